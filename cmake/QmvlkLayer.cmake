@@ -1,0 +1,30 @@
+# Helpers that keep every layer's build alike: one static library made of the
+# .cpp files of the layer's folder (its tests/ folder excluded), and one test
+# program made of the layer's tests/*.cpp.
+
+function(qmvlk_layer name)
+  cmake_parse_arguments(L "" "" "DEPENDS;SUBDIRS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(_d IN LISTS L_SUBDIRS)
+    file(GLOB _sub CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.cpp)
+    list(APPEND _src ${_sub})
+  endforeach()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_DEPENDS})
+endfunction()
+
+function(qmvlk_layer_tests name)
+  cmake_parse_arguments(T "" "" "DEPENDS" ${ARGN})
+  if(NOT QMVLK_TESTS)
+    return()
+  endif()
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT _tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${_tests})
+  target_link_libraries(${name}_tests PRIVATE ${name} ${T_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE QMVLK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+TEST(Frame, Builds) { SUCCEED(); }
