@@ -1,0 +1,215 @@
+// Any: typed values behind one interface.
+//
+// Any::ValueInterface is the abstract holder of one value of any type; it
+// can name the type, copy the value, print it and compare it with another
+// holder. Any::Value<T> is the holder of a T. Attribute values and operation
+// arguments carry these holders, so an attribute can hold a string, a
+// number, a list of values or a pointer.
+//
+// Any itself is the plain owner of one holder (or of none): copying clones
+// the holder, and its text is the holder's text, "" when it holds nothing.
+//
+// The text and equality of a held type come from AnyValueTraits<T>; a
+// subsystem that needs other rules for one of its types specialises it
+// beside that type.
+
+#ifndef QMVLK_COMMON_ANY_H_
+#define QMVLK_COMMON_ANY_H_
+
+#include <concepts>
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "common/convertible.h"
+#include "common/list.h"
+#include "common/shared_ptr.h"
+
+namespace Common {
+
+namespace any_detail {
+
+template <typename T>
+struct IsSharedPtr : std::false_type {};
+template <typename T>
+struct IsSharedPtr<shared_ptr<T> > : std::true_type {};
+template <typename T>
+struct IsSharedPtr<VLKCOMMON::shared_ptr<T> > : std::true_type {};
+
+template <typename T>
+struct IsList : std::false_type {};
+template <typename T>
+struct IsList<list<T> > : std::true_type {};
+
+std::string SignedText(long long value);
+std::string DoubleText(double value);
+std::string AddressText(std::uintptr_t address);
+std::string SharedText(std::uintptr_t address, unsigned long count);
+
+// The text of one list element: its GetText() when it has one (attribute
+// values), else its Convertible text.
+template <typename E>
+std::string ElementText(const E& e);
+
+}  // namespace any_detail
+
+// How a held T prints and compares. The text rules:
+//   string                 the string itself
+//   int                    "%d"
+//   unsigned int/short/char "%u"
+//   unsigned long long     decimal digits
+//   double                 "%f"
+//   char pointer           the characters; "" for null
+//   other pointer          the address in decimal
+//   shared_ptr             "%llx:%lx", address and count in hexadecimal
+//   list                   the element texts joined by one blank
+//   Convertible            its toString()
+// Equality: T's == (strings byte for byte, pointers by address, shared
+// pointers by object); doubles are equal when neither is less nor greater;
+// a type without == equals only the very same holder.
+template <typename T>
+struct AnyValueTraits {
+  static std::string Text(const T& v) {
+    if constexpr (std::is_same_v<T, std::string>) {
+      return v;
+    } else if constexpr (std::is_same_v<T, char*> ||
+                         std::is_same_v<T, const char*>) {
+      return v == nullptr ? std::string() : std::string(v);
+    } else if constexpr (std::is_pointer_v<T>) {
+      return any_detail::AddressText(reinterpret_cast<std::uintptr_t>(v));
+    } else if constexpr (std::is_same_v<T, bool>) {
+      return ToString(static_cast<unsigned int>(v));
+    } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+      if constexpr (sizeof(T) <= sizeof(int)) {
+        return ToString(static_cast<int>(v));
+      } else {
+        return any_detail::SignedText(static_cast<long long>(v));
+      }
+    } else if constexpr (std::is_integral_v<T>) {
+      if constexpr (sizeof(T) <= sizeof(unsigned int)) {
+        return ToString(static_cast<unsigned int>(v));
+      } else {
+        return UInt64ToString(static_cast<unsigned long long>(v));
+      }
+    } else if constexpr (std::is_same_v<T, long double>) {
+      return LongDoubleToString(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+      return any_detail::DoubleText(static_cast<double>(v));
+    } else if constexpr (any_detail::IsSharedPtr<T>::value) {
+      return any_detail::SharedText(reinterpret_cast<std::uintptr_t>(v.get()),
+                                    static_cast<unsigned long>(v.use_count()));
+    } else if constexpr (any_detail::IsList<T>::value) {
+      std::string text;
+      bool first = true;
+      for (typename T::const_iterator it = v.begin(); it != v.end(); ++it) {
+        if (!first) text += ' ';
+        text += any_detail::ElementText(*it);
+        first = false;
+      }
+      return text;
+    } else if constexpr (std::is_base_of_v<Convertible, T>) {
+      return static_cast<const Convertible&>(v).toString();
+    } else {
+      return std::string();
+    }
+  }
+
+  static bool Equal(const T& a, const T& b)
+    requires std::is_floating_point_v<T> ||
+             requires(const T& x) { { x == x } -> std::convertible_to<bool>; }
+  {
+    if constexpr (std::is_floating_point_v<T>) {
+      return !(a < b) && !(a > b);
+    } else {
+      return a == b;
+    }
+  }
+};
+
+class Any {
+ public:
+  class ValueInterface {
+   public:
+    virtual ~ValueInterface();
+    // The run-time type of the held value.
+    virtual const std::type_info& type() const = 0;
+    // A new holder of the same type with a copy of the value; the caller
+    // owns it.
+    virtual ValueInterface* clone() const = 0;
+    virtual std::string toString() const = 0;
+    // False for null and for a holder of any other type.
+    virtual bool equals(const ValueInterface* other) const = 0;
+  };
+
+  template <typename T>
+  class Value;
+
+  // Holds nothing.
+  Any() : m_value(nullptr) {}
+  // A string holder with a copy of text.
+  Any(const std::string& text);
+  // A string holder with a copy of text; "" for null.
+  Any(const char* text);
+  // Takes ownership of value (which may be null).
+  explicit Any(ValueInterface* value) : m_value(value) {}
+
+  Any(const Any& other);
+  Any& operator=(const Any& other);
+  ~Any();
+
+  // The held value's text, "" when nothing is held.
+  std::string toString() const;
+
+  // The holder, or null.
+  const ValueInterface* content() const { return m_value; }
+  bool empty() const { return m_value == nullptr; }
+
+ private:
+  ValueInterface* m_value;
+};
+
+template <typename T>
+class Any::Value : public Any::ValueInterface {
+ public:
+  Value() : m_value() {}
+  explicit Value(const T& value) : m_value(value) {}
+
+  const std::type_info& type() const override { return typeid(T); }
+  ValueInterface* clone() const override { return new Value(m_value); }
+  std::string toString() const override {
+    return AnyValueTraits<T>::Text(m_value);
+  }
+  bool equals(const ValueInterface* other) const override {
+    const Value* same = dynamic_cast<const Value*>(other);
+    if (same == nullptr) return false;
+    if constexpr (requires(const T& a) { AnyValueTraits<T>::Equal(a, a); }) {
+      return AnyValueTraits<T>::Equal(m_value, same->m_value);
+    } else {
+      return same == this;
+    }
+  }
+
+  T& value() { return m_value; }
+  const T& value() const { return m_value; }
+
+ private:
+  T m_value;
+};
+
+namespace any_detail {
+
+template <typename E>
+std::string ElementText(const E& e) {
+  if constexpr (requires { { e.GetText() } -> std::convertible_to<std::string>; }) {
+    return e.GetText();
+  } else {
+    return AnyValueTraits<E>::Text(e);
+  }
+}
+
+}  // namespace any_detail
+
+}  // namespace Common
+
+#endif  // QMVLK_COMMON_ANY_H_

@@ -1,0 +1,173 @@
+// map: the ordered map of the foundation library.
+//
+// The entries are a list of pairs sorted by Less and searched linearly for
+// an equal key; inserting an existing key replaces its value. The map is
+// made for the small collections of this system (attribute sets, parameter
+// lists), where a plain list beats a tree. A one-entry cache remembers one
+// key and its answer, so that the frequent patterns are cheap: reading a key
+// right after inserting it, and asking again for a key just erased. It
+// holds the key last inserted as new, the key last erased (answer: absent)
+// or the key last looked up through lookup(); find() never writes it.
+//
+// Entry nodes never move, so references to values stay valid until their
+// own entry is erased. Not thread-safe; even reads may write.
+
+#ifndef QMVLK_COMMON_MAP_H_
+#define QMVLK_COMMON_MAP_H_
+
+#include <concepts>
+#include <cstddef>
+
+#include "common/convertible.h"
+#include "common/less.h"
+#include "common/list.h"
+#include "common/pair.h"
+
+namespace Common {
+
+template <typename T>
+class vector;
+
+template <typename K, typename V, typename Less = Common::less<K> >
+class map : public Convertible {
+ public:
+  typedef K key_type;
+  typedef V mapped_type;
+  typedef pair<K, V> value_type;
+  typedef list<value_type> List;
+  typedef typename List::Node Node;
+  typedef typename List::iterator iterator;
+  typedef typename List::const_iterator const_iterator;
+
+  map() : m_list(), m_cacheValid(false), m_cacheKey(), m_cacheNode(nullptr) {}
+
+  map(const map& other)
+      : Convertible(other),
+        m_list(other.m_list),
+        m_cacheValid(false),
+        m_cacheKey(),
+        m_cacheNode(nullptr) {}
+
+  map& operator=(const map& other) {
+    if (this == &other) return *this;
+    m_cacheValid = false;
+    m_list = other.m_list;
+    return *this;
+  }
+
+  ~map() override = default;
+
+  iterator begin() { return m_list.begin(); }
+  iterator end() { return m_list.end(); }
+  const_iterator begin() const { return m_list.begin(); }
+  const_iterator end() const { return m_list.end(); }
+
+  // The number of entries, counted.
+  size_t size() const { return m_list.size(); }
+  bool empty() const { return m_list.empty(); }
+
+  // The entry with key, or end(). Never writes the cache.
+  iterator find(const K& key) { return iterator(Find(key)); }
+  const_iterator find(const K& key) const { return const_iterator(Find(key)); }
+
+  // The same answer as find(); when it had to walk, it remembers the answer
+  // (the entry, or absent) for the next search of the same key.
+  iterator lookup(const K& key) { return iterator(Lookup(key)); }
+  const_iterator lookup(const K& key) const {
+    return const_iterator(Lookup(key));
+  }
+
+  // Replaces the value of an existing key (false) or inserts a new entry in
+  // key order (true).
+  pair<iterator, bool> insert(const value_type& entry) {
+    Node* found = Find(entry.first);
+    if (found != m_list.Sentinel()) {
+      found->value.second = entry.second;
+      return pair<iterator, bool>(iterator(found), false);
+    }
+    return pair<iterator, bool>(iterator(InsertNew(entry)), true);
+  }
+
+  // The value of key; an absent key is first inserted with a default value.
+  V& operator[](const K& key) {
+    Node* found = Find(key);
+    if (found != m_list.Sentinel()) return found->value.second;
+    return InsertNew(value_type(key, V()))->value.second;
+  }
+
+  // Takes the entry with key out, if present.
+  void erase(const K& key) {
+    Node* found = Find(key);
+    Node* sentinel = m_list.Sentinel();
+    if (found == sentinel) return;
+    Remember(key, sentinel);
+    List::Unlink(found);
+    delete found;
+  }
+
+  void clear() {
+    m_cacheValid = false;
+    m_list.clear();
+  }
+
+ private:
+  template <typename T>
+  friend class vector;
+
+  static bool KeysEqual(const K& a, const K& b) {
+    if constexpr (requires { { a == b } -> std::convertible_to<bool>; }) {
+      return a == b;
+    } else {
+      return !Less()(a, b) && !Less()(b, a);
+    }
+  }
+
+  // The node holding key, or the sentinel: the cache when it holds key,
+  // else a walk from the front that stops only at an equal key.
+  Node* Find(const K& key) const {
+    Node* sentinel = m_list.Sentinel();
+    if (m_cacheValid && KeysEqual(m_cacheKey, key)) return m_cacheNode;
+    Node* n = sentinel->next;
+    while (n != sentinel && !KeysEqual(n->value.first, key)) n = n->next;
+    return n;
+  }
+
+  Node* Lookup(const K& key) const {
+    if (m_cacheValid && KeysEqual(m_cacheKey, key)) return m_cacheNode;
+    Node* found = Find(key);
+    Remember(key, found);
+    return found;
+  }
+
+  void Remember(const K& key, Node* node) const {
+    // Invalid while the key is copied, so a failed copy never leaves the
+    // cache pairing a key with a node that does not hold it.
+    m_cacheValid = false;
+    m_cacheKey = key;
+    m_cacheNode = node;
+    m_cacheValid = true;
+  }
+
+  // Links a copy of entry (whose key is absent) before the first entry not
+  // less than its key, and remembers it.
+  Node* InsertNew(const value_type& entry) {
+    Node* sentinel = m_list.Sentinel();
+    Node* next = sentinel->next;
+    while (next != sentinel && Less()(next->value.first, entry.first)) {
+      next = next->next;
+    }
+    m_cacheValid = false;
+    Node* node = m_list.insert(iterator(next), entry).node();
+    Remember(node->value.first, node);
+    return node;
+  }
+
+  List m_list;
+  mutable bool m_cacheValid;
+  mutable K m_cacheKey;
+  mutable Node* m_cacheNode;
+};
+
+}  // namespace Common
+
+#endif  // QMVLK_COMMON_MAP_H_

@@ -1,0 +1,111 @@
+// set: a set of unique values in Less order, kept as the keys of a map
+// whose mapped chars are all 0; SetIterator walks those keys.
+
+#ifndef QMVLK_COMMON_SET_H_
+#define QMVLK_COMMON_SET_H_
+
+#include <cstddef>
+#include <iterator>
+#include <type_traits>
+
+#include "common/less.h"
+#include "common/list.h"
+#include "common/map.h"
+#include "common/pair.h"
+
+namespace Common {
+
+template <typename T, typename Ref, typename Ptr>
+class SetIterator {
+ public:
+  typedef std::bidirectional_iterator_tag iterator_category;
+  typedef T value_type;
+  typedef std::ptrdiff_t difference_type;
+  typedef Ptr pointer;
+  typedef Ref reference;
+  typedef ListNode<pair<T, char> > Node;
+
+  SetIterator() : m_node(nullptr) {}
+  explicit SetIterator(Node* node) : m_node(node) {}
+  template <typename R, typename P>
+    requires std::is_convertible_v<R, Ref>
+  SetIterator(const SetIterator<T, R, P>& other) : m_node(other.node()) {}
+
+  Ref operator*() const { return m_node->value.first; }
+  Ptr operator->() const { return &m_node->value.first; }
+
+  SetIterator& operator++() {
+    m_node = m_node->next;
+    return *this;
+  }
+  SetIterator operator++(int) {
+    SetIterator before(*this);
+    m_node = m_node->next;
+    return before;
+  }
+  SetIterator& operator--() {
+    m_node = m_node->prev;
+    return *this;
+  }
+  SetIterator operator--(int) {
+    SetIterator before(*this);
+    m_node = m_node->prev;
+    return before;
+  }
+
+  template <typename R, typename P>
+  bool operator==(const SetIterator<T, R, P>& other) const {
+    return m_node == other.node();
+  }
+
+  Node* node() const { return m_node; }
+
+ private:
+  Node* m_node;
+};
+
+template <typename T, typename Less = Common::less<T> >
+class set {
+ public:
+  typedef T value_type;
+  typedef map<T, char, Less> Map;
+  typedef SetIterator<T, T&, T*> iterator;
+  typedef SetIterator<T, const T&, const T*> const_iterator;
+
+  set() = default;
+  set(const set&) = default;
+  set& operator=(const set&) = default;
+  virtual ~set() = default;
+
+  iterator begin() { return iterator(m_map.begin().node()); }
+  iterator end() { return iterator(m_map.end().node()); }
+  const_iterator begin() const { return const_iterator(m_map.begin().node()); }
+  const_iterator end() const { return const_iterator(m_map.end().node()); }
+
+  size_t size() const { return m_map.size(); }
+  bool empty() const { return m_map.empty(); }
+
+  // Inserts value; false (and the set unchanged) when it was present.
+  pair<iterator, bool> insert(const T& value) {
+    // The mapped char of a present value is already 0, so the map's
+    // replace leaves the set as it was.
+    pair<typename Map::iterator, bool> r =
+        m_map.insert(typename Map::value_type(value, 0));
+    return pair<iterator, bool>(iterator(r.first.node()), r.second);
+  }
+
+  iterator find(const T& value) { return iterator(m_map.find(value).node()); }
+  const_iterator find(const T& value) const {
+    return const_iterator(m_map.find(value).node());
+  }
+
+  void erase(const T& value) { m_map.erase(value); }
+  void clear() { m_map.clear(); }
+
+ private:
+  Map m_map;
+};
+
+}  // namespace Common
+
+#endif  // QMVLK_COMMON_SET_H_

@@ -1,0 +1,204 @@
+#include "common/any.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/list.h"
+#include "common/map.h"
+#include "common/pair.h"
+#include "common/shared_ptr.h"
+
+namespace {
+
+using Common::Any;
+
+// A list element whose text is read through GetText(), as attribute values
+// are.
+struct Texted {
+  std::string text;
+  std::string GetText() const { return text; }
+};
+
+struct Record {
+  int bytes[2];
+};
+
+template <typename T>
+std::string TextOf(const T& value) {
+  return Any::Value<T>(value).toString();
+}
+
+TEST(AnyValue, TextOfEachHeldType) {
+  EXPECT_EQ("abc", TextOf(std::string("abc")));
+  EXPECT_EQ("-7", TextOf(-7));
+  EXPECT_EQ("4294967295", TextOf(4294967295u));
+  EXPECT_EQ("65535", TextOf(static_cast<unsigned short>(65535)));
+  EXPECT_EQ("255", TextOf(static_cast<unsigned char>(255)));
+  EXPECT_EQ("18446744073709551615", TextOf(18446744073709551615ULL));
+  EXPECT_EQ("0", TextOf(0ULL));
+  EXPECT_EQ("2.500000", TextOf(2.5));
+  EXPECT_EQ("text", TextOf<const char*>("text"));
+  EXPECT_EQ("", TextOf<const char*>(nullptr));
+  char buffer[] = "mutable";
+  EXPECT_EQ("mutable", TextOf<char*>(buffer));
+  EXPECT_EQ("", TextOf<char*>(nullptr));
+  EXPECT_EQ("", TextOf(Common::pair<std::string, int>("a", 1)));
+  EXPECT_EQ("", TextOf(Common::map<std::string, int>()));
+}
+
+TEST(AnyValue, PointerTextIsTheAddressInDecimal) {
+  Record record = {};
+  Record* pointer = &record;
+  EXPECT_EQ(std::to_string(reinterpret_cast<unsigned long long>(pointer)),
+            TextOf(pointer));
+  EXPECT_EQ("0", TextOf<Record*>(nullptr));
+}
+
+TEST(AnyValue, SharedPointerTextIsAddressAndCountInHex) {
+  Common::shared_ptr<int> shared(new int(3));
+  Common::shared_ptr<int> second(shared);
+  // The holder's own copy is a third owner while it prints.
+  Any::Value<Common::shared_ptr<int> > holder(shared);
+  char expected[64];
+  std::snprintf(expected, sizeof(expected), "%llx:3",
+                reinterpret_cast<unsigned long long>(shared.get()));
+  EXPECT_EQ(expected, holder.toString());
+
+  VLKCOMMON::shared_ptr<int> twin(new int(4));
+  Any::Value<VLKCOMMON::shared_ptr<int> > twinHolder(twin);
+  std::snprintf(expected, sizeof(expected), "%llx:2",
+                reinterpret_cast<unsigned long long>(twin.get()));
+  EXPECT_EQ(expected, twinHolder.toString());
+}
+
+TEST(AnyValue, ListTextJoinsElementTextsWithOneBlank) {
+  struct Case {
+    std::vector<std::string> elements;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{"one"}, "one"},
+      {{"a", "b", "c"}, "a b c"},
+      {{"", ""}, " "},
+  };
+  for (const Case& c : cases) {
+    Common::list<Texted> list;
+    for (const std::string& e : c.elements) list.push_back(Texted{e});
+    EXPECT_EQ(c.text, TextOf(list));
+  }
+  // Convertible elements (pairs here) have empty texts: n - 1 blanks.
+  Common::list<Common::pair<int, int> > pairs;
+  for (int i = 0; i < 3; ++i) pairs.push_back(Common::pair<int, int>(i, i));
+  EXPECT_EQ("  ", TextOf(pairs));
+}
+
+TEST(AnyValue, EqualityNeedsTheSameTypeAndValue) {
+  Any::Value<int> five(5);
+  Any::Value<int> otherFive(5);
+  Any::Value<int> six(6);
+  Any::Value<unsigned int> unsignedFive(5u);
+  Any::Value<std::string> textFive("5");
+  EXPECT_FALSE(five.equals(nullptr));
+  EXPECT_TRUE(five.equals(&otherFive));
+  EXPECT_FALSE(five.equals(&six));
+  EXPECT_FALSE(five.equals(&unsignedFive));
+  EXPECT_FALSE(five.equals(&textFive));
+  EXPECT_FALSE(textFive.equals(&five));
+  EXPECT_NE(five.type(), unsignedFive.type());
+  EXPECT_EQ(typeid(unsigned int), unsignedFive.type());
+}
+
+TEST(AnyValue, StringsAreEqualOnlyByteForByte) {
+  struct Case {
+    std::string a;
+    std::string b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"abc", "abc", true},
+      {"abc", "abc ", false},
+      {"abc", "ABC", false},
+      {"", "", true},
+      {std::string("a\0b", 3), std::string("a\0c", 3), false},
+  };
+  for (const Case& c : cases) {
+    Any::Value<std::string> a(c.a);
+    Any::Value<std::string> b(c.b);
+    EXPECT_EQ(c.equal, a.equals(&b)) << '"' << c.a << "\" vs \"" << c.b << '"';
+  }
+}
+
+TEST(AnyValue, PointersDoublesAndSharesCompareByIdentityOrValue) {
+  const char* text = "same";
+  std::string copy = text;
+  Any::Value<const char*> byAddress(text);
+  Any::Value<const char*> sameAddress(text);
+  Any::Value<const char*> otherAddress(copy.c_str());
+  EXPECT_TRUE(byAddress.equals(&sameAddress));
+  EXPECT_FALSE(byAddress.equals(&otherAddress));
+
+  Any::Value<double> half(0.5);
+  Any::Value<double> alsoHalf(0.5);
+  Any::Value<double> third(1.0 / 3.0);
+  EXPECT_TRUE(half.equals(&alsoHalf));
+  EXPECT_FALSE(half.equals(&third));
+
+  Common::shared_ptr<int> shared(new int(1));
+  Any::Value<Common::shared_ptr<int> > share(shared);
+  Any::Value<Common::shared_ptr<int> > sameShare(shared);
+  Any::Value<Common::shared_ptr<int> > otherShare(
+      Common::shared_ptr<int>(new int(1)));
+  EXPECT_TRUE(share.equals(&sameShare));
+  EXPECT_FALSE(share.equals(&otherShare));
+
+  // A map has no equality of its own: a holder equals only itself.
+  Any::Value<Common::map<std::string, int> > map;
+  Any::Value<Common::map<std::string, int> > otherMap;
+  EXPECT_TRUE(map.equals(&map));
+  EXPECT_FALSE(map.equals(&otherMap));
+}
+
+TEST(AnyValue, CloneIsIndependent) {
+  Any::Value<std::string> original("first");
+  std::unique_ptr<Any::ValueInterface> clone(original.clone());
+  ASSERT_TRUE(clone->equals(&original));
+  EXPECT_EQ(typeid(std::string), clone->type());
+  original.value() = "changed";
+  EXPECT_EQ("first", clone->toString());
+  {
+    std::unique_ptr<Any::ValueInterface> second(clone->clone());
+    static_cast<Any::Value<std::string>*>(clone.get())->value() = "again";
+    EXPECT_EQ("first", second->toString());
+  }
+  EXPECT_EQ("again", clone->toString());
+}
+
+TEST(AnyHolder, CopiesAssignsAndPrints) {
+  Any empty;
+  EXPECT_TRUE(empty.empty());
+  EXPECT_EQ("", empty.toString());
+  EXPECT_EQ("", Any(static_cast<const char*>(nullptr)).toString());
+
+  Any text("value");
+  Any number(new Any::Value<int>(12));
+  Any copy(text);
+  EXPECT_EQ("value", copy.toString());
+  EXPECT_NE(text.content(), copy.content());
+
+  copy = number;
+  EXPECT_EQ("12", copy.toString());
+  EXPECT_EQ(typeid(int), copy.content()->type());
+  copy = empty;
+  EXPECT_TRUE(copy.empty());
+
+  Any& alias = text;
+  text = alias;  // keeps its value
+  EXPECT_EQ("value", text.toString());
+}
+
+}  // namespace
