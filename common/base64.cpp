@@ -1,0 +1,142 @@
+#include "common/base64.h"
+
+#include <cstdio>
+
+#include "common/output_stream.h"
+
+namespace Common {
+
+namespace {
+
+constexpr char kAlphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kFill = '=';
+
+// The 6-bit value of an alphabet character.
+unsigned char ValueOf(unsigned char c) {
+  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A');
+  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 26);
+  if (c >= '0' && c <= '9') return static_cast<unsigned char>(c - '0' + 52);
+  return c == '+' ? 62 : 63;
+}
+
+// White space of the default locale; only allowed after the encoded text.
+bool IsTrailingSpace(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// Reads the whole file; false when it does not open or a read fails.
+bool ReadFile(const std::string& path, std::string& content) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  content.clear();
+  char chunk[65536];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) != 0) {
+    content.append(chunk, got);
+  }
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+}  // namespace
+
+bool IsBase64Character(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+std::string Base64Encode(const void* data, size_t length) {
+  const unsigned char* in = static_cast<const unsigned char*>(data);
+  std::string out;
+  if (in == nullptr || length == 0) return out;
+  out.reserve((length + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= length; i += 3) {
+    const unsigned b0 = in[i], b1 = in[i + 1], b2 = in[i + 2];
+    out += kAlphabet[b0 >> 2];
+    out += kAlphabet[((b0 & 3) << 4) + (b1 >> 4)];
+    out += kAlphabet[((b1 & 15) << 2) + (b2 >> 6)];
+    out += kAlphabet[b2 & 63];
+  }
+  const size_t rest = length - i;
+  if (rest != 0) {
+    const unsigned b0 = in[i];
+    const unsigned b1 = rest == 2 ? in[i + 1] : 0;
+    out += kAlphabet[b0 >> 2];
+    out += kAlphabet[((b0 & 3) << 4) + (b1 >> 4)];
+    out += rest == 2 ? kAlphabet[(b1 & 15) << 2] : kFill;
+    out += kFill;
+  }
+  return out;
+}
+
+std::string Base64Encode(OutputStreamToBuffer& stream) {
+  const char* data = stream.getData();
+  return Base64Encode(data, stream.size());
+}
+
+std::string Base64EncodeFile(const std::string& path) {
+  std::string content;
+  if (!ReadFile(path, content)) return std::string();
+  return Base64Encode(content.data(), content.size());
+}
+
+bool Base64Decode(const std::string& text, std::string& bytes) {
+  bytes.clear();
+  auto at = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  size_t end = text.size();
+  while (end != 0 && IsTrailingSpace(at(end - 1))) --end;
+  size_t count = 0;
+  while (count < end && IsBase64Character(at(count))) ++count;
+  size_t fill = 0;
+  while (count + fill < end && text[count + fill] == kFill) ++fill;
+  if (count + fill != end) return false;  // a stray character
+  const size_t leftover = count % 4;
+  if (leftover == 1) return false;  // a group cut after one character
+  if (fill != 0 && (leftover == 0 || leftover + fill != 4)) return false;
+
+  bytes.reserve(count / 4 * 3 + 2);
+  unsigned char c[4];
+  size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    for (int k = 0; k < 4; ++k) c[k] = ValueOf(at(i + k));
+    bytes += static_cast<char>((c[0] << 2) + ((c[1] & 0x30) >> 4));
+    bytes += static_cast<char>(((c[1] & 15) << 4) + ((c[2] & 0x3C) >> 2));
+    bytes += static_cast<char>(((c[2] & 3) << 6) + c[3]);
+  }
+  if (leftover >= 2) {
+    c[0] = ValueOf(at(i));
+    c[1] = ValueOf(at(i + 1));
+    c[2] = leftover == 3 ? ValueOf(at(i + 2)) : 0;
+    bytes += static_cast<char>((c[0] << 2) + ((c[1] & 0x30) >> 4));
+    if (leftover == 3) {
+      bytes += static_cast<char>(((c[1] & 15) << 4) + ((c[2] & 0x3C) >> 2));
+    }
+  }
+  return true;
+}
+
+std::string Base64Decode(const std::string& text) {
+  std::string bytes;
+  Base64Decode(text, bytes);
+  return bytes;
+}
+
+bool Base64DecodeFile(const std::string& inputPath,
+                      const std::string& outputPath) {
+  std::string text;
+  if (!ReadFile(inputPath, text)) return false;
+  std::string bytes;
+  if (!Base64Decode(text, bytes)) return false;
+  FILE* out = std::fopen(outputPath.c_str(), "wb");
+  if (out == nullptr) return false;
+  bool ok = bytes.empty() ||
+            std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  if (std::fclose(out) != 0) ok = false;
+  return ok;
+}
+
+}  // namespace Common

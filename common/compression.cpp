@@ -1,0 +1,446 @@
+#include "common/compression.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "common/input_stream.h"
+#include "common/output_stream.h"
+
+namespace Common {
+namespace Compression {
+
+namespace {
+
+constexpr uInt kDeflateChunk = 65536;
+
+// zlib counts input in uInt; a larger input is handed over in pieces.
+uInt NextPiece(size_t remaining) {
+  return static_cast<uInt>(
+      std::min<size_t>(remaining, std::numeric_limits<uInt>::max()));
+}
+
+}  // namespace
+
+bool Compress(InputStream& input, OutputStream& output) {
+  std::vector<unsigned char> out(kDeflateChunk, 0);
+  z_stream zs;
+  std::memset(&zs, 0, sizeof(zs));
+  if (deflateInit(&zs, Z_DEFAULT_COMPRESSION) != Z_OK) return false;
+
+  std::string data;
+  input >> InputStream::readBuffer >> data;
+  const Bytef* next = reinterpret_cast<const Bytef*>(data.data());
+  size_t remaining = data.size();
+
+  // Writes what deflate produced and makes the whole buffer free again.
+  auto drain = [&]() {
+    const uint32_t produced = kDeflateChunk - zs.avail_out;
+    if (produced != 0) output.write(out.data(), produced);
+    std::fill(out.begin(), out.end(), 0);
+    zs.next_out = out.data();
+    zs.avail_out = kDeflateChunk;
+  };
+  zs.next_out = out.data();
+  zs.avail_out = kDeflateChunk;
+
+  bool ok = true;
+  while (ok && (remaining != 0 || zs.avail_in != 0)) {
+    if (zs.avail_in == 0) {
+      zs.next_in = const_cast<Bytef*>(next);
+      zs.avail_in = NextPiece(remaining);
+      next += zs.avail_in;
+      remaining -= zs.avail_in;
+    }
+    if (deflate(&zs, Z_NO_FLUSH) != Z_OK) ok = false;
+    drain();
+  }
+  while (ok) {
+    const int rc = deflate(&zs, Z_FINISH);
+    drain();
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK) ok = false;
+  }
+  if (deflateEnd(&zs) != Z_OK) ok = false;
+  return ok;
+}
+
+bool Decompress(InputStream& input, OutputStream& output) {
+  std::vector<unsigned char> out(kMaxDecompressedSize, 0);
+  std::string data;
+  input >> InputStream::readBuffer >> data;
+
+  z_stream zs;
+  std::memset(&zs, 0, sizeof(zs));
+  if (inflateInit(&zs) != Z_OK) return false;
+  zs.next_in = reinterpret_cast<Bytef*>(data.data());
+  zs.avail_in = NextPiece(data.size());
+  zs.next_out = out.data();
+  zs.avail_out = kMaxDecompressedSize;
+
+  const bool finished = inflate(&zs, Z_FINISH) == Z_STREAM_END;
+  const uint32_t produced = static_cast<uint32_t>(zs.total_out);
+  const bool ended = inflateEnd(&zs) == Z_OK;
+  if (!finished || !ended) return false;
+  if (produced != 0) output.write(out.data(), produced);
+  return true;
+}
+
+uint32_t Adler32(const void* bytes, uint32_t length) {
+  const uLong start = adler32(0L, Z_NULL, 0);
+  if (length == 0) return static_cast<uint32_t>(start);
+  return static_cast<uint32_t>(
+      adler32(start, static_cast<const Bytef*>(bytes), length));
+}
+
+uint32_t FileAdler32(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  uLong sum = adler32(0L, Z_NULL, 0);
+  std::vector<unsigned char> chunk(65536);
+  size_t got;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) != 0) {
+    sum = adler32(sum, chunk.data(), static_cast<uInt>(got));
+  }
+  // A read error would give the checksum of part of the file.
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return failed ? 0 : static_cast<uint32_t>(sum);
+}
+
+zipFile CreateZip(const std::string& path) {
+  return zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+}
+
+bool AddZipEntry(zipFile zip, const char* name, const time_t* time,
+                 const void* content, uint32_t length) {
+  if (zip == nullptr || name == nullptr) return false;
+  if (content == nullptr && length != 0) return false;
+  const time_t when = time != nullptr ? *time : std::time(nullptr);
+  struct tm local;
+  std::memset(&local, 0, sizeof(local));
+  localtime_r(&when, &local);
+
+  zip_fileinfo info;
+  std::memset(&info, 0, sizeof(info));
+  info.tmz_date.tm_sec = static_cast<uInt>(local.tm_sec);
+  info.tmz_date.tm_min = static_cast<uInt>(local.tm_min);
+  info.tmz_date.tm_hour = static_cast<uInt>(local.tm_hour);
+  info.tmz_date.tm_mday = static_cast<uInt>(local.tm_mday);
+  info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
+  info.tmz_date.tm_year = static_cast<uInt>(local.tm_year);
+  info.dosDate = 0;
+  info.internal_fa = 0;
+  info.external_fa = 0;
+
+  if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr,
+                          Z_DEFLATED, Z_DEFAULT_COMPRESSION) != ZIP_OK) {
+    return false;
+  }
+  bool ok = zipWriteInFileInZip(zip, content, length) == ZIP_OK;
+  // The member is closed even after a failed write, so the handle stays
+  // usable for CloseZip.
+  if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+  return ok;
+}
+
+bool CloseZip(zipFile zip) {
+  if (zip == nullptr) return false;
+  return zipClose(zip, nullptr) == ZIP_OK;
+}
+
+unzFile OpenUnzip(const std::string& path) { return unzOpen64(path.c_str()); }
+
+int ListZipEntries(unzFile unzip, Common::vector<std::string>& names) {
+  names.clear();
+  if (unzip == nullptr) return UNZ_PARAMERROR;
+  int rc = unzGoToFirstFile(unzip);
+  while (rc == UNZ_OK) {
+    // The name's length comes first, so a name of any length is read whole
+    // and never left without its terminating zero.
+    unz_file_info64 info;
+    rc = unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0,
+                                 nullptr, 0);
+    if (rc != UNZ_OK) break;
+    std::vector<char> name(info.size_filename + 1, '\0');
+    rc = unzGetCurrentFileInfo64(unzip, &info, name.data(), name.size(),
+                                 nullptr, 0, nullptr, 0);
+    if (rc != UNZ_OK) break;
+    names.push_back(std::string(name.data(), info.size_filename));
+    rc = unzGoToNextFile(unzip);
+  }
+  return rc;
+}
+
+bool GetZipEntrySize(unzFile unzip, const char* name, uint32_t& size) {
+  if (unzip == nullptr || name == nullptr) return false;
+  if (unzLocateFile(unzip, name, 0) != UNZ_OK) return false;
+  unz_file_info64 info;
+  if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr,
+                              0) != UNZ_OK) {
+    return false;
+  }
+  if (info.uncompressed_size > std::numeric_limits<uint32_t>::max()) {
+    return false;
+  }
+  size = static_cast<uint32_t>(info.uncompressed_size);
+  return true;
+}
+
+bool ReadZipEntry(unzFile unzip, const char* name, void* destination,
+                  uint32_t length) {
+  if (unzip == nullptr || name == nullptr) return false;
+  if (destination == nullptr && length != 0) return false;
+  if (unzLocateFile(unzip, name, 0) != UNZ_OK) return false;
+  if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
+  // unzReadCurrentFile counts in unsigned and answers in int, so a long
+  // read goes in pieces that both can hold.
+  constexpr uint32_t kPiece = 1u << 30;
+  bool ok = true;
+  unsigned char* to = static_cast<unsigned char*>(destination);
+  uint32_t left = length;
+  while (ok && left != 0) {
+    const unsigned want = std::min(left, kPiece);
+    const int got = unzReadCurrentFile(unzip, to, want);
+    if (got < 0) {
+      ok = false;
+    } else if (got == 0) {
+      break;  // the member is shorter than the destination
+    } else {
+      to += got;
+      left -= static_cast<uint32_t>(got);
+    }
+  }
+  // Closing after a complete read checks the member's CRC.
+  if (unzCloseCurrentFile(unzip) != UNZ_OK) ok = false;
+  return ok;
+}
+
+bool CloseUnzip(unzFile unzip) {
+  if (unzip == nullptr) return false;
+  return unzClose(unzip) == UNZ_OK;
+}
+
+// ---------------------------------------------------------------------------
+// _ZipInMemoryFile
+
+_ZipInMemoryFile::_ZipInMemoryFile()
+    : m_buffer(nullptr),
+      m_capacity(0),
+      m_position(std::numeric_limits<uint32_t>::max()),
+      m_size(0),
+      m_open(false) {}
+
+_ZipInMemoryFile::_ZipInMemoryFile(const _ZipInMemoryFile& other)
+    : _ZipInMemoryFile() {
+  *this = other;
+}
+
+_ZipInMemoryFile::~_ZipInMemoryFile() { release(); }
+
+void _ZipInMemoryFile::release() {
+  delete[] m_buffer;
+  m_buffer = nullptr;
+}
+
+_ZipInMemoryFile& _ZipInMemoryFile::operator=(const _ZipInMemoryFile& other) {
+  if (this == &other) return *this;
+  release();
+  m_capacity = 0;
+  m_size = 0;
+  if (other.m_capacity != 0 && other.m_buffer != nullptr) {
+    m_buffer = new unsigned char[other.m_capacity];
+    m_capacity = other.m_capacity;
+    m_size = std::min(other.m_size, other.m_capacity);
+    m_position = other.m_position;
+    std::memcpy(m_buffer, other.m_buffer, m_size);
+    std::memset(m_buffer + m_size, 0, m_capacity - m_size);
+  }
+  return *this;
+}
+
+zlib_filefunc_def* _ZipInMemoryFile::fileFunctions() {
+  if (!m_fileFunctions) {
+    m_fileFunctions = std::make_unique<zlib_filefunc_def>();
+    m_fileFunctions->zopen_file = &_ZIMF_open_file;
+    m_fileFunctions->zread_file = &_ZIMF_read_file;
+    m_fileFunctions->zwrite_file = &_ZIMF_write_file;
+    m_fileFunctions->ztell_file = &_ZIMF_tell_file;
+    m_fileFunctions->zseek_file = &_ZIMF_seek_file;
+    m_fileFunctions->zclose_file = &_ZIMF_close_file;
+    m_fileFunctions->zerror_file = &_ZIMF_error_file;
+    m_fileFunctions->opaque = this;
+  }
+  return m_fileFunctions.get();
+}
+
+zipFile _ZipInMemoryFile::createZip() {
+  return zipOpen2("", APPEND_STATUS_CREATE, nullptr, fileFunctions());
+}
+
+unzFile _ZipInMemoryFile::openUnzip() {
+  return unzOpen2(nullptr, fileFunctions());
+}
+
+OutputStream& _ZipInMemoryFile::writeTo(OutputStream& stream) const {
+  if (m_size != 0 && m_buffer != nullptr) stream.write(m_buffer, m_size);
+  return stream;
+}
+
+void _ZipInMemoryFile::getData(std::string& data) const {
+  if (m_buffer == nullptr) {
+    data.clear();
+    return;
+  }
+  data.assign(reinterpret_cast<const char*>(m_buffer), m_size);
+}
+
+voidpf ZCALLBACK _ZipInMemoryFile::_ZIMF_open_file(voidpf opaque,
+                                                   const char* /*name*/,
+                                                   int mode) {
+  _ZipInMemoryFile* self = static_cast<_ZipInMemoryFile*>(opaque);
+  if (self == nullptr) return nullptr;
+  const bool read =
+      (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ;
+  const bool existing = (mode & ZLIB_FILEFUNC_MODE_EXISTING) != 0;
+  const bool create = (mode & ZLIB_FILEFUNC_MODE_CREATE) != 0;
+  if (read || (existing && self->m_buffer != nullptr) ||
+      (!existing && !create)) {
+    self->m_open = true;
+    return self->m_buffer;
+  }
+  // A new, empty archive.
+  unsigned char* fresh = new (std::nothrow) unsigned char[kGrowStep];
+  if (fresh == nullptr) return nullptr;
+  std::memset(fresh, 0, kGrowStep);
+  self->release();
+  self->m_buffer = fresh;
+  self->m_capacity = kGrowStep;
+  self->m_position = 0;
+  self->m_size = 0;
+  self->m_open = true;
+  return self->m_buffer;
+}
+
+uLong ZCALLBACK _ZipInMemoryFile::_ZIMF_read_file(voidpf opaque,
+                                                  voidpf stream,
+                                                  void* destination,
+                                                  uLong count) {
+  _ZipInMemoryFile* self = static_cast<_ZipInMemoryFile*>(opaque);
+  if (self == nullptr || stream == nullptr || self->m_buffer == nullptr) {
+    return 0;
+  }
+  const size_t position = self->m_position;
+  const size_t size = self->m_size;
+  if (position > size || count > size - position) return 0;
+  if (count == 0) return 0;
+  if (destination == nullptr) return 0;
+  std::memcpy(destination, self->m_buffer + position, count);
+  self->m_position = static_cast<uint32_t>(position + count);
+  return count;
+}
+
+uLong ZCALLBACK _ZipInMemoryFile::_ZIMF_write_file(voidpf opaque,
+                                                   voidpf stream,
+                                                   const void* source,
+                                                   uLong count) {
+  _ZipInMemoryFile* self = static_cast<_ZipInMemoryFile*>(opaque);
+  if (self == nullptr || stream == nullptr || self->m_buffer == nullptr) {
+    return 0;
+  }
+  if (count == 0) return 0;
+  if (source == nullptr) return 0;
+  constexpr size_t kLimit = std::numeric_limits<uint32_t>::max();
+  const size_t position = self->m_position;
+  // Writing starts within the data (seeks never go further), and the end
+  // of the write must stay a 32-bit offset.
+  if (position > self->m_size || count > kLimit - position) return 0;
+  const size_t end = position + count;
+  if (end > self->m_capacity) {
+    const size_t shortfall = end - self->m_capacity;
+    const size_t grown = static_cast<size_t>(self->m_capacity) +
+                         shortfall / kGrowStep * kGrowStep + kGrowStep;
+    if (grown > kLimit) return 0;
+    unsigned char* larger = new (std::nothrow) unsigned char[grown];
+    if (larger == nullptr) return 0;
+    std::memcpy(larger, self->m_buffer, self->m_size);
+    std::memset(larger + self->m_size, 0, grown - self->m_size);
+    delete[] self->m_buffer;
+    self->m_buffer = larger;
+    self->m_capacity = static_cast<uint32_t>(grown);
+  }
+  std::memcpy(self->m_buffer + position, source, count);
+  self->m_position = static_cast<uint32_t>(end);
+  if (self->m_position > self->m_size) self->m_size = self->m_position;
+  return count;
+}
+
+long ZCALLBACK _ZipInMemoryFile::_ZIMF_tell_file(voidpf opaque,
+                                                 voidpf stream) {
+  _ZipInMemoryFile* self = static_cast<_ZipInMemoryFile*>(opaque);
+  if (self == nullptr || stream == nullptr) return -1;
+  return static_cast<long>(self->m_position);
+}
+
+long ZCALLBACK _ZipInMemoryFile::_ZIMF_seek_file(voidpf opaque, voidpf stream,
+                                                 uLong offset, int origin) {
+  _ZipInMemoryFile* self = static_cast<_ZipInMemoryFile*>(opaque);
+  if (self == nullptr || stream == nullptr) return -1;
+  // Relative offsets come as unsigned numbers; a backward move is their
+  // two's complement.
+  const long long signedOffset = static_cast<long long>(offset);
+  long long base;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+      if (offset > self->m_size) return -1;
+      self->m_position = static_cast<uint32_t>(offset);
+      return 0;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      // A new object's position (all bits set) is no place to move from.
+      if (self->m_position > self->m_size) return -1;
+      base = self->m_position;
+      break;
+    case ZLIB_FILEFUNC_SEEK_END:
+      base = self->m_size;
+      break;
+    default:
+      return 0;
+  }
+  // base is at most 2^32 - 1, so the sum cannot overflow a 64-bit number
+  // unless the offset is itself near its limit.
+  if (signedOffset > 0 &&
+      signedOffset > std::numeric_limits<long long>::max() - base) {
+    return -1;
+  }
+  const long long target = base + signedOffset;
+  if (target < 0 || target > static_cast<long long>(self->m_size)) return -1;
+  self->m_position = static_cast<uint32_t>(target);
+  return 0;
+}
+
+int ZCALLBACK _ZipInMemoryFile::_ZIMF_close_file(voidpf opaque,
+                                                 voidpf stream) {
+  _ZipInMemoryFile* self = static_cast<_ZipInMemoryFile*>(opaque);
+  if (self == nullptr || stream == nullptr) return 0;
+  self->m_open = false;
+  return 0;
+}
+
+int ZCALLBACK _ZipInMemoryFile::_ZIMF_error_file(voidpf /*opaque*/,
+                                                 voidpf /*stream*/) {
+  return 0;
+}
+
+OutputStream& operator<<(OutputStream& stream, const _ZipInMemoryFile& file) {
+  return file.writeTo(stream);
+}
+
+}  // namespace Compression
+}  // namespace Common

@@ -1,0 +1,72 @@
+// Locks between the threads of one process.
+//
+// ProcessMutex is a plain, non-recursive mutex; RecursiveProcessMutex may be
+// taken again by the thread that holds it and is released by its last
+// unlock. Both are taken through ScopedMutexLock, which locks in its
+// constructor and unlocks in its destructor. Neither is shared between
+// processes; the named lock between processes lives in named_semaphore.h.
+//
+// Errors of the underlying POSIX calls come back as numbers; nothing throws.
+
+#ifndef QMVLK_COMMON_MUTEX_H_
+#define QMVLK_COMMON_MUTEX_H_
+
+#include <pthread.h>
+
+#include "common/non_copyable.h"
+
+namespace Common {
+namespace Synchronization {
+
+// A plain mutex, private to the process. A thread must not take it twice.
+class ProcessMutex : private Common::NonCopyable {
+ public:
+  ProcessMutex();
+  virtual ~ProcessMutex();
+
+  // Blocks until the mutex is taken; returns the POSIX lock result.
+  int lock();
+  // Releases the mutex; returns the POSIX unlock result.
+  int unlock();
+
+ private:
+  pthread_mutex_t* m_mutex;
+};
+
+// A mutex that its owning thread may take again; each lock needs its unlock.
+// An unlock from a thread that does not hold it changes nothing.
+class RecursiveProcessMutex : private Common::NonCopyable {
+ public:
+  RecursiveProcessMutex();
+  virtual ~RecursiveProcessMutex();
+
+  // Blocks while another thread holds the mutex; returns the result of
+  // releasing the internal guard (0 on success).
+  int lock();
+  // Undoes one lock of the owner; the last one wakes one waiting thread.
+  // Returns the result of releasing the internal guard.
+  int unlock();
+
+ private:
+  pthread_mutex_t* m_guard;      // protects the members below
+  int m_count;                   // locks held by the owner; 0 when free
+  pthread_cond_t* m_condition;   // waited on by threads that find it taken
+  pthread_t* m_owner;            // meaningful only while m_locked
+  bool m_locked;
+};
+
+// Holds M (ProcessMutex or RecursiveProcessMutex) for its own lifetime.
+template <typename M>
+class ScopedMutexLock : private Common::NonCopyable {
+ public:
+  explicit ScopedMutexLock(M& mutex) : m_mutex(&mutex) { m_mutex->lock(); }
+  virtual ~ScopedMutexLock() { m_mutex->unlock(); }
+
+ private:
+  M* m_mutex;
+};
+
+}  // namespace Synchronization
+}  // namespace Common
+
+#endif  // QMVLK_COMMON_MUTEX_H_

@@ -1,0 +1,125 @@
+#include "common/output_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Common {
+
+std::string GetApplicationName() { return "application.exe"; }
+
+void OutputStreamToConsole::write(const void* data, const uint32_t& count) {
+  // Exactly count bytes: output may hold zero bytes, and data need not be
+  // zero-terminated.
+  if (data != nullptr && count != 0) {
+    std::fwrite(data, 1, count, stdout);
+  }
+  std::fflush(stdout);
+}
+
+OutputStreamToFile::OutputStreamToFile(const std::string& path,
+                                       const bool& append) {
+  open(path, append);
+}
+
+OutputStreamToFile::OutputStreamToFile(const bool& append) {
+  open(GetApplicationName() + ".log", append);
+}
+
+OutputStreamToFile::~OutputStreamToFile() { close(); }
+
+void OutputStreamToFile::open(const std::string& path, bool append) {
+  m_file = std::fopen(path.c_str(), append ? "ab" : "wb");
+}
+
+void OutputStreamToFile::write(const void* data, const uint32_t& count) {
+  if (m_file == nullptr) return;
+  if (count != 0) std::fwrite(data, count, 1, m_file);
+  std::fflush(m_file);
+}
+
+void OutputStreamToFile::close() {
+  if (m_file != nullptr) {
+    std::fclose(m_file);
+    m_file = nullptr;
+  }
+}
+
+// OutputStreamToLog::write lives with the debug log (debug_log.cpp), so
+// that the streams do not depend on the log that uses them.
+
+OutputStreamToBuffer::~OutputStreamToBuffer() { clear(); }
+
+void OutputStreamToBuffer::write(const void* data, const uint32_t& count) {
+  if (m_chunks.empty()) {
+    m_chunks.emplace_back(new char[kChunkSize]);
+    m_fill = 0;
+  }
+  const char* source = static_cast<const char*>(data);
+  uint32_t remaining = count;
+  while (remaining > 0) {
+    const uint32_t n = std::min(remaining, kChunkSize - m_fill);
+    std::memcpy(m_chunks.back().get() + m_fill, source, n);
+    m_fill += n;
+    source += n;
+    remaining -= n;
+    // A full chunk is followed at once by an empty one, even when nothing
+    // remains, so "every chunk but the last is full" always holds.
+    if (m_fill == kChunkSize) {
+      m_chunks.emplace_back(new char[kChunkSize]);
+      m_fill = 0;
+    }
+  }
+}
+
+uint32_t OutputStreamToBuffer::size() const {
+  const uint32_t text = static_cast<uint32_t>(m_text.size());
+  if (m_chunks.size() >= 2) {
+    return text + kChunkSize * static_cast<uint32_t>(m_chunks.size() - 1) +
+           m_fill;
+  }
+  return text + m_fill;
+}
+
+void OutputStreamToBuffer::flush() {
+  if (m_chunks.empty()) return;
+  std::string whole;
+  whole.reserve(size());
+  whole.append(m_text);
+  for (size_t i = 0; i < m_chunks.size(); ++i) {
+    const bool last = i + 1 == m_chunks.size();
+    whole.append(m_chunks[i].get(), last ? m_fill : kChunkSize);
+  }
+  m_chunks.clear();
+  m_fill = 0;
+  m_text.swap(whole);
+}
+
+const std::string& OutputStreamToBuffer::getBuffer() {
+  flush();
+  return m_text;
+}
+
+const char* OutputStreamToBuffer::getData() {
+  flush();
+  return m_text.c_str();
+}
+
+uint32_t OutputStreamToBuffer::read(uint32_t offset, void* destination,
+                                    uint32_t count) {
+  if (count == 0) return 0;
+  std::memset(destination, ' ', count);
+  const uint32_t total = size();
+  if (offset >= total) return 0;
+  const uint32_t n = std::min(count, total - offset);
+  flush();
+  std::memcpy(destination, m_text.data() + offset, n);
+  return n;
+}
+
+void OutputStreamToBuffer::clear() {
+  m_chunks.clear();
+  m_fill = 0;
+  m_text.clear();
+}
+
+}  // namespace Common

@@ -1,0 +1,143 @@
+#include "common/mutex.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Common::Synchronization::ProcessMutex;
+using Common::Synchronization::RecursiveProcessMutex;
+using Common::Synchronization::ScopedMutexLock;
+
+// Long enough for a thread that is not blocked to get past a lock.
+const std::chrono::milliseconds kSettle(30);
+
+// Starts a thread that takes the mutex and reports when it has it.
+template <typename M>
+class Contender {
+ public:
+  explicit Contender(M& mutex)
+      : m_thread([this, &mutex] {
+          mutex.lock();
+          m_acquired = true;
+          mutex.unlock();
+        }) {}
+  ~Contender() { Join(); }
+
+  bool AcquiredAfterSettle() {
+    std::this_thread::sleep_for(kSettle);
+    return m_acquired;
+  }
+  bool Join() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_acquired;
+  }
+
+ private:
+  std::atomic<bool> m_acquired{false};
+  std::thread m_thread;
+};
+
+// Both mutexes keep a shared counter exact under contention, taken through
+// the scoped lock.
+template <typename M>
+void ExpectExclusion() {
+  M mutex;
+  long counter = 0;
+  const int kThreads = 4;
+  const int kRounds = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kRounds; ++i) {
+        ScopedMutexLock<M> lock(mutex);
+        long seen = counter;
+        std::this_thread::yield();
+        counter = seen + 1;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(kThreads * kRounds, counter);
+}
+
+TEST(ProcessMutex, ScopedLockExcludesOtherThreads) {
+  ExpectExclusion<ProcessMutex>();
+}
+
+TEST(RecursiveProcessMutex, ScopedLockExcludesOtherThreads) {
+  ExpectExclusion<RecursiveProcessMutex>();
+}
+
+TEST(ProcessMutex, ScopedLockReleasesAtEndOfScope) {
+  ProcessMutex mutex;
+  std::optional<Contender<ProcessMutex>> other;
+  {
+    ScopedMutexLock<ProcessMutex> lock(mutex);
+    other.emplace(mutex);
+    EXPECT_FALSE(other->AcquiredAfterSettle());
+  }
+  EXPECT_TRUE(other->Join());
+}
+
+TEST(RecursiveProcessMutex, OwnerNestsAndLastUnlockReleases) {
+  RecursiveProcessMutex mutex;
+  EXPECT_EQ(0, mutex.lock());
+  EXPECT_EQ(0, mutex.lock());
+  EXPECT_EQ(0, mutex.lock());
+  Contender<RecursiveProcessMutex> other(mutex);
+  EXPECT_EQ(0, mutex.unlock());
+  EXPECT_EQ(0, mutex.unlock());
+  EXPECT_FALSE(other.AcquiredAfterSettle()) << "one lock is still held";
+  EXPECT_EQ(0, mutex.unlock());
+  EXPECT_TRUE(other.Join());
+}
+
+TEST(RecursiveProcessMutex, UnlockByNonOwnerChangesNothing) {
+  RecursiveProcessMutex mutex;
+  mutex.lock();
+  std::thread stranger([&] { EXPECT_EQ(0, mutex.unlock()); });
+  stranger.join();
+  Contender<RecursiveProcessMutex> other(mutex);
+  EXPECT_FALSE(other.AcquiredAfterSettle()) << "the owner still holds it";
+  // The owner's single lock is undone by exactly one unlock.
+  mutex.unlock();
+  EXPECT_TRUE(other.Join());
+}
+
+TEST(RecursiveProcessMutex, UnlockOfFreeMutexLeavesItUsable) {
+  RecursiveProcessMutex mutex;
+  EXPECT_EQ(0, mutex.unlock());
+  EXPECT_EQ(0, mutex.unlock());
+  // The next lock is a single one: one unlock frees it for another thread.
+  mutex.lock();
+  mutex.unlock();
+  Contender<RecursiveProcessMutex> other(mutex);
+  EXPECT_TRUE(other.Join());
+}
+
+TEST(RecursiveProcessMutex, ManyWaitersAllGetTheirTurn) {
+  RecursiveProcessMutex mutex;
+  mutex.lock();
+  std::atomic<int> served{0};
+  std::vector<std::thread> waiters;
+  for (int i = 0; i < 3; ++i) {
+    waiters.emplace_back([&] {
+      ScopedMutexLock<RecursiveProcessMutex> lock(mutex);
+      ScopedMutexLock<RecursiveProcessMutex> again(mutex);
+      ++served;
+    });
+  }
+  std::this_thread::sleep_for(kSettle);
+  EXPECT_EQ(0, served.load());
+  mutex.unlock();
+  for (std::thread& th : waiters) th.join();
+  EXPECT_EQ(3, served.load());
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#include "common/timer.h"
+
+#include <cerrno>
+#include <cstdint>
+
+namespace Common {
+
+Timer::Timer() : m_start(std::clock()) {}
+
+std::clock_t Timer::restart() {
+  m_start = std::clock();
+  return m_start;
+}
+
+double Timer::elapsedSeconds() const {
+  return static_cast<double>(std::clock() - m_start) / CLOCKS_PER_SEC;
+}
+
+void SleepMilliseconds(unsigned int milliseconds) {
+  if (milliseconds == 0) return;
+  // Split into seconds and nanoseconds in 64 bits, so long sleeps cannot
+  // overflow a microsecond or nanosecond count.
+  const std::uint64_t ms = milliseconds;
+  timespec remaining;
+  remaining.tv_sec = static_cast<time_t>(ms / 1000);
+  remaining.tv_nsec = static_cast<long>((ms % 1000) * 1000000);
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace Common

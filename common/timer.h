@@ -1,0 +1,37 @@
+// Timer, a stopwatch over the processor time of the whole process, and
+// SleepMilliseconds.
+//
+// Timer measures processor time (all threads), not wall-clock time: a thread
+// that sleeps or blocks does not advance it. It suits profiling the work of
+// operations, re-enumerations and controller commands; a time-out must use
+// Common::Stopwatch (common/stopwatch.h) instead.
+
+#ifndef QMVLK_COMMON_TIMER_H_
+#define QMVLK_COMMON_TIMER_H_
+
+#include <ctime>
+
+namespace Common {
+
+class Timer {
+ public:
+  // Starts the timer.
+  Timer();
+
+  // Starts again from now; returns the processor clock reading.
+  std::clock_t restart();
+
+  // Processor seconds since the last start.
+  double elapsedSeconds() const;
+
+ private:
+  std::clock_t m_start;
+};
+
+// Suspends the calling thread for the given number of milliseconds; a sleep
+// cut short by a signal goes on for the rest of the time. 0 returns at once.
+void SleepMilliseconds(unsigned int milliseconds);
+
+}  // namespace Common
+
+#endif  // QMVLK_COMMON_TIMER_H_

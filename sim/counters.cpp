@@ -1,0 +1,70 @@
+#include "sim/counters.h"
+
+namespace Sim {
+
+namespace {
+
+template <typename Map, typename Key>
+std::uint64_t Lookup(const Map& map, const Key& key) {
+  const auto it = map.find(key);
+  return it == map.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+std::uint64_t Counters::Commands(std::uint8_t opcode) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_commands, opcode);
+}
+
+std::uint64_t Counters::TotalCommands() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::uint64_t total = 0;
+  for (const auto& [opcode, count] : m_commands) total += count;
+  return total;
+}
+
+std::uint64_t Counters::ScsiCommands(std::uint8_t opcode) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_scsiCommands, opcode);
+}
+
+std::uint64_t Counters::Ioctls(unsigned long request) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_ioctls, request);
+}
+
+std::uint64_t Counters::Opens(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_opens, path);
+}
+
+void Counters::Reset() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_commands.clear();
+  m_scsiCommands.clear();
+  m_ioctls.clear();
+  m_opens.clear();
+}
+
+void Counters::CountCommand(std::uint8_t opcode) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_commands[opcode];
+}
+
+void Counters::CountScsiCommand(std::uint8_t opcode) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_scsiCommands[opcode];
+}
+
+void Counters::CountIoctl(unsigned long request) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_ioctls[request];
+}
+
+void Counters::CountOpen(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_opens[path];
+}
+
+}  // namespace Sim

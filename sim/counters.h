@@ -1,0 +1,40 @@
+// What the simulated platform has served, so that tests and benchmarks can
+// see how many controller commands a job cost. Safe to read from any
+// thread while the port is in use.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace Sim {
+
+class Counters {
+ public:
+  // Controller (BMIC) commands that reached a simulated controller, by
+  // opcode, including those answered with an injected fault.
+  std::uint64_t Commands(std::uint8_t opcode) const;
+  std::uint64_t TotalCommands() const;
+  // SCSI CDBs other than controller commands, by CDB byte 0.
+  std::uint64_t ScsiCommands(std::uint8_t opcode) const;
+  // Ioctls issued on simulated nodes, by request number, whatever their result.
+  std::uint64_t Ioctls(unsigned long request) const;
+  // Open calls on a path, whatever their result.
+  std::uint64_t Opens(const std::string& path) const;
+  void Reset();
+
+  void CountCommand(std::uint8_t opcode);
+  void CountScsiCommand(std::uint8_t opcode);
+  void CountIoctl(unsigned long request);
+  void CountOpen(const std::string& path);
+
+ private:
+  mutable std::mutex m_mutex;
+  std::map<std::uint8_t, std::uint64_t> m_commands;
+  std::map<std::uint8_t, std::uint64_t> m_scsiCommands;
+  std::map<unsigned long, std::uint64_t> m_ioctls;
+  std::map<std::string, std::uint64_t> m_opens;
+};
+
+}  // namespace Sim

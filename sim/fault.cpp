@@ -1,0 +1,221 @@
+#include "sim/fault.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "sim/json_values.h"
+#include "sim/wire_formats.h"
+
+namespace Sim {
+
+namespace {
+
+struct ErrnoRow {
+  const char* name;
+  int value;
+};
+
+// The errors a fault is likely to name; others may be given as numbers.
+constexpr ErrnoRow kErrnoNames[] = {
+    {"EPERM", EPERM},   {"ENOENT", ENOENT}, {"EINTR", EINTR},       {"EIO", EIO},
+    {"ENXIO", ENXIO},   {"EBADF", EBADF},   {"EAGAIN", EAGAIN},     {"ENOMEM", ENOMEM},
+    {"EACCES", EACCES}, {"EFAULT", EFAULT}, {"EBUSY", EBUSY},       {"ENODEV", ENODEV},
+    {"EINVAL", EINVAL}, {"ENOTTY", ENOTTY}, {"ENOSYS", ENOSYS},     {"ETIMEDOUT", ETIMEDOUT},
+    {"EROFS", EROFS},   {"ENOSPC", ENOSPC}, {"EOPNOTSUPP", EOPNOTSUPP},
+};
+
+struct IoctlRow {
+  const char* name;
+  unsigned long request;
+};
+
+constexpr IoctlRow kIoctlNames[] = {
+    {"SG_IO", Wire::kSgIo},
+    {"PASSTHRU", Wire::kPassThru},
+    {"BIG_PASSTHRU", Wire::kBigPassThru},
+    {"GETDRIVVER", Wire::kGetDriverVersion},
+    {"GETPCIINFO", Wire::kGetPciInfo},
+    {"REGISTER_NEW_DISKS", Wire::kRegisterNewDisks},
+    {"NVME_ADMIN", Wire::kNvmeAdminCommand},
+};
+
+const char* IoctlName(unsigned long request) {
+  for (const auto& row : kIoctlNames)
+    if (row.request == request) return row.name;
+  return nullptr;
+}
+
+bool ReadSense(const nlohmann::json& sense, Fault& fault, std::string& error) {
+  if (!sense.is_object()) {
+    error = "\"checkCondition\" wants an object with senseKey, asc and ascq";
+    return false;
+  }
+  return Json::Read(sense, "senseKey", fault.senseKey, error) && Json::Read(sense, "asc", fault.asc, error) &&
+         Json::Read(sense, "ascq", fault.ascq, error);
+}
+
+bool ReadOpcode(const nlohmann::json& json, const char* key, Fault& fault, std::string& error) {
+  const auto it = json.find(key);
+  if (it == json.end()) return true;
+  if (it->is_string() && it->get<std::string>() == "any") {
+    fault.opcode = -1;
+    return true;
+  }
+  std::uint64_t opcode = 0;
+  if (!Json::ToUnsigned(*it, opcode) || opcode > 0xFF) {
+    error = std::string("\"") + key + "\" is not an opcode: " + it->dump();
+    return false;
+  }
+  fault.opcode = static_cast<int>(opcode);
+  return true;
+}
+
+}  // namespace
+
+bool Fault::Fire() {
+  if (remaining == 0) return false;
+  if (remaining > 0) --remaining;
+  return true;
+}
+
+bool ParseErrno(const nlohmann::json& value, int& errnoValue) {
+  if (value.is_string()) {
+    const std::string name = value.get<std::string>();
+    for (const auto& row : kErrnoNames) {
+      if (name == row.name) {
+        errnoValue = row.value;
+        return true;
+      }
+    }
+  }
+  std::uint64_t number = 0;
+  if (!Json::ToUnsigned(value, number) || number == 0 || number > 4095) return false;
+  errnoValue = static_cast<int>(number);
+  return true;
+}
+
+std::string ErrnoName(int errnoValue) {
+  for (const auto& row : kErrnoNames)
+    if (row.value == errnoValue) return row.name;
+  return std::to_string(errnoValue);
+}
+
+bool ParseIoctlRequest(const nlohmann::json& value, unsigned long& request) {
+  if (value.is_string()) {
+    const std::string name = value.get<std::string>();
+    for (const auto& row : kIoctlNames) {
+      if (name == row.name) {
+        request = row.request;
+        return true;
+      }
+    }
+  }
+  std::uint64_t number = 0;
+  if (!Json::ToUnsigned(value, number) || number > 0xFFFFFFFFull) return false;
+  request = static_cast<unsigned long>(number);
+  return true;
+}
+
+bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error) {
+  fault = Fault{};
+  if (!json.is_object()) {
+    error = "a fault is not an object: " + json.dump();
+    return false;
+  }
+  if (!Json::ReadText(json, "node", fault.node, error)) return false;
+  if (json.contains("open")) {
+    fault.trigger = Fault::Trigger::kOpen;
+    fault.outcome = Fault::Outcome::kErrno;
+    if (!ParseErrno(json["open"], fault.errnoValue)) {
+      error = "\"open\" is not an errno: " + json["open"].dump();
+      return false;
+    }
+  } else if (json.contains("ioctl")) {
+    fault.trigger = Fault::Trigger::kIoctl;
+    fault.outcome = Fault::Outcome::kErrno;
+    if (!ParseIoctlRequest(json["ioctl"], fault.ioctlRequest)) {
+      error = "\"ioctl\" is not an ioctl request: " + json["ioctl"].dump();
+      return false;
+    }
+    if (!json.contains("errno") || !ParseErrno(json["errno"], fault.errnoValue)) {
+      error = "an ioctl fault needs \"errno\"";
+      return false;
+    }
+  } else if (json.contains("opcode") || json.contains("scsiOpcode")) {
+    const bool scsi = json.contains("scsiOpcode");
+    fault.trigger = scsi ? Fault::Trigger::kScsiCommand : Fault::Trigger::kCommand;
+    if (!ReadOpcode(json, scsi ? "scsiOpcode" : "opcode", fault, error)) return false;
+    if (json.contains("commandStatus")) {
+      fault.outcome = Fault::Outcome::kCommandStatus;
+      if (!Json::Read(json, "commandStatus", fault.commandStatus, error)) return false;
+    } else if (json.contains("checkCondition")) {
+      fault.outcome = Fault::Outcome::kCheckCondition;
+      if (!ReadSense(json["checkCondition"], fault, error)) return false;
+    } else if (json.contains("unitAttention")) {
+      fault.outcome = Fault::Outcome::kUnitAttention;
+      std::uint64_t count = 0;
+      if (!Json::ToUnsigned(json["unitAttention"], count) || count > 1000000) {
+        error = "\"unitAttention\" wants the number of sends";
+        return false;
+      }
+      fault.remaining = static_cast<long>(count);
+    } else {
+      error = "a command fault needs \"commandStatus\", \"checkCondition\" or \"unitAttention\"";
+      return false;
+    }
+  } else {
+    error = "a fault needs \"open\", \"ioctl\", \"opcode\" or \"scsiOpcode\": " + json.dump();
+    return false;
+  }
+  if (json.contains("count")) {
+    std::uint64_t count = 0;
+    if (!Json::ToUnsigned(json["count"], count) || count > 1000000) {
+      error = "\"count\" wants a number of firings";
+      return false;
+    }
+    fault.remaining = static_cast<long>(count);
+  }
+  return true;
+}
+
+nlohmann::json FaultToJson(const Fault& fault) {
+  nlohmann::json json = nlohmann::json::object();
+  if (!fault.node.empty()) json["node"] = fault.node;
+  switch (fault.trigger) {
+    case Fault::Trigger::kOpen:
+      json["open"] = ErrnoName(fault.errnoValue);
+      break;
+    case Fault::Trigger::kIoctl: {
+      const char* name = IoctlName(fault.ioctlRequest);
+      json["ioctl"] = name != nullptr ? nlohmann::json(name) : nlohmann::json(Json::Hex(fault.ioctlRequest, 8));
+      json["errno"] = ErrnoName(fault.errnoValue);
+      break;
+    }
+    case Fault::Trigger::kCommand:
+    case Fault::Trigger::kScsiCommand: {
+      const char* key = fault.trigger == Fault::Trigger::kCommand ? "opcode" : "scsiOpcode";
+      json[key] = fault.opcode < 0 ? nlohmann::json("any") : nlohmann::json(Json::Hex(fault.opcode, 2));
+      switch (fault.outcome) {
+        case Fault::Outcome::kCommandStatus:
+          json["commandStatus"] = fault.commandStatus;
+          break;
+        case Fault::Outcome::kCheckCondition:
+          json["checkCondition"] = {{"senseKey", Json::Hex(fault.senseKey, 2)},
+                                    {"asc", Json::Hex(fault.asc, 2)},
+                                    {"ascq", Json::Hex(fault.ascq, 2)}};
+          break;
+        case Fault::Outcome::kUnitAttention:
+          json["unitAttention"] = fault.remaining < 0 ? 0 : fault.remaining;
+          return json;
+        case Fault::Outcome::kErrno:
+          break;
+      }
+      break;
+    }
+  }
+  if (fault.remaining >= 0) json["count"] = fault.remaining;
+  return json;
+}
+
+}  // namespace Sim

@@ -1,0 +1,59 @@
+// Faults the simulated platform injects, as the topology describes them:
+// a node that does not open, an ioctl that fails, a controller or SCSI
+// command answered with a chosen command status or CHECK CONDITION, and a
+// unit attention for the first sends. Error paths above are tested with
+// these.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace Sim {
+
+struct Fault {
+  enum class Trigger {
+    kOpen,         // opening `node` fails with `errnoValue`
+    kIoctl,        // the ioctl `ioctlRequest` on `node` fails with `errnoValue`
+    kCommand,      // a controller (BMIC) command, `opcode` or any when -1
+    kScsiCommand,  // a SCSI CDB, `opcode` (CDB byte 0) or any when -1
+  };
+  enum class Outcome {
+    kErrno,           // open and ioctl faults
+    kCommandStatus,   // the controller answers `commandStatus`
+    kCheckCondition,  // CHECK CONDITION with the sense below
+    kUnitAttention,   // CHECK CONDITION, UNIT ATTENTION, power on or reset
+  };
+
+  Trigger trigger = Trigger::kCommand;
+  Outcome outcome = Outcome::kCommandStatus;
+  std::string node;  // empty: every node of the controller that holds it
+  unsigned long ioctlRequest = 0;
+  int opcode = -1;
+  int errnoValue = 0;
+  std::uint16_t commandStatus = 0;
+  std::uint8_t senseKey = 0;
+  std::uint8_t asc = 0;
+  std::uint8_t ascq = 0;
+  // How many times the fault fires; -1 for ever. A unit attention fault
+  // fires for its first N sends.
+  long remaining = -1;
+
+  // Consumes one firing; false once the fault is spent.
+  bool Fire();
+};
+
+// From and to the topology's JSON form; error gets a reason on failure.
+bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error);
+nlohmann::json FaultToJson(const Fault& fault);
+
+// Errno values by name ("ENOENT") or as decimal numbers.
+bool ParseErrno(const nlohmann::json& value, int& errnoValue);
+std::string ErrnoName(int errnoValue);
+
+// Ioctl requests by the names the topology may use ("SG_IO", "PASSTHRU",
+// "BIG_PASSTHRU", "GETDRIVVER", "GETPCIINFO", "NVME_ADMIN") or numbers.
+bool ParseIoctlRequest(const nlohmann::json& value, unsigned long& request);
+
+}  // namespace Sim

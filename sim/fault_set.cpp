@@ -1,0 +1,42 @@
+#include "sim/fault_set.h"
+
+#include <algorithm>
+
+namespace Sim {
+
+void FaultSet::Add(const Fault& fault, const std::vector<std::string>& nodes) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  Bound bound{fault, {}};
+  if (!fault.node.empty())
+    bound.nodes.push_back(fault.node);
+  else
+    bound.nodes = nodes;
+  m_faults.push_back(std::move(bound));
+}
+
+template <typename Match>
+std::optional<Fault> FaultSet::Take(const std::string& node, Match match) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (Bound& bound : m_faults) {
+    if (std::find(bound.nodes.begin(), bound.nodes.end(), node) == bound.nodes.end()) continue;
+    if (!match(bound.fault)) continue;
+    if (bound.fault.Fire()) return bound.fault;
+  }
+  return std::nullopt;
+}
+
+std::optional<Fault> FaultSet::TakeOpen(const std::string& node) {
+  return Take(node, [](const Fault& f) { return f.trigger == Fault::Trigger::kOpen; });
+}
+
+std::optional<Fault> FaultSet::TakeIoctl(const std::string& node, unsigned long request) {
+  return Take(node, [request](const Fault& f) { return f.trigger == Fault::Trigger::kIoctl && f.ioctlRequest == request; });
+}
+
+std::optional<Fault> FaultSet::TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode) {
+  return Take(node, [trigger, opcode](const Fault& f) {
+    return f.trigger == trigger && (f.opcode < 0 || f.opcode == opcode);
+  });
+}
+
+}  // namespace Sim

@@ -1,0 +1,38 @@
+// The faults in force while the simulated platform runs: the topology's
+// faults, each bound to the nodes it covers, with its firings counted down
+// as they happen. The topology itself keeps the faults as written.
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/fault.h"
+
+namespace Sim {
+
+class FaultSet {
+ public:
+  // Binds fault to nodes; a fault that names its node covers that one only.
+  void Add(const Fault& fault, const std::vector<std::string>& nodes);
+
+  // The first fault of the kind that covers node and still fires, spending
+  // one firing; empty when none does.
+  std::optional<Fault> TakeOpen(const std::string& node);
+  std::optional<Fault> TakeIoctl(const std::string& node, unsigned long request);
+  std::optional<Fault> TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode);
+
+ private:
+  struct Bound {
+    Fault fault;
+    std::vector<std::string> nodes;
+  };
+  template <typename Match>
+  std::optional<Fault> Take(const std::string& node, Match match);
+
+  std::mutex m_mutex;
+  std::vector<Bound> m_faults;
+};
+
+}  // namespace Sim

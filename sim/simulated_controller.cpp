@@ -1,0 +1,178 @@
+#include "sim/simulated_controller.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "sim/identify_controller.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint8_t kScsiTestUnitReady = 0x00;
+constexpr std::uint8_t kScsiInquiry = 0x12;
+
+constexpr std::uint8_t kPeripheralStorageArrayController = 0x0C;
+constexpr std::uint8_t kVpdSupportedPages = 0x00;
+constexpr std::uint8_t kVpdUnitSerialNumber = 0x80;
+
+bool IsControllerLun(const std::array<std::uint8_t, 8>& lun) {
+  return std::all_of(lun.begin(), lun.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uint8_t opcode, bool write) {
+  // The controller commands the simulated controller knows.
+  static const CommandRow kCommands[] = {
+      {kOpcodeIdentifyController, false, &SimulatedController::IdentifyController},
+  };
+  for (const CommandRow& row : kCommands)
+    if (row.opcode == opcode && row.write == write) return &row;
+  return nullptr;
+}
+
+SimulatedController::SimulatedController(Topology& topology, std::size_t index, FaultSet& faults, Counters& counters)
+    : m_topology(topology), m_index(index), m_faults(faults), m_counters(counters) {}
+
+std::vector<std::string> SimulatedController::Nodes() const {
+  std::vector<std::string> nodes{Model().node};
+  if (!Model().bsgNode.empty()) nodes.push_back(Model().bsgNode);
+  return nodes;
+}
+
+void SimulatedController::Execute(ScsiExchange& exchange) {
+  if (exchange.cdb.empty()) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
+    return;
+  }
+  const std::uint8_t operation = exchange.cdb[0];
+  if (!exchange.message && (operation == ControllerCdb::kRead || operation == ControllerCdb::kWrite)) {
+    ExecuteCommand(exchange);
+    return;
+  }
+  ExecuteScsi(exchange);
+}
+
+bool SimulatedController::ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange) {
+  const std::optional<Fault> fault = m_faults.TakeCommand(exchange.node, trigger, opcode);
+  if (!fault) return false;
+  switch (fault->outcome) {
+    case Fault::Outcome::kCommandStatus:
+      exchange.commandStatus = fault->commandStatus;
+      exchange.scsiStatus = kScsiStatusGood;
+      exchange.transferred = 0;
+      break;
+    case Fault::Outcome::kCheckCondition:
+      exchange.CheckCondition(fault->senseKey, fault->asc, fault->ascq);
+      break;
+    case Fault::Outcome::kUnitAttention:
+      exchange.CheckCondition(kSenseKeyUnitAttention, kAscPowerOnReset, 0);
+      break;
+    case Fault::Outcome::kErrno:
+      return false;
+  }
+  return true;
+}
+
+void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
+  std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < ControllerCdb::kLength) cdb.resize(ControllerCdb::kLength, 0);
+  Command command;
+  command.opcode = cdb[ControllerCdb::kOpcode];
+  command.write = cdb[0] == ControllerCdb::kWrite;
+  command.commandValue = Bytes::GetBig32(cdb.data(), ControllerCdb::kCommandValue);
+  command.driveNumber =
+      static_cast<std::uint16_t>(cdb[ControllerCdb::kDriveLow] | (cdb[ControllerCdb::kDriveHigh] << 8));
+  command.transferLength = Bytes::GetBig16(cdb.data(), ControllerCdb::kTransferLength);
+  m_counters.CountCommand(command.opcode);
+
+  if (!IsControllerLun(exchange.lun)) {
+    // Controller commands are addressed to the controller itself.
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
+    return;
+  }
+  if (ApplyFault(Fault::Trigger::kCommand, command.opcode, exchange)) return;
+
+  const CommandRow* row = FindCommand(command.opcode, command.write);
+  // A command the controller does not know, or one sent in the direction
+  // it is not defined for, or with its data going the wrong way.
+  const bool wrongTransfer = exchange.dataLength > 0 && (command.write ? !exchange.DataOut() : !exchange.DataIn());
+  if (row == nullptr || wrongTransfer) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
+  (this->*(row->handler))(command, exchange);
+}
+
+void SimulatedController::IdentifyController(const Command&, ScsiExchange& exchange) {
+  exchange.Reply(BuildIdentifyController(Model()), exchange.dataLength);
+}
+
+void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
+  const std::uint8_t operation = exchange.cdb[0];
+  m_counters.CountScsiCommand(operation);
+  if (!IsControllerLun(exchange.lun)) {
+    // Devices behind the controller are not simulated yet.
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
+    return;
+  }
+  if (ApplyFault(Fault::Trigger::kScsiCommand, operation, exchange)) return;
+  if (exchange.message) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    return;
+  }
+  switch (operation) {
+    case kScsiTestUnitReady:
+      return;
+    case kScsiInquiry:
+      Inquiry(exchange);
+      return;
+    default:
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
+      return;
+  }
+}
+
+void SimulatedController::Inquiry(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 6) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return;
+  }
+  const bool evpd = (cdb[1] & 0x01) != 0;
+  const std::uint8_t page = cdb[2];
+  const std::size_t allocation = Bytes::GetBig16(cdb.data(), 3);
+  std::vector<std::uint8_t> reply;
+  if (!evpd) {
+    if (page != 0) {
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+      return;
+    }
+    reply.assign(36, 0);
+    reply[0] = kPeripheralStorageArrayController;
+    reply[2] = 0x05;  // SPC-3
+    reply[3] = 0x02;  // response data format
+    reply[4] = static_cast<std::uint8_t>(reply.size() - 5);
+    reply[7] = 0x02;  // command queuing
+    Bytes::PutText(reply.data(), 8, 8, kVendorName, ' ');
+    Bytes::PutText(reply.data(), 16, 16, ProductIdOf(Model()), ' ');
+    Bytes::PutText(reply.data(), 32, 4, Model().firmwareVersion, ' ');
+  } else if (page == kVpdSupportedPages) {
+    reply = {kPeripheralStorageArrayController, kVpdSupportedPages, 0, 2, kVpdSupportedPages, kVpdUnitSerialNumber};
+  } else if (page == kVpdUnitSerialNumber) {
+    const std::string& serial = Model().serialNumber;
+    const std::size_t length = std::min<std::size_t>(serial.size(), 251);
+    reply = {kPeripheralStorageArrayController, kVpdUnitSerialNumber, 0, static_cast<std::uint8_t>(length)};
+    reply.insert(reply.end(), serial.begin(), serial.begin() + static_cast<std::ptrdiff_t>(length));
+  } else {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return;
+  }
+  exchange.Reply(reply, allocation);
+}
+
+}  // namespace Sim

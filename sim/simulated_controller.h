@@ -1,0 +1,84 @@
+// A simulated Corvex controller behind its device nodes. It answers the
+// CDBs that reach it through any driver interface: controller (BMIC)
+// commands in their 10-byte controller CDB, and the SCSI commands a
+// controller answers for itself. A controller command it does not know is
+// answered with the "invalid command" command status, never with a
+// made-up success.
+//
+// New controller commands are added as rows of the command table in
+// simulated_controller.cpp; a command that changes the configuration
+// changes the topology and marks the exchange, and the port saves it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/counters.h"
+#include "sim/fault_set.h"
+#include "sim/scsi_exchange.h"
+#include "sim/topology.h"
+
+namespace Sim {
+
+// The controller CDB: byte 0 read (0x26) or write (0x27), byte 1 drive
+// number low byte, bytes 2-5 command value (big-endian), byte 6 opcode,
+// bytes 7-8 transfer length (big-endian), byte 9 drive number high byte.
+namespace ControllerCdb {
+inline constexpr std::uint8_t kRead = 0x26;
+inline constexpr std::uint8_t kWrite = 0x27;
+inline constexpr std::size_t kLength = 10;
+inline constexpr std::size_t kDriveLow = 1;
+inline constexpr std::size_t kCommandValue = 2;
+inline constexpr std::size_t kOpcode = 6;
+inline constexpr std::size_t kTransferLength = 7;
+inline constexpr std::size_t kDriveHigh = 9;
+}  // namespace ControllerCdb
+
+inline constexpr std::uint8_t kOpcodeIdentifyController = 0x11;
+
+class SimulatedController {
+ public:
+  // The controller is entry `index` of the topology's controllers.
+  SimulatedController(Topology& topology, std::size_t index, FaultSet& faults, Counters& counters);
+
+  const Controller& Model() const { return m_topology.controllers[m_index]; }
+  Controller& Model() { return m_topology.controllers[m_index]; }
+  // The nodes through which the controller is reached.
+  std::vector<std::string> Nodes() const;
+
+  void Execute(ScsiExchange& exchange);
+
+  // A decoded controller command.
+  struct Command {
+    std::uint8_t opcode = 0;
+    bool write = false;
+    std::uint32_t commandValue = 0;
+    std::uint16_t driveNumber = 0;
+    std::uint16_t transferLength = 0;
+  };
+
+ private:
+  void ExecuteCommand(ScsiExchange& exchange);
+  void ExecuteScsi(ScsiExchange& exchange);
+  // Applies a fault that fired; false when none did.
+  bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange);
+
+  void IdentifyController(const Command& command, ScsiExchange& exchange);
+  void Inquiry(ScsiExchange& exchange);
+
+  using Handler = void (SimulatedController::*)(const Command&, ScsiExchange&);
+  struct CommandRow {
+    std::uint8_t opcode;
+    bool write;  // the direction the command is defined for
+    Handler handler;
+  };
+  static const CommandRow* FindCommand(std::uint8_t opcode, bool write);
+
+  Topology& m_topology;
+  std::size_t m_index;
+  FaultSet& m_faults;
+  Counters& m_counters;
+};
+
+}  // namespace Sim

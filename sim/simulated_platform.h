@@ -1,0 +1,94 @@
+// The simulated platform's port, for the code that needs more of it than
+// the Port interface gives: tests and benchmarks read its counters, and
+// configuration changes go through ChangeTopology, which writes them back
+// to the topology file so that the next run sees them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/counters.h"
+#include "sim/fault_set.h"
+#include "sim/simulated_controller.h"
+#include "sim/topology.h"
+#include "sim/virtual_files.h"
+#include "sysmod/port/platform_port.h"
+
+namespace Sim {
+
+class SimulatedPort final : public Interface::SysMod::Platform::Port {
+ public:
+  // Loads the topology file; null with a one-line reason on failure.
+  static std::shared_ptr<SimulatedPort> Load(const std::string& topologyPath, std::string& error);
+
+  int Open(const std::string& path, int flags, mode_t mode = 0) override;
+  int Close(int fd) override;
+  int Ioctl(int fd, unsigned long request, void* arg) override;
+  long Read(int fd, void* buffer, std::size_t length) override;
+  long Write(int fd, const void* buffer, std::size_t length) override;
+  int ReadFile(const std::string& path, std::string& contents) override;
+  int WriteFile(const std::string& path, const std::string& contents) override;
+  int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+  int Stat(const std::string& path, struct stat& info) override;
+  int Lstat(const std::string& path, struct stat& info) override;
+  int ReadLink(const std::string& path, std::string& target) override;
+  int RealPath(const std::string& path, std::string& resolved) override;
+  int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) override;
+  void* LoadLibrary(const std::string& path) override;
+  void* LookupSymbol(void* library, const std::string& name) override;
+  void UnloadLibrary(void* library) override;
+  // Sleeping advances the virtual clock; nothing waits.
+  void SleepMicroseconds(std::uint64_t microseconds) override;
+  std::uint64_t MonotonicMicroseconds() override;
+
+  Counters& GetCounters() { return m_counters; }
+  const std::string& TopologyPath() const { return m_path; }
+  // A copy of the model as it stands.
+  Topology GetTopology() const;
+  // Changes the model, rebuilds what the platform shows from it and saves
+  // it to the topology file (temporary file, then rename). Faults stay as
+  // they were bound at load. change runs under the port's lock and must not
+  // call the port. False with a reason when saving failed.
+  bool ChangeTopology(const std::function<void(Topology&)>& change, std::string& error);
+
+ private:
+  struct OpenFile {
+    std::string path;  // resolved
+    bool node = false;
+    bool writable = false;
+    std::size_t offset = 0;
+    std::string written;
+  };
+
+  SimulatedPort(std::string path, Topology topology);
+  void Rebuild();  // controllers and files from m_topology
+  bool SaveLocked(std::string& error);
+  SimulatedController* ControllerAt(const std::string& node);
+  int StatLocked(const VirtualFiles::Entry& entry, const std::string& path, struct stat& info) const;
+  const std::string* ReadableContent(const std::string& path, const VirtualFiles::Entry& entry) const;
+
+  mutable std::mutex m_mutex;
+  std::string m_path;
+  Topology m_topology;
+  Counters m_counters;
+  FaultSet m_faults;
+  VirtualFiles m_files;
+  std::vector<SimulatedController> m_controllers;
+  std::map<std::string, std::size_t> m_controllerByNode;
+  std::map<int, OpenFile> m_open;
+  std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files
+  std::deque<std::string> m_libraries;  // stable addresses serve as handles
+  int m_nextDescriptor = 1000;
+  std::uint64_t m_clock = 0;
+};
+
+// The counters of port when it is the simulated platform, else null.
+Counters* CountersOf(Interface::SysMod::Platform::Port& port);
+
+}  // namespace Sim

@@ -1,0 +1,340 @@
+#include "sim/simulated_port.h"
+
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "sim/driver_ioctls.h"
+#include "sim/simulated_platform.h"
+#include "sim/wire_formats.h"
+
+namespace Sim {
+
+namespace {
+
+// The virtual clock starts away from zero, as a machine's uptime would.
+constexpr std::uint64_t kClockStart = 1000ull * 1000 * 1000;
+constexpr unsigned kNodeMajor = 104;
+
+bool WantsWrite(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
+
+bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::string::npos; }
+
+}  // namespace
+
+std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPath, std::string& error) {
+  Topology topology;
+  if (!LoadTopologyFile(topologyPath, topology, error)) return nullptr;
+  return std::shared_ptr<SimulatedPort>(new SimulatedPort(topologyPath, std::move(topology)));
+}
+
+SimulatedPort::SimulatedPort(std::string path, Topology topology)
+    : m_path(std::move(path)), m_topology(std::move(topology)) {
+  Rebuild();
+  for (const SimulatedController& controller : m_controllers)
+    for (const Fault& fault : controller.Model().faults) m_faults.Add(fault, controller.Nodes());
+  for (const Fault& fault : m_topology.faults) m_faults.Add(fault, {});
+}
+
+void SimulatedPort::Rebuild() {
+  m_controllers.clear();
+  m_controllerByNode.clear();
+  for (std::size_t i = 0; i < m_topology.controllers.size(); ++i) {
+    m_controllers.emplace_back(m_topology, i, m_faults, m_counters);
+    for (const std::string& node : m_controllers.back().Nodes()) m_controllerByNode[node] = i;
+  }
+  m_files.Build(m_topology);
+}
+
+bool SimulatedPort::SaveLocked(std::string& error) { return SaveTopologyFile(m_path, m_topology, error); }
+
+Topology SimulatedPort::GetTopology() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_topology;
+}
+
+bool SimulatedPort::ChangeTopology(const std::function<void(Topology&)>& change, std::string& error) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  change(m_topology);
+  Rebuild();
+  return SaveLocked(error);
+}
+
+SimulatedController* SimulatedPort::ControllerAt(const std::string& node) {
+  const auto it = m_controllerByNode.find(node);
+  return it == m_controllerByNode.end() ? nullptr : &m_controllers[it->second];
+}
+
+const std::string* SimulatedPort::ReadableContent(const std::string& path, const VirtualFiles::Entry& entry) const {
+  const auto written = m_writtenFiles.find(path);
+  return written != m_writtenFiles.end() ? &written->second : &entry.content;
+}
+
+int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_counters.CountOpen(path);
+  if (const auto fault = m_faults.TakeOpen(VirtualFiles::Normalize(path))) return -fault->errnoValue;
+  std::string resolved;
+  const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
+  if (entry == nullptr) return -ENOENT;
+  if (resolved != VirtualFiles::Normalize(path))
+    if (const auto fault = m_faults.TakeOpen(resolved)) return -fault->errnoValue;
+  OpenFile file;
+  file.path = resolved;
+  switch (entry->kind) {
+    case VirtualFiles::Kind::kDirectory:
+      if (WantsWrite(flags)) return -EISDIR;
+      break;
+    case VirtualFiles::Kind::kFile:
+      if (WantsWrite(flags) && !entry->writable) return -EACCES;
+      file.writable = WantsWrite(flags);
+      break;
+    case VirtualFiles::Kind::kCharacterDevice:
+    case VirtualFiles::Kind::kBlockDevice:
+      // A node that stands for nothing of the topology's would be a real
+      // device; there is none here.
+      if (ControllerAt(resolved) == nullptr) return -ENXIO;
+      file.node = true;
+      break;
+    case VirtualFiles::Kind::kLink:
+      return -ELOOP;
+  }
+  const int fd = m_nextDescriptor++;
+  m_open.emplace(fd, std::move(file));
+  return fd;
+}
+
+int SimulatedPort::Close(int fd) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_open.erase(fd) == 1 ? 0 : -EBADF;
+}
+
+int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_open.find(fd);
+  if (it == m_open.end()) return -EBADF;
+  m_counters.CountIoctl(request);
+  const OpenFile& file = it->second;
+  if (!file.node) return -ENOTTY;
+  if (const auto fault = m_faults.TakeIoctl(file.path, request)) return -fault->errnoValue;
+  SimulatedController* controller = ControllerAt(file.path);
+  if (controller == nullptr) return -ENXIO;
+
+  bool modelChanged = false;
+  int result = -ENOTTY;  // also the answer to the 32-bit record numbers: a 64-bit driver does not know them
+  switch (request) {
+    case Wire::kGetDriverVersion:
+      result = ServeDriverVersion(controller->Model(), arg);
+      break;
+    case Wire::kGetPciInfo:
+      result = ServePciInfo(controller->Model(), arg);
+      break;
+    case Wire::kPassThru:
+    case Wire::kBigPassThru:
+      result = ServePassThrough(*controller, file.path, arg, request == Wire::kBigPassThru, modelChanged);
+      break;
+    case Wire::kSgIo:
+      result = ServeSgIo(*controller, file.path, IsBsgPath(file.path), arg, modelChanged);
+      break;
+    case Wire::kRegisterNewDisks:
+      result = 0;
+      break;
+    default:
+      break;
+  }
+  if (modelChanged) {
+    // A configuration change that cannot be kept is not a success.
+    std::string error;
+    Rebuild();
+    if (!SaveLocked(error)) return -EIO;
+  }
+  return result;
+}
+
+long SimulatedPort::Read(int fd, void* buffer, std::size_t length) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_open.find(fd);
+  if (it == m_open.end()) return -EBADF;
+  OpenFile& file = it->second;
+  if (file.node) return -EINVAL;
+  const VirtualFiles::Entry* entry = m_files.Find(file.path);
+  if (entry == nullptr) return -EIO;  // the tree was rebuilt without it
+  if (entry->kind == VirtualFiles::Kind::kDirectory) return -EISDIR;
+  const std::string& content = *ReadableContent(file.path, *entry);
+  if (file.offset >= content.size()) return 0;
+  const std::size_t n = std::min(length, content.size() - file.offset);
+  std::memcpy(buffer, content.data() + file.offset, n);
+  file.offset += n;
+  return static_cast<long>(n);
+}
+
+long SimulatedPort::Write(int fd, const void* buffer, std::size_t length) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto it = m_open.find(fd);
+  if (it == m_open.end()) return -EBADF;
+  OpenFile& file = it->second;
+  if (file.node) return -EINVAL;
+  if (!file.writable) return -EBADF;
+  file.written.append(static_cast<const char*>(buffer), length);
+  m_writtenFiles[file.path] = file.written;
+  return static_cast<long>(length);
+}
+
+int SimulatedPort::ReadFile(const std::string& path, std::string& contents) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  contents.clear();
+  m_counters.CountOpen(path);
+  if (const auto fault = m_faults.TakeOpen(VirtualFiles::Normalize(path))) return -fault->errnoValue;
+  std::string resolved;
+  const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
+  if (entry == nullptr) return -ENOENT;
+  if (entry->kind == VirtualFiles::Kind::kDirectory) return -EISDIR;
+  if (entry->kind != VirtualFiles::Kind::kFile) return -EINVAL;
+  contents = *ReadableContent(resolved, *entry);
+  return 0;
+}
+
+int SimulatedPort::WriteFile(const std::string& path, const std::string& contents) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_counters.CountOpen(path);
+  if (const auto fault = m_faults.TakeOpen(VirtualFiles::Normalize(path))) return -fault->errnoValue;
+  std::string resolved;
+  const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
+  if (entry == nullptr) return -ENOENT;
+  if (entry->kind == VirtualFiles::Kind::kDirectory) return -EISDIR;
+  if (entry->kind != VirtualFiles::Kind::kFile || !entry->writable) return -EACCES;
+  m_writtenFiles[resolved] = contents;
+  return 0;
+}
+
+int SimulatedPort::ListDirectory(const std::string& path, std::vector<std::string>& names) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  names.clear();
+  const VirtualFiles::Entry* entry = m_files.Resolve(path);
+  if (entry == nullptr) return -ENOENT;
+  if (entry->kind != VirtualFiles::Kind::kDirectory) return -ENOTDIR;
+  names = entry->children;
+  return 0;
+}
+
+int SimulatedPort::StatLocked(const VirtualFiles::Entry& entry, const std::string& path, struct stat& info) const {
+  std::memset(&info, 0, sizeof info);
+  info.st_nlink = 1;
+  switch (entry.kind) {
+    case VirtualFiles::Kind::kDirectory:
+      info.st_mode = S_IFDIR | 0555;
+      info.st_nlink = 2;
+      break;
+    case VirtualFiles::Kind::kFile:
+      info.st_mode = S_IFREG | (entry.writable ? 0644 : 0444);
+      info.st_size = static_cast<off_t>(ReadableContent(path, entry)->size());
+      break;
+    case VirtualFiles::Kind::kCharacterDevice:
+      info.st_mode = S_IFCHR | 0600;
+      info.st_rdev = makedev(kNodeMajor, entry.minor);
+      break;
+    case VirtualFiles::Kind::kBlockDevice:
+      info.st_mode = S_IFBLK | 0600;
+      info.st_rdev = makedev(kNodeMajor, entry.minor);
+      break;
+    case VirtualFiles::Kind::kLink:
+      info.st_mode = S_IFLNK | 0777;
+      info.st_size = static_cast<off_t>(entry.target.size());
+      break;
+  }
+  return 0;
+}
+
+int SimulatedPort::Stat(const std::string& path, struct stat& info) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::string resolved;
+  const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
+  if (entry == nullptr) return -ENOENT;
+  return StatLocked(*entry, resolved, info);
+}
+
+int SimulatedPort::Lstat(const std::string& path, struct stat& info) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  // Links before the last component are followed, the last one is not.
+  const std::string normal = VirtualFiles::Normalize(path);
+  const std::size_t slash = normal.rfind('/');
+  std::string parent;
+  if (slash > 0 && m_files.Resolve(normal.substr(0, slash), &parent) == nullptr) return -ENOENT;
+  const std::string full = (slash > 0 ? parent : std::string()) + normal.substr(slash);
+  const VirtualFiles::Entry* entry = m_files.Find(full);
+  if (entry == nullptr) return -ENOENT;
+  return StatLocked(*entry, full, info);
+}
+
+int SimulatedPort::ReadLink(const std::string& path, std::string& target) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  target.clear();
+  const VirtualFiles::Entry* entry = m_files.Find(path);
+  if (entry == nullptr) return -ENOENT;
+  if (entry->kind != VirtualFiles::Kind::kLink) return -EINVAL;
+  target = entry->target;
+  return 0;
+}
+
+int SimulatedPort::RealPath(const std::string& path, std::string& resolved) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  resolved.clear();
+  std::string reached;
+  if (m_files.Resolve(path, &reached) == nullptr) return -ENOENT;
+  resolved = reached;
+  return 0;
+}
+
+int SimulatedPort::ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_topology.physicalMemory.empty()) return -ENODEV;
+  for (const MemoryRegion& region : m_topology.physicalMemory) {
+    if (address >= region.address && length <= region.bytes.size() &&
+        address - region.address <= region.bytes.size() - length) {
+      if (length > 0) std::memcpy(buffer, region.bytes.data() + (address - region.address), length);
+      return 0;
+    }
+  }
+  return -EFAULT;
+}
+
+void* SimulatedPort::LoadLibrary(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const auto& listed = m_topology.libraries;
+  if (std::find(listed.begin(), listed.end(), path) == listed.end()) return nullptr;
+  for (std::string& library : m_libraries)
+    if (library == path) return &library;
+  m_libraries.push_back(path);
+  return &m_libraries.back();
+}
+
+void* SimulatedPort::LookupSymbol(void*, const std::string&) {
+  return nullptr;  // a listed library only shows that it is installed
+}
+
+void SimulatedPort::UnloadLibrary(void*) {}
+
+void SimulatedPort::SleepMicroseconds(std::uint64_t microseconds) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_clock += microseconds;
+}
+
+std::uint64_t SimulatedPort::MonotonicMicroseconds() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return kClockStart + m_clock;
+}
+
+Counters* CountersOf(Interface::SysMod::Platform::Port& port) {
+  auto* simulated = dynamic_cast<SimulatedPort*>(&port);
+  return simulated == nullptr ? nullptr : &simulated->GetCounters();
+}
+
+std::shared_ptr<Interface::SysMod::Platform::Port> MakeSimulatedPort(const std::string& topologyPath,
+                                                                     std::string& error) {
+  return SimulatedPort::Load(topologyPath, error);
+}
+
+}  // namespace Sim

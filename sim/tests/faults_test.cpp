@@ -1,0 +1,196 @@
+// Faults injected from the topology, as the error paths above will meet
+// them.
+#include <scsi/sg.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+#include "sim/tests/pass_through_record.h"
+#include "sim/tests/sim_fixture.h"
+#include "sim/wire_formats.h"
+
+namespace Sim {
+namespace {
+
+using Testing::BaseTopology;
+using Testing::ControllerCommand;
+using Testing::kTypeRead;
+using Testing::Record;
+using Testing::SimFixture;
+
+class FaultsTest : public SimFixture {
+ protected:
+  SimulatedPort& LoadWithFaults(const nlohmann::json& controllerFaults, const nlohmann::json& topFaults = {}) {
+    nlohmann::json topology = BaseTopology();
+    if (!controllerFaults.is_null()) topology["controllers"][0]["faults"] = controllerFaults;
+    if (!topFaults.is_null()) topology["faults"] = topFaults;
+    return Load(topology);
+  }
+
+  Record Identify(int fd) {
+    m_data.assign(512, 0);
+    Record r = ControllerCommand(false, 0x26, 0x11, kTypeRead, m_data.data(), 512);
+    EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), 0);
+    return r;
+  }
+
+  std::vector<std::uint8_t> m_data;
+};
+
+TEST_F(FaultsTest, NodesAndIoctlsFailWithTheChosenErrno) {
+  struct Case {
+    const char* what;
+    nlohmann::json controllerFaults;
+    nlohmann::json topFaults;
+    std::function<int(SimulatedPort&)> act;
+    int expected;
+  };
+  const auto openNode = [](SimulatedPort& port) { return std::min(port.Open("/dev/qmra0", O_RDWR), 0); };
+  const auto pciInfo = [](SimulatedPort& port) {
+    const int fd = port.Open("/dev/qmra0", O_RDWR);
+    std::uint8_t info[8] = {};
+    const int rc = port.Ioctl(fd, Wire::kGetPciInfo, info);
+    port.Close(fd);
+    return rc;
+  };
+  const auto driverText = [](SimulatedPort& port) {
+    std::string text;
+    return port.ReadFile("/proc/driver/qmra/qmra0", text);
+  };
+  const Case cases[] = {
+      {"controller node refuses to open", nlohmann::json::array({{{"open", "EACCES"}}}), nullptr, openNode, -EACCES},
+      {"open errno given as a number", nlohmann::json::array({{{"open", 16}}}), nullptr, openNode, -EBUSY},
+      {"ioctl fails", nlohmann::json::array({{{"ioctl", "GETPCIINFO"}, {"errno", "EIO"}}}), nullptr, pciInfo, -EIO},
+      {"another ioctl is not touched", nlohmann::json::array({{{"ioctl", "SG_IO"}, {"errno", "EIO"}}}), nullptr,
+       pciInfo, 0},
+      {"a /proc file of the topology", nullptr,
+       nlohmann::json::array({{{"node", "/proc/driver/qmra/qmra0"}, {"open", "ENXIO"}}}), driverText, -ENXIO},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimulatedPort& port = LoadWithFaults(c.controllerFaults, c.topFaults);
+    EXPECT_EQ(c.act(port), c.expected);
+  }
+}
+
+TEST_F(FaultsTest, CommandsAnswerTheChosenStatusOrSense) {
+  struct Case {
+    const char* what;
+    nlohmann::json fault;
+    std::uint16_t commandStatus;
+    std::uint8_t scsiStatus;
+    std::uint8_t senseKey;
+    std::uint8_t asc;
+    std::uint8_t ascq;
+  };
+  const Case cases[] = {
+      {"command status", {{"opcode", "0x11"}, {"commandStatus", "0x7F00"}}, 0x7F00, 0, 0, 0, 0},
+      {"check condition",
+       {{"opcode", "0x11"}, {"checkCondition", {{"senseKey", 2}, {"asc", "0x04"}, {"ascq", 1}}}},
+       1, 2, 2, 0x04, 0x01},
+      {"any opcode", {{"opcode", "any"}, {"commandStatus", 4}}, 4, 0, 0, 0, 0},
+      {"another opcode leaves identify alone", {{"opcode", "0x64"}, {"commandStatus", 4}}, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadWithFaults(nlohmann::json::array({c.fault}));
+    const int fd = OpenNode();
+    Record r = Identify(fd);
+    EXPECT_EQ(r.CommandStatus(), c.commandStatus);
+    EXPECT_EQ(r.ScsiStatus(), c.scsiStatus);
+    if (c.scsiStatus == 2) {
+      EXPECT_EQ(r.SenseLength(), 18);
+      EXPECT_EQ(r.Sense()[2], c.senseKey);
+      EXPECT_EQ(r.Sense()[12], c.asc);
+      EXPECT_EQ(r.Sense()[13], c.ascq);
+    }
+    const bool failed = c.commandStatus != 0;
+    EXPECT_EQ(m_data[26] == 0, failed) << "a failed command returns no data";
+    EXPECT_EQ(m_port->GetCounters().Commands(0x11), 1u) << "a faulted command still counts";
+  }
+}
+
+TEST_F(FaultsTest, UnitAttentionForTheFirstSendsThenTheAnswer) {
+  LoadWithFaults(nlohmann::json::array({{{"opcode", "0x11"}, {"unitAttention", 2}}}));
+  const int fd = OpenNode();
+  for (int send = 1; send <= 3; ++send) {
+    SCOPED_TRACE(send);
+    Record r = Identify(fd);
+    if (send <= 2) {
+      EXPECT_EQ(r.ScsiStatus(), 2);
+      EXPECT_EQ(r.Sense()[2], 0x06);
+      EXPECT_EQ(r.Sense()[12], 0x29);
+    } else {
+      EXPECT_EQ(r.ScsiStatus(), 0);
+      EXPECT_EQ(r.CommandStatus(), 0);
+      EXPECT_EQ(m_data[26], 0x5C);
+    }
+  }
+}
+
+TEST_F(FaultsTest, CountLimitsHowOftenAFaultFires) {
+  LoadWithFaults(nlohmann::json::array({{{"open", "EAGAIN"}, {"count", 1}},
+                                        {{"ioctl", "PASSTHRU"}, {"errno", "EIO"}, {"count", 2}}}));
+  EXPECT_EQ(m_port->Open("/dev/qmra0", O_RDWR), -EAGAIN);
+  const int fd = OpenNode();
+  std::vector<std::uint8_t> data(512, 0);
+  Record r = ControllerCommand(false, 0x26, 0x11, kTypeRead, data.data(), 512);
+  EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), -EIO);
+  EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), -EIO);
+  EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), 0);
+  EXPECT_EQ(m_port->GetCounters().Commands(0x11), 1u) << "failed ioctls never reach the controller";
+}
+
+TEST_F(FaultsTest, ScsiCommandFaultReachesSgIo) {
+  LoadWithFaults(nlohmann::json::array(
+      {{{"scsiOpcode", "0x12"}, {"checkCondition", {{"senseKey", 4}, {"asc", "0x44"}, {"ascq", 0}}}}}));
+  const int fd = OpenNode();
+  std::uint8_t cdb[6] = {0x12, 0x01, 0x80, 0, 96, 0};
+  std::vector<std::uint8_t> data(96, 0);
+  std::vector<std::uint8_t> sense(32, 0);
+  sg_io_hdr_t io{};
+  io.interface_id = 'S';
+  io.dxfer_direction = SG_DXFER_FROM_DEV;
+  io.cmdp = cdb;
+  io.cmd_len = sizeof cdb;
+  io.dxferp = data.data();
+  io.dxfer_len = 96;
+  io.sbp = sense.data();
+  io.mx_sb_len = 32;
+  ASSERT_EQ(m_port->Ioctl(fd, SG_IO, &io), 0);
+  EXPECT_EQ(io.status, 2);
+  EXPECT_EQ(sense[2], 4);
+  EXPECT_EQ(sense[12], 0x44);
+  EXPECT_EQ(data[1], 0) << "no page data with the error";
+}
+
+TEST_F(FaultsTest, BadFaultsAreRefusedAtLoad) {
+  const nlohmann::json bad[] = {
+      {{"open", "ENOTANERRNO"}},
+      {{"ioctl", "SG_IO"}},
+      {{"opcode", "0x11"}},
+      {{"opcode", "0x1FF"}, {"commandStatus", 4}},
+      {{"something", 1}},
+  };
+  for (const nlohmann::json& fault : bad) {
+    SCOPED_TRACE(fault.dump());
+    nlohmann::json topology = BaseTopology();
+    topology["controllers"][0]["faults"] = nlohmann::json::array({fault});
+    WriteTopology(topology);
+    std::string error;
+    EXPECT_EQ(SimulatedPort::Load(m_topologyPath, error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+  // Outside a controller a fault must say where it applies.
+  nlohmann::json topology = BaseTopology();
+  topology["faults"] = nlohmann::json::array({{{"open", "EIO"}}});
+  WriteTopology(topology);
+  std::string error;
+  EXPECT_EQ(SimulatedPort::Load(m_topologyPath, error), nullptr);
+  EXPECT_NE(error.find("node"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace Sim

@@ -1,0 +1,86 @@
+// A scratch directory with one topology file in it, and the simulated port
+// loaded from it; both go away with the fixture.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "sim/simulated_platform.h"
+
+namespace Sim::Testing {
+
+// One controller with two drives and one logical drive; tests add to it
+// through the json before loading.
+inline nlohmann::json BaseTopology() {
+  return nlohmann::json::parse(R"({
+    "name": "test",
+    "controllers": [{
+      "driver": "qmra", "name": "qmra0", "model": "Corvex C400i", "slot": 2,
+      "serialNumber": "CVXTEST0001", "firmwareVersion": "2.10", "firmwareBuild": 214,
+      "driverVersion": "3.4.4-1",
+      "pciIds": {"vendor": "0x1E5C", "device": "0x0400", "subsystemVendor": "0x1E5C", "subsystemDevice": "0x4001"},
+      "pciLocation": {"domain": 0, "bus": 3, "device": 1, "function": 2},
+      "limits": {"maxLogicalDrives": 64, "maxPhysicalDrives": 128, "maxDrivesPerLogicalDrive": 32},
+      "enclosures": [{"port": "1I", "box": 1, "bays": 8}],
+      "physicalDrives": [
+        {"location": "1I:1:1", "number": 0, "serialNumber": "D1"},
+        {"location": "1I:1:2", "number": 9, "serialNumber": "D2"}
+      ],
+      "arrays": [{"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"],
+                  "logicalDrives": [{"number": 0, "raidLevel": "1", "sizeBlocks": 1000}]}]
+    }]
+  })");
+}
+
+class SimFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qmvlk_sim_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    m_directory = pattern;
+    m_topologyPath = m_directory + "/topology.json";
+  }
+
+  void TearDown() override {
+    m_port.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_directory, ignored);
+  }
+
+  void WriteTopology(const nlohmann::json& topology) {
+    std::ofstream out(m_topologyPath);
+    out << topology.dump(2);
+  }
+
+  // Writes the topology and loads a port from it; fails the test when it
+  // does not load.
+  SimulatedPort& Load(const nlohmann::json& topology) {
+    WriteTopology(topology);
+    std::string error;
+    m_port = SimulatedPort::Load(m_topologyPath, error);
+    EXPECT_NE(m_port, nullptr) << error;
+    if (!m_port) throw std::runtime_error(error);
+    return *m_port;
+  }
+
+  // Opens the controller node read-write.
+  int OpenNode(const std::string& node = "/dev/qmra0") {
+    const int fd = m_port->Open(node, O_RDWR);
+    EXPECT_GE(fd, 0) << node;
+    return fd;
+  }
+
+  std::string m_directory;
+  std::string m_topologyPath;
+  std::shared_ptr<SimulatedPort> m_port;
+};
+
+}  // namespace Sim::Testing

@@ -1,0 +1,177 @@
+// Reading topology files, the defaults they may leave out, and writing
+// configuration changes back so that the next run sees them.
+#include <dirent.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/identify_controller.h"
+#include "sim/tests/sim_fixture.h"
+
+namespace Sim {
+namespace {
+
+using Testing::BaseTopology;
+using Testing::SimFixture;
+
+class TopologyTest : public SimFixture {};
+
+TEST_F(TopologyTest, EveryBundledTopologyLoads) {
+  const std::filesystem::path directory = std::filesystem::path(QMVLK_SOURCE_DIR) / "sim" / "topologies";
+  int loaded = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().string());
+    Topology topology;
+    std::string error;
+    EXPECT_TRUE(LoadTopologyFile(entry.path().string(), topology, error)) << error;
+    EXPECT_FALSE(topology.controllers.empty());
+    ++loaded;
+  }
+  EXPECT_GE(loaded, 1);
+
+  Topology single;
+  std::string error;
+  ASSERT_TRUE(LoadTopologyFile((directory / "single-controller.json").string(), single, error)) << error;
+  ASSERT_EQ(single.controllers.size(), 1u);
+  EXPECT_EQ(single.controllers[0].node, "/dev/qmra0");
+  EXPECT_EQ(single.controllers[0].model.rfind("Corvex ", 0), 0u);
+}
+
+TEST_F(TopologyTest, MistakesInTheFileAreReportedNotGuessed) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> spoil;
+  };
+  const Case cases[] = {
+      {"controller without driver", [](nlohmann::json& t) { t["controllers"][0].erase("driver"); }},
+      {"drive location without bay", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"][0]["location"] = "1I:1"; }},
+      {"array names a drive that is not there",
+       [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["dataDrives"][0] = "2E:1:1"; }},
+      {"two drives with one number", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"][1]["number"] = 0; }},
+      {"two logical drives with one number",
+       [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"].push_back({{"number", 0}}); }},
+      {"drive number beyond the limit", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"][1]["number"] = 128; }},
+      {"PCI device beyond 31", [](nlohmann::json& t) { t["controllers"][0]["pciLocation"]["device"] = 32; }},
+      {"identify data too short for its own length field",
+       [](nlohmann::json& t) { t["controllers"][0]["limits"]["identifyLength"] = 100; }},
+      {"id that does not fit", [](nlohmann::json& t) { t["controllers"][0]["pciIds"]["vendor"] = "0x12345"; }},
+      {"number written as words", [](nlohmann::json& t) { t["controllers"][0]["slot"] = "two"; }},
+      {"two controllers on one node", [](nlohmann::json& t) { t["controllers"].push_back(t["controllers"][0]); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = BaseTopology();
+    c.spoil(topology);
+    Topology parsed;
+    std::string error;
+    EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+    EXPECT_FALSE(error.empty());
+  }
+  Topology parsed;
+  std::string error;
+  EXPECT_FALSE(ParseTopology("{ not json", parsed, error));
+  EXPECT_FALSE(SimulatedPort::Load(m_directory + "/missing.json", error));
+  EXPECT_NE(error.find("missing.json"), std::string::npos);
+}
+
+TEST_F(TopologyTest, NamesNodesAndBoardIdFollowTheDriverRules) {
+  const std::string text = R"({"controllers": [
+      {"driver": "zrdrv"}, {"driver": "qmra"}, {"driver": "zrdrv"},
+      {"driver": "qmdra", "name": "qmdra7", "boardId": "0x12345678"}]})";
+  Topology topology;
+  std::string error;
+  ASSERT_TRUE(ParseTopology(text, topology, error)) << error;
+  struct Expected {
+    const char* name;
+    const char* node;
+  };
+  const Expected expected[] = {
+      {"zrdrv0", "/dev/zrdrv-c0d0"}, {"qmra0", "/dev/qmra0"}, {"zrdrv1", "/dev/zrdrv-c1d0"}, {"qmdra7", "/dev/qmdra7"}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(topology.controllers[i].name, expected[i].name);
+    EXPECT_EQ(topology.controllers[i].node, expected[i].node);
+  }
+  EXPECT_EQ(topology.controllers[3].BoardId(), 0x12345678u);
+
+  // Drive numbers left out are the lowest free ones, in file order.
+  const std::string drives = R"({"controllers": [{"driver": "qmra",
+      "physicalDrives": [{"location": "1I:1:1", "number": 1}, {"location": "1I:1:2"}, {"location": "1I:1:3"}],
+      "arrays": [{"id": "A", "logicalDrives": [{}, {"number": 0}]}, {"id": "B", "logicalDrives": [{}]}]}]})";
+  ASSERT_TRUE(ParseTopology(drives, topology, error)) << error;
+  const Controller& numbered = topology.controllers[0];
+  EXPECT_EQ(numbered.physicalDrives[0].number, 1);
+  EXPECT_EQ(numbered.physicalDrives[1].number, 0);
+  EXPECT_EQ(numbered.physicalDrives[2].number, 2);
+  EXPECT_EQ(numbered.arrays[0].logicalDrives[0].number, 1);
+  EXPECT_EQ(numbered.arrays[1].logicalDrives[0].number, 2);
+
+  ASSERT_TRUE(ParseTopology(BaseTopology().dump(), topology, error)) << error;
+  EXPECT_EQ(topology.controllers[0].BoardId(), 0x40011E5Cu);
+  EXPECT_EQ(topology.controllers[0].PackedDriverVersion(), 0x00030404u);
+}
+
+TEST_F(TopologyTest, ChangesAreSavedAtomicallyAndSeenByTheNextRun) {
+  nlohmann::json original = BaseTopology();
+  original["futureTopLevel"] = {{"kept", true}};
+  original["controllers"][0]["futureControllerKey"] = 7;
+  original["controllers"][0]["physicalDrives"][0]["futureDriveKey"] = "x";
+  SimulatedPort& first = Load(original);
+
+  std::string error;
+  ASSERT_TRUE(first.ChangeTopology(
+      [](Topology& t) {
+        Controller& c = t.controllers[0];
+        c.firmwareVersion = "3.00";
+        LogicalDrive added;
+        added.number = 1;
+        added.raidLevel = "0";
+        added.sizeBlocks = 2048;
+        c.arrays[0].logicalDrives.push_back(added);
+      },
+      error))
+      << error;
+  // The running platform shows the change at once ...
+  std::string text;
+  ASSERT_EQ(first.ReadFile("/proc/driver/qmra/qmra0", text), 0);
+  EXPECT_NE(text.find("Firmware Version: 3.00"), std::string::npos) << text;
+
+  // ... and a second run reads it from the file.
+  std::string secondError;
+  std::shared_ptr<SimulatedPort> second = SimulatedPort::Load(m_topologyPath, secondError);
+  ASSERT_NE(second, nullptr) << secondError;
+  const Topology reread = second->GetTopology();
+  ASSERT_EQ(reread.controllers.size(), 1u);
+  EXPECT_EQ(reread.controllers[0].firmwareVersion, "3.00");
+  ASSERT_EQ(reread.controllers[0].arrays[0].logicalDrives.size(), 2u);
+  EXPECT_EQ(reread.controllers[0].arrays[0].logicalDrives[1].sizeBlocks, 2048u);
+  EXPECT_EQ(BuildIdentifyController(reread.controllers[0])[0], 2) << "identify counts the new logical drive";
+
+  // Keys this simulator does not know survive the save.
+  std::ifstream in(m_topologyPath);
+  const nlohmann::json saved = nlohmann::json::parse(in);
+  EXPECT_EQ(saved["futureTopLevel"]["kept"], true);
+  EXPECT_EQ(saved["controllers"][0]["futureControllerKey"], 7);
+  EXPECT_EQ(saved["controllers"][0]["physicalDrives"][0]["futureDriveKey"], "x");
+
+  // Saving again changes nothing, and leaves no temporary file behind.
+  const std::string before = SerializeTopology(reread);
+  Topology again;
+  ASSERT_TRUE(ParseTopology(before, again, error)) << error;
+  EXPECT_EQ(SerializeTopology(again), before);
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_directory)) ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(TopologyTest, AFailedSaveIsReported) {
+  SimulatedPort& port = Load(BaseTopology());
+  std::filesystem::remove_all(m_directory);
+  std::string error;
+  EXPECT_FALSE(port.ChangeTopology([](Topology& t) { t.controllers[0].slot = 5; }, error));
+  EXPECT_NE(error.find(m_topologyPath), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace Sim

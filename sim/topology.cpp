@@ -1,0 +1,541 @@
+#include "sim/topology.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "sim/json_values.h"
+
+namespace Sim {
+
+using nlohmann::json;
+
+namespace {
+
+// Keys of object that the reader did not take, kept for writing back.
+json Remaining(const json& object, std::initializer_list<const char*> known) {
+  json extra = json::object();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool isKnown = false;
+    for (const char* key : known) isKnown = isKnown || it.key() == key;
+    if (!isKnown) extra[it.key()] = it.value();
+  }
+  return extra;
+}
+
+bool ReadTexts(const json& object, const char* key, std::vector<std::string>& out, std::string& error) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array()) {
+    error = std::string("\"") + key + "\" is not a list";
+    return false;
+  }
+  for (const auto& item : *it) {
+    if (!item.is_string()) {
+      error = std::string("\"") + key + "\" holds a non-text entry: " + item.dump();
+      return false;
+    }
+    out.push_back(item.get<std::string>());
+  }
+  return true;
+}
+
+// Runs read on every element of the list at key.
+template <typename T, typename Reader>
+bool ReadList(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array()) {
+    error = std::string("\"") + key + "\" is not a list";
+    return false;
+  }
+  for (const auto& item : *it) {
+    if (!item.is_object()) {
+      error = std::string("\"") + key + "\" holds a non-object entry: " + item.dump();
+      return false;
+    }
+    T value;
+    if (!read(item, value, error)) return false;
+    out.push_back(std::move(value));
+  }
+  return true;
+}
+
+// Marks a drive number the file leaves out; Complete() hands out one.
+constexpr std::uint16_t kUnnumbered = 0xFFFF;
+
+bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) {
+  drive.number = kUnnumbered;
+  std::string location;
+  if (!Json::ReadText(j, "location", location, error)) return false;
+  if (!DriveLocation::Parse(location, drive.location)) {
+    error = "a physical drive needs a \"location\" port:box:bay, not \"" + location + "\"";
+    return false;
+  }
+  drive.extra = Remaining(j, {"location", "number", "serialNumber", "model", "firmwareVersion", "interface",
+                              "sizeBlocks", "blockSize"});
+  return Json::Read(j, "number", drive.number, error) && Json::ReadText(j, "serialNumber", drive.serialNumber, error) &&
+         Json::ReadText(j, "model", drive.model, error) &&
+         Json::ReadText(j, "firmwareVersion", drive.firmwareVersion, error) &&
+         Json::ReadText(j, "interface", drive.interface, error) && Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) &&
+         Json::Read(j, "blockSize", drive.blockSize, error);
+}
+
+bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
+  drive.number = kUnnumbered;
+  drive.extra = Remaining(j, {"number", "raidLevel", "sizeBlocks", "name"});
+  return Json::Read(j, "number", drive.number, error) && Json::ReadText(j, "raidLevel", drive.raidLevel, error) &&
+         Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) && Json::ReadText(j, "name", drive.name, error);
+}
+
+bool ReadArray(const json& j, Array& array, std::string& error) {
+  array.extra = Remaining(j, {"id", "dataDrives", "spares", "logicalDrives"});
+  return Json::ReadText(j, "id", array.id, error) && ReadTexts(j, "dataDrives", array.dataDrives, error) &&
+         ReadTexts(j, "spares", array.spares, error) &&
+         ReadList(j, "logicalDrives", array.logicalDrives, error, ReadLogicalDrive);
+}
+
+bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
+  enclosure.extra = Remaining(j, {"port", "box", "bays", "vendor", "product", "serialNumber"});
+  return Json::ReadText(j, "port", enclosure.port, error) && Json::Read(j, "box", enclosure.box, error) &&
+         Json::Read(j, "bays", enclosure.bays, error) && Json::ReadText(j, "vendor", enclosure.vendor, error) &&
+         Json::ReadText(j, "product", enclosure.product, error) &&
+         Json::ReadText(j, "serialNumber", enclosure.serialNumber, error);
+}
+
+bool ReadFault(const json& j, Fault& fault, std::string& error) { return FaultFromJson(j, fault, error); }
+
+bool ReadController(const json& j, Controller& c, std::string& error) {
+  c.extra = Remaining(j, {"driver", "name", "node", "bsgNode", "model", "productId", "slot", "serialNumber",
+                          "firmwareVersion", "firmwareBuild", "driverVersion", "pciIds", "pciLocation", "boardId",
+                          "limits", "driverText", "arrays", "physicalDrives", "enclosures", "faults"});
+  if (!Json::ReadText(j, "driver", c.driver, error) || !Json::ReadText(j, "name", c.name, error) ||
+      !Json::ReadText(j, "node", c.node, error) || !Json::ReadText(j, "bsgNode", c.bsgNode, error) ||
+      !Json::ReadText(j, "model", c.model, error) || !Json::ReadText(j, "productId", c.productId, error) ||
+      !Json::Read(j, "slot", c.slot, error) || !Json::ReadText(j, "serialNumber", c.serialNumber, error) ||
+      !Json::ReadText(j, "firmwareVersion", c.firmwareVersion, error) ||
+      !Json::Read(j, "firmwareBuild", c.firmwareBuild, error) ||
+      !Json::ReadText(j, "driverVersion", c.driverVersion, error))
+    return false;
+  if (c.driver.empty()) {
+    error = "a controller needs its \"driver\"";
+    return false;
+  }
+  if (j.contains("pciIds")) {
+    const json& ids = j["pciIds"];
+    if (!Json::Read(ids, "vendor", c.pciIds.vendor, error) || !Json::Read(ids, "device", c.pciIds.device, error) ||
+        !Json::Read(ids, "subsystemVendor", c.pciIds.subsystemVendor, error) ||
+        !Json::Read(ids, "subsystemDevice", c.pciIds.subsystemDevice, error))
+      return false;
+  }
+  if (j.contains("pciLocation")) {
+    const json& at = j["pciLocation"];
+    if (!Json::Read(at, "domain", c.pciLocation.domain, error) || !Json::Read(at, "bus", c.pciLocation.bus, error) ||
+        !Json::Read(at, "device", c.pciLocation.device, error) ||
+        !Json::Read(at, "function", c.pciLocation.function, error))
+      return false;
+    if (c.pciLocation.device > 31 || c.pciLocation.function > 7) {
+      error = "\"pciLocation\" device must be 0..31 and function 0..7";
+      return false;
+    }
+  }
+  if (j.contains("boardId")) {
+    std::uint32_t boardId = 0;
+    if (!Json::Read(j, "boardId", boardId, error)) return false;
+    c.boardIdOverride = boardId;
+  }
+  if (j.contains("limits")) {
+    const json& l = j["limits"];
+    if (!Json::Read(l, "maxLogicalDrives", c.limits.maxLogicalDrives, error) ||
+        !Json::Read(l, "maxPhysicalDrives", c.limits.maxPhysicalDrives, error) ||
+        !Json::Read(l, "maxDrivesPerLogicalDrive", c.limits.maxDrivesPerLogicalDrive, error) ||
+        !Json::Read(l, "identifyLength", c.limits.identifyLength, error))
+      return false;
+    if (c.limits.identifyLength < 200 || c.limits.identifyLength > 65536) {
+      error = "\"identifyLength\" must be 200..65536";
+      return false;
+    }
+  }
+  if (j.contains("driverText")) {
+    std::string text;
+    if (!Json::ReadText(j, "driverText", text, error)) return false;
+    c.driverText = text;
+  }
+  return ReadList(j, "physicalDrives", c.physicalDrives, error, ReadPhysicalDrive) &&
+         ReadList(j, "arrays", c.arrays, error, ReadArray) &&
+         ReadList(j, "enclosures", c.enclosures, error, ReadEnclosure) &&
+         ReadList(j, "faults", c.faults, error, ReadFault);
+}
+
+bool ReadExtraFile(const json& j, ExtraFile& file, std::string& error) {
+  file.extra = Remaining(j, {"path", "content", "writable"});
+  if (!Json::ReadText(j, "path", file.path, error) || !Json::ReadText(j, "content", file.content, error)) return false;
+  if (j.contains("writable")) {
+    if (!j["writable"].is_boolean()) {
+      error = "\"writable\" is not true or false";
+      return false;
+    }
+    file.writable = j["writable"].get<bool>();
+  }
+  if (file.path.empty() || file.path[0] != '/') {
+    error = "a file needs an absolute \"path\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadLink(const json& j, SymbolicLink& link, std::string& error) {
+  if (!Json::ReadText(j, "path", link.path, error) || !Json::ReadText(j, "target", link.target, error)) return false;
+  if (link.path.empty() || link.path[0] != '/' || link.target.empty()) {
+    error = "a link needs an absolute \"path\" and a \"target\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadMemory(const json& j, MemoryRegion& region, std::string& error) {
+  std::string hex;
+  if (!Json::Read(j, "address", region.address, error) || !Json::ReadText(j, "bytes", hex, error)) return false;
+  if (hex.size() % 2 != 0) {
+    error = "\"bytes\" of a memory region wants pairs of hex digits";
+    return false;
+  }
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    std::uint64_t value = 0;
+    if (!Json::ToUnsigned(json("0x" + hex.substr(i, 2)), value)) {
+      error = "\"bytes\" of a memory region wants hex digits";
+      return false;
+    }
+    region.bytes.push_back(static_cast<std::uint8_t>(value));
+  }
+  return true;
+}
+
+// Fills in what the topology may leave out and checks what it must not
+// get wrong; run once after reading.
+bool Complete(Topology& topology, std::string& error) {
+  std::set<std::string> nodes;
+  for (std::size_t i = 0; i < topology.controllers.size(); ++i) {
+    Controller& c = topology.controllers[i];
+    if (c.name.empty()) {
+      std::size_t sameDriver = 0;
+      for (std::size_t k = 0; k < i; ++k) sameDriver += topology.controllers[k].driver == c.driver ? 1 : 0;
+      c.name = c.driver + std::to_string(sameDriver);
+    }
+    if (c.node.empty()) {
+      if (c.driver == "zrdrv" && c.name.rfind("zrdrv", 0) == 0)
+        c.node = "/dev/zrdrv-c" + c.name.substr(5) + "d0";
+      else
+        c.node = "/dev/" + c.name;
+    }
+    if (c.driverVersion.empty()) c.driverVersion = "1.0.0";
+    for (const std::string* node : {&c.node, &c.bsgNode}) {
+      if (node->empty()) continue;
+      if (!nodes.insert(*node).second) {
+        error = "two controllers share the node " + *node;
+        return false;
+      }
+    }
+    std::set<std::string> locations;
+    std::set<std::uint16_t> numbers;
+    for (const PhysicalDrive& drive : c.physicalDrives)
+      if (drive.number != kUnnumbered && !numbers.insert(drive.number).second) {
+        error = "controller " + c.name + " has two drives numbered " + std::to_string(drive.number);
+        return false;
+      }
+    std::uint16_t next = 0;
+    for (PhysicalDrive& drive : c.physicalDrives) {
+      if (drive.number != kUnnumbered) continue;
+      while (numbers.count(next) != 0) ++next;
+      drive.number = next;
+      numbers.insert(next);
+    }
+    for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
+      PhysicalDrive& drive = c.physicalDrives[d];
+      if (!locations.insert(drive.location.Text()).second) {
+        error = "controller " + c.name + " has two drives at " + drive.location.Text();
+        return false;
+      }
+      if (drive.number >= c.limits.maxPhysicalDrives) {
+        error = "controller " + c.name + ": drive number " + std::to_string(drive.number) + " beyond its limit";
+        return false;
+      }
+    }
+    std::set<std::uint16_t> logicalNumbers;
+    for (const Array& array : c.arrays)
+      for (const LogicalDrive& drive : array.logicalDrives)
+        if (drive.number != kUnnumbered && !logicalNumbers.insert(drive.number).second) {
+          error = "controller " + c.name + " has two logical drives numbered " + std::to_string(drive.number);
+          return false;
+        }
+    std::uint16_t nextLogical = 0;
+    for (Array& array : c.arrays)
+      for (LogicalDrive& drive : array.logicalDrives) {
+        if (drive.number != kUnnumbered) continue;
+        while (logicalNumbers.count(nextLogical) != 0) ++nextLogical;
+        drive.number = nextLogical;
+        logicalNumbers.insert(nextLogical);
+      }
+    for (const Array& array : c.arrays) {
+      for (const auto* list : {&array.dataDrives, &array.spares}) {
+        for (const std::string& location : *list) {
+          if (locations.count(location) == 0) {
+            error = "array " + array.id + " of controller " + c.name + " names no drive at " + location;
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+
+json WriteController(const Controller& c) {
+  json j = c.extra;
+  j["driver"] = c.driver;
+  j["name"] = c.name;
+  j["node"] = c.node;
+  if (!c.bsgNode.empty()) j["bsgNode"] = c.bsgNode;
+  j["model"] = c.model;
+  if (!c.productId.empty()) j["productId"] = c.productId;
+  j["slot"] = c.slot;
+  j["serialNumber"] = c.serialNumber;
+  j["firmwareVersion"] = c.firmwareVersion;
+  j["firmwareBuild"] = c.firmwareBuild;
+  j["driverVersion"] = c.driverVersion;
+  j["pciIds"] = {{"vendor", Json::Hex(c.pciIds.vendor, 4)},
+                 {"device", Json::Hex(c.pciIds.device, 4)},
+                 {"subsystemVendor", Json::Hex(c.pciIds.subsystemVendor, 4)},
+                 {"subsystemDevice", Json::Hex(c.pciIds.subsystemDevice, 4)}};
+  j["pciLocation"] = {{"domain", c.pciLocation.domain},
+                      {"bus", c.pciLocation.bus},
+                      {"device", c.pciLocation.device},
+                      {"function", c.pciLocation.function}};
+  if (c.boardIdOverride) j["boardId"] = Json::Hex(*c.boardIdOverride, 8);
+  j["limits"] = {{"maxLogicalDrives", c.limits.maxLogicalDrives},
+                 {"maxPhysicalDrives", c.limits.maxPhysicalDrives},
+                 {"maxDrivesPerLogicalDrive", c.limits.maxDrivesPerLogicalDrive},
+                 {"identifyLength", c.limits.identifyLength}};
+  if (c.driverText) j["driverText"] = *c.driverText;
+  json drives = json::array();
+  for (const PhysicalDrive& d : c.physicalDrives) {
+    json jd = d.extra;
+    jd["location"] = d.location.Text();
+    jd["number"] = d.number;
+    jd["serialNumber"] = d.serialNumber;
+    jd["model"] = d.model;
+    jd["firmwareVersion"] = d.firmwareVersion;
+    jd["interface"] = d.interface;
+    jd["sizeBlocks"] = d.sizeBlocks;
+    jd["blockSize"] = d.blockSize;
+    drives.push_back(jd);
+  }
+  j["physicalDrives"] = drives;
+  json arrays = json::array();
+  for (const Array& a : c.arrays) {
+    json ja = a.extra;
+    ja["id"] = a.id;
+    ja["dataDrives"] = a.dataDrives;
+    ja["spares"] = a.spares;
+    json lds = json::array();
+    for (const LogicalDrive& ld : a.logicalDrives) {
+      json jl = ld.extra;
+      jl["number"] = ld.number;
+      jl["raidLevel"] = ld.raidLevel;
+      jl["sizeBlocks"] = ld.sizeBlocks;
+      if (!ld.name.empty()) jl["name"] = ld.name;
+      lds.push_back(jl);
+    }
+    ja["logicalDrives"] = lds;
+    arrays.push_back(ja);
+  }
+  j["arrays"] = arrays;
+  json enclosures = json::array();
+  for (const Enclosure& e : c.enclosures) {
+    json je = e.extra;
+    je["port"] = e.port;
+    je["box"] = e.box;
+    je["bays"] = e.bays;
+    je["vendor"] = e.vendor;
+    je["product"] = e.product;
+    je["serialNumber"] = e.serialNumber;
+    enclosures.push_back(je);
+  }
+  j["enclosures"] = enclosures;
+  if (!c.faults.empty()) {
+    json faults = json::array();
+    for (const Fault& f : c.faults) faults.push_back(FaultToJson(f));
+    j["faults"] = faults;
+  }
+  return j;
+}
+
+std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string DriveLocation::Text() const { return port + ":" + std::to_string(box) + ":" + std::to_string(bay); }
+
+bool DriveLocation::Parse(const std::string& text, DriveLocation& location) {
+  const std::size_t first = text.find(':');
+  if (first == std::string::npos || first == 0) return false;
+  const std::size_t second = text.find(':', first + 1);
+  if (second == std::string::npos) return false;
+  std::uint64_t box = 0;
+  std::uint64_t bay = 0;
+  if (!Json::ToUnsigned(json(text.substr(first + 1, second - first - 1)), box) ||
+      !Json::ToUnsigned(json(text.substr(second + 1)), bay) || box > 0xFFFF || bay > 0xFFFF)
+    return false;
+  location.port = text.substr(0, first);
+  location.box = static_cast<std::uint32_t>(box);
+  location.bay = static_cast<std::uint32_t>(bay);
+  return true;
+}
+
+std::uint32_t Controller::BoardId() const {
+  if (boardIdOverride) return *boardIdOverride;
+  return (static_cast<std::uint32_t>(pciIds.subsystemDevice) << 16) | pciIds.subsystemVendor;
+}
+
+std::size_t Controller::LogicalDriveCount() const {
+  std::size_t count = 0;
+  for (const Array& array : arrays) count += array.logicalDrives.size();
+  return count;
+}
+
+std::uint32_t Controller::PackedDriverVersion() const {
+  unsigned parts[3] = {0, 0, 0};
+  std::size_t part = 0;
+  for (char c : driverVersion) {
+    if (c >= '0' && c <= '9') {
+      parts[part] = parts[part] * 10 + static_cast<unsigned>(c - '0');
+    } else if (c == '.' && part < 2) {
+      ++part;
+    } else {
+      break;  // "-1" and the like are not part of the packed form
+    }
+  }
+  return ((parts[0] & 0xFFFF) << 16) | ((parts[1] & 0xFF) << 8) | (parts[2] & 0xFF);
+}
+
+bool ParseTopology(const std::string& text, Topology& topology, std::string& error) {
+  topology = Topology{};
+  json root = json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    error = "the topology is not a JSON object";
+    return false;
+  }
+  topology.extra = Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",
+                                    "libraries", "faults"});
+  if (!Json::ReadText(root, "name", topology.name, error) ||
+      !Json::ReadText(root, "description", topology.description, error) ||
+      !ReadList(root, "controllers", topology.controllers, error, ReadController) ||
+      !ReadList(root, "files", topology.files, error, ReadExtraFile) ||
+      !ReadList(root, "links", topology.links, error, ReadLink) ||
+      !ReadList(root, "physicalMemory", topology.physicalMemory, error, ReadMemory) ||
+      !ReadTexts(root, "libraries", topology.libraries, error) ||
+      !ReadList(root, "faults", topology.faults, error, ReadFault))
+    return false;
+  for (const Fault& fault : topology.faults) {
+    if (fault.node.empty()) {
+      error = "a fault outside a controller must name its \"node\"";
+      return false;
+    }
+  }
+  return Complete(topology, error);
+}
+
+std::string SerializeTopology(const Topology& topology) {
+  json root = topology.extra;
+  root["name"] = topology.name;
+  if (!topology.description.empty()) root["description"] = topology.description;
+  json controllers = json::array();
+  for (const Controller& c : topology.controllers) controllers.push_back(WriteController(c));
+  root["controllers"] = controllers;
+  if (!topology.files.empty()) {
+    json files = json::array();
+    for (const ExtraFile& f : topology.files) {
+      json jf = f.extra;
+      jf["path"] = f.path;
+      jf["content"] = f.content;
+      if (f.writable) jf["writable"] = true;
+      files.push_back(jf);
+    }
+    root["files"] = files;
+  }
+  if (!topology.links.empty()) {
+    json links = json::array();
+    for (const SymbolicLink& l : topology.links) links.push_back({{"path", l.path}, {"target", l.target}});
+    root["links"] = links;
+  }
+  if (!topology.physicalMemory.empty()) {
+    json memory = json::array();
+    for (const MemoryRegion& m : topology.physicalMemory)
+      memory.push_back({{"address", Json::Hex(m.address, 5)}, {"bytes", HexBytes(m.bytes)}});
+    root["physicalMemory"] = memory;
+  }
+  if (!topology.libraries.empty()) root["libraries"] = topology.libraries;
+  if (!topology.faults.empty()) {
+    json faults = json::array();
+    for (const Fault& f : topology.faults) faults.push_back(FaultToJson(f));
+    root["faults"] = faults;
+  }
+  return root.dump(2) + "\n";
+}
+
+bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the topology file " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!ParseTopology(text.str(), topology, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error) {
+  const std::string text = SerializeTopology(topology);
+  std::string temporary = path + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
+  if (fd < 0) {
+    error = "cannot create a temporary file beside " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  std::size_t written = 0;
+  while (ok && written < text.size()) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) written += static_cast<std::size_t>(n);
+  }
+  ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  const int savedErrno = errno;
+  ok = (close(fd) == 0) && ok;
+  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  error = "cannot write the topology file " + path + ": " + std::strerror(ok ? errno : savedErrno);
+  unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace Sim

@@ -1,0 +1,162 @@
+// The simulated machine as data: controllers with their identity, limits,
+// arrays, logical drives, physical drives and enclosures, the extra files
+// the machine shows, and the faults to inject. Loaded from a JSON topology
+// file and written back to it, so that configuration changes made through
+// the simulated controllers survive into the next run.
+//
+// Every object keeps the keys it does not know in `extra`, so that a file
+// written for a later simulator loses nothing when this one saves it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/fault.h"
+
+namespace Sim {
+
+struct PciIds {
+  std::uint16_t vendor = 0;
+  std::uint16_t device = 0;
+  std::uint16_t subsystemVendor = 0;
+  std::uint16_t subsystemDevice = 0;
+};
+
+struct PciLocation {
+  std::uint16_t domain = 0;
+  std::uint8_t bus = 0;
+  std::uint8_t device = 0;    // 0..31
+  std::uint8_t function = 0;  // 0..7
+};
+
+struct ControllerLimits {
+  std::uint16_t maxLogicalDrives = 64;
+  std::uint16_t maxPhysicalDrives = 128;
+  std::uint16_t maxDrivesPerLogicalDrive = 64;
+  // Length of the identify data the controller reports (512 or more).
+  std::uint32_t identifyLength = 512;
+};
+
+// A drive's place: connector port (e.g. "1I"), box and bay.
+struct DriveLocation {
+  std::string port;
+  std::uint32_t box = 0;
+  std::uint32_t bay = 0;
+  std::string Text() const;  // "1I:1:3"
+  static bool Parse(const std::string& text, DriveLocation& location);
+};
+
+struct PhysicalDrive {
+  DriveLocation location;
+  std::uint16_t number = 0;  // the controller's drive number
+  std::string serialNumber;
+  std::string model;
+  std::string firmwareVersion;
+  std::string interface;  // "SAS", "SATA", ...
+  std::uint64_t sizeBlocks = 0;
+  std::uint32_t blockSize = 512;
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+struct LogicalDrive {
+  std::uint16_t number = 0;
+  std::string raidLevel;
+  std::uint64_t sizeBlocks = 0;
+  std::string name;
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+struct Array {
+  std::string id;  // "A", "B", ...
+  std::vector<std::string> dataDrives;  // drive locations
+  std::vector<std::string> spares;
+  std::vector<LogicalDrive> logicalDrives;
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+struct Enclosure {
+  std::string port;
+  std::uint32_t box = 0;
+  std::uint32_t bays = 0;
+  std::string vendor;
+  std::string product;
+  std::string serialNumber;
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+struct Controller {
+  std::string driver;  // "zrdrv", "qmra", "qmvra", "qmdra"
+  std::string name;    // its file under /proc/driver/<driver>/
+  std::string node;    // its device node
+  std::string bsgNode;  // optional second node reached through bsg
+  std::string model;    // "Corvex C400i"
+  std::string productId;  // SCSI product id; from the model when empty
+  std::uint32_t slot = 0;
+  std::string serialNumber;
+  std::string firmwareVersion;  // up to 4 characters, "1.20"
+  std::uint16_t firmwareBuild = 0;
+  std::string driverVersion;  // "3.4.4" or "3.4.4-1"
+  PciIds pciIds;
+  PciLocation pciLocation;
+  std::optional<std::uint32_t> boardIdOverride;
+  ControllerLimits limits;
+  // Replaces the generated /proc/driver text when set.
+  std::optional<std::string> driverText;
+  std::vector<Array> arrays;
+  std::vector<PhysicalDrive> physicalDrives;
+  std::vector<Enclosure> enclosures;
+  std::vector<Fault> faults;
+  nlohmann::json extra = nlohmann::json::object();
+
+  // Subsystem device in the high half, subsystem vendor in the low half,
+  // unless the topology names another value.
+  std::uint32_t BoardId() const;
+  std::size_t LogicalDriveCount() const;
+  // Driver version as the version ioctl packs it: major<<16|minor<<8|patch.
+  std::uint32_t PackedDriverVersion() const;
+};
+
+struct ExtraFile {
+  std::string path;
+  std::string content;
+  bool writable = false;
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+struct SymbolicLink {
+  std::string path;
+  std::string target;
+};
+
+struct MemoryRegion {
+  std::uint64_t address = 0;
+  std::vector<std::uint8_t> bytes;
+};
+
+struct Topology {
+  std::string name;
+  std::string description;
+  std::vector<Controller> controllers;
+  std::vector<ExtraFile> files;
+  std::vector<SymbolicLink> links;
+  std::vector<MemoryRegion> physicalMemory;
+  std::vector<std::string> libraries;
+  std::vector<Fault> faults;  // each names its node
+  nlohmann::json extra = nlohmann::json::object();
+};
+
+// Reads a topology from JSON text. On failure returns false with a
+// one-line reason in error.
+bool ParseTopology(const std::string& text, Topology& topology, std::string& error);
+std::string SerializeTopology(const Topology& topology);
+
+bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error);
+// Writes the topology to a temporary file beside path and renames it over
+// path, so that a reader sees either the old or the new file, never a part.
+bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error);
+
+}  // namespace Sim

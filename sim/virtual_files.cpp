@@ -1,0 +1,130 @@
+#include "sim/virtual_files.h"
+
+#include "sim/driver_texts.h"
+
+namespace Sim {
+
+namespace {
+
+std::vector<std::string> Components(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    const std::size_t end = path.find('/', start);
+    const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!part.empty()) parts.push_back(part);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, std::size_t count) {
+  std::string path;
+  for (std::size_t i = 0; i < count; ++i) path += "/" + parts[i];
+  return path.empty() ? "/" : path;
+}
+
+std::string Parent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+constexpr int kMaxLinks = 40;
+
+}  // namespace
+
+std::string VirtualFiles::Normalize(const std::string& path) {
+  std::vector<std::string> out;
+  for (const std::string& part : Components(path)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!out.empty()) out.pop_back();
+      continue;
+    }
+    out.push_back(part);
+  }
+  return Join(out, out.size());
+}
+
+VirtualFiles::Entry& VirtualFiles::AddEntry(const std::string& rawPath, Kind kind) {
+  const std::string path = Normalize(rawPath);
+  auto [it, inserted] = m_entries.try_emplace(path);
+  if (inserted) {
+    it->second.kind = kind;
+    if (path != "/") {
+      Entry& parent = AddEntry(Parent(path), Kind::kDirectory);
+      parent.children.push_back(path.substr(path.rfind('/') + 1));
+    }
+  }
+  return it->second;  // map insertions elsewhere leave this reference valid
+}
+
+void VirtualFiles::AddFile(const std::string& path, const std::string& content, bool writable) {
+  Entry& entry = AddEntry(path, Kind::kFile);
+  entry.kind = Kind::kFile;
+  entry.content = content;
+  entry.writable = writable;
+}
+
+void VirtualFiles::Build(const Topology& topology) {
+  m_entries.clear();
+  AddEntry("/", Kind::kDirectory);
+  AddEntry("/dev", Kind::kDirectory);
+  AddEntry("/proc/driver", Kind::kDirectory);
+  unsigned minor = 0;
+  for (const Controller& c : topology.controllers) {
+    AddFile("/proc/driver/" + c.driver + "/" + c.name, DriverText(c), false);
+    AddEntry(c.node, c.driver == "zrdrv" ? Kind::kBlockDevice : Kind::kCharacterDevice).minor = minor++;
+    if (!c.bsgNode.empty()) AddEntry(c.bsgNode, Kind::kCharacterDevice).minor = minor++;
+    AddFile(PciConfigPath(c), PciConfigSpace(c), false);
+  }
+  AddFile("/proc/bus/pci/devices", PciDevicesText(topology), false);
+  for (const ExtraFile& file : topology.files) AddFile(file.path, file.content, file.writable);
+  for (const SymbolicLink& link : topology.links) {
+    Entry& entry = AddEntry(link.path, Kind::kLink);
+    entry.kind = Kind::kLink;
+    entry.target = link.target;
+  }
+}
+
+const VirtualFiles::Entry* VirtualFiles::Find(const std::string& path) const {
+  const auto it = m_entries.find(Normalize(path));
+  return it == m_entries.end() ? nullptr : &it->second;
+}
+
+const VirtualFiles::Entry* VirtualFiles::Resolve(const std::string& path, std::string* resolved) const {
+  std::vector<std::string> pending = Components(Normalize(path));
+  std::vector<std::string> done;
+  int links = 0;
+  while (!pending.empty()) {
+    done.push_back(pending.front());
+    pending.erase(pending.begin());
+    if (done.back() == "..") {
+      done.pop_back();
+      if (!done.empty()) done.pop_back();
+      continue;
+    }
+    if (done.back() == ".") {
+      done.pop_back();
+      continue;
+    }
+    const auto it = m_entries.find(Join(done, done.size()));
+    if (it == m_entries.end()) return nullptr;
+    if (it->second.kind != Kind::kLink) continue;
+    if (++links > kMaxLinks) return nullptr;
+    const std::string& target = it->second.target;
+    done.pop_back();
+    std::vector<std::string> next = Components(target);
+    if (!target.empty() && target[0] == '/') done.clear();
+    next.insert(next.end(), pending.begin(), pending.end());
+    pending = std::move(next);
+  }
+  const std::string final = Join(done, done.size());
+  const auto it = m_entries.find(final);
+  if (it == m_entries.end()) return nullptr;
+  if (resolved != nullptr) *resolved = final;
+  return &it->second;
+}
+
+}  // namespace Sim

@@ -1,0 +1,108 @@
+#include "sysmod/command_trace.h"
+
+#include <cstdio>
+
+#include "common/debug_log.h"
+
+namespace Core::SysMod {
+
+namespace {
+
+std::string ByteHex(std::uint8_t value) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+const char* Outcome(bool result) { return result ? "OK" : "Failed"; }
+
+void Emit(std::uint32_t category, const std::string& line) {
+  Common::DebugLog::Write(category, line.c_str(), true, true);
+}
+
+}  // namespace
+
+bool IsTraceActive() { return Common::DebugLog::IsActive(); }
+
+std::string FormatDWordHex(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+std::string HexBytesText(const std::uint8_t* bytes, std::size_t count) {
+  std::string text;
+  if (bytes == nullptr) return text;
+  for (std::size_t i = 0; i < count; ++i) text += ByteHex(bytes[i]);
+  return text;
+}
+
+const char* DirectionWord(std::uint32_t direction) {
+  switch (direction) {
+    case Interface::SysMod::Command::kDirectionIn:
+      return "In";
+    case Interface::SysMod::Command::kDirectionOut:
+      return "Out";
+    case Interface::SysMod::Command::kDirectionInOut:
+      return "InOut";
+    case Interface::SysMod::Command::kDirectionNone:
+      return "None";
+    default:
+      return "";
+  }
+}
+
+void TraceBMICRequest(const Interface::SysMod::Command::BMICRequest& request) {
+  std::string line = "BMIC(" + ByteHex(request.opcode) + "," + FormatDWordHex(request.commandValue) + ")";
+  line += std::string(" Dir:") + DirectionWord(request.direction) + ",DBS:";
+  line += request.blockCount != 0 ? std::to_string(request.blockCount) + "(Blocks)" : std::to_string(request.length);
+  Emit(kTraceBmic, line);
+}
+
+void TraceBMICResult(bool result, const Interface::SysMod::Command::BMICRequest& request) {
+  Emit(kTraceBmic, "BMIC(" + ByteHex(request.opcode) + ")" + " Status:" + Outcome(result));
+}
+
+void TraceSCSIRequest(const Interface::SysMod::Command::SCSIRequest& request) {
+  Emit(kTraceScsi, "SCSI(" + HexBytesText(request.cdb, request.cdbLength) + ")");
+}
+
+void TraceSCSIResult(bool result, const Interface::SysMod::Command::SCSIRequest& request) {
+  std::string line = "SCSI(" + HexBytesText(request.cdb, request.cdbLength) + ")" + " Status:" + Outcome(result);
+  line += ",bStatus:" + std::to_string(request.scsiStatus) + ",LLCode:0x" + FormatDWordHex(request.lowLevelStatus);
+  Emit(kTraceScsi, line);
+}
+
+void TraceSCSIPassThroughRequest(std::uint32_t direction, const std::uint8_t* cdb, std::uint8_t cdbLength,
+                                 std::uint32_t length, std::uint32_t senseSize) {
+  std::string line = "SCSIPT(" + HexBytesText(cdb, cdbLength) + ")" + " Dir:" + DirectionWord(direction);
+  line += ",DBS:" + std::to_string(length) + ",SBS:" + std::to_string(senseSize);
+  Emit(kTraceScsi, line);
+}
+
+void TraceSCSIPassThroughResult(bool result, const std::uint8_t* cdb, std::uint8_t cdbLength,
+                                std::uint32_t length, std::uint32_t lowLevelStatus) {
+  std::string line = "SCSIPT(" + HexBytesText(cdb, cdbLength) + ")" + " Status:" + Outcome(result);
+  if (!result) line += ",LLCode:0x" + FormatDWordHex(lowLevelStatus);
+  line += ",DBS:" + std::to_string(length);
+  Emit(kTraceScsi, line);
+}
+
+void TraceCSMIPassThroughRequest(std::uint8_t phy, const std::uint8_t* sasAddress, std::uint32_t direction,
+                                 const std::uint8_t* cdb, std::uint8_t cdbLength, std::uint32_t length,
+                                 std::uint32_t senseSize) {
+  std::string line = "CSMIPT(" + HexBytesText(cdb, cdbLength) + ") Address:" + ByteHex(phy) + ",";
+  line += HexBytesText(sasAddress, 8) + ",Dir:" + DirectionWord(direction);
+  line += ",DBS:" + std::to_string(length) + ",SBS:" + std::to_string(senseSize);
+  Emit(kTraceCsmi, line);
+}
+
+void TraceCSMIPassThroughResult(bool result, const std::uint8_t* cdb, std::uint8_t cdbLength,
+                                std::uint32_t length, std::uint8_t scsiStatus, std::uint32_t lowLevelStatus) {
+  std::string line = "CSMIPT(" + HexBytesText(cdb, cdbLength) + ")" + ",Status:" + Outcome(result);
+  line += ",DBS:" + std::to_string(length) + ",bStatus:" + std::to_string(scsiStatus);
+  line += ",LLCode:" + FormatDWordHex(lowLevelStatus);
+  Emit(kTraceCsmi, line);
+}
+
+}  // namespace Core::SysMod

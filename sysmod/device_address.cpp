@@ -1,0 +1,169 @@
+#include "sysmod/device_address.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace Core::SysMod {
+
+namespace {
+
+constexpr char kSeparator[] = "\r\n";
+
+std::string FieldOf(const std::string& address, std::size_t index) {
+  AddressFields fields;
+  ParseDeviceAddress(address, fields);
+  return fields[index];
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Port number of a "CSMI:<port>:<sas>" value; 0 for any other form.
+std::int32_t CsmiPortOf(const std::string& value) {
+  if (!StartsWith(value, kPrefixCsmi)) return 0;
+  const std::size_t start = std::strlen(kPrefixCsmi);
+  const std::size_t colon = value.find(':', start);
+  if (colon == std::string::npos) return 0;
+  return ReadDecimal(value.substr(start, colon - start));
+}
+
+bool IsLogicalDeviceKind(const std::string& kind) {
+  return kind == kKindExternalLogicalDevice || kind == kKindLocalLogicalDevice;
+}
+
+}  // namespace
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
+  for (auto& field : fields) field.clear();
+  std::size_t index = 0;
+  std::size_t start = 0;
+  while (index < kAddressFieldCount) {
+    const std::size_t sep = address.find(kSeparator, start);
+    if (sep == std::string::npos) {
+      fields[index] = address.substr(start);
+      return;
+    }
+    fields[index++] = address.substr(start, sep - start);
+    start = sep + 2;
+  }
+}
+
+std::string JoinDeviceAddress(const AddressFields& fields) {
+  std::string address = fields[0];
+  for (std::size_t i = 1; i < kAddressFieldCount; ++i) {
+    address += kSeparator;
+    address += fields[i];
+  }
+  return address;
+}
+
+std::int32_t ReadDecimal(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::uint32_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+  }
+  // Wraps like the C conversion the field was always read with.
+  return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+std::size_t DecodeHexBytes(const std::string& text, std::uint8_t* out, std::size_t maxBytes) {
+  const std::size_t count = std::min(maxBytes, text.size() / 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    unsigned value = 0;
+    for (std::size_t d = 0; d < 2; ++d) {
+      const int digit = HexValue(text[2 * i + d]);
+      if (digit < 0) break;
+      value = value * 16u + static_cast<unsigned>(digit);
+    }
+    out[i] = static_cast<std::uint8_t>(value);
+  }
+  return count;
+}
+
+std::string GetAddressField3(const std::string& address) { return FieldOf(address, kFieldAdapterKey); }
+
+std::int32_t GetAddressNumber(const std::string& address) {
+  return ReadDecimal(FieldOf(address, kFieldDeviceNumber));
+}
+
+std::uint8_t GetDeviceKind(const std::string& address) {
+  const std::string kind = FieldOf(address, kFieldDeviceKind);
+  if (kind == kKindPhysicalDrive) return kKindCodePhysicalDrive;
+  if (kind == kKindTapeDrive) return kKindCodeTapeDrive;
+  if (kind == kKindExpander) return kKindCodeExpander;
+  if (kind == kKindSep) return kKindCodeSep;
+  return kKindCodeOther;
+}
+
+bool IsSameDeviceAddress(const std::string& a, const std::string& b) {
+  AddressFields fa;
+  AddressFields fb;
+  ParseDeviceAddress(a, fa);
+  ParseDeviceAddress(b, fb);
+  return fa[kFieldAdapterKey] == fb[kFieldAdapterKey] &&
+         fa[kFieldProtocolAddress] == fb[kFieldProtocolAddress];
+}
+
+bool IsDirectExpander(const std::string& address) {
+  AddressFields fields;
+  ParseDeviceAddress(address, fields);
+  return ReadDecimal(fields[kFieldTransportMode]) == kModeAacRawSrb && fields[kFieldDeviceKind] == kKindExpander;
+}
+
+std::uint16_t GetLogicalUnitNumber(const std::string& address) {
+  AddressFields fields;
+  ParseDeviceAddress(address, fields);
+  const std::string& protocol = fields[kFieldProtocolAddress];
+  if (!StartsWith(protocol, kPrefixKvsi)) return 0;
+  std::uint8_t lun[8] = {};
+  DecodeHexBytes(protocol.substr(std::strlen(kPrefixKvsi)), lun, sizeof lun);
+  if (IsLogicalDeviceKind(fields[kFieldDeviceKind])) {
+    return static_cast<std::uint16_t>(lun[0] | (lun[1] << 8));
+  }
+  return static_cast<std::uint16_t>(lun[3] & 0x3F);
+}
+
+std::string GetProtocolAddressText(const std::string& address) {
+  const std::string protocol = FieldOf(address, kFieldProtocolAddress);
+  if (StartsWith(protocol, kPrefixCsmi)) {
+    const std::size_t colon = protocol.find(':', std::strlen(kPrefixCsmi));
+    return colon == std::string::npos ? std::string() : protocol.substr(colon + 1);
+  }
+  if (StartsWith(protocol, kPrefixKvsi)) return protocol.substr(std::strlen(kPrefixKvsi));
+  return std::string();
+}
+
+void GetLunAddress(const std::string& address, std::uint8_t* lun) {
+  std::memset(lun, 0, 8);
+  DecodeHexBytes(GetProtocolAddressText(address), lun, 8);
+}
+
+std::int32_t GetCSMIPort21(const std::string& address) {
+  return CsmiPortOf(FieldOf(address, kFieldProtocolAddress));
+}
+
+std::int32_t GetCSMIPort24(const std::string& address) {
+  return CsmiPortOf(FieldOf(address, kFieldSecondAddress));
+}
+
+std::string GetCSMISASAddressText24(const std::string& address) {
+  const std::string value = FieldOf(address, kFieldSecondAddress);
+  if (!StartsWith(value, kPrefixCsmi)) return std::string();
+  const std::size_t colon = value.find(':', std::strlen(kPrefixCsmi));
+  return colon == std::string::npos ? std::string() : value.substr(colon + 1);
+}
+
+}  // namespace Core::SysMod

@@ -1,0 +1,67 @@
+#include "sysmod/device_node.h"
+
+#include <fcntl.h>
+
+#include <cstring>
+
+#include "common/debug_log.h"
+#include "sysmod/port/platform_port.h"
+
+namespace Core::SysMod {
+
+DeviceNode::~DeviceNode() { Close(); }
+
+void DeviceNode::Close() {
+  if (descriptor >= 0) Interface::SysMod::Platform::Get().Close(descriptor);
+  descriptor = -1;
+}
+
+bool DeviceNode::OpenAddress(const AddressFields& fields, bool readOnly) {
+  Close();
+  key = fields[kFieldAdapterKey];
+  return Open(fields[kFieldNodePath], readOnly ? (O_RDONLY | O_NONBLOCK) : O_RDWR);
+}
+
+bool DeviceNode::OpenPath(const std::string& path, bool readOnly) {
+  Close();
+  key.clear();
+  return Open(path, readOnly ? O_RDONLY : O_RDWR);
+}
+
+bool DeviceNode::Open(std::string path, int flags) {
+  openError = 0;
+  descriptor = -1;
+  isBsg = false;
+  csmiController = -1;
+
+  const std::size_t marker = path.find(kCsmiDeviceMarker);
+  const std::size_t prefixLength = std::strlen(kCsmiControlPrefix);
+  if (marker != std::string::npos && path.size() >= prefixLength) {
+    csmiController = ReadDecimal(path.substr(prefixLength));
+    path.erase(marker);
+  }
+  if (StartsWith(path, kCsmiControlPrefix)) {
+    csmiController = ReadDecimal(path.substr(prefixLength));
+    path = kCsmiControlNode;
+  }
+  isBsg = path.find(kBsgMarker) != std::string::npos;
+
+  const int fd = Interface::SysMod::Platform::Get().Open(path, flags, 0);
+  if (fd < 0) {
+    openError = static_cast<std::uint32_t>(-fd);
+    Common::DebugLog::PrintfMask(kNodeOpenErrorCategory, "Error opening node (%s). Code: 0x%08X", path.c_str(),
+                                 openError);
+    return false;
+  }
+  descriptor = fd;
+  return true;
+}
+
+bool DoIoctl(std::int32_t descriptor, unsigned long request, void* argument, std::uint32_t& errorOut) {
+  const int rc = Interface::SysMod::Platform::Get().Ioctl(descriptor, request, argument);
+  if (rc >= 0) return true;
+  errorOut = static_cast<std::uint32_t>(-rc);
+  return false;
+}
+
+}  // namespace Core::SysMod

@@ -1,0 +1,141 @@
+#include "sysmod/device_address.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Core::SysMod {
+namespace {
+
+// An address with the given fields set and all others empty.
+std::string Address(std::initializer_list<std::pair<std::size_t, std::string>> set) {
+  AddressFields fields;
+  for (const auto& [index, value] : set) fields[index] = value;
+  return JoinDeviceAddress(fields);
+}
+
+TEST(DeviceAddressTest, JoinAndParseRoundTripKeepsEveryFieldIncludingEmptyOnes) {
+  AddressFields fields;
+  for (std::size_t i = 0; i < kAddressFieldCount; ++i) fields[i] = i % 3 == 0 ? "" : "f" + std::to_string(i);
+  fields[26] = "";
+  const std::string text = JoinDeviceAddress(fields);
+  EXPECT_EQ(text.substr(0, 6), "\r\nf1\r\n");
+
+  AddressFields parsed;
+  parsed.fill("stale");
+  ParseDeviceAddress(text, parsed);
+  EXPECT_EQ(parsed, fields);
+}
+
+TEST(DeviceAddressTest, ParseFillsMissingFieldsEmptyAndIgnoresPiecesBeyondTheLast) {
+  AddressFields parsed;
+  parsed.fill("stale");
+  ParseDeviceAddress("only", parsed);
+  EXPECT_EQ(parsed[0], "only");
+  for (std::size_t i = 1; i < kAddressFieldCount; ++i) EXPECT_EQ(parsed[i], "") << i;
+
+  std::string text = "0";
+  for (int i = 1; i < 30; ++i) text += "\r\n" + std::to_string(i);
+  ParseDeviceAddress(text, parsed);
+  EXPECT_EQ(parsed[26], "26");
+}
+
+TEST(DeviceAddressTest, SameDeviceComparesOnlyAdapterKeyAndProtocolAddress) {
+  const std::string base = Address({{3, "zr0"}, {4, "/dev/zr0"}, {19, "1"}, {21, "KVSI:0000000000004000"}});
+  EXPECT_TRUE(
+      IsSameDeviceAddress(base, Address({{3, "zr0"}, {4, "/dev/other"}, {19, "1"}, {21, "KVSI:0000000000004000"}})));
+  EXPECT_TRUE(
+      IsSameDeviceAddress(base, Address({{3, "zr0"}, {4, "/dev/zr0"}, {19, "7"}, {21, "KVSI:0000000000004000"}})));
+  EXPECT_FALSE(
+      IsSameDeviceAddress(base, Address({{3, "zr1"}, {4, "/dev/zr0"}, {19, "1"}, {21, "KVSI:0000000000004000"}})));
+  EXPECT_FALSE(
+      IsSameDeviceAddress(base, Address({{3, "zr0"}, {4, "/dev/zr0"}, {19, "1"}, {21, "KVSI:0100000000004000"}})));
+}
+
+TEST(DeviceAddressTest, KindCodesAndDirectExpander) {
+  const struct {
+    const char* kind;
+    std::uint8_t code;
+  } cases[] = {{"PHYSICAL_DRIVE", 0},
+               {"TAPE_DRIVE", 1},
+               {"EXPANDER", 5},
+               {"SEP", 6},
+               {"ARRAY_CONTROLLER", 8},
+               {"EXTERNAL_ARRAY_CONTROLLER", 8},
+               {"", 8}};
+  for (const auto& c : cases) EXPECT_EQ(GetDeviceKind(Address({{23, c.kind}})), c.code) << c.kind;
+
+  EXPECT_TRUE(IsDirectExpander(Address({{20, "1"}, {23, "EXPANDER"}})));
+  EXPECT_FALSE(IsDirectExpander(Address({{20, "0"}, {23, "EXPANDER"}})));
+  EXPECT_FALSE(IsDirectExpander(Address({{20, "1"}, {23, "SEP"}})));
+}
+
+TEST(DeviceAddressTest, DecimalFieldsAreReadLeniently) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {{"12", 12}, {"  +7x", 7}, {"-3", -3}, {"", 0}, {"abc", 0}, {"\t42 ", 42}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReadDecimal(c.text), c.value) << c.text;
+    EXPECT_EQ(GetAddressNumber(Address({{19, c.text}})), c.value) << c.text;
+  }
+  EXPECT_EQ(GetAddressField3(Address({{3, "key"}})), "key");
+}
+
+// Logical devices carry their unit number in LUN bytes 0-1 (low byte
+// first), as the logical LUN report and the "BMIC:" form have it; other
+// kinds in the low six bits of byte 3.
+TEST(DeviceAddressTest, LogicalUnitNumberFollowsTheLunReportLayout) {
+  const struct {
+    const char* protocol;
+    const char* kind;
+    std::uint16_t unit;
+  } cases[] = {
+      {"KVSI:0000000000000000", "PHYSICAL_DRIVE", 0},
+      {"KVSI:0A00004000000000", "LOCAL_LOGICAL_DEVICE", 10},
+      {"KVSI:0A00004000000000", "PHYSICAL_DRIVE", 0},  // 0x40 masked with 0x3F
+      {"KVSI:0201004001000000", "EXTERNAL_LOGICAL_DEVICE", 0x0102},
+      {"KVSI:0000004500000000", "PHYSICAL_DRIVE", 5},
+      {"KVSI:000000C5", "SEP", 5},  // short text: remaining bytes 0
+      {"BMIC:3", "LOCAL_LOGICAL_DEVICE", 0},
+      {"", "LOCAL_LOGICAL_DEVICE", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetLogicalUnitNumber(Address({{21, c.protocol}, {23, c.kind}})), c.unit) << c.protocol << " " << c.kind;
+  }
+}
+
+TEST(DeviceAddressTest, ProtocolAddressTextAndLunBytes) {
+  const std::string kvsi = Address({{21, "KVSI:0102030405060708"}});
+  EXPECT_EQ(GetProtocolAddressText(kvsi), "0102030405060708");
+  std::uint8_t lun[8];
+  GetLunAddress(kvsi, lun);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(lun[i], i + 1);
+
+  const std::string csmi = Address({{21, "CSMI:3:5000C500A1B2C3D4"}});
+  EXPECT_EQ(GetProtocolAddressText(csmi), "5000C500A1B2C3D4");
+  GetLunAddress(csmi, lun);
+  EXPECT_EQ(lun[0], 0x50);
+  EXPECT_EQ(lun[7], 0xD4);
+
+  GetLunAddress(Address({{21, "KVSI:ABC"}}), lun);  // odd length: one byte
+  EXPECT_EQ(lun[0], 0xAB);
+  EXPECT_EQ(lun[1], 0);
+  EXPECT_EQ(GetProtocolAddressText(Address({{21, "SCSI:0:1:2"}})), "");
+}
+
+TEST(DeviceAddressTest, CsmiPortsAndSasAddress) {
+  const std::string address = Address({{21, "CSMI:12:00AA"}, {24, "CSMI:+4:5000C500A1B2C3D4"}});
+  EXPECT_EQ(GetCSMIPort21(address), 12);
+  EXPECT_EQ(GetCSMIPort24(address), 4);
+  EXPECT_EQ(GetCSMISASAddressText24(address), "5000C500A1B2C3D4");
+
+  const std::string other = Address({{21, "KVSI:12:00"}, {24, "CSMI:7"}});
+  EXPECT_EQ(GetCSMIPort21(other), 0);
+  EXPECT_EQ(GetCSMIPort24(other), 0);
+  EXPECT_EQ(GetCSMISASAddressText24(other), "");
+}
+
+}  // namespace
+}  // namespace Core::SysMod
