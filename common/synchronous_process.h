@@ -49,7 +49,6 @@ class SynchronousProcess : public Threadable {
   // Caller: tells the worker to end, wakes it and joins its thread.
   void Stop();
 
- protected:
   // Worker: hands control back to the caller and waits for the next
   // request. False once Stop() was called: the body should then return.
   virtual bool WaitForRequest();

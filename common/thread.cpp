@@ -5,8 +5,8 @@ namespace Synchronization {
 
 int StartThread(Threadable& body) {
   pthread_t id;
-  const int rc =
-      pthread_create(&id, nullptr, &internal::BasicThread<Threadable>::Entry, &body);
+  const int rc = pthread_create(
+      &id, nullptr, &internal::BasicThread<Threadable>::Entry, &body);
   if (rc == 0) pthread_detach(id);
   return rc;
 }

@@ -165,7 +165,8 @@ class Threadable {
   virtual void afterRun() {}
 };
 
-class Thread : public Common::Synchronization::internal::BasicThread<Threadable> {};
+class Thread
+    : public Common::Synchronization::internal::BasicThread<Threadable> {};
 
 class ThreadGroup
     : public Common::Synchronization::internal::BasicThreadGroup<Thread> {};

@@ -17,13 +17,20 @@ namespace {
 // it records whether caller and worker ever ran at the same time.
 class Doubler : public VLKCOMMON::SynchronousProcess {
  public:
-  enum class Failure { kNone, kThrowInStartUp, kThrowOnSecond, kReturnOnSecond };
+  enum class Failure {
+    kNone,
+    kThrowInStartUp,
+    kThrowOnSecond,
+    kReturnOnSecond
+  };
 
   explicit Doubler(Failure failure = Failure::kNone) : m_failure(failure) {}
 
   void operator()() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (m_failure == Failure::kThrowInStartUp) throw std::runtime_error("start");
+    if (m_failure == Failure::kThrowInStartUp) {
+      throw std::runtime_error("start");
+    }
     m_startedUp = true;
     while (WaitForRequest()) {
       if (m_callerRunning.load()) m_overlap = true;

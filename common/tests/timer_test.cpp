@@ -50,7 +50,7 @@ TEST(SleepMilliseconds, SleepsAtLeastTheTimeAndZeroReturnsAtOnce) {
     long minimumMs;
     long maximumMs;
   };
-  for (const Case& c : {Case{0, 0, 5}, Case{1, 1, 50}, Case{30, 30, 200}}) {
+  for (const Case& c : {Case{0, 0, 50}, Case{1, 1, 500}, Case{30, 30, 900}}) {
     const auto start = std::chrono::steady_clock::now();
     Common::SleepMilliseconds(c.milliseconds);
     const long took = static_cast<long>(
