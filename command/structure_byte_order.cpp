@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <initializer_list>
 
 std::uint64_t MakeQWord(std::uint32_t low, std::uint32_t high) {
   return (static_cast<std::uint64_t>(high) << 32) | low;
@@ -126,3 +127,49 @@ void ConvertPMSDataLayout(void* sample, std::uint32_t sampleLength, bool flag, s
   volumeOffsetOut = volumeOffset;
   physicalOffsetOut = physicalOffset;
 }
+
+namespace StructureConverters {
+
+void None(void*, std::size_t, std::uint32_t) {}
+
+void LogicalDriveStatus(void* buffer, std::size_t size, std::uint32_t) {
+  ByteOrder::QWord(buffer, size, 988);
+  ByteOrder::Word16(buffer, size, 998);
+}
+
+void IdentifyLogicalDrive(void* buffer, std::size_t size, std::uint32_t) { ByteOrder::QWord(buffer, size, 94); }
+
+void LogicalDriveConfig(void* buffer, std::size_t size, std::uint32_t) {
+  for (std::size_t offset : {16u, 234u, 242u}) ByteOrder::QWord(buffer, size, offset);
+}
+
+void MNPStatistics(void* buffer, std::size_t size, std::uint32_t) {
+  for (std::size_t offset : {72u, 88u, 96u, 112u, 120u}) ByteOrder::QWord(buffer, size, offset);
+  ByteOrder::Word32(buffer, size, 208);
+}
+
+void IdentifyPhysicalDrive(void* buffer, std::size_t size, std::uint32_t) {
+  ByteOrder::QWord(buffer, size, 122);
+  ByteOrder::QWord(buffer, size, 130);
+  ByteOrder::Word16(buffer, size, 1858);
+}
+
+void IdentifyController(void* buffer, std::size_t size, std::uint32_t) { ByteOrder::Word16(buffer, size, 280); }
+
+void SerialSCSIErrorLog(void* buffer, std::size_t size, std::uint32_t) {
+  constexpr std::size_t kRecords = 64;
+  constexpr std::size_t kRecordSize = 20;
+  constexpr std::size_t kFirstRecord = 20;
+  ByteOrder::Word32(buffer, size, 4);
+  for (std::size_t r = 0; r < kRecords; ++r) ByteOrder::Word16(buffer, size, kFirstRecord + r * kRecordSize + 4);
+}
+
+void CacheConfigStatus(void* buffer, std::size_t size, std::uint32_t) { ByteOrder::Word16(buffer, size, 222); }
+
+void ControllerParameters(void* buffer, std::size_t size, std::uint32_t) { ByteOrder::Word32(buffer, size, 132); }
+
+void MNPStatus(void* buffer, std::size_t size, std::uint32_t) { ByteOrder::Word16(buffer, size, 4); }
+
+void SurfaceStatus(void* buffer, std::size_t size, std::uint32_t) { ByteOrder::Word16(buffer, size, 100); }
+
+}  // namespace StructureConverters

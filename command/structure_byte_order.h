@@ -39,3 +39,22 @@ void ConvertPMSDataLayout(void* sample, std::uint32_t sampleLength, bool flag, s
                           std::uint32_t& physicalStrideOut, std::uint32_t& volumeRecordSizeOut,
                           std::uint32_t& physicalRecordSizeOut, std::uint32_t& volumeOffsetOut,
                           std::uint32_t& physicalOffsetOut);
+
+// The converters of the controller structures, (structure, its size in
+// bytes, direction). Each names the structure's multi-byte fields.
+namespace StructureConverters {
+
+void None(void* buffer, std::size_t size, std::uint32_t direction);
+void LogicalDriveStatus(void* buffer, std::size_t size, std::uint32_t direction);
+void IdentifyLogicalDrive(void* buffer, std::size_t size, std::uint32_t direction);
+void LogicalDriveConfig(void* buffer, std::size_t size, std::uint32_t direction);
+void MNPStatistics(void* buffer, std::size_t size, std::uint32_t direction);
+void IdentifyPhysicalDrive(void* buffer, std::size_t size, std::uint32_t direction);
+void IdentifyController(void* buffer, std::size_t size, std::uint32_t direction);
+void SerialSCSIErrorLog(void* buffer, std::size_t size, std::uint32_t direction);
+void CacheConfigStatus(void* buffer, std::size_t size, std::uint32_t direction);
+void ControllerParameters(void* buffer, std::size_t size, std::uint32_t direction);
+void MNPStatus(void* buffer, std::size_t size, std::uint32_t direction);
+void SurfaceStatus(void* buffer, std::size_t size, std::uint32_t direction);
+
+}  // namespace StructureConverters

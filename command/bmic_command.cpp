@@ -1,0 +1,65 @@
+#include "command/bmic_command.h"
+
+#include <cstring>
+
+#include "common/debug_log.h"
+#include "sysmod/port/platform_port.h"
+
+namespace {
+
+constexpr std::uint8_t kCheckCondition = 0x02;
+constexpr std::uint8_t kNotReady = 0x02;
+constexpr std::uint8_t kIllegalRequest = 0x05;
+constexpr std::uint8_t kUnitAttention = 0x06;
+constexpr std::uint8_t kAscBecomingReady = 0x04;
+
+}  // namespace
+
+bool IsRetryableOutcome(std::uint8_t scsiStatus, const std::uint8_t* sense, std::uint32_t senseLength) {
+  if (scsiStatus != kCheckCondition || sense == nullptr || senseLength < 3) return false;
+  const std::uint8_t key = sense[2] & 0x0F;
+  if (key == kUnitAttention) return true;
+  const std::uint8_t asc = senseLength > 12 ? sense[12] : 0;
+  return (key == kNotReady || key == kIllegalRequest) && asc == kAscBecomingReady;
+}
+
+BmicCommand::BmicCommand() { std::memset(&m_request, 0, sizeof m_request); }
+
+bool BmicCommand::Send(BMICDevice& device) { return device.Send(*this); }
+
+bool BmicCommand::Execute(BMICDevice* device) {
+  ResetStatus();
+  std::uint8_t sense[kSenseBufferSize] = {};
+  m_request.timeout = m_timeout;
+  m_request.sense = sense;
+  m_request.senseLength = kSenseBufferSize;
+
+  PrepareRequest();
+
+  bool sent = false;
+  // Wide enough that a limit of 255 cannot wrap it.
+  unsigned int tries = 0;
+  for (;;) {
+    ++tries;
+    // A try's answer is its own: nothing of the one before may pass for it.
+    m_request.lowLevelStatus = 0;
+    m_request.commandStatus = 0;
+    m_request.scsiStatus = 0;
+    sent = device != nullptr && Send(*device);
+    const bool retryable = IsRetryableOutcome(m_request.scsiStatus, m_request.sense, m_request.senseLength);
+    if (retryable && m_retryLimit != 0) {
+      Common::DebugLog::Printf("BMIC COMMAND RETRY");
+      Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{kRetryPauseMilliseconds} * 1000u);
+    }
+    if (!retryable || tries > m_retryLimit) break;
+  }
+
+  ProcessResponse();
+
+  const bool result = RecordOutcome(sent, m_request.lowLevelStatus, m_request.commandStatus, m_request.scsiStatus,
+                                    m_request.sense, m_request.senseLength, false);
+  // The sense buffer ends with this call.
+  m_request.sense = nullptr;
+  m_request.senseLength = 0;
+  return result;
+}

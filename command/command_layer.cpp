@@ -1,0 +1,96 @@
+#include "command/command_layer.h"
+
+#include "command/read_cache.h"
+#include "sysmod/entry_points.h"
+
+namespace Interface::CommandMod {
+
+namespace Cmd = Interface::SysMod::Command;
+
+bool m_enableProfiling = false;
+
+bool GetEnableProfiling() { return m_enableProfiling; }
+
+namespace {
+
+// NVMe admin opcodes carry their data direction in bits 0-1; 2 is a
+// transfer from the drive.
+constexpr std::uint8_t kNvmeDirectionMask = 0x03;
+constexpr std::uint8_t kNvmeFromDrive = 0x02;
+// SMP functions from 0x80 on configure the expander.
+constexpr std::uint8_t kFirstSmpConfigureFunction = 0x80;
+
+// Runs a request that may change what the controller would answer.
+template <typename Send>
+bool SendChanging(const std::string& address, Send send) {
+  ReadCache::InvalidateController(address);
+  const bool result = send();
+  ReadCache::InvalidateController(address);
+  return result;
+}
+
+}  // namespace
+
+bool SendBMICRequest(const std::string& address, Cmd::BMICRequest* request, bool bypass, bool noStore) {
+  if (request == nullptr) return false;
+  if (request->direction != Cmd::kDirectionIn) {
+    return SendChanging(address, [&] { return Core::SysMod::SendBMICRequest(address, request); });
+  }
+  bool cacheable = false;
+  _BMIC_KEY key;
+  std::uint64_t generation = 0;
+  if (ReadCache::ServeBMIC(address, *request, bypass, cacheable, key, generation)) return true;
+  const bool sent = Core::SysMod::SendBMICRequest(address, request);
+  if (sent && cacheable && !noStore) ReadCache::StoreBMIC(address, key, *request, generation);
+  return sent;
+}
+
+bool SendSCSIRequest(const std::string& address, Cmd::SCSIRequest* request, bool bypass, bool noStore) {
+  if (request == nullptr) return false;
+  if (request->direction != Cmd::kDirectionIn) {
+    return SendChanging(address, [&] { return Core::SysMod::SendSCSIRequest(address, request); });
+  }
+  bool cacheable = false;
+  _SCSI_KEY key;
+  std::uint64_t generation = 0;
+  if (ReadCache::ServeSCSI(address, *request, bypass, cacheable, key, generation)) return true;
+  const bool sent = Core::SysMod::SendSCSIRequest(address, request);
+  if (sent && cacheable && !noStore) ReadCache::StoreSCSI(address, key, *request, generation);
+  return sent;
+}
+
+bool SendATARequest(const std::string& address, Cmd::ATARequest* request) {
+  if (request == nullptr) return false;
+  if (request->direction == Cmd::kDirectionIn) return Core::SysMod::SendATARequest(address, request);
+  return SendChanging(address, [&] { return Core::SysMod::SendATARequest(address, request); });
+}
+
+bool SendNVMERequest(const std::string& address, Cmd::NVMERequest* request) {
+  if (request == nullptr) return false;
+  if ((request->command.opcode & kNvmeDirectionMask) == kNvmeFromDrive) {
+    return Core::SysMod::SendNVMERequest(address, request);
+  }
+  return SendChanging(address, [&] { return Core::SysMod::SendNVMERequest(address, request); });
+}
+
+bool SendSMPRequest(const std::string& address, Cmd::SMPRequest* request) {
+  if (request == nullptr) return false;
+  if (request->function < kFirstSmpConfigureFunction) return Core::SysMod::SendSMPRequest(address, request);
+  return SendChanging(address, [&] { return Core::SysMod::SendSMPRequest(address, request); });
+}
+
+bool SendLogicalIORequest(const std::string& address, Cmd::LogicalIORequest* request) {
+  if (request == nullptr) return false;
+  if (request->direction == Cmd::kDirectionIn) return Core::SysMod::SendLogicalIORequest(address, request);
+  return SendChanging(address, [&] { return Core::SysMod::SendLogicalIORequest(address, request); });
+}
+
+bool SendCSMIRequest(const std::string& address, unsigned char* request) {
+  return SendChanging(address, [&] { return Core::SysMod::SendCSMIRequest(address, request); });
+}
+
+bool RescanDevice(const std::string& address) {
+  return SendChanging(address, [&] { return Core::SysMod::RescanDevice(address); });
+}
+
+}  // namespace Interface::CommandMod

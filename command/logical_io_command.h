@@ -1,0 +1,27 @@
+// LogicalIOCommand: a block read or write at a logical block address of a
+// logical drive's operating-system block device, sent through a
+// LogicalIODevice. Reports only true or false and the transport's status
+// word; it carries no sense data and never retries.
+#pragma once
+
+#include <cstdint>
+
+#include "command/protocol_devices.h"
+#include "sysmod/requests.h"
+
+class LogicalIOCommand {
+ public:
+  LogicalIOCommand(bool write, void* buffer, std::uint32_t length, std::uint16_t transferSize,
+                   std::uint32_t lbaLow, std::uint32_t lbaHigh);
+  virtual ~LogicalIOCommand() = default;
+
+  // True when the transfer completed with status 0.
+  bool Execute(LogicalIODevice& device);
+
+  Interface::SysMod::Command::LogicalIORequest* GetRequest() { return &m_request; }
+
+ protected:
+  virtual bool Issue(LogicalIODevice& device);
+
+  Interface::SysMod::Command::LogicalIORequest m_request;
+};

@@ -1,0 +1,296 @@
+#include "command/read_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sysmod/device_address.h"
+
+namespace Cmd = Interface::SysMod::Command;
+
+namespace Common {
+
+bool less<Interface::CommandMod::_BMIC_KEY>::operator()(const Interface::CommandMod::_BMIC_KEY& a,
+                                                         const Interface::CommandMod::_BMIC_KEY& b) const {
+  if (a.command != b.command) return a.command < b.command;
+  if (a.transferLength != b.transferLength) return a.transferLength < b.transferLength;
+  return less<std::string>()(a.protocolAddress, b.protocolAddress);
+}
+
+bool less<Interface::CommandMod::_SCSI_KEY>::operator()(const Interface::CommandMod::_SCSI_KEY& a,
+                                                         const Interface::CommandMod::_SCSI_KEY& b) const {
+  const int order = std::memcmp(a.bytes, b.bytes, Interface::CommandMod::_SCSI_KEY::kSize);
+  if (order != 0) return order < 0;
+  return less<std::string>()(a.protocolAddress, b.protocolAddress);
+}
+
+}  // namespace Common
+
+namespace Interface::CommandMod {
+
+namespace {
+
+constexpr std::uint8_t kScsiKeyKind = 0x53;
+constexpr std::size_t kLunOffset = 1;
+constexpr std::size_t kCdbOffset = 9;
+constexpr std::size_t kMaxKeyedCdb = 16;
+constexpr std::uint8_t kEncryptionOpcode = 0x1E;
+
+// Module-wide state; every access holds CacheMutex().
+bool g_commandCacheEnabled = false;
+bool g_defaultCacheFlag = false;
+std::uint64_t g_generation = 0;
+
+Common::Synchronization::RecursiveProcessMutex& CacheMutex() {
+  static Common::Synchronization::RecursiveProcessMutex mutex;
+  return mutex;
+}
+
+Common::map<std::string, _CACHE_STATE>& ControllerTable() {
+  static Common::map<std::string, _CACHE_STATE> table;
+  return table;
+}
+
+void EmptyState(_CACHE_STATE& state) {
+  state.bmicResults.clear();
+  state.scsiResults.clear();
+  state.physicalDevicesRead = false;
+  state.physicalDevices.clear();
+  state.logicalDevicesRead = false;
+  state.logicalDevices.clear();
+  state.logicalDrives.clear();
+  state.storageVolumesRead = false;
+  state.storageVolumes.clear();
+  ++g_generation;
+}
+
+// The state that may serve or keep answers for the address, or null.
+_CACHE_STATE* ActiveState(const std::string& address) {
+  if (!g_commandCacheEnabled) return nullptr;
+  _CACHE_STATE* state = FindControllerCacheState(address);
+  return state != nullptr && state->enabled ? state : nullptr;
+}
+
+std::string ProtocolAddressOf(const std::string& address) {
+  Core::SysMod::AddressFields fields;
+  Core::SysMod::ParseDeviceAddress(address, fields);
+  return fields[Core::SysMod::kFieldProtocolAddress];
+}
+
+// A result worth keeping: delivered, and a success by its statuses (command
+// status 2 and 3 are data underrun and overrun).
+template <typename Request>
+bool IsSuccessfulAnswer(const Request& request) {
+  const std::uint16_t status = request.commandStatus;
+  return request.lowLevelStatus == 0 && request.scsiStatus == 0 && (status == 0 || status == 2 || status == 3);
+}
+
+std::string Bytes(const void* data, std::uint32_t length) {
+  if (data == nullptr || length == 0) return std::string();
+  return std::string(static_cast<const char*>(data), length);
+}
+
+// Whether a record may answer the request, and the answer when it may.
+template <typename Request, typename Record>
+bool Answer(Request& request, const Record& record) {
+  if (request.length > record.data.size()) return false;
+  if (request.senseLength != record.sense.size()) return false;
+  if (request.length != 0 && request.buffer == nullptr) return false;
+  if (request.senseLength != 0 && request.sense == nullptr) return false;
+  if (request.length != 0) std::memcpy(request.buffer, record.data.data(), request.length);
+  if (request.senseLength != 0) std::memcpy(request.sense, record.sense.data(), request.senseLength);
+  request.scsiStatus = record.scsiStatus;
+  request.commandStatus = record.commandStatus;
+  return true;
+}
+
+}  // namespace
+
+CacheLock::CacheLock() { CacheMutex().lock(); }
+CacheLock::~CacheLock() { CacheMutex().unlock(); }
+
+_CACHE_STATE* FindControllerCacheState(const std::string& address) {
+  auto& table = ControllerTable();
+  auto found = table.lookup(Core::SysMod::GetAddressField3(address));
+  return found == table.end() ? nullptr : &found->second;
+}
+
+_MODROOT_CACHE_STATE& ModRootCacheState() {
+  static _MODROOT_CACHE_STATE state;
+  return state;
+}
+
+_BMIC_KEY MakeBmicCacheKey(const std::string& address, const Cmd::BMICRequest& request) {
+  _BMIC_KEY key;
+  key.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
+                (std::uint64_t{request.driveNumber} << 40);
+  key.transferLength = request.blockCount;
+  key.protocolAddress = ProtocolAddressOf(address);
+  return key;
+}
+
+bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& request, _SCSI_KEY& key) {
+  if (request.cdb == nullptr || request.cdbLength == 0 || request.cdbLength > kMaxKeyedCdb) return false;
+  std::memset(key.bytes, 0, sizeof key.bytes);
+  key.bytes[0] = kScsiKeyKind;
+  Core::SysMod::GetLunAddress(address, key.bytes + kLunOffset);
+  std::uint8_t* cdb = key.bytes + kCdbOffset;
+  std::memcpy(cdb, request.cdb, request.cdbLength);
+  // Requests that differ only in how much they accept ask the same question.
+  switch (request.cdbLength) {
+    case 6:
+      cdb[4] = 0;
+      break;
+    case 10:
+      cdb[7] = cdb[8] = 0;
+      break;
+    case 12:
+      std::memset(cdb + 6, 0, 4);
+      break;
+    case 16:
+      std::memset(cdb + 10, 0, 4);
+      break;
+    default:
+      break;
+  }
+  key.protocolAddress = ProtocolAddressOf(address);
+  return true;
+}
+
+bool IsCommandCacheEnabled() {
+  CacheLock lock;
+  return g_commandCacheEnabled;
+}
+
+void SetCommandCacheEnabled(bool enabled) {
+  CacheLock lock;
+  if (enabled != g_commandCacheEnabled) {
+    ControllerTable().clear();
+    ++g_generation;
+  }
+  g_commandCacheEnabled = enabled;
+  if (!enabled) g_defaultCacheFlag = false;
+}
+
+bool IsDeviceCacheDefaultEnabled() {
+  CacheLock lock;
+  return g_defaultCacheFlag;
+}
+
+void SetDeviceCacheDefaultEnabled(bool enabled) {
+  CacheLock lock;
+  g_defaultCacheFlag = enabled;
+}
+
+bool HasControllerCacheState(const std::string& address) {
+  CacheLock lock;
+  return FindControllerCacheState(address) != nullptr;
+}
+
+bool IsControllerCacheEnabled(const std::string& address) {
+  CacheLock lock;
+  const _CACHE_STATE* state = FindControllerCacheState(address);
+  return state != nullptr && state->enabled;
+}
+
+bool GetControllerCacheState(const std::string& address) {
+  CacheLock lock;
+  const _CACHE_STATE* state = FindControllerCacheState(address);
+  return state != nullptr && (!state->bmicResults.empty() || !state->scsiResults.empty());
+}
+
+void SetControllerCacheEnabled(const std::string& address, bool enabled) {
+  CacheLock lock;
+  _CACHE_STATE* state = FindControllerCacheState(address);
+  if (state == nullptr || state->enabled == enabled) return;
+  if (!enabled) EmptyState(*state);
+  state->enabled = enabled;
+}
+
+void ClearControllerCache(const std::string& address) {
+  CacheLock lock;
+  _CACHE_STATE* state = FindControllerCacheState(address);
+  if (state != nullptr) EmptyState(*state);
+}
+
+void ClearControllerCacheIfEnabled(const std::string& address) {
+  CacheLock lock;
+  _CACHE_STATE* state = FindControllerCacheState(address);
+  if (state != nullptr && state->enabled) EmptyState(*state);
+}
+
+void CreateControllerCacheState(const std::string& address) {
+  CacheLock lock;
+  if (FindControllerCacheState(address) != nullptr) return;
+  _CACHE_STATE state;
+  state.enabled = g_defaultCacheFlag;
+  ControllerTable().insert(Common::pair<std::string, _CACHE_STATE>(Core::SysMod::GetAddressField3(address), state));
+}
+
+namespace ReadCache {
+
+bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypass, bool& cacheable, _BMIC_KEY& key,
+               std::uint64_t& generation) {
+  cacheable = false;
+  CacheLock lock;
+  generation = g_generation;
+  _CACHE_STATE* state = ActiveState(address);
+  if (state == nullptr || bypass || request.opcode == kEncryptionOpcode) return false;
+  key = MakeBmicCacheKey(address, request);
+  cacheable = true;
+  auto found = state->bmicResults.find(key);
+  if (found == state->bmicResults.end()) return false;
+  if (found->second.transferLength != request.blockCount) return false;
+  return Answer(request, found->second);
+}
+
+bool ServeSCSI(const std::string& address, Cmd::SCSIRequest& request, bool bypass, bool& cacheable, _SCSI_KEY& key,
+               std::uint64_t& generation) {
+  cacheable = false;
+  CacheLock lock;
+  generation = g_generation;
+  _CACHE_STATE* state = ActiveState(address);
+  if (state == nullptr || bypass || !MakeScsiCacheKey(address, request, key)) return false;
+  cacheable = true;
+  auto found = state->scsiResults.find(key);
+  if (found == state->scsiResults.end()) return false;
+  return Answer(request, found->second);
+}
+
+void StoreBMIC(const std::string& address, const _BMIC_KEY& key, const Cmd::BMICRequest& request,
+               std::uint64_t generation) {
+  if (!IsSuccessfulAnswer(request)) return;
+  CacheLock lock;
+  _CACHE_STATE* state = ActiveState(address);
+  if (state == nullptr || generation != g_generation) return;
+  _BMIC_READ_CACHE record;
+  record.data = Bytes(request.buffer, request.length);
+  record.sense = Bytes(request.sense, request.senseLength);
+  record.transferLength = request.blockCount;
+  record.scsiStatus = request.scsiStatus;
+  record.commandStatus = request.commandStatus;
+  state->bmicResults.insert(Common::pair<_BMIC_KEY, _BMIC_READ_CACHE>(key, record));
+}
+
+void StoreSCSI(const std::string& address, const _SCSI_KEY& key, const Cmd::SCSIRequest& request,
+               std::uint64_t generation) {
+  if (!IsSuccessfulAnswer(request)) return;
+  CacheLock lock;
+  _CACHE_STATE* state = ActiveState(address);
+  if (state == nullptr || generation != g_generation) return;
+  _SCSI_READ_CACHE record;
+  record.data = Bytes(request.buffer, request.length);
+  record.sense = Bytes(request.sense, request.senseLength);
+  record.scsiStatus = request.scsiStatus;
+  record.commandStatus = request.commandStatus;
+  state->scsiResults.insert(Common::pair<_SCSI_KEY, _SCSI_READ_CACHE>(key, record));
+}
+
+void InvalidateController(const std::string& address) {
+  CacheLock lock;
+  _CACHE_STATE* state = ActiveState(address);
+  if (state != nullptr) EmptyState(*state);
+}
+
+}  // namespace ReadCache
+
+}  // namespace Interface::CommandMod

@@ -1,0 +1,168 @@
+// The per-controller read cache of the command layer and its switches.
+//
+// A controller's state holds the answers of data-in controller (BMIC) and
+// SCSI requests sent to it or to any device behind it, keyed by what makes
+// two requests ask the same question, and the discovery results kept for
+// it. Any other request to the controller first empties the state. The
+// process-wide switch turns the cache on and off; a controller's own switch
+// starts from the process-wide default when its state is created.
+//
+// Only successful answers are kept, so the retry of a failed command always
+// reaches the device. Encryption reads (opcode 0x1E) are never kept.
+//
+// Every piece of this state is guarded by one process-wide lock (CacheLock).
+// Functions of this header take it themselves; code that reads or fills a
+// state directly (the cached discovery) holds a CacheLock while it does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "common/less.h"
+#include "common/list.h"
+#include "common/map.h"
+#include "common/mutex.h"
+#include "sysmod/requests.h"
+
+namespace Interface::CommandMod {
+
+// What makes two controller requests ask the same question: opcode, block
+// field and both drive-index bytes (bits 0-7, 8-39 and 40-55 of command),
+// the CDB transfer length and the target's protocol address.
+struct _BMIC_KEY {
+  std::uint64_t command = 0;
+  std::uint32_t transferLength = 0;
+  std::string protocolAddress;
+};
+
+// A SCSI request's question: kind byte 'S', the 8-byte LUN address and the
+// CDB with its allocation length cleared, then the protocol address.
+struct _SCSI_KEY {
+  static constexpr std::size_t kSize = 25;
+  std::uint8_t bytes[kSize] = {};
+  std::string protocolAddress;
+};
+
+struct _BMIC_READ_CACHE {
+  std::string data;
+  std::string sense;
+  std::uint32_t transferLength = 0;
+  std::uint8_t scsiStatus = 0;
+  std::uint16_t commandStatus = 0;
+};
+
+struct _SCSI_READ_CACHE {
+  std::string data;
+  std::string sense;
+  std::uint8_t scsiStatus = 0;
+  std::uint16_t commandStatus = 0;
+};
+
+}  // namespace Interface::CommandMod
+
+namespace Common {
+
+template <>
+struct less<Interface::CommandMod::_BMIC_KEY> {
+  bool operator()(const Interface::CommandMod::_BMIC_KEY& a, const Interface::CommandMod::_BMIC_KEY& b) const;
+};
+
+template <>
+struct less<Interface::CommandMod::_SCSI_KEY> {
+  bool operator()(const Interface::CommandMod::_SCSI_KEY& a, const Interface::CommandMod::_SCSI_KEY& b) const;
+};
+
+}  // namespace Common
+
+namespace Interface::CommandMod {
+
+using AddressList = Common::list<std::string>;
+
+// One controller's cached answers and discovery results.
+struct _CACHE_STATE {
+  bool enabled = false;
+  Common::map<_BMIC_KEY, _BMIC_READ_CACHE> bmicResults;
+  Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiResults;
+  bool physicalDevicesRead = false;
+  Common::map<std::uint16_t, AddressList> physicalDevices;
+  bool logicalDevicesRead = false;
+  AddressList logicalDevices;
+  Common::map<std::uint16_t, std::string> logicalDrives;
+  bool storageVolumesRead = false;
+  AddressList storageVolumes;
+};
+
+// The adapter lists of the cached adapter discovery, kept for the process.
+struct _MODROOT_CACHE_STATE {
+  bool adaptersRead = false;
+  AddressList arrayControllers;
+  AddressList adapterList2;
+  AddressList adapterList3;
+  AddressList adapterList4;
+};
+
+// Holds the cache's lock for its lifetime. The lock is recursive, so a
+// holder may call the functions below.
+class CacheLock {
+ public:
+  CacheLock();
+  ~CacheLock();
+  CacheLock(const CacheLock&) = delete;
+  CacheLock& operator=(const CacheLock&) = delete;
+};
+
+// The state of the address's controller (field 3 of the address), or null.
+// The caller holds a CacheLock while it uses the pointer.
+_CACHE_STATE* FindControllerCacheState(const std::string& address);
+// The module-wide adapter lists; the caller holds a CacheLock.
+_MODROOT_CACHE_STATE& ModRootCacheState();
+
+_BMIC_KEY MakeBmicCacheKey(const std::string& address, const Interface::SysMod::Command::BMICRequest& request);
+// False when the request cannot be keyed (no CDB, or one longer than 16
+// bytes); such a request is never served from or kept in the cache.
+bool MakeScsiCacheKey(const std::string& address, const Interface::SysMod::Command::SCSIRequest& request,
+                      _SCSI_KEY& key);
+
+bool IsCommandCacheEnabled();
+// A change deletes every controller state; false also clears the default.
+void SetCommandCacheEnabled(bool enabled);
+bool IsDeviceCacheDefaultEnabled();
+void SetDeviceCacheDefaultEnabled(bool enabled);
+
+bool HasControllerCacheState(const std::string& address);
+bool IsControllerCacheEnabled(const std::string& address);
+// A state exists and holds at least one cached answer.
+bool GetControllerCacheState(const std::string& address);
+// Disabling empties the state first.
+void SetControllerCacheEnabled(const std::string& address, bool enabled);
+// Empties answers and discovery results; the switch stays as it is.
+void ClearControllerCache(const std::string& address);
+void ClearControllerCacheIfEnabled(const std::string& address);
+// Adds a state for the address's controller unless it has one.
+void CreateControllerCacheState(const std::string& address);
+
+// Internal to the command layer: the sends' use of the cache.
+namespace ReadCache {
+
+// Tries to answer a data-in request from its controller's state. Sets
+// cacheable when the request may be kept after it is sent, and generation
+// to a number that changes whenever any cached answer may have become
+// stale: an answer is kept only when it has not changed since its request
+// began.
+bool ServeBMIC(const std::string& address, Interface::SysMod::Command::BMICRequest& request, bool bypass,
+               bool& cacheable, _BMIC_KEY& key,
+               std::uint64_t& generation);
+bool ServeSCSI(const std::string& address, Interface::SysMod::Command::SCSIRequest& request, bool bypass,
+               bool& cacheable, _SCSI_KEY& key,
+               std::uint64_t& generation);
+void StoreBMIC(const std::string& address, const _BMIC_KEY& key,
+               const Interface::SysMod::Command::BMICRequest& request, std::uint64_t generation);
+void StoreSCSI(const std::string& address, const _SCSI_KEY& key,
+               const Interface::SysMod::Command::SCSIRequest& request, std::uint64_t generation);
+// Empties the controller's state when it exists and is enabled under an
+// enabled command cache.
+void InvalidateController(const std::string& address);
+
+}  // namespace ReadCache
+
+}  // namespace Interface::CommandMod

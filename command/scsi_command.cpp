@@ -1,0 +1,27 @@
+#include "command/scsi_command.h"
+
+#include <cstring>
+
+ScsiCommand::ScsiCommand() { std::memset(&m_request, 0, sizeof m_request); }
+
+bool ScsiCommand::Issue(SCSIDevice& device) { return device.Send(*this) && m_request.scsiStatus == 0; }
+
+bool ScsiCommand::Send(SCSIDevice& device) {
+  ResetStatus();
+  std::uint8_t sense[kSenseBufferSize] = {};
+  m_request.sense = sense;
+  m_request.senseLength = kSenseBufferSize;
+  m_request.timeout = m_timeout;
+  // Nothing of an earlier send may pass for this one's answer.
+  m_request.lowLevelStatus = 0;
+  m_request.commandStatus = 0;
+  m_request.scsiStatus = 0;
+
+  const bool issued = Issue(device);
+  const bool result = RecordOutcome(issued, m_request.lowLevelStatus, m_request.commandStatus, m_request.scsiStatus,
+                                    m_request.sense, m_request.senseLength, true);
+  // The sense buffer ends with this call.
+  m_request.sense = nullptr;
+  m_request.senseLength = 0;
+  return result;
+}

@@ -1,0 +1,91 @@
+// The configuration record of one logical drive (SENSE LOGICAL DRIVE
+// CONFIGURATION 0x50, original configuration 0x55, written with 0x51 and
+// 0x54). The members named here are those the system reads; the rest is
+// carried through unchanged. dwTotalStructureLength reports the record's
+// whole length on controllers with many drives. Little-endian, packed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "command/structures/controller_qword.h"
+
+#pragma pack(push, 1)
+struct _LOGICAL_DRIVE_CONFIG {
+  std::uint32_t dwSignature;
+  std::uint8_t reserved_4[2];
+  std::uint8_t bDataDistributionMode;
+  std::uint8_t reserved_7[3];
+  std::uint16_t wAssignedDrives;
+  std::uint16_t wFaultToleranceMode;
+  std::uint16_t wDrivesConsumedForFaultTolerance;
+  ControllerQWord qwBigBlocksInLogicalDrive;
+  std::uint8_t reserved_24[2];
+  std::uint8_t bMoreUnitFlags;
+  std::uint8_t reserved_27[1];
+  std::uint8_t bFastParityInitialization;
+  std::uint8_t bNumberOfParityGroups;
+  std::uint8_t logicalDriveParamTable[16];
+  std::uint32_t dwDriveAssignmentMap;
+  std::uint16_t wDistribution;
+  std::uint32_t dwSpareAssignmentMap;
+  std::uint8_t reserved_56[1];
+  std::uint8_t bConfigurationFlags;
+  std::uint8_t reserved_58[8];
+  std::uint32_t dwDataOffset;
+  std::uint8_t reserved_70[8];
+  std::uint32_t dwBlocksPerDrive;
+  std::uint8_t bConfigModMajorVer;
+  std::uint8_t reserved_83[1];
+  std::uint8_t bGUIMajorVer;
+  std::uint8_t bGUIMinorVer;
+  std::uint8_t bGUIOptions;
+  std::uint8_t bLogicalDriveProperty;
+  std::uint8_t bLogicalDriveAlignment;
+  std::uint8_t reserved_89[9];
+  std::uint8_t pbBigDriveAssignmentMap[16];
+  std::uint8_t pbBigSpareAssignmentMap[16];
+  std::uint8_t reserved_130[104];
+  ControllerQWord qwExtendedOffsetToData;
+  ControllerQWord qwExtendedBlocksPerDrive;
+  std::uint16_t wOffsetToExtendedDriveAssignmentMap;
+  std::uint16_t wOffsetToExtendedSpareAssignmentMap;
+  std::uint8_t reserved_254[2];
+  std::uint32_t dwTotalStructureLength;
+  std::uint8_t reserved_260[14];
+  std::uint8_t bLUCacheWritePolicy;
+  std::uint8_t reserved_275[749];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(_LOGICAL_DRIVE_CONFIG) == 1024);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwSignature) == 0);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bDataDistributionMode) == 6);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wAssignedDrives) == 10);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wFaultToleranceMode) == 12);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wDrivesConsumedForFaultTolerance) == 14);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, qwBigBlocksInLogicalDrive) == 16);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bMoreUnitFlags) == 26);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bFastParityInitialization) == 28);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bNumberOfParityGroups) == 29);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, logicalDriveParamTable) == 30);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap) == 46);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wDistribution) == 50);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwSpareAssignmentMap) == 52);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bConfigurationFlags) == 57);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwDataOffset) == 66);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwBlocksPerDrive) == 78);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bConfigModMajorVer) == 82);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bGUIMajorVer) == 84);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bGUIMinorVer) == 85);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bGUIOptions) == 86);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bLogicalDriveProperty) == 87);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bLogicalDriveAlignment) == 88);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, pbBigDriveAssignmentMap) == 98);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, pbBigSpareAssignmentMap) == 114);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, qwExtendedOffsetToData) == 234);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, qwExtendedBlocksPerDrive) == 242);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wOffsetToExtendedDriveAssignmentMap) == 250);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wOffsetToExtendedSpareAssignmentMap) == 252);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwTotalStructureLength) == 256);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bLUCacheWritePolicy) == 274);

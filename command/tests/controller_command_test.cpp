@@ -1,0 +1,262 @@
+// How controller commands build their request block, learn their transfer
+// size and probe the length a controller reports, against an in-memory
+// BMIC device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "command/controller_traits.h"
+
+namespace {
+
+namespace Cmd = Interface::SysMod::Command;
+
+// Records each request it is handed and answers through a handler.
+class RecordingDevice : public BMICDevice {
+ public:
+  RecordingDevice(std::uint16_t maxLogical = 32, std::uint16_t maxPhysical = 128)
+      : m_maxLogical(maxLogical), m_maxPhysical(maxPhysical) {}
+
+  std::function<bool(Cmd::BMICRequest&)> answer = [](Cmd::BMICRequest&) { return true; };
+  std::vector<Cmd::BMICRequest> requests;
+  std::map<unsigned char, unsigned int> sizes;
+
+  std::uint16_t GetMaxLogicalDrivesSupported() override { return m_maxLogical; }
+  std::uint16_t GetMaxPhysicalDrivesSupported() override { return m_maxPhysical; }
+  bool Send(BmicCommand& command) override {
+    requests.push_back(*command.GetRequest());
+    return answer(*command.GetRequest());
+  }
+  std::uint32_t GetTransferSize(const unsigned char& opcode) override {
+    auto found = sizes.find(opcode);
+    return found == sizes.end() ? 0 : found->second;
+  }
+  void SetTransferSize(const unsigned char& opcode, const unsigned int& size) override { sizes[opcode] = size; }
+
+ private:
+  std::uint16_t m_maxLogical;
+  std::uint16_t m_maxPhysical;
+};
+
+// Writes a 32-bit value into the answer's buffer when it reaches offset.
+std::function<bool(Cmd::BMICRequest&)> Reporting(std::size_t offset, std::uint32_t value) {
+  return [=](Cmd::BMICRequest& request) {
+    if (request.length >= offset + 4) std::memcpy(static_cast<std::uint8_t*>(request.buffer) + offset, &value, 4);
+    return true;
+  };
+}
+
+struct RequestCase {
+  const char* name;
+  std::function<void(BMICDevice&)> send;
+  std::uint8_t opcode;
+  std::uint32_t direction;
+  std::uint32_t commandValue;
+  std::uint16_t driveNumber;
+  std::uint32_t length;
+  std::uint32_t blockCount;
+};
+
+TEST(ControllerCommandTest, EachFormBuildsItsRequest) {
+  const RequestCase cases[] = {
+      {"identify controller", [](BMICDevice& d) { SenseControllerCommand<IdentifyControllerTrait>().Execute(&d); },
+       0x11, Cmd::kDirectionIn, 0, 0, 512, 0},
+      {"bus parameters of box 0x0102",
+       [](BMICDevice& d) {
+         SenseControllerCommand<SenseBusParametersTrait> c(0x0102);
+         c.SetDriveNumber(3);
+         c.Execute(&d);
+       },
+       0x65, Cmd::kDirectionIn, 0x0102, 0x0300, 1536, 0},
+      {"set parameters with a transfer length",
+       [](BMICDevice& d) { SetControllerCommand<SetControllerParametersTrait>(7, 9).Execute(&d); }, 0x63,
+       Cmd::kDirectionOut, 7, 0, 512, 9},
+      {"soft reset carries no data",
+       [](BMICDevice& d) { NoTransferControllerCommand<SoftResetControllerTrait>().Execute(&d); }, 0x40,
+       Cmd::kDirectionNone, 0, 0, 0, 0},
+      {"logical drive 0x0102 configuration",
+       [](BMICDevice& d) { SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait>(0x0102).Execute(&d); },
+       0x50, Cmd::kDirectionIn, 0, 0x0102, 1024, 0},
+      {"logical drive write",
+       [](BMICDevice& d) { SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>(5).Execute(&d); }, 0x51,
+       Cmd::kDirectionOut, 0, 5, 1024, 0},
+      {"physical drive 0x0203, both drive-index bytes",
+       [](BMICDevice& d) { SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true>(0x0203).Execute(&d); }, 0x15,
+       Cmd::kDirectionIn, 0, 0x0203, 2560, 0},
+      {"physical drive 9, drive-index high byte",
+       [](BMICDevice& d) { SetPhysicalDriveCommand<SetMNPStatisticsTrait, false>(9).Execute(&d); }, 0xF3,
+       Cmd::kDirectionOut, 0, 0x0900, 512, 0},
+      {"small structure", [](BMICDevice& d) { SenseControllerCommand<GetTotalBoardPowerTrait>().Execute(&d); }, 0xED,
+       Cmd::kDirectionIn, 0, 0, 4, 0},
+  };
+  for (const RequestCase& c : cases) {
+    RecordingDevice device;
+    c.send(device);
+    ASSERT_EQ(device.requests.size(), 1u) << c.name;
+    const Cmd::BMICRequest& r = device.requests[0];
+    EXPECT_EQ(r.opcode, c.opcode) << c.name;
+    EXPECT_EQ(r.direction, c.direction) << c.name;
+    EXPECT_EQ(r.commandValue, c.commandValue) << c.name;
+    EXPECT_EQ(r.driveNumber, c.driveNumber) << c.name;
+    EXPECT_EQ(r.length, c.length) << c.name;
+    EXPECT_EQ(r.buffer == nullptr, c.length == 0) << c.name;
+    EXPECT_EQ(r.blockCount, c.blockCount) << c.name;
+    EXPECT_EQ(r.senseLength, BmicCommand::kSenseBufferSize) << c.name;
+  }
+}
+
+TEST(ControllerCommandTest, FirstDataInUseTeachesTheDeviceTheDefaultSize) {
+  struct {
+    const char* name;
+    std::function<void(BMICDevice&)> send;
+    unsigned char opcode;
+    unsigned int size;
+  } cases[] = {
+      {"identify physical drive",
+       [](BMICDevice& d) { SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true>(1).Execute(&d); }, 0x15, 2560},
+      {"logical drive status",
+       [](BMICDevice& d) { SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait>(0).Execute(&d); }, 0x12, 1536},
+      {"deferred update status",
+       [](BMICDevice& d) { SenseControllerCommand<SenseDeferredUpdateStatusTrait>().Execute(&d); }, 0x27, 156},
+      {"local NVRAM", [](BMICDevice& d) { SenseControllerCommand<PellorLocalNVRAMTrait>().Execute(&d); }, 0x43, 8192},
+      {"encryption status",
+       [](BMICDevice& d) { SenseControllerCommand<SenseEncryptionPasswordStatusTrait>().Execute(&d); }, 0x1E, 512},
+      {"power mode", [](BMICDevice& d) { SenseControllerCommand<GetPowerModeTrait>().Execute(&d); }, 0xEE, 12},
+  };
+  for (const auto& c : cases) {
+    RecordingDevice device;
+    c.send(device);
+    EXPECT_EQ(device.sizes[c.opcode], c.size) << c.name;
+    ASSERT_EQ(device.requests.size(), 1u) << c.name;
+    EXPECT_EQ(device.requests[0].length, c.size) << c.name;
+  }
+  // Writes learn nothing.
+  RecordingDevice device;
+  SetControllerCommand<SetControllerParametersTrait>().Execute(&device);
+  EXPECT_TRUE(device.sizes.empty());
+}
+
+TEST(ControllerCommandTest, BufferFollowsTheLearnedSize) {
+  RecordingDevice device;
+  device.sizes[0x64] = 1024;
+  SenseControllerCommand<SenseControllerParametersTrait> grown;
+  std::memset(grown.GetBytes(), 0xAB, grown.GetBufferSize());
+  EXPECT_TRUE(grown.Execute(&device));
+  EXPECT_EQ(grown.GetBufferSize(), 1024u);
+  EXPECT_EQ(device.requests.back().length, 1024u);
+  EXPECT_EQ(grown.GetBytes()[0], 0);  // replaced by a zero-filled buffer
+
+  SenseControllerCommand<SenseControllerParametersTrait> larger;
+  larger.SetBuffer(Common::copy_ptr<_CONTROLLER_PARAMETERS>::ByteArray(4096));
+  EXPECT_TRUE(larger.Execute(&device));
+  EXPECT_EQ(device.requests.back().length, 4096u);  // keeps and sends its larger buffer
+
+  // A set command sends a copy of the whole sensed buffer.
+  SetControllerCommand<SetControllerParametersTrait> set;
+  set.SetBuffer(grown.GetBuffer());
+  EXPECT_TRUE(set.Execute(&device));
+  EXPECT_EQ(device.requests.back().length, 1024u);
+}
+
+struct ProbeCase {
+  const char* name;
+  std::uint32_t reported;
+  std::size_t transfers;
+  std::vector<std::uint32_t> lengths;
+  unsigned int recorded;
+  std::uint32_t bufferSize;
+};
+
+TEST(ControllerCommandTest, IdentifyControllerLearnsTheReportedLength) {
+  const ProbeCase cases[] = {
+      {"nothing reported", 0, 1, {512}, 512, 512},
+      {"a longer whole", 1024, 2, {512, 1024}, 1024, 1024},
+      {"a shorter whole", 300, 1, {512}, 300, 512},
+      {"an unbelievable length", 0xFFFFFFFF, 1, {512}, 512, 512},
+      {"beyond what the CDB carries", 0x10000, 1, {512}, 512, 512},
+  };
+  for (const ProbeCase& c : cases) {
+    RecordingDevice device;
+    device.answer = Reporting(offsetof(_IDENTIFY_CONTROLLER, dwTotalStructureLength), c.reported);
+    SenseControllerCommand<IdentifyControllerTrait> identify;
+    EXPECT_TRUE(identify.Execute(&device)) << c.name;
+    ASSERT_EQ(device.requests.size(), c.transfers) << c.name;
+    for (std::size_t i = 0; i < c.transfers; ++i) EXPECT_EQ(device.requests[i].length, c.lengths[i]) << c.name;
+    EXPECT_EQ(device.sizes[0x11], c.recorded) << c.name;
+    EXPECT_EQ(identify.GetBufferSize(), c.bufferSize) << c.name;
+
+    // The next identify on the device transfers its whole length at once.
+    device.requests.clear();
+    SenseControllerCommand<IdentifyControllerTrait> again;
+    EXPECT_TRUE(again.Execute(&device)) << c.name;
+    ASSERT_EQ(device.requests.size(), 1u) << c.name;
+    EXPECT_EQ(device.requests[0].length, c.bufferSize) << c.name;
+  }
+}
+
+TEST(ControllerCommandTest, FailedFirstIdentifyKeepsTheDefault) {
+  RecordingDevice device;
+  device.answer = [](Cmd::BMICRequest& request) {
+    std::uint32_t value = 2048;
+    std::memcpy(static_cast<std::uint8_t*>(request.buffer) + 196, &value, 4);
+    request.scsiStatus = 2;
+    return false;
+  };
+  SenseControllerCommand<IdentifyControllerTrait> identify;
+  identify.SetRetryLimit(0);
+  EXPECT_FALSE(identify.Execute(&device));
+  EXPECT_EQ(device.requests.size(), 1u);
+  EXPECT_EQ(device.sizes[0x11], 512u);
+}
+
+TEST(ControllerCommandTest, LogicalDriveRecordsProbeOnlyOnLargeControllers) {
+  struct {
+    const char* name;
+    std::uint16_t maxLogical;
+    std::uint16_t maxPhysical;
+    std::uint32_t reported;
+    std::size_t transfers;
+    unsigned int recorded;
+  } cases[] = {
+      {"small controller", 32, 128, 2048, 1, 1024},
+      {"many logical drives", 64, 128, 2048, 2, 2048},
+      {"many physical drives", 32, 256, 2048, 2, 2048},
+      {"large controller reporting nothing", 64, 256, 0, 2, 1024},
+      {"large controller reporting nonsense", 64, 256, 0x7FFFFFFF, 2, 1024},
+  };
+  for (const auto& c : cases) {
+    RecordingDevice device(c.maxLogical, c.maxPhysical);
+    device.answer = Reporting(offsetof(_LOGICAL_DRIVE_CONFIG, dwTotalStructureLength), c.reported);
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(1);
+    EXPECT_TRUE(config.Execute(&device)) << c.name;
+    EXPECT_EQ(device.requests.size(), c.transfers) << c.name;
+    EXPECT_EQ(device.sizes[0x50], c.recorded) << c.name;
+    EXPECT_EQ(device.requests.back().length, c.recorded) << c.name;
+    EXPECT_EQ(config.GetBufferSize(), c.recorded) << c.name;
+  }
+}
+
+TEST(ControllerCommandTest, PerformanceSampleAlwaysProbesItsLength) {
+  RecordingDevice device;
+  device.answer = Reporting(0x48, 6000);
+  SenseControllerCommand<SamplePMSDataTrait> sample;
+  EXPECT_TRUE(sample.Execute(&device));
+  ASSERT_EQ(device.requests.size(), 2u);
+  EXPECT_EQ(device.requests[0].length, 5464u);
+  EXPECT_EQ(device.requests[1].length, 6000u);
+  EXPECT_EQ(device.sizes[0xA8], 6000u);
+}
+
+TEST(ControllerCommandTest, CopiesOwnTheirBuffers) {
+  SenseControllerCommand<IdentifyControllerTrait> original;
+  original.GetData()->bConfiguredLogicalDrives = 7;
+  SenseControllerCommand<IdentifyControllerTrait> copy(original);
+  copy.GetData()->bConfiguredLogicalDrives = 9;
+  EXPECT_NE(copy.GetData(), original.GetData());
+  EXPECT_EQ(original.GetData()->bConfiguredLogicalDrives, 7);
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+// The controller read cache, through the command layer down to a fake
+// controller: what is answered from memory, what reaches the device, what
+// empties a controller's cache and what is never kept.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "command/command_layer.h"
+#include "command/read_cache.h"
+#include "command/tests/fake_controller.h"
+
+namespace {
+
+namespace Cmd = Interface::SysMod::Command;
+namespace CM = Interface::CommandMod;
+using qmvlk_test::Answer;
+using qmvlk_test::Exchange;
+
+const std::string kController = qmvlk_test::FakeAddress();
+const std::string kLogicalDrive = qmvlk_test::FakeAddress("KVSI:0100000000000000", "corvex-0", "LOGICAL_DRIVE");
+const std::string kOtherController = qmvlk_test::FakeAddress("KVSI:0000000000000000", "corvex-1");
+
+// A data-in controller request with its own buffers.
+struct BmicRead {
+  explicit BmicRead(std::uint8_t opcode, std::uint32_t length = 512, std::uint32_t block = 0) : data(length) {
+    std::memset(&request, 0, sizeof request);
+    request.direction = Cmd::kDirectionIn;
+    request.opcode = opcode;
+    request.commandValue = block;
+    request.buffer = data.data();
+    request.length = length;
+    request.sense = sense;
+    request.senseLength = sizeof sense;
+  }
+  bool Send(const std::string& address = kController, bool bypass = false, bool noStore = false) {
+    return CM::SendBMICRequest(address, &request, bypass, noStore);
+  }
+  Cmd::BMICRequest request;
+  std::vector<std::uint8_t> data;
+  std::uint8_t sense[32] = {};
+};
+
+struct ScsiRead {
+  explicit ScsiRead(std::vector<std::uint8_t> bytes, std::uint32_t length = 96) : cdb(std::move(bytes)), data(length) {
+    std::memset(&request, 0, sizeof request);
+    request.direction = Cmd::kDirectionIn;
+    request.cdb = cdb.data();
+    request.cdbLength = static_cast<std::uint8_t>(cdb.size());
+    request.buffer = data.data();
+    request.length = length;
+    request.sense = sense;
+    request.senseLength = sizeof sense;
+  }
+  bool Send(const std::string& address = kController) { return CM::SendSCSIRequest(address, &request, false, false); }
+  Cmd::SCSIRequest request;
+  std::vector<std::uint8_t> cdb;
+  std::vector<std::uint8_t> data;
+  std::uint8_t sense[32] = {};
+};
+
+class ReadCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    CM::CreateControllerCacheState(kController);
+  }
+  void TearDown() override { CM::SetCommandCacheEnabled(false); }
+  std::size_t Sent() const { return scope.controller->exchanges.size(); }
+  qmvlk_test::FakeControllerScope scope;
+};
+
+TEST_F(ReadCacheTest, RepeatedReadIsAnsweredFromMemory) {
+  BmicRead first(0x11);
+  ASSERT_TRUE(first.Send());
+  BmicRead second(0x11);
+  ASSERT_TRUE(second.Send());
+  EXPECT_EQ(Sent(), 1u);
+  EXPECT_EQ(second.data, first.data);
+  EXPECT_EQ(second.request.commandStatus, 0);
+  EXPECT_TRUE(CM::GetControllerCacheState(kController));
+
+  // A smaller buffer gets the front of the answer and its real statuses.
+  BmicRead smaller(0x11, 100);
+  ASSERT_TRUE(smaller.Send());
+  EXPECT_EQ(Sent(), 1u);
+  EXPECT_EQ(smaller.data[99], first.data[99]);
+  EXPECT_EQ(smaller.request.commandStatus, 0);
+  EXPECT_EQ(smaller.request.scsiStatus, 0);
+
+  // A larger buffer is sent, and its answer replaces the record.
+  BmicRead larger(0x11, 1024);
+  ASSERT_TRUE(larger.Send());
+  EXPECT_EQ(Sent(), 2u);
+  BmicRead afterLarger(0x11, 1024);
+  ASSERT_TRUE(afterLarger.Send());
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(afterLarger.data[1000], 2);
+}
+
+TEST_F(ReadCacheTest, TheKeyTellsQuestionsApart) {
+  struct {
+    const char* name;
+    std::function<void(BmicRead&)> change;
+    const std::string* address;
+  } cases[] = {
+      {"another opcode", [](BmicRead& r) { r.request.opcode = 0x64; }, &kController},
+      {"another block", [](BmicRead& r) { r.request.commandValue = 1; }, &kController},
+      {"another drive-index low byte", [](BmicRead& r) { r.request.driveNumber = 0x0001; }, &kController},
+      {"another drive-index high byte", [](BmicRead& r) { r.request.driveNumber = 0x0100; }, &kController},
+      {"another transfer length", [](BmicRead& r) { r.request.blockCount = 2; }, &kController},
+      {"a logical drive of the controller", [](BmicRead&) {}, &kLogicalDrive},
+  };
+  for (const auto& c : cases) {
+    CM::ClearControllerCache(kController);
+    scope.controller->exchanges.clear();
+    BmicRead base(0x11);
+    ASSERT_TRUE(base.Send());
+    BmicRead other(0x11);
+    c.change(other);
+    ASSERT_TRUE(other.Send(*c.address)) << c.name;
+    EXPECT_EQ(Sent(), 2u) << c.name;
+    // Both are kept side by side.
+    BmicRead baseAgain(0x11);
+    ASSERT_TRUE(baseAgain.Send());
+    BmicRead otherAgain(0x11);
+    c.change(otherAgain);
+    ASSERT_TRUE(otherAgain.Send(*c.address)) << c.name;
+    EXPECT_EQ(Sent(), 2u) << c.name;
+    EXPECT_EQ(baseAgain.data[0], 1) << c.name;
+    EXPECT_EQ(otherAgain.data[0], 2) << c.name;
+  }
+}
+
+TEST_F(ReadCacheTest, FailuresAreNeverKept) {
+  // A CHECK CONDITION must reach the device again when the command retries.
+  scope.controller->respond = [&](const Exchange&, std::uint8_t*) {
+    Answer a;
+    if (scope.controller->exchanges.size() == 1) {
+      a.scsiStatus = 2;
+      a.commandStatus = 1;
+      a.senseKey = 6;
+    }
+    return a;
+  };
+  BmicRead failed(0x11);
+  ASSERT_TRUE(failed.Send());
+  EXPECT_EQ(failed.request.scsiStatus, 2);
+  BmicRead retry(0x11);
+  ASSERT_TRUE(retry.Send());
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(retry.request.scsiStatus, 0);
+
+  // A send that fails outright keeps nothing either.
+  CM::ClearControllerCache(kController);
+  scope.controller->respond = [](const Exchange&, std::uint8_t*) {
+    Answer a;
+    a.ioctlError = EIO;
+    return a;
+  };
+  BmicRead refused(0x12);
+  EXPECT_FALSE(refused.Send());
+  EXPECT_FALSE(CM::GetControllerCacheState(kController));
+}
+
+TEST_F(ReadCacheTest, EncryptionReadsAreNeverKept) {
+  BmicRead first(0x1E);
+  ASSERT_TRUE(first.Send());
+  BmicRead second(0x1E);
+  ASSERT_TRUE(second.Send());
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_FALSE(CM::GetControllerCacheState(kController));
+}
+
+TEST_F(ReadCacheTest, BypassAndNoStore) {
+  BmicRead stored(0x11);
+  ASSERT_TRUE(stored.Send());
+  // Bypass: reaches the device, leaves the record, keeps nothing new.
+  BmicRead bypassed(0x11);
+  ASSERT_TRUE(bypassed.Send(kController, true));
+  EXPECT_EQ(Sent(), 2u);
+  BmicRead after(0x11);
+  ASSERT_TRUE(after.Send());
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(after.data[0], 1);
+  // No-store: answered when a record fits, otherwise sent and not kept.
+  BmicRead noStoreHit(0x11);
+  ASSERT_TRUE(noStoreHit.Send(kController, false, true));
+  EXPECT_EQ(Sent(), 2u);
+  BmicRead noStoreMiss(0x64);
+  ASSERT_TRUE(noStoreMiss.Send(kController, false, true));
+  BmicRead noStoreAgain(0x64);
+  ASSERT_TRUE(noStoreAgain.Send());
+  EXPECT_EQ(Sent(), 4u);
+}
+
+TEST_F(ReadCacheTest, ScsiKeyIgnoresOnlyTheAllocationLength) {
+  ScsiRead inquiry({0x12, 0, 0, 0, 96, 0});
+  ASSERT_TRUE(inquiry.Send());
+  ScsiRead shorter({0x12, 0, 0, 0, 36, 0}, 36);
+  ASSERT_TRUE(shorter.Send());
+  EXPECT_EQ(Sent(), 1u);
+  EXPECT_EQ(shorter.data[35], inquiry.data[35]);
+
+  ScsiRead page({0x12, 1, 0x80, 0, 96, 0});
+  ASSERT_TRUE(page.Send());
+  EXPECT_EQ(Sent(), 2u);
+  ScsiRead otherLun({0x12, 0, 0, 0, 96, 0});
+  ASSERT_TRUE(otherLun.Send(kLogicalDrive));
+  EXPECT_EQ(Sent(), 3u);
+  ScsiRead sixteen({0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0}, 32);
+  ASSERT_TRUE(sixteen.Send());
+  ScsiRead sixteenLonger({0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0}, 16);
+  ASSERT_TRUE(sixteenLonger.Send());
+  EXPECT_EQ(Sent(), 4u);
+}
+
+TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
+  struct {
+    const char* name;
+    std::function<void()> send;
+    bool clears;
+  } cases[] = {
+      {"controller write",
+       [] {
+         BmicRead w(0x63);
+         w.request.direction = Cmd::kDirectionOut;
+         w.Send(kLogicalDrive, true);
+       },
+       true},
+      {"controller command without data",
+       [] {
+         BmicRead w(0x40, 0);
+         w.request.direction = Cmd::kDirectionNone;
+         w.Send();
+       },
+       true},
+      {"SCSI write",
+       [] {
+         ScsiRead w({0x2A, 0, 0, 0, 0, 0, 0, 0, 1, 0}, 512);
+         w.request.direction = Cmd::kDirectionOut;
+         w.Send(kLogicalDrive);
+       },
+       true},
+      {"SCSI read", [] { ScsiRead({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).Send(kLogicalDrive); }, false},
+      {"ATA without data",
+       [] {
+         Cmd::ATARequest r{};
+         r.direction = Cmd::kDirectionNone;
+         r.command = 0xB4;
+         CM::SendATARequest(kLogicalDrive, &r);
+       },
+       true},
+      {"ATA read",
+       [] {
+         std::uint8_t data[512];
+         Cmd::ATARequest r{};
+         r.direction = Cmd::kDirectionIn;
+         r.command = 0xEC;
+         r.buffer = data;
+         r.length = sizeof data;
+         CM::SendATARequest(kLogicalDrive, &r);
+       },
+       false},
+      {"NVMe format",
+       [] {
+         Cmd::NVMERequest r{};
+         r.command.opcode = 0x80;
+         CM::SendNVMERequest(kController, &r);
+       },
+       true},
+      {"NVMe identify",
+       [] {
+         Cmd::NVMERequest r{};
+         r.command.opcode = 0x06;
+         CM::SendNVMERequest(kController, &r);
+       },
+       false},
+      {"SMP phy control",
+       [] {
+         Cmd::SMPRequest r{};
+         r.function = 0x91;
+         CM::SendSMPRequest(kController, &r);
+       },
+       true},
+      {"SMP discover",
+       [] {
+         Cmd::SMPRequest r{};
+         r.function = 0x10;
+         CM::SendSMPRequest(kController, &r);
+       },
+       false},
+      {"logical-drive write",
+       [] {
+         std::uint8_t data[512] = {};
+         Cmd::LogicalIORequest r{};
+         r.direction = Cmd::kDirectionOut;
+         r.buffer = data;
+         r.length = sizeof data;
+         CM::SendLogicalIORequest(kLogicalDrive, &r);
+       },
+       true},
+      {"CSMI control",
+       [] {
+         unsigned char byte = 0;
+         CM::SendCSMIRequest(kController, &byte);
+       },
+       true},
+      {"rescan", [] { CM::RescanDevice(kController); }, true},
+      {"write to another controller",
+       [] {
+         BmicRead w(0x63);
+         w.request.direction = Cmd::kDirectionOut;
+         w.Send(kOtherController);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    CM::ClearControllerCache(kController);
+    BmicRead read(0x11);
+    ASSERT_TRUE(read.Send());
+    {
+      CM::CacheLock lock;
+      CM::FindControllerCacheState(kController)->logicalDevicesRead = true;
+    }
+    c.send();
+    EXPECT_EQ(CM::GetControllerCacheState(kController), !c.clears) << c.name;
+    CM::CacheLock lock;
+    EXPECT_EQ(CM::FindControllerCacheState(kController)->logicalDevicesRead, !c.clears) << c.name;
+  }
+}
+
+TEST_F(ReadCacheTest, Switches) {
+  BmicRead read(0x11);
+  ASSERT_TRUE(read.Send());
+  // Disabling empties; enabling starts empty; the switch off sends all.
+  CM::SetControllerCacheEnabled(kController, false);
+  EXPECT_FALSE(CM::GetControllerCacheState(kController));
+  EXPECT_FALSE(CM::IsControllerCacheEnabled(kController));
+  BmicRead whileDisabled(0x11);
+  ASSERT_TRUE(whileDisabled.Send());
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  EXPECT_EQ(Sent(), 3u);
+  CM::SetControllerCacheEnabled(kController, true);
+  EXPECT_FALSE(CM::GetControllerCacheState(kController));
+
+  // No state: never cached; disabling it does nothing.
+  CM::SetControllerCacheEnabled(kOtherController, false);
+  EXPECT_FALSE(CM::HasControllerCacheState(kOtherController));
+  ASSERT_TRUE(BmicRead(0x11).Send(kOtherController));
+  ASSERT_TRUE(BmicRead(0x11).Send(kOtherController));
+  EXPECT_EQ(Sent(), 5u);
+
+  // A change of the process switch deletes every state; off also clears the
+  // default, even when it was already off.
+  CM::SetCommandCacheEnabled(false);
+  EXPECT_FALSE(CM::HasControllerCacheState(kController));
+  EXPECT_FALSE(CM::IsDeviceCacheDefaultEnabled());
+  CM::SetDeviceCacheDefaultEnabled(true);
+  CM::SetCommandCacheEnabled(false);
+  EXPECT_FALSE(CM::IsDeviceCacheDefaultEnabled());
+  CM::CreateControllerCacheState(kController);
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  EXPECT_EQ(Sent(), 7u);
+
+  // Re-enabling with the same value leaves the table as it is.
+  CM::SetCommandCacheEnabled(true);
+  CM::SetDeviceCacheDefaultEnabled(false);
+  CM::CreateControllerCacheState(kController);
+  CM::SetCommandCacheEnabled(true);
+  EXPECT_TRUE(CM::HasControllerCacheState(kController));
+  EXPECT_FALSE(CM::IsControllerCacheEnabled(kController));
+}
+
+}  // namespace

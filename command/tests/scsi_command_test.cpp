@@ -1,0 +1,163 @@
+// The root commands of SCSI, logical-drive block I/O and SMP: one attempt
+// each, and how their outcome is decided.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "command/logical_io_command.h"
+#include "command/scsi_command.h"
+#include "command/smp_command.h"
+
+namespace {
+
+namespace Cmd = Interface::SysMod::Command;
+
+class ScriptedDevice : public SCSIDevice {
+ public:
+  std::function<bool(Cmd::SCSIRequest&)> scsi = [](Cmd::SCSIRequest&) { return true; };
+  std::function<bool(Cmd::SMPRequest&)> smp = [](Cmd::SMPRequest&) { return true; };
+  int sends = 0;
+
+  bool Send(ScsiCommand& command) override {
+    ++sends;
+    return scsi(*command.GetRequest());
+  }
+  bool Rescan() override { return true; }
+  bool IsDirectExpander() override { return false; }
+  bool Send(SMPCommand& command) override {
+    ++sends;
+    return smp(*command.GetRequest());
+  }
+};
+
+// A command whose own verdict can be set.
+class VerdictCommand : public ScsiCommand {
+ public:
+  bool verdict = true;
+
+ protected:
+  bool Issue(SCSIDevice& device) override {
+    std::uint8_t cdb[6] = {0x00};
+    m_request.cdb = cdb;
+    m_request.cdbLength = sizeof cdb;
+    m_request.direction = Cmd::kDirectionNone;
+    const bool sent = device.Send(*this);
+    m_request.cdb = nullptr;
+    return sent && verdict;
+  }
+};
+
+struct OutcomeCase {
+  const char* name;
+  bool verdict;
+  std::uint32_t lowLevel;
+  std::uint16_t commandStatus;
+  std::uint8_t scsiStatus;
+  bool withSense;
+  bool result;
+  bool delivered;
+};
+
+TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
+  const OutcomeCase cases[] = {
+      {"good", true, 0, 0, 0, false, true, true},
+      {"transport failure", true, 5, 0, 0, false, false, false},
+      {"underrun beats the command's own verdict", false, 0, 2, 0, false, true, true},
+      {"check condition, empty sense", true, 0, 0, 2, false, false, true},
+      {"check condition with sense", true, 0, 0, 2, true, false, true},
+      {"own verdict, nothing reported", false, 0, 0, 0, false, false, false},
+  };
+  for (const OutcomeCase& c : cases) {
+    ScriptedDevice device;
+    device.scsi = [&](Cmd::SCSIRequest& r) {
+      EXPECT_EQ(r.senseLength, ScsiCommand::kSenseBufferSize);
+      EXPECT_EQ(r.timeout, 45u);
+      r.lowLevelStatus = c.lowLevel;
+      r.commandStatus = c.commandStatus;
+      r.scsiStatus = c.scsiStatus;
+      if (c.withSense) {
+        r.sense[2] = 0x35;  // key 5
+        r.sense[12] = 0x24;
+        r.sense[13] = 0x01;
+        r.sense[15] = 0xC0;
+        r.sense[16] = 0x12;
+        r.sense[17] = 0x34;
+      }
+      return c.lowLevel == 0;
+    };
+    VerdictCommand command;
+    command.verdict = c.verdict;
+    command.SetTimeout(45);
+    EXPECT_EQ(command.Send(device), c.result) << c.name;
+    EXPECT_EQ(device.sends, 1) << c.name;
+    EXPECT_EQ(command.IsDelivered(), c.delivered) << c.name;
+    EXPECT_EQ(command.GetSenseKey(), c.withSense ? 5 : 0) << c.name;
+    EXPECT_EQ(command.GetASC(), c.withSense ? 0x24 : 0) << c.name;
+    EXPECT_EQ(command.GetASCQ(), c.withSense ? 0x01 : 0) << c.name;
+    EXPECT_EQ(command.GetSenseSpecific(), c.withSense ? 0x1234 : 0) << c.name;
+    if (!c.result) {
+      EXPECT_STRNE(command.GetStatusDescription(), SCSIStatus::DEFAULT_SUCCESS) << c.name;
+    }
+    if (c.lowLevel != 0) {
+      EXPECT_EQ(command.GetLowLevelStatus(), c.lowLevel) << c.name;
+      EXPECT_EQ(command.GetSCSIStatus(), 0) << c.name;
+    }
+  }
+}
+
+TEST(ScsiCommandTest, SecondSendStartsClean) {
+  ScriptedDevice device;
+  int call = 0;
+  device.scsi = [&](Cmd::SCSIRequest& r) {
+    if (++call == 1) {
+      r.scsiStatus = 2;
+      r.sense[2] = 6;
+    }
+    return true;
+  };
+  VerdictCommand command;
+  EXPECT_FALSE(command.Send(device));
+  EXPECT_EQ(command.GetSenseKey(), 6);
+  EXPECT_TRUE(command.Send(device));
+  EXPECT_EQ(command.GetSCSIStatus(), 0);
+  EXPECT_EQ(command.GetSenseKey(), 0);
+}
+
+class ScriptedLogicalIO : public LogicalIODevice {
+ public:
+  std::function<bool(Cmd::LogicalIORequest&)> answer;
+  bool Send(Cmd::LogicalIORequest* request) override { return answer(*request); }
+};
+
+TEST(ScsiCommandTest, LogicalIOAndSMPSucceedOnlyWithStatusZero) {
+  std::uint8_t block[1024] = {};
+  LogicalIOCommand write(true, block, sizeof block, 512, 0x10, 0x2);
+  EXPECT_EQ(write.GetRequest()->direction, Cmd::kDirectionOut);
+  EXPECT_EQ(write.GetRequest()->lbaLow, 0x10u);
+  EXPECT_EQ(write.GetRequest()->lbaHigh, 0x2u);
+  EXPECT_EQ(LogicalIOCommand(false, block, 512, 512, 0, 0).GetRequest()->direction, Cmd::kDirectionIn);
+  ScriptedLogicalIO device;
+  struct {
+    bool sent;
+    std::uint32_t status;
+    bool result;
+  } cases[] = {{true, 0, true}, {true, 5, false}, {false, 0, false}, {false, 5, false}};
+  for (const auto& c : cases) {
+    device.answer = [&](Cmd::LogicalIORequest& r) {
+      r.status = c.status;
+      return c.sent;
+    };
+    EXPECT_EQ(write.Execute(device), c.result);
+    ScriptedDevice expander;
+    expander.smp = [&](Cmd::SMPRequest& r) {
+      r.status = c.status;
+      return c.sent;
+    };
+    SMPCommand discover;
+    EXPECT_EQ(discover.Execute(expander), c.result);
+    EXPECT_EQ(expander.sends, 1);
+  }
+}
+
+}  // namespace

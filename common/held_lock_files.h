@@ -1,0 +1,70 @@
+// The process's record of the lock files it has created, kept so that a
+// signal handler can remove them.
+//
+// The record is a fixed table of path buffers in static storage: adding
+// and removing entries allocates nothing, and reading it needs no lock, so
+// ReleaseHeldLockFilesAndExit may run inside a signal handler, on any
+// thread, at any moment. Entries are written with every signal blocked in
+// the writing thread, and each entry's state is published atomically after
+// its path, so a handler on another thread sees either a complete path or
+// none.
+//
+// GlobalLock keeps the record up to date; other code only calls the two
+// release functions.
+
+#ifndef QMVLK_COMMON_HELD_LOCK_FILES_H_
+#define QMVLK_COMMON_HELD_LOCK_FILES_H_
+
+#include <signal.h>
+
+#include <cstddef>
+
+namespace VLKCOMMON {
+
+// Blocks every signal in the calling thread for its lifetime; used around
+// steps that create a lock file and record it, so that a handler on this
+// thread never finds one without the other.
+class ScopedSignalBlock {
+ public:
+  ScopedSignalBlock();
+  ~ScopedSignalBlock();
+  ScopedSignalBlock(const ScopedSignalBlock&) = delete;
+  ScopedSignalBlock& operator=(const ScopedSignalBlock&) = delete;
+
+ private:
+  sigset_t m_previous;
+};
+
+class HeldLockFiles {
+ public:
+  // Locks this process can hold at once; an acquisition beyond it fails.
+  static constexpr size_t kCapacity = 256;
+  // The marker's name is the lock file's name followed by this.
+  static constexpr char kMarkerSuffix[] = ".locked";
+
+  // Records lockFile; a marker is not yet recorded. Returns the slot, or -1
+  // when the path is too long or the table is full.
+  static int Add(const char* lockFile);
+  // Marks that this process made (or no longer has) the slot's lock file
+  // or marker.
+  static void SetOwnsLockFile(int slot, bool owns);
+  static void SetOwnsMarker(int slot, bool owns);
+  // Frees the slot; its files are no longer removed on a signal.
+  static void Remove(int slot);
+
+  // The number of slots in use (for tests).
+  static size_t CountInUse();
+};
+
+// Unlinks every recorded lock file and marker and clears the table. Uses
+// only async-signal-safe calls and frees no memory; the lock objects keep
+// their (now stale) state, so this is for a process about to end.
+void ReleaseHeldLockFiles();
+
+// ReleaseHeldLockFiles, then _exit(status): the body of a handler for the
+// signals that end the process.
+[[noreturn]] void ReleaseHeldLockFilesAndExit(int status);
+
+}  // namespace VLKCOMMON
+
+#endif  // QMVLK_COMMON_HELD_LOCK_FILES_H_

@@ -1,0 +1,342 @@
+#include "common/global_lock.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/held_lock_files.h"
+
+namespace {
+
+TEST(MakeSafeFileName, EscapesEachUnsafeCharacterAsHAndHex) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"AC:PX7", "ACH3APX7"},
+      {"", ""},
+      {"HAH", "HAH"},  // H itself is kept
+      {" \"%*/:;<>?\\|",
+       "H20H22H25H2AH2FH3AH3BH3CH3EH3FH5CH7C"},
+      {"../../etc/passwd", "..H2F..H2FetcH2Fpasswd"},
+      {"a-b_c.d~", "a-b_c.d~"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VLKCOMMON::MakeSafeFileName(c.in), c.out) << c.in;
+  }
+}
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A scratch directory with one lock name in it and a victim file that a
+// planted link may point at.
+class GlobalLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qmvlk_global_lock_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_dir = pattern;
+    m_lock = m_dir + "/lock.ID";
+    m_marker = m_lock + ".locked";
+    m_victim = m_dir + "/victim";
+    std::ofstream(m_victim) << "precious";
+    m_recordsBefore = VLKCOMMON::HeldLockFiles::CountInUse();
+  }
+  void TearDown() override {
+    EXPECT_EQ(VLKCOMMON::HeldLockFiles::CountInUse(), m_recordsBefore);
+    std::filesystem::remove_all(m_dir);
+  }
+
+  std::string m_dir, m_lock, m_marker, m_victim;
+  size_t m_recordsBefore = 0;
+};
+
+TEST_F(GlobalLockTest, HolderMakesPrivateFilesAndRemovesThemOnDestruction) {
+  {
+    VLKCOMMON::GlobalLock lock(m_lock);
+    EXPECT_FALSE(Exists(m_lock));  // construction touches nothing
+    ASSERT_TRUE(lock.Create(true));
+    EXPECT_TRUE(lock.IsOpen() && lock.IsCreator() && lock.IsLocked());
+    for (const std::string& path : {m_lock, m_marker}) {
+      struct stat info;
+      ASSERT_EQ(::lstat(path.c_str(), &info), 0) << path;
+      EXPECT_TRUE(S_ISREG(info.st_mode)) << path;
+      EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+      EXPECT_EQ(info.st_size, 0) << path;
+    }
+    EXPECT_TRUE(lock.Create(true));  // already open: nothing more happens
+    EXPECT_EQ(VLKCOMMON::HeldLockFiles::CountInUse(), m_recordsBefore + 1);
+  }
+  EXPECT_FALSE(Exists(m_lock));
+  EXPECT_FALSE(Exists(m_marker));
+}
+
+TEST_F(GlobalLockTest, AnExistingLockFileIsLeftAlone) {
+  std::ofstream(m_lock) << "held elsewhere";
+  {
+    VLKCOMMON::GlobalLock lock(m_lock);
+    EXPECT_FALSE(lock.Create(true));
+    EXPECT_FALSE(lock.IsOpen() || lock.IsCreator() || lock.IsLocked());
+  }
+  EXPECT_EQ(Read(m_lock), "held elsewhere");
+  EXPECT_FALSE(Exists(m_marker));
+}
+
+// Planting makes one kind of entry under a name; the lock must neither
+// open nor follow it.
+enum class Plant { kLinkToVictim, kDanglingLink, kFifo };
+
+void PlantAt(Plant plant, const std::string& path, const std::string& victim) {
+  switch (plant) {
+    case Plant::kLinkToVictim:
+      ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+      break;
+    case Plant::kDanglingLink:
+      ASSERT_EQ(::symlink((victim + ".absent").c_str(), path.c_str()), 0);
+      break;
+    case Plant::kFifo:
+      ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+      break;
+  }
+}
+
+const Plant kPlants[] = {Plant::kLinkToVictim, Plant::kDanglingLink,
+                         Plant::kFifo};
+
+TEST_F(GlobalLockTest, PlantedEntryUnderTheLockNameIsRefusedUntouched) {
+  for (const Plant plant : kPlants) {
+    SCOPED_TRACE(static_cast<int>(plant));
+    PlantAt(plant, m_lock, m_victim);
+    {
+      VLKCOMMON::GlobalLock lock(m_lock);
+      EXPECT_FALSE(lock.Create(true));
+      EXPECT_FALSE(lock.Open());  // a FIFO would block a plain open
+    }
+    EXPECT_TRUE(Exists(m_lock));  // not removed either: it is not ours
+    EXPECT_FALSE(Exists(m_marker));
+    EXPECT_EQ(Read(m_victim), "precious");
+    EXPECT_FALSE(Exists(m_victim + ".absent"));
+    ::unlink(m_lock.c_str());
+  }
+}
+
+TEST_F(GlobalLockTest, PlantedEntryUnderTheMarkerNameFailsTheLock) {
+  for (const Plant plant : kPlants) {
+    SCOPED_TRACE(static_cast<int>(plant));
+    PlantAt(plant, m_marker, m_victim);
+    {
+      VLKCOMMON::GlobalLock lock(m_lock);
+      EXPECT_FALSE(lock.Create(true));
+      EXPECT_FALSE(lock.IsOpen());
+    }
+    EXPECT_FALSE(Exists(m_lock));  // the new lock file went again
+    EXPECT_TRUE(Exists(m_marker));
+    EXPECT_EQ(Read(m_victim), "precious");
+    EXPECT_FALSE(Exists(m_victim + ".absent"));
+    ::unlink(m_marker.c_str());
+  }
+}
+
+TEST_F(GlobalLockTest, StaleMarkerWithoutLockFileIsReused) {
+  std::ofstream(m_marker) << "stale";
+  VLKCOMMON::GlobalLock lock(m_lock);
+  ASSERT_TRUE(lock.Create(true));
+  EXPECT_EQ(Read(m_marker), "");
+}
+
+TEST_F(GlobalLockTest, OpenerNeverCreatesAndLeavesTheFileBehind) {
+  {
+    VLKCOMMON::GlobalLock opener(m_lock);
+    EXPECT_FALSE(opener.Open());
+  }
+  EXPECT_FALSE(Exists(m_lock));
+
+  std::ofstream(m_lock) << "";
+  {
+    VLKCOMMON::GlobalLock opener(m_lock);
+    ASSERT_TRUE(opener.Open());
+    EXPECT_FALSE(opener.IsCreator());
+  }
+  EXPECT_TRUE(Exists(m_lock));
+}
+
+TEST_F(GlobalLockTest, ReleaseSteps) {
+  // Unlock drops only the marker; disowning also keeps the lock file.
+  {
+    VLKCOMMON::GlobalLock lock(m_lock);
+    ASSERT_TRUE(lock.Create(true));
+    lock.Unlock(false);
+    EXPECT_FALSE(Exists(m_marker));
+    EXPECT_TRUE(lock.IsCreator());
+    lock.Unlock(true);
+    EXPECT_FALSE(lock.IsCreator());
+  }
+  EXPECT_TRUE(Exists(m_lock));
+  ::unlink(m_lock.c_str());
+
+  // Close keeps the lock file; Delete of the closed creator removes it.
+  {
+    VLKCOMMON::GlobalLock lock(m_lock);
+    ASSERT_TRUE(lock.Create(true));
+    lock.Close();
+    EXPECT_FALSE(lock.IsOpen());
+    EXPECT_TRUE(Exists(m_lock));
+    EXPECT_FALSE(Exists(m_marker));
+    lock.Delete(false);
+    EXPECT_FALSE(Exists(m_lock));
+  }
+
+  // Without withLock there is no marker; Delete(true) removes a file this
+  // object only opened.
+  {
+    VLKCOMMON::GlobalLock lock(m_lock);
+    ASSERT_TRUE(lock.Create(false));
+    EXPECT_FALSE(lock.IsLocked());
+    EXPECT_FALSE(Exists(m_marker));
+    lock.Unlock(true);
+  }
+  {
+    VLKCOMMON::GlobalLock opener(m_lock);
+    ASSERT_TRUE(opener.Open());
+    opener.Delete(true);
+  }
+  EXPECT_FALSE(Exists(m_lock));
+}
+
+TEST_F(GlobalLockTest, TryLockAndLockOfAnOpener) {
+  VLKCOMMON::GlobalLock holder(m_lock);
+  ASSERT_TRUE(holder.Create(true));
+  VLKCOMMON::GlobalLock opener(m_lock);
+  EXPECT_FALSE(opener.TryLock());  // not open yet
+  ASSERT_TRUE(opener.Open());
+  EXPECT_FALSE(opener.TryLock());  // the holder's marker is there
+
+  std::thread release([&holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    holder.Unlock(false);
+  });
+  EXPECT_TRUE(opener.Lock());  // waits for the holder's unlock
+  release.join();
+  EXPECT_TRUE(Exists(m_marker));
+  opener.Close();
+  EXPECT_FALSE(Exists(m_marker));
+  EXPECT_TRUE(Exists(m_lock));
+}
+
+TEST_F(GlobalLockTest, OfManyProcessesExactlyOneCreates) {
+  constexpr int kProcesses = 8;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(go[1]);
+      char byte;
+      (void)::read(go[0], &byte, 1);  // all start together
+      VLKCOMMON::GlobalLock lock(m_lock);
+      const bool won = lock.Create(true);
+      // Hold on long enough for every other process to try.
+      if (won) ::usleep(300 * 1000);
+      lock.Unlock(true);  // leave the lock file for the parent to see
+      ::_exit(won ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // end of file wakes every child
+  int winners = 0;
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 0) ++winners;
+  }
+  EXPECT_EQ(winners, 1);
+  EXPECT_TRUE(Exists(m_lock));
+  EXPECT_FALSE(Exists(m_marker));
+}
+
+void ReleaseOnSignal(int signalNumber) {
+  VLKCOMMON::ReleaseHeldLockFilesAndExit(signalNumber);
+}
+
+TEST_F(GlobalLockTest, HandledSignalRemovesEveryFileTheProcessMade) {
+  const std::string other = m_dir + "/lock.OTHER";
+  const std::string bare = m_dir + "/lock.BARE";
+  const std::string foreign = m_dir + "/lock.FOREIGN";
+  std::ofstream(foreign) << "";  // another process's lock file
+
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGTERM, ReleaseOnSignal);
+    VLKCOMMON::GlobalLock first(m_lock), second(other), third(bare);
+    VLKCOMMON::GlobalLock opener(foreign);
+    const bool ok = first.Create(true) && second.Create(true) &&
+                    third.Create(false) && opener.Open() && opener.TryLock();
+    (void)::write(ready[1], ok ? "y" : "n", 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char answer = 0;
+  ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(answer, 'y');
+  EXPECT_TRUE(Exists(m_marker) && Exists(other + ".locked") && Exists(bare));
+
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), SIGTERM);
+
+  for (const std::string& gone :
+       {m_lock, m_marker, other, other + ".locked", bare, bare + ".locked",
+        foreign + ".locked"}) {
+    EXPECT_FALSE(Exists(gone)) << gone;
+  }
+  EXPECT_TRUE(Exists(foreign));  // opened, never owned
+}
+
+TEST(HeldLockFiles, RefusesBeyondItsCapacity) {
+  std::vector<int> slots;
+  for (int slot; (slot = VLKCOMMON::HeldLockFiles::Add("/tmp/qmvlk.x")) >= 0;) {
+    slots.push_back(slot);
+  }
+  EXPECT_EQ(VLKCOMMON::HeldLockFiles::CountInUse(),
+            VLKCOMMON::HeldLockFiles::kCapacity);
+  VLKCOMMON::GlobalLock lock("/tmp/qmvlk_held_lock_files_full_test");
+  EXPECT_FALSE(lock.Create(true));  // no record, so no file
+  EXPECT_FALSE(Exists("/tmp/qmvlk_held_lock_files_full_test"));
+  for (const int slot : slots) VLKCOMMON::HeldLockFiles::Remove(slot);
+  EXPECT_EQ(VLKCOMMON::HeldLockFiles::CountInUse(), 0u);
+
+  const std::string tooLong(PATH_MAX, 'x');
+  EXPECT_EQ(VLKCOMMON::HeldLockFiles::Add(tooLong.c_str()), -1);
+}
+
+}  // namespace
