@@ -1,0 +1,2 @@
+// Keeps the library non-empty while its parts are written.
+namespace { [[maybe_unused]] int placeholder_schema = 0; }
