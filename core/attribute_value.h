@@ -1,0 +1,65 @@
+// AttributeValue: the value of one attribute of a device, a result, a filter
+// verdict or a capability node.
+//
+// It owns one typed holder (common/any.h). Almost every attribute holds a
+// string; numbers, pointers, lists, maps and shares of composites occur as
+// well and are read by their users element by element. The text of a value
+// is its holder's text, or "" when it holds nothing. Copying clones the
+// holder; values are never shared.
+//
+// Attribute is the record of one attribute: its name and its value.
+
+#ifndef QMVLK_CORE_ATTRIBUTE_VALUE_H_
+#define QMVLK_CORE_ATTRIBUTE_VALUE_H_
+
+#include <string>
+
+#include "common/any.h"
+#include "common/convertible.h"
+#include "common/pair.h"
+
+namespace Core {
+
+class AttributeValue : public Common::Convertible {
+ public:
+  // Holds the empty string (a holder, not nothing).
+  AttributeValue();
+  // Hold a copy of text; a null pointer gives the empty string.
+  AttributeValue(const char* text);
+  AttributeValue(const std::string& text);
+  // Takes ownership of holder, which may be null (the value then holds
+  // nothing).
+  explicit AttributeValue(Common::Any::ValueInterface* holder);
+
+  // A value holding a copy of v in a holder of type T.
+  template <typename T>
+  static AttributeValue Of(const T& v) {
+    return AttributeValue(new Common::Any::Value<T>(v));
+  }
+
+  AttributeValue(const AttributeValue& other) = default;
+  AttributeValue& operator=(const AttributeValue& other) = default;
+  ~AttributeValue() override;
+
+  // The holder's text; "" when nothing is held.
+  std::string GetText() const;
+
+  // The holder, or null.
+  const Common::Any::ValueInterface* GetHolder() const {
+    return m_value.content();
+  }
+  bool HoldsValue() const { return !m_value.empty(); }
+
+  // True when GetText() equals text byte for byte; null reads as "".
+  bool operator==(const char* text) const;
+
+ private:
+  Common::Any m_value;
+};
+
+// One attribute: (name, value).
+typedef Common::pair<std::string, AttributeValue> Attribute;
+
+}  // namespace Core
+
+#endif  // QMVLK_CORE_ATTRIBUTE_VALUE_H_

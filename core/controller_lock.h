@@ -1,0 +1,60 @@
+// Controller locks between processes.
+//
+// Processes that manage the same controllers (further instances of this
+// tool, or a sibling configuration application using the same names) keep
+// out of each other's way through one lock file per controller:
+// gLockFilePrefix ("/tmp/qmvlk.lock.") followed by the controller's unique
+// id made safe for a file name, plus its ".locked" marker. Taking a lock
+// never waits: a controller another process holds is refused at once.
+//
+// The locks this process holds live in gControllerLockInstances, keyed by
+// the escaped unique id. Acquiring is not counted: one release undoes any
+// number of acquisitions. All of these run on the thread that runs
+// commands; the table has no lock of its own. A signal handler must not
+// call them: it calls ReleaseHeldLockFilesAndExit (common/held_lock_files.h),
+// which removes the same files without touching the table.
+
+#ifndef QMVLK_CORE_CONTROLLER_LOCK_H_
+#define QMVLK_CORE_CONTROLLER_LOCK_H_
+
+#include <string>
+
+#include "common/shared_ptr.h"
+#include "core/device.h"
+
+namespace VLKCOMMON {
+
+// The controller's lock key: its ATTR_NAME_UNIQUE_ID text through
+// MakeSafeFileName; empty for an empty pointer or a device without an id.
+std::string GetControllerLockKey(const Common::shared_ptr<Core::Device>& device);
+
+// The controller's lock file, gLockFilePrefix + key, for messages that
+// tell an administrator which file to clear when its holder is gone;
+// empty for an empty pointer.
+std::string GetControllerLockFileName(
+    const Common::shared_ptr<Core::Device>& device);
+
+// True when this process holds the controller's lock afterwards: already
+// held (no file is touched), or its lock file and marker just created. False
+// for an empty pointer, for a device without a unique id (every such device
+// would share one lock file), and when the lock file already exists.
+bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& device);
+
+// Releases this process's lock of the controller, deleting its files.
+// Nothing happens for a controller not held.
+void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& device);
+
+// Releases every lock this process holds, in key order.
+void ReleaseAllControllerLocks();
+
+// This process holds a lock for the controller's key; touches no file.
+bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device);
+
+// This process does not hold the controller, but its lock file exists as a
+// regular file and opens for update.
+bool IsControllerLockedElsewhere(
+    const Common::shared_ptr<Core::Device>& device);
+
+}  // namespace VLKCOMMON
+
+#endif  // QMVLK_CORE_CONTROLLER_LOCK_H_

@@ -1,0 +1,477 @@
+#include "core/device.h"
+
+#include <cstdio>
+#include <string>
+
+#include "common/debug_log.h"
+#include "common/timer.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/module_switches.h"
+#include "core/visitor_device.h"
+
+namespace Core {
+
+namespace {
+
+namespace Result = Interface::NIMBMod::OperationReturn;
+
+using Common::DebugLog;
+
+}  // namespace
+
+Common::shared_ptr<Common::Synchronization::ProcessMutex> Device::reenumMutex(
+    new Common::Synchronization::ProcessMutex());
+
+Common::shared_ptr<OperationContext> Device::sm_idleContext(
+    new OperationContext(OperationContext::kTopDownPass));
+
+// ---- Interfaces -----------------------------------------------------------
+
+DeviceAssociationSubscriber::~DeviceAssociationSubscriber() = default;
+
+OperationSource::~OperationSource() = default;
+
+VisitorDevice::~VisitorDevice() = default;
+
+OperationReturn VisitorDevice::visit(Device& device) {
+  return static_cast<OperationSource&>(device).Accept(this);
+}
+
+// ---- Lock -----------------------------------------------------------------
+
+Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex) {
+  m_mutex->lock();
+}
+
+Device::Lock::~Lock() { m_mutex->unlock(); }
+
+// ---- Construction ---------------------------------------------------------
+
+Device::Device()
+    : m_mutex(new Mutex()),
+      m_shareParentMutex(true),
+      m_parent(nullptr),
+      m_writeOperationsPending(false),
+      m_deleted(false) {}
+
+Device::Device(const Device& other)
+    : AttributePublisher(),
+      AttributeSource(other),
+      DeviceSubscriber(),
+      DeviceAssociationSubscriber(),
+      OperationSource(),
+      m_mutex(new Mutex()),
+      m_shareParentMutex(other.m_shareParentMutex),
+      m_parent(nullptr),
+      m_writeOperationsPending(false),
+      m_deleted(false) {}
+
+Device::~Device() {
+  RemoveAllAssociations(false);
+  ClearUnavailableOperations();
+}
+
+// ---- Tree -----------------------------------------------------------------
+
+bool Device::IsValid() {
+  Lock lock(*this);
+  return !m_deleted;
+}
+
+bool Device::HasParent() {
+  Lock lock(*this);
+  return m_parent != nullptr;
+}
+
+Common::shared_ptr<Device> Device::GetParent() {
+  Lock lock(*this);
+  if (m_parent == nullptr) return Common::shared_ptr<Device>();
+  return m_parent->GetSelf();
+}
+
+Device::ChildIterator Device::ChildrenBegin() {
+  Lock lock(*this);
+  return ChildIterator();
+}
+
+Device::ChildIterator Device::ChildrenEnd() {
+  Lock lock(*this);
+  return ChildIterator();
+}
+
+void Device::Accept(VisitorDevice& visitor) {
+  Lock lock(*this);
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    Common::shared_ptr<Device> child = *it;
+    child->Accept(visitor);
+  }
+  visitor.visit(*this);
+}
+
+bool Device::HasChild(Common::shared_ptr<Device> device) {
+  Lock lock(*this);
+  if (!device) return false;
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    if (device->IsEqual(it->get())) return true;
+  }
+  return false;
+}
+
+std::string Device::GetUniqueId() {
+  Lock lock(*this);
+  return MakeUniqueId();
+}
+
+bool Device::IsEqual(Device* /*other*/) {
+  Lock lock(*this);
+  return true;
+}
+
+Common::shared_ptr<Device> Device::GetSelf() {
+  Lock lock(*this);
+  if (m_parent != nullptr) {
+    for (ChildIterator it = m_parent->ChildrenBegin();
+         it != m_parent->ChildrenEnd(); ++it) {
+      if (it->get() == this) return *it;
+    }
+  }
+  return Common::shared_ptr<Device>();
+}
+
+void Device::UpdateFrom(Common::shared_ptr<Device> /*fresh*/) {}
+
+bool Device::AddChild(Common::shared_ptr<Device> child) {
+  Lock lock(*this);
+  if (!child) return false;
+
+  Common::shared_ptr<Device> existing;
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    if (child->IsEqual(it->get())) {
+      existing = *it;
+      break;
+    }
+  }
+
+  if (existing) {
+    Lock existingLock(*existing);
+    existing->m_deleted = false;
+    // Handing a child its own node again is a rediscovery with nothing to
+    // merge; running the merge would let a replacing UpdateFrom clear the
+    // very attributes it is about to copy back.
+    if (existing.get() != child.get()) {
+      existing->UpdateFrom(child);
+      existing->MergeFrom(*child);
+    }
+    existing->SetAttribute(
+        Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID,
+                  existing->GetUniqueId()));
+    return false;
+  }
+
+  if (child->m_shareParentMutex) child->AdoptMutex(m_mutex);
+  child->m_deleted = false;
+  const bool linked = LinkChild(child);
+  // Only a linked child may point at its parent: the pointer does not own,
+  // and nothing would clear it for a child this device did not take.
+  if (linked) child->m_parent = this;
+  child->SetAttribute(Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID,
+                                child->GetUniqueId()));
+  return linked;
+}
+
+Device::ChildIterator Device::RemoveChild(Common::shared_ptr<Device> child) {
+  Lock lock(*this);
+  if (!child) return ChildrenEnd();
+  bool isChild = false;
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    if (it->get() == child.get()) {
+      isChild = true;
+      break;
+    }
+  }
+  if (!isChild) return ChildrenEnd();
+  Lock childLock(*child);
+  RemoveChildren(child);
+  child->m_parent = nullptr;
+  return UnlinkChild(child);
+}
+
+void Device::RemoveChildren(Common::shared_ptr<Device> device) {
+  if (!device) return;
+  Lock lock(*device);
+  ChildIterator it = device->ChildrenBegin();
+  while (it != device->ChildrenEnd()) {
+    Common::shared_ptr<Device> child = *it;
+    {
+      Lock childLock(*child);
+      child->m_deleted = true;
+    }
+    it = device->RemoveChild(child);
+  }
+}
+
+bool Device::IsRediscoverable() { return true; }
+
+bool Device::LinkChild(Common::shared_ptr<Device> /*child*/) { return false; }
+
+Device::ChildIterator Device::UnlinkChild(
+    Common::shared_ptr<Device> /*child*/) {
+  return ChildIterator();
+}
+
+bool Device::AddDevice(Common::shared_ptr<Device> device) {
+  return AddChild(device);
+}
+
+Device::DeviceIterator Device::RemoveDevice(Common::shared_ptr<Device> device) {
+  return RemoveChild(device);
+}
+
+Common::shared_ptr<Device> Device::CloneTree() {
+  Lock lock(*this);
+  Common::shared_ptr<Device> copy = Clone();
+  if (!copy) return copy;
+
+  copy->m_parent = nullptr;
+  copy->m_associations.clear();
+  while (copy->ChildrenBegin() != copy->ChildrenEnd()) {
+    Common::shared_ptr<Device> stray = *copy->ChildrenBegin();
+    copy->UnlinkChild(stray);
+  }
+
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    Common::shared_ptr<Device> childCopy = (*it)->CloneTree();
+    if (!childCopy) continue;
+    if (childCopy->m_shareParentMutex) childCopy->AdoptMutex(copy->m_mutex);
+    if (copy->LinkChild(childCopy)) childCopy->m_parent = copy.get();
+  }
+  return copy;
+}
+
+void Device::AdoptMutex(const Common::shared_ptr<Mutex>& mutex) {
+  // The whole subtree moves, not just this device: a subtree linked or
+  // copied with children of its own would otherwise keep its old mutex
+  // below the top, and a lock of the tree would not exclude it.
+  if (m_mutex.get() != mutex.get()) m_mutex = mutex;
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    if ((*it)->m_shareParentMutex) (*it)->AdoptMutex(mutex);
+  }
+}
+
+// ---- Operations -----------------------------------------------------------
+
+void Device::EnsureWriteOperations() {}
+
+Device::UnavailableIterator Device::UnavailableOperationsBegin() {
+  Lock lock(*this);
+  if (m_writeOperationsPending) EnsureWriteOperations();
+  return m_unavailableOperations.begin();
+}
+
+Device::UnavailableIterator Device::UnavailableOperationsEnd() {
+  Lock lock(*this);
+  return m_unavailableOperations.end();
+}
+
+bool Device::HasUnavailableOperation(const std::string& name) {
+  return GetUnavailableOperation(name).get() != nullptr;
+}
+
+Common::shared_ptr<AttributeSource> Device::GetUnavailableOperation(
+    const std::string& name) {
+  Lock lock(*this);
+  if (m_writeOperationsPending) EnsureWriteOperations();
+  for (UnavailableIterator it = m_unavailableOperations.begin();
+       it != m_unavailableOperations.end(); ++it) {
+    if ((*it)->GetValueFor(Result::ATTR_NAME_OPERATION_NAME) == name) {
+      return *it;
+    }
+  }
+  return Common::shared_ptr<AttributeSource>();
+}
+
+Device::OperationIterator Device::OperationsBegin() {
+  Lock lock(*this);
+  if (m_writeOperationsPending) EnsureWriteOperations();
+  return m_operations.begin();
+}
+
+Device::OperationIterator Device::OperationsEnd() {
+  Lock lock(*this);
+  return m_operations.end();
+}
+
+bool Device::HasOperation(const std::string& name) {
+  return GetOperation(name).get() != nullptr;
+}
+
+Common::shared_ptr<DeviceOperation> Device::GetOperation(
+    const std::string& name) {
+  Lock lock(*this);
+  if (m_writeOperationsPending) EnsureWriteOperations();
+  return FindOperation(name);
+}
+
+Common::shared_ptr<DeviceOperation> Device::FindOperation(
+    const std::string& name) {
+  for (OperationIterator it = m_operations.begin(); it != m_operations.end();
+       ++it) {
+    if ((*it)->name() == name) return *it;
+  }
+  return Common::shared_ptr<DeviceOperation>();
+}
+
+void Device::ClearUnavailableOperations() { m_unavailableOperations.clear(); }
+
+// ---- Associations ---------------------------------------------------------
+
+Device::AssociationIterator Device::AssociationsBegin() {
+  Lock lock(*this);
+  return m_associations.begin();
+}
+
+Device::AssociationIterator Device::AssociationsEnd() {
+  Lock lock(*this);
+  return m_associations.end();
+}
+
+bool Device::HasAssociation(const std::string& name) {
+  return GetAssociation(name).get() != nullptr;
+}
+
+Common::shared_ptr<DeviceAssociation> Device::GetAssociation(
+    const std::string& name) {
+  Lock lock(*this);
+  for (AssociationIterator it = m_associations.begin();
+       it != m_associations.end(); ++it) {
+    if ((*it)->GetName() == name) return *it;
+  }
+  return Common::shared_ptr<DeviceAssociation>();
+}
+
+bool Device::AddAssociation(Common::shared_ptr<DeviceAssociation> association) {
+  Lock lock(*this);
+  if (!association) return false;
+  RemoveAssociation(association->GetName());
+  if (association->Size() == 0) return false;
+  m_associations.push_back(association);
+  return true;
+}
+
+Device::AssociationIterator Device::RemoveAssociation(
+    Common::shared_ptr<DeviceAssociation> association) {
+  Lock lock(*this);
+  for (AssociationIterator it = m_associations.begin();
+       it != m_associations.end(); ++it) {
+    if (it->get() == association.get()) return m_associations.erase(it);
+  }
+  return m_associations.end();
+}
+
+void Device::RemoveAssociation(const std::string& name) {
+  Lock lock(*this);
+  Common::shared_ptr<DeviceAssociation> found = GetAssociation(name);
+  if (found) RemoveAssociation(found);
+}
+
+void Device::RemoveAllAssociations(bool recursive) {
+  Lock lock(*this);
+  while (!m_associations.empty()) {
+    Common::shared_ptr<DeviceAssociation> first = *m_associations.begin();
+    RemoveAssociation(first);
+  }
+  if (!recursive) return;
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
+    Common::shared_ptr<Device> child = *it;
+    child->RemoveAllAssociations(true);
+  }
+}
+
+// ---- Perform --------------------------------------------------------------
+
+OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
+  Lock lock(*this);
+  Common::Timer timer;
+  if (!operation) {
+    OperationReturn nothing(Result::ATTR_VALUE_STATUS_FAILURE);
+    DumpResult(nothing);
+    return nothing;
+  }
+
+  OperationReturn result(Result::ATTR_VALUE_STATUS_DEVICE_DELETED);
+  const std::string name = operation->name();
+  {
+    DeviceOperation::RunScope run(*operation);
+    if (!m_deleted) {
+      DebugLog::PrintfMask(DebugLog::kGeneral, "%s %s",
+                           "Performing Operation: ", name.c_str());
+      result = operation->visit(*this);
+    }
+  }
+
+  const std::string id = GetUniqueId();
+  if (!id.empty()) {
+    result.SetAttribute(Attribute(Result::ATTR_NAME_UNIQUE_ID, id));
+  }
+  if (!name.empty()) {
+    result.SetAttribute(Attribute(Result::ATTR_NAME_OPERATION_NAME, name));
+  }
+  const bool profiling = Interface::NIMBMod::IsProfilingEnabled();
+  if (profiling) {
+    char seconds[64];
+    std::snprintf(seconds, sizeof(seconds), "%f", timer.elapsedSeconds());
+    result.SetAttribute(Attribute(Result::ATTR_NAME_PERFORM_TIME, seconds));
+  }
+
+  if (!result.IsSuccess() || profiling) DumpResult(result);
+  return result;
+}
+
+void Device::DumpResult(const OperationReturn& result) {
+  for (AttributeSource::ConstIterator it = result.Begin(); it != result.End();
+       ++it) {
+    const std::string line = it->first + " = " + it->second.GetText();
+    DebugLog::Write(DebugLog::kGeneral, line.c_str(), true, true);
+  }
+  DebugLog::Write(DebugLog::kGeneral, "", false, true);
+}
+
+// ---- DeviceComposite ------------------------------------------------------
+
+DeviceComposite::DeviceComposite() = default;
+
+DeviceComposite::DeviceComposite(const DeviceComposite& other)
+    : Device(other) {}
+
+DeviceComposite::~DeviceComposite() {
+  RemoveAllAssociations(true);
+  // Children that someone else still holds outlive this node; their parent
+  // pointer must not outlive it.
+  for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
+    if ((*it)->m_parent == this) (*it)->m_parent = nullptr;
+  }
+}
+
+Device::ChildIterator DeviceComposite::ChildrenBegin() {
+  return m_children.begin();
+}
+
+Device::ChildIterator DeviceComposite::ChildrenEnd() {
+  return m_children.end();
+}
+
+bool DeviceComposite::LinkChild(Common::shared_ptr<Device> child) {
+  m_children.push_back(child);
+  return true;
+}
+
+Device::ChildIterator DeviceComposite::UnlinkChild(
+    Common::shared_ptr<Device> child) {
+  for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
+    if (it->get() == child.get()) return m_children.erase(it);
+  }
+  return m_children.end();
+}
+
+}  // namespace Core

@@ -1,0 +1,46 @@
+#include "core/operation_return.h"
+
+#include "core/attributes/nimbmod_operation_return.h"
+
+namespace Core {
+
+namespace Names = Interface::NIMBMod::OperationReturn;
+
+OperationReturn::OperationReturn()
+    : OperationReturn(Names::ATTR_VALUE_STATUS_SUCCESS) {}
+
+OperationReturn::OperationReturn(const std::string& status) {
+  SetAttribute(Attribute(Names::ATTR_NAME_STATUS, status));
+}
+
+OperationReturn::OperationReturn(const char* status)
+    : OperationReturn(std::string(status == nullptr ? "" : status)) {}
+
+OperationReturn::OperationReturn(const OperationReturn& other)
+    : AttributePublisher(), AttributeSource(other), Common::Convertible() {}
+
+OperationReturn& OperationReturn::operator=(const OperationReturn& other) {
+  AttributeSource::operator=(other);
+  return *this;
+}
+
+OperationReturn::~OperationReturn() = default;
+
+bool OperationReturn::IsSuccess() const {
+  return GetValueFor(Names::ATTR_NAME_STATUS) ==
+         Names::ATTR_VALUE_STATUS_SUCCESS;
+}
+
+}  // namespace Core
+
+namespace Operations {
+
+void SetReturnStatus(const char* status, const char* argumentName,
+                     Core::OperationReturn& result) {
+  namespace Names = Interface::NIMBMod::OperationReturn;
+  result.SetAttribute(Core::Attribute(Names::ATTR_NAME_STATUS, status));
+  result.SetAttribute(
+      Core::Attribute(Names::ATTR_NAME_ARGUMENT_NAME, argumentName));
+}
+
+}  // namespace Operations

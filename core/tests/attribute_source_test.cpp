@@ -1,0 +1,167 @@
+#include "core/attribute_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/attribute_value.h"
+
+namespace {
+
+using Core::Attribute;
+using Core::AttributeSource;
+using Core::AttributeValue;
+
+std::vector<std::string> Names(const AttributeSource& set) {
+  std::vector<std::string> names;
+  for (AttributeSource::ConstIterator it = set.Begin(); it != set.End(); ++it) {
+    names.push_back(it->first);
+  }
+  return names;
+}
+
+TEST(AttributeValueTest, TextAndEquality) {
+  EXPECT_TRUE(AttributeValue() == "");
+  EXPECT_TRUE(AttributeValue().HoldsValue());
+  EXPECT_TRUE(AttributeValue("RAID") == "RAID");
+  EXPECT_FALSE(AttributeValue("RAID") == "RAI");
+  EXPECT_EQ(AttributeValue(std::string("x\0y", 3)).GetText().size(), 3u);
+  EXPECT_EQ(AttributeValue::Of<unsigned int>(42).GetText(), "42");
+
+  AttributeValue empty(static_cast<Common::Any::ValueInterface*>(nullptr));
+  EXPECT_FALSE(empty.HoldsValue());
+  EXPECT_EQ(empty.GetText(), "");
+  AttributeValue copy(empty);
+  EXPECT_FALSE(copy.HoldsValue());
+}
+
+TEST(AttributeValueTest, HoldersAreEqualOnlyWithSameTypeAndBytes) {
+  AttributeValue a("12"), b("12"), c("13");
+  AttributeValue number = AttributeValue::Of<int>(12);
+  EXPECT_TRUE(a.GetHolder()->equals(b.GetHolder()));
+  EXPECT_FALSE(a.GetHolder()->equals(c.GetHolder()));
+  EXPECT_FALSE(a.GetHolder()->equals(number.GetHolder()));
+  EXPECT_FALSE(a.GetHolder()->equals(nullptr));
+  // Copies are clones, never shares.
+  AttributeValue d(a);
+  EXPECT_NE(d.GetHolder(), a.GetHolder());
+}
+
+TEST(AttributeSourceTest, AbsentNamesReadEmptyAndTestFalse) {
+  AttributeSource set;
+  EXPECT_TRUE(set.Begin() == set.End());
+  EXPECT_FALSE(set.HasAttribute("ATTR_NAME_X"));
+  EXPECT_EQ(set.GetValueFor("ATTR_NAME_X"), "");
+  EXPECT_TRUE(set.GetValue("ATTR_NAME_X") == "");
+  EXPECT_TRUE(set.GetValue("ATTR_NAME_X").HoldsValue());
+  EXPECT_FALSE(set.HasAttributeAndIs("ATTR_NAME_X", ""));
+  EXPECT_FALSE(set.IsTrue("ATTR_NAME_X"));
+  EXPECT_FALSE(set.IsFalse("ATTR_NAME_X"));
+  set.RemoveAttribute("ATTR_NAME_X");
+  EXPECT_TRUE(set.Begin() == set.End());
+}
+
+TEST(AttributeSourceTest, KeepsNameOrderAndReplacesInPlace) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("B", "1"));
+  set.SetAttribute(Attribute("A", "2"));
+  set.SetAttribute(Attribute("AB", "3"));
+  set.SetAttribute(Attribute("a", "4"));  // byte order: upper case first
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"A", "AB", "B", "a"}));
+
+  set.SetAttribute(Attribute("A", "new"));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"A", "AB", "B", "a"}));
+  EXPECT_EQ(set.GetValueFor("A"), "new");
+  EXPECT_TRUE(set.HasAttributeAndIs("A", "new"));
+  EXPECT_FALSE(set.HasAttributeAndIs("A", "ne"));
+}
+
+TEST(AttributeSourceTest, RemovalIsSeenByLaterLookups) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("A", "1"));
+  ASSERT_TRUE(set.HasAttribute("A"));  // the lookup cache now holds A
+  set.RemoveAttribute("A");
+  EXPECT_FALSE(set.HasAttribute("A"));
+  EXPECT_EQ(set.GetValueFor("A"), "");
+  set.SetAttribute(Attribute("A", "2"));
+  EXPECT_EQ(set.GetValueFor("A"), "2");
+
+  ASSERT_TRUE(set.HasAttribute("A"));
+  set.ClearAttributes();
+  EXPECT_FALSE(set.HasAttribute("A"));
+  EXPECT_TRUE(set.Begin() == set.End());
+}
+
+TEST(AttributeSourceTest, ValueWithoutHolder) {
+  AttributeSource set;
+  set.SetAttribute(Attribute(
+      "N", AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))));
+  EXPECT_TRUE(set.HasAttribute("N"));
+  EXPECT_EQ(set.GetValueFor("N"), "");
+  EXPECT_FALSE(set.GetValue("N").HoldsValue());
+  EXPECT_TRUE(set.HasAttributeAndIs("N", ""));
+}
+
+TEST(AttributeSourceTest, BooleanTests) {
+  struct Case {
+    const char* value;
+    bool isTrue;
+    bool isFalse;
+  } cases[] = {
+      {"ATTR_VALUE_NCQ_ENABLED_TRUE", true, false},
+      {"ATTR_VALUE_NCQ_ENABLED_FALSE", false, true},
+      {"ATTR_VALUE_NCQ_ENABLED_TRUEX", false, false},
+      {"ATTR_VALUE_NCQ_ENABLED_true", false, false},
+      {"ATTR_VALUE_NCQ_ENABLED", false, false},  // no tail at all
+      // Only the tail is compared, not the part before it.
+      {"XXXXXXXXXXXXXXXXXXXXXX_TRUE", true, false},
+      // Values shorter than the name plus one: false, never an exception.
+      {"TRUE", false, false},
+      {"", false, false},
+      {"ATTR_NAME_NCQ_ENABLED", false, false},
+  };
+  for (const Case& c : cases) {
+    AttributeSource set;
+    set.SetAttribute(Attribute("ATTR_NAME_NCQ_ENABLED", c.value));
+    EXPECT_EQ(set.IsTrue("ATTR_NAME_NCQ_ENABLED"), c.isTrue) << c.value;
+    EXPECT_EQ(set.IsFalse("ATTR_NAME_NCQ_ENABLED"), c.isFalse) << c.value;
+  }
+}
+
+TEST(AttributeSourceTest, MergeOverwritesSharedNamesAndKeepsTheRest) {
+  AttributeSource target, other;
+  target.SetAttribute(Attribute("A", "old"));
+  target.SetAttribute(Attribute("K", "keep"));
+  target.MergeFrom(AttributeSource());
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"A", "K"}));
+
+  other.SetAttribute(Attribute("A", "new"));
+  other.SetAttribute(Attribute("Z", "added"));
+  target.MergeFrom(other);
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"A", "K", "Z"}));
+  EXPECT_EQ(target.GetValueFor("A"), "new");
+  EXPECT_EQ(target.GetValueFor("K"), "keep");
+
+  target.MergeFrom(target);
+  EXPECT_EQ(Names(target), (std::vector<std::string>{"A", "K", "Z"}));
+}
+
+TEST(AttributeSourceTest, CopiesAreIndependent) {
+  AttributeSource a;
+  a.SetAttribute(Attribute("A", "1"));
+  AttributeSource b(a);
+  b.SetAttribute(Attribute("A", "2"));
+  EXPECT_EQ(a.GetValueFor("A"), "1");
+
+  AttributeSource c;
+  c.SetAttribute(Attribute("C", "3"));
+  ASSERT_TRUE(c.HasAttribute("C"));
+  c = a;
+  EXPECT_FALSE(c.HasAttribute("C"));
+  EXPECT_EQ(c.GetValueFor("A"), "1");
+  c = c;
+  EXPECT_EQ(Names(c), std::vector<std::string>{"A"});
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "core/filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/tests/test_schema.h"
+
+namespace {
+
+namespace Why = Interface::NIMBMod::UnavailableOperationReason;
+using Core::FilterReturn;
+
+const char* const kComment = "ATTR_NAME_UNAVAILABLE_REASON_COMMENT";
+const char* const kAdvice = "ATTR_NAME_FIX_ADVICE";
+
+TEST(FilterReturnTest, ReasonFollowsTheFlag) {
+  FilterReturn fresh;
+  EXPECT_TRUE(fresh.IsAvailable());
+  EXPECT_TRUE(fresh.Begin() == fresh.End());
+
+  FilterReturn unknown;
+  unknown.SetAvailable(false);
+  EXPECT_FALSE(unknown.IsAvailable());
+  EXPECT_EQ(unknown.GetValueFor(Why::ATTR_NAME_UNAVAILABLE_REASON),
+            Why::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN);
+  EXPECT_FALSE(unknown.HasAttribute(kComment));
+
+  FilterReturn refused(Why::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+  EXPECT_FALSE(refused.IsAvailable());
+  refused.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_SECOND")
+      .SetComment("Not on this device.")
+      .SetFixAdvice("Use another device.");
+  EXPECT_EQ(refused.GetValueFor(Why::ATTR_NAME_UNAVAILABLE_REASON),
+            "ATTR_VALUE_UNAVAILABLE_REASON_SECOND");
+
+  // Available again: only the reason goes.
+  refused.SetAvailable(true);
+  EXPECT_TRUE(refused.IsAvailable());
+  EXPECT_FALSE(refused.HasAttribute(Why::ATTR_NAME_UNAVAILABLE_REASON));
+  EXPECT_EQ(refused.GetValueFor(kComment), "Not on this device.");
+  EXPECT_EQ(refused.GetValueFor(kAdvice), "Use another device.");
+}
+
+TEST(FilterTest, NullFilterAndAFilterOfTheSchema) {
+  Core::NullFilter null;
+  Common::shared_ptr<Core::Device> drive(new TestSchema::Drive("A"));
+  FilterReturn open = null.Apply(drive);
+  EXPECT_TRUE(open.IsAvailable());
+  EXPECT_TRUE(open.Begin() == open.End());
+
+  TestSchema::WriteDriveLabel write;
+  EXPECT_TRUE(write.pFilter()->Apply(drive).IsAvailable());
+  drive->SetAttribute(Core::Attribute(TestSchema::ATTR_NAME_FAILED,
+                                      TestSchema::ATTR_VALUE_FAILED_TRUE));
+  FilterReturn failed = write.pFilter()->Apply(drive);
+  EXPECT_FALSE(failed.IsAvailable());
+  EXPECT_EQ(failed.GetValueFor(Why::ATTR_NAME_UNAVAILABLE_REASON),
+            TestSchema::ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_FAILED);
+}
+
+}  // namespace

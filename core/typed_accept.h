@@ -1,0 +1,31 @@
+// TypedAccept: the body of every device class's typed Accept.
+//
+//   using Core::Device::Accept;  // keeps the subtree walk visible
+//   Core::OperationReturn Accept(Core::VisitorDevice* visitor) override {
+//     return Core::TypedAccept<Schema::VisitorArrayController>(*this, visitor);
+//   }
+//
+// The answer is ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE unless the visitor
+// is a VisitorT, in which case it is what VisitorT::visit(device) returns.
+
+#ifndef QMVLK_CORE_TYPED_ACCEPT_H_
+#define QMVLK_CORE_TYPED_ACCEPT_H_
+
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/operation_return.h"
+#include "core/visitor_device.h"
+
+namespace Core {
+
+template <typename VisitorT, typename DeviceT>
+OperationReturn TypedAccept(DeviceT& device, VisitorDevice* visitor) {
+  OperationReturn result(Interface::NIMBMod::OperationReturn::
+                             ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+  VisitorT* typed = dynamic_cast<VisitorT*>(visitor);
+  if (typed != nullptr) result = typed->visit(device);
+  return result;
+}
+
+}  // namespace Core
+
+#endif  // QMVLK_CORE_TYPED_ACCEPT_H_
