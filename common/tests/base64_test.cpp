@@ -7,38 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/scratch_dir.h"
+
 #include "common/base64.h"
 #include "common/output_stream.h"
 
 namespace {
 
-// A scratch directory under /tmp, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/qmvlk_base64_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made != nullptr) m_path = made;
-  }
-  ~TempDir() {
-    if (!m_path.empty()) std::filesystem::remove_all(m_path);
-  }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-  bool ok() const { return !m_path.empty(); }
+using qmvlk_test::TempDir;
 
- private:
-  std::string m_path;
-};
+using qmvlk_test::ReadAll;
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+using qmvlk_test::WriteAll;
 
 // Every byte value, so every alphabet character and every bit pattern
 // shows up on both sides.

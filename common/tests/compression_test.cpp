@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/tests/scratch_dir.h"
+
 #include "common/compression.h"
 #include "common/input_stream.h"
 #include "common/output_stream.h"
@@ -21,28 +23,9 @@ namespace {
 namespace Z = Common::Compression;
 using Z::_ZipInMemoryFile;
 
-// A scratch directory under /tmp, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/qmvlk_compression_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made != nullptr) m_path = made;
-  }
-  ~TempDir() {
-    if (!m_path.empty()) std::filesystem::remove_all(m_path);
-  }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-  bool ok() const { return !m_path.empty(); }
+using qmvlk_test::TempDir;
 
- private:
-  std::string m_path;
-};
-
-void WriteAll(const std::string& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
+using qmvlk_test::WriteAll;
 
 // Bytes that deflate cannot shrink, so outputs span many buffers.
 std::string Noise(size_t n, unsigned seed = 7) {

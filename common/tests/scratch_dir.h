@@ -1,0 +1,45 @@
+// Test support shared by the tests of every layer: a scratch directory under
+// /tmp that is removed with everything in it, and whole-file helpers.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace qmvlk_test {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/qmvlk_test_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made != nullptr) m_path = made;
+  }
+  ~TempDir() {
+    if (!m_path.empty()) std::filesystem::remove_all(m_path);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+  bool ok() const { return !m_path.empty(); }
+
+ private:
+  std::string m_path;
+};
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+}  // namespace qmvlk_test
