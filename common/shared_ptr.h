@@ -87,6 +87,14 @@ class shared_ptr {
   // The number of pointers that share this pointer's cell.
   unsigned int use_count() const { return *m_count; }
 
+  // A pointer to p that counts in count, a cell that the caller allocated
+  // with new and that may start at 0; this pointer adds one. The last
+  // owner deletes p and the cell as usual. For an object that hands out
+  // handles on itself without owning one (the module root).
+  static shared_ptr ShareCell(T* p, unsigned int* count) {
+    return shared_ptr(p, count);
+  }
+
  private:
   template <typename U>
   friend class shared_ptr;

@@ -261,8 +261,6 @@ void Device::AdoptMutex(const Common::shared_ptr<Mutex>& mutex) {
 
 // ---- Operations -----------------------------------------------------------
 
-void Device::EnsureWriteOperations() {}
-
 Device::UnavailableIterator Device::UnavailableOperationsBegin() {
   Lock lock(*this);
   if (m_writeOperationsPending) EnsureWriteOperations();

@@ -150,6 +150,50 @@ class Device : public AttributePublisher,
   // Copies the class's own state from a rediscovered equal device.
   virtual void UpdateFrom(Common::shared_ptr<Device> fresh);
 
+  // How far a re-enumeration goes, asked device by device and operation by
+  // operation (core/reenumerator.h). The base answers mean a full
+  // re-enumeration of the subtree with the write operations registered at
+  // once.
+  class ReenumeratePredicate {
+   public:
+    virtual ~ReenumeratePredicate();
+    // True.
+    virtual bool ShouldAssociate(Common::shared_ptr<Device> device,
+                                 const std::string& operationName);
+    virtual bool ShouldDiscover(Common::shared_ptr<Device> device,
+                                const std::string& operationName);
+    virtual bool ShouldRead(Common::shared_ptr<Device> device,
+                            const std::string& operationName);
+    // Whether the pass goes on to device's children; notClearing is false
+    // only in the pass that clears the associations.
+    virtual bool ShouldDescend(Common::shared_ptr<Device> device,
+                               bool notClearing);
+    // False.
+    virtual bool ShouldDeferWriteOperations();
+    // True.
+    virtual bool ShouldRegisterWriteOperation(
+        Common::shared_ptr<Device> device, const std::string& operationName);
+    virtual bool ShouldMarkChildrenStale(Common::shared_ptr<Device> device);
+  };
+  typedef Common::list<OperationReturn> ResultList;
+
+  // Rebuilds this device's subtree from the hardware, pass by pass, under
+  // reenumMutex and then the tree's mutex; the results of every operation
+  // performed, then a summary record. The device must be linked into a
+  // tree or be the module root. A re-enumeration started while this thread
+  // already runs one is a programming error: debug builds stop with a
+  // message, others refuse it with a failure record.
+  ResultList Reenumerate(ReenumeratePredicate& predicate);
+  // This device's own reads, associations and write operations; the
+  // children are left as they are.
+  ResultList Refresh();
+  // Removes every child and every association of the subtree, and leaves
+  // only the read and discovery operations listed.
+  ResultList Reset();
+  // Re-evaluates the write operations of this device alone; the read and
+  // discovery entries stay as they were.
+  void RefreshWriteOperations();
+
   // Links child, or, when an existing child is equal to it, merges it into
   // that child (rediscovery): the existing node stays with its children
   // and associations, loses its deleted mark, takes the class's state
@@ -209,9 +253,8 @@ class Device : public AttributePublisher,
     Common::shared_ptr<Mutex> m_mutex;
   };
 
-  // Registers the device's write operations when they are pending. The
-  // registries and re-enumeration live above this class, so here there is
-  // nothing to register; they replace this hook.
+  // Registers the device's write operations when they are pending, with
+  // the base predicate (core/reenumerator.cpp).
   virtual void EnsureWriteOperations();
 
   Common::shared_ptr<Mutex> m_mutex;
@@ -225,6 +268,7 @@ class Device : public AttributePublisher,
 
  private:
   friend class DeviceComposite;
+  friend class Reenumerator;
 
   // Takes mutex for this device and every descendant that shares its
   // parent's mutex.

@@ -38,9 +38,14 @@ namespace Operations {
 void SetReturnStatus(const char* status, const char* argumentName,
                      Core::OperationReturn& result) {
   namespace Names = Interface::NIMBMod::OperationReturn;
-  result.SetAttribute(Core::Attribute(Names::ATTR_NAME_STATUS, status));
-  result.SetAttribute(
-      Core::Attribute(Names::ATTR_NAME_ARGUMENT_NAME, argumentName));
+  // An empty text is never written, so an earlier value of that name stays.
+  if (status != nullptr && *status != '\0') {
+    result.SetAttribute(Core::Attribute(Names::ATTR_NAME_STATUS, status));
+  }
+  if (argumentName != nullptr && *argumentName != '\0') {
+    result.SetAttribute(
+        Core::Attribute(Names::ATTR_NAME_ARGUMENT_NAME, argumentName));
+  }
 }
 
 }  // namespace Operations

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the tool and runs its main job on the
-# bundled simulated controllers.
+# Sets up a fresh Debian machine, builds the tool and runs it on the bundled
+# simulated controllers: bash scripts/demo.sh ctrl all show config
+#
+# The simulated topology is copied once into the build folder, so the
+# changes a command makes are seen by the next run and the bundled file
+# stays as it is. Set QMVLK_SIMULATION to use another topology file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -8,5 +12,20 @@ qmvlk_install_missing
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMVLK_TESTS=OFF -DQMVLK_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qmvlkcli
-"$build/qmvlkcli" "$@"
+cmake --build "$build" -j "$(nproc)" --target qmvlkcli qmvlk-discovery
+
+if [ -z "${QMVLK_SIMULATION:-}" ]; then
+  QMVLK_SIMULATION="$PWD/$build/demo-topology.json"
+  [ -f "$QMVLK_SIMULATION" ] || cp sim/topologies/two-arrays.json "$QMVLK_SIMULATION"
+fi
+export QMVLK_SIMULATION
+
+if [ "$#" -eq 0 ]; then set -- ctrl all show config; fi
+status=0
+"$build/app/qmvlkcli" "$@" || status=$?
+
+# Until the command line carries the whole job, show how far the tool gets:
+# the adapters and units that discovery finds on the simulated controllers.
+echo
+"$build/app/qmvlk-discovery"
+exit "$status"

@@ -5,6 +5,7 @@
 
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
+#include "sim/lun_reports.h"
 
 namespace Sim {
 
@@ -131,6 +132,10 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
     case kScsiInquiry:
       Inquiry(exchange);
       return;
+    case kScsiReportLogicalLuns:
+    case kScsiReportPhysicalLuns:
+      ReportLuns(exchange);
+      return;
     default:
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
       return;
@@ -173,6 +178,23 @@ void SimulatedController::Inquiry(ScsiExchange& exchange) {
     return;
   }
   exchange.Reply(reply, allocation);
+}
+
+void SimulatedController::ReportLuns(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 12) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return;
+  }
+  const std::uint8_t format = cdb[1];
+  const std::size_t allocation = Bytes::GetBig32(cdb.data(), 6);
+  const auto reply = cdb[0] == kScsiReportLogicalLuns ? BuildLogicalLunReport(Model(), format)
+                                                      : BuildPhysicalLunReport(Model(), format);
+  if (!reply) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return;
+  }
+  exchange.Reply(*reply, allocation);
 }
 
 }  // namespace Sim

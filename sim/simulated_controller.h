@@ -66,6 +66,7 @@ class SimulatedController {
 
   void IdentifyController(const Command& command, ScsiExchange& exchange);
   void Inquiry(ScsiExchange& exchange);
+  void ReportLuns(ScsiExchange& exchange);
 
   using Handler = void (SimulatedController::*)(const Command&, ScsiExchange&);
   struct CommandRow {

@@ -15,6 +15,7 @@
 
 #include "sim/counters.h"
 #include "sim/fault_set.h"
+#include "sim/simulated_adapters.h"
 #include "sim/simulated_controller.h"
 #include "sim/topology.h"
 #include "sim/virtual_files.h"
@@ -80,6 +81,7 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port {
   FaultSet m_faults;
   VirtualFiles m_files;
   std::vector<SimulatedController> m_controllers;
+  SimulatedAdapters m_adapters;  // host bus, aacraid and NVMe adapters
   std::map<std::string, std::size_t> m_controllerByNode;
   std::map<int, OpenFile> m_open;
   std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files

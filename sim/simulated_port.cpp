@@ -47,6 +47,8 @@ void SimulatedPort::Rebuild() {
     for (const std::string& node : m_controllers.back().Nodes()) m_controllerByNode[node] = i;
   }
   m_files.Build(m_topology);
+  m_adapters.Build(m_topology);
+  m_adapters.AddFiles(m_files);
 }
 
 bool SimulatedPort::SaveLocked(std::string& error) { return SaveTopologyFile(m_path, m_topology, error); }
@@ -96,7 +98,7 @@ int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
     case VirtualFiles::Kind::kBlockDevice:
       // A node that stands for nothing of the topology's would be a real
       // device; there is none here.
-      if (ControllerAt(resolved) == nullptr) return -ENXIO;
+      if (ControllerAt(resolved) == nullptr && !m_adapters.OwnsNode(resolved)) return -ENXIO;
       file.node = true;
       break;
     case VirtualFiles::Kind::kLink:
@@ -120,6 +122,7 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
   const OpenFile& file = it->second;
   if (!file.node) return -ENOTTY;
   if (const auto fault = m_faults.TakeIoctl(file.path, request)) return -fault->errnoValue;
+  if (m_adapters.OwnsNode(file.path)) return m_adapters.Ioctl(file.path, request, arg);
   SimulatedController* controller = ControllerAt(file.path);
   if (controller == nullptr) return -ENXIO;
 

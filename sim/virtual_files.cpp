@@ -88,6 +88,20 @@ void VirtualFiles::Build(const Topology& topology) {
   }
 }
 
+void VirtualFiles::AddDeviceNode(const std::string& path, Kind kind, unsigned minor) {
+  Entry& entry = AddEntry(path, kind);
+  entry.kind = kind;
+  entry.minor = minor;
+}
+
+void VirtualFiles::AddTextFile(const std::string& path, const std::string& content) { AddFile(path, content, false); }
+
+void VirtualFiles::AddLink(const std::string& path, const std::string& target) {
+  Entry& entry = AddEntry(path, Kind::kLink);
+  entry.kind = Kind::kLink;
+  entry.target = target;
+}
+
 const VirtualFiles::Entry* VirtualFiles::Find(const std::string& path) const {
   const auto it = m_entries.find(Normalize(path));
   return it == m_entries.end() ? nullptr : &it->second;

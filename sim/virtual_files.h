@@ -26,6 +26,12 @@ class VirtualFiles {
   // Replaces the whole tree by the one the topology describes.
   void Build(const Topology& topology);
 
+  // Additions after Build, for the simulated adapters that bring their
+  // own nodes, texts and links.
+  void AddDeviceNode(const std::string& path, Kind kind, unsigned minor);
+  void AddTextFile(const std::string& path, const std::string& content);
+  void AddLink(const std::string& path, const std::string& target);
+
   // The entry at path, without following a final link; null when absent.
   const Entry* Find(const std::string& path) const;
   // Follows links (also in the middle of the path) to the final entry;

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "common/debug_log.h"
+#include "sysmod/aac_pass_through.h"
 #include "sysmod/ata_pass_through.h"
 #include "sysmod/command_trace.h"
+#include "sysmod/csmi_pass_through.h"
 #include "sysmod/driver_records.h"
 #include "sysmod/pass_through.h"
 #include "sysmod/port/platform_port.h"
@@ -120,9 +122,14 @@ bool SendSCSIOnNode(DeviceNode& node, const AddressFields& fields, Cmd::SCSIRequ
       Common::DebugLog::PrintfMask(kTraceScsi, "Invalid or empty CSMI address. Command failed.");
       request->commandStatus = kInvalidAddressStatus;
     } else {
-      // The CSMI SSP pass-through is not served on this platform yet.
+      CSMITarget target;
+      ParseCSMITarget(value, target);
+      CSMIContext context;
+      std::uint32_t length = request->length;
+      result = CSMISSPPassThrough(context, node, request->direction, target, request->cdb, request->cdbLength,
+                                  request->buffer, length, request->sense, request->senseLength, request->scsiStatus);
       request->commandStatus = 0;
-      request->lowLevelStatus = node.IsOpen() ? kRefusedPath : node.openError;
+      request->lowLevelStatus = context.lowLevelStatus;
     }
   } else {
     request->lowLevelStatus = kRefusedAddress;
@@ -188,11 +195,22 @@ bool SendLogicalIOOnNode(DeviceNode& node, const AddressFields& fields, Cmd::Log
   return result;
 }
 
-bool SendSMPOnNode(DeviceNode& node, const AddressFields& /*fields*/, Cmd::SMPRequest* request) {
-  // SMP requests travel only over aacraid adapters, which this platform
-  // does not serve yet.
-  request->status = node.IsOpen() ? kRefusedPath : node.openError;
-  return false;
+bool SendSMPOnNode(DeviceNode& node, const AddressFields& fields, Cmd::SMPRequest* request) {
+  // SMP requests travel only over aacraid adapters.
+  const std::uint16_t mode = ModeOf(fields);
+  if (mode != kModeAacRawSrb) {
+    request->status = node.IsOpen() ? kRefusedPath : node.openError;
+    return false;
+  }
+  std::uint32_t lowLevel = 0;
+  const bool result =
+      SendSMPOverAAC(lowLevel, node, mode, fields[kFieldProtocolAddress], fields[kFieldSecondAddress],
+                     fields[kFieldDeviceKind], request->phy, request->port, request->sasAddress, request->frameType,
+                     request->function, request->requestByte2, request->requestByte3, request->buffer,
+                     request->requestLength, request->functionResult, request->responseLength, request->buffer,
+                     request->responseBufferLength);
+  request->status = (!result && lowLevel == 0) ? kUnreportedFailure : lowLevel;
+  return result;
 }
 
 bool SendNVMEAdminCommand(DeviceNode& node, Cmd::NVMERequest* request) {
@@ -201,13 +219,13 @@ bool SendNVMEAdminCommand(DeviceNode& node, Cmd::NVMERequest* request) {
   return rc == 0;
 }
 
-bool SendCSMIOnNode(DeviceNode& node, const AddressFields& fields, unsigned char* /*request*/) {
+bool SendCSMIOnNode(DeviceNode& node, const AddressFields& fields, unsigned char* request) {
   const std::string& protocol = fields[kFieldProtocolAddress];
-  if (!StartsWith(protocol, kPrefixCsmi)) return false;
-  if (protocol.find(':', std::strlen(kPrefixCsmi)) == std::string::npos) return false;
-  // The CSMI device request is not served on this platform yet.
-  (void)node;
-  return false;
+  if (!StartsWith(protocol, kPrefixCsmi) || request == nullptr) return false;
+  CSMITarget target;
+  if (!ParseCSMITarget(protocol.substr(std::strlen(kPrefixCsmi)), target)) return false;
+  CSMIContext context;
+  return CSMIDeviceRequest(context, node, target, *request);
 }
 
 bool RescanNode(DeviceNode& node, const AddressFields& fields) {

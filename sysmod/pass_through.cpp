@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "common/debug_log.h"
+#include "sysmod/aac_pass_through.h"
 #include "sysmod/command_trace.h"
+#include "sysmod/csmi_pass_through.h"
 #include "sysmod/driver_records.h"
 #include "sysmod/requests.h"
 
@@ -247,9 +249,14 @@ bool SendBMICCDB(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mod
     return ok;
   }
   if (mode == kModeCsmiPassThrough) {
-    // The CSMI SSP pass-through is not served on this platform yet.
-    lowLevelOut = node.IsOpen() ? kRefusedPath : node.openError;
-    return false;
+    // The controller behind a host bus adapter: phy 0, SAS address 0.
+    CSMIContext context;
+    const CSMITarget controller;
+    std::uint32_t lengthInOut = length;
+    const bool ok = CSMISSPPassThrough(context, node, direction, controller, cdb, sizeof cdb, buffer, lengthInOut,
+                                       sense, senseLength, scsiStatusOut);
+    lowLevelOut = context.lowLevelStatus;
+    return ok;
   }
   std::uint32_t lengthInOut = length;
   std::uint32_t senseInOut = senseLength;
@@ -258,7 +265,7 @@ bool SendBMICCDB(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mod
 }
 
 bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mode,
-                          const std::string& protocolAddress, const std::string& /*secondAddress*/,
+                          const std::string& protocolAddress, const std::string& secondAddress,
                           const std::string& /*deviceKind*/, std::uint32_t direction, const std::uint8_t* cdb,
                           std::uint8_t cdbLength, void* buffer, std::uint32_t& lengthInOut, std::uint32_t timeout,
                           std::uint8_t* sense, std::uint32_t& senseLengthInOut, std::uint8_t& scsiStatusOut) {
@@ -280,9 +287,8 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
     return ok;
   }
   if (mode == kModeAacRawSrb) {
-    // The aacraid paths are not served on this platform yet.
-    lowLevelOut = kRefusedPath;
-    return false;
+    return SendSCSIOverAAC(lowLevelOut, node, protocolAddress, secondAddress, direction, cdb, cdbLength, buffer,
+                           lengthInOut, sense, senseLengthInOut, scsiStatusOut);
   }
   return SendScsiGeneric(lowLevelOut, node, direction, cdb, cdbLength, buffer, lengthInOut, timeout, sense,
                          senseLengthInOut, scsiStatusOut);

@@ -1,7 +1,7 @@
 // Interface::StorageMod::ArrayController: the controller-name and
 // firmware-family values, one per controller model and per firmware family
 // of the Corvex family. The controller identity table
-// (sysmod/controller_identity_table.h) assigns them to boards; every other
+// (core/controller_identity_table.h) assigns them to boards; every other
 // list keyed by controller name is a column of that table.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_MODELS_H_

@@ -83,6 +83,16 @@ TEST(OperationReturnTest, SetReturnStatusNamesTheArgument) {
             Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING);
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME),
             "ATTR_NAME_LABEL");
+
+  // Empty texts are never written: the earlier values stay.
+  Operations::SetReturnStatus("", "ATTR_NAME_OTHER", result);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_OTHER");
+  Operations::SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "", result);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_OTHER");
 }
 
 }  // namespace

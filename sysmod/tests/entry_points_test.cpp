@@ -156,7 +156,7 @@ TEST_F(EntryPointsTest, FailuresWithoutAnyStatusCarryALowLevelCode) {
       {"0", "SCSI:0:1:0", kRefusedAddress},            // a form no path serves
       {"0", "CSMI:3", kRefusedAddress},                // no SAS address
       {"0", "CSMI:3:5000C500A1B2C3D4", kRefusedPath},  // CSMI not served here
-      {"1", "SCSI:0:1:0", kRefusedPath},               // aacraid not served here
+      {"1", "SCSI:zz", kRefusedAddress},               // aacraid path with a garbled address
   };
   for (const auto& c : cases) {
     Cmd::SCSIRequest request = ScsiRequest(0);

@@ -1,0 +1,333 @@
+#include "command/firmware_download_commands.h"
+
+#include <cstring>
+
+#include "command/big_endian.h"
+#include "command/scsi_request_fill.h"
+#include "common/debug_log.h"
+#include "sysmod/port/platform_port.h"
+
+namespace Cmd = Interface::SysMod::Command;
+
+Common::Synchronization::ProcessMutex FlashSESFirmware::flashMutex;
+
+namespace {
+
+constexpr std::uint8_t kWriteBuffer = 0x3B;
+constexpr std::uint32_t kMax24 = 0xFFFFFF;
+constexpr std::uint32_t kAtaBlock = 512;
+constexpr std::uint32_t kAtaMaxBlocks = 0xFFFF;
+constexpr std::uint8_t kUnitAttention = 0x06;
+constexpr std::uint8_t kTaskSetFull = 0x28;
+constexpr int kMaxUnitAttentions = 10;
+constexpr int kMaxQueueFullRetries = 12000;
+constexpr std::uint32_t kPauseMs = 50;
+constexpr std::uint32_t kTextModeFlag = 0x100;
+
+void PauseMs(std::uint32_t milliseconds) {
+  Interface::SysMod::Platform::Get().SleepMicroseconds(static_cast<std::uint64_t>(milliseconds) * 1000);
+}
+
+// Runs the chunk loop: send(position, length, offset) for each full chunk
+// and then the tail; false at the first failed send. A chunk size of 0
+// would never advance and is refused.
+template <typename Send>
+bool ChunkLoop(const std::uint8_t* image, std::uint32_t imageSize, std::uint32_t chunkSize, Send send) {
+  if (chunkSize == 0) return false;
+  std::uint32_t remaining = imageSize;
+  const std::uint8_t* position = image;
+  while (chunkSize <= remaining) {
+    if (!send(position, chunkSize, static_cast<std::uint32_t>(position - image))) return false;
+    position += chunkSize;
+    remaining -= chunkSize;
+  }
+  if (remaining == 0) return true;
+  return send(position, remaining, static_cast<std::uint32_t>(position - image));
+}
+
+// A chunk the device took only in part is no success.
+bool TookWholeChunk(const Cmd::SCSIRequest& request) {
+  return request.commandStatus != 2 && request.commandStatus != 3;
+}
+
+// Marks a chunk that went through short as failed, so that the verdict of
+// the send does not read it as a completed transfer.
+void MarkShortChunk(Cmd::SCSIRequest& request) {
+  if (request.lowLevelStatus == 0) request.lowLevelStatus = SCSIStatus::kUnreportedFailure;
+}
+
+// Every chunk offset of an image of this size fits the 24-bit field.
+bool OffsetsFit(std::uint32_t imageSize) { return imageSize == 0 || imageSize - 1 <= kMax24; }
+
+// An ATA image and its chunks are whole blocks, and every block offset
+// fits the 16-bit field.
+bool FitsAtaBlocks(std::uint32_t imageSize, std::uint32_t chunkSize) {
+  return imageSize % kAtaBlock == 0 && chunkSize % kAtaBlock == 0 &&
+         (imageSize == 0 || (imageSize - 1) / kAtaBlock <= kAtaMaxBlocks);
+}
+
+bool IsLineBreak(std::uint8_t c) { return c == '\r' || c == '\n'; }
+
+int HexDigit(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Skips one line break and one more directly after it.
+std::uint32_t SkipLineBreaks(const std::uint8_t* image, std::uint32_t size, std::uint32_t at) {
+  for (int i = 0; i < 2 && at < size && IsLineBreak(image[at]); ++i) ++at;
+  return at;
+}
+
+}  // namespace
+
+// ---- WRITE BUFFER ----------------------------------------------------------
+
+SCSIWriteBuffer::SCSIWriteBuffer(std::uint8_t mode, const std::uint8_t* buffer, const std::uint32_t& length,
+                                 std::uint8_t bufferId) {
+  m_cdb[0] = kWriteBuffer;
+  m_cdb[1] = mode;
+  m_cdb[2] = bufferId;
+  SetChunk(buffer, length, 0);
+}
+
+void SCSIWriteBuffer::SetChunk(const std::uint8_t* buffer, const std::uint32_t& length, std::uint32_t offset) {
+  BigEndian::Put24(m_cdb + 3, offset);
+  BigEndian::Put24(m_cdb + 6, length);
+  const bool data = buffer != nullptr || length != 0;
+  FillScsiRequest(m_request, data ? Cmd::kDirectionOut : Cmd::kDirectionNone, m_cdb, sizeof m_cdb,
+                  const_cast<std::uint8_t*>(buffer), length);
+}
+
+bool SCSIWriteBuffer::SendChunk(SCSIDevice& device) {
+  // The CDB carries offset and length in 24 bits: a chunk beyond them is
+  // refused rather than written to the wrong place.
+  if (m_request.length > kMax24) {
+    MarkShortChunk(m_request);
+    return false;
+  }
+  const bool sent = ScsiCommand::Issue(device);
+  if (sent && !TookWholeChunk(m_request)) {
+    MarkShortChunk(m_request);
+    return false;
+  }
+  return sent;
+}
+
+FlashPhysicalDriveFirmware::FlashPhysicalDriveFirmware(const std::uint32_t& mode, const std::uint8_t* image,
+                                                       const std::uint32_t& imageSize, const std::uint32_t& chunkSize,
+                                                       std::uint8_t bufferId)
+    : SCSIWriteBuffer(static_cast<std::uint8_t>(mode), image, imageSize, bufferId),
+      m_mode(mode),
+      m_image(image),
+      m_imageSize(imageSize),
+      m_chunkSize(chunkSize) {}
+
+bool FlashPhysicalDriveFirmware::Issue(SCSIDevice& device) {
+  switch (m_mode) {
+    case 4:
+    case 5:
+    case 15:
+      return SendChunk(device);
+    case 1:
+    case 6:
+    case 7:
+    case 14:
+      if (!OffsetsFit(m_imageSize)) return false;
+      return ChunkLoop(m_image, m_imageSize, m_chunkSize,
+                       [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
+                         SetChunk(chunk, length, offset);
+                         return SendChunk(device);
+                       });
+    default:
+      return false;
+  }
+}
+
+// ---- Enclosure processors --------------------------------------------------
+
+FlashSESFirmware::FlashSESFirmware(const std::uint32_t& mode, const std::uint8_t* image,
+                                   const std::uint32_t& imageSize, const std::uint32_t& chunkSize,
+                                   const std::uint8_t& bufferId)
+    : SCSIWriteBuffer(static_cast<std::uint8_t>(mode), image, imageSize, bufferId),
+      m_mode(mode),
+      m_image(image),
+      m_imageSize(imageSize),
+      m_chunkSize(chunkSize) {}
+
+bool FlashSESFirmware::RetrySend(SCSIDevice& device) {
+  int unitAttentions = 0;
+  int queueFull = 0;
+  while (true) {
+    // Nothing of an earlier attempt may pass for this one's answer.
+    if (m_request.sense != nullptr && m_request.senseLength > 0) std::memset(m_request.sense, 0, m_request.senseLength);
+    m_request.lowLevelStatus = 0;
+    m_request.commandStatus = 0;
+    m_request.scsiStatus = 0;
+    const bool sent = ScsiCommand::Issue(device);
+    if (sent) {
+      if (TookWholeChunk(m_request)) return true;
+      MarkShortChunk(m_request);
+      break;
+    }
+    const std::uint8_t senseKey =
+        (m_request.sense != nullptr && m_request.senseLength > 2) ? (m_request.sense[2] & 0x0F) : 0;
+    if (m_request.lowLevelStatus == 0 && senseKey == kUnitAttention) {
+      ++unitAttentions;
+      Common::DebugLog::Printf("Unit Attention %d Retrying Command\n", unitAttentions);
+      if (unitAttentions > kMaxUnitAttentions) break;
+    } else if (m_request.lowLevelStatus == 0 && m_request.scsiStatus == kTaskSetFull) {
+      ++queueFull;
+      Common::DebugLog::Printf("Queue Full %d Retrying Command\n", queueFull);
+      PauseMs(kPauseMs);
+      if (queueFull > kMaxQueueFullRetries) break;
+    } else {
+      break;
+    }
+  }
+  if (m_request.sense != nullptr && m_request.senseLength >= 7) m_senseInformation = BigEndian::Get32(m_request.sense + 3);
+  return false;
+}
+
+bool FlashSESFirmware::Issue(SCSIDevice& device) {
+  switch (m_mode) {
+    case 5:
+    case 15:
+      return RetrySend(device);
+    case 1:
+    case 7:
+    case 14: {
+      if (!OffsetsFit(m_imageSize)) return false;
+      // Each chunk with its retries under the mutex; the pause after it
+      // outside, and none after the tail (always shorter than a chunk).
+      return ChunkLoop(m_image, m_imageSize, m_chunkSize,
+                       [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
+                         SetChunk(chunk, length, offset);
+                         flashMutex.lock();
+                         const bool ok = RetrySend(device);
+                         flashMutex.unlock();
+                         if (ok && length == m_chunkSize) PauseMs(kPauseMs);
+                         return ok;
+                       });
+    }
+    case kTextModeFlag | 0x07:
+    case kTextModeFlag | 0x0E:
+      return SendTextImage(device);
+    default:
+      return false;
+  }
+}
+
+bool FlashSESFirmware::SendTextImage(SCSIDevice& device) {
+  const std::uint8_t* image = m_image;
+  const std::uint32_t size = m_image == nullptr ? 0 : m_imageSize;
+  std::uint32_t at = SkipLineBreaks(image, size, 0);
+  bool textEnded = false;
+  while (at < size && !textEnded) {
+    const std::uint32_t start = at;
+    while (at < size && at - start < kTextChunkCharacters) {
+      if (image[at] != 'S' || size - at < 4) {
+        textEnded = true;
+        break;
+      }
+      const int high = HexDigit(image[at + 2]);
+      const int low = HexDigit(image[at + 3]);
+      if (high < 0 || low < 0) {
+        textEnded = true;
+        break;
+      }
+      const std::uint32_t recordLength = 4 + 2 * static_cast<std::uint32_t>(high * 16 + low);
+      if (recordLength > size - at) {
+        textEnded = true;
+        break;
+      }
+      at = SkipLineBreaks(image, size, at + recordLength);
+    }
+    if (at > start) {
+      if (start > kMax24) return false;
+      SetChunk(image + start, at - start, start);
+      if (!RetrySend(device)) return false;
+    }
+  }
+  if (!textEnded) return true;
+  // What follows the last whole record may only be blank space; anything
+  // else is an image that was not sent whole.
+  for (std::uint32_t i = at; i < size; ++i) {
+    const std::uint8_t c = image[i];
+    if (c != '\r' && c != '\n' && c != ' ' && c != '\t' && c != 0) {
+      m_request.lowLevelStatus = 0;
+      m_request.commandStatus = 0;
+      m_request.scsiStatus = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- SATA drives -----------------------------------------------------------
+
+SCSIATADownloadMicrocode::SCSIATADownloadMicrocode(std::uint8_t subcommand, const std::uint8_t* buffer,
+                                                   const std::uint32_t& length) {
+  m_cdb[0] = 0x85;
+  m_cdb[1] = 0x0A;
+  m_cdb[2] = 0x06;
+  m_cdb[4] = subcommand;
+  m_cdb[14] = 0x92;
+  SetChunk(buffer, length, 0);
+}
+
+void SCSIATADownloadMicrocode::SetChunk(const std::uint8_t* buffer, const std::uint32_t& length,
+                                        std::uint32_t offset) {
+  m_cdb[6] = static_cast<std::uint8_t>((length >> 9) & 0xFF);
+  m_cdb[8] = static_cast<std::uint8_t>((length >> 17) & 0xFF);
+  m_cdb[10] = static_cast<std::uint8_t>((offset >> 9) & 0xFF);
+  m_cdb[12] = static_cast<std::uint8_t>((offset >> 17) & 0xFF);
+  FillScsiRequest(m_request, Cmd::kDirectionOut, m_cdb, sizeof m_cdb, const_cast<std::uint8_t*>(buffer), length);
+}
+
+bool SCSIATADownloadMicrocode::SendChunk(SCSIDevice& device) {
+  // The drive counts whole 512-byte blocks in 16 bits: a length or offset
+  // it cannot be told exactly would make it read past the chunk.
+  const std::uint32_t length = m_request.length;
+  if (length % kAtaBlock != 0 || (length / kAtaBlock) > kAtaMaxBlocks) return false;
+  const bool sent = ScsiCommand::Issue(device);
+  if (sent && !TookWholeChunk(m_request)) {
+    MarkShortChunk(m_request);
+    return false;
+  }
+  return sent;
+}
+
+FlashATAPhysicalDriveFirmware::FlashATAPhysicalDriveFirmware(const std::uint32_t& mode, const std::uint8_t* image,
+                                                             const std::uint32_t& imageSize,
+                                                             const std::uint32_t& chunkSize)
+    : SCSIATADownloadMicrocode(static_cast<std::uint8_t>(mode), image, imageSize),
+      m_mode(mode),
+      m_image(image),
+      m_imageSize(imageSize),
+      m_chunkSize(chunkSize) {}
+
+FlashATAPhysicalDriveFirmware::FlashATAPhysicalDriveFirmware(const std::uint8_t* image,
+                                                             const std::uint32_t& imageSize,
+                                                             const std::uint32_t& chunkSize)
+    : FlashATAPhysicalDriveFirmware(kDefaultMode, image, imageSize, chunkSize) {}
+
+bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
+  switch (m_mode) {
+    case 7:
+    case 15:
+      return SendChunk(device);
+    case 3:
+    case 14:
+      if (!FitsAtaBlocks(m_imageSize, m_chunkSize)) return false;
+      return ChunkLoop(m_image, m_imageSize, m_chunkSize,
+                       [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
+                         SetChunk(chunk, length, offset);
+                         return SendChunk(device);
+                       });
+    default:
+      return false;
+  }
+}

@@ -1,0 +1,109 @@
+// Firmware downloads to drives and enclosure processors: WRITE BUFFER for
+// SAS and SCSI drives and for SEPs, and ATA DOWNLOAD MICROCODE carried in
+// an ATA PASS-THROUGH(16) CDB for SATA drives. The image belongs to the
+// caller. The chunked modes send the image in pieces of the chunk size and
+// a shorter tail, and stop at the first chunk that fails.
+//
+// A download never sends past the image: a chunk size of 0, or an image,
+// chunk or offset that its CDB fields cannot express, is refused before
+// anything is sent; an ATA image must be whole 512-byte blocks. A chunk
+// the device took only in part (data underrun or overrun) counts as
+// failed. A download mode that no form knows sends nothing and fails.
+#pragma once
+
+#include <cstdint>
+
+#include "command/scsi_command.h"
+#include "common/mutex.h"
+
+class SCSIWriteBuffer : public ScsiCommand {
+ public:
+  SCSIWriteBuffer(std::uint8_t mode, const std::uint8_t* buffer, const std::uint32_t& length, std::uint8_t bufferId);
+
+  // Points the request at one chunk: data, length and offset in the CDB;
+  // data out when there is anything to send, else no data.
+  void SetChunk(const std::uint8_t* buffer, const std::uint32_t& length, std::uint32_t offset);
+
+ protected:
+  // One attempt; false also for a chunk the device took only in part.
+  bool SendChunk(SCSIDevice& device);
+
+  std::uint8_t m_cdb[10] = {};
+};
+
+class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
+ public:
+  FlashPhysicalDriveFirmware(const std::uint32_t& mode, const std::uint8_t* image, const std::uint32_t& imageSize,
+                             const std::uint32_t& chunkSize, std::uint8_t bufferId);
+
+ protected:
+  bool Issue(SCSIDevice& device) override;
+
+ private:
+  std::uint32_t m_mode;
+  const std::uint8_t* m_image;
+  std::uint32_t m_imageSize;
+  std::uint32_t m_chunkSize;
+};
+
+// The enclosure form: each chunk is retried on UNIT ATTENTION (at most 11
+// attempts) and TASK SET FULL (at most 12,001, 50 ms apart); the chunked
+// modes hold flashMutex around each chunk so that threads flashing
+// different SEPs never interleave chunks, and pause 50 ms after each.
+// Modes 0x107 and 0x10E send a text image of S-records in chunks of whole
+// records.
+class FlashSESFirmware : public SCSIWriteBuffer {
+ public:
+  static constexpr std::uint32_t kTextChunkCharacters = 0x2C00;
+  static Common::Synchronization::ProcessMutex flashMutex;
+
+  FlashSESFirmware(const std::uint32_t& mode, const std::uint8_t* image, const std::uint32_t& imageSize,
+                   const std::uint32_t& chunkSize, const std::uint8_t& bufferId);
+
+  // Sense bytes 3 to 6 (big-endian) of the last failed attempt.
+  std::uint32_t GetSenseInformation() const { return m_senseInformation; }
+
+  bool RetrySend(SCSIDevice& device);
+
+ protected:
+  bool Issue(SCSIDevice& device) override;
+
+ private:
+  bool SendTextImage(SCSIDevice& device);
+
+  std::uint32_t m_mode;
+  const std::uint8_t* m_image;
+  std::uint32_t m_imageSize;
+  std::uint32_t m_chunkSize;
+  std::uint32_t m_senseInformation = 0;
+};
+
+class SCSIATADownloadMicrocode : public ScsiCommand {
+ public:
+  SCSIATADownloadMicrocode(std::uint8_t subcommand, const std::uint8_t* buffer, const std::uint32_t& length);
+
+  void SetChunk(const std::uint8_t* buffer, const std::uint32_t& length, std::uint32_t offset);
+
+ protected:
+  bool SendChunk(SCSIDevice& device);
+
+  std::uint8_t m_cdb[16] = {};
+};
+
+class FlashATAPhysicalDriveFirmware : public SCSIATADownloadMicrocode {
+ public:
+  static constexpr std::uint32_t kDefaultMode = 3;
+  FlashATAPhysicalDriveFirmware(const std::uint32_t& mode, const std::uint8_t* image, const std::uint32_t& imageSize,
+                                const std::uint32_t& chunkSize);
+  FlashATAPhysicalDriveFirmware(const std::uint8_t* image, const std::uint32_t& imageSize,
+                                const std::uint32_t& chunkSize);
+
+ protected:
+  bool Issue(SCSIDevice& device) override;
+
+ private:
+  std::uint32_t m_mode;
+  const std::uint8_t* m_image;
+  std::uint32_t m_imageSize;
+  std::uint32_t m_chunkSize;
+};

@@ -1,0 +1,97 @@
+// The command layer's cached discovery on the simulated platform. The
+// adapter lists of the first cached discovery live for the whole process,
+// so the cached cases run after the uncached ones, in one program of their
+// own.
+#include "command/cached_discovery.h"
+
+#include <gtest/gtest.h>
+
+#include "command/command_layer.h"
+#include "command/concrete_devices.h"
+#include "command/logical_device_list.h"
+#include "command/physical_device_list.h"
+#include "command/storage_adapter_iterator.h"
+#include "command/tests/sim_topology_fixture.h"
+#include "sim/counters.h"
+
+namespace {
+
+using qmvlk_test::SimTopologyTest;
+namespace CM = Interface::CommandMod;
+namespace Cmd = Interface::SysMod::Command;
+
+constexpr std::uint8_t kLogical = 0xC2;
+constexpr std::uint8_t kPhysical = 0xC3;
+
+class CachedDiscoveryTest : public SimTopologyTest {
+ protected:
+  Sim::Counters& Counters() { return m_port->GetCounters(); }
+  void DiscoverUnits(const std::string& controller) {
+    ConcreteSCSIDevice device(controller);
+    LogicalDeviceList logical(device);
+    PhysicalDeviceList physical(device);
+    EXPECT_EQ(logical.m_byNumber.size(), 3u);
+    EXPECT_EQ(physical.Count(0), 7u);
+  }
+};
+
+TEST_F(CachedDiscoveryTest, WithTheCacheOffEveryDiscoveryReachesTheController) {
+  LoadFile(Bundled("two-arrays.json"));
+  StorageAdapterIterator first;
+  StorageAdapterIterator second;
+  EXPECT_EQ(Counters().Opens("/proc/driver/qmra/qmra0"), 2u);
+  const std::string controller = *first.m_controllers.begin();
+  DiscoverUnits(controller);
+  DiscoverUnits(controller);
+  EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);  // header and list, twice
+  EXPECT_EQ(Counters().ScsiCommands(kPhysical), 4u);
+  EXPECT_FALSE(CM::HasControllerCacheState(controller));
+}
+
+TEST_F(CachedDiscoveryTest, WithTheCacheOnResultsAreReadOnceUntilTheCacheIsCleared) {
+  LoadFile(Bundled("two-arrays.json"));
+  CM::SetCommandCacheEnabled(true);
+  CM::SetDeviceCacheDefaultEnabled(true);
+  StorageAdapterIterator first;
+  ASSERT_EQ(first.m_controllers.size(), 1u);
+  const std::string controller = *first.m_controllers.begin();
+  EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
+
+  DiscoverUnits(controller);
+  DiscoverUnits(controller);
+  EXPECT_EQ(Counters().ScsiCommands(kLogical), 2u);
+  EXPECT_EQ(Counters().ScsiCommands(kPhysical), 2u);
+
+  // Any request other than a data-in read empties the controller's cache,
+  // discovery results included.
+  std::uint8_t cdb[6] = {};  // TEST UNIT READY, no data
+  Cmd::SCSIRequest request{};
+  request.direction = Cmd::kDirectionNone;
+  request.cdb = cdb;
+  request.cdbLength = sizeof cdb;
+  ASSERT_TRUE(CM::SendSCSIRequest(controller, &request, false, false));
+  DiscoverUnits(controller);
+  EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
+  EXPECT_EQ(Counters().ScsiCommands(kPhysical), 4u);
+
+  // The adapters were read once; a later iterator gets copies, whatever
+  // its filter.
+  const std::uint64_t opens = Counters().Opens("/proc/driver/qmra/qmra0");
+  StorageAdapterIterator second;
+  EXPECT_EQ(Counters().Opens("/proc/driver/qmra/qmra0"), opens);
+  EXPECT_EQ(second.m_controllers.size(), 1u);
+  Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate acceptsAll;
+  CM::AddressList own = CM::ModRootCacheState().arrayControllers;
+  CM::AddressList empty2, empty3, empty4;
+  CM::DiscoverStorageAdapters(CM::ModRootCacheState().arrayControllers, empty2, empty3, empty4, acceptsAll);
+  EXPECT_EQ(CM::ModRootCacheState().arrayControllers.size(), own.size());
+
+  // The logical-drive lookup by number uses no cache and sends nothing.
+  CM::LogicalDriveMap drives;
+  CM::DiscoverLocalLogicalDrive(controller, 4, drives);
+  CM::DiscoverLocalLogicalDrive(controller, 4, drives);
+  EXPECT_EQ(drives.size(), 1u);
+  EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
+}
+
+}  // namespace

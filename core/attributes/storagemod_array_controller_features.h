@@ -1,0 +1,42 @@
+// Interface::StorageMod::ArrayController: the controller features that the
+// logical-drive rules consult (schema/logical_drive_geometry.h,
+// schema/split_mirror.h): large physical drives, encryption, N-way
+// mirroring and the largest parity stripe sizes. The controller information
+// read publishes them.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_FEATURES_H_
+#define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_FEATURES_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace StorageMod {
+namespace ArrayController {
+
+// The controller addresses drives of 2 TiB and more, so its configuration
+// records carry 64-bit offsets.
+QMVLK_NAME_CONSTANT(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_FALSE)
+
+QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_SUPPORTED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_SUPPORTED_FALSE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_ENABLED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_ENABLED_FALSE)
+
+QMVLK_NAME_CONSTANT(ATTR_NAME_NWAY_MIRRORING_ENABLED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_NWAY_MIRRORING_ENABLED_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_NWAY_MIRRORING_ENABLED_FALSE)
+
+// The largest stripe sizes, in blocks, of RAID 4/5 and of RAID 6; each
+// holds an unsigned 16-bit number.
+QMVLK_NAME_CONSTANT(ATTR_NAME_RAID_45_STRIPE_SIZE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_RAID_6_STRIPE_SIZE)
+
+}  // namespace ArrayController
+}  // namespace StorageMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_FEATURES_H_

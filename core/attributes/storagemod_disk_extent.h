@@ -1,0 +1,25 @@
+// Interface::StorageMod::DiskExtent: the attributes of one extent (partition)
+// of a storage volume.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DISK_EXTENT_H_
+#define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DISK_EXTENT_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace StorageMod {
+namespace DiskExtent {
+
+QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_DISK_EXTENT)
+QMVLK_NAME_CONSTANT(ATTR_NAME_DISK_EXTENT_NUMBER)
+QMVLK_NAME_CONSTANT(ATTR_NAME_DISK_EXTENT_OFFSET)
+QMVLK_NAME_CONSTANT(ATTR_NAME_DISK_EXTENT_SIZE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_DISK_EXTENT_MOUNT_POINT)
+QMVLK_NAME_CONSTANT(ATTR_NAME_DISK_EXTENT_GUID)
+QMVLK_NAME_CONSTANT(ATTR_NAME_DISK_EXTENT_TYPE_GUID)
+
+}  // namespace DiskExtent
+}  // namespace StorageMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DISK_EXTENT_H_

@@ -1,0 +1,19 @@
+// Interface::StorageMod::DriveCage: the attributes of a cage of drive bays.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DRIVE_CAGE_H_
+#define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DRIVE_CAGE_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace StorageMod {
+namespace DriveCage {
+
+QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_DRIVE_CAGE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_PORT)
+
+}  // namespace DriveCage
+}  // namespace StorageMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DRIVE_CAGE_H_

@@ -1,0 +1,20 @@
+// Interface::StorageMod::StorageEnclosure: the attributes of a drive enclosure.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_ENCLOSURE_H_
+#define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_ENCLOSURE_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace StorageMod {
+namespace StorageEnclosure {
+
+QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BOX)
+QMVLK_NAME_CONSTANT(ATTR_NAME_SERIAL_NUMBER)
+
+}  // namespace StorageEnclosure
+}  // namespace StorageMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_ENCLOSURE_H_

@@ -1,0 +1,26 @@
+// Interface::StorageMod::StorageVolume: the attributes of a disk as the operating
+// system presents it.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_VOLUME_H_
+#define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_VOLUME_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace StorageMod {
+namespace StorageVolume {
+
+QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_STORAGE_VOLUME)
+QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER)
+QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_MODEL)
+QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_SERIAL_NUMBER)
+
+QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_IN_USE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_VOLUME_IN_USE_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_VOLUME_IN_USE_FALSE)
+
+}  // namespace StorageVolume
+}  // namespace StorageMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_VOLUME_H_

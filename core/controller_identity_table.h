@@ -1,0 +1,69 @@
+// The controller identity table: the one list of the Corvex controller
+// models, one row per model, and the lookups that name a controller from
+// the two numbers adapter discovery reads for it (board id and PCI id) and
+// give a model's firmware family.
+//
+// Every list that is keyed by controller name (display names, model checks
+// and the like) belongs here as a column of ControllerModel, so that a
+// model is added or renamed in one place.
+//
+// Board ids carry a PCI vendor id in their upper 16 bits and the board's
+// own number in the lower 16 bits. Models that share a board id are told
+// apart by their PCI id through the PCI identity table.
+//
+// Not synchronised: the tables are filled on first use and read on the
+// command executor thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace Core::SysMod {
+
+inline constexpr std::size_t kMaxBoardIdsPerModel = 3;
+
+struct ControllerModel {
+  const char* controllerName;  // an ATTR_VALUE_CONTROLLER_NAME_... value
+  const char* modelName;       // the family name and the model designation
+  const char* firmwareFamily;  // an ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_... value
+  // The board ids that name this model, 0 after the last. A board id that
+  // two rows list names the later row's model.
+  std::uint32_t boardIds[kMaxBoardIdsPerModel];
+};
+
+// A model told apart from others on its board id by its PCI id.
+struct PciControllerIdentity {
+  std::uint16_t boardIdHigh;  // 0 marks the end of the table
+  std::uint16_t pciIdHigh;
+  std::uint16_t pciIdLow;
+  std::uint16_t boardIdLow;
+  const char* controllerName;
+  const char* firmwareFamily;
+};
+
+// Every model, in table order.
+std::span<const ControllerModel> ControllerModels();
+// The row of a controller name; null when no model bears it.
+const ControllerModel* FindControllerModel(const std::string& controllerName);
+
+// The PCI identity table, ending with a row whose numbers are 0 and whose
+// texts are empty.
+const PciControllerIdentity* PciControllerIdentityTable();
+
+}  // namespace Core::SysMod
+
+// Names the controller whose board id and PCI id are given, each as the
+// unsigned decimal text of the 32-bit number, board id first. A PCI
+// identity row wins over the board-id table; a board neither knows is
+// ATTR_VALUE_CONTROLLER_NAME_GENERIC while generic-controller support is
+// on, else unnamed (the empty text).
+std::string LookupControllerIdentity(const std::string& boardIdText, const std::string& pciIdText);
+
+// The firmware family of a controller name; empty for a name no table knows.
+std::string GetFirmwareFamilyForControllerName(const std::string& controllerName);
+
+// The generic-controller flag of the global capability mask, off at
+// process start.
+bool IsGenericControllerSupportEnabled();
+void SetGenericControllerSupport(bool enabled);

@@ -1,0 +1,110 @@
+#include "core/device_association_operation.h"
+
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_mod_root.h"
+#include "core/device_association.h"
+#include "core/device_finder.h"
+
+namespace Core {
+
+namespace {
+
+namespace DeviceNames = Interface::NIMBMod::Device;
+
+}  // namespace
+
+DeviceAssociationPublisher::~DeviceAssociationPublisher() = default;
+
+DeviceAssociationOperation::AssociationPredicate::~AssociationPredicate() =
+    default;
+
+DeviceAssociationOperation::DeviceAssociationOperation(
+    const std::string& targetType)
+    : DeviceOperation(kMaskDefault), m_targetType(targetType) {}
+
+DeviceAssociationOperation::~DeviceAssociationOperation() = default;
+
+unsigned int DeviceAssociationOperation::typeImpl() const {
+  return KIND_ASSOCIATION;
+}
+
+Common::shared_ptr<Device> DeviceAssociationOperation::ModRootAbove(
+    const Common::shared_ptr<Device>& device) {
+  DeviceFinder finder(device);
+  finder.AddCriterion(Attribute(DeviceNames::ATTR_NAME_TYPE,
+                                Interface::NIMBMod::ModRoot::
+                                    ATTR_VALUE_TYPE_MOD_ROOT));
+  return finder.FindFirst(DeviceFinder::kUpward);
+}
+
+unsigned int DeviceAssociationOperation::Associate(
+    Common::shared_ptr<Device> source, AssociationPredicate& predicate,
+    const std::string& targetType, Common::shared_ptr<Device> root) {
+  if (!root) root = ModRootAbove(source);
+  if (!root) return 0;
+
+  // Gathered before the first test, so the links made below cannot change
+  // which devices are offered.
+  DeviceFinder finder(root);
+  finder.AddCriterion(Attribute(DeviceNames::ATTR_NAME_TYPE, targetType));
+  DeviceFinder::DeviceList candidates;
+  finder.Find(candidates, DeviceFinder::kDepthFirst);
+
+  unsigned int count = 0;
+  for (DeviceFinder::DeviceList::iterator it = candidates.begin();
+       it != candidates.end(); ++it) {
+    if (!predicate.Test(source, *it)) continue;
+    if ((predicate.m_direction & AssociationPredicate::kSourceListsTarget) !=
+        0) {
+      AddToAssociation(predicate.m_associationName, source, *it);
+      ++count;
+    }
+    if ((predicate.m_direction & AssociationPredicate::kTargetListsSource) !=
+        0) {
+      AddToAssociation(predicate.m_associationName, *it, source);
+      ++count;
+    }
+  }
+  return count;
+}
+
+unsigned int DeviceAssociationOperation::Associate(
+    Common::shared_ptr<Device> source, AssociationPredicate& predicate,
+    Common::shared_ptr<Device> root) {
+  return Associate(source, predicate, m_targetType, root);
+}
+
+unsigned int DeviceAssociationOperation::AssociateFromRoot(
+    Common::shared_ptr<Device> source, PredicateList& predicates,
+    Common::shared_ptr<Device>& root) {
+  if (!root) root = ModRootAbove(source);
+  unsigned int count = 0;
+  for (PredicateList::iterator it = predicates.begin(); it != predicates.end();
+       ++it) {
+    if (*it != nullptr) count += Associate(source, **it, m_targetType, root);
+  }
+  return count;
+}
+
+void DeviceAssociationOperation::AddToAssociation(
+    const std::string& name, Common::shared_ptr<Device> device,
+    Common::shared_ptr<Device> other) {
+  if (!device) return;
+  if (device->HasAssociation(name)) {
+    Common::shared_ptr<DeviceAssociation> association =
+        device->GetAssociation(name);
+    for (DeviceSubscriber::DeviceIterator it = association->Begin();
+         it != association->End(); ++it) {
+      if (it->get() == other.get()) return;
+    }
+    association->AddDevice(other);
+    return;
+  }
+  Common::shared_ptr<DeviceAssociation> association(
+      new DeviceAssociation(name));
+  association->AddDevice(other);
+  static_cast<DeviceAssociationSubscriber&>(*device).AddAssociation(
+      association);
+}
+
+}  // namespace Core

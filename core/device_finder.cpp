@@ -1,0 +1,112 @@
+#include "core/device_finder.h"
+
+namespace Core {
+
+DeviceFinder::DeviceFinder(Common::shared_ptr<Device> root) : m_root(root) {}
+
+DeviceFinder::~DeviceFinder() = default;
+
+void DeviceFinder::AddCriterion(const Attribute& criterion) {
+  m_criteria.insert(criterion);
+}
+
+void DeviceFinder::AddRequiredOperation(const std::string& name) {
+  m_requiredOperations.push_back(name);
+}
+
+void DeviceFinder::AddRequiredAssociation(const std::string& name) {
+  m_requiredAssociations.push_back(name);
+}
+
+void DeviceFinder::AddFilter(Common::shared_ptr<Filter> filter) {
+  m_filters.push_back(filter);
+}
+
+bool DeviceFinder::Matches(const Common::shared_ptr<Device>& device) {
+  if (!device) return false;
+  bool passed = true;
+  for (Common::map<std::string, AttributeValue>::iterator it =
+           m_criteria.begin();
+       it != m_criteria.end(); ++it) {
+    if (!device->HasAttribute(it->first) ||
+        device->GetValueFor(it->first) != it->second.GetText()) {
+      passed = false;
+    }
+  }
+  if (!passed) return false;
+
+  for (Common::list<std::string>::iterator it = m_requiredOperations.begin();
+       it != m_requiredOperations.end(); ++it) {
+    if (!device->HasOperation(*it)) passed = false;
+  }
+  if (!passed) return false;
+
+  for (Common::list<Common::shared_ptr<Filter> >::iterator it =
+           m_filters.begin();
+       it != m_filters.end(); ++it) {
+    if (!*it || !(*it)->Apply(device).IsAvailable()) passed = false;
+  }
+  if (!passed) return false;
+
+  for (Common::list<std::string>::iterator it = m_requiredAssociations.begin();
+       it != m_requiredAssociations.end(); ++it) {
+    if (!device->HasAssociation(*it)) passed = false;
+  }
+  return passed;
+}
+
+void DeviceFinder::FindFrom(Common::shared_ptr<Device> device,
+                            DeviceList& output, int mode) {
+  FindFromStep(device, output, mode, true);
+}
+
+void DeviceFinder::FindFromStep(const Common::shared_ptr<Device>& device,
+                                DeviceList& output, int mode,
+                                bool skipDeleted) {
+  if (!device) return;
+  if (skipDeleted && !device->IsValid()) return;
+  if (Matches(device)) output.push_back(device);
+  if (mode == kUpward) {
+    if (device->HasParent()) FindFrom(device->GetParent(), output, kUpward);
+  } else if (mode == kDepthFirst) {
+    for (Device::ChildIterator it = device->ChildrenBegin();
+         it != device->ChildrenEnd(); ++it) {
+      Common::shared_ptr<Device> child = *it;
+      FindFrom(child, output, kDepthFirst);
+    }
+  }
+}
+
+void DeviceFinder::Find(DeviceList& output, int mode) {
+  FindFrom(m_root, output, mode);
+}
+
+Common::shared_ptr<Device> DeviceFinder::FindFirst(int mode) {
+  return First(m_root, mode);
+}
+
+Common::shared_ptr<Device> DeviceFinder::First(
+    const Common::shared_ptr<Device>& device, int mode) {
+  if (!device || !device->IsValid()) return Common::shared_ptr<Device>();
+  if (Matches(device)) return device;
+  if (mode == kUpward) {
+    if (device->HasParent()) return First(device->GetParent(), kUpward);
+  } else if (mode == kDepthFirst) {
+    for (Device::ChildIterator it = device->ChildrenBegin();
+         it != device->ChildrenEnd(); ++it) {
+      Common::shared_ptr<Device> found = First(*it, kDepthFirst);
+      if (found) return found;
+    }
+  }
+  return Common::shared_ptr<Device>();
+}
+
+DeletedDeviceFinder::DeletedDeviceFinder(Common::shared_ptr<Device> root)
+    : DeviceFinder(root) {}
+
+void DeletedDeviceFinder::FindFrom(Common::shared_ptr<Device> device,
+                                   DeviceList& output, int mode) {
+  FindFromStep(device, output, mode, false);
+}
+
+}  // namespace Core

@@ -1,0 +1,479 @@
+#include "core/reenumerator.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/debug_log.h"
+#include "common/output_stream.h"
+#include "common/timer.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/debug_xml_visitor.h"
+#include "core/device_factory.h"
+#include "core/module_switches.h"
+#include "core/operation_registry.h"
+
+namespace Core {
+
+namespace {
+
+namespace DeviceNames = Interface::NIMBMod::Device;
+namespace Result = Interface::NIMBMod::OperationReturn;
+
+using Common::DebugLog;
+
+constexpr uint32_t kWriteFilterLog = 0x1004;
+
+// Whether this thread is inside a re-enumeration. reenumMutex is not
+// recursive: a second re-enumeration on the same thread, started from an
+// operation or a subscriber that the first one runs, would wait on it for
+// ever.
+thread_local bool t_reenumerating = false;
+
+// Holds reenumMutex for one re-enumeration, unless this thread holds it
+// already.
+class ReenumerationScope {
+ public:
+  explicit ReenumerationScope(const std::string& deviceId)
+      : m_nested(t_reenumerating) {
+    if (m_nested) {
+      DebugLog::PrintfMask(DebugLog::kReenumerate,
+                           "Nested re-enumeration of %s refused",
+                           deviceId.c_str());
+#ifndef NDEBUG
+      std::fprintf(stderr,
+                   "qmvlk: nested re-enumeration of %s: this thread already "
+                   "runs a re-enumeration and would deadlock on its lock\n",
+                   deviceId.c_str());
+      std::abort();
+#endif
+      return;
+    }
+    Device::reenumMutex->lock();
+    t_reenumerating = true;
+  }
+
+  ~ReenumerationScope() {
+    if (m_nested) return;
+    t_reenumerating = false;
+    Device::reenumMutex->unlock();
+  }
+
+  ReenumerationScope(const ReenumerationScope&) = delete;
+  ReenumerationScope& operator=(const ReenumerationScope&) = delete;
+
+  bool nested() const { return m_nested; }
+
+ private:
+  bool m_nested;
+};
+
+OperationReturn SummaryRecord(Device& device, const char* status) {
+  OperationReturn summary(status);
+  summary.SetAttribute(Attribute(Result::ATTR_NAME_UNIQUE_ID,
+                                 device.GetUniqueId()));
+  summary.SetAttribute(Attribute(Result::ATTR_NAME_OPERATION_NAME,
+                                 DeviceNames::OPERATION_DEVICE_INTERFACE));
+  return summary;
+}
+
+OperationRegistry* RegistryOf(Device& device) {
+  return dynamic_cast<OperationRegistry*>(&device);
+}
+
+class RefreshPredicate : public Device::ReenumeratePredicate {
+ public:
+  bool ShouldDiscover(Common::shared_ptr<Device>, const std::string&) override {
+    return false;
+  }
+  bool ShouldDescend(Common::shared_ptr<Device>, bool) override {
+    return false;
+  }
+  bool ShouldMarkChildrenStale(Common::shared_ptr<Device>) override {
+    return false;
+  }
+};
+
+class ResetPredicate : public Device::ReenumeratePredicate {
+ public:
+  bool ShouldAssociate(Common::shared_ptr<Device>,
+                       const std::string&) override {
+    return false;
+  }
+  bool ShouldDiscover(Common::shared_ptr<Device>, const std::string&) override {
+    return false;
+  }
+  bool ShouldRead(Common::shared_ptr<Device>, const std::string&) override {
+    return false;
+  }
+  bool ShouldRegisterWriteOperation(Common::shared_ptr<Device>,
+                                    const std::string&) override {
+    return false;
+  }
+};
+
+}  // namespace
+
+// ---- The predicate's base answers -------------------------------------------
+
+Device::ReenumeratePredicate::~ReenumeratePredicate() = default;
+
+bool Device::ReenumeratePredicate::ShouldAssociate(Common::shared_ptr<Device>,
+                                                   const std::string&) {
+  return true;
+}
+
+bool Device::ReenumeratePredicate::ShouldDiscover(Common::shared_ptr<Device>,
+                                                  const std::string&) {
+  return true;
+}
+
+bool Device::ReenumeratePredicate::ShouldRead(Common::shared_ptr<Device>,
+                                              const std::string&) {
+  return true;
+}
+
+bool Device::ReenumeratePredicate::ShouldDescend(Common::shared_ptr<Device>,
+                                                 bool) {
+  return true;
+}
+
+bool Device::ReenumeratePredicate::ShouldDeferWriteOperations() {
+  return false;
+}
+
+bool Device::ReenumeratePredicate::ShouldRegisterWriteOperation(
+    Common::shared_ptr<Device>, const std::string&) {
+  return true;
+}
+
+bool Device::ReenumeratePredicate::ShouldMarkChildrenStale(
+    Common::shared_ptr<Device>) {
+  return true;
+}
+
+// ---- Device's entry points --------------------------------------------------
+
+Device::ResultList Device::Reenumerate(ReenumeratePredicate& predicate) {
+  ReenumerationScope scope(GetUniqueId());
+  if (scope.nested()) {
+    ResultList refused;
+    refused.push_back(SummaryRecord(*this, Result::ATTR_VALUE_STATUS_FAILURE));
+    return refused;
+  }
+  Lock lock(*this);
+  return Reenumerator::Run(*this, predicate);
+}
+
+// Refresh and Reset leave the locking to Reenumerate: taking the tree's
+// mutex here first would take the two locks in the opposite order from
+// every other re-enumeration, and two threads doing both would deadlock.
+Device::ResultList Device::Refresh() {
+  RefreshPredicate predicate;
+  return Reenumerate(predicate);
+}
+
+Device::ResultList Device::Reset() {
+  ResetPredicate predicate;
+  return Reenumerate(predicate);
+}
+
+void Device::EnsureWriteOperations() {
+  Lock lock(*this);
+  if (!m_writeOperationsPending) return;
+  ReenumeratePredicate predicate;
+  Reenumerator::RegisterWriteOperations(*this, predicate);
+}
+
+void Device::RefreshWriteOperations() {
+  Lock lock(*this);
+  if (m_writeOperationsPending) {
+    EnsureWriteOperations();
+    return;
+  }
+  OperationList operations;
+  UnavailableList unavailable;
+  OperationRegistry* registry = RegistryOf(*this);
+  if (registry != nullptr) {
+    for (OperationRegistry::Iterator it = registry->RegistryBegin();
+         it != registry->RegistryEnd(); ++it) {
+      const unsigned int kind = (*it)->type();
+      if (kind != DeviceOperation::KIND_READ &&
+          kind != DeviceOperation::KIND_DISCOVER) {
+        continue;
+      }
+      const std::string name = (*it)->name();
+      if (HasOperation(name)) {
+        operations.push_back(*it);
+      } else if (HasUnavailableOperation(name)) {
+        unavailable.push_back(GetUnavailableOperation(name));
+      }
+    }
+  }
+  m_operations = operations;
+  m_unavailableOperations = unavailable;
+  m_writeOperationsPending = true;
+  EnsureWriteOperations();
+}
+
+// ---- The passes -------------------------------------------------------------
+
+Reenumerator::Reenumerator(Device::ReenumeratePredicate& predicate,
+                           const Common::shared_ptr<OperationContext>& context,
+                           Device::ResultList& results)
+    : m_predicate(predicate), m_context(context), m_results(results) {}
+
+Device::ResultList Reenumerator::Run(Device& device,
+                                     Device::ReenumeratePredicate& predicate) {
+  Device::Lock lock(device);
+  DebugLog::PrintfMask(DebugLog::kReenumerate, "Reenumerate Start");
+  Common::Timer timer;
+  Device::ResultList results;
+
+  Common::shared_ptr<OperationContext> context(
+      new OperationContext(OperationContext::kTopDownPass));
+  context->SetValue(OperationContext::ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID,
+                    device.GetValueFor(DeviceNames::ATTR_NAME_UNIQUE_ID));
+
+  // A device outside any tree has no handle of its own to start from.
+  Common::shared_ptr<Device> self = device.GetSelf();
+  if (self) {
+    Reenumerator passes(predicate, context, results);
+    passes.ClearAssociations(self);
+    DebugLog::PrintfMask(DebugLog::kReenumerate, "Top-Down Reenumerate");
+    passes.TopDown(self);
+    DebugLog::PrintfMask(DebugLog::kReenumerate, "CreateAssociations");
+    passes.Associate(self);
+    DebugLog::PrintfMask(DebugLog::kReenumerate, "Bottom-Up Reenumerate");
+    context->SetPass(OperationContext::kBottomUpPass);
+    passes.BottomUp(self);
+    DebugLog::PrintfMask(DebugLog::kReenumerate, "RegisterWriteOperations");
+    passes.WriteOperations(self);
+  }
+
+  if (Interface::NIMBMod::IsDebugXMLFileEnabled()) {
+    Common::shared_ptr<Common::OutputStream> file(new Common::OutputStreamToFile(
+        Common::GetApplicationName() + ".xml", false));
+    VisitorDebugXML dump(file);
+    Common::shared_ptr<Device> root = DeviceFactory().GetRootDevice();
+    if (root) dump.visit(*root);
+  }
+
+  OperationReturn summary =
+      SummaryRecord(device, Result::ATTR_VALUE_STATUS_SUCCESS);
+  if (Interface::NIMBMod::IsProfilingEnabled()) {
+    char seconds[64];
+    std::snprintf(seconds, sizeof(seconds), "%f", timer.elapsedSeconds());
+    summary.SetAttribute(Attribute(Result::ATTR_NAME_PERFORM_TIME, seconds));
+  }
+  results.push_back(summary);
+  DebugLog::PrintfMask(DebugLog::kReenumerate, "Reenumerate Complete");
+  return results;
+}
+
+Device::ChildList Reenumerator::Children(Device& device) {
+  Device::Lock lock(device);
+  Device::ChildList children;
+  for (Device::ChildIterator it = device.ChildrenBegin();
+       it != device.ChildrenEnd(); ++it) {
+    children.push_back(*it);
+  }
+  return children;
+}
+
+FilterReturn Reenumerator::ApplyFilter(
+    DeviceOperation& operation, const Common::shared_ptr<Device>& device) {
+  Common::shared_ptr<Filter> filter = operation.pFilter();
+  if (!filter) return FilterReturn();
+  return filter->Apply(device);
+}
+
+void Reenumerator::RecordRefusal(Device& device, FilterReturn verdict,
+                                 const std::string& operationName) {
+  verdict.SetAttribute(
+      Attribute(Result::ATTR_NAME_OPERATION_NAME, operationName));
+  device.m_unavailableOperations.push_back(
+      Common::shared_ptr<AttributeSource>(new AttributeSource(verdict)));
+}
+
+void Reenumerator::ClearAssociations(const Common::shared_ptr<Device>& device) {
+  Device::Lock lock(*device);
+  device->RemoveAllAssociations(false);
+  if (!m_predicate.ShouldDescend(device, false)) return;
+  Device::ChildList children = Children(*device);
+  for (Device::ChildIterator it = children.begin(); it != children.end();
+       ++it) {
+    ClearAssociations(*it);
+  }
+}
+
+void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
+  Device::Lock lock(*device);
+  const std::string id = device->GetUniqueId();
+  DebugLog::PrintfMask(DebugLog::kReenumerate, "Processing device: %s",
+                       id.c_str());
+  device->m_operations.clear();
+  device->m_unavailableOperations.clear();
+
+  if (m_predicate.ShouldMarkChildrenStale(device)) {
+    for (Device::ChildIterator it = device->ChildrenBegin();
+         it != device->ChildrenEnd(); ++it) {
+      Common::shared_ptr<Device> child = *it;
+      if (child->IsRediscoverable()) {
+        Device::Lock childLock(*child);
+        child->m_deleted = true;
+      }
+    }
+  }
+
+  OperationRegistry* registry = RegistryOf(*device);
+  if (registry != nullptr) {
+    for (OperationRegistry::Iterator it = registry->RegistryBegin();
+         it != registry->RegistryEnd(); ++it) {
+      Common::shared_ptr<DeviceOperation> operation = *it;
+      const unsigned int kind = operation->type();
+      if (kind == DeviceOperation::KIND_WRITE ||
+          kind == DeviceOperation::KIND_ASSOCIATION) {
+        continue;
+      }
+      const std::string name = operation->name();
+      FilterReturn verdict = ApplyFilter(*operation, device);
+      if (!verdict.IsAvailable()) {
+        RecordRefusal(*device, verdict, name);
+        continue;
+      }
+      const uint32_t mask = operation->GetPassMask();
+      if ((mask & (DeviceOperation::kPassTopDown |
+                   DeviceOperation::kPassTopDownAlso)) != 0) {
+        const bool perform = kind == DeviceOperation::KIND_READ
+                                 ? m_predicate.ShouldRead(device, name)
+                                 : m_predicate.ShouldDiscover(device, name);
+        if (perform) {
+          operation->SetContext(m_context);
+          m_results.push_back(device->Perform(operation));
+        }
+      }
+      operation->SetContext(Device::sm_idleContext);
+      device->m_operations.push_back(operation);
+    }
+  }
+
+  Device::ChildIterator it = device->ChildrenBegin();
+  while (it != device->ChildrenEnd()) {
+    Common::shared_ptr<Device> child = *it;
+    if (child->IsValid()) {
+      ++it;
+    } else {
+      it = device->RemoveChild(child);
+    }
+  }
+
+  if (!m_predicate.ShouldDescend(device, true)) return;
+  Device::ChildList children = Children(*device);
+  for (Device::ChildIterator c = children.begin(); c != children.end(); ++c) {
+    TopDown(*c);
+  }
+}
+
+void Reenumerator::Associate(const Common::shared_ptr<Device>& device) {
+  Device::Lock lock(*device);
+  OperationRegistry* registry = RegistryOf(*device);
+  if (registry != nullptr) {
+    for (OperationRegistry::Iterator it = registry->RegistryBegin();
+         it != registry->RegistryEnd(); ++it) {
+      Common::shared_ptr<DeviceOperation> operation = *it;
+      if (operation->type() != DeviceOperation::KIND_ASSOCIATION) continue;
+      if ((operation->GetPassMask() & DeviceOperation::kPassAssociation) == 0)
+        continue;
+      const std::string name = operation->name();
+      if (!m_predicate.ShouldAssociate(device, name)) continue;
+      FilterReturn verdict = ApplyFilter(*operation, device);
+      if (!verdict.IsAvailable()) {
+        RecordRefusal(*device, verdict, name);
+        continue;
+      }
+      // The context is left as it is; only an operation that never held
+      // one gets the idle context.
+      if (!operation->pContext()) operation->SetContext(Device::sm_idleContext);
+      m_results.push_back(device->Perform(operation));
+    }
+  }
+
+  if (!m_predicate.ShouldDescend(device, true)) return;
+  Device::ChildList children = Children(*device);
+  for (Device::ChildIterator c = children.begin(); c != children.end(); ++c) {
+    Associate(*c);
+  }
+}
+
+void Reenumerator::BottomUp(const Common::shared_ptr<Device>& device) {
+  Device::Lock lock(*device);
+  if (m_predicate.ShouldDescend(device, true)) {
+    Device::ChildList children = Children(*device);
+    for (Device::ChildIterator c = children.begin(); c != children.end();
+         ++c) {
+      BottomUp(*c);
+    }
+  }
+
+  OperationRegistry* registry = RegistryOf(*device);
+  if (registry == nullptr) return;
+  for (OperationRegistry::Iterator it = registry->RegistryBegin();
+       it != registry->RegistryEnd(); ++it) {
+    Common::shared_ptr<DeviceOperation> operation = *it;
+    if (operation->type() != DeviceOperation::KIND_READ) continue;
+    if (!ApplyFilter(*operation, device).IsAvailable()) continue;
+    if ((operation->GetPassMask() & DeviceOperation::kPassBottomUp) != 0 &&
+        m_predicate.ShouldRead(device, operation->name())) {
+      operation->SetContext(m_context);
+      m_results.push_back(device->Perform(operation));
+    }
+    operation->SetContext(Device::sm_idleContext);
+  }
+}
+
+void Reenumerator::WriteOperations(const Common::shared_ptr<Device>& device) {
+  Device::Lock lock(*device);
+  device->m_writeOperationsPending = true;
+  if (!m_predicate.ShouldDeferWriteOperations()) {
+    RegisterWriteOperations(*device, m_predicate);
+  }
+  if (!m_predicate.ShouldDescend(device, true)) return;
+  Device::ChildList children = Children(*device);
+  for (Device::ChildIterator c = children.begin(); c != children.end(); ++c) {
+    WriteOperations(*c);
+  }
+}
+
+void Reenumerator::RegisterWriteOperations(
+    Device& device, Device::ReenumeratePredicate& predicate) {
+  Device::Lock lock(device);
+  if (!device.m_writeOperationsPending) return;
+  // Cleared before the filters run: a filter that asks this device for its
+  // operations would otherwise start this registration again from inside
+  // itself, without end.
+  device.m_writeOperationsPending = false;
+
+  OperationRegistry* registry = RegistryOf(device);
+  if (registry == nullptr) return;
+  Common::shared_ptr<Device> self = device.GetSelf();
+  for (OperationRegistry::Iterator it = registry->RegistryBegin();
+       it != registry->RegistryEnd(); ++it) {
+    Common::shared_ptr<DeviceOperation> operation = *it;
+    if (operation->type() != DeviceOperation::KIND_WRITE) continue;
+    const std::string name = operation->name();
+    if (!predicate.ShouldRegisterWriteOperation(self, name)) continue;
+    DebugLog::PrintfMask(kWriteFilterLog, "Apply filter for operation: %s",
+                         name.c_str());
+    FilterReturn verdict = ApplyFilter(*operation, self);
+    if (verdict.IsAvailable()) {
+      operation->ClearArguments();
+      operation->SetContext(Device::sm_idleContext);
+      device.m_operations.push_back(operation);
+    } else {
+      RecordRefusal(device, verdict, name);
+    }
+  }
+}
+
+}  // namespace Core

@@ -1,0 +1,103 @@
+#include "core/root_settings.h"
+
+#include <string>
+
+#include "core/attribute_value.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_mod_root.h"
+#include "core/attributes/storagemod_mod_root.h"
+#include "core/device_operation.h"
+#include "core/supported_controllers.h"
+
+namespace VLKCOMMON {
+
+namespace {
+
+namespace Root = Interface::StorageMod::ModRoot;
+
+// Texts of the controller's constants (Interface::StorageMod::
+// ArrayController) that these writes use, kept here so that this file does
+// not depend on the controller class's headers.
+namespace Controller {
+constexpr char ATTR_NAME_CONTROLLER_NAME[] = "ATTR_NAME_CONTROLLER_NAME";
+constexpr char ATTR_NAME_DEVICE_CACHE[] = "ATTR_NAME_DEVICE_CACHE";
+constexpr char ATTR_VALUE_DEVICE_CACHE_ENABLED[] =
+    "ATTR_VALUE_DEVICE_CACHE_ENABLED";
+constexpr char ATTR_NAME_CLEAR_DEVICE_CACHE[] = "ATTR_NAME_CLEAR_DEVICE_CACHE";
+constexpr char ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE[] =
+    "ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE";
+}  // namespace Controller
+
+void SetArgument(Core::DeviceOperation& operation, const char* name,
+                 const char* value) {
+  operation.SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+// The offered operation of that name, or empty.
+Common::shared_ptr<Core::DeviceOperation> Offered(
+    const Common::shared_ptr<Core::Device>& device, const char* name) {
+  if (!device || !device->HasOperation(name)) {
+    return Common::shared_ptr<Core::DeviceOperation>();
+  }
+  return device->GetOperation(name);
+}
+
+// The two arguments that leave the command cache on with the
+// per-controller default enabled, command cache first.
+void SetCachesOn(Core::DeviceOperation& operation) {
+  SetArgument(operation, Root::ATTR_NAME_COMMAND_CACHE,
+              Root::ATTR_VALUE_COMMAND_CACHE_ENABLED);
+  SetArgument(operation, Root::ATTR_NAME_DEVICE_CACHE_DEFAULT,
+              Root::ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED);
+}
+
+}  // namespace
+
+void WriteAllowedControllerDiscovery(Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::DeviceOperation> operation =
+      Offered(device, Root::OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY);
+  if (!operation) return;
+  SetArgument(*operation, Root::ATTR_NAME_MASK_TYPE,
+              Root::ATTR_VALUE_MASK_TYPE_ENABLED);
+  for (const char* name : SupportedControllerNames()) {
+    SetArgument(*operation, Controller::ATTR_NAME_CONTROLLER_NAME, name);
+  }
+  device->Perform(operation);
+}
+
+void EnableModRootCaches(Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::DeviceOperation> operation =
+      Offered(device, Root::OPERATION_WRITE_CACHE_SETTINGS);
+  if (!operation) return;
+  SetCachesOn(*operation);
+  device->Perform(operation);
+}
+
+void FlushDeviceCache(Common::shared_ptr<Core::Device> device) {
+  if (!device) return;
+  const std::string type =
+      device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  // One name serves both kinds of device: the root's and the controller's
+  // cache-settings writes share their text.
+  Common::shared_ptr<Core::DeviceOperation> operation =
+      Offered(device, Root::OPERATION_WRITE_CACHE_SETTINGS);
+  if (!operation) return;
+
+  if (type == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
+    SetArgument(*operation, Root::ATTR_NAME_COMMAND_CACHE,
+                Root::ATTR_VALUE_COMMAND_CACHE_DISABLED);
+    device->Perform(operation);
+    SetCachesOn(*operation);
+    device->Perform(operation);
+    return;
+  }
+  SetArgument(*operation, Controller::ATTR_NAME_DEVICE_CACHE,
+              Controller::ATTR_VALUE_DEVICE_CACHE_ENABLED);
+  SetArgument(*operation, Controller::ATTR_NAME_CLEAR_DEVICE_CACHE,
+              Controller::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE);
+  device->Perform(operation);
+}
+
+}  // namespace VLKCOMMON

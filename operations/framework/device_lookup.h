@@ -1,0 +1,39 @@
+// Device lookups that filters and operations use to find what a device
+// belongs to and what lies below it: the owning controller, the logical
+// drives and the arrays.
+//
+// Lookups compare the device type attribute (ATTR_NAME_TYPE) as text and
+// never fail: no match gives an empty list or an empty pointer. A device
+// marked deleted is neither reported nor walked through, so a lookup never
+// reaches past a device that left the tree.
+
+#ifndef QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_
+#define QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_
+
+#include "common/list.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+
+namespace Operations {
+
+typedef Common::list<Common::shared_ptr<Core::Device> > DeviceList;
+
+// Every logical drive at or below device: depth first, a parent before its
+// children, children in their stored order; device itself when it is one.
+DeviceList FindLogicalDrives(Common::shared_ptr<Core::Device> device);
+// Every array at or below device, in the same order.
+DeviceList FindArrays(Common::shared_ptr<Core::Device> device);
+
+// The nearest array controller at or above device (device itself first);
+// when there is none, the nearest failed array controller; else empty.
+Common::shared_ptr<Core::Device> FindParentArrayController(
+    Common::shared_ptr<Core::Device> device);
+
+// As FindParentArrayController, but a host bus adapter is tried between the
+// two: array controller, host bus adapter, failed array controller.
+Common::shared_ptr<Core::Device> FindParentController(
+    Common::shared_ptr<Core::Device> device);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_

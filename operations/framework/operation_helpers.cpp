@@ -1,0 +1,19 @@
+#include "operations/framework/operation_helpers.h"
+
+#include <cstdio>
+
+namespace Operations {
+
+std::string ByteToString(std::uint8_t value) {
+  char text[21] = {};
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned int>(value));
+  return std::string(text);
+}
+
+void PublishAttribute(Core::AttributeSubscriber& set,
+                      const Core::Attribute& attribute, bool force) {
+  if (!force && attribute.second.GetText().empty()) return;
+  set.SetAttribute(attribute);
+}
+
+}  // namespace Operations

@@ -1,0 +1,31 @@
+// Small helpers that every operation uses to turn controller data into
+// result and device attributes.
+//
+// Their output is visible in every operation's result, so it is fixed:
+// numbers in plain unsigned decimal without leading zeros, and an attribute
+// whose value text is empty is not written at all (an older value of that
+// name stays in place) unless the caller forces it.
+
+#ifndef QMVLK_OPERATIONS_FRAMEWORK_OPERATION_HELPERS_H_
+#define QMVLK_OPERATIONS_FRAMEWORK_OPERATION_HELPERS_H_
+
+#include <cstdint>
+#include <string>
+
+#include "core/attribute_source.h"
+#include "core/attribute_value.h"
+
+namespace Operations {
+
+// The byte in unsigned decimal: "0", "7", "255".
+std::string ByteToString(std::uint8_t value);
+
+// Writes attribute into set, except when force is false and the value's
+// text is empty (a value holding nothing counts as empty). Only list-valued
+// attributes, whose text may legitimately be empty, are forced.
+void PublishAttribute(Core::AttributeSubscriber& set,
+                      const Core::Attribute& attribute, bool force = false);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FRAMEWORK_OPERATION_HELPERS_H_

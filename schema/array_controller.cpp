@@ -1,0 +1,118 @@
+#include "schema/array_controller.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/typed_accept.h"
+
+namespace Schema {
+
+namespace {
+
+namespace Names = Interface::StorageMod::ArrayController;
+
+// The identify bytes that carry the capability flags.
+constexpr std::size_t kFeaturesSupportedRaid1VozByte = 5;  // structure byte 123
+static_assert(offsetof(_IDENTIFY_CONTROLLER, pbFeaturesSupported) +
+                  kFeaturesSupportedRaid1VozByte == 123);
+static_assert(offsetof(_IDENTIFY_CONTROLLER, bMoreControllerFlags) == 145);
+static_assert(offsetof(_IDENTIFY_CONTROLLER, dwYetMoreControllerFlags) == 184);
+
+bool IsArray(const Common::shared_ptr<Core::Device>& device) {
+  return device && device->HasAttributeAndIs(
+                       Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                       Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
+}
+
+}  // namespace
+
+ArrayController::ArrayController(const std::string& address,
+                                 const std::uint16_t& maxLogicalDrives,
+                                 const std::uint16_t& maxPhysicalDrives,
+                                 const std::string& controllerKey)
+    : ConcreteBMICDevice(address, maxLogicalDrives, maxPhysicalDrives),
+      ConcreteSCSIDevice(address),
+      m_controllerKey(controllerKey) {
+  SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                               Names::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+}
+
+ArrayController::ArrayController(const std::string& address, bool /*unused*/,
+                                 const std::uint16_t& maxLogicalDrives,
+                                 const std::uint16_t& maxPhysicalDrives,
+                                 const std::string& controllerKey)
+    : ArrayController(address, maxLogicalDrives, maxPhysicalDrives,
+                      controllerKey) {}
+
+bool ArrayController::IsEqual(Core::Device* other) {
+  ArrayController* controller = dynamic_cast<ArrayController*>(other);
+  return controller != nullptr &&
+         controller->m_controllerKey == m_controllerKey;
+}
+
+void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
+  ArrayController* source = dynamic_cast<ArrayController*>(fresh.get());
+  if (source == nullptr || source == this) return;
+  ClearAttributes();
+  m_raid5Supported = source->m_raid5Supported;
+  m_raid1VozSupported = source->m_raid1VozSupported;
+  m_extendedDriveMapSupported = source->m_extendedDriveMapSupported;
+  m_largeLogicalDriveSupported = source->m_largeLogicalDriveSupported;
+  m_wwnSupported = source->m_wwnSupported;
+  m_joinSplitSupported = source->m_joinSplitSupported;
+  m_cacheWord = source->m_cacheWord;
+  m_cacheBoardPresent = source->m_cacheBoardPresent;
+  // The fresh discovery's address names the controller's current device
+  // node; the old one may since belong to another adapter.
+  static_cast<ConcreteBMICDevice&>(*this) =
+      static_cast<const ConcreteBMICDevice&>(*source);
+  static_cast<ConcreteSCSIDevice&>(*this) =
+      static_cast<const ConcreteSCSIDevice&>(*source);
+}
+
+std::string ArrayController::MakeUniqueId() const {
+  return "AC:" + m_controllerKey;
+}
+
+bool ArrayController::LinkChild(Common::shared_ptr<Core::Device> child) {
+  if (!IsArray(child)) {
+    for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
+      if (IsArray(*it)) {
+        m_children.insert(it, child);
+        return true;
+      }
+    }
+  }
+  m_children.push_back(child);
+  return true;
+}
+
+Core::OperationReturn ArrayController::Accept(Core::VisitorDevice* visitor) {
+  return Core::TypedAccept<VisitorArrayController>(*this, visitor);
+}
+
+void ArrayController::SetCapabilitiesFromIdentify(
+    const _IDENTIFY_CONTROLLER& identify) {
+  const std::uint8_t more = identify.bMoreControllerFlags;
+  std::uint32_t yetMore = 0;
+  std::memcpy(&yetMore, &identify.dwYetMoreControllerFlags, sizeof yetMore);
+  m_raid5Supported = (yetMore & 0x1u) == 0;
+  m_extendedDriveMapSupported = (more & 0x40u) != 0;
+  m_largeLogicalDriveSupported = (more & 0x80u) != 0;
+  m_wwnSupported = (more & 0x20u) != 0;
+  m_joinSplitSupported = (more & 0x10u) != 0;
+  m_raid1VozSupported =
+      (identify.pbFeaturesSupported[kFeaturesSupportedRaid1VozByte] & 0x02u) !=
+      0;
+}
+
+void ArrayController::MarkNotOK(const std::string& state) {
+  SetAttribute(Core::Attribute(Names::ATTR_NAME_STATUS,
+                               Names::ATTR_VALUE_STATUS_NOT_OK));
+  SetAttribute(Core::Attribute(Names::ATTR_NAME_CONTROLLER_STATE, state));
+}
+
+}  // namespace Schema

@@ -1,0 +1,55 @@
+#include "schema/command_record.h"
+
+#include <cstring>
+#include <string>
+
+#include "common/convertible.h"
+#include "core/attributes/nimbmod_operation_return.h"
+
+namespace Schema {
+
+namespace {
+
+namespace Result = Interface::NIMBMod::OperationReturn;
+
+void Publish(Core::OperationReturn& result, const char* name,
+             const std::string& text) {
+  result.SetAttribute(Core::Attribute(name, text));
+}
+
+std::string Decimal(unsigned value) { return Common::ToString(value); }
+
+}  // namespace
+
+bool ExecuteAndRecord(BmicCommand& command, BMICDevice& device,
+                      Core::OperationReturn& result) {
+  if (!result.IsSuccess()) return false;
+  if (command.Execute(&device)) return true;
+
+  const bool lowLevel = command.GetLowLevelStatus() != 0;
+  if (lowLevel) {
+    Publish(result, Result::ATTR_NAME_LOW_LEVEL_STATUS,
+            Common::ToString(static_cast<int>(command.GetLowLevelStatus())));
+  } else {
+    Publish(result, Result::ATTR_NAME_SCSI_COMMAND_STATUS,
+            Decimal(command.GetCommandStatus()));
+    Publish(result, Result::ATTR_NAME_SCSI_STATUS,
+            Decimal(command.GetSCSIStatus()));
+    Publish(result, Result::ATTR_NAME_SCSI_SENSE_KEY,
+            Decimal(command.GetSenseKey()));
+    Publish(result, Result::ATTR_NAME_SCSI_ASC, Decimal(command.GetASC()));
+    Publish(result, Result::ATTR_NAME_SCSI_ASCQ, Decimal(command.GetASCQ()));
+  }
+
+  const bool silent = !lowLevel && command.GetCommandStatus() == 0 &&
+                      command.GetSCSIStatus() == 0;
+  const char* status = Result::ATTR_VALUE_STATUS_FAILURE;
+  if (!silent && command.HasStatusDescription()) {
+    const char* described = command.GetStatusDescription();
+    if (described != nullptr) status = described;
+  }
+  Publish(result, Result::ATTR_NAME_STATUS, status);
+  return std::strcmp(status, Result::ATTR_VALUE_STATUS_SUCCESS) == 0;
+}
+
+}  // namespace Schema

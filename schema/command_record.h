@@ -1,0 +1,35 @@
+// ExecuteAndRecord: sends a controller command from a device class's own
+// helpers and writes a failure into the helper's result.
+//
+// The one implementation of the rule: the operation framework's
+// ExecuteAndRecordCommand and the device classes' own helpers (the drive
+// identify, for one) both come here.
+//   - a result that has already failed sends nothing and stays as it is
+//     (false, so a caller never goes on to read a buffer that was not
+//     transferred);
+//   - a command that succeeds leaves the result untouched (true);
+//   - a command that never reached the controller records
+//     ATTR_NAME_LOW_LEVEL_STATUS; one that did records its command status,
+//     SCSI status, sense key, ASC and ASCQ;
+//   - ATTR_NAME_STATUS then takes the status-description text of the
+//     outcome (ATTR_VALUE_STATUS_FAILURE when no row describes it), and
+//     the call is true exactly when that text is the success value.
+// A failed send whose statuses are all 0 carries no outcome that a row
+// could describe, so it is recorded as ATTR_VALUE_STATUS_FAILURE and never
+// read as success.
+
+#ifndef QMVLK_SCHEMA_COMMAND_RECORD_H_
+#define QMVLK_SCHEMA_COMMAND_RECORD_H_
+
+#include "command/bmic_command.h"
+#include "command/protocol_devices.h"
+#include "core/operation_return.h"
+
+namespace Schema {
+
+bool ExecuteAndRecord(BmicCommand& command, BMICDevice& device,
+                      Core::OperationReturn& result);
+
+}  // namespace Schema
+
+#endif  // QMVLK_SCHEMA_COMMAND_RECORD_H_

@@ -1,0 +1,37 @@
+#include "schema/phy.h"
+
+#include "common/convertible.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_phy.h"
+#include "core/typed_accept.h"
+
+namespace Schema {
+
+namespace Names = Interface::StorageMod::Phy;
+
+Phy::Phy(const std::uint16_t& phyNumber) : m_phyNumber(phyNumber) {
+  SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                               Names::ATTR_VALUE_TYPE_PHY));
+  SetAttribute(Core::Attribute(Names::ATTR_NAME_PHY_NUMBER,
+                               Core::AttributeValue::Of(m_phyNumber)));
+}
+
+Phy::~Phy() = default;
+
+bool Phy::IsEqual(Core::Device* other) {
+  Phy* phy = dynamic_cast<Phy*>(other);
+  return phy != nullptr && phy->m_phyNumber == m_phyNumber;
+}
+
+std::string Phy::MakeUniqueId() const {
+  Common::shared_ptr<Core::Device> parent =
+      const_cast<Phy&>(*this).GetParent();
+  const std::string prefix = parent ? parent->GetUniqueId() : std::string();
+  return prefix + ",PY:" + Common::ToString(unsigned{m_phyNumber});
+}
+
+Core::OperationReturn Phy::Accept(Core::VisitorDevice* visitor) {
+  return Core::TypedAccept<VisitorPhy>(*this, visitor);
+}
+
+}  // namespace Schema

@@ -1,2 +1,0 @@
-// Keeps the library non-empty while its parts are written.
-namespace { [[maybe_unused]] int placeholder_schema = 0; }

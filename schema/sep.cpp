@@ -1,0 +1,173 @@
+#include "schema/sep.h"
+
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+
+#include "common/convertible.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/typed_accept.h"
+#include "schema/owning_controller.h"
+#include "sysmod/device_address.h"
+
+namespace Schema {
+
+namespace {
+
+namespace Names = Interface::StorageMod::SEP;
+
+// The product fields (16 characters, blank-padded, as the inquiry data
+// carries them) of the enclosure-processor models that support each
+// feature, with the first firmware revision that does.
+constexpr std::size_t kProductIdLength = 16;
+constexpr const char kConfigurationModeModels[][kProductIdLength + 1] = {
+    "Corvex EP 12G   ",
+    "Corvex EP 12GX  ",
+};
+constexpr const char kZoningModels[][kProductIdLength + 1] = {
+    "Corvex EP 12GX  ",
+    "Corvex EP 24G   ",
+    "Corvex EP 24GX  ",
+};
+constexpr float kConfigurationModeRevision = 2.0f;
+constexpr float kZoningRevision = 3.1f;
+
+template <std::size_t N>
+constexpr bool AllFullLength(const char (&models)[N][kProductIdLength + 1]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (std::char_traits<char>::length(models[i]) != kProductIdLength) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(AllFullLength(kConfigurationModeModels));
+static_assert(AllFullLength(kZoningModels));
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
+         c == '\r';
+}
+
+// The longest numeric prefix of text after leading blanks, as strtod reads
+// it in the C locale (decimal or hexadecimal, optional sign, "inf" and
+// "nan"); 0 when there is none. The decimal point is always '.', whatever
+// the process locale says.
+double ReadRevision(const std::string& text) {
+  const char* begin = text.c_str();
+  const char* end = begin + text.size();
+  while (begin < end && IsBlank(*begin)) ++begin;
+  bool negative = false;
+  if (begin < end && (*begin == '+' || *begin == '-')) {
+    negative = *begin == '-';
+    ++begin;
+  }
+  // One sign only; the number itself reads without one.
+  if (begin < end && (*begin == '+' || *begin == '-')) return 0.0;
+  double value = 0.0;
+  std::from_chars_result read{begin, std::errc()};
+  if (end - begin > 2 && begin[0] == '0' &&
+      (begin[1] == 'x' || begin[1] == 'X')) {
+    read = std::from_chars(begin + 2, end, value, std::chars_format::hex);
+    if (read.ec == std::errc::invalid_argument || begin[2] == '-') {
+      // "0x" without hexadecimal digits reads as the 0 before the x.
+      value = 0.0;
+      read.ec = std::errc();
+    }
+  } else {
+    read = std::from_chars(begin, end, value, std::chars_format::general);
+  }
+  if (read.ec == std::errc::invalid_argument) return 0.0;
+  return negative ? -value : value;
+}
+
+template <std::size_t N>
+bool Supports(const SEP& sep, const char (&models)[N][kProductIdLength + 1],
+              float threshold) {
+  if (!sep.HasAttribute(Names::ATTR_NAME_PRODUCT_ID) ||
+      !sep.HasAttribute(Names::ATTR_NAME_FIRMWARE_REVISION)) {
+    return false;
+  }
+  const std::string product = sep.GetValueFor(Names::ATTR_NAME_PRODUCT_ID);
+  const float revision = static_cast<float>(
+      ReadRevision(sep.GetValueFor(Names::ATTR_NAME_FIRMWARE_REVISION)));
+  bool known = false;
+  for (std::size_t i = 0; i < N && !known; ++i) {
+    known = product == models[i];
+  }
+  return known && revision >= threshold;
+}
+
+std::uint16_t AddressNumberOf(const std::string& address) {
+  return static_cast<std::uint16_t>(Core::SysMod::GetAddressNumber(address));
+}
+
+}  // namespace
+
+SEP::SEP(const std::string& address)
+    : ConcreteSCSIDevice(address),
+      ConcreteCSMIDevice(address),
+      m_addressNumber(AddressNumberOf(address)) {
+  SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                               Names::ATTR_VALUE_TYPE_SEP));
+  SetAttribute(Core::Attribute(Names::ATTR_NAME_DEVICE_NUMBER,
+                               Common::ToString(unsigned{m_addressNumber})));
+}
+
+SEP::~SEP() = default;
+
+std::uint16_t SEP::GetAddressNumber() const {
+  return AddressNumberOf(ConcreteSCSIDevice::GetAddress());
+}
+
+bool SEP::IsEqual(Core::Device* other) {
+  SEP* sep = dynamic_cast<SEP*>(other);
+  return sep != nullptr &&
+         Core::SysMod::IsSameDeviceAddress(ConcreteSCSIDevice::GetAddress(),
+                                           sep->ConcreteSCSIDevice::GetAddress());
+}
+
+void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
+  const SEP* sep = dynamic_cast<const SEP*>(fresh.get());
+  if (sep == nullptr || sep == this) return;
+  static_cast<ConcreteSCSIDevice&>(*this) =
+      static_cast<const ConcreteSCSIDevice&>(*sep);
+  static_cast<ConcreteCSMIDevice&>(*this) =
+      static_cast<const ConcreteCSMIDevice&>(*sep);
+  m_addressNumber = sep->m_addressNumber;
+}
+
+std::string SEP::MakeUniqueId() const {
+  return OwningControllerId(const_cast<SEP&>(*this).GetParent()) + ",S:" +
+         Common::ToString(unsigned{GetAddressNumber()});
+}
+
+Core::OperationReturn SEP::Accept(Core::VisitorDevice* visitor) {
+  return Core::TypedAccept<VisitorSEP>(*this, visitor);
+}
+
+const char* SEP::GetSEPTypeText(const std::uint8_t& kind) {
+  switch (kind) {
+    case 1:
+      return Names::ATTR_VALUE_SEP_TYPE_DIRECT_SGPIO;
+    case 2:
+      return Names::ATTR_VALUE_SEP_TYPE_SGPIO_OVER_SMP;
+    case 3:
+      return Names::ATTR_VALUE_SEP_TYPE_SSP;
+    case 4:
+      return Names::ATTR_VALUE_SEP_TYPE_DIRECT_I2C;
+    default:
+      return Names::ATTR_VALUE_SEP_TYPE_SIMPLE;
+  }
+}
+
+bool SEP::SupportsConfigurationMode(const SEP& sep) {
+  return Supports(sep, kConfigurationModeModels, kConfigurationModeRevision);
+}
+
+bool SEP::SupportsZoning(const SEP& sep) {
+  return Supports(sep, kZoningModels, kZoningRevision);
+}
+
+}  // namespace Schema

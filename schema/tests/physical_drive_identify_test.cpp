@@ -1,0 +1,128 @@
+// End to end: a drive's identify command travels from the drive through
+// the forwarders of the devices above it to its controller's transport,
+// reaches a simulated Corvex controller and comes back into the result.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/mod_root.h"
+#include "schema/array_controller.h"
+#include "schema/physical_drive.h"
+#include "schema/storage_enclosure.h"
+#include "sim/simulated_platform.h"
+#include "sim/simulated_port.h"
+#include "sim/topology.h"
+#include "sysmod/device_address.h"
+#include "sysmod/port/platform_port.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+constexpr std::uint8_t kIdentifyPhysicalDrive = 0x15;
+
+// The bundled single-controller topology, with the faults a test adds,
+// served by a simulated port installed for the test's duration; below a
+// module root its controller, an enclosure and a drive in the enclosure.
+class PhysicalDriveIdentifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qmvlk_schema_identify_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    m_directory = pattern;
+  }
+
+  void TearDown() override {
+    m_root = Handle();
+    Interface::SysMod::Platform::Install(nullptr);
+    std::error_code ignored;
+    fs::remove_all(m_directory, ignored);
+  }
+
+  void Start(const Sim::Fault* fault) {
+    std::string error;
+    Sim::Topology topology;
+    const std::string bundled = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json";
+    ASSERT_TRUE(Sim::LoadTopologyFile(bundled, topology, error)) << error;
+    ASSERT_FALSE(topology.controllers.empty());
+    if (fault != nullptr) topology.controllers[0].faults.push_back(*fault);
+    const Sim::Controller& model = topology.controllers[0];
+    const std::string path = m_directory + "/topology.json";
+    ASSERT_TRUE(Sim::SaveTopologyFile(path, topology, error)) << error;
+    std::shared_ptr<Interface::SysMod::Platform::Port> port = Sim::MakeSimulatedPort(path, error);
+    ASSERT_TRUE(port) << error;
+    m_counters = Sim::CountersOf(*port);
+    ASSERT_NE(m_counters, nullptr);
+    Interface::SysMod::Platform::Install(port);
+
+    Core::SysMod::AddressFields fields;
+    fields[Core::SysMod::kFieldAdapterKey] = model.name;
+    fields[Core::SysMod::kFieldNodePath] = model.node.empty() ? "/dev/" + model.name : model.node;
+    fields[Core::SysMod::kFieldTransportMode] = "0";
+    fields[Core::SysMod::kFieldProtocolAddress] = Core::SysMod::kControllerSelfAddress;
+    fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindArrayController;
+    m_root = (new Schema::ModRoot())->GetSelf();
+    m_controller = Handle(new Schema::ArrayController(Core::SysMod::JoinDeviceAddress(fields), 64, 128, "1"));
+    m_root->AddChild(m_controller);
+    Handle enclosure(new Schema::StorageEnclosure(1, "CVXCG0001", "1I:1", 0));
+    m_controller->AddChild(enclosure);
+    m_drive = Handle(new Schema::PhysicalDrive("drive address", 1, 0));
+    enclosure->AddChild(m_drive);
+  }
+
+  Core::OperationReturn Identify(Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& data) {
+    BMICDevice& forwarder = dynamic_cast<Schema::PhysicalDrive&>(*m_drive);
+    return Schema::PhysicalDrive::IdentifyPhysicalDrive(forwarder, 1, data);
+  }
+
+  std::string m_directory;
+  Sim::Counters* m_counters = nullptr;
+  Handle m_root;
+  Handle m_controller;
+  Handle m_drive;
+};
+
+TEST_F(PhysicalDriveIdentifyTest, ReachesTheSimulatedControllerAndComesBack) {
+  Start(nullptr);
+  if (HasFatalFailure()) return;
+  Common::copy_ptr<PHYSICAL_DRIVE_STATUS> data;
+  Core::OperationReturn result = Identify(data);
+
+  EXPECT_EQ(m_counters->Commands(kIdentifyPhysicalDrive), 1u);
+  // The controller answered: whatever it said, the request was delivered.
+  EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS));
+  EXPECT_EQ(data.size(), 2560u);
+  // The transfer size was learned in the controller's own table.
+  BMICDevice& controller = dynamic_cast<Schema::ArrayController&>(*m_controller);
+  EXPECT_EQ(controller.GetTransferSize(kIdentifyPhysicalDrive), 2560u);
+  EXPECT_EQ(dynamic_cast<Schema::PhysicalDrive&>(*m_drive).GetMaxPhysicalDrivesSupported(), 128);
+}
+
+TEST_F(PhysicalDriveIdentifyTest, TheControllersRefusalLandsInTheResult) {
+  Sim::Fault fault;
+  fault.trigger = Sim::Fault::Trigger::kCommand;
+  fault.outcome = Sim::Fault::Outcome::kCheckCondition;
+  fault.opcode = kIdentifyPhysicalDrive;
+  fault.senseKey = 0x05;
+  fault.asc = 0x24;
+  Start(&fault);
+  if (HasFatalFailure()) return;
+  Common::copy_ptr<PHYSICAL_DRIVE_STATUS> data;
+  Core::OperationReturn result = Identify(data);
+
+  EXPECT_EQ(m_counters->Commands(kIdentifyPhysicalDrive), 1u);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_STATUS), "2");
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC), "36");
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ), "0");
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The diagnostic pages and vendor buffer a simulated enclosure processor
+// answers: the SES configuration page (0x01) with its enclosure
+// descriptor and one type descriptor header per element group, the
+// element descriptor page (0x07) whose descriptors carry the groups'
+// firmware versions, and the vendor buffer 0xD0 of subcomponent versions.
+// Offsets are written out here, never taken from the tool's layouts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace Sim {
+
+struct ElementGroup {
+  std::uint8_t elementType = 0;
+  std::uint8_t count = 0;
+  std::string overallText;  // text of the overall descriptor
+  std::string elementText;  // text of each element descriptor
+};
+
+struct EnclosureModel {
+  std::string vendor = "CORVEX";
+  std::string product = "CX-ENC-12";
+  std::string revision = "0102";
+  std::vector<ElementGroup> groups;
+  // Vendor buffer 0xD0: (component type, version) entries.
+  std::vector<std::pair<std::uint8_t, std::string>> componentVersions;
+
+  // {"vendor", "product", "revision", "groups": [{"type", "count",
+  // "overall", "element"}], "versions": [{"type", "version"}]}
+  static EnclosureModel FromJson(const nlohmann::json& j);
+};
+
+std::vector<std::uint8_t> ConfigurationPage(const EnclosureModel& model);
+std::vector<std::uint8_t> ElementDescriptorPage(const EnclosureModel& model);
+std::vector<std::uint8_t> SubcomponentVersionBuffer(const EnclosureModel& model);
+
+}  // namespace Sim

@@ -1,0 +1,97 @@
+#include "sim/lun_reports.h"
+
+#include <algorithm>
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t kShortEntry = 8;
+constexpr std::size_t kLongEntry = 24;
+constexpr std::uint8_t kFormatPlain = 0;
+constexpr std::uint8_t kFormatExtended = 1;
+constexpr std::uint8_t kFormatPhysical = 2;
+constexpr std::uint8_t kVolumeAddressing = 0x40;
+constexpr std::uint8_t kDeviceTypeDisk = 1;
+
+std::vector<std::uint8_t> Header(std::size_t listLength, std::uint8_t format) {
+  std::vector<std::uint8_t> reply(kHeaderSize, 0);
+  reply[0] = static_cast<std::uint8_t>(listLength >> 24);
+  reply[1] = static_cast<std::uint8_t>(listLength >> 16);
+  reply[2] = static_cast<std::uint8_t>(listLength >> 8);
+  reply[3] = static_cast<std::uint8_t>(listLength);
+  reply[4] = format;
+  return reply;
+}
+
+// A stable number of the controller, for the identifiers of its devices.
+std::uint32_t ControllerSeed(const Controller& controller) {
+  std::uint32_t seed = 2166136261u;
+  for (unsigned char c : controller.serialNumber + controller.name) seed = (seed ^ c) * 16777619u;
+  return seed;
+}
+
+std::vector<std::uint16_t> LogicalDriveNumbers(const Controller& controller) {
+  std::vector<std::uint16_t> numbers;
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& drive : array.logicalDrives) numbers.push_back(drive.number);
+  std::sort(numbers.begin(), numbers.end());
+  return numbers;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number) {
+  return {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8), 0, kVolumeAddressing, 0, 0, 0, 0};
+}
+
+std::vector<std::uint8_t> PhysicalDriveLun(std::uint16_t number) {
+  return {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(number & 0xFF), static_cast<std::uint8_t>((number >> 8) + 1)};
+}
+
+std::optional<std::vector<std::uint8_t>> BuildLogicalLunReport(const Controller& controller, std::uint8_t format) {
+  if (format != kFormatPlain && format != kFormatExtended) return std::nullopt;
+  const std::vector<std::uint16_t> numbers = LogicalDriveNumbers(controller);
+  const std::size_t entrySize = format == kFormatPlain ? kShortEntry : kLongEntry;
+  std::vector<std::uint8_t> reply = Header(numbers.size() * entrySize, format);
+  const std::uint32_t seed = ControllerSeed(controller);
+  for (std::uint16_t number : numbers) {
+    std::vector<std::uint8_t> entry = LogicalDriveLun(number);
+    entry.resize(entrySize, 0);
+    if (format == kFormatExtended) {
+      // A unique identifier: the family's prefix, the controller, the drive.
+      const std::uint8_t id[16] = {0x60, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 24),
+                                   static_cast<std::uint8_t>(seed >> 16), static_cast<std::uint8_t>(seed >> 8),
+                                   static_cast<std::uint8_t>(seed), 0x4C, 0x44, 0, 0, 0, 0,
+                                   static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
+      std::copy(std::begin(id), std::end(id), entry.begin() + 8);
+    }
+    reply.insert(reply.end(), entry.begin(), entry.end());
+  }
+  return reply;
+}
+
+std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller& controller, std::uint8_t format) {
+  if (format != kFormatPhysical) return std::nullopt;
+  std::vector<const PhysicalDrive*> drives;
+  for (const PhysicalDrive& drive : controller.physicalDrives) drives.push_back(&drive);
+  std::sort(drives.begin(), drives.end(), [](auto a, auto b) { return a->number < b->number; });
+  std::vector<std::uint8_t> reply = Header(drives.size() * kLongEntry, format);
+  const std::uint32_t seed = ControllerSeed(controller);
+  for (const PhysicalDrive* drive : drives) {
+    std::vector<std::uint8_t> entry = PhysicalDriveLun(drive->number);
+    entry.resize(kLongEntry, 0);
+    // SAS address: NAA 5, the family's prefix, the controller, the drive.
+    const std::uint8_t sas[8] = {0x50, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 8),
+                                 static_cast<std::uint8_t>(seed), static_cast<std::uint8_t>(drive->number >> 8),
+                                 static_cast<std::uint8_t>(drive->number)};
+    std::copy(std::begin(sas), std::end(sas), entry.begin() + 8);
+    entry[16] = kDeviceTypeDisk;
+    entry[17] = 0;
+    reply.insert(reply.end(), entry.begin(), entry.end());
+  }
+  return reply;
+}
+
+}  // namespace Sim

@@ -1,0 +1,38 @@
+// The controller's two LUN reports, built from its topology entry with
+// every entry byte placed by hand: REPORT LOGICAL LUNS (CDB 0xC2, reply
+// format 0 with 8-byte entries or 1 with 24-byte extended entries) lists
+// the logical drives; REPORT PHYSICAL LUNS (0xC3, format 2, 24-byte
+// entries) lists the physical drives.
+//
+// A reply is the 8-byte header (list length big-endian in bytes 0-3, the
+// format in byte 4) and the entries.
+//
+// Entry layouts the simulator writes:
+//   logical: bytes 0-1 drive number (low byte first), byte 3 0x40 (volume
+//     addressing); format 1 adds bytes 8-23, the drive's unique identifier.
+//   physical: byte 3 unit 0, byte 6 target, byte 7 bus counted from 1
+//     (drive number = (bus - 1) * 256 + target), bytes 8-15 the drive's
+//     SAS address, byte 16 device type 1 (disk), byte 17 flags 0.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+inline constexpr std::uint8_t kScsiReportLogicalLuns = 0xC2;
+inline constexpr std::uint8_t kScsiReportPhysicalLuns = 0xC3;
+
+// Null when the controller does not offer the format.
+std::optional<std::vector<std::uint8_t>> BuildLogicalLunReport(const Controller& controller, std::uint8_t format);
+std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller& controller, std::uint8_t format);
+
+// The 8-byte LUN address of logical drive number, and of physical drive
+// number, as the reports list them.
+std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number);
+std::vector<std::uint8_t> PhysicalDriveLun(std::uint16_t number);
+
+}  // namespace Sim

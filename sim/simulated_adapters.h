@@ -1,0 +1,42 @@
+// The adapters of the simulated machine that are not Corvex controllers:
+// SAS host bus adapters on the CSMI control node, aacraid adapters and
+// NVMe drives, read from the topology's "hostBusAdapters",
+// "aacraidAdapters" and "nvmeDrives" lists. The port hands them the nodes
+// they own and the files they show.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/aacraid_adapter.h"
+#include "sim/csmi_adapter.h"
+#include "sim/nvme_drive.h"
+#include "sim/topology.h"
+#include "sim/virtual_files.h"
+
+namespace Sim {
+
+inline constexpr char kCsmiControlNodePath[] = "/dev/mpt2ctl";
+
+class SimulatedAdapters {
+ public:
+  // Builds the adapters from the topology; adapters of an unchanged
+  // description are kept, with what their drives have stored.
+  void Build(const Topology& topology);
+  // Device nodes, /proc/scsi/aacraid texts and /dev/aac links.
+  void AddFiles(VirtualFiles& files) const;
+
+  bool OwnsNode(const std::string& path) const;
+  int Ioctl(const std::string& node, unsigned long request, void* argument);
+
+  CsmiAdapter* HostBusAdapter(std::uint32_t controllerNumber);
+
+ private:
+  std::string m_built;  // the description the adapters were built from
+  std::vector<std::unique_ptr<CsmiAdapter>> m_hostBusAdapters;
+  std::vector<std::unique_ptr<AacraidAdapter>> m_aacraid;  // in /dev/aac order
+  std::vector<std::unique_ptr<NvmeDrive>> m_nvme;
+};
+
+}  // namespace Sim

@@ -1,0 +1,318 @@
+#include "sim/simulated_drive.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint8_t kTestUnitReady = 0x00;
+constexpr std::uint8_t kRequestSense = 0x03;
+constexpr std::uint8_t kInquiry = 0x12;
+constexpr std::uint8_t kReceiveDiagnostic = 0x1C;
+constexpr std::uint8_t kReadCapacity10 = 0x25;
+constexpr std::uint8_t kRead10 = 0x28;
+constexpr std::uint8_t kWrite10 = 0x2A;
+constexpr std::uint8_t kReadBuffer = 0x3C;
+constexpr std::uint8_t kLogSense = 0x4D;
+constexpr std::uint8_t kModeSense10 = 0x5A;
+constexpr std::uint8_t kAtaPassThrough16 = 0x85;
+constexpr std::uint8_t kRead16 = 0x88;
+constexpr std::uint8_t kWrite16 = 0x8A;
+constexpr std::uint8_t kServiceActionIn16 = 0x9E;
+constexpr std::uint8_t kAscLbaOutOfRange = 0x21;
+constexpr std::uint8_t kSenseKeyRecovered = 0x01;
+
+std::string Text(const nlohmann::json& j, const char* key, const std::string& fallback) {
+  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
+}
+
+std::uint64_t Number(const nlohmann::json& j, const char* key, std::uint64_t fallback) {
+  return j.contains(key) && j[key].is_number_unsigned() ? j[key].get<std::uint64_t>() : fallback;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+void PutBig(std::uint8_t* p, std::uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    p[i] = static_cast<std::uint8_t>(value);
+    value >>= 8;
+  }
+}
+
+std::uint64_t GetBig(const std::uint8_t* p, int bytes) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 8> ParseSasAddress(const std::string& text) {
+  std::array<std::uint8_t, 8> address{};
+  for (std::size_t i = 0; i < 8 && 2 * i + 1 < text.size(); ++i)
+    address[i] = static_cast<std::uint8_t>(HexValue(text[2 * i]) * 16 + HexValue(text[2 * i + 1]));
+  return address;
+}
+
+SimulatedDrive::SimulatedDrive(const nlohmann::json& d) {
+  const std::string type = Text(d, "type", "sas");
+  if (type == "sata") m_type = Type::kSata;
+  if (type == "ses") m_type = Type::kEnclosure;
+  if (type == "tape") m_type = Type::kTape;
+  m_sasAddress = ParseSasAddress(Text(d, "sasAddress", ""));
+  m_vendor = Text(d, "vendor", m_vendor);
+  m_product = Text(d, "product", m_type == Type::kEnclosure ? "CX-ENC-12" : m_product);
+  m_revision = Text(d, "revision", m_revision);
+  m_serialNumber = Text(d, "serialNumber", m_serialNumber);
+  m_blocks = Number(d, "sizeBlocks", m_blocks);
+  m_blockSize = static_cast<std::uint32_t>(Number(d, "blockSize", m_blockSize));
+  if (m_blockSize == 0) m_blockSize = 512;
+  if (d.contains("enclosure")) m_enclosure = EnclosureModel::FromJson(d["enclosure"]);
+}
+
+void SimulatedDrive::Execute(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.empty()) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
+    return;
+  }
+  const bool disk = m_type == Type::kSas || m_type == Type::kSata;
+  switch (cdb[0]) {
+    case kTestUnitReady:
+      return;
+    case kRequestSense:
+      exchange.Reply(FixedSense(0, 0, 0), cdb.size() > 4 ? cdb[4] : 0);
+      return;
+    case kInquiry:
+      Inquiry(exchange);
+      return;
+    case kReadCapacity10:
+      if (disk) return ReadCapacity(exchange, false);
+      break;
+    case kServiceActionIn16:
+      if (disk && cdb.size() >= 16 && (cdb[1] & 0x1F) == 0x10) return ReadCapacity(exchange, true);
+      break;
+    case kRead10:
+    case kWrite10:
+      if (disk && cdb.size() >= 10)
+        return ReadWrite(exchange, GetBig(&cdb[2], 4), static_cast<std::uint32_t>(GetBig(&cdb[7], 2)),
+                         cdb[0] == kWrite10);
+      break;
+    case kRead16:
+    case kWrite16:
+      if (disk && cdb.size() >= 16)
+        return ReadWrite(exchange, GetBig(&cdb[2], 8), static_cast<std::uint32_t>(GetBig(&cdb[10], 4)),
+                         cdb[0] == kWrite16);
+      break;
+    case kModeSense10:
+      if (disk) return ModeSense(exchange);
+      break;
+    case kLogSense:
+      if (disk) return LogSense(exchange);
+      break;
+    case kReceiveDiagnostic:
+      if (m_type == Type::kEnclosure) return ReceiveDiagnostic(exchange);
+      break;
+    case kReadBuffer:
+      if (m_type == Type::kEnclosure) return ReadBuffer(exchange);
+      break;
+    case kAtaPassThrough16:
+      if (m_type == Type::kSata) return AtaPassThrough(exchange);
+      break;
+    default:
+      break;
+  }
+  exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
+}
+
+void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 6) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::size_t allocation = Bytes::GetBig16(cdb.data(), 3);
+  const bool evpd = (cdb[1] & 1) != 0;
+  std::vector<std::uint8_t> reply;
+  if (!evpd) {
+    if (cdb[2] != 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    reply.assign(96, 0);
+    reply[0] = m_type == Type::kEnclosure ? 0x0D : (m_type == Type::kTape ? 0x01 : 0x00);
+    reply[2] = 0x06;
+    reply[3] = 0x02;
+    reply[4] = static_cast<std::uint8_t>(reply.size() - 5);
+    Bytes::PutText(reply.data(), 8, 8, m_vendor, ' ');
+    Bytes::PutText(reply.data(), 16, 16, m_product, ' ');
+    Bytes::PutText(reply.data(), 32, 4, m_revision, ' ');
+    return exchange.Reply(reply, allocation);
+  }
+  const std::uint8_t type = m_type == Type::kEnclosure ? 0x0D : (m_type == Type::kTape ? 0x01 : 0x00);
+  switch (cdb[2]) {
+    case 0x00:
+      reply = {type, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
+      break;
+    case 0x80:
+      reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(m_serialNumber.size())};
+      reply.insert(reply.end(), m_serialNumber.begin(), m_serialNumber.end());
+      break;
+    case 0x83: {
+      // The SAS address as an NAA 6 designator of 16 bytes, a vendor id
+      // and the target port's NAA 5 designator.
+      reply = {type, 0x83, 0x00, 0x00};
+      std::vector<std::uint8_t> naa6 = {0x01, 0x03, 0x00, 0x10, 0x60};
+      naa6.insert(naa6.end(), m_sasAddress.begin(), m_sasAddress.end());
+      naa6.resize(4 + 16, 0x00);
+      const std::vector<std::uint8_t> vendor = {0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01};
+      std::vector<std::uint8_t> port = {0x61, 0x93, 0x00, 0x08};
+      port.insert(port.end(), m_sasAddress.begin(), m_sasAddress.end());
+      reply.insert(reply.end(), naa6.begin(), naa6.end());
+      reply.insert(reply.end(), vendor.begin(), vendor.end());
+      reply.insert(reply.end(), port.begin(), port.end());
+      reply[3] = static_cast<std::uint8_t>(reply.size() - 4);
+      break;
+    }
+    default:
+      return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  }
+  exchange.Reply(reply, allocation);
+}
+
+void SimulatedDrive::ReadCapacity(ScsiExchange& exchange, bool sixteen) {
+  const std::uint64_t last = m_blocks == 0 ? 0 : m_blocks - 1;
+  if (!sixteen) {
+    std::vector<std::uint8_t> reply(8, 0);
+    PutBig(reply.data(), last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
+    PutBig(reply.data() + 4, m_blockSize, 4);
+    return exchange.Reply(reply, 8);
+  }
+  std::vector<std::uint8_t> reply(32, 0);
+  PutBig(reply.data(), last, 8);
+  PutBig(reply.data() + 8, m_blockSize, 4);
+  exchange.Reply(reply, GetBig(&exchange.cdb[10], 4));
+}
+
+void SimulatedDrive::ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t blocks, bool write) {
+  if (lba > m_blocks || blocks > m_blocks - lba)
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLbaOutOfRange, 0);
+  const std::size_t bytes = static_cast<std::size_t>(blocks) * m_blockSize;
+  if (bytes > exchange.dataLength || (write ? !exchange.DataOut() : !exchange.DataIn()))
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  for (std::uint32_t i = 0; i < blocks; ++i) {
+    std::uint8_t* at = exchange.data + static_cast<std::size_t>(i) * m_blockSize;
+    if (write) {
+      m_written[lba + i].assign(at, at + m_blockSize);
+    } else {
+      const auto found = m_written.find(lba + i);
+      if (found == m_written.end())
+        std::memset(at, 0, m_blockSize);
+      else
+        std::memcpy(at, found->second.data(), m_blockSize);
+    }
+  }
+  exchange.transferred = bytes;
+}
+
+void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 10) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::uint8_t page = cdb[2] & 0x3F;
+  std::vector<std::uint8_t> caching(20, 0), control(12, 0);
+  caching[0] = 0x08, caching[1] = 18, caching[2] = 0x04;  // write cache enabled
+  control[0] = 0x0A, control[1] = 10;
+  std::vector<std::uint8_t> reply(8, 0);
+  if (page == 0x08 || page == 0x3F) reply.insert(reply.end(), caching.begin(), caching.end());
+  if (page == 0x0A || page == 0x3F) reply.insert(reply.end(), control.begin(), control.end());
+  if (reply.size() == 8) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  PutBig(reply.data(), reply.size() - 2, 2);
+  exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
+}
+
+void SimulatedDrive::LogSense(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 10) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::uint8_t page = cdb[2] & 0x3F;
+  std::vector<std::uint8_t> reply;
+  if (page == 0x00) {
+    reply = {0x00, 0x00, 0x00, 0x03, 0x00, 0x0D, 0x2F};
+  } else if (page == 0x2F) {
+    // Informational exceptions: parameter 0, no exception, 30 degrees.
+    reply = {0x2F, 0x00, 0x00, 0x08, 0x00, 0x00, 0x03, 0x04, 0x00, 0x00, 30, 0x00};
+  } else {
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  }
+  exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
+}
+
+void SimulatedDrive::ReceiveDiagnostic(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 6 || (cdb[1] & 1) == 0)
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::size_t allocation = Bytes::GetBig16(cdb.data(), 3);
+  if (cdb[2] == 0x01) return exchange.Reply(ConfigurationPage(m_enclosure), allocation);
+  if (cdb[2] == 0x07) return exchange.Reply(ElementDescriptorPage(m_enclosure), allocation);
+  exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+}
+
+void SimulatedDrive::ReadBuffer(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 10 || cdb[1] != 0x01 || cdb[2] != 0xD0)
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::size_t allocation = static_cast<std::size_t>(GetBig(&cdb[6], 3));
+  exchange.Reply(SubcomponentVersionBuffer(m_enclosure), allocation);
+}
+
+void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 16) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::uint8_t command = cdb[14];
+  std::uint8_t error = 0, status = 0x50;  // drive ready, seek complete
+  std::uint8_t countLow = 0;
+  if (command == 0xEC) {
+    std::vector<std::uint8_t> identify(512, 0);
+    // Strings in ATA order: the two bytes of each word swapped.
+    auto putAta = [&](std::size_t at, std::size_t width, const std::string& text) {
+      std::string padded = text;
+      padded.resize(width, ' ');
+      for (std::size_t i = 0; i + 1 < width; i += 2) {
+        identify[at + i] = static_cast<std::uint8_t>(padded[i + 1]);
+        identify[at + i + 1] = static_cast<std::uint8_t>(padded[i]);
+      }
+    };
+    putAta(20, 20, m_serialNumber);
+    putAta(46, 8, m_revision);
+    putAta(54, 40, m_vendor + " " + m_product);
+    Bytes::Put32(identify.data(), 200, static_cast<std::uint32_t>(m_blocks));  // words 100-103
+    std::memcpy(identify.data() + 216, m_sasAddress.data(), 8);
+    exchange.Reply(identify, 512);
+  } else if (command == 0x2F) {
+    exchange.Reply(std::vector<std::uint8_t>(exchange.dataLength, 0), exchange.dataLength);
+  } else if (command == 0xB4 && cdb[4] == 0x00) {
+    countLow = 0x80;  // sanitize completed without error
+  } else {
+    error = 0x04;  // aborted
+    status = 0x51;
+  }
+  // The returned registers as ATA status return descriptor sense data.
+  std::vector<std::uint8_t> sense(22, 0);
+  sense[0] = 0x72;
+  sense[1] = kSenseKeyRecovered;
+  sense[3] = 0x1D;  // ATA pass through information available
+  sense[7] = 14;
+  sense[8] = 0x09;
+  sense[9] = 0x0C;
+  sense[11] = error;
+  sense[13] = countLow;
+  sense[20] = 0x40;  // device
+  sense[21] = status;
+  exchange.scsiStatus = kScsiStatusCheckCondition;
+  exchange.commandStatus = kCommandStatusTargetStatus;
+  exchange.sense = sense;
+}
+
+}  // namespace Sim

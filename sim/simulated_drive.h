@@ -1,0 +1,65 @@
+// A simulated drive or enclosure processor at the end of a SAS path: it
+// answers the CDBs that reach it through a host bus adapter's SSP
+// pass-through or an aacraid raw SRB. Direct-access drives answer INQUIRY
+// with its VPD pages, READ CAPACITY, block reads and writes on a small
+// in-memory block store, mode and log pages; SATA drives also answer ATA
+// PASS-THROUGH(16) with descriptor-format sense carrying the returned
+// registers; enclosure processors answer the SES diagnostic pages and
+// their vendor version buffer. Anything else is CHECK CONDITION.
+//
+// Described in the topology as
+//   {"type": "sas" | "sata" | "ses" | "tape", "sasAddress": "hex",
+//    "vendor", "product", "revision", "serialNumber", "sizeBlocks",
+//    "blockSize", "enclosure": {...}}
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/enclosure_pages.h"
+#include "sim/scsi_exchange.h"
+
+namespace Sim {
+
+class SimulatedDrive {
+ public:
+  enum class Type { kSas, kSata, kEnclosure, kTape };
+
+  explicit SimulatedDrive(const nlohmann::json& description);
+
+  Type GetType() const { return m_type; }
+  const std::array<std::uint8_t, 8>& SasAddress() const { return m_sasAddress; }
+
+  void Execute(ScsiExchange& exchange);
+
+ private:
+  void Inquiry(ScsiExchange& exchange);
+  void ReadCapacity(ScsiExchange& exchange, bool sixteen);
+  void ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t blocks, bool write);
+  void ModeSense(ScsiExchange& exchange);
+  void LogSense(ScsiExchange& exchange);
+  void ReceiveDiagnostic(ScsiExchange& exchange);
+  void ReadBuffer(ScsiExchange& exchange);
+  void AtaPassThrough(ScsiExchange& exchange);
+
+  Type m_type = Type::kSas;
+  std::array<std::uint8_t, 8> m_sasAddress{};
+  std::string m_vendor = "CORVEX";
+  std::string m_product = "CX-SAS-600";
+  std::string m_revision = "C100";
+  std::string m_serialNumber = "SIMDRIVE";
+  std::uint64_t m_blocks = 2048;
+  std::uint32_t m_blockSize = 512;
+  EnclosureModel m_enclosure;
+  std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far
+};
+
+// Reads a SAS address written as up to 16 hex digits, first byte first.
+std::array<std::uint8_t, 8> ParseSasAddress(const std::string& text);
+
+}  // namespace Sim

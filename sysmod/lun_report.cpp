@@ -1,0 +1,66 @@
+#include "sysmod/lun_report.h"
+
+#include <algorithm>
+
+#include "sysmod/entry_points.h"
+
+namespace Core::SysMod {
+
+namespace {
+
+namespace Cmd = Interface::SysMod::Command;
+
+constexpr std::uint32_t kReportTimeout = 1000;
+constexpr std::uint8_t kCdbLength = 12;
+
+std::uint32_t BigEndian32(const std::uint8_t* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
+bool SendReport(const std::string& address, std::uint8_t operationCode, std::uint8_t format,
+                std::vector<std::uint8_t>& buffer) {
+  std::uint8_t cdb[kCdbLength] = {};
+  cdb[0] = operationCode;
+  cdb[1] = format;
+  const std::uint32_t length = static_cast<std::uint32_t>(buffer.size());
+  cdb[6] = static_cast<std::uint8_t>(length >> 24);
+  cdb[7] = static_cast<std::uint8_t>(length >> 16);
+  cdb[8] = static_cast<std::uint8_t>(length >> 8);
+  cdb[9] = static_cast<std::uint8_t>(length);
+  std::fill(buffer.begin(), buffer.end(), 0);
+  Cmd::SCSIRequest request{};
+  request.direction = Cmd::kDirectionIn;
+  request.timeout = kReportTimeout;
+  request.cdb = cdb;
+  request.cdbLength = kCdbLength;
+  request.buffer = buffer.data();
+  request.length = length;
+  return SendSCSIRequest(address, &request);
+}
+
+}  // namespace
+
+std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCode, std::uint8_t format,
+                            std::vector<std::uint8_t>& entries) {
+  entries.clear();
+  std::vector<std::uint8_t> header(kLunReportHeaderSize);
+  if (!SendReport(address, operationCode, format, header)) return 0;
+  const std::uint32_t announced = std::min(BigEndian32(header.data()), kMaxLunListLength);
+  if (announced / kLunReportEntrySize == 0) return 0;
+
+  std::vector<std::uint8_t> reply(announced + kLunReportHeaderSize);
+  if (!SendReport(address, operationCode, format, reply)) return 0;
+  const std::uint32_t listed = BigEndian32(reply.data());
+  const std::size_t used = std::min<std::size_t>({announced, listed, reply.size() - kLunReportHeaderSize});
+  const std::size_t count = used / kLunReportEntrySize;
+  entries.assign(reply.begin() + kLunReportHeaderSize,
+                 reply.begin() + static_cast<std::ptrdiff_t>(kLunReportHeaderSize + count * kLunReportEntrySize));
+  return static_cast<std::uint32_t>(count);
+}
+
+bool IsEmptyLunEntry(const std::uint8_t* entry) {
+  return std::all_of(entry, entry + kLunReportEntrySize, [](std::uint8_t b) { return b == 0; });
+}
+
+}  // namespace Core::SysMod

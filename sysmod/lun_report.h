@@ -1,0 +1,36 @@
+// The two-step LUN report exchange with a controller, as the logical and
+// physical device enumerations issue it: a first request reads the 8-byte
+// header for the list length, a second reads header and list.
+//
+// The device's lengths are not trusted: the list used is bounded by the
+// first reply, by the second reply and by the buffer, and a list length
+// beyond kMaxLunListLength is cut to it, so a short or inflated answer
+// never yields entries the device did not send.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Core::SysMod {
+
+inline constexpr std::size_t kLunReportHeaderSize = 8;
+inline constexpr std::size_t kLunReportEntrySize = 24;  // extended logical and physical type 2 entries
+// The largest list read: 8192 entries.
+inline constexpr std::uint32_t kMaxLunListLength = 8192 * kLunReportEntrySize;
+
+inline constexpr std::uint8_t kReportLogicalLuns = 0xC2;
+inline constexpr std::uint8_t kReportPhysicalLuns = 0xC3;
+inline constexpr std::uint8_t kReportLogicalLunsAac = 0xC4;  // through an aacraid adapter
+
+// Sends the report with the operation code and reply format to the address
+// and leaves the whole 24-byte entries of the reply in entries (header
+// removed). Returns the number of entries; 0 when either request did not
+// go through or the list is empty.
+std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCode, std::uint8_t format,
+                            std::vector<std::uint8_t>& entries);
+
+// True when all bytes of the entry are zero: no device names itself so.
+bool IsEmptyLunEntry(const std::uint8_t* entry);
+
+}  // namespace Core::SysMod

@@ -1,0 +1,11 @@
+#include "sysmod/storage_volumes.h"
+
+namespace Core::SysMod {
+
+bool DiscoverStorageVolumes(const std::string&, Common::list<std::string>&) { return false; }
+
+bool DiscoverDiskExtents(const std::string&, Common::list<DiskExtentRecord>&) { return false; }
+
+bool GetStorageVolumeInfo(const std::string&, StorageVolumeInfo&) { return true; }
+
+}  // namespace Core::SysMod
