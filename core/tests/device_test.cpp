@@ -84,10 +84,10 @@ TEST_F(DeviceTreeTest, RediscoveryKeepsTheNodeAndMergesItsAttributes) {
   // Controllers replace: the rediscovered node is the same object, with
   // the new firmware, and what the hardware no longer reports is gone.
   ASSERT_TRUE(one->HasAttribute("ATTR_NAME_CACHE"));  // cached lookup
-  ControllerSpec& spec = *hw.FindController("1");
-  spec.firmware = "2.00";
-  spec.attributes.erase("ATTR_NAME_CACHE");
-  spec.attributes["ATTR_NAME_MODEL"] = "Corvex C200";
+  ControllerSpec& entry = *hw.FindController("1");
+  entry.firmware = "2.00";
+  entry.attributes.erase("ATTR_NAME_CACHE");
+  entry.attributes["ATTR_NAME_MODEL"] = "Corvex C200";
   TestSchema::Discover(root, hw);
 
   EXPECT_EQ(TestSchema::ChildById(root, "TC:1").get(), one.get());

@@ -230,13 +230,13 @@ inline ScriptOp::Body DiscoverShelves(FakeHardware& hardware) {
 
 inline ScriptOp::Body DiscoverDisks(FakeHardware& hardware) {
   return [&hardware](Core::Device& shelf) {
-    ControllerSpec* spec = hardware.FindController(
+    ControllerSpec* entry = hardware.FindController(
         shelf.GetValueFor(TestSchema::ATTR_NAME_SLOT));
-    if (spec == nullptr) {
+    if (entry == nullptr) {
       return Core::OperationReturn(
           Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
     }
-    for (auto it = spec->drives.begin(); it != spec->drives.end(); ++it) {
+    for (auto it = entry->drives.begin(); it != entry->drives.end(); ++it) {
       Common::shared_ptr<Core::Device> fresh(new Disk(it->bay));
       TestSchema::SetAll(*fresh, it->attributes);
       shelf.AddChild(fresh);

@@ -32,9 +32,9 @@ class ReenumerateTest : public ReenumFixture {
     readShelf = Add<Shelf>(
         "READ_SHELF", DeviceOperation::KIND_READ,
         DeviceOperation::kMaskWithBottomUp, [this](Core::Device& shelf) {
-          ControllerSpec* spec =
+          ControllerSpec* entry =
               hardware.FindController(shelf.GetValueFor(TestSchema::ATTR_NAME_SLOT));
-          if (spec != nullptr) TestSchema::SetAll(shelf, spec->attributes);
+          if (entry != nullptr) TestSchema::SetAll(shelf, entry->attributes);
           return Core::OperationReturn();
         });
     Add<Shelf>("DISCOVER_DISKS", DeviceOperation::KIND_DISCOVER,
@@ -99,9 +99,9 @@ TEST_F(ReenumerateTest, AttributeNoLongerReportedDisappearsWhenClassReplaces) {
   ASSERT_TRUE(shelf->HasAttribute(kX));
   ASSERT_TRUE(disk->HasAttribute(kX));
 
-  ControllerSpec* spec = hardware.FindController("1");
-  spec->attributes.erase(kX);
-  spec->drives.begin()->attributes.clear();
+  ControllerSpec* entry = hardware.FindController("1");
+  entry->attributes.erase(kX);
+  entry->drives.begin()->attributes.clear();
   Full();
 
   EXPECT_FALSE(shelf->HasAttribute(kX));

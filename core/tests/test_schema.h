@@ -86,9 +86,9 @@ struct FakeHardware {
   Common::list<ControllerSpec> controllers;
 
   ControllerSpec& AddController(const std::string& slot) {
-    ControllerSpec spec;
-    spec.slot = slot;
-    controllers.push_back(spec);
+    ControllerSpec entry;
+    entry.slot = slot;
+    controllers.push_back(entry);
     ControllerSpec* last = nullptr;
     for (Common::list<ControllerSpec>::iterator it = controllers.begin();
          it != controllers.end(); ++it) {
@@ -322,12 +322,12 @@ class DiscoverDrives : public TestOperation, public VisitorController {
 
   Core::OperationReturn visit(Controller& controller) override {
     ++runs;
-    ControllerSpec* spec =
+    ControllerSpec* entry =
         m_hardware.FindController(controller.GetValueFor(ATTR_NAME_SLOT));
-    if (spec == nullptr)
+    if (entry == nullptr)
       return Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
-    for (Common::list<DriveSpec>::iterator it = spec->drives.begin();
-         it != spec->drives.end(); ++it) {
+    for (Common::list<DriveSpec>::iterator it = entry->drives.begin();
+         it != entry->drives.end(); ++it) {
       Common::shared_ptr<Core::Device> fresh(new Drive(it->bay));
       SetAll(*fresh, it->attributes);
       controller.AddChild(fresh);
@@ -350,11 +350,11 @@ class ReadControllerInfo : public TestOperation, public VisitorController {
 
   Core::OperationReturn visit(Controller& controller) override {
     ++runs;
-    ControllerSpec* spec =
+    ControllerSpec* entry =
         m_hardware.FindController(controller.GetValueFor(ATTR_NAME_SLOT));
-    if (spec == nullptr)
+    if (entry == nullptr)
       return Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
-    SetAll(controller, spec->attributes);
+    SetAll(controller, entry->attributes);
     return Core::OperationReturn();
   }
   using Core::VisitorDevice::visit;

@@ -60,10 +60,10 @@ TEST(ArrayTest, PublishesNumberAndKnownSpareRebuildModes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    Spec spec;
-    spec.number = 65535;
-    spec.mode = c.mode;
-    Handle array = MakeArray(spec);
+    Spec entry;
+    entry.number = 65535;
+    entry.mode = c.mode;
+    Handle array = MakeArray(entry);
     EXPECT_TRUE(array->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Names::ATTR_VALUE_TYPE_ARRAY));
     EXPECT_EQ(array->GetValueFor(Names::ATTR_NAME_ARRAY_NUMBER), "65535");
     EXPECT_EQ(array->HasAttribute(Names::ATTR_NAME_SPARE_REBUILD_MODE), c.expected != nullptr);
@@ -77,9 +77,9 @@ TEST(ArrayTest, PublishesNumberAndKnownSpareRebuildModes) {
 TEST(ArrayTest, UniqueIdFollowsTheOwningController) {
   Handle root = MakeRoot();
   Handle controller = ControllerUnder(root, "X");
-  Spec spec;
-  spec.number = 10;
-  Handle array = Attach(controller, MakeArray(spec));
+  Spec entry;
+  entry.number = 10;
+  Handle array = Attach(controller, MakeArray(entry));
   EXPECT_EQ(array->GetUniqueId(), "AC:X,A:10");
   EXPECT_EQ(array->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), "AC:X,A:10");
 }
@@ -170,9 +170,9 @@ TEST(ArrayTest, RediscoveryTakesTheFreshStateAndClearsTheChangedFlag) {
 }
 
 TEST(ArrayTest, LogicalDrivesAreAddedAndRemovedWithinTheMapOnly) {
-  Spec spec;
-  spec.logical = LogicalDriveMap(1);
-  Handle array = MakeArray(spec);
+  Spec entry;
+  entry.logical = LogicalDriveMap(1);
+  Handle array = MakeArray(entry);
   Schema::Array& a = AsArray(array);
   a.AddLogicalDrive(7);
   a.AddLogicalDrive(8);
@@ -185,11 +185,11 @@ TEST(ArrayTest, LogicalDrivesAreAddedAndRemovedWithinTheMapOnly) {
 }
 
 TEST(ArrayTest, CloneCopiesEveryField) {
-  Spec spec;
-  spec.number = 4;
-  spec.data = MapOf<PhysicalDriveMap>(16, {3});
-  spec.entries.push_back(Schema::Array::Entry("a", 2));
-  Handle array = MakeArray(spec);
+  Spec entry;
+  entry.number = 4;
+  entry.data = MapOf<PhysicalDriveMap>(16, {3});
+  entry.entries.push_back(Schema::Array::Entry("a", 2));
+  Handle array = MakeArray(entry);
   AsArray(array).SetChangedFlag(true);
   Handle copy = array->Clone();
   ASSERT_TRUE(copy);
@@ -197,7 +197,7 @@ TEST(ArrayTest, CloneCopiesEveryField) {
   Schema::Array& clone = AsArray(copy);
   EXPECT_TRUE(clone.GetChangedFlag());
   EXPECT_EQ(clone.GetArrayNumber(), 4);
-  EXPECT_TRUE(clone.GetDataDriveMap() == spec.data);
+  EXPECT_TRUE(clone.GetDataDriveMap() == entry.data);
   EXPECT_EQ(clone.GetEntries().size(), 1u);
 }
 
