@@ -24,6 +24,6 @@
 #define QMVLK_CORE_ATTRIBUTES_NAME_CONSTANT_H_
 
 #define QMVLK_NAME_CONSTANT(identifier) \
-  inline char const* identifier = #identifier;
+  inline char const* const identifier = #identifier;
 
 #endif  // QMVLK_CORE_ATTRIBUTES_NAME_CONSTANT_H_
