@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/enclosure_processors.h"
+
 namespace Sim {
 
 namespace {
@@ -14,6 +16,7 @@ constexpr std::uint8_t kFormatExtended = 1;
 constexpr std::uint8_t kFormatPhysical = 2;
 constexpr std::uint8_t kVolumeAddressing = 0x40;
 constexpr std::uint8_t kDeviceTypeDisk = 1;
+constexpr std::uint8_t kDeviceTypeSep = 6;
 
 std::vector<std::uint8_t> Header(std::size_t listLength, std::uint8_t format) {
   std::vector<std::uint8_t> reply(kHeaderSize, 0);
@@ -25,13 +28,6 @@ std::vector<std::uint8_t> Header(std::size_t listLength, std::uint8_t format) {
   return reply;
 }
 
-// A stable number of the controller, for the identifiers of its devices.
-std::uint32_t ControllerSeed(const Controller& controller) {
-  std::uint32_t seed = 2166136261u;
-  for (unsigned char c : controller.serialNumber + controller.name) seed = (seed ^ c) * 16777619u;
-  return seed;
-}
-
 std::vector<std::uint16_t> LogicalDriveNumbers(const Controller& controller) {
   std::vector<std::uint16_t> numbers;
   for (const Array& array : controller.arrays)
@@ -41,6 +37,19 @@ std::vector<std::uint16_t> LogicalDriveNumbers(const Controller& controller) {
 }
 
 }  // namespace
+
+std::uint32_t ControllerSeed(const Controller& controller) {
+  std::uint32_t seed = 2166136261u;
+  for (unsigned char c : controller.serialNumber + controller.name) seed = (seed ^ c) * 16777619u;
+  return seed;
+}
+
+std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller, std::uint16_t number) {
+  // NAA 5, the family's prefix, the controller, the drive.
+  const std::uint32_t seed = ControllerSeed(controller);
+  return {0x50, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>(seed),
+          static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
+}
 
 std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number) {
   return {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8), 0, kVolumeAddressing, 0, 0, 0, 0};
@@ -78,19 +87,26 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller
   for (const PhysicalDrive& drive : controller.physicalDrives) drives.push_back(&drive);
   std::sort(drives.begin(), drives.end(), [](auto a, auto b) { return a->number < b->number; });
   std::vector<std::uint8_t> reply = Header(drives.size() * kLongEntry, format);
-  const std::uint32_t seed = ControllerSeed(controller);
   for (const PhysicalDrive* drive : drives) {
     std::vector<std::uint8_t> entry = PhysicalDriveLun(drive->number);
     entry.resize(kLongEntry, 0);
-    // SAS address: NAA 5, the family's prefix, the controller, the drive.
-    const std::uint8_t sas[8] = {0x50, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 8),
-                                 static_cast<std::uint8_t>(seed), static_cast<std::uint8_t>(drive->number >> 8),
-                                 static_cast<std::uint8_t>(drive->number)};
-    std::copy(std::begin(sas), std::end(sas), entry.begin() + 8);
+    const std::array<std::uint8_t, 8> sas = PhysicalDriveSasAddress(controller, drive->number);
+    std::copy(sas.begin(), sas.end(), entry.begin() + 8);
     entry[16] = kDeviceTypeDisk;
     entry[17] = 0;
     reply.insert(reply.end(), entry.begin(), entry.end());
   }
+  // The enclosure processors follow the drives.
+  for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller)) {
+    std::vector<std::uint8_t> entry = PhysicalDriveLun(sep.number);
+    entry.resize(kLongEntry, 0);
+    const std::array<std::uint8_t, 8> sas = PhysicalDriveSasAddress(controller, sep.number);
+    std::copy(sas.begin(), sas.end(), entry.begin() + 8);
+    entry[16] = kDeviceTypeSep;
+    reply.insert(reply.end(), entry.begin(), entry.end());
+  }
+  const std::vector<std::uint8_t> header = Header(reply.size() - kHeaderSize, format);
+  std::copy(header.begin(), header.end(), reply.begin());
   return reply;
 }
 

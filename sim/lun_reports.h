@@ -2,7 +2,8 @@
 // every entry byte placed by hand: REPORT LOGICAL LUNS (CDB 0xC2, reply
 // format 0 with 8-byte entries or 1 with 24-byte extended entries) lists
 // the logical drives; REPORT PHYSICAL LUNS (0xC3, format 2, 24-byte
-// entries) lists the physical drives.
+// entries) lists the physical drives, then the enclosure processors of
+// sim/enclosure_processors.h (device type 6, SAS address as for drives).
 //
 // A reply is the 8-byte header (list length big-endian in bytes 0-3, the
 // format in byte 4) and the entries.
@@ -15,6 +16,7 @@
 //     SAS address, byte 16 device type 1 (disk), byte 17 flags 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -29,6 +31,12 @@ inline constexpr std::uint8_t kScsiReportPhysicalLuns = 0xC3;
 // Null when the controller does not offer the format.
 std::optional<std::vector<std::uint8_t>> BuildLogicalLunReport(const Controller& controller, std::uint8_t format);
 std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller& controller, std::uint8_t format);
+
+// A stable number of the controller, for the identifiers of its devices.
+std::uint32_t ControllerSeed(const Controller& controller);
+// The SAS address of physical drive number: the physical LUN report lists
+// it, and the drive's identify data carries it as its world-wide id.
+std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller, std::uint16_t number);
 
 // The 8-byte LUN address of logical drive number, and of physical drive
 // number, as the reports list them.

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
+#include "sim/bus_parameters.h"
+#include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
+#include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
+#include "sim/physical_drive_structures.h"
 
 namespace Sim {
 
@@ -22,12 +26,31 @@ bool IsControllerLun(const std::array<std::uint8_t, 8>& lun) {
   return std::all_of(lun.begin(), lun.end(), [](std::uint8_t b) { return b == 0; });
 }
 
+// Answers with the structure, or, when the command addressed a drive or
+// box the controller does not have, with the "invalid command" status.
+void ReplyOrRefuse(const std::optional<std::vector<std::uint8_t>>& reply, ScsiExchange& exchange) {
+  if (!reply) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
+  exchange.Reply(*reply, exchange.dataLength);
+}
+
 }  // namespace
 
 const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uint8_t opcode, bool write) {
   // The controller commands the simulated controller knows.
   static const CommandRow kCommands[] = {
       {kOpcodeIdentifyController, false, &SimulatedController::IdentifyController},
+      {kOpcodeSenseLogicalDriveStatus, false, &SimulatedController::SenseLogicalDriveStatus},
+      {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
+      {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
+      {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
+      {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
+      {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
+      {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -113,12 +136,42 @@ void SimulatedController::IdentifyController(const Command&, ScsiExchange& excha
   exchange.Reply(BuildIdentifyController(Model()), exchange.dataLength);
 }
 
+void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildLogicalDriveConfig(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildLogicalDriveStatus(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildPhysicalDriveStatus(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::SenseBusParameters(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildBusParameters(Model(), command.commandValue), exchange);
+}
+
+void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExchange& exchange) {
+  SimulatedVolume* volume = m_devices == nullptr ? nullptr : m_devices->Volume(Model(), command.driveNumber);
+  if (volume == nullptr) {
+    // A logical drive the controller does not have.
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
+  volume->TransferBlocks(exchange, command.commandValue, command.transferLength, command.write);
+}
+
 void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
   const std::uint8_t operation = exchange.cdb[0];
   m_counters.CountScsiCommand(operation);
   if (!IsControllerLun(exchange.lun)) {
-    // Devices behind the controller are not simulated yet.
-    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
+    // A device behind the controller answers for itself; a LUN at which
+    // the controller has none is refused.
+    if (m_devices == nullptr || !m_devices->Execute(Model(), exchange))
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;
   }
   if (ApplyFault(Fault::Trigger::kScsiCommand, operation, exchange)) return;

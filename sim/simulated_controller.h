@@ -21,6 +21,8 @@
 
 namespace Sim {
 
+class ControllerDevices;
+
 // The controller CDB: byte 0 read (0x26) or write (0x27), byte 1 drive
 // number low byte, bytes 2-5 command value (big-endian), byte 6 opcode,
 // bytes 7-8 transfer length (big-endian), byte 9 drive number high byte.
@@ -46,6 +48,10 @@ class SimulatedController {
   Controller& Model() { return m_topology.controllers[m_index]; }
   // The nodes through which the controller is reached.
   std::vector<std::string> Nodes() const;
+  // The drives, volumes and enclosure processors that SCSI commands to a
+  // LUN other than the controller's reach; without them such a command is
+  // refused. devices must outlive the controller.
+  void AttachDevices(ControllerDevices* devices) { m_devices = devices; }
 
   void Execute(ScsiExchange& exchange);
 
@@ -65,6 +71,15 @@ class SimulatedController {
   bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange);
 
   void IdentifyController(const Command& command, ScsiExchange& exchange);
+  // 0x50 and 0x55: no transformation is ever under way, so the original
+  // configuration is the current one.
+  void SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
+  void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
+  void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
+  void SenseBusParameters(const Command& command, ScsiExchange& exchange);
+  // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
+  // command value names, as many as the transfer length counts.
+  void TransferLogicalDrive(const Command& command, ScsiExchange& exchange);
   void Inquiry(ScsiExchange& exchange);
   void ReportLuns(ScsiExchange& exchange);
 
@@ -80,6 +95,7 @@ class SimulatedController {
   std::size_t m_index;
   FaultSet& m_faults;
   Counters& m_counters;
+  ControllerDevices* m_devices = nullptr;
 };
 
 }  // namespace Sim

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/controller_devices.h"
 #include "sim/counters.h"
 #include "sim/fault_set.h"
 #include "sim/simulated_adapters.h"
@@ -82,6 +83,7 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port {
   VirtualFiles m_files;
   std::vector<SimulatedController> m_controllers;
   SimulatedAdapters m_adapters;  // host bus, aacraid and NVMe adapters
+  ControllerDevices m_controllerDevices;  // behind the controllers; outlives their rebuilds
   std::map<std::string, std::size_t> m_controllerByNode;
   std::map<int, OpenFile> m_open;
   std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files

@@ -44,6 +44,7 @@ void SimulatedPort::Rebuild() {
   m_controllerByNode.clear();
   for (std::size_t i = 0; i < m_topology.controllers.size(); ++i) {
     m_controllers.emplace_back(m_topology, i, m_faults, m_counters);
+    m_controllers.back().AttachDevices(&m_controllerDevices);
     for (const std::string& node : m_controllers.back().Nodes()) m_controllerByNode[node] = i;
   }
   m_files.Build(m_topology);

@@ -71,6 +71,17 @@ bool ReadList(const json& object, const char* key, std::vector<T>& out, std::str
 // Marks a drive number the file leaves out; Complete() hands out one.
 constexpr std::uint16_t kUnnumbered = 0xFFFF;
 
+bool ReadFlag(const json& object, const char* key, bool& out, std::string& error) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_boolean()) {
+    error = std::string("\"") + key + "\" is not true or false";
+    return false;
+  }
+  out = it->get<bool>();
+  return true;
+}
+
 bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) {
   drive.number = kUnnumbered;
   std::string location;
@@ -80,19 +91,28 @@ bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) 
     return false;
   }
   drive.extra = Remaining(j, {"location", "number", "serialNumber", "model", "firmwareVersion", "interface",
-                              "sizeBlocks", "blockSize"});
+                              "sizeBlocks", "blockSize", "rotationalSpeed", "failed"});
   return Json::Read(j, "number", drive.number, error) && Json::ReadText(j, "serialNumber", drive.serialNumber, error) &&
          Json::ReadText(j, "model", drive.model, error) &&
          Json::ReadText(j, "firmwareVersion", drive.firmwareVersion, error) &&
          Json::ReadText(j, "interface", drive.interface, error) && Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) &&
-         Json::Read(j, "blockSize", drive.blockSize, error);
+         Json::Read(j, "blockSize", drive.blockSize, error) &&
+         Json::Read(j, "rotationalSpeed", drive.rotationalSpeed, error) && ReadFlag(j, "failed", drive.failed, error);
 }
 
 bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
   drive.number = kUnnumbered;
-  drive.extra = Remaining(j, {"number", "raidLevel", "sizeBlocks", "name"});
-  return Json::Read(j, "number", drive.number, error) && Json::ReadText(j, "raidLevel", drive.raidLevel, error) &&
-         Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) && Json::ReadText(j, "name", drive.name, error);
+  drive.extra = Remaining(j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups"});
+  if (!Json::Read(j, "number", drive.number, error) || !Json::ReadText(j, "raidLevel", drive.raidLevel, error) ||
+      !Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) || !Json::ReadText(j, "name", drive.name, error) ||
+      !Json::Read(j, "stripeSize", drive.stripeSize, error) || !Json::Read(j, "status", drive.status, error) ||
+      !Json::Read(j, "parityGroups", drive.parityGroups, error))
+    return false;
+  if (drive.stripeSize == 0) {
+    error = "a logical drive's \"stripeSize\" must not be 0";
+    return false;
+  }
+  return true;
 }
 
 bool ReadArray(const json& j, Array& array, std::string& error) {
@@ -335,6 +355,8 @@ json WriteController(const Controller& c) {
     jd["interface"] = d.interface;
     jd["sizeBlocks"] = d.sizeBlocks;
     jd["blockSize"] = d.blockSize;
+    if (d.rotationalSpeed != 0) jd["rotationalSpeed"] = d.rotationalSpeed;
+    if (d.failed) jd["failed"] = true;
     drives.push_back(jd);
   }
   j["physicalDrives"] = drives;
@@ -351,6 +373,9 @@ json WriteController(const Controller& c) {
       jl["raidLevel"] = ld.raidLevel;
       jl["sizeBlocks"] = ld.sizeBlocks;
       if (!ld.name.empty()) jl["name"] = ld.name;
+      jl["stripeSize"] = ld.stripeSize;
+      if (ld.status != 0) jl["status"] = ld.status;
+      if (ld.parityGroups != 0) jl["parityGroups"] = ld.parityGroups;
       lds.push_back(jl);
     }
     ja["logicalDrives"] = lds;

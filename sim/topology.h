@@ -59,6 +59,8 @@ struct PhysicalDrive {
   std::string interface;  // "SAS", "SATA", ...
   std::uint64_t sizeBlocks = 0;
   std::uint32_t blockSize = 512;
+  std::uint32_t rotationalSpeed = 0;  // revolutions per minute; 0 when not known
+  bool failed = false;                // the controller no longer uses the drive
   nlohmann::json extra = nlohmann::json::object();
 };
 
@@ -67,6 +69,9 @@ struct LogicalDrive {
   std::string raidLevel;
   std::uint64_t sizeBlocks = 0;
   std::string name;
+  std::uint16_t stripeSize = 128;  // blocks per drive per stripe, never 0
+  std::uint8_t status = 0;         // the controller's unit status code; 0 OK, 1 failed
+  std::uint8_t parityGroups = 0;   // RAID 50 and 60; 0 stands for two groups
   nlohmann::json extra = nlohmann::json::object();
 };
 

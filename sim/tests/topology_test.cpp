@@ -59,6 +59,11 @@ TEST_F(TopologyTest, MistakesInTheFileAreReportedNotGuessed) {
       {"id that does not fit", [](nlohmann::json& t) { t["controllers"][0]["pciIds"]["vendor"] = "0x12345"; }},
       {"number written as words", [](nlohmann::json& t) { t["controllers"][0]["slot"] = "two"; }},
       {"two controllers on one node", [](nlohmann::json& t) { t["controllers"].push_back(t["controllers"][0]); }},
+      {"stripe size of 0",
+       [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["stripeSize"] = 0; }},
+      {"unit status beyond a byte",
+       [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 256; }},
+      {"failed flag as a word", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"][0]["failed"] = "yes"; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -117,6 +122,10 @@ TEST_F(TopologyTest, ChangesAreSavedAtomicallyAndSeenByTheNextRun) {
   original["futureTopLevel"] = {{"kept", true}};
   original["controllers"][0]["futureControllerKey"] = 7;
   original["controllers"][0]["physicalDrives"][0]["futureDriveKey"] = "x";
+  original["controllers"][0]["physicalDrives"][1]["rotationalSpeed"] = 15000;
+  original["controllers"][0]["physicalDrives"][1]["failed"] = true;
+  original["controllers"][0]["arrays"][0]["logicalDrives"][0]["stripeSize"] = 512;
+  original["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 3;
   SimulatedPort& first = Load(original);
 
   std::string error;
@@ -146,6 +155,12 @@ TEST_F(TopologyTest, ChangesAreSavedAtomicallyAndSeenByTheNextRun) {
   EXPECT_EQ(reread.controllers[0].firmwareVersion, "3.00");
   ASSERT_EQ(reread.controllers[0].arrays[0].logicalDrives.size(), 2u);
   EXPECT_EQ(reread.controllers[0].arrays[0].logicalDrives[1].sizeBlocks, 2048u);
+  EXPECT_EQ(reread.controllers[0].arrays[0].logicalDrives[1].stripeSize, 128) << "the default stripe size";
+  EXPECT_EQ(reread.controllers[0].arrays[0].logicalDrives[0].stripeSize, 512);
+  EXPECT_EQ(reread.controllers[0].arrays[0].logicalDrives[0].status, 3);
+  EXPECT_EQ(reread.controllers[0].physicalDrives[1].rotationalSpeed, 15000u);
+  EXPECT_TRUE(reread.controllers[0].physicalDrives[1].failed);
+  EXPECT_FALSE(reread.controllers[0].physicalDrives[0].failed);
   EXPECT_EQ(BuildIdentifyController(reread.controllers[0])[0], 2) << "identify counts the new logical drive";
 
   // Keys this simulator does not know survive the save.

@@ -1,0 +1,55 @@
+#include "sim/bus_parameters.h"
+
+#include <algorithm>
+
+#include "sim/drive_maps.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t kInquiryLength = 36;
+constexpr std::uint32_t kBoxIndexMask = 0xFF;
+
+// Connector names ending in "E" ("1E", "2E") are the controller's
+// external connectors.
+bool IsExternal(const std::string& port) { return !port.empty() && (port.back() == 'E' || port.back() == 'e'); }
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& controller, std::uint32_t boxAddress) {
+  using namespace BusParameters;
+  const std::uint32_t boxIndex = boxAddress & kBoxIndexMask;
+  if ((boxAddress & ~kBoxIndexMask) != 0 || boxIndex >= controller.enclosures.size()) return std::nullopt;
+  const Enclosure& enclosure = controller.enclosures[boxIndex];
+
+  std::vector<std::uint8_t> data(kFixedSize, 0);
+  DriveMaps::Placement bus{kBusMap, kBigBusMap, kOffsetToExtendedBusMap};
+  if (DriveMaps::UsesExtendedMaps(controller))
+    DriveMaps::PlaceExtended(data, bus, kFixedSize, DriveMaps::ExtendedMapBytes(controller));
+  for (const PhysicalDrive& drive : controller.physicalDrives)
+    if (drive.location.port == enclosure.port && drive.location.box == enclosure.box)
+      DriveMaps::Mark(data, bus, drive.number);
+
+  std::uint8_t* p = data.data();
+  const bool identified = !enclosure.vendor.empty() || !enclosure.product.empty();
+  if (identified) {
+    Bytes::Put8(p, kInquiryData, kPeripheralEnclosureServices);
+    Bytes::Put8(p, kInquiryData + 4, static_cast<std::uint8_t>(kInquiryLength - 5));  // additional length
+    Bytes::PutText(p, kInquiryVendor, 8, enclosure.vendor, ' ');
+    Bytes::PutText(p, kInquiryProduct, 16, enclosure.product, ' ');
+    Bytes::PutText(p, kInquiryRevision, 4, "", ' ');
+    Bytes::Put8(p, kInquiryValid, 1);
+  }
+  Bytes::Put8(p, kPhysicalBox, static_cast<std::uint8_t>(std::min<std::uint32_t>(enclosure.box, 0xFF)));
+  Bytes::Put16(p, kConnectionFlags, IsExternal(enclosure.port) ? kConnectionExternal : 0);
+  Bytes::PutText(p, kPhysicalPort, kPhysicalPortWidth, enclosure.port, '\0');
+  Bytes::Put8(p, kBayCount, static_cast<std::uint8_t>(std::min<std::uint32_t>(enclosure.bays, 0xFF)));
+  Bytes::PutText(p, kChassisSerialNumber, kChassisSerialNumberWidth, enclosure.serialNumber, '\0');
+  Bytes::PutText(p, kLongConnectorName, kLongConnectorNameWidth, enclosure.port, '\0');
+  Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
+  return data;
+}
+
+}  // namespace Sim

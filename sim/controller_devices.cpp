@@ -1,0 +1,145 @@
+#include "sim/controller_devices.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "sim/enclosure_processors.h"
+#include "sim/lun_reports.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t kVendorWidth = 8;
+constexpr std::uint8_t kExtendedLogicalFormat = 1;
+constexpr std::size_t kExtendedEntry = 24;
+constexpr std::size_t kReportHeader = 8;
+constexpr std::size_t kUniqueIdOffset = 8;
+
+bool SameLun(const std::array<std::uint8_t, 8>& lun, const std::vector<std::uint8_t>& form) {
+  return form.size() >= lun.size() && std::equal(lun.begin(), lun.end(), form.begin());
+}
+
+std::string Key(const Controller& controller, char kind, std::uint16_t number) {
+  return controller.node + '\n' + kind + std::to_string(number);
+}
+
+std::string HexText(const std::array<std::uint8_t, 8>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+  }
+  return text;
+}
+
+// "SATA", "SATA SSD", in any case.
+bool IsSata(const std::string& interface) {
+  std::string upper = interface.substr(0, 4);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "SATA";
+}
+
+const LogicalDrive* FindLogicalDrive(const Controller& controller, std::uint16_t number) {
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& drive : array.logicalDrives)
+      if (drive.number == number) return &drive;
+  return nullptr;
+}
+
+// The unique identifier the extended logical LUN report lists for the
+// drive, so that the volume names itself as the report names it.
+std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number) {
+  std::array<std::uint8_t, 16> id{};
+  const auto report = BuildLogicalLunReport(controller, kExtendedLogicalFormat);
+  if (!report) return id;
+  const std::vector<std::uint8_t> lun = LogicalDriveLun(number);
+  for (std::size_t at = kReportHeader; at + kExtendedEntry <= report->size(); at += kExtendedEntry) {
+    if (!std::equal(lun.begin(), lun.end(), report->begin() + static_cast<std::ptrdiff_t>(at))) continue;
+    std::copy_n(report->begin() + static_cast<std::ptrdiff_t>(at + kUniqueIdOffset), id.size(), id.begin());
+    break;
+  }
+  return id;
+}
+
+}  // namespace
+
+nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {
+  nlohmann::json d;
+  d["type"] = IsSata(drive.interface) ? "sata" : "sas";
+  d["sasAddress"] = HexText(PhysicalDriveSasAddress(controller, drive.number));
+  const std::string& model = drive.model;
+  const std::size_t blank = model.find(' ');
+  if (blank != std::string::npos && blank > 0 && blank <= kVendorWidth) {
+    const std::size_t product = model.find_first_not_of(' ', blank);
+    d["vendor"] = model.substr(0, blank);
+    d["product"] = product == std::string::npos ? std::string() : model.substr(product);
+  } else if (!model.empty()) {
+    d["product"] = model;
+  }
+  if (!drive.firmwareVersion.empty()) d["revision"] = drive.firmwareVersion;
+  if (!drive.serialNumber.empty()) d["serialNumber"] = drive.serialNumber;
+  d["sizeBlocks"] = drive.sizeBlocks;
+  d["blockSize"] = drive.blockSize;
+  return d;
+}
+
+bool ControllerDevices::Execute(const Controller& controller, ScsiExchange& exchange) {
+  SimulatedDrive* drive = nullptr;
+  SimulatedVolume* volume = nullptr;
+  for (const PhysicalDrive& physical : controller.physicalDrives)
+    if (SameLun(exchange.lun, PhysicalDriveLun(physical.number))) {
+      drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical));
+      break;
+    }
+  if (drive == nullptr)
+    for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller))
+      if (SameLun(exchange.lun, PhysicalDriveLun(sep.number))) {
+        drive = Drive(Key(controller, 'P', sep.number), sep.description);
+        break;
+      }
+  if (drive == nullptr)
+    for (const Array& array : controller.arrays)
+      for (const LogicalDrive& logical : array.logicalDrives)
+        if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLun(logical.number)))
+          volume = Volume(controller, logical.number);
+  if (drive == nullptr && volume == nullptr) return false;
+
+  if (exchange.message) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    return true;
+  }
+  if (drive != nullptr)
+    drive->Execute(exchange);
+  else
+    volume->Execute(exchange);
+  return true;
+}
+
+SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::uint16_t number) {
+  const LogicalDrive* logical = FindLogicalDrive(controller, number);
+  if (logical == nullptr) return nullptr;
+  std::unique_ptr<SimulatedVolume>& volume = m_volumes[Key(controller, 'L', number)];
+  if (!volume) volume = std::make_unique<SimulatedVolume>();
+  VolumeIdentity identity;
+  identity.number = number;
+  identity.blocks = logical->sizeBlocks;
+  identity.uniqueId = ReportedUniqueId(controller, number);
+  identity.revision = controller.firmwareVersion;
+  volume->SetIdentity(identity);
+  return volume.get();
+}
+
+SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description) {
+  const std::string text = description.dump();
+  KeptDrive& kept = m_drives[key];
+  if (!kept.drive || kept.description != text) {
+    kept.description = text;
+    kept.drive = std::make_unique<SimulatedDrive>(description);
+  }
+  return kept.drive.get();
+}
+
+}  // namespace Sim

@@ -1,0 +1,64 @@
+// The devices behind the simulated Corvex controllers, as the controller
+// pass-through reaches them by LUN address: each physical drive of a
+// controller is a SimulatedDrive (SATA when its interface starts with
+// "SATA", else SAS), each logical drive a SimulatedVolume, and each
+// enclosure processor of sim/enclosure_processors.h a SimulatedDrive of
+// type "ses". A LUN is
+// matched against the forms the controller's LUN reports list
+// (sim/lun_reports.h), so whatever the reports name answers, and nothing
+// else does.
+//
+// The simulated port keeps one ControllerDevices for the whole process,
+// while it rebuilds its controllers after every configuration change: the
+// devices are looked up in the controller's model at each command, and
+// what was written to them stays in memory (never in the topology file).
+// A physical drive whose description changes starts afresh; a volume
+// keeps its blocks under its controller node and drive number, so that a
+// logical drive deleted and created again finds its data, as it would on
+// the same disks.
+//
+// A physical drive answers with its topology identity: vendor and product
+// from the model (split at the first blank when the first word fits the
+// 8-byte vendor field, else the family's vendor and the whole model),
+// revision from the firmware version, serial number, size and block size;
+// its SAS address is the one the physical LUN report lists.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "sim/scsi_exchange.h"
+#include "sim/simulated_drive.h"
+#include "sim/simulated_volume.h"
+#include "sim/topology.h"
+
+namespace Sim {
+
+class ControllerDevices {
+ public:
+  // Runs exchange on the device at exchange.lun behind controller; false,
+  // with the exchange untouched, when the controller has no device there.
+  // A controller message to a device is an invalid command.
+  bool Execute(const Controller& controller, ScsiExchange& exchange);
+
+  // The volume of logical drive number behind controller, its identity
+  // brought up to date; null when the controller has no such drive.
+  SimulatedVolume* Volume(const Controller& controller, std::uint16_t number);
+
+ private:
+  SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description);
+
+  struct KeptDrive {
+    std::string description;
+    std::unique_ptr<SimulatedDrive> drive;
+  };
+  std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
+  std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node and drive number
+};
+
+// The description a physical drive's SimulatedDrive is built from.
+nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive);
+
+}  // namespace Sim

@@ -1,0 +1,78 @@
+// Drive bitmaps as the controller structures carry them, and the lookups
+// of a controller's drives that the structure builders share.
+//
+// Bit n (byte n / 8, bit n mod 8) of a map stands for drive number n. A
+// structure carries up to three forms of one map: a 32-bit word for drives
+// 0..31, a 16-byte map for drives 0..127 and, on controllers that support
+// more than 128 drives, an extended map of (drive limit + 7) / 8 bytes
+// placed behind the structure's fixed part, its offset held in a 16-bit
+// field of the structure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/le_bytes.h"
+#include "sim/topology.h"
+
+namespace Sim::DriveMaps {
+
+inline constexpr std::size_t kBigMapBytes = 16;
+inline constexpr std::size_t kBigMapDrives = 128;
+inline constexpr std::size_t kWordMapDrives = 32;
+
+inline bool UsesExtendedMaps(const Controller& controller) {
+  return controller.limits.maxPhysicalDrives > kBigMapDrives;
+}
+
+inline std::size_t ExtendedMapBytes(const Controller& controller) {
+  return (static_cast<std::size_t>(controller.limits.maxPhysicalDrives) + 7) / 8;
+}
+
+// Where one map lies in a structure. kNone for a form the structure lacks;
+// extendedOffsetField names the 16-bit field that holds the extended map's
+// offset, extended the offset itself (0 until placed).
+inline constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+struct Placement {
+  std::size_t word = kNone;
+  std::size_t big = kNone;
+  std::size_t extendedOffsetField = kNone;
+  std::size_t extended = 0;
+};
+
+inline void SetBit(std::vector<std::uint8_t>& data, std::size_t mapOffset, std::size_t bit) {
+  data[mapOffset + bit / 8] |= static_cast<std::uint8_t>(1u << (bit % 8));
+}
+
+// Puts the extended map at offset, records the offset in the structure,
+// and returns the offset just past the map.
+inline std::size_t PlaceExtended(std::vector<std::uint8_t>& data, Placement& placement, std::size_t offset,
+                                 std::size_t mapBytes) {
+  placement.extended = offset;
+  if (data.size() < offset + mapBytes) data.resize(offset + mapBytes, 0);
+  Bytes::Put16(data.data(), placement.extendedOffsetField, static_cast<std::uint16_t>(offset));
+  return offset + mapBytes;
+}
+
+// Marks drive number in every form of the map that reaches it.
+inline void Mark(std::vector<std::uint8_t>& data, const Placement& placement, std::uint16_t number) {
+  if (placement.word != kNone && number < kWordMapDrives) SetBit(data, placement.word, number);
+  if (placement.big != kNone && number < kBigMapDrives) SetBit(data, placement.big, number);
+  if (placement.extended != 0) SetBit(data, placement.extended, number);
+}
+
+inline const PhysicalDrive* FindDrive(const Controller& controller, std::uint16_t number) {
+  for (const PhysicalDrive& drive : controller.physicalDrives)
+    if (drive.number == number) return &drive;
+  return nullptr;
+}
+
+inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std::string& location) {
+  for (const PhysicalDrive& drive : controller.physicalDrives)
+    if (drive.location.Text() == location) return &drive;
+  return nullptr;
+}
+
+}  // namespace Sim::DriveMaps

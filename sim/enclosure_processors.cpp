@@ -1,0 +1,66 @@
+#include "sim/enclosure_processors.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "sim/lun_reports.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr char kSepKey[] = "sep";
+
+std::string HexText(const std::array<std::uint8_t, 8>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+  }
+  return text;
+}
+
+bool DriveHasNumber(const Controller& controller, std::uint16_t number) {
+  return std::any_of(controller.physicalDrives.begin(), controller.physicalDrives.end(),
+                     [number](const PhysicalDrive& drive) { return drive.number == number; });
+}
+
+}  // namespace
+
+std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controller) {
+  std::vector<EnclosureProcessor> processors;
+  for (std::size_t k = 0; k < controller.enclosures.size(); ++k) {
+    const Enclosure& enclosure = controller.enclosures[k];
+    const auto found = enclosure.extra.find(kSepKey);
+    if (found == enclosure.extra.end() || !found->is_object()) continue;
+    const nlohmann::json& sep = *found;
+    const std::uint64_t number = sep.contains("number") && sep["number"].is_number_unsigned()
+                                     ? sep["number"].get<std::uint64_t>()
+                                     : kFirstDefaultSepNumber + k;
+    if (number > kLastSepNumber) continue;
+    EnclosureProcessor processor;
+    processor.enclosure = k;
+    processor.number = static_cast<std::uint16_t>(number);
+    const bool taken = std::any_of(processors.begin(), processors.end(),
+                                   [&](const EnclosureProcessor& other) { return other.number == processor.number; });
+    if (taken || DriveHasNumber(controller, processor.number)) continue;
+
+    nlohmann::json model = sep;
+    model.erase("number");
+    if (!model.contains("vendor") && !enclosure.vendor.empty()) model["vendor"] = enclosure.vendor;
+    if (!model.contains("product") && !enclosure.product.empty()) model["product"] = enclosure.product;
+    nlohmann::json& d = processor.description;
+    d["type"] = "ses";
+    d["sasAddress"] = HexText(PhysicalDriveSasAddress(controller, processor.number));
+    for (const char* key : {"vendor", "product", "revision"})
+      if (model.contains(key)) d[key] = model[key];
+    if (!enclosure.serialNumber.empty()) d["serialNumber"] = enclosure.serialNumber;
+    d["enclosure"] = model;
+    processors.push_back(std::move(processor));
+  }
+  return processors;
+}
+
+}  // namespace Sim

@@ -1,0 +1,186 @@
+#include "sim/logical_drive_structures.h"
+
+#include <algorithm>
+
+#include "sim/drive_maps.h"
+#include "sim/le_bytes.h"
+#include "sim/lun_reports.h"
+#include "sim/raid_geometry.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+constexpr std::uint8_t kHeads = 255;
+constexpr std::uint8_t kSectors = 32;
+constexpr std::uint16_t kMaxCylinderCount = 0xFFFF;
+constexpr std::uint8_t kGuiOptionsValue = 8;
+constexpr std::uint8_t kBigLogicalDrive = 0x01;
+constexpr std::uint8_t kSparesDesignated = 0x01;
+constexpr std::uint8_t kNoDriveRebuilding8 = 0xFF;
+constexpr std::uint16_t kNoDriveRebuilding16 = 0xFFFF;
+
+// One logical drive with what its records are built from.
+struct Placed {
+  const Array* array = nullptr;
+  const LogicalDrive* drive = nullptr;
+  std::vector<std::uint16_t> dataDrives;  // controller drive numbers
+  std::vector<std::uint16_t> spares;
+  RaidLayout layout;
+  std::uint64_t dataOffset = 0;  // first block on each drive
+  std::uint64_t blocksPerDrive = 0;
+};
+
+std::vector<std::uint16_t> NumbersOf(const Controller& controller, const std::vector<std::string>& locations) {
+  std::vector<std::uint16_t> numbers;
+  for (const std::string& location : locations)
+    if (const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location)) numbers.push_back(drive->number);
+  return numbers;
+}
+
+std::optional<Placed> Place(const Controller& controller, std::uint16_t number) {
+  for (const Array& array : controller.arrays) {
+    Placed placed;
+    placed.array = &array;
+    placed.dataDrives = NumbersOf(controller, array.dataDrives);
+    placed.spares = NumbersOf(controller, array.spares);
+    const auto driveCount = static_cast<std::uint16_t>(placed.dataDrives.size());
+    // The logical drives of an array follow each other on its drives in
+    // the order the topology lists them.
+    std::uint64_t offset = 0;
+    for (const LogicalDrive& drive : array.logicalDrives) {
+      const RaidLayout layout = LayoutOf(drive.raidLevel, driveCount, drive.parityGroups);
+      const std::uint64_t perDrive = BlocksPerDrive(drive.sizeBlocks, layout.dataDrives, drive.stripeSize);
+      if (drive.number == number) {
+        placed.drive = &drive;
+        placed.layout = layout;
+        placed.dataOffset = offset;
+        placed.blocksPerDrive = perDrive;
+        return placed;
+      }
+      offset += perDrive;
+    }
+  }
+  return std::nullopt;
+}
+
+// A stable, non-zero volume signature per controller and logical drive.
+std::uint32_t SignatureOf(const Controller& controller, std::uint16_t number) {
+  const std::uint32_t signature = ControllerSeed(controller) ^ (0x9E3779B9u * (static_cast<std::uint32_t>(number) + 1));
+  return signature == 0 ? 1 : signature;
+}
+
+std::uint32_t Clamp32(std::uint64_t value) { return value >= kFull32 ? kFull32 : static_cast<std::uint32_t>(value); }
+
+// The translated disk geometry the tool creates logical drives with: 255
+// heads, 32 sectors a track, the cylinder count capped at its field (the
+// 64-bit block count then gives the size).
+void PutParameterTable(std::vector<std::uint8_t>& data, std::uint64_t totalBlocks) {
+  using namespace LogicalDriveConfig;
+  const std::uint8_t sectors = kSectors;
+  const std::uint64_t cylinders = std::min<std::uint64_t>(totalBlocks / (sectors * kHeads), kMaxCylinderCount);
+  std::uint8_t* p = data.data();
+  Bytes::Put16(p, kMaxCylinders, static_cast<std::uint16_t>(cylinders));
+  Bytes::Put8(p, kMaxHeads, kHeads);
+  Bytes::Put16(p, kPreCompCylinder, 0xFFFF);
+  Bytes::Put8(p, kDriveControl, 8);  // more than eight heads
+  Bytes::Put16(p, kLandingZone, static_cast<std::uint16_t>(cylinders));
+  Bytes::Put8(p, kSectorsPerTrack, sectors);
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i + 1 < kParameterTableSize; ++i) sum = static_cast<std::uint8_t>(sum + data[kParameterTable + i]);
+  Bytes::Put8(p, kParameterTableChecksum, static_cast<std::uint8_t>(0x100 - sum));
+}
+
+// The configuration format version the record announces for what it uses.
+std::uint8_t FormatVersion(const Placed& placed, std::uint8_t sectors, std::uint16_t cylinders) {
+  const std::uint64_t total = placed.drive->sizeBlocks;
+  if ((placed.dataOffset >> 32) != 0 || placed.blocksPerDrive > kFull32) return 10;
+  if (total > kFull32) return 9;
+  if (sectors == 32 && cylinders == kMaxCylinderCount && total != 0) return 8;
+  if (placed.spares.size() > 1) return 7;
+  if (total != 0) return 5;
+  return 4;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number) {
+  using namespace LogicalDriveConfig;
+  const std::optional<Placed> placed = Place(controller, number);
+  if (!placed) return std::nullopt;
+  const LogicalDrive& drive = *placed->drive;
+  const RaidLayout& layout = placed->layout;
+
+  std::vector<std::uint8_t> data(kFixedSize, 0);
+  DriveMaps::Placement drives{kDriveAssignmentMap, kBigDriveAssignmentMap, kOffsetToExtendedDriveAssignmentMap};
+  DriveMaps::Placement spares{kSpareAssignmentMap, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap};
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    const std::size_t bytes = DriveMaps::ExtendedMapBytes(controller);
+    const std::size_t next = DriveMaps::PlaceExtended(data, drives, kFixedSize, bytes);
+    DriveMaps::PlaceExtended(data, spares, next, bytes);
+  }
+  for (std::uint16_t n : placed->dataDrives) DriveMaps::Mark(data, drives, n);
+  for (std::uint16_t n : placed->spares) DriveMaps::Mark(data, spares, n);
+
+  std::uint8_t* p = data.data();
+  Bytes::Put32(p, kSignature, SignatureOf(controller, number));
+  Bytes::Put8(p, kDataDistributionMode, layout.distributionMode);
+  Bytes::Put16(p, kAssignedDrives, static_cast<std::uint16_t>(placed->dataDrives.size()));
+  Bytes::Put16(p, kFaultToleranceMode, layout.faultTolerance);
+  Bytes::Put16(p, kDrivesForFaultTolerance, layout.drivesForFaultTolerance);
+  Bytes::Put64(p, kBigBlocksInLogicalDrive, drive.sizeBlocks);
+  const PhysicalDrive* first =
+      placed->dataDrives.empty() ? nullptr : DriveMaps::FindDrive(controller, placed->dataDrives.front());
+  Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(first != nullptr ? first->blockSize : 512));
+  Bytes::Put8(p, kNumberOfParityGroups, layout.parityGroups);
+  PutParameterTable(data, drive.sizeBlocks);
+  Bytes::Put16(p, kDistribution, drive.stripeSize);
+  Bytes::Put32(p, kDataOffset, Clamp32(placed->dataOffset));
+  Bytes::Put32(p, kBlocksOnVolume, Clamp32(drive.sizeBlocks));
+  Bytes::Put32(p, kBlocksPerDrive, Clamp32(placed->blocksPerDrive));
+  Bytes::Put8(p, kConfigModMajorVer,
+              FormatVersion(*placed, Bytes::Get8(p, kSectorsPerTrack), Bytes::Get16(p, kMaxCylinders)));
+  Bytes::Put8(p, kGuiOptions, kGuiOptionsValue);
+  Bytes::Put8(p, kLogicalDriveProperty, drive.sizeBlocks > kFull32 ? kBigLogicalDrive : 0);
+  Bytes::Put64(p, kExtendedOffsetToData, placed->dataOffset);
+  Bytes::Put64(p, kExtendedBlocksPerDrive, placed->blocksPerDrive);
+  Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
+  return data;
+}
+
+std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number) {
+  using namespace LogicalDriveStatus;
+  const std::optional<Placed> placed = Place(controller, number);
+  if (!placed) return std::nullopt;
+
+  std::vector<std::uint8_t> data(kFixedSize, 0);
+  DriveMaps::Placement failed{kFailureMap, kBigFailureMap, kOffsetToExtendedFailureMap};
+  DriveMaps::Placement replacement{kReplacementDriveMap, kBigReplacementDriveMap, kOffsetToExtendedReplacementDriveMap};
+  DriveMaps::Placement activeSpares{kActiveSpareMap, kBigActiveSpareMap, kOffsetToExtendedActiveSpareMap};
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    const std::size_t bytes = DriveMaps::ExtendedMapBytes(controller);
+    std::size_t next = DriveMaps::PlaceExtended(data, failed, kFixedSize, bytes);
+    next = DriveMaps::PlaceExtended(data, replacement, next, bytes);
+    next = DriveMaps::PlaceExtended(data, activeSpares, next, bytes);
+    // One rebuild percentage byte per drive the controller supports; no
+    // drive is being rebuilt, so all stay 0.
+    data.resize(next + controller.limits.maxPhysicalDrives, 0);
+    Bytes::Put16(data.data(), kOffsetToDriveRebuildPercentage, static_cast<std::uint16_t>(next));
+  }
+  for (std::uint16_t n : placed->dataDrives) {
+    const PhysicalDrive* drive = DriveMaps::FindDrive(controller, n);
+    if (drive != nullptr && drive->failed) DriveMaps::Mark(data, failed, n);
+  }
+
+  std::uint8_t* p = data.data();
+  Bytes::Put8(p, kUnitStatus, placed->drive->status);
+  Bytes::Put8(p, kSpareStatus, placed->spares.empty() ? 0 : kSparesDesignated);
+  Bytes::Put8(p, kBigDriveRebuilding, kNoDriveRebuilding8);
+  Bytes::Put16(p, kExtendedDriveRebuilding, kNoDriveRebuilding16);
+  Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
+  Bytes::Put32(p, kFixedStructureLength, static_cast<std::uint32_t>(kFixedSize));
+  return data;
+}
+
+}  // namespace Sim

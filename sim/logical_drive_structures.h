@@ -1,0 +1,94 @@
+// The two records a simulated controller keeps per logical drive, built
+// from its topology entry with every field placed at its byte offset by
+// hand: the configuration record (SENSE LOGICAL DRIVE CONFIGURATION 0x50,
+// and SENSE ORIGINAL LOGICAL DRIVE CONFIGURATION 0x55, which reports the
+// same record while no transformation is under way) and the status record
+// (SENSE LOGICAL DRIVE STATUS 0x12). Both are little-endian.
+//
+// On controllers that support more than 128 physical drives the extended
+// drive maps follow the fixed part of the record, and the record's total
+// length field covers them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+inline constexpr std::uint8_t kOpcodeSenseLogicalDriveStatus = 0x12;
+inline constexpr std::uint8_t kOpcodeSenseLogicalDriveConfig = 0x50;
+inline constexpr std::uint8_t kOpcodeSenseOriginalLogicalDriveConfig = 0x55;
+
+// Field offsets of the configuration record that the simulator fills.
+namespace LogicalDriveConfig {
+inline constexpr std::size_t kSignature = 0;                // u32
+inline constexpr std::size_t kDataDistributionMode = 6;     // u8
+inline constexpr std::size_t kAssignedDrives = 10;          // u16
+inline constexpr std::size_t kFaultToleranceMode = 12;      // u16, low byte the code
+inline constexpr std::size_t kDrivesForFaultTolerance = 14; // u16
+inline constexpr std::size_t kBigBlocksInLogicalDrive = 16; // u64
+inline constexpr std::size_t kBlockSize = 24;               // u16
+inline constexpr std::size_t kNumberOfParityGroups = 29;    // u8
+// The drive parameter table, 16 bytes from 30.
+inline constexpr std::size_t kParameterTable = 30;
+inline constexpr std::size_t kMaxCylinders = 30;            // u16
+inline constexpr std::size_t kMaxHeads = 32;                // u8
+inline constexpr std::size_t kPreCompCylinder = 35;         // u16
+inline constexpr std::size_t kDriveControl = 38;            // u8
+inline constexpr std::size_t kLandingZone = 42;             // u16
+inline constexpr std::size_t kSectorsPerTrack = 44;         // u8
+inline constexpr std::size_t kParameterTableChecksum = 45;  // u8
+inline constexpr std::size_t kParameterTableSize = 16;
+inline constexpr std::size_t kDriveAssignmentMap = 46;      // u32, drives 0..31
+inline constexpr std::size_t kDistribution = 50;            // u16, stripe size in blocks
+inline constexpr std::size_t kSpareAssignmentMap = 52;      // u32, drives 0..31
+inline constexpr std::size_t kDataOffset = 66;              // u32, 0xFFFFFFFF: see kExtendedOffsetToData
+inline constexpr std::size_t kBlocksOnVolume = 74;          // u32, 0xFFFFFFFF: see kBigBlocksInLogicalDrive
+inline constexpr std::size_t kBlocksPerDrive = 78;          // u32, 0xFFFFFFFF: see kExtendedBlocksPerDrive
+inline constexpr std::size_t kConfigModMajorVer = 82;       // u8
+inline constexpr std::size_t kGuiOptions = 86;              // u8
+inline constexpr std::size_t kLogicalDriveProperty = 87;    // u8, bit 0 more than 2^32 blocks
+inline constexpr std::size_t kBigDriveAssignmentMap = 98;   // 16 bytes, drives 0..127
+inline constexpr std::size_t kBigSpareAssignmentMap = 114;  // 16 bytes
+inline constexpr std::size_t kExtendedOffsetToData = 234;   // u64
+inline constexpr std::size_t kExtendedBlocksPerDrive = 242; // u64
+inline constexpr std::size_t kOffsetToExtendedDriveAssignmentMap = 250;  // u16
+inline constexpr std::size_t kOffsetToExtendedSpareAssignmentMap = 252;  // u16
+inline constexpr std::size_t kTotalStructureLength = 256;   // u32
+inline constexpr std::size_t kFixedSize = 1024;
+}  // namespace LogicalDriveConfig
+
+// Field offsets of the status record that the simulator fills.
+namespace LogicalDriveStatus {
+inline constexpr std::size_t kUnitStatus = 0;               // u8, the topology's status code
+inline constexpr std::size_t kFailureMap = 1;               // u32, drives 0..31
+inline constexpr std::size_t kBlocksLeftToRecover = 421;    // u32
+inline constexpr std::size_t kReplacementDriveMap = 490;    // u32
+inline constexpr std::size_t kActiveSpareMap = 494;         // u32
+inline constexpr std::size_t kSpareStatus = 498;            // u8, bit 0 spares designated
+inline constexpr std::size_t kUnitFlags = 538;              // u8
+inline constexpr std::size_t kBigFailureMap = 539;          // 16 bytes, drives 0..127
+inline constexpr std::size_t kBigReplacementDriveMap = 811; // 16 bytes
+inline constexpr std::size_t kBigActiveSpareMap = 827;      // 16 bytes
+inline constexpr std::size_t kBigDriveRebuilding = 987;     // u8, 0xFF none
+inline constexpr std::size_t kBigBlocksLeftToRecover = 988; // u64
+inline constexpr std::size_t kExtendedDriveRebuilding = 1002;  // u16, 0xFFFF none
+inline constexpr std::size_t kOffsetToExtendedFailureMap = 1004;           // u16
+inline constexpr std::size_t kOffsetToExtendedReplacementDriveMap = 1006;  // u16
+inline constexpr std::size_t kOffsetToExtendedActiveSpareMap = 1008;       // u16
+inline constexpr std::size_t kOffsetToDriveRebuildPercentage = 1016;       // u16, one byte per drive
+inline constexpr std::size_t kTotalStructureLength = 1020;  // u32
+inline constexpr std::size_t kFixedStructureLength = 1044;  // u32
+inline constexpr std::size_t kFixedSize = 1536;
+}  // namespace LogicalDriveStatus
+
+// The records of the controller's logical drive numbered number; null when
+// the controller has no such logical drive.
+std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number);
+std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number);
+
+}  // namespace Sim

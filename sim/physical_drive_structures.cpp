@@ -1,0 +1,77 @@
+#include "sim/physical_drive_structures.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "sim/drive_maps.h"
+#include "sim/le_bytes.h"
+#include "sim/lun_reports.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+constexpr std::uint8_t kUnknownPlace = 0xFF;
+constexpr std::uint32_t kSolidStateSpeed = 1;
+
+struct DriveInterface {
+  std::uint8_t deviceType = DeviceType::kUnknown;
+  bool solidState = false;
+};
+
+DriveInterface InterfaceOf(const std::string& text) {
+  std::string upper = text;
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (upper == "SAS") return {DeviceType::kSas, false};
+  if (upper == "SATA") return {DeviceType::kSata, false};
+  if (upper == "SAS SSD") return {DeviceType::kSas, true};
+  if (upper == "SATA SSD") return {DeviceType::kSata, true};
+  return {};
+}
+
+std::uint8_t PlaceByte(std::uint32_t value) {
+  return value < kUnknownPlace ? static_cast<std::uint8_t>(value) : kUnknownPlace;
+}
+
+// The index of the enclosure the drive sits in, as SENSE BUS PARAMETERS
+// addresses it; 0xFF when no enclosure of the topology holds the drive.
+std::uint8_t BoxIndexOf(const Controller& controller, const DriveLocation& location) {
+  for (std::size_t i = 0; i < controller.enclosures.size() && i < kUnknownPlace; ++i) {
+    const Enclosure& enclosure = controller.enclosures[i];
+    if (enclosure.port == location.port && enclosure.box == location.box) return static_cast<std::uint8_t>(i);
+  }
+  return kUnknownPlace;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildPhysicalDriveStatus(const Controller& controller, std::uint16_t number) {
+  using namespace PhysicalDriveStatus;
+  const PhysicalDrive* drive = DriveMaps::FindDrive(controller, number);
+  if (drive == nullptr) return std::nullopt;
+  const DriveInterface interface = InterfaceOf(drive->interface);
+
+  std::vector<std::uint8_t> data(kSize, 0);
+  std::uint8_t* p = data.data();
+  Bytes::Put16(p, kLogicalBlockSize, static_cast<std::uint16_t>(std::min<std::uint32_t>(drive->blockSize, 0xFFFF)));
+  Bytes::Put32(p, kTotalBlocks, drive->sizeBlocks >= kFull32 ? kFull32 : static_cast<std::uint32_t>(drive->sizeBlocks));
+  Bytes::Put64(p, kBigTotalBlockCount, drive->sizeBlocks);
+  Bytes::PutText(p, kDriveModel, kDriveModelWidth, drive->model, '\0');
+  Bytes::PutText(p, kDriveSerialNumber, kDriveSerialNumberWidth, drive->serialNumber, '\0');
+  Bytes::PutText(p, kDriveFirmwareRevision, kDriveFirmwareRevisionWidth, drive->firmwareVersion, '\0');
+  Bytes::Put8(p, kDeviceFlags, drive->failed ? 0 : kDeviceFlagUsable);
+  Bytes::PutText(p, kPhysicalPort, kPhysicalPortWidth, drive->location.port, '\0');
+  Bytes::PutText(p, kLongConnectorName, kLongConnectorNameWidth, drive->location.port, '\0');
+  Bytes::Put8(p, kPhysicalBox, PlaceByte(drive->location.box));
+  Bytes::Put8(p, kPhysicalBay, PlaceByte(drive->location.bay));
+  Bytes::Put8(p, kBoxIndex, BoxIndexOf(controller, drive->location));
+  Bytes::Put32(p, kRotationalSpeed, interface.solidState ? kSolidStateSpeed : drive->rotationalSpeed);
+  Bytes::Put8(p, kDeviceType, interface.deviceType);
+  Bytes::Put16(p, kExtraDeviceFlags, interface.solidState ? kExtraDeviceFlagSolidState : 0);
+  const std::array<std::uint8_t, 8> wwid = PhysicalDriveSasAddress(controller, number);
+  std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
+  return data;
+}
+
+}  // namespace Sim
