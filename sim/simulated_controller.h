@@ -1,7 +1,9 @@
 // A simulated Corvex controller behind its device nodes. It answers the
 // CDBs that reach it through any driver interface: controller (BMIC)
 // commands in their 10-byte controller CDB, and the SCSI commands a
-// controller answers for itself. A controller command it does not know is
+// controller answers for itself; SCSI commands to the LUN of a drive,
+// volume or enclosure processor behind it go to that device
+// (sim/controller_devices.h). A controller command it does not know is
 // answered with the "invalid command" command status, never with a
 // made-up success.
 //

@@ -143,7 +143,7 @@ TEST_F(PassThroughTest, MalformedRecordsFailTheIoctl) {
   EXPECT_EQ(port.GetCounters().Commands(0x11), 0u) << "nothing reached the controller";
 }
 
-TEST_F(PassThroughTest, DevicesBehindTheControllerAreNotThereYet) {
+TEST_F(PassThroughTest, ALunTheTopologyLacksIsNotSupported) {
   SimulatedPort& port = Load(BaseTopology());
   const int fd = OpenNode();
   std::vector<std::uint8_t> data(96, 0);
