@@ -95,17 +95,16 @@ bool SendDataIn(BmicCommand& command, BMICDevice& device, Common::copy_ptr<S>& b
 
 }  // namespace ControllerCommandDetail
 
+// What a controller command and a logical-drive command share beneath
+// their addressing: the trait's buffer, the direction and block count, the
+// filling of the request and the byte-order conversion.
 template <typename Trait>
-class ControllerCommand : public BmicCommand {
+class TraitBufferCommand : public BmicCommand {
  public:
   using Structure = typename Trait::Structure;
 
-  ~ControllerCommand() override = default;
+  ~TraitBufferCommand() override = default;
 
-  std::uint32_t GetCommandValue() const { return m_commandValue; }
-  void SetCommandValue(std::uint32_t value) { m_commandValue = value; }
-  std::uint8_t GetDriveNumber() const { return m_driveNumber; }
-  void SetDriveNumber(std::uint8_t value) { m_driveNumber = value; }
   std::uint32_t GetBlockCount() const { return m_blockCount; }
   void SetBlockCount(std::uint32_t value) { m_blockCount = value; }
   std::uint32_t GetDirection() const { return m_direction; }
@@ -119,21 +118,23 @@ class ControllerCommand : public BmicCommand {
   std::uint32_t GetBufferSize() const { return m_buffer.size(); }
 
  protected:
-  ControllerCommand(std::uint32_t direction, std::uint32_t commandValue, std::uint32_t blockCount)
-      : m_commandValue(commandValue), m_direction(direction), m_blockCount(blockCount) {}
+  TraitBufferCommand(std::uint32_t direction, std::uint32_t blockCount)
+      : m_direction(direction), m_blockCount(blockCount) {}
 
-  bool Send(BMICDevice& device) override {
+  // Fills the request with the trait's opcode and the given addressing,
+  // then sends: data-in through the size learning, otherwise at once.
+  bool SendRequest(BMICDevice& device, std::uint32_t commandValue, std::uint16_t driveNumber,
+                   bool logicalDriveForm) {
     namespace Cmd = Interface::SysMod::Command;
     m_request.opcode = Trait::kOpcode;
     m_request.buffer = nullptr;
     m_request.length = 0;
-    m_request.commandValue = m_commandValue;
-    m_request.driveNumber =
-        static_cast<std::uint16_t>((m_request.driveNumber & 0x00FF) | (std::uint16_t{m_driveNumber} << 8));
+    m_request.commandValue = commandValue;
+    m_request.driveNumber = driveNumber;
     m_request.direction = m_direction;
     m_request.blockCount = m_blockCount;
     if (m_direction == Cmd::kDirectionIn) {
-      return ControllerCommandDetail::SendDataIn<Trait>(*this, device, m_buffer, false);
+      return ControllerCommandDetail::SendDataIn<Trait>(*this, device, m_buffer, logicalDriveForm);
     }
     if (m_direction != Cmd::kDirectionNone) ControllerCommandDetail::Attach(m_request, m_buffer);
     return device.Send(*this);
@@ -141,67 +142,73 @@ class ControllerCommand : public BmicCommand {
 
   void ConvertBuffer(std::uint32_t direction) { Trait::Convert(m_buffer.get(), m_buffer.size(), direction); }
 
-  // The low byte of the request's drive index, which the physical-drive
-  // forms use for the low byte of a 16-bit drive number.
-  void SetDriveIndexLow(std::uint8_t value) {
-    m_request.driveNumber = static_cast<std::uint16_t>((m_request.driveNumber & 0xFF00) | value);
-  }
-
  private:
-  std::uint32_t m_commandValue;
-  std::uint8_t m_driveNumber = 0;
   Common::copy_ptr<Structure> m_buffer;
   std::uint32_t m_direction;
   std::uint32_t m_blockCount;
 };
 
 template <typename Trait>
-class LogicalDriveCommand : public BmicCommand {
+class ControllerCommand : public TraitBufferCommand<Trait> {
  public:
-  using Structure = typename Trait::Structure;
+  ~ControllerCommand() override = default;
 
+  std::uint32_t GetCommandValue() const { return m_commandValue; }
+  void SetCommandValue(std::uint32_t value) { m_commandValue = value; }
+  std::uint8_t GetDriveNumber() const { return m_driveNumber; }
+  void SetDriveNumber(std::uint8_t value) { m_driveNumber = value; }
+
+ protected:
+  ControllerCommand(std::uint32_t direction, std::uint32_t commandValue, std::uint32_t blockCount)
+      : TraitBufferCommand<Trait>(direction, blockCount), m_commandValue(commandValue) {}
+
+  // The drive number rides in the high byte of the request's drive index;
+  // the low byte keeps what SetDriveIndexLow put there.
+  bool Send(BMICDevice& device) override {
+    const auto driveIndex =
+        static_cast<std::uint16_t>((this->m_request.driveNumber & 0x00FF) | (std::uint16_t{m_driveNumber} << 8));
+    return this->SendRequest(device, m_commandValue, driveIndex, false);
+  }
+
+  // The low byte of the request's drive index, which the physical-drive
+  // forms use for the low byte of a 16-bit drive number.
+  void SetDriveIndexLow(std::uint8_t value) {
+    this->m_request.driveNumber = static_cast<std::uint16_t>((this->m_request.driveNumber & 0xFF00) | value);
+  }
+
+  // A physical drive's number: with wide, all 16 bits across both
+  // drive-index bytes (low byte to CDB byte 1, high byte to CDB byte 9);
+  // otherwise its low byte in CDB byte 9.
+  void AddressPhysicalDrive(std::uint16_t driveNumber, bool wide) {
+    if (wide) {
+      SetDriveIndexLow(static_cast<std::uint8_t>(driveNumber & 0xFF));
+      SetDriveNumber(static_cast<std::uint8_t>(driveNumber >> 8));
+    } else {
+      SetDriveNumber(static_cast<std::uint8_t>(driveNumber));
+    }
+  }
+
+ private:
+  std::uint32_t m_commandValue;
+  std::uint8_t m_driveNumber = 0;
+};
+
+template <typename Trait>
+class LogicalDriveCommand : public TraitBufferCommand<Trait> {
+ public:
   ~LogicalDriveCommand() override = default;
 
   std::uint16_t GetLogicalDrive() const { return m_logicalDrive; }
   void SetLogicalDrive(std::uint16_t value) { m_logicalDrive = value; }
-  std::uint32_t GetBlockCount() const { return m_blockCount; }
-  void SetBlockCount(std::uint32_t value) { m_blockCount = value; }
-  std::uint32_t GetDirection() const { return m_direction; }
-
-  Common::copy_ptr<Structure>& GetBuffer() { return m_buffer; }
-  const Common::copy_ptr<Structure>& GetBuffer() const { return m_buffer; }
-  void SetBuffer(const Common::copy_ptr<Structure>& buffer) { m_buffer = buffer; }
-  Structure* GetData() const { return m_buffer.get(); }
-  unsigned char* GetBytes() const { return m_buffer.bytes(); }
-  std::uint32_t GetBufferSize() const { return m_buffer.size(); }
 
  protected:
   LogicalDriveCommand(std::uint32_t direction, std::uint16_t logicalDrive, std::uint32_t blockCount)
-      : m_logicalDrive(logicalDrive), m_blockCount(blockCount), m_direction(direction) {}
+      : TraitBufferCommand<Trait>(direction, blockCount), m_logicalDrive(logicalDrive) {}
 
-  bool Send(BMICDevice& device) override {
-    namespace Cmd = Interface::SysMod::Command;
-    m_request.opcode = Trait::kOpcode;
-    m_request.buffer = nullptr;
-    m_request.length = 0;
-    m_request.commandValue = 0;
-    m_request.driveNumber = m_logicalDrive;
-    m_request.direction = m_direction;
-    m_request.blockCount = m_blockCount;
-    if (m_direction == Cmd::kDirectionIn) {
-      return ControllerCommandDetail::SendDataIn<Trait>(*this, device, m_buffer, true);
-    }
-    if (m_direction != Cmd::kDirectionNone) ControllerCommandDetail::Attach(m_request, m_buffer);
-    return device.Send(*this);
-  }
-
-  void ConvertBuffer(std::uint32_t direction) { Trait::Convert(m_buffer.get(), m_buffer.size(), direction); }
+  bool Send(BMICDevice& device) override { return this->SendRequest(device, 0, m_logicalDrive, true); }
 
  private:
   std::uint16_t m_logicalDrive;
-  std::uint32_t m_blockCount;
-  Common::copy_ptr<Structure> m_buffer;
-  std::uint32_t m_direction;
 };
 
 // Data in; the answer is turned into host order after the last send.
@@ -234,9 +241,8 @@ class NoTransferControllerCommand : public ControllerCommand<Trait> {
       : ControllerCommand<Trait>(Interface::SysMod::Command::kDirectionNone, commandValue, blockCount) {}
 };
 
-// Commands addressed to one physical drive. With wideDriveNumber the 16-bit
-// drive number fills both drive-index bytes (low byte to CDB byte 1, high
-// byte to CDB byte 9); otherwise the drive number travels in CDB byte 9.
+// Commands addressed to one physical drive; wideDriveNumber chooses the
+// 16-bit form of the drive number (see AddressPhysicalDrive).
 template <typename Trait, bool wideDriveNumber>
 class SensePhysicalDriveCommand : public SenseControllerCommand<Trait> {
  public:
@@ -245,14 +251,7 @@ class SensePhysicalDriveCommand : public SenseControllerCommand<Trait> {
       : SenseControllerCommand<Trait>(commandValue, blockCount) {
     SetPhysicalDrive(driveNumber);
   }
-  void SetPhysicalDrive(std::uint16_t driveNumber) {
-    if (wideDriveNumber) {
-      this->SetDriveIndexLow(static_cast<std::uint8_t>(driveNumber & 0xFF));
-      this->SetDriveNumber(static_cast<std::uint8_t>(driveNumber >> 8));
-    } else {
-      this->SetDriveNumber(static_cast<std::uint8_t>(driveNumber));
-    }
-  }
+  void SetPhysicalDrive(std::uint16_t driveNumber) { this->AddressPhysicalDrive(driveNumber, wideDriveNumber); }
 };
 
 template <typename Trait, bool wideDriveNumber>
@@ -263,14 +262,7 @@ class SetPhysicalDriveCommand : public SetControllerCommand<Trait> {
       : SetControllerCommand<Trait>(commandValue, blockCount) {
     SetPhysicalDrive(driveNumber);
   }
-  void SetPhysicalDrive(std::uint16_t driveNumber) {
-    if (wideDriveNumber) {
-      this->SetDriveIndexLow(static_cast<std::uint8_t>(driveNumber & 0xFF));
-      this->SetDriveNumber(static_cast<std::uint8_t>(driveNumber >> 8));
-    } else {
-      this->SetDriveNumber(static_cast<std::uint8_t>(driveNumber));
-    }
-  }
+  void SetPhysicalDrive(std::uint16_t driveNumber) { this->AddressPhysicalDrive(driveNumber, wideDriveNumber); }
 };
 
 template <typename Trait>

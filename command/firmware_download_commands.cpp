@@ -56,6 +56,16 @@ void MarkShortChunk(Cmd::SCSIRequest& request) {
   if (request.lowLevelStatus == 0) request.lowLevelStatus = SCSIStatus::kUnreportedFailure;
 }
 
+// The verdict on one chunk's send: a chunk that went through only in part
+// is marked and fails.
+bool WholeChunkSent(bool sent, Cmd::SCSIRequest& request) {
+  if (sent && !TookWholeChunk(request)) {
+    MarkShortChunk(request);
+    return false;
+  }
+  return sent;
+}
+
 // Every chunk offset of an image of this size fits the 24-bit field.
 bool OffsetsFit(std::uint32_t imageSize) { return imageSize == 0 || imageSize - 1 <= kMax24; }
 
@@ -108,12 +118,7 @@ bool SCSIWriteBuffer::SendChunk(SCSIDevice& device) {
     MarkShortChunk(m_request);
     return false;
   }
-  const bool sent = ScsiCommand::Issue(device);
-  if (sent && !TookWholeChunk(m_request)) {
-    MarkShortChunk(m_request);
-    return false;
-  }
-  return sent;
+  return WholeChunkSent(ScsiCommand::Issue(device), m_request);
 }
 
 FlashPhysicalDriveFirmware::FlashPhysicalDriveFirmware(const std::uint32_t& mode, const std::uint8_t* image,
@@ -292,12 +297,7 @@ bool SCSIATADownloadMicrocode::SendChunk(SCSIDevice& device) {
   // it cannot be told exactly would make it read past the chunk.
   const std::uint32_t length = m_request.length;
   if (length % kAtaBlock != 0 || (length / kAtaBlock) > kAtaMaxBlocks) return false;
-  const bool sent = ScsiCommand::Issue(device);
-  if (sent && !TookWholeChunk(m_request)) {
-    MarkShortChunk(m_request);
-    return false;
-  }
-  return sent;
+  return WholeChunkSent(ScsiCommand::Issue(device), m_request);
 }
 
 FlashATAPhysicalDriveFirmware::FlashATAPhysicalDriveFirmware(const std::uint32_t& mode, const std::uint8_t* image,

@@ -42,14 +42,20 @@ void HostAccessCommand::BuildCdb(std::uint8_t operationCode, std::uint8_t servic
   BigEndian::Put32(m_cdb + 10, length);
 }
 
+bool HostAccessCommand::ReadReport(SCSIDevice& device, std::uint8_t serviceAction,
+                                   std::vector<std::uint8_t>& reply) {
+  const auto length = static_cast<std::uint32_t>(reply.size());
+  BuildCdb(kAccessControlIn, serviceAction, true, length);
+  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, reply.data(), length);
+  const bool sent = ScsiCommand::Issue(device);
+  m_request.buffer = nullptr;
+  return sent;
+}
+
 bool SSP1ReportACL::Issue(SCSIDevice& device) {
   m_result->clear();
   std::vector<std::uint8_t> reply(kLength, 0);
-  BuildCdb(kAccessControlIn, kReportAcl, true, kLength);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, reply.data(), kLength);
-  const bool sent = ScsiCommand::Issue(device);
-  m_request.buffer = nullptr;
-  if (!sent) return false;
+  if (!ReadReport(device, kReportAcl, reply)) return false;
   Common::DebugLog::Printf("Data Buffer: ");
   *m_flag = reply[1] & 0x01;
   const std::size_t n = EntriesWithin(BigEndian::Get16(reply.data() + 2), kAclEntrySize, kLength);
@@ -66,11 +72,7 @@ bool SSP1ReportACL::Issue(SCSIDevice& device) {
 bool ReportHostModes::Issue(SCSIDevice& device) {
   m_modes->clear();
   std::vector<std::uint8_t> reply(kLength, 0);
-  BuildCdb(kAccessControlIn, kHostModes, true, kLength);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, reply.data(), kLength);
-  const bool sent = ScsiCommand::Issue(device);
-  m_request.buffer = nullptr;
-  if (!sent) return false;
+  if (!ReadReport(device, kHostModes, reply)) return false;
   *m_result = BigEndian::Get32(reply.data() + 4);
   const std::uint32_t length = BigEndian::Get32(reply.data());
   const std::size_t claimed = length >= 4 ? (length - 4) / kModeEntrySize : 0;
@@ -86,11 +88,7 @@ bool ReportHostModes::Issue(SCSIDevice& device) {
 bool ReportHostAttributes::Issue(SCSIDevice& device) {
   m_attributes->clear();
   std::vector<std::uint8_t> reply(kLength, 0);
-  BuildCdb(kAccessControlIn, kHostAttributes, true, kLength);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, reply.data(), kLength);
-  const bool sent = ScsiCommand::Issue(device);
-  m_request.buffer = nullptr;
-  if (!sent) return false;
+  if (!ReadReport(device, kHostAttributes, reply)) return false;
   *m_result = BigEndian::Get32(reply.data() + 4);
   const std::uint32_t length = BigEndian::Get32(reply.data());
   const std::size_t claimed = length >= 4 ? (length - 4) / kAttributeEntrySize : 0;

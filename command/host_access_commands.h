@@ -35,6 +35,9 @@ class HostAccessCommand : public ScsiCommand {
   // The 16-byte CDB: operation code, service action, the key (reports
   // only) and the 32-bit length.
   void BuildCdb(std::uint8_t operationCode, std::uint8_t serviceAction, bool withKey, std::uint32_t length);
+  // One ACCESS CONTROL IN report with the key into reply, of reply's size;
+  // the request keeps no pointer to reply afterwards.
+  bool ReadReport(SCSIDevice& device, std::uint8_t serviceAction, std::vector<std::uint8_t>& reply);
 
   std::string m_key;
   std::uint8_t m_cdb[16] = {};

@@ -17,19 +17,6 @@ constexpr std::uint8_t kWrite16 = 0x8A;
 constexpr std::uint8_t kSanitize = 0x48;
 constexpr std::uint32_t kSectorShift = 9;
 
-void Build10(std::uint8_t* cdb, std::uint8_t opcode, std::uint32_t lba, std::uint32_t length) {
-  cdb[0] = opcode;
-  BigEndian::Put32(cdb + 2, lba);
-  BigEndian::Put16(cdb + 7, length >> kSectorShift);
-}
-
-void Build16(std::uint8_t* cdb, std::uint8_t opcode, std::uint64_t lba, std::uint32_t length,
-             std::uint16_t blockSize) {
-  cdb[0] = opcode;
-  BigEndian::Put64(cdb + 2, lba);
-  BigEndian::Put32(cdb + 10, blockSize == 0 ? 0 : length / blockSize);
-}
-
 }  // namespace
 
 bool SCSIReadCapacity10::Issue(SCSIDevice& device) {
@@ -54,29 +41,33 @@ bool SCSIReadCapacity16::Issue(SCSIDevice& device) {
   return true;
 }
 
-bool SCSIRead10::Issue(SCSIDevice& device) {
-  Build10(m_cdb, kRead10, m_lba, m_length);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
+bool ScsiBlockTransfer10::Issue(SCSIDevice& device) {
+  m_cdb[0] = m_opcode;
+  BigEndian::Put32(m_cdb + 2, m_lba);
+  BigEndian::Put16(m_cdb + 7, m_length >> kSectorShift);
+  FillScsiRequest(m_request, m_direction, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }
 
-bool SCSIWrite10::Issue(SCSIDevice& device) {
-  Build10(m_cdb, kWrite10, m_lba, m_length);
-  FillScsiRequest(m_request, Cmd::kDirectionOut, m_cdb, sizeof m_cdb, m_buffer, m_length);
+bool ScsiBlockTransfer16::Issue(SCSIDevice& device) {
+  m_cdb[0] = m_opcode;
+  BigEndian::Put64(m_cdb + 2, m_lba);
+  BigEndian::Put32(m_cdb + 10, m_blockSize == 0 ? 0 : m_length / m_blockSize);
+  FillScsiRequest(m_request, m_direction, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }
 
-bool SCSIRead16::Issue(SCSIDevice& device) {
-  Build16(m_cdb, kRead16, m_lba, m_length, m_blockSize);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
-  return ScsiCommand::Issue(device);
-}
+SCSIRead10::SCSIRead10(const std::uint32_t& lba, void* buffer, std::uint32_t length)
+    : ScsiBlockTransfer10(kRead10, Cmd::kDirectionIn, lba, buffer, length) {}
 
-bool SCSIWrite16::Issue(SCSIDevice& device) {
-  Build16(m_cdb, kWrite16, m_lba, m_length, m_blockSize);
-  FillScsiRequest(m_request, Cmd::kDirectionOut, m_cdb, sizeof m_cdb, m_buffer, m_length);
-  return ScsiCommand::Issue(device);
-}
+SCSIWrite10::SCSIWrite10(const std::uint32_t& lba, void* buffer, std::uint32_t length)
+    : ScsiBlockTransfer10(kWrite10, Cmd::kDirectionOut, lba, buffer, length) {}
+
+SCSIRead16::SCSIRead16(const std::uint64_t& lba, void* buffer, std::uint32_t length, std::uint16_t blockSize)
+    : ScsiBlockTransfer16(kRead16, Cmd::kDirectionIn, lba, buffer, length, blockSize) {}
+
+SCSIWrite16::SCSIWrite16(const std::uint64_t& lba, void* buffer, std::uint32_t length, std::uint16_t blockSize)
+    : ScsiBlockTransfer16(kWrite16, Cmd::kDirectionOut, lba, buffer, length, blockSize) {}
 
 bool SCSISanitize::Issue(SCSIDevice& device) {
   m_cdb[0] = kSanitize;

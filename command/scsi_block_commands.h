@@ -40,65 +40,73 @@ class SCSIReadCapacity16 : public ScsiCommand {
   std::uint8_t m_cdb[16] = {};
 };
 
-// READ(10) and WRITE(10) count 512-byte blocks.
-class SCSIRead10 : public ScsiCommand {
- public:
-  SCSIRead10(const std::uint32_t& lba, void* buffer, std::uint32_t length)
-      : m_lba(lba), m_buffer(buffer), m_length(length) {}
-
+// A block read or write in the 10-byte form, which counts 512-byte
+// blocks; the subclass names the opcode and the direction.
+class ScsiBlockTransfer10 : public ScsiCommand {
  protected:
+  ScsiBlockTransfer10(std::uint8_t opcode, std::uint32_t direction, const std::uint32_t& lba, void* buffer,
+                      std::uint32_t length)
+      : m_lba(lba), m_buffer(buffer), m_length(length), m_opcode(opcode), m_direction(direction) {}
+
   bool Issue(SCSIDevice& device) override;
 
   std::uint32_t m_lba;
   void* m_buffer;
   std::uint32_t m_length;
   std::uint8_t m_cdb[10] = {};
+
+ private:
+  std::uint8_t m_opcode;
+  std::uint32_t m_direction;
 };
 
-class SCSIWrite10 : public ScsiCommand {
- public:
-  SCSIWrite10(const std::uint32_t& lba, void* buffer, std::uint32_t length)
-      : m_lba(lba), m_buffer(buffer), m_length(length) {}
-
+// A block read or write in the 16-byte form, which counts blocks of the
+// given size; a size of 0 sends a count of 0.
+class ScsiBlockTransfer16 : public ScsiCommand {
  protected:
+  ScsiBlockTransfer16(std::uint8_t opcode, std::uint32_t direction, const std::uint64_t& lba, void* buffer,
+                      std::uint32_t length, std::uint16_t blockSize)
+      : m_lba(lba),
+        m_buffer(buffer),
+        m_length(length),
+        m_blockSize(blockSize),
+        m_opcode(opcode),
+        m_direction(direction) {}
+
   bool Issue(SCSIDevice& device) override;
 
-  std::uint32_t m_lba;
+  std::uint64_t m_lba;
   void* m_buffer;
   std::uint32_t m_length;
-  std::uint8_t m_cdb[10] = {};
+  std::uint16_t m_blockSize;
+  std::uint8_t m_cdb[16] = {};
+
+ private:
+  std::uint8_t m_opcode;
+  std::uint32_t m_direction;
+};
+
+// READ(10) and WRITE(10) count 512-byte blocks.
+class SCSIRead10 : public ScsiBlockTransfer10 {
+ public:
+  SCSIRead10(const std::uint32_t& lba, void* buffer, std::uint32_t length);
+};
+
+class SCSIWrite10 : public ScsiBlockTransfer10 {
+ public:
+  SCSIWrite10(const std::uint32_t& lba, void* buffer, std::uint32_t length);
 };
 
 // READ(16) and WRITE(16) count blocks of the given size, which must not
 // be 0.
-class SCSIRead16 : public ScsiCommand {
+class SCSIRead16 : public ScsiBlockTransfer16 {
  public:
-  SCSIRead16(const std::uint64_t& lba, void* buffer, std::uint32_t length, std::uint16_t blockSize)
-      : m_lba(lba), m_buffer(buffer), m_length(length), m_blockSize(blockSize) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
-  std::uint64_t m_lba;
-  void* m_buffer;
-  std::uint32_t m_length;
-  std::uint16_t m_blockSize;
-  std::uint8_t m_cdb[16] = {};
+  SCSIRead16(const std::uint64_t& lba, void* buffer, std::uint32_t length, std::uint16_t blockSize);
 };
 
-class SCSIWrite16 : public ScsiCommand {
+class SCSIWrite16 : public ScsiBlockTransfer16 {
  public:
-  SCSIWrite16(const std::uint64_t& lba, void* buffer, std::uint32_t length, std::uint16_t blockSize)
-      : m_lba(lba), m_buffer(buffer), m_length(length), m_blockSize(blockSize) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
-  std::uint64_t m_lba;
-  void* m_buffer;
-  std::uint32_t m_length;
-  std::uint16_t m_blockSize;
-  std::uint8_t m_cdb[16] = {};
+  SCSIWrite16(const std::uint64_t& lba, void* buffer, std::uint32_t length, std::uint16_t blockSize);
 };
 
 // SANITIZE, always immediate. Block erase (2), cryptographic erase (3) and

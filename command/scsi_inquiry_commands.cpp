@@ -33,33 +33,8 @@ void PrepareInquiry(Cmd::SCSIRequest& request, std::uint8_t* cdb, bool evpd, std
 
 }  // namespace
 
-bool ReportStandardInquiry::Issue(SCSIDevice& device) {
-  PrepareInquiry(m_request, m_cdb, false, 0, m_buffer, kLength);
-  return ScsiCommand::Issue(device);
-}
-
-bool SCSIIdentify::Issue(SCSIDevice& device) {
-  PrepareInquiry(m_request, m_cdb, false, 0, m_buffer, m_length);
-  return ScsiCommand::Issue(device);
-}
-
-bool SCSIReadVPDPage::Issue(SCSIDevice& device) {
-  PrepareInquiry(m_request, m_cdb, true, m_pageCode, m_buffer, m_length);
-  return ScsiCommand::Issue(device);
-}
-
-bool VPDPage80::Issue(SCSIDevice& device) {
-  PrepareInquiry(m_request, m_cdb, true, 0x80, m_buffer, kLength);
-  return ScsiCommand::Issue(device);
-}
-
-bool VPDPage86::Issue(SCSIDevice& device) {
-  PrepareInquiry(m_request, m_cdb, true, 0x86, m_buffer, kLength);
-  return ScsiCommand::Issue(device);
-}
-
-bool VPDPageD0::Issue(SCSIDevice& device) {
-  PrepareInquiry(m_request, m_cdb, true, 0xD0, m_buffer, kLength);
+bool InquiryIntoBuffer::Issue(SCSIDevice& device) {
+  PrepareInquiry(m_request, m_cdb, m_evpd, m_pageCode, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }
 

@@ -14,88 +14,61 @@
 #include "command/scsi_command.h"
 #include "common/list.h"
 
-class ReportStandardInquiry : public ScsiCommand {
- public:
-  static constexpr std::uint32_t kLength = 95;
-  explicit ReportStandardInquiry(std::uint8_t* buffer) : m_buffer(buffer) {}
-
+// An INQUIRY into a caller's buffer of a set length: the standard data, or
+// with evpd the vital product data page given. The subclasses below fix
+// the page and, where the page has one, the length.
+class InquiryIntoBuffer : public ScsiCommand {
  protected:
-  bool Issue(SCSIDevice& device) override;
+  InquiryIntoBuffer(bool evpd, std::uint8_t pageCode, std::uint8_t* buffer, std::uint32_t length)
+      : m_buffer(buffer), m_length(length), m_evpd(evpd), m_pageCode(pageCode) {}
 
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[6] = {};
-};
-
-// Standard inquiry data of the caller's length.
-class SCSIIdentify : public ScsiCommand {
- public:
-  SCSIIdentify(std::uint8_t* buffer, std::uint32_t length) : m_buffer(buffer), m_length(length) {}
-
- protected:
   bool Issue(SCSIDevice& device) override;
 
  private:
   std::uint8_t* m_buffer;
   std::uint32_t m_length;
-  std::uint8_t m_cdb[6] = {};
-};
-
-// Any VPD page, of the caller's length.
-class SCSIReadVPDPage : public ScsiCommand {
- public:
-  SCSIReadVPDPage(std::uint8_t* buffer, std::uint32_t length, std::uint8_t pageCode)
-      : m_buffer(buffer), m_length(length), m_pageCode(pageCode) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint32_t m_length;
+  bool m_evpd;
   std::uint8_t m_pageCode;
   std::uint8_t m_cdb[6] = {};
 };
 
+class ReportStandardInquiry : public InquiryIntoBuffer {
+ public:
+  static constexpr std::uint32_t kLength = 95;
+  explicit ReportStandardInquiry(std::uint8_t* buffer) : InquiryIntoBuffer(false, 0, buffer, kLength) {}
+};
+
+// Standard inquiry data of the caller's length.
+class SCSIIdentify : public InquiryIntoBuffer {
+ public:
+  SCSIIdentify(std::uint8_t* buffer, std::uint32_t length) : InquiryIntoBuffer(false, 0, buffer, length) {}
+};
+
+// Any VPD page, of the caller's length.
+class SCSIReadVPDPage : public InquiryIntoBuffer {
+ public:
+  SCSIReadVPDPage(std::uint8_t* buffer, std::uint32_t length, std::uint8_t pageCode)
+      : InquiryIntoBuffer(true, pageCode, buffer, length) {}
+};
+
 // Fixed-length VPD pages into the caller's buffer: unit serial number
 // (255 bytes), extended inquiry data (64) and vendor page 0xD0 (60).
-class VPDPage80 : public ScsiCommand {
+class VPDPage80 : public InquiryIntoBuffer {
  public:
   static constexpr std::uint32_t kLength = 255;
-  explicit VPDPage80(std::uint8_t* buffer) : m_buffer(buffer) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[6] = {};
+  explicit VPDPage80(std::uint8_t* buffer) : InquiryIntoBuffer(true, 0x80, buffer, kLength) {}
 };
 
-class VPDPage86 : public ScsiCommand {
+class VPDPage86 : public InquiryIntoBuffer {
  public:
   static constexpr std::uint32_t kLength = 64;
-  explicit VPDPage86(std::uint8_t* buffer) : m_buffer(buffer) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[6] = {};
+  explicit VPDPage86(std::uint8_t* buffer) : InquiryIntoBuffer(true, 0x86, buffer, kLength) {}
 };
 
-class VPDPageD0 : public ScsiCommand {
+class VPDPageD0 : public InquiryIntoBuffer {
  public:
   static constexpr std::uint32_t kLength = 60;
-  explicit VPDPageD0(std::uint8_t* buffer) : m_buffer(buffer) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[6] = {};
+  explicit VPDPageD0(std::uint8_t* buffer) : InquiryIntoBuffer(true, 0xD0, buffer, kLength) {}
 };
 
 // One designation descriptor of the device identification page.

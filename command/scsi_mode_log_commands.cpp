@@ -18,16 +18,6 @@ constexpr std::uint8_t kLogSense = 0x4D;
 constexpr std::uint8_t kDisableBlockDescriptors = 0x08;
 constexpr std::uint8_t kAllPages = 0x3F;
 
-// LOG SENSE: page byte (page control and code), parameter pointer,
-// allocation length.
-void BuildLogSense(std::uint8_t* cdb, std::uint8_t pageByte, std::uint16_t parameterPointer,
-                   std::uint16_t allocation) {
-  cdb[0] = kLogSense;
-  cdb[2] = pageByte;
-  BigEndian::Put16(cdb + 5, parameterPointer);
-  BigEndian::Put16(cdb + 7, allocation);
-}
-
 void MarkSupportedPages(const std::uint8_t* page, std::size_t received, std::uint8_t* bitmap) {
   const std::size_t n = page[3];
   for (std::size_t i = 0; i < n && 4 + i < received; ++i) {
@@ -103,42 +93,26 @@ bool SCSILogSelect::Issue(SCSIDevice& device) {
   return ScsiCommand::Issue(device);
 }
 
-bool ReadSupportedLogPages::Issue(SCSIDevice& device) {
-  std::memset(m_page, 0, sizeof m_page);
-  BuildLogSense(m_cdb, 0x00, 0, 256);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_page, kLength);
-  if (!ScsiCommand::Issue(device)) return false;
-  MarkSupportedPages(m_page, kLength, m_bitmap);
-  return true;
+bool LogSensePage::Issue(SCSIDevice& device) {
+  m_cdb[0] = kLogSense;
+  m_cdb[2] = m_pageByte;
+  BigEndian::Put16(m_cdb + 5, m_parameterPointer);
+  BigEndian::Put16(m_cdb + 7, m_allocation);
+  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
+  return ScsiCommand::Issue(device);
 }
 
-bool ReadNVMESupportedLogPages::Issue(SCSIDevice& device) {
-  std::memset(m_page, 0, sizeof m_page);
-  BuildLogSense(m_cdb, 0x40, 0, 512);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_page, kLength);
-  if (!ScsiCommand::Issue(device)) return false;
-  MarkSupportedPages(m_page, kLength, m_bitmap);
+bool SupportedLogPagesList::Issue(SCSIDevice& device) {
+  std::memset(m_buffer, 0, m_length);
+  if (!LogSensePage::Issue(device)) return false;
+  MarkSupportedPages(m_buffer, m_length, m_bitmap);
   return true;
 }
 
 bool ReadWLLPage::Issue(SCSIDevice& device) {
-  BuildLogSense(m_cdb, 0x76, 0, 4096);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
-  if (!ScsiCommand::Issue(device)) return false;
+  if (!LogSensePage::Issue(device)) return false;
   BigEndian::ToHost16(m_buffer, kLength, 21);
   BigEndian::ToHost64(m_buffer, kLength, 36);
   BigEndian::ToHost64(m_buffer, kLength, 44);
   return true;
-}
-
-bool ReadWLLSmartPageParam0::Issue(SCSIDevice& device) {
-  BuildLogSense(m_cdb, 0x6F, 0, 0x10);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
-  return ScsiCommand::Issue(device);
-}
-
-bool ReadWLLSmartPageParam4::Issue(SCSIDevice& device) {
-  BuildLogSense(m_cdb, 0x6F, 4, 0x100);
-  FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
-  return ScsiCommand::Issue(device);
 }

@@ -20,9 +20,10 @@ class SCSIModeSense : public ScsiCommand {
  protected:
   bool Issue(SCSIDevice& device) override;
 
- private:
   std::uint8_t* m_buffer;
   std::uint32_t m_length;
+
+ private:
   std::uint8_t m_pageByte;
   std::uint8_t m_subpage;
   std::uint8_t m_cdb[10] = {};
@@ -104,77 +105,89 @@ class SCSILogSelect : public ScsiCommand {
   std::uint8_t m_cdb[10] = {};
 };
 
-// The supported log pages as bits of a caller's 32-byte bitmap (bit
-// code & 7 of byte code >> 3); bits already set stay set.
-class ReadSupportedLogPages : public ScsiCommand {
- public:
-  static constexpr std::uint32_t kLength = 260;
-  explicit ReadSupportedLogPages(std::uint8_t* bitmap) : m_bitmap(bitmap) {}
-
+// LOG SENSE of one page, or of the parameters from a pointer on, into a
+// buffer of a set length; the subclasses below fix the page byte (page
+// control and code), the parameter pointer and the allocation length.
+class LogSensePage : public ScsiCommand {
  protected:
+  LogSensePage(std::uint8_t* buffer, std::uint32_t length, std::uint8_t pageByte, std::uint16_t parameterPointer,
+               std::uint16_t allocation)
+      : m_buffer(buffer),
+        m_length(length),
+        m_pageByte(pageByte),
+        m_parameterPointer(parameterPointer),
+        m_allocation(allocation) {}
+
   bool Issue(SCSIDevice& device) override;
 
+  std::uint8_t* m_buffer;
+  std::uint32_t m_length;
+
  private:
-  std::uint8_t* m_bitmap;
-  std::uint8_t m_page[kLength] = {};
+  std::uint8_t m_pageByte;
+  std::uint16_t m_parameterPointer;
+  std::uint16_t m_allocation;
   std::uint8_t m_cdb[10] = {};
 };
 
-// The same list with cumulative page control, as NVMe translation answers it.
-class ReadNVMESupportedLogPages : public ScsiCommand {
- public:
-  static constexpr std::uint32_t kLength = 512;
-  explicit ReadNVMESupportedLogPages(std::uint8_t* bitmap) : m_bitmap(bitmap) {}
-
+// The supported-pages list (page 0) read into a page buffer the subclass
+// owns, then marked as bits of a caller's 32-byte bitmap (bit code & 7 of
+// byte code >> 3); bits already set stay set.
+class SupportedLogPagesList : public LogSensePage {
  protected:
+  SupportedLogPagesList(std::uint8_t* bitmap, std::uint8_t* page, std::uint32_t length, std::uint8_t pageByte,
+                        std::uint16_t allocation)
+      : LogSensePage(page, length, pageByte, 0, allocation), m_bitmap(bitmap) {}
+
   bool Issue(SCSIDevice& device) override;
 
  private:
   std::uint8_t* m_bitmap;
+};
+
+// The supported log pages with current values.
+class ReadSupportedLogPages : public SupportedLogPagesList {
+ public:
+  static constexpr std::uint32_t kLength = 260;
+  explicit ReadSupportedLogPages(std::uint8_t* bitmap) : SupportedLogPagesList(bitmap, m_page, kLength, 0x00, 256) {}
+
+ private:
   std::uint8_t m_page[kLength] = {};
-  std::uint8_t m_cdb[10] = {};
+};
+
+// The same list with cumulative page control, as NVMe translation answers it.
+class ReadNVMESupportedLogPages : public SupportedLogPagesList {
+ public:
+  static constexpr std::uint32_t kLength = 512;
+  explicit ReadNVMESupportedLogPages(std::uint8_t* bitmap)
+      : SupportedLogPagesList(bitmap, m_page, kLength, 0x40, 512) {}
+
+ private:
+  std::uint8_t m_page[kLength] = {};
 };
 
 // Log page 0x36 with cumulative values into a caller's 260 bytes; the
 // 16-bit field at 21 and the 64-bit fields at 36 and 44 are converted to
 // host order.
-class ReadWLLPage : public ScsiCommand {
+class ReadWLLPage : public LogSensePage {
  public:
   static constexpr std::uint32_t kLength = 260;
-  explicit ReadWLLPage(std::uint8_t* buffer) : m_buffer(buffer) {}
+  explicit ReadWLLPage(std::uint8_t* buffer) : LogSensePage(buffer, kLength, 0x76, 0, 4096) {}
 
  protected:
   bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[10] = {};
 };
 
 // Parameters 0 (16 bytes) and 4 (12 bytes) of the informational
 // exceptions log page.
-class ReadWLLSmartPageParam0 : public ScsiCommand {
+class ReadWLLSmartPageParam0 : public LogSensePage {
  public:
   static constexpr std::uint32_t kLength = 16;
-  explicit ReadWLLSmartPageParam0(std::uint8_t* buffer) : m_buffer(buffer) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[10] = {};
+  explicit ReadWLLSmartPageParam0(std::uint8_t* buffer) : LogSensePage(buffer, kLength, 0x6F, 0, 0x10) {}
 };
 
-class ReadWLLSmartPageParam4 : public ScsiCommand {
+class ReadWLLSmartPageParam4 : public LogSensePage {
  public:
   static constexpr std::uint32_t kLength = 12;
-  explicit ReadWLLSmartPageParam4(std::uint8_t* buffer) : m_buffer(buffer) {}
-
- protected:
-  bool Issue(SCSIDevice& device) override;
-
- private:
-  std::uint8_t* m_buffer;
-  std::uint8_t m_cdb[10] = {};
+  explicit ReadWLLSmartPageParam4(std::uint8_t* buffer) : LogSensePage(buffer, kLength, 0x6F, 4, 0x100) {}
 };

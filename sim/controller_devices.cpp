@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "sim/enclosure_processors.h"
+#include "sim/hex_text.h"
 #include "sim/lun_reports.h"
 
 namespace Sim {
@@ -23,16 +24,6 @@ bool SameLun(const std::array<std::uint8_t, 8>& lun, const std::vector<std::uint
 
 std::string Key(const Controller& controller, char kind, std::uint16_t number) {
   return controller.node + '\n' + kind + std::to_string(number);
-}
-
-std::string HexText(const std::array<std::uint8_t, 8>& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
 }
 
 // "SATA", "SATA SSD", in any case.

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "sim/hex_text.h"
 #include "sim/lun_reports.h"
 
 namespace Sim {
@@ -11,16 +12,6 @@ namespace Sim {
 namespace {
 
 constexpr char kSepKey[] = "sep";
-
-std::string HexText(const std::array<std::uint8_t, 8>& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
-}
 
 bool DriveHasNumber(const Controller& controller, std::uint16_t number) {
   return std::any_of(controller.physicalDrives.begin(), controller.physicalDrives.end(),

@@ -72,6 +72,23 @@ inline std::uint32_t GetBig32(const void* base, std::size_t offset) {
          (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
 }
 
+// Big-endian field of any width up to eight bytes (CDB LBAs and counts,
+// reply lengths).
+inline void PutBig(void* base, std::size_t offset, std::uint64_t value, int bytes) {
+  auto* p = static_cast<std::uint8_t*>(base) + offset;
+  for (int i = bytes - 1; i >= 0; --i) {
+    p[i] = static_cast<std::uint8_t>(value);
+    value >>= 8;
+  }
+}
+
+inline std::uint64_t GetBig(const void* base, std::size_t offset, int bytes) {
+  const auto* p = static_cast<const std::uint8_t*>(base) + offset;
+  std::uint64_t value = 0;
+  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
+  return value;
+}
+
 // Writes text into a fixed-width field, cut to the width and padded with
 // the fill byte (blank for SCSI texts, NUL for controller texts).
 inline void PutText(void* base, std::size_t offset, std::size_t width, const std::string& text, char fill) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sim/le_bytes.h"
+#include "sim/scsi_replies.h"
 
 namespace Sim {
 
@@ -39,19 +40,6 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 0;
-}
-
-void PutBig(std::uint8_t* p, std::uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    p[i] = static_cast<std::uint8_t>(value);
-    value >>= 8;
-  }
-}
-
-std::uint64_t GetBig(const std::uint8_t* p, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-  return value;
 }
 
 }  // namespace
@@ -104,14 +92,14 @@ void SimulatedDrive::Execute(ScsiExchange& exchange) {
     case kRead10:
     case kWrite10:
       if (disk && cdb.size() >= 10)
-        return ReadWrite(exchange, GetBig(&cdb[2], 4), static_cast<std::uint32_t>(GetBig(&cdb[7], 2)),
-                         cdb[0] == kWrite10);
+        return ReadWrite(exchange, Bytes::GetBig(cdb.data(), 2, 4),
+                         static_cast<std::uint32_t>(Bytes::GetBig(cdb.data(), 7, 2)), cdb[0] == kWrite10);
       break;
     case kRead16:
     case kWrite16:
       if (disk && cdb.size() >= 16)
-        return ReadWrite(exchange, GetBig(&cdb[2], 8), static_cast<std::uint32_t>(GetBig(&cdb[10], 4)),
-                         cdb[0] == kWrite16);
+        return ReadWrite(exchange, Bytes::GetBig(cdb.data(), 2, 8),
+                         static_cast<std::uint32_t>(Bytes::GetBig(cdb.data(), 10, 4)), cdb[0] == kWrite16);
       break;
     case kModeSense10:
       if (disk) return ModeSense(exchange);
@@ -139,20 +127,12 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
   if (cdb.size() < 6) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   const std::size_t allocation = Bytes::GetBig16(cdb.data(), 3);
   const bool evpd = (cdb[1] & 1) != 0;
+  const std::uint8_t type = m_type == Type::kEnclosure ? 0x0D : (m_type == Type::kTape ? 0x01 : 0x00);
   std::vector<std::uint8_t> reply;
   if (!evpd) {
     if (cdb[2] != 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-    reply.assign(96, 0);
-    reply[0] = m_type == Type::kEnclosure ? 0x0D : (m_type == Type::kTape ? 0x01 : 0x00);
-    reply[2] = 0x06;
-    reply[3] = 0x02;
-    reply[4] = static_cast<std::uint8_t>(reply.size() - 5);
-    Bytes::PutText(reply.data(), 8, 8, m_vendor, ' ');
-    Bytes::PutText(reply.data(), 16, 16, m_product, ' ');
-    Bytes::PutText(reply.data(), 32, 4, m_revision, ' ');
-    return exchange.Reply(reply, allocation);
+    return exchange.Reply(StandardInquiryData(type, m_vendor, m_product, m_revision), allocation);
   }
-  const std::uint8_t type = m_type == Type::kEnclosure ? 0x0D : (m_type == Type::kTape ? 0x01 : 0x00);
   switch (cdb[2]) {
     case 0x00:
       reply = {type, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
@@ -184,17 +164,7 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
 }
 
 void SimulatedDrive::ReadCapacity(ScsiExchange& exchange, bool sixteen) {
-  const std::uint64_t last = m_blocks == 0 ? 0 : m_blocks - 1;
-  if (!sixteen) {
-    std::vector<std::uint8_t> reply(8, 0);
-    PutBig(reply.data(), last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
-    PutBig(reply.data() + 4, m_blockSize, 4);
-    return exchange.Reply(reply, 8);
-  }
-  std::vector<std::uint8_t> reply(32, 0);
-  PutBig(reply.data(), last, 8);
-  PutBig(reply.data() + 8, m_blockSize, 4);
-  exchange.Reply(reply, GetBig(&exchange.cdb[10], 4));
+  ReplyReadCapacity(exchange, m_blocks, m_blockSize, sixteen);
 }
 
 void SimulatedDrive::ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t blocks, bool write) {
@@ -229,7 +199,7 @@ void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
   if (page == 0x08 || page == 0x3F) reply.insert(reply.end(), caching.begin(), caching.end());
   if (page == 0x0A || page == 0x3F) reply.insert(reply.end(), control.begin(), control.end());
   if (reply.size() == 8) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-  PutBig(reply.data(), reply.size() - 2, 2);
+  Bytes::PutBig(reply.data(), 0, reply.size() - 2, 2);
   exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
 }
 
@@ -263,7 +233,7 @@ void SimulatedDrive::ReadBuffer(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.size() < 10 || cdb[1] != 0x01 || cdb[2] != 0xD0)
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-  const std::size_t allocation = static_cast<std::size_t>(GetBig(&cdb[6], 3));
+  const std::size_t allocation = static_cast<std::size_t>(Bytes::GetBig(cdb.data(), 6, 3));
   exchange.Reply(SubcomponentVersionBuffer(m_enclosure), allocation);
 }
 

@@ -1,6 +1,8 @@
 #include "sim/simulated_volume.h"
 
+#include "sim/hex_text.h"
 #include "sim/le_bytes.h"
+#include "sim/scsi_replies.h"
 
 namespace Sim {
 
@@ -22,32 +24,8 @@ constexpr std::uint8_t kDirectAccess = 0x00;
 constexpr std::uint8_t kVpdSupportedPages = 0x00;
 constexpr std::uint8_t kVpdUnitSerialNumber = 0x80;
 constexpr std::uint8_t kVpdDeviceIdentification = 0x83;
-constexpr std::size_t kStandardInquiryLength = 96;
 constexpr char kVolumeVendor[] = "CORVEX";
 constexpr char kVolumeProduct[] = "LOGICAL VOLUME";
-
-void PutBig(std::uint8_t* p, std::uint64_t value, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) {
-    p[i] = static_cast<std::uint8_t>(value);
-    value >>= 8;
-  }
-}
-
-std::uint64_t GetBig(const std::uint8_t* p, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value = (value << 8) | p[i];
-  return value;
-}
-
-std::string HexText(const std::array<std::uint8_t, 16>& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -69,14 +47,14 @@ void SimulatedVolume::Execute(ScsiExchange& exchange) {
     case kRead10:
     case kWrite10:
       if (cdb.size() >= 10)
-        return TransferBlocks(exchange, GetBig(&cdb[2], 4), static_cast<std::uint32_t>(GetBig(&cdb[7], 2)),
-                        cdb[0] == kWrite10);
+        return TransferBlocks(exchange, Bytes::GetBig(cdb.data(), 2, 4),
+                              static_cast<std::uint32_t>(Bytes::GetBig(cdb.data(), 7, 2)), cdb[0] == kWrite10);
       break;
     case kRead16:
     case kWrite16:
       if (cdb.size() >= 16)
-        return TransferBlocks(exchange, GetBig(&cdb[2], 8), static_cast<std::uint32_t>(GetBig(&cdb[10], 4)),
-                        cdb[0] == kWrite16);
+        return TransferBlocks(exchange, Bytes::GetBig(cdb.data(), 2, 8),
+                              static_cast<std::uint32_t>(Bytes::GetBig(cdb.data(), 10, 4)), cdb[0] == kWrite16);
       break;
     default:
       break;
@@ -91,15 +69,8 @@ void SimulatedVolume::Inquiry(ScsiExchange& exchange) {
   std::vector<std::uint8_t> reply;
   if ((cdb[1] & 0x01) == 0) {
     if (cdb[2] != 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-    reply.assign(kStandardInquiryLength, 0);
-    reply[0] = kDirectAccess;
-    reply[2] = 0x06;
-    reply[3] = 0x02;
-    reply[4] = static_cast<std::uint8_t>(reply.size() - 5);
-    Bytes::PutText(reply.data(), 8, 8, kVolumeVendor, ' ');
-    Bytes::PutText(reply.data(), 16, 16, kVolumeProduct, ' ');
-    Bytes::PutText(reply.data(), 32, 4, m_identity.revision, ' ');
-    return exchange.Reply(reply, allocation);
+    return exchange.Reply(StandardInquiryData(kDirectAccess, kVolumeVendor, kVolumeProduct, m_identity.revision),
+                          allocation);
   }
   switch (cdb[2]) {
     case kVpdSupportedPages:
@@ -132,17 +103,7 @@ void SimulatedVolume::Inquiry(ScsiExchange& exchange) {
 }
 
 void SimulatedVolume::ReadCapacity(ScsiExchange& exchange, bool sixteen) {
-  const std::uint64_t last = m_identity.blocks == 0 ? 0 : m_identity.blocks - 1;
-  if (!sixteen) {
-    std::vector<std::uint8_t> reply(8, 0);
-    PutBig(reply.data(), last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
-    PutBig(reply.data() + 4, kBlockSize, 4);
-    return exchange.Reply(reply, reply.size());
-  }
-  std::vector<std::uint8_t> reply(32, 0);
-  PutBig(reply.data(), last, 8);
-  PutBig(reply.data() + 8, kBlockSize, 4);
-  exchange.Reply(reply, GetBig(&exchange.cdb[10], 4));
+  ReplyReadCapacity(exchange, m_identity.blocks, kBlockSize, sixteen);
 }
 
 void SimulatedVolume::TransferBlocks(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t count, bool write) {

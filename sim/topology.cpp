@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "sim/hex_text.h"
 #include "sim/json_values.h"
 
 namespace Sim {
@@ -30,26 +31,10 @@ json Remaining(const json& object, std::initializer_list<const char*> known) {
   return extra;
 }
 
-bool ReadTexts(const json& object, const char* key, std::vector<std::string>& out, std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
-  if (!it->is_array()) {
-    error = std::string("\"") + key + "\" is not a list";
-    return false;
-  }
-  for (const auto& item : *it) {
-    if (!item.is_string()) {
-      error = std::string("\"") + key + "\" holds a non-text entry: " + item.dump();
-      return false;
-    }
-    out.push_back(item.get<std::string>());
-  }
-  return true;
-}
-
-// Runs read on every element of the list at key.
+// Runs read on every element of the list at key; a missing key reads as
+// an empty list.
 template <typename T, typename Reader>
-bool ReadList(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
+bool ReadEach(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
   const auto it = object.find(key);
   if (it == object.end()) return true;
   if (!it->is_array()) {
@@ -57,15 +42,35 @@ bool ReadList(const json& object, const char* key, std::vector<T>& out, std::str
     return false;
   }
   for (const auto& item : *it) {
-    if (!item.is_object()) {
-      error = std::string("\"") + key + "\" holds a non-object entry: " + item.dump();
-      return false;
-    }
     T value;
     if (!read(item, value, error)) return false;
     out.push_back(std::move(value));
   }
   return true;
+}
+
+bool ReadTexts(const json& object, const char* key, std::vector<std::string>& out, std::string& error) {
+  return ReadEach(object, key, out, error, [key](const json& item, std::string& text, std::string& error) {
+    if (!item.is_string()) {
+      error = std::string("\"") + key + "\" holds a non-text entry: " + item.dump();
+      return false;
+    }
+    text = item.get<std::string>();
+    return true;
+  });
+}
+
+// Runs read on every element of the list at key, each of which must be an
+// object.
+template <typename T, typename Reader>
+bool ReadList(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
+  return ReadEach(object, key, out, error, [key, read](const json& item, T& value, std::string& error) {
+    if (!item.is_object()) {
+      error = std::string("\"") + key + "\" holds a non-object entry: " + item.dump();
+      return false;
+    }
+    return read(item, value, error);
+  });
 }
 
 // Marks a drive number the file leaves out; Complete() hands out one.
@@ -197,13 +202,7 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
 bool ReadExtraFile(const json& j, ExtraFile& file, std::string& error) {
   file.extra = Remaining(j, {"path", "content", "writable"});
   if (!Json::ReadText(j, "path", file.path, error) || !Json::ReadText(j, "content", file.content, error)) return false;
-  if (j.contains("writable")) {
-    if (!j["writable"].is_boolean()) {
-      error = "\"writable\" is not true or false";
-      return false;
-    }
-    file.writable = j["writable"].get<bool>();
-  }
+  if (!ReadFlag(j, "writable", file.writable, error)) return false;
   if (file.path.empty() || file.path[0] != '/') {
     error = "a file needs an absolute \"path\"";
     return false;
@@ -317,6 +316,73 @@ bool Complete(Topology& topology, std::string& error) {
   return true;
 }
 
+// The list of write(item) for every item, the counterpart of ReadList.
+template <typename T, typename Writer>
+json WriteList(const std::vector<T>& items, Writer write) {
+  json list = json::array();
+  for (const T& item : items) list.push_back(write(item));
+  return list;
+}
+
+json WritePhysicalDrive(const PhysicalDrive& d) {
+  json jd = d.extra;
+  jd["location"] = d.location.Text();
+  jd["number"] = d.number;
+  jd["serialNumber"] = d.serialNumber;
+  jd["model"] = d.model;
+  jd["firmwareVersion"] = d.firmwareVersion;
+  jd["interface"] = d.interface;
+  jd["sizeBlocks"] = d.sizeBlocks;
+  jd["blockSize"] = d.blockSize;
+  if (d.rotationalSpeed != 0) jd["rotationalSpeed"] = d.rotationalSpeed;
+  if (d.failed) jd["failed"] = true;
+  return jd;
+}
+
+json WriteLogicalDrive(const LogicalDrive& ld) {
+  json jl = ld.extra;
+  jl["number"] = ld.number;
+  jl["raidLevel"] = ld.raidLevel;
+  jl["sizeBlocks"] = ld.sizeBlocks;
+  if (!ld.name.empty()) jl["name"] = ld.name;
+  jl["stripeSize"] = ld.stripeSize;
+  if (ld.status != 0) jl["status"] = ld.status;
+  if (ld.parityGroups != 0) jl["parityGroups"] = ld.parityGroups;
+  return jl;
+}
+
+json WriteArray(const Array& a) {
+  json ja = a.extra;
+  ja["id"] = a.id;
+  ja["dataDrives"] = a.dataDrives;
+  ja["spares"] = a.spares;
+  ja["logicalDrives"] = WriteList(a.logicalDrives, WriteLogicalDrive);
+  return ja;
+}
+
+json WriteEnclosure(const Enclosure& e) {
+  json je = e.extra;
+  je["port"] = e.port;
+  je["box"] = e.box;
+  je["bays"] = e.bays;
+  je["vendor"] = e.vendor;
+  je["product"] = e.product;
+  je["serialNumber"] = e.serialNumber;
+  return je;
+}
+
+json WriteExtraFile(const ExtraFile& f) {
+  json jf = f.extra;
+  jf["path"] = f.path;
+  jf["content"] = f.content;
+  if (f.writable) jf["writable"] = true;
+  return jf;
+}
+
+json WriteLink(const SymbolicLink& l) { return {{"path", l.path}, {"target", l.target}}; }
+
+json WriteMemory(const MemoryRegion& m) { return {{"address", Json::Hex(m.address, 5)}, {"bytes", HexText(m.bytes)}}; }
+
 json WriteController(const Controller& c) {
   json j = c.extra;
   j["driver"] = c.driver;
@@ -344,72 +410,11 @@ json WriteController(const Controller& c) {
                  {"maxDrivesPerLogicalDrive", c.limits.maxDrivesPerLogicalDrive},
                  {"identifyLength", c.limits.identifyLength}};
   if (c.driverText) j["driverText"] = *c.driverText;
-  json drives = json::array();
-  for (const PhysicalDrive& d : c.physicalDrives) {
-    json jd = d.extra;
-    jd["location"] = d.location.Text();
-    jd["number"] = d.number;
-    jd["serialNumber"] = d.serialNumber;
-    jd["model"] = d.model;
-    jd["firmwareVersion"] = d.firmwareVersion;
-    jd["interface"] = d.interface;
-    jd["sizeBlocks"] = d.sizeBlocks;
-    jd["blockSize"] = d.blockSize;
-    if (d.rotationalSpeed != 0) jd["rotationalSpeed"] = d.rotationalSpeed;
-    if (d.failed) jd["failed"] = true;
-    drives.push_back(jd);
-  }
-  j["physicalDrives"] = drives;
-  json arrays = json::array();
-  for (const Array& a : c.arrays) {
-    json ja = a.extra;
-    ja["id"] = a.id;
-    ja["dataDrives"] = a.dataDrives;
-    ja["spares"] = a.spares;
-    json lds = json::array();
-    for (const LogicalDrive& ld : a.logicalDrives) {
-      json jl = ld.extra;
-      jl["number"] = ld.number;
-      jl["raidLevel"] = ld.raidLevel;
-      jl["sizeBlocks"] = ld.sizeBlocks;
-      if (!ld.name.empty()) jl["name"] = ld.name;
-      jl["stripeSize"] = ld.stripeSize;
-      if (ld.status != 0) jl["status"] = ld.status;
-      if (ld.parityGroups != 0) jl["parityGroups"] = ld.parityGroups;
-      lds.push_back(jl);
-    }
-    ja["logicalDrives"] = lds;
-    arrays.push_back(ja);
-  }
-  j["arrays"] = arrays;
-  json enclosures = json::array();
-  for (const Enclosure& e : c.enclosures) {
-    json je = e.extra;
-    je["port"] = e.port;
-    je["box"] = e.box;
-    je["bays"] = e.bays;
-    je["vendor"] = e.vendor;
-    je["product"] = e.product;
-    je["serialNumber"] = e.serialNumber;
-    enclosures.push_back(je);
-  }
-  j["enclosures"] = enclosures;
-  if (!c.faults.empty()) {
-    json faults = json::array();
-    for (const Fault& f : c.faults) faults.push_back(FaultToJson(f));
-    j["faults"] = faults;
-  }
+  j["physicalDrives"] = WriteList(c.physicalDrives, WritePhysicalDrive);
+  j["arrays"] = WriteList(c.arrays, WriteArray);
+  j["enclosures"] = WriteList(c.enclosures, WriteEnclosure);
+  if (!c.faults.empty()) j["faults"] = WriteList(c.faults, FaultToJson);
   return j;
-}
-
-std::string HexBytes(const std::vector<std::uint8_t>& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::uint8_t b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 15];
-  }
-  return text;
 }
 
 }  // namespace
@@ -489,37 +494,12 @@ std::string SerializeTopology(const Topology& topology) {
   json root = topology.extra;
   root["name"] = topology.name;
   if (!topology.description.empty()) root["description"] = topology.description;
-  json controllers = json::array();
-  for (const Controller& c : topology.controllers) controllers.push_back(WriteController(c));
-  root["controllers"] = controllers;
-  if (!topology.files.empty()) {
-    json files = json::array();
-    for (const ExtraFile& f : topology.files) {
-      json jf = f.extra;
-      jf["path"] = f.path;
-      jf["content"] = f.content;
-      if (f.writable) jf["writable"] = true;
-      files.push_back(jf);
-    }
-    root["files"] = files;
-  }
-  if (!topology.links.empty()) {
-    json links = json::array();
-    for (const SymbolicLink& l : topology.links) links.push_back({{"path", l.path}, {"target", l.target}});
-    root["links"] = links;
-  }
-  if (!topology.physicalMemory.empty()) {
-    json memory = json::array();
-    for (const MemoryRegion& m : topology.physicalMemory)
-      memory.push_back({{"address", Json::Hex(m.address, 5)}, {"bytes", HexBytes(m.bytes)}});
-    root["physicalMemory"] = memory;
-  }
+  root["controllers"] = WriteList(topology.controllers, WriteController);
+  if (!topology.files.empty()) root["files"] = WriteList(topology.files, WriteExtraFile);
+  if (!topology.links.empty()) root["links"] = WriteList(topology.links, WriteLink);
+  if (!topology.physicalMemory.empty()) root["physicalMemory"] = WriteList(topology.physicalMemory, WriteMemory);
   if (!topology.libraries.empty()) root["libraries"] = topology.libraries;
-  if (!topology.faults.empty()) {
-    json faults = json::array();
-    for (const Fault& f : topology.faults) faults.push_back(FaultToJson(f));
-    root["faults"] = faults;
-  }
+  if (!topology.faults.empty()) root["faults"] = WriteList(topology.faults, FaultToJson);
   return root.dump(2) + "\n";
 }
 

@@ -6,24 +6,16 @@
 
 #include "command/ses_commands.h"
 #include "command/sep_commands.h"
+#include "cdb_cases.h"
 #include "fake_scsi_device.h"
 #include "sysmod/tests/fake_port.h"
 
 namespace {
 
+using qmvlk_test::CdbCase;
 using qmvlk_test::FakeScsiDevice;
+using qmvlk_test::Hex;
 using qmvlk_test::Reply;
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) text += ' ';
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
 
 // Pauses of the readiness polls cost nothing on the fake port.
 class EnclosureCommandsTest : public ::testing::Test {
@@ -34,15 +26,8 @@ class EnclosureCommandsTest : public ::testing::Test {
 };
 
 TEST_F(EnclosureCommandsTest, EachCommandBuildsItsCdb) {
-  struct Case {
-    const char* name;
-    std::function<std::unique_ptr<ScsiCommand>(std::uint8_t*)> make;
-    const char* cdb;
-    std::uint32_t direction;
-    std::uint32_t length;
-  };
   const std::uint8_t set = 1, clear = 0, mode = 5;
-  const Case cases[] = {
+  const CdbCase cases[] = {
       {"KVSIScan", [](std::uint8_t*) { return std::make_unique<KVSIScan>(); },
        "02 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", 3, 0},
       {"ConfigurationPage", [](std::uint8_t* b) { return std::make_unique<ReadEnclosureConfigurationDiagnosticPage>(b); },
@@ -70,17 +55,7 @@ TEST_F(EnclosureCommandsTest, EachCommandBuildsItsCdb) {
       {"ReadChassisSerialNumber", [](std::uint8_t* b) { return std::make_unique<ReadChassisSerialNumber>(b); },
        "08 00 00 93 20 00", 0, 32},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> buffer(0x20000, 0);
-    FakeScsiDevice device;
-    auto command = c.make(buffer.data());
-    command->Send(device);
-    ASSERT_EQ(device.sent.size(), 1u);
-    EXPECT_EQ(Hex(device.sent[0].cdb), c.cdb);
-    EXPECT_EQ(device.sent[0].direction, c.direction);
-    EXPECT_EQ(device.sent[0].length, c.length);
-  }
+  qmvlk_test::ExpectEachCdb(cases);
 }
 
 TEST_F(EnclosureCommandsTest, SubcomponentVersionsAreNumberedPerComponent) {

@@ -8,31 +8,15 @@
 #include "command/scsi_block_commands.h"
 #include "command/scsi_inquiry_commands.h"
 #include "command/scsi_mode_log_commands.h"
+#include "cdb_cases.h"
 #include "fake_scsi_device.h"
 
 namespace {
 
+using qmvlk_test::CdbCase;
 using qmvlk_test::FakeScsiDevice;
+using qmvlk_test::Hex;
 using qmvlk_test::Reply;
-
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) text += ' ';
-    text += digits[bytes[i] >> 4];
-    text += digits[bytes[i] & 15];
-  }
-  return text;
-}
-
-struct CdbCase {
-  const char* name;
-  std::function<std::unique_ptr<ScsiCommand>(std::uint8_t*)> make;
-  const char* cdb;
-  std::uint32_t direction;
-  std::uint32_t length;
-};
 
 TEST(StandardScsiCommandsTest, EachCommandBuildsItsCdb) {
   const std::uint32_t lba32 = 0x01020304;
@@ -104,17 +88,7 @@ TEST(StandardScsiCommandsTest, EachCommandBuildsItsCdb) {
        [](std::uint8_t* b) { return std::make_unique<SCSIReportSupportedOpCodes>(b, 0x0200, 0x9E, 0x10, 0x0A); },
        "A3 0C 02 9E 00 10 00 00 02 00 00 00", 0, 0x200},
   };
-  for (const CdbCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> buffer(0x10000, 0);
-    FakeScsiDevice device;
-    auto command = c.make(buffer.data());
-    command->Send(device);
-    ASSERT_EQ(device.sent.size(), 1u);
-    EXPECT_EQ(Hex(device.sent[0].cdb), c.cdb);
-    EXPECT_EQ(device.sent[0].direction, c.direction);
-    EXPECT_EQ(device.sent[0].length, c.length);
-  }
+  qmvlk_test::ExpectEachCdb(cases);
 }
 
 TEST(StandardScsiCommandsTest, SanitizeOverwriteSendsItsOwnParameterList) {

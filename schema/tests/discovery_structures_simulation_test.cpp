@@ -5,9 +5,7 @@
 // readers. A field placed differently on the two sides fails here.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -21,13 +19,12 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "schema/logical_drive.h"
 #include "schema/physical_drive.h"
-#include "sim/simulated_port.h"
+#include "sim/tests/port_fixture.h"
 #include "sysmod/device_address.h"
 #include "sysmod/port/platform_port.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 using Schema::LogicalDrive;
@@ -39,29 +36,15 @@ nlohmann::json Bundled(const std::string& name) {
   return nlohmann::json::parse(in);
 }
 
-class DiscoveryStructuresSimulationTest : public ::testing::Test {
+class DiscoveryStructuresSimulationTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qmvlk_discovery_structures_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_directory = pattern;
-  }
-
-  void TearDown() override {
-    Interface::SysMod::Platform::Install(nullptr);
-    std::error_code ignored;
-    fs::remove_all(m_directory, ignored);
-  }
-
   // Installs the topology and returns a device for its controller number
   // index, with that controller's drive limits.
   ConcreteBMICDevice Install(const nlohmann::json& topology, std::size_t index) {
-    const std::string path = m_directory + "/topology.json";
+    const std::string path = TopologyPath();
     std::ofstream(path) << topology.dump(2);
     std::string error;
-    auto port = Sim::MakeSimulatedPort(path, error);
-    EXPECT_TRUE(port) << error;
-    Interface::SysMod::Platform::Install(port);
+    EXPECT_NE(InstallTopology(path, error), nullptr) << error;
     const nlohmann::json& c = topology["controllers"][index];
     const std::string name = c["name"].get<std::string>();
     const std::string node = c.contains("node") ? c["node"].get<std::string>()
@@ -79,7 +62,6 @@ class DiscoveryStructuresSimulationTest : public ::testing::Test {
                               static_cast<std::uint16_t>(limits.value("maxPhysicalDrives", 128)));
   }
 
-  std::string m_directory;
 };
 
 TEST_F(DiscoveryStructuresSimulationTest, LogicalDriveRecordsReadBackThroughTheToolsCommands) {

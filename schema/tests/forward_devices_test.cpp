@@ -4,7 +4,6 @@
 #include "schema/forward_devices.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,7 +16,7 @@
 #include "schema/host_bus_adapter.h"
 #include "schema/tests/device_types_support.h"
 #include "sim/identify_controller.h"
-#include "sim/simulated_port.h"
+#include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
 #include "sysmod/port/platform_port.h"
 
@@ -105,12 +104,9 @@ TEST(ForwardDevicesTest, ChainsWithoutAControllerAnswerTheDefaults) {
 
 // A simulated controller behind the platform port: an identify command
 // sent through a forwarding device comes back with the controller's data.
-class ForwardToSimulatedControllerTest : public ::testing::Test {
+class ForwardToSimulatedControllerTest : public Sim::Testing::InstalledPortFixture {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qmvlk_forward_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_dir = pattern;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(fs::path(QMVLK_SOURCE_DIR) / "sim" / "topologies")) {
       if (entry.path().extension() == ".json") files.push_back(entry.path());
@@ -127,18 +123,11 @@ class ForwardToSimulatedControllerTest : public ::testing::Test {
     }
     ASSERT_TRUE(loaded) << error;
     m_controller = topology.controllers[0];
-    const std::string path = m_dir + "/topology.json";
+    const std::string path = TopologyPath();
     ASSERT_TRUE(Sim::SaveTopologyFile(path, topology, error)) << error;
-    auto port = Sim::MakeSimulatedPort(path, error);
-    ASSERT_TRUE(port) << error;
-    Interface::SysMod::Platform::Install(port);
-  }
-  void TearDown() override {
-    Interface::SysMod::Platform::Install(nullptr);
-    fs::remove_all(m_dir);
+    ASSERT_NE(InstallTopology(path, error), nullptr) << error;
   }
 
-  std::string m_dir;
   Sim::Controller m_controller;
 };
 

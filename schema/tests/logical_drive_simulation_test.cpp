@@ -4,7 +4,6 @@
 // signatures unchanged and says so.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -16,7 +15,7 @@
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 #include "sim/identify_controller.h"
-#include "sim/simulated_port.h"
+#include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
 #include "sysmod/device_address.h"
 #include "sysmod/port/platform_port.h"
@@ -26,24 +25,17 @@ namespace {
 namespace fs = std::filesystem;
 typedef Common::shared_ptr<Core::Device> Handle;
 
-class LogicalDriveSimulationTest : public ::testing::Test {
+class LogicalDriveSimulationTest : public Sim::Testing::InstalledPortFixture {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/qmvlk_logical_drive_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_directory = pattern;
-    const fs::path source =
-        fs::path(QMVLK_SOURCE_DIR) / "sim" / "topologies" / "single-controller.json";
-    const std::string path = m_directory + "/topology.json";
-    fs::copy_file(source, path);
+    const std::string path = TopologyPath();
+    fs::copy_file(BundledTopology("single-controller.json"), path);
     std::string error;
     Sim::Topology topology;
     ASSERT_TRUE(Sim::LoadTopologyFile(path, topology, error)) << error;
     ASSERT_FALSE(topology.controllers.empty());
     m_controller = topology.controllers[0];
-    auto port = Sim::MakeSimulatedPort(path, error);
-    ASSERT_TRUE(port) << error;
-    Interface::SysMod::Platform::Install(port);
+    ASSERT_NE(InstallTopology(path, error), nullptr) << error;
 
     m_root = Handle(new TestSchema::Root());
     m_array = Handle(new Schema::ArrayController(
@@ -56,9 +48,6 @@ class LogicalDriveSimulationTest : public ::testing::Test {
   void TearDown() override {
     m_root = Handle();
     m_array = Handle();
-    Interface::SysMod::Platform::Install(nullptr);
-    std::error_code ignored;
-    fs::remove_all(m_directory, ignored);
   }
 
   std::string Address(unsigned mode, const std::string& protocol) const {
@@ -79,7 +68,6 @@ class LogicalDriveSimulationTest : public ::testing::Test {
     return dynamic_cast<Schema::LogicalDrive&>(*drive);
   }
 
-  std::string m_directory;
   Sim::Controller m_controller;
   Handle m_root;
   Handle m_array;

@@ -3,9 +3,7 @@
 // reaches a simulated Corvex controller and comes back into the result.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "core/attributes/nimbmod_operation_return.h"
@@ -14,14 +12,13 @@
 #include "schema/physical_drive.h"
 #include "schema/storage_enclosure.h"
 #include "sim/simulated_platform.h"
-#include "sim/simulated_port.h"
+#include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
 #include "sysmod/device_address.h"
 #include "sysmod/port/platform_port.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 
@@ -30,36 +27,24 @@ constexpr std::uint8_t kIdentifyPhysicalDrive = 0x15;
 // The bundled single-controller topology, with the faults a test adds,
 // served by a simulated port installed for the test's duration; below a
 // module root its controller, an enclosure and a drive in the enclosure.
-class PhysicalDriveIdentifyTest : public ::testing::Test {
+class PhysicalDriveIdentifyTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qmvlk_schema_identify_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_directory = pattern;
-  }
-
-  void TearDown() override {
-    m_root = Handle();
-    Interface::SysMod::Platform::Install(nullptr);
-    std::error_code ignored;
-    fs::remove_all(m_directory, ignored);
-  }
+  void TearDown() override { m_root = Handle(); }
 
   void Start(const Sim::Fault* fault) {
     std::string error;
     Sim::Topology topology;
-    const std::string bundled = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json";
+    const std::string bundled = BundledTopology("single-controller.json");
     ASSERT_TRUE(Sim::LoadTopologyFile(bundled, topology, error)) << error;
     ASSERT_FALSE(topology.controllers.empty());
     if (fault != nullptr) topology.controllers[0].faults.push_back(*fault);
     const Sim::Controller& model = topology.controllers[0];
-    const std::string path = m_directory + "/topology.json";
+    const std::string path = TopologyPath();
     ASSERT_TRUE(Sim::SaveTopologyFile(path, topology, error)) << error;
-    std::shared_ptr<Interface::SysMod::Platform::Port> port = Sim::MakeSimulatedPort(path, error);
-    ASSERT_TRUE(port) << error;
+    Sim::SimulatedPort* port = InstallTopology(path, error);
+    ASSERT_NE(port, nullptr) << error;
     m_counters = Sim::CountersOf(*port);
     ASSERT_NE(m_counters, nullptr);
-    Interface::SysMod::Platform::Install(port);
 
     Core::SysMod::AddressFields fields;
     fields[Core::SysMod::kFieldAdapterKey] = model.name;
@@ -81,7 +66,6 @@ class PhysicalDriveIdentifyTest : public ::testing::Test {
     return Schema::PhysicalDrive::IdentifyPhysicalDrive(forwarder, 1, data);
   }
 
-  std::string m_directory;
   Sim::Counters* m_counters = nullptr;
   Handle m_root;
   Handle m_controller;

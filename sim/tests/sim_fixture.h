@@ -14,6 +14,7 @@
 #include <string>
 
 #include "sim/simulated_platform.h"
+#include "sim/tests/port_fixture.h"
 
 namespace Sim::Testing {
 
@@ -40,21 +41,8 @@ inline nlohmann::json BaseTopology() {
   })");
 }
 
-class SimFixture : public ::testing::Test {
+class SimFixture : public PortFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qmvlk_sim_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    m_directory = pattern;
-    m_topologyPath = m_directory + "/topology.json";
-  }
-
-  void TearDown() override {
-    m_port.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
-  }
-
   void WriteTopology(const nlohmann::json& topology) {
     std::ofstream out(m_topologyPath);
     out << topology.dump(2);
@@ -78,9 +66,7 @@ class SimFixture : public ::testing::Test {
     return fd;
   }
 
-  std::string m_directory;
-  std::string m_topologyPath;
-  std::shared_ptr<SimulatedPort> m_port;
+  const std::string m_topologyPath = TopologyPath();
 };
 
 }  // namespace Sim::Testing

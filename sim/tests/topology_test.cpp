@@ -81,6 +81,37 @@ TEST_F(TopologyTest, MistakesInTheFileAreReportedNotGuessed) {
   EXPECT_NE(error.find("missing.json"), std::string::npos);
 }
 
+TEST_F(TopologyTest, MalformedListsAndFlagsNameTheKey) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> spoil;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"drives not a list", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"] = 3; },
+       "\"physicalDrives\" is not a list"},
+      {"a drive not an object", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"].push_back("D3"); },
+       "\"physicalDrives\" holds a non-object entry: \"D3\""},
+      {"spares not a list", [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["spares"] = "1I:1:1"; },
+       "\"spares\" is not a list"},
+      {"a data drive not a text", [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["dataDrives"].push_back(7); },
+       "\"dataDrives\" holds a non-text entry: 7"},
+      {"libraries not a list", [](nlohmann::json& t) { t["libraries"] = {{"a", 1}}; }, "\"libraries\" is not a list"},
+      {"writable as a word",
+       [](nlohmann::json& t) { t["files"] = {{{"path", "/etc/x"}, {"content", ""}, {"writable", "yes"}}}; },
+       "\"writable\" is not true or false"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = BaseTopology();
+    c.spoil(topology);
+    Topology parsed;
+    std::string error;
+    EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST_F(TopologyTest, NamesNodesAndBoardIdFollowTheDriverRules) {
   const std::string text = R"({"controllers": [
       {"driver": "zrdrv"}, {"driver": "qmra"}, {"driver": "zrdrv"},

@@ -4,15 +4,13 @@
 #include "sysmod/adapter_discovery.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "fake_port.h"
-#include "sim/simulated_port.h"
+#include "sim/tests/port_fixture.h"
 #include "sysmod/port/platform_port.h"
 
 namespace Core::SysMod {
@@ -46,25 +44,13 @@ class RecordingFilter : public Discovery::StorageAdapterDiscoveryPredicate {
   Discovery::EnStorageAdapterType m_type;
 };
 
-class AdapterDiscoveryTest : public ::testing::Test {
+class AdapterDiscoveryTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/qmvlk_adapters_XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    m_directory = pattern;
-  }
-  void TearDown() override {
-    Interface::SysMod::Platform::Install(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(m_directory, ignored);
-  }
   void Load(const json& topology) {
-    const std::string path = m_directory + "/topology.json";
+    const std::string path = TopologyPath();
     std::ofstream(path) << topology.dump();
     std::string error;
-    auto port = Sim::MakeSimulatedPort(path, error);
-    ASSERT_NE(port, nullptr) << error;
-    Interface::SysMod::Platform::Install(port);
+    ASSERT_NE(InstallTopology(path, error), nullptr) << error;
   }
   std::vector<AddressFields> Discover(Discovery::StorageAdapterDiscoveryPredicate& filter) {
     Common::list<std::string> controllers, adapters, third, fourth;
@@ -79,7 +65,6 @@ class AdapterDiscoveryTest : public ::testing::Test {
     }
     return result;
   }
-  std::string m_directory;
 };
 
 TEST_F(AdapterDiscoveryTest, DriversInOrderFilesInByteOrder) {
