@@ -19,11 +19,12 @@ constexpr std::uint64_t kGBBlocks = 2097152ULL;
 constexpr std::uint64_t kMBBlocks = 2048ULL;
 constexpr std::uint64_t kMaxBlocks = std::numeric_limits<std::uint64_t>::max();
 
-// The unit words, built before main and only read afterwards.
-const std::string kUnitTB = "TB";
-const std::string kUnitGB = "GB";
-const std::string kUnitMB = "MB";
-const std::string kUnitKB = "KB";
+// The unit words: constant data, so sizes format alike from any static
+// initialiser.
+constexpr const char kUnitTB[] = "TB";
+constexpr const char kUnitGB[] = "GB";
+constexpr const char kUnitMB[] = "MB";
+constexpr const char kUnitKB[] = "KB";
 
 // Truncation toward zero into 64 bits that saturates: negative and
 // not-a-number values give 0, values of 2^64 and more (infinity too) the
@@ -40,7 +41,7 @@ std::string Printed(const char* format, double value) {
   return buffer;
 }
 
-void Fill(FormattedSize& size, const std::string& number, const std::string& word, int unit) {
+void Fill(FormattedSize& size, const std::string& number, const char* word, int unit) {
   size.text = number + " " + word;
   size.value = std::strtod(number.c_str(), nullptr);
   size.unit = unit;
@@ -75,7 +76,7 @@ constexpr NominalCapacity kNominalCapacities[] = {
     {3907029168ULL, "2 ", SIZE_UNIT_TB, 2},     {5860533168ULL, "3 ", SIZE_UNIT_TB, 3},
 };
 
-const std::string& UnitWord(int unit) {
+const char* UnitWord(int unit) {
   switch (unit) {
     case SIZE_UNIT_TB: return kUnitTB;
     case SIZE_UNIT_GB: return kUnitGB;
