@@ -32,6 +32,11 @@ TEST(StringTableTest, HoldsEveryRowOnceWithModelNamesAndAliases) {
     EXPECT_TRUE(keys.insert(model.controllerName).second) << model.controllerName;
   }
   EXPECT_TRUE(keys.insert(Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_GENERIC).second);
+  // Each second spelling names a given row and reads exactly as it.
+  for (const auto& alias : Cli::Strings::StringTableAliases()) {
+    EXPECT_TRUE(keys.count(alias.sameAs)) << alias.sameAs;
+    EXPECT_EQ(MapString(std::string(alias.key)), MapString(std::string(alias.sameAs))) << alias.key;
+  }
   for (const auto& alias : Cli::Strings::StringTableAliases()) {
     EXPECT_TRUE(keys.insert(alias.key).second) << alias.key;
   }
@@ -109,6 +114,9 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       {"ATTR_VALUE_RAID_10VOZ", "1+0wvn"},
       {"ATTR_VALUE_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_ORVEK_TRUE",
        "Reason: A key is missing from the remote key manager."},
+      {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE",
+       "Encryption Master Key not retried from DORNAK (Connection Issue)"},
+      {"ATTR_NAME_ENCRYPTION_ZIRUDORUS_MIXING_SUPPORTED", "Encryption/QMK Zephcache Mixing Supported"},
       // Model names come from the controller identity table.
       {"ATTR_VALUE_CONTROLLER_NAME_KESTO", "Corvex K300"},
       {"ATTR_VALUE_CONTROLLER_NAME_GENERIC", "Corvex Controller"},
