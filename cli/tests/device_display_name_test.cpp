@@ -75,7 +75,8 @@ TEST(DeviceDisplayNameTest, ControllerPlaceLocationAndMode) {
 
 TEST(DeviceDisplayNameTest, DevicesBelowAControllerAndAdapters) {
   Handle root(new TestSchema::Root());
-  Handle controller = Controller({{"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}});
+  Handle controller =
+      Controller({{"ATTR_NAME_SLOT", "3"}, {"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"}});
   Handle drive(new TestSchema::Drive("A"));
   ASSERT_TRUE(root->AddChild(controller));
   ASSERT_TRUE(controller->AddChild(drive));
