@@ -1,4 +1,5 @@
-// Display texts of the configuration, enclosure, drive information, mode, caching and encryption-setting attributes.
+// Display texts of the configuration, enclosure, drive information, mode,
+// caching and encryption-setting attributes.
 // Data only: one {key, text} pair per row, in no meaningful order; the
 // mapper sorts them. Texts are exact, blanks and spellings included.
 

@@ -1,4 +1,5 @@
-// Display texts of the encryption state, cables, drivers, power, port and sanitize attributes, and the unavailable and failure reasons.
+// Display texts of the encryption state, cables, drivers, power, port and
+// sanitize attributes, and the unavailable and failure reasons.
 // Data only: one {key, text} pair per row, in no meaningful order; the
 // mapper sorts them. Texts are exact, blanks and spellings included.
 
