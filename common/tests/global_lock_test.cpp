@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -330,11 +331,13 @@ std::atomic<bool> gStranded(false);
 const char* gWatchedLock = nullptr;
 
 void CheckRecordOnSignal(int) {
+  const int savedErrno = errno;
   struct stat info;
   if (::lstat(gWatchedLock, &info) == 0 &&
       VLKCOMMON::HeldLockFiles::CountInUse() == 0) {
     gStranded = true;
   }
+  errno = savedErrno;
 }
 
 TEST_F(GlobalLockTest, EveryFileStaysRecordedUntilItIsGone) {
