@@ -12,6 +12,7 @@ namespace {
 constexpr unsigned long kNvmeAdminCommand = 0xC0484E41ul;
 constexpr unsigned kFirstMinor = 200;
 constexpr char kAacDevicePrefix[] = "/dev/aac-ctl";
+constexpr std::size_t kCsmiHeaderReturnCode = 8;
 
 std::string AacLink(std::size_t k) { return "/dev/aac" + std::to_string(k); }
 std::string AacDevice(std::size_t k) { return kAacDevicePrefix + std::to_string(k); }
@@ -20,7 +21,7 @@ std::string AacDevice(std::size_t k) { return kAacDevicePrefix + std::to_string(
 
 void SimulatedAdapters::Build(const Topology& topology) {
   nlohmann::json description = nlohmann::json::object();
-  for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives"})
+  for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives", "csmiUnknownControllerReturnCode"})
     if (topology.extra.contains(key)) description[key] = topology.extra[key];
   const std::string text = description.dump();
   if (text == m_built && !m_built.empty()) return;
@@ -28,6 +29,9 @@ void SimulatedAdapters::Build(const Topology& topology) {
   m_hostBusAdapters.clear();
   m_aacraid.clear();
   m_nvme.clear();
+  const nlohmann::json& unknown = description.value("csmiUnknownControllerReturnCode", nlohmann::json());
+  m_answerUnknownController = unknown.is_number_unsigned();
+  m_unknownControllerReturnCode = m_answerUnknownController ? unknown.get<std::uint32_t>() : 0;
   for (const auto& j : description.value("hostBusAdapters", nlohmann::json::array()))
     m_hostBusAdapters.push_back(std::make_unique<CsmiAdapter>(j));
   for (const auto& j : description.value("aacraidAdapters", nlohmann::json::array()))
@@ -73,7 +77,10 @@ int SimulatedAdapters::Ioctl(const std::string& node, unsigned long request, voi
     // The header's controller number picks the adapter; the driver knows
     // no other.
     CsmiAdapter* adapter = HostBusAdapter(Bytes::Get32(bytes, 0));
-    return adapter == nullptr ? -ENODEV : adapter->Ioctl(request, bytes);
+    if (adapter != nullptr) return adapter->Ioctl(request, bytes);
+    if (!m_answerUnknownController) return -ENODEV;
+    Bytes::Put32(bytes, kCsmiHeaderReturnCode, m_unknownControllerReturnCode);
+    return 0;
   }
   for (std::size_t k = 0; k < m_aacraid.size(); ++k)
     if (node == AacDevice(k)) return m_aacraid[k]->Ioctl(request, bytes);
