@@ -1,6 +1,5 @@
 #include "cli/strings/size_format.h"
 
-#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -228,21 +227,7 @@ std::string FormatBlocksText(const std::string& blocksText, int mode) {
 }
 
 bool TryParseUInt64(const std::string& text, std::uint64_t& value) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  if (begin == end) return false;
-  std::uint64_t result = 0;
-  for (std::size_t i = begin; i < end; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (!std::isdigit(c)) return false;
-    const std::uint64_t digit = c - '0';
-    if (result > (kMaxBlocks - digit) / 10) return false;
-    result = result * 10 + digit;
-  }
-  value = result;
-  return true;
+  return Common::TryStringToNumberStrict(text, value);
 }
 
 bool TryParseMBToBlocks(const std::string& text, std::uint64_t& blocks) {

@@ -83,8 +83,8 @@ double ConvertBlocksText(const std::string& blocksText, int& targetUnit, int mod
 std::string FormatBlocksText(const std::string& blocksText, int mode);
 
 // Text entry points for sizes a user typed. True only for a text of
-// decimal digits (blanks around them allowed) whose value fits: no sign,
-// no other character, no overflow. On false, value is left as it was.
+// decimal digits from end to end whose value fits: no blank, sign or other
+// character, no overflow. On false, value is left as it was.
 bool TryParseUInt64(const std::string& text, std::uint64_t& value);
 // The same reading of a size in MB, turned into blocks (2048 to the MB);
 // false also when the block count would not fit 64 bits.

@@ -159,7 +159,7 @@ TEST(SizeFormatTest, TypedSizesMustBeWholeNumbersThatFit) {
   const Case kCases[] = {
       {"0", true, 0},
       {"4096", true, 4096},
-      {" 12 ", true, 12},
+      {" 12", false, 0},
       {"18446744073709551615", true, kMax},
       {"18446744073709551616", false, 0},
       {"99999999999999999999999", false, 0},
