@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/strings/message_ids.h"
 #include "cli/strings/size_format.h"
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_logical_drive.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace Msg = Cli::Strings;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace DiagLD = Interface::DiagnosticMod::LogicalDrive;
@@ -100,7 +102,7 @@ std::string FormatFreeSpace(const std::string& value, const std::string& deviceT
   double mb = ConvertBlocksText(blocks, unit, SIZE_MODE_PLAIN);
   if (mb - std::trunc(mb) > 0.49) mb += 1.0;
   // 64 bits hold any count of MB of a 64-bit block count.
-  return std::to_string(static_cast<std::uint64_t>(mb)) + " " + mapper.Lookup("STR_MB");
+  return std::to_string(static_cast<std::uint64_t>(mb)) + " " + mapper.Lookup(Msg::STR_MB);
 }
 
 }  // namespace
@@ -138,7 +140,8 @@ std::string FormatAttributeValue(const std::string& attributeName, const std::st
     case Rule::kTotalBlocks:
       return IsPhysicalDriveType(deviceType) ? FormatBlocksText(value, SIZE_MODE_NOMINAL) : value;
     case Rule::kDelay:
-      return value == "0" ? mapper->Lookup("STR_DISABLED") : value + " " + mapper->Lookup("STR_UNITS_MINUTES");
+      return value == "0" ? mapper->Lookup(Msg::STR_DISABLED)
+                          : value + " " + mapper->Lookup(Msg::STR_UNITS_MINUTES);
     case Rule::kCacheSize:
       return FormatSizeText(value, SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN);
     case Rule::kPercent0:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/strings/message_ids.h"
 #include "cli/strings/string_table_rows.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/controller_identity_table.h"
@@ -134,7 +135,7 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
     EXPECT_EQ(mapper.Lookup(c.key), c.text) << c.key;
     EXPECT_EQ(MapString(c.key), c.text) << c.key;
   }
-  EXPECT_EQ(defaultStringMapper->Lookup("STR_DISABLED"), "Disabled");
+  EXPECT_EQ(defaultStringMapper->Lookup(Cli::Strings::STR_DISABLED), "Disabled");
 }
 
 TEST(StringTableTest, EveryControllerNameReadsAsItsModel) {
