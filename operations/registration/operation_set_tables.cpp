@@ -4,6 +4,7 @@
 
 #include "operations/registration/operation_set_tables.h"
 
+#include "core/device.h"  // completes Core::Device for the operation header
 #include "core/device_operation.h"
 
 namespace Operations {
