@@ -58,7 +58,9 @@ int SCLCommandExecutor::ExecuteCommand() {
   const size_t first = text.find_first_not_of(' ');
   if (first != std::string::npos) text.erase(0, first);
   CError::m_nErrorCode = 0;
-  const bool isExit = text == "exit" || text == "quit";
+  // A piece of a ";"-joined line keeps the blank before the ";".
+  const std::string word = text.substr(0, text.find_last_not_of(' ') + 1);
+  const bool isExit = word == "exit" || word == "quit";
 
   if (!text.empty() && !isExit) {
     if (!m_startError.empty()) {

@@ -117,6 +117,78 @@ inline nlohmann::json Reply(const nlohmann::json& values) {
 // Exact reply bytes.
 inline nlohmann::json Raw(const std::string& bytes) { return nlohmann::json{{"raw", bytes}}; }
 
+// A child process with its standard output (and error) collected.
+class Child {
+ public:
+  // Starts program with args; env entries "NAME=value" are set, "NAME="
+  // removes NAME; input is the child's standard input.
+  Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+        const std::string& input = "", const std::string& directory = "") {
+    int out[2];
+    int in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::dup2(in[0], 0);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::close(in[0]);
+      ::close(in[1]);
+      for (const std::string& entry : env) {
+        const size_t equals = entry.find('=');
+        const std::string name = entry.substr(0, equals);
+        if (equals + 1 == entry.size()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), entry.c_str() + equals + 1, 1);
+        }
+      }
+      if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(program.c_str()));
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execvp(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(in[0]);
+    m_out = out[0];
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) std::perror("write");
+    ::close(in[1]);
+  }
+  ~Child() {
+    if (m_pid > 0 && !m_waited) {
+      ::kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
+
+  pid_t pid() const { return m_pid; }
+
+  // Collects the output until the child ends; its exit status, or 128 plus
+  // the signal that ended it.
+  int Wait() {
+    char buffer[4096];
+    long got;
+    while ((got = ::read(m_out, buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<size_t>(got));
+    ::close(m_out);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_waited = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const std::string& output() const { return m_output; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_out = -1;
+  bool m_waited = false;
+  std::string m_output;
+};
+
 }  // namespace qmvlk_test
 
 #endif  // QMVLK_CLI_TESTS_COMMAND_SERVER_H_
