@@ -3,6 +3,7 @@
 #include "cli/strings/message_ids.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 
@@ -59,7 +60,8 @@ std::string ModeSuffix(Core::Device& controller) {
       !controller.HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA)) {
     return "";
   }
-  if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX)) {
+  if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX) ||
+      controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_RAID)) {
     return " (RAID Mode)";
   }
   if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_MIXED)) return "";

@@ -113,6 +113,7 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       // Second spellings read as their first.
       {"ATTR_VALUE_RAID_1VOZ", "1wvn"},
       {"ATTR_VALUE_RAID_10VOZ", "1+0wvn"},
+      {"ATTR_VALUE_CONTROLLER_MODE_RAID", "RAID"},
       {"ATTR_VALUE_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_ORVEK_TRUE",
        "Reason: A key is missing from the remote key manager."},
       {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE",
