@@ -95,8 +95,9 @@ bool IsPhysicalDriveType(const std::string& type) {
 // the mapped MB unit; other devices get the best-fit text.
 std::string FormatFreeSpace(const std::string& value, const std::string& deviceType,
                             const QMKWDCOMMON::StringMapper& mapper) {
-  std::string blocks = value;
-  if (std::strtod(value.c_str(), nullptr) * 512.0 / 1024.0 / 1024.0 < kSmallestFreeSpaceMB) blocks = "0";
+  static const std::string kNoBlocks = "0";
+  const bool tooSmall = std::strtod(value.c_str(), nullptr) * 512.0 / 1024.0 / 1024.0 < kSmallestFreeSpaceMB;
+  const std::string& blocks = tooSmall ? kNoBlocks : value;
   if (deviceType != Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY) {
     return FormatBlocksText(blocks, SIZE_MODE_PLAIN);
   }
