@@ -3,7 +3,7 @@
 #include "cli/strings/message_ids.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
-#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 
