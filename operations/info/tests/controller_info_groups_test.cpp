@@ -92,9 +92,13 @@ TEST(ControllerCacheStatus, StatusAndStateFollowTheCacheFlags) {
     cache.U32(32, c.flags).U16(36, c.disableCode);
     PublishCacheStatus(controller, cache.View(), Identify().View(), StructureBytes(nullptr, 0));
     EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_CACHE_STATUS), c.status != nullptr);
-    if (c.status) EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATUS), c.status);
+    if (c.status) {
+      EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATUS), c.status);
+    }
     EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_CACHE_STATE), c.state != nullptr);
-    if (c.state) EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATE), c.state);
+    if (c.state) {
+      EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATE), c.state);
+    }
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.controllerState ? c.controllerState : "");
     EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_DISABLED),
               (c.flags & 0x6) != 0 ? AC::ATTR_VALUE_CACHE_DISABLED_TRUE : AC::ATTR_VALUE_CACHE_DISABLED_FALSE);

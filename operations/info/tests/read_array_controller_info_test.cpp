@@ -247,4 +247,25 @@ TEST_F(ReadArrayControllerInfoTest, TopologyKeysShapeTheCacheAndTheControllerMod
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
 }
 
+TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBottomUpPassChangesNoState) {
+  LoadBundled("single-controller.json");
+  Handle controller = m_controllers[0];
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC));
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  EXPECT_TRUE(Read(controller).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_NOT_OK);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY), AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_ADAPTER_TYPE), AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_MARKETING_NAME), "Corvex Generic Controller");
+  EXPECT_FALSE(controller->HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT));
+  EXPECT_EQ(counters->Commands(0x66), 0u);
+  EXPECT_EQ(counters->Commands(0xC1), 0u);
+
+  EXPECT_TRUE(Read(controller, Core::OperationContext::kBottomUpPass).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  EXPECT_EQ(counters->Commands(0x66), 0u);
+}
+
 }  // namespace
