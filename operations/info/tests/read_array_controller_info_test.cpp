@@ -268,4 +268,31 @@ TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBot
   EXPECT_EQ(counters->Commands(0x66), 0u);
 }
 
+// The version check walks the logical-drive numbers until it has seen as
+// many assigned logical drives as the controller reports; a number that
+// does not answer is passed over and is nothing the read reports.
+TEST_F(ReadArrayControllerInfoTest, TheConfigurationVersionWalkPassesOverAFailedLogicalDrive) {
+  std::ifstream in(BundledTopology("two-arrays.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  Load(topology);
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  ASSERT_EQ(m_topology.controllers[0].LogicalDriveCount(), 3u);
+  // On a controller with more than 32 logical drives the first use of the
+  // opcode also reads the record's length: one command more.
+  ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+  EXPECT_EQ(counters->Commands(0x50), 3u + 1u);
+
+  // Logical drive 0 (and the length probe before it) does not answer.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 2}}});
+  Load(topology);
+  counters = Sim::CountersOf(*m_port);
+  const Core::OperationReturn result = Read(m_controllers[0]);
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_FALSE(m_controllers[0]->HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
+  // Two found after the failure, so every other number is asked.
+  EXPECT_EQ(counters->Commands(0x50), m_topology.controllers[0].limits.maxLogicalDrives + 1u);
+  EXPECT_EQ(m_controllers[0]->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT), "3");
+}
+
 }  // namespace
