@@ -141,6 +141,17 @@ TEST_F(ReadArrayControllerInfoTest, EveryBundledControllerCarriesItsInformation)
       EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_SIZE_TOTAL), "4194304");
       EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_RATIO), "ATTR_VALUE_CACHE_RATIO_10_90");
       EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_BOARD_PRESENT), AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE);
+      // Ports from the subsystem information; link and temperatures by
+      // family.
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_PORTS),
+                std::to_string(std::stoul(c.GetValueFor(AC::ATTR_NAME_PORTS_INTERNAL)) +
+                               std::stoul(c.GetValueFor(AC::ATTR_NAME_PORTS_EXTERNAL))));
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_WWN_PORT).size(), 16u);
+      const std::string family = c.GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
+      const bool linkFamily = family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL ||
+                              family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA;
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_PCIE_GEN), linkFamily ? AC::ATTR_VALUE_PCIE_GEN_GEN3 : "");
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CONTROLLER_TEMPERATURE), "45");
 
       Common::shared_ptr<Core::Capability> tree =
           Operations::ReadArrayControllerInfo().pCapabilities(m_controllers[i]);
