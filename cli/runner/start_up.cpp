@@ -12,8 +12,8 @@
 
 #include "cli/runner/client_command.h"
 #include "cli/runner/command_runner.h"
-#include "common/held_lock_files.h"
 #include "common/system_info.h"
+#include "core/controller_lock.h"
 
 namespace QMVLKCLI {
 
@@ -35,8 +35,12 @@ constexpr char kInteractiveModeError[] =
 
 constexpr char kLockSemaphorePrefix[] = "sem.qmvlk.lock";
 
-// The signal handler: only async-signal-safe calls.
-[[noreturn]] void cleanup(int signalNumber) { VLKCOMMON::ReleaseHeldLockFilesAndExit(signalNumber); }
+// The signal handler: only async-signal-safe calls. It removes the lock
+// files this process holds and ends at once, without exit handlers.
+[[noreturn]] void cleanup(int signalNumber) {
+  VLKCOMMON::ReleaseAllControllerLocks();
+  ::_exit(signalNumber);
+}
 
 // The position of the parameter key (a word starting with it, outside
 // quoted values) in text, or npos.
