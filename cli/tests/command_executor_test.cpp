@@ -19,12 +19,26 @@ class CountingLayer : public ApplicationLayer {
     applicationName = name;
     return true;
   }
-  void RescanTopLevelDevices() override { ++rescans; }
+  // When a question is set, asks it from the executor thread, as a
+  // command handler does.
+  void RescanTopLevelDevices() override {
+    ++rescans;
+    if (question.empty()) return;
+    answer = question;
+    uintptr_t value = 7;
+    answered = gCommandExecutor.Interact(kStatusPrompt, answer, value, reason);
+    answeredValue = value;
+  }
   void Shutdown() override { ++shutdowns; }
   int initialized = 0;
   int rescans = 0;
   int shutdowns = 0;
   std::string applicationName;
+  std::string question;
+  std::string answer;
+  bool answered = false;
+  uintptr_t answeredValue = 0;
+  SCLAbortReason reason = kAbortNone;
 };
 
 struct Outcome {
@@ -76,6 +90,27 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
   EXPECT_TRUE(_view);
   EXPECT_TRUE(_enableExitOnError);
   EXPECT_EQ(layer.rescans, 1);
+
+  // A question travels to the main thread and its answer back.
+  layer.question = "Name: ";
+  Common::OutputStreamToBuffer output;
+  SCLStatus status = kStatusDone;
+  std::string parameterText;
+  BeginCommand("rescan", output, status, parameterText);
+  EXPECT_EQ(status, kStatusPrompt);
+  EXPECT_EQ(parameterText, "Name: ");
+  EXPECT_EQ(ContinueCommand("bob", output, status, parameterText), 0);
+  EXPECT_EQ(status, kStatusDone);
+  EXPECT_TRUE(layer.answered);
+  EXPECT_EQ(layer.answer, "bob");
+  EXPECT_EQ(layer.answeredValue, reinterpret_cast<uintptr_t>(&output));
+  // A refusal reaches the handler with its reason.
+  BeginCommand("rescan", output, status, parameterText);
+  ASSERT_EQ(status, kStatusPrompt);
+  EXPECT_EQ(AbortCommand(kAbortUserDeclined), 0);
+  EXPECT_FALSE(layer.answered);
+  EXPECT_EQ(layer.reason, kAbortUserDeclined);
+  layer.question.clear();
 
   StopExecutor();
   EXPECT_FALSE(IsExecutorRunning());
