@@ -1,7 +1,6 @@
 #include "cli/runner/start_up.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,7 +30,7 @@ constexpr const char* kSecretKeys[] = {"password=", "spassword=", "ctrlpassword=
                                        "curpassword=", "masterkey=", "answer="};
 
 constexpr char kInteractiveModeError[] =
-    "\n   ERROR: This application cannot be run in interactive mode under this environment.\n\n\n";
+    "\n   ERROR: This application cannot be run in interactive mode under this environment.\n\n";
 
 constexpr char kLockSemaphorePrefix[] = "sem.qmvlk.lock";
 
