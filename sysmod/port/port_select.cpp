@@ -45,6 +45,14 @@ class UnavailablePort final : public Port {
     resolved.clear();
     return -ENODEV;
   }
+  int MakeTemporaryDirectory(const std::string&, std::string& path) override {
+    path.clear();
+    return -ENODEV;
+  }
+  int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
+    return -ENODEV;
+  }
+  int Unmount(const std::string&, int) override { return -ENODEV; }
   int ReadPhysicalMemory(std::uint64_t, void*, std::size_t) override { return -ENODEV; }
   void* LoadLibrary(const std::string&) override { return nullptr; }
   void* LookupSymbol(void*, const std::string&) override { return nullptr; }
