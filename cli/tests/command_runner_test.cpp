@@ -5,6 +5,8 @@
 #include "cli/runner/client_command.h"
 #include "cli/runner/command_runner.h"
 #include "cli/tests/command_server.h"
+#include "sim/simulated_port.h"
+#include "sysmod/port/platform_port.h"
 
 namespace {
 
@@ -87,6 +89,29 @@ TEST_F(OfflineDeliveryTest, RepeatedFailuresEndTheCommandInsteadOfLeavingItWaiti
   }
   EXPECT_EQ(m_media.mounted.size(), 10u);
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("r.zip")));
+}
+
+TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMedia) {
+  qmvlk_test::ScratchDir dir;
+  json topology = json::parse(qmvlk_test::ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-arrays.json"));
+  topology["removableMedia"] = {{"floppy", true},
+                                {"byId", json::array({{{"name", "usb-Corvex_Stick_0001-0:0"}, {"device", "sdb"}},
+                                                      {{"name", "usb-Virtual_Media_0-0:0"}, {"device", "sdc"}},
+                                                      {{"name", "ata-Corvex_Boot_0002"}, {"device", "sda"}}})}};
+  qmvlk_test::WriteFile(dir.file("topology.json"), topology.dump());
+  std::string error;
+  auto port = Sim::MakeSimulatedPort(dir.file("topology.json"), error);
+  ASSERT_TRUE(port) << error;
+  auto previous = Interface::SysMod::Platform::Install(port);
+  VLKCOMMON::RemovableMedia media;
+  std::map<std::string, std::string> devices;
+  EXPECT_TRUE(media.List(devices));
+  Interface::SysMod::Platform::Install(previous);
+  const std::map<std::string, std::string> expected = {
+      {"/dev/fd0", "Floppy Disk Drive"},
+      {"/dev/disk/by-id/usb-Corvex_Stick_0001-0:0", "Corvex_Stick_0001-0:0"},
+  };
+  EXPECT_EQ(devices, expected);
 }
 
 }  // namespace
