@@ -14,6 +14,8 @@
 #define QMVLK_CLI_RUNNER_APPLICATION_LAYER_H_
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace VLKSCL_PRIVATE {
 
@@ -29,6 +31,9 @@ class ApplicationLayer {
   virtual void RescanTopLevelDevices() = 0;
   // Ends what Initialize started; also called when no start ran.
   virtual void Shutdown() = 0;
+  // (key, value) facts about the application layer for "version", such as
+  // ("NIMBAPIVersion", "...") and ("RAVLIXVersion", "..."); none by default.
+  virtual std::vector<std::pair<std::string, std::string>> GetApplicationInfo() { return {}; }
 };
 
 // Builds the root device through Core::DeviceFactory and re-enumerates it;

@@ -10,6 +10,7 @@ namespace StorageMod {
 namespace Port {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_PORT)
+QMVLK_NAME_CONSTANT(ATTR_NAME_PORT_NAME)
 
 }  // namespace Port
 }  // namespace StorageMod
