@@ -45,7 +45,7 @@ class QmvlkcliTest : public ::testing::Test {
   std::string m_topology;
 };
 
-TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
+TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -58,8 +58,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
       {{"set", "view=Physical"}, 0, {"   view=physical"}, {"Error"}},
       {{"set"}, 1, {"Syntax error"}, {"view="}},
       {{"set", "eoe=enable"}, 0, {"   exitonerror=enabled"}, {}},
-      // A failing piece does not stop the others; the last one decides.
-      {{"nonsense", ";", "set", "view=l"}, 0, {"Error: Invalid command.", "   view=logical"}, {}},
+      // A failing piece does not stop the others, and fails the run.
+      {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
       // Without the show handler (or, before discovery, any controller) the
@@ -72,7 +72,7 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
       // option, and only then.
       {{"set", "eoe=enable", ";", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
       {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
-      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 0, {"view=physical"}, {kStopNotice}},
+      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
       // Report commands check their parameters; the report itself cannot
       // be made yet, which is an error, never a success.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
