@@ -190,10 +190,13 @@ bool GlobalLock::TryLock() {
 }
 
 void GlobalLock::Unlock(bool disown) {
+  // Each file goes before its record, with signals blocked: a signal in
+  // between finds it still recorded, never a file nobody would remove.
+  ScopedSignalBlock block;
   if (m_isOpen && m_isLocked) {
+    ::unlink(GetMarkerFileName().c_str());
     m_isLocked = false;
     SyncRecord();
-    ::unlink(GetMarkerFileName().c_str());
   }
   if (disown && m_isCreator) {
     m_isCreator = false;
@@ -211,6 +214,7 @@ void GlobalLock::Close() {
 }
 
 void GlobalLock::Delete(bool force) {
+  ScopedSignalBlock block;  // as in Unlock: the files go before the record
   if (!force && m_isOpen && m_isCreator) {
     // The lock file goes only while this object holds the marker, and
     // before the marker: an opener holding it keeps both files, and no
@@ -225,12 +229,19 @@ void GlobalLock::Delete(bool force) {
     Close();  // gives the marker back
     return;
   }
-  Close();
   if (m_isCreator || force) {
     ::unlink(GetMarkerFileName().c_str());
     ::unlink(m_fileName.c_str());
+    m_isLocked = false;
     m_isCreator = false;
   }
+  Close();
+}
+
+void GlobalLock::Abandon() {
+  m_isLocked = false;
+  m_isCreator = false;
+  m_heldSlot = -1;  // freed by the release, perhaps taken again since
 }
 
 bool GlobalLock::Exists() const {

@@ -71,6 +71,13 @@ class GlobalLock : private Common::NonCopyable {
   // another object holds leaves both files to that holder.
   void Delete(bool force);
 
+  // For a signal handler that has removed this process's files through
+  // the held-lock record (ReleaseHeldLockFiles): the object owns no file
+  // and no record any more, so nothing it does later touches a file that
+  // may meanwhile belong to another process. Async-signal-safe; the open
+  // file stays open until Close or destruction.
+  void Abandon();
+
   // A regular file stands under the lock file's name, whether or not this
   // process may open it.
   bool Exists() const;

@@ -13,6 +13,7 @@ namespace {
 constexpr unsigned long kNvmeAdminCommand = 0xC0484E41ul;
 constexpr unsigned kFirstMinor = 200;
 constexpr char kAacDevicePrefix[] = "/dev/aac-ctl";
+constexpr std::size_t kCsmiHeaderReturnCode = 8;
 
 std::string AacLink(std::size_t k) { return "/dev/aac" + std::to_string(k); }
 std::string AacDevice(std::size_t k) { return kAacDevicePrefix + std::to_string(k); }
@@ -44,7 +45,7 @@ bool SimulatedAdapters::BuildList(const nlohmann::json& description, const char*
 
 bool SimulatedAdapters::Build(const Topology& topology, std::string& error) {
   nlohmann::json description = nlohmann::json::object();
-  for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives"})
+  for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives", "csmiUnknownControllerReturnCode"})
     if (topology.extra.contains(key)) description[key] = topology.extra[key];
   const std::string text = description.dump();
   if (text == m_built && !m_built.empty()) {
@@ -57,12 +58,16 @@ bool SimulatedAdapters::Build(const Topology& topology, std::string& error) {
   m_hostBusAdapters.clear();
   m_aacraid.clear();
   m_nvme.clear();
-  if (!BuildList(description, "hostBusAdapters", m_hostBusAdapters, m_error) ||
+  m_answerUnknownController = description.contains("csmiUnknownControllerReturnCode");
+  m_unknownControllerReturnCode = 0;
+  if (!Json::Read(description, "csmiUnknownControllerReturnCode", m_unknownControllerReturnCode, m_error) ||
+      !BuildList(description, "hostBusAdapters", m_hostBusAdapters, m_error) ||
       !BuildList(description, "aacraidAdapters", m_aacraid, m_error) ||
       !BuildList(description, "nvmeDrives", m_nvme, m_error)) {
     m_hostBusAdapters.clear();
     m_aacraid.clear();
     m_nvme.clear();
+    m_answerUnknownController = false;
     error = m_error;
     return false;
   }
@@ -106,7 +111,10 @@ int SimulatedAdapters::Ioctl(const std::string& node, unsigned long request, voi
     // The header's controller number picks the adapter; the driver knows
     // no other.
     CsmiAdapter* adapter = HostBusAdapter(Bytes::Get32(bytes, 0));
-    return adapter == nullptr ? -ENODEV : adapter->Ioctl(request, bytes);
+    if (adapter != nullptr) return adapter->Ioctl(request, bytes);
+    if (!m_answerUnknownController) return -ENODEV;
+    Bytes::Put32(bytes, kCsmiHeaderReturnCode, m_unknownControllerReturnCode);
+    return 0;
   }
   for (std::size_t k = 0; k < m_aacraid.size(); ++k)
     if (node == AacDevice(k)) return m_aacraid[k]->Ioctl(request, bytes);

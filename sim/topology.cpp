@@ -479,7 +479,7 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
     return false;
   }
   topology.extra = Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",
-                                    "libraries", "faults"});
+                                    "libraries", "faults", "systemRom", "removableMedia"});
   if (!Json::ReadText(root, "name", topology.name, error) ||
       !Json::ReadText(root, "description", topology.description, error) ||
       !ReadList(root, "controllers", topology.controllers, error, ReadController) ||
@@ -489,6 +489,14 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
       !ReadTexts(root, "libraries", topology.libraries, error) ||
       !ReadList(root, "faults", topology.faults, error, ReadFault))
     return false;
+  if (const auto rom = root.find("systemRom"); rom != root.end()) {
+    topology.systemRom.emplace();
+    if (!ReadSystemRom(*rom, *topology.systemRom, error)) return false;
+  }
+  if (const auto media = root.find("removableMedia"); media != root.end()) {
+    topology.removableMedia.emplace();
+    if (!ReadRemovableMedia(*media, *topology.removableMedia, error)) return false;
+  }
   for (const Fault& fault : topology.faults) {
     if (fault.node.empty()) {
       error = "a fault outside a controller must name its \"node\"";
@@ -508,6 +516,8 @@ std::string SerializeTopology(const Topology& topology) {
   if (!topology.physicalMemory.empty()) root["physicalMemory"] = WriteList(topology.physicalMemory, WriteMemory);
   if (!topology.libraries.empty()) root["libraries"] = topology.libraries;
   if (!topology.faults.empty()) root["faults"] = WriteList(topology.faults, FaultToJson);
+  if (topology.systemRom) root["systemRom"] = WriteSystemRom(*topology.systemRom);
+  if (topology.removableMedia) root["removableMedia"] = WriteRemovableMedia(*topology.removableMedia);
   return root.dump(2) + "\n";
 }
 

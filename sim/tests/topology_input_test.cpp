@@ -194,7 +194,9 @@ TEST_F(TopologyInputTest, SavingReplacesOnlyARegularFileAndKeepsItsModeAndOwner)
   std::ofstream(file) << "{}";
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
   const bool root = geteuid() == 0;
-  if (root) ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
+  if (root) {
+    ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
+  }
   ASSERT_TRUE(SaveTopologyFile(file, topology, error)) << error;
   ASSERT_EQ(stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
