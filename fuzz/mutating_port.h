@@ -44,6 +44,14 @@ class MutatingPort final : public Interface::SysMod::Platform::Port {
   int Lstat(const std::string& path, struct stat& info) override { return m_inner->Lstat(path, info); }
   int ReadLink(const std::string& path, std::string& target) override { return m_inner->ReadLink(path, target); }
   int RealPath(const std::string& path, std::string& resolved) override { return m_inner->RealPath(path, resolved); }
+  int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override {
+    return m_inner->MakeTemporaryDirectory(pattern, path);
+  }
+  int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
+            const std::string& options) override {
+    return m_inner->Mount(source, target, type, flags, options);
+  }
+  int Unmount(const std::string& target, int flags) override { return m_inner->Unmount(target, flags); }
   int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) override {
     const int rc = m_inner->ReadPhysicalMemory(address, buffer, length);
     if (rc == 0) Mutate(buffer, length);
