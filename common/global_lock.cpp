@@ -173,10 +173,13 @@ bool GlobalLock::TryLock() {
 }
 
 void GlobalLock::Unlock(bool disown) {
+  // Each file goes before its record, with signals blocked: a signal in
+  // between finds it still recorded, never a file nobody would remove.
+  ScopedSignalBlock block;
   if (m_isOpen && m_isLocked) {
+    ::unlink(GetMarkerFileName().c_str());
     m_isLocked = false;
     SyncRecord();
-    ::unlink(GetMarkerFileName().c_str());
   }
   if (disown && m_isCreator) {
     m_isCreator = false;
@@ -194,12 +197,20 @@ void GlobalLock::Close() {
 }
 
 void GlobalLock::Delete(bool force) {
-  Close();
+  ScopedSignalBlock block;  // as in Unlock: the files go before the record
   if (m_isCreator || force) {
     ::unlink(GetMarkerFileName().c_str());
     ::unlink(m_fileName.c_str());
+    m_isLocked = false;
     m_isCreator = false;
   }
+  Close();
+}
+
+void GlobalLock::Abandon() {
+  m_isLocked = false;
+  m_isCreator = false;
+  m_heldSlot = -1;  // freed by the release, perhaps taken again since
 }
 
 std::string MakeSafeFileName(const std::string& text) {

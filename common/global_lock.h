@@ -62,6 +62,13 @@ class GlobalLock : private Common::NonCopyable {
   // or force is set. A missing file is no error.
   void Delete(bool force);
 
+  // For a signal handler that has removed this process's files through
+  // the held-lock record (ReleaseHeldLockFiles): the object owns no file
+  // and no record any more, so nothing it does later touches a file that
+  // may meanwhile belong to another process. Async-signal-safe; the open
+  // file stays open until Close or destruction.
+  void Abandon();
+
   std::string GetFileName() const { return m_fileName; }
   std::string GetMarkerFileName() const;
 

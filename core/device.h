@@ -29,6 +29,7 @@
 #define QMVLK_CORE_DEVICE_H_
 
 #include <string>
+#include <vector>
 
 #include "common/list.h"
 #include "common/mutex.h"
@@ -252,8 +253,10 @@ class Device : public AttributePublisher,
   Common::shared_ptr<Device> CloneTree();
 
  protected:
-  // Holds a device's mutex for its lifetime. It keeps its own share of the
-  // mutex, so a device that changes mutexes meanwhile cannot free it.
+  // Holds a device's mutex for its lifetime. It locks through the raw
+  // pointer: copying the handle would change its count, which is not safe
+  // while other threads lock the same tree. A call that replaces a
+  // device's mutex keeps the replaced handles alive until it returns.
   class Lock {
    public:
     explicit Lock(const Device& device);
@@ -262,7 +265,7 @@ class Device : public AttributePublisher,
     Lock& operator=(const Lock&) = delete;
 
    private:
-    Common::shared_ptr<Mutex> m_mutex;
+    Mutex* m_mutex;
   };
 
   // Registers the device's write operations when they are pending, with
@@ -284,7 +287,10 @@ class Device : public AttributePublisher,
 
   // Takes mutex for this device and every descendant that shares its
   // parent's mutex.
-  void AdoptMutex(const Common::shared_ptr<Mutex>& mutex);
+  // The handles it replaces go to replaced, which the caller keeps until
+  // its own locks are released.
+  void AdoptMutex(const Common::shared_ptr<Mutex>& mutex,
+                  std::vector<Common::shared_ptr<Mutex> >& replaced);
   Common::shared_ptr<DeviceOperation> FindOperation(const std::string& name);
   void DumpResult(const OperationReturn& result);
 };

@@ -108,6 +108,7 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   VirtualFiles m_files;
   std::vector<SimulatedController> m_controllers;
   SimulatedAdapters m_adapters;  // host bus, aacraid and NVMe adapters
+  std::string m_adaptersError;   // why they could not be built
   ControllerDevices m_controllerDevices;  // behind the controllers; outlives their rebuilds
   std::map<std::string, std::size_t> m_controllerByNode;
   std::map<int, OpenFile> m_open;

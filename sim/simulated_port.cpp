@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "sim/driver_ioctls.h"
+#include "sim/enclosure_processors.h"
 #include "sim/removable_media.h"
 #include "sim/simulated_platform.h"
 #include "sim/wire_formats.h"
@@ -31,7 +32,17 @@ bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::s
 std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPath, std::string& error) {
   Topology topology;
   if (!LoadTopologyFile(topologyPath, topology, error)) return nullptr;
-  return std::shared_ptr<SimulatedPort>(new SimulatedPort(topologyPath, std::move(topology)));
+  for (const Controller& controller : topology.controllers)
+    if (!CheckEnclosureProcessors(controller, error)) {
+      error = topologyPath + ": " + error;
+      return nullptr;
+    }
+  std::shared_ptr<SimulatedPort> port(new SimulatedPort(topologyPath, std::move(topology)));
+  if (!port->m_adaptersError.empty()) {
+    error = topologyPath + ": " + port->m_adaptersError;
+    return nullptr;
+  }
+  return port;
 }
 
 SimulatedPort::SimulatedPort(std::string path, Topology topology)
@@ -52,7 +63,8 @@ void SimulatedPort::Rebuild() {
     for (const std::string& node : m_controllers.back().Nodes()) m_controllerByNode[node] = i;
   }
   m_files.Build(m_topology);
-  m_adapters.Build(m_topology);
+  m_adaptersError.clear();
+  m_adapters.Build(m_topology, m_adaptersError);
   m_adapters.AddFiles(m_files);
   m_romSegment.clear();
   if (m_topology.systemRom) {

@@ -42,7 +42,7 @@ class VerdictCommand : public ScsiCommand {
     m_request.cdb = cdb;
     m_request.cdbLength = sizeof cdb;
     m_request.direction = Cmd::kDirectionNone;
-    const bool sent = device.Send(*this);
+    const bool sent = ScsiCommand::Issue(device);
     m_request.cdb = nullptr;
     return sent && verdict;
   }
@@ -57,16 +57,22 @@ struct OutcomeCase {
   bool withSense;
   bool result;
   bool delivered;
+  const char* description;
+  bool transportFails;  // the transport says false without any status
 };
 
 TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
   const OutcomeCase cases[] = {
-      {"good", true, 0, 0, 0, false, true, true},
-      {"transport failure", true, 5, 0, 0, false, false, false},
-      {"underrun beats the command's own verdict", false, 0, 2, 0, false, true, true},
-      {"check condition, empty sense", true, 0, 0, 2, false, false, true},
-      {"check condition with sense", true, 0, 0, 2, true, false, true},
-      {"own verdict, nothing reported", false, 0, 0, 0, false, false, false},
+      {"good", true, 0, 0, 0, false, true, true, "ATTR_VALUE_STATUS_SUCCESS", false},
+      {"transport failure", true, 5, 0, 0, false, false, false, "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", false},
+      {"underrun beats the command's own verdict", false, 0, 2, 0, false, true, true, "ATTR_VALUE_STATUS_SUCCESS",
+       false},
+      {"check condition, empty sense", true, 0, 0, 2, false, false, true, "ATTR_VALUE_STATUS_FAILURE", false},
+      {"check condition with sense", true, 0, 0, 2, true, false, true, "ATTR_VALUE_STATUS_FAILURE", false},
+      // The device answered; the command refused the answer.
+      {"own verdict, nothing reported", false, 0, 0, 0, false, false, true, "ATTR_VALUE_STATUS_FAILURE", false},
+      {"transport failed, nothing reported", true, 0, 0, 0, false, false, false,
+       "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", true},
   };
   for (const OutcomeCase& c : cases) {
     ScriptedDevice device;
@@ -84,7 +90,7 @@ TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
         r.sense[16] = 0x12;
         r.sense[17] = 0x34;
       }
-      return c.lowLevel == 0;
+      return c.lowLevel == 0 && !c.transportFails;
     };
     VerdictCommand command;
     command.verdict = c.verdict;
@@ -96,9 +102,7 @@ TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
     EXPECT_EQ(command.GetASC(), c.withSense ? 0x24 : 0) << c.name;
     EXPECT_EQ(command.GetASCQ(), c.withSense ? 0x01 : 0) << c.name;
     EXPECT_EQ(command.GetSenseSpecific(), c.withSense ? 0x1234 : 0) << c.name;
-    if (!c.result) {
-      EXPECT_STRNE(command.GetStatusDescription(), SCSIStatus::DEFAULT_SUCCESS) << c.name;
-    }
+    EXPECT_STREQ(command.GetStatusDescription(), c.description) << c.name;
     if (c.lowLevel != 0) {
       EXPECT_EQ(command.GetLowLevelStatus(), c.lowLevel) << c.name;
       EXPECT_EQ(command.GetSCSIStatus(), 0) << c.name;

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,27 @@
 #include "common/held_lock_files.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+
+// Counts the allocations and frees made while gCountingHeap is set, to show
+// that the release a signal handler runs touches no heap.
+namespace {
+std::atomic<bool> gCountingHeap(false);
+std::atomic<int> gHeapCalls(0);
+void NoteHeapCall() {
+  if (gCountingHeap.load()) ++gHeapCalls;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  NoteHeapCall();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  if (p != nullptr) NoteHeapCall();
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -193,6 +216,28 @@ TEST_F(ControllerLockTest, ReleaseAllRemovesEveryFileThisProcessMade) {
   }
 }
 
+TEST_F(ControllerLockTest, ReleaseAllNeitherAllocatesNorFrees) {
+  for (const char* id : {"AC:h1", "AC:h2"}) {
+    ASSERT_TRUE(VLKCOMMON::AcquireControllerLock(Controller(id)));
+  }
+  gHeapCalls = 0;
+  gCountingHeap = true;
+  VLKCOMMON::ReleaseAllControllerLocks();
+  gCountingHeap = false;
+  EXPECT_EQ(gHeapCalls.load(), 0);
+  EXPECT_EQ(EntriesIn(m_dir), 0u);
+  EXPECT_FALSE(VLKCOMMON::HoldsControllerLock(Controller("AC:h1")));
+
+  // The released objects never touch the files again, even when another
+  // process has made them anew by the time they are deleted.
+  const std::string lock = LockFile("ACH3Ah1");
+  std::ofstream(lock) << "theirs";
+  std::ofstream(lock + ".locked") << "";
+  EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(Controller("AC:h3")));
+  VLKCOMMON::ReleaseControllerLock(Controller("AC:h3"));
+  EXPECT_TRUE(Exists(lock) && Exists(lock + ".locked"));
+}
+
 TEST_F(ControllerLockTest, StaleMarkerAloneDoesNotBlock) {
   std::ofstream(LockFile("ACH3A5.locked")) << "left over";
   EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(Controller("AC:5")));
@@ -254,8 +299,10 @@ TEST_F(ControllerLockTest, NormalExitRemovesLocksStillHeld) {
   EXPECT_EQ(EntriesIn(m_dir), 0u);
 }
 
+// The command line's clean-up: release, then end at once.
 void ReleaseOnSignal(int signalNumber) {
-  VLKCOMMON::ReleaseHeldLockFilesAndExit(signalNumber);
+  VLKCOMMON::ReleaseAllControllerLocks();
+  ::_exit(signalNumber);
 }
 
 TEST_F(ControllerLockTest, HandledSignalRemovesEveryHeldLockFile) {
