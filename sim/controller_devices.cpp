@@ -6,6 +6,7 @@
 
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
+#include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
 
 namespace Sim {
@@ -119,6 +120,7 @@ SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::ui
   identity.blocks = logical->sizeBlocks;
   identity.uniqueId = ReportedUniqueId(controller, number);
   identity.revision = controller.firmwareVersion;
+  identity.blockSize = LogicalDriveBlockSize(controller, number);
   volume->SetIdentity(identity);
   return volume.get();
 }

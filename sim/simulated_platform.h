@@ -89,6 +89,7 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
     std::string path;  // resolved
     bool node = false;
     bool writable = false;
+    bool rescan = false;  // a SCSI host's rescan file: writes are counted, nothing else
     std::size_t offset = 0;
     std::string written;
   };

@@ -25,6 +25,19 @@ constexpr unsigned kNodeMajor = 104;
 
 bool WantsWrite(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 
+// "/sys/class/scsi_host/host3" for "/sys/class/scsi_host/host3/rescan";
+// empty for any other path.
+std::string HostOfRescanFile(const std::string& path) {
+  static const std::string kPrefix = "/sys/class/scsi_host/";
+  static const std::string kSuffix = "/rescan";
+  if (path.size() <= kPrefix.size() + kSuffix.size() || path.compare(0, kPrefix.size(), kPrefix) != 0 ||
+      path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return std::string();
+  const std::string host = path.substr(0, path.size() - kSuffix.size());
+  if (host.find('/', kPrefix.size()) != std::string::npos) return std::string();
+  return host;
+}
+
 bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::string::npos; }
 
 }  // namespace
@@ -109,6 +122,16 @@ int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_counters.CountOpen(path);
   if (const auto fault = m_faults.TakeOpen(VirtualFiles::Normalize(path))) return -fault->errnoValue;
+  if (WantsWrite(flags) && !HostOfRescanFile(VirtualFiles::Normalize(path)).empty()) {
+    // A SCSI host rescan: taken in and counted, never passed on.
+    OpenFile file;
+    file.path = VirtualFiles::Normalize(path);
+    file.writable = true;
+    file.rescan = true;
+    const int fd = m_nextDescriptor++;
+    m_open.emplace(fd, std::move(file));
+    return fd;
+  }
   std::string resolved;
   const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
   if (entry == nullptr) return -ENOENT;
@@ -211,6 +234,10 @@ long SimulatedPort::Write(int fd, const void* buffer, std::size_t length) {
   OpenFile& file = it->second;
   if (file.node) return -EINVAL;
   if (!file.writable) return -EBADF;
+  if (file.rescan) {
+    if (length > 0) m_counters.CountHostRescan(HostOfRescanFile(file.path));
+    return static_cast<long>(length);
+  }
   file.written.append(static_cast<const char*>(buffer), length);
   m_writtenFiles[file.path] = file.written;
   // A ROM variable written through efivarfs is kept in the topology.

@@ -319,12 +319,12 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
 
 bool SendLogicalIO(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mode, const std::string& protocolAddress,
                    const std::string& secondAddress, std::uint32_t direction, std::uint32_t lbaLow,
-                   std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut) {
+                   std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut, std::uint32_t blockSize) {
   if (!node.IsOpen()) {
     lowLevelOut = node.openError;
     return false;
   }
-  const std::uint32_t blocks = lengthInOut / kBlockSize;
+  const std::uint32_t blocks = lengthInOut / (blockSize == 0 ? kBlockSize : blockSize);
   std::uint8_t cdb[16] = {};
   std::uint8_t scsiStatus = 0;
   std::uint32_t noSense = 0;

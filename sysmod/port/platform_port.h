@@ -78,6 +78,11 @@ Port& Get();
 // True when the process runs on the simulated platform.
 bool IsSimulated();
 
+// Why the topology that QMVLK_SIMULATION names could not be loaded; empty
+// when it loaded, or when the real system is used. Tools check it before
+// they trust an empty device list.
+std::string SimulationLoadError();
+
 // Replaces the process-wide port, for tests; returns the previous one.
 // Passing null restores the choice made from the environment.
 std::shared_ptr<Port> Install(std::shared_ptr<Port> port);

@@ -71,6 +71,7 @@ struct Selection {
   std::shared_ptr<Port> installed;  // set by tests
   std::shared_ptr<Port> chosen;     // from the environment, made once
   bool simulated = false;
+  std::string loadError;  // why the simulation could not be loaded
 };
 
 Selection& TheSelection() {
@@ -86,7 +87,8 @@ void ChooseFromEnvironment(Selection& selection) {
     std::string error;
     selection.chosen = Sim::MakeSimulatedPort(topology, error);
     if (!selection.chosen) {
-      std::cerr << "Error: " << error << std::endl;
+      selection.loadError = error.empty() ? std::string("the simulated topology could not be loaded") : error;
+      std::cerr << "Error: " << selection.loadError << std::endl;
       selection.chosen = std::make_shared<UnavailablePort>();
     }
     return;
@@ -109,6 +111,13 @@ bool IsSimulated() {
   std::lock_guard<std::mutex> lock(selection.mutex);
   ChooseFromEnvironment(selection);
   return selection.simulated;
+}
+
+std::string SimulationLoadError() {
+  Selection& selection = TheSelection();
+  std::lock_guard<std::mutex> lock(selection.mutex);
+  ChooseFromEnvironment(selection);
+  return selection.loadError;
 }
 
 std::shared_ptr<Port> Install(std::shared_ptr<Port> port) {
