@@ -47,11 +47,11 @@ TEST(ControllerIdentityTable, GenericControllersAreNamedOnlyWhenSupported) {
 
 TEST(ControllerIdentityTable, FirmwareFamilies) {
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_C400I),
-            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CEDAR);
+            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_T940),
             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_H240),
-            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SAS);
+            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC),
             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(""), "");
