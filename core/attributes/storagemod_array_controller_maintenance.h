@@ -6,12 +6,12 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_MAINTENANCE_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_array_controller.h"
 
 namespace Interface {
 namespace StorageMod {
 namespace ArrayController {
 
-QMVLK_NAME_CONSTANT(ATTR_NAME_CONTROLLER_NAME)
 
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_CACHE_SETTINGS)
 QMVLK_NAME_CONSTANT(ATTR_NAME_DEVICE_CACHE)

@@ -6,6 +6,7 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_STATUS_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_array.h"
 
 namespace Interface {
 namespace StorageMod {
@@ -27,7 +28,6 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_IS_ARRAY_TRANSFORMING_FALSE)
 
 // Unsigned decimal block counts.
 QMVLK_NAME_CONSTANT(ATTR_NAME_NEXT_DATA_OFFSET)
-QMVLK_NAME_CONSTANT(ATTR_NAME_FREE_BLOCKS)
 // The drive number of the logical drive that ends the array's used space.
 QMVLK_NAME_CONSTANT(ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE)
 
