@@ -9,7 +9,7 @@
 #include <iterator>
 #include <limits>
 
-#include "cli/runner/application_layer.h"
+#include "sal/application_info.h"
 #include "cli/runner/executor_state.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/keyword_tables.h"
@@ -60,7 +60,8 @@ void StorageCLI::PrintVersion() {
   std::snprintf(version, sizeof version, "%d.%d.%d.%d", kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
   m_printer.PrintLine("");
   m_printer.PrintLine(std::string("   QMVLKCLI Version: ") + version);
-  for (const auto& [key, value] : VLKSCL_PRIVATE::GetApplicationLayer().GetApplicationInfo()) {
+  const VLKSAL::ApplicationInfo info = VLKSAL::GetApplicationInfo();
+  for (const auto& [key, value] : info) {
     if (key == "NIMBAPIVersion") m_printer.PrintLine("   NIMBAPI Version: " + value);
     if (key == "RAVLIXVersion") m_printer.PrintLine("   Ravlix Version: " + value);
   }

@@ -14,8 +14,6 @@
 #define QMVLK_CLI_RUNNER_APPLICATION_LAYER_H_
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace VLKSCL_PRIVATE {
 
@@ -31,9 +29,6 @@ class ApplicationLayer {
   virtual void RescanTopLevelDevices() = 0;
   // Ends what Initialize started; also called when no start ran.
   virtual void Shutdown() = 0;
-  // (key, value) facts about the application layer for "version", such as
-  // ("NIMBAPIVersion", "...") and ("RAVLIXVersion", "..."); none by default.
-  virtual std::vector<std::pair<std::string, std::string>> GetApplicationInfo() { return {}; }
 };
 
 // Runs VLKSAL::Initialize, the device manager's rescan and VLKSAL::Shutdown;

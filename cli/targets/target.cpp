@@ -7,6 +7,7 @@
 #include "cli/targets/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_factory.h"
+#include "sal/sal_globals.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ bool IsWildcard(const std::string& word) { return word == "all" || word == "allu
 
 Common::shared_ptr<Core::Device> GetTargetRoot() {
   if (TestRoot()) return TestRoot();
-  return Core::DeviceFactory().GetRootDevice();
+  // The application layer's copy of the tree, the one its rescans keep.
+  const Common::shared_ptr<Core::Device>& root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
+  return root ? root : Core::DeviceFactory().GetRootDevice();
 }
 
 void SetTargetRootForTesting(const Common::shared_ptr<Core::Device>& root) { TestRoot() = root; }

@@ -186,7 +186,11 @@ TEST_F(TargetDispatchTest, SyntaxErrorsPrintTheirBlockWithCodeOne) {
 
 TEST_F(TargetDispatchTest, CommandWordsRouteToTheirRoads) {
   // Top level: version; help and handlers this build lacks fail honestly.
-  EXPECT_EQ(Run("version"), "\n   QMVLKCLI Version: 2.40.13.0\n\n");
+  // The version block: the program's, then the application layer's lines.
+  const std::string version = Run("version");
+  EXPECT_EQ(version.substr(0, 32), "\n   QMVLKCLI Version: 2.40.13.0\n");
+  EXPECT_NE(version.find("\n   NIMBAPI Version: "), std::string::npos);
+  EXPECT_EQ(version.substr(version.size() - 2), "\n\n");
   EXPECT_EQ(CError::m_nErrorCode, 0);
   for (const char* command : {"helpme", "help create", "controller slot=1 help create", "autoconfig "}) {
     SCOPED_TRACE(command);
