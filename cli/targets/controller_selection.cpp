@@ -51,9 +51,9 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   for (auto it = found.begin(); it != found.end(); ++it) {
     const Common::shared_ptr<Core::Device>& c = *it;
     if (IsLockedElsewhere(c)) {
-      CError::PrintError(m_printer,
-                         "\"" + GetDeviceDisplayName(c) + "\" is locked by another instance of a configuration utility.",
-                         "", 1);
+      std::string message = "\"";
+      message.append(GetDeviceDisplayName(c)).append("\" is locked by another instance of a configuration utility.");
+      CError::PrintError(m_printer, message, "", 1);
       continue;
     }
     bool refused = false;

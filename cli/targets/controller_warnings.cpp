@@ -19,7 +19,9 @@ namespace Drive = Interface::StorageMod::PhysicalDrive;
 // A blank line, the message wrapped behind prefix, and two blank lines
 // once printed with PrintLine.
 std::string Paragraph(const std::string& prefix, const std::string& message) {
-  return "\n" + WrapText(message, prefix, 79) + "\n\n";
+  std::string paragraph = "\n";
+  paragraph.append(WrapText(message, prefix, 79)).append("\n\n");
+  return paragraph;
 }
 
 bool StateIs(const Common::shared_ptr<Core::Device>& c, const char* state) {
@@ -121,7 +123,8 @@ bool ReportUnsupportedConfiguration(CLIPrinter& printer, const Common::shared_pt
     std::string location = " ";
     if (d->HasAttribute(Drive::ATTR_NAME_BOX) && d->HasAttribute(Drive::ATTR_NAME_BAY)) {
       if (d->HasAttribute(Drive::ATTR_NAME_PORT)) location += d->GetValueFor(Drive::ATTR_NAME_PORT);
-      location += ":" + d->GetValueFor(Drive::ATTR_NAME_BOX) + ":" + d->GetValueFor(Drive::ATTR_NAME_BAY);
+      location.append(":").append(d->GetValueFor(Drive::ATTR_NAME_BOX));
+      location.append(":").append(d->GetValueFor(Drive::ATTR_NAME_BAY));
     }
     printer.Print(location);
     listed = true;

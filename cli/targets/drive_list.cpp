@@ -78,7 +78,7 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
     if (a < b) break;
   }
   out = Joined(first, marker);
-  while (ExpandDriveRange(first, last, limits, 9999)) out += "," + Joined(first, marker);
+  while (ExpandDriveRange(first, last, limits, 9999)) out.append(",").append(Joined(first, marker));
   return true;
 }
 
@@ -112,7 +112,7 @@ bool ClampDriveAddress(std::vector<std::string>& fields, const std::vector<std::
     // A box or bay beyond its limit names no drive that a range can
     // reach: refused, never lowered to one the user did not name.
     if (fields[i].size() > 9 || PortNumberOf(fields[i]) > PortNumberOf(limits[i])) return false;
-    if (PortNumberOf(fields[i]) < 1) fields[i] = "0";
+    if (PortNumberOf(fields[i]) < 1) fields[i].assign(1, '0');
   }
   if (fields.size() == 3) {
     const std::string& port = fields[0];
@@ -137,7 +137,7 @@ bool ExpandDriveRange(std::vector<std::string>& current, const std::vector<std::
       return true;
     }
     if (field == 0) return false;
-    current[field] = "0";
+    current[field].assign(1, '0');
     --field;
   }
 }
