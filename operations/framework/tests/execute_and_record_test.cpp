@@ -135,7 +135,8 @@ TEST_F(ExecuteAndRecordTest, SendFailingWithNothingReportedIsAFailure) {
   RecoverCache command;
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(command, *controller, result));
   EXPECT_FALSE(result.IsSuccess());
-  EXPECT_NE("", result.GetValueFor(Names::ATTR_NAME_STATUS));
+  EXPECT_EQ("ATTR_VALUE_STATUS_COMMUNICATION_ERROR", result.GetValueFor(Names::ATTR_NAME_STATUS));
+  EXPECT_EQ("5", result.GetValueFor(Names::ATTR_NAME_LOW_LEVEL_STATUS));  // EIO
 }
 
 TEST_F(ExecuteAndRecordTest, RowMappedToSuccessKeepsFieldsAndGoesOn) {
