@@ -139,7 +139,7 @@ void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string SEP::MakeUniqueId() const {
-  return OwningControllerId(const_cast<SEP&>(*this).GetParent()) + ",S:" +
+  return OwningControllerId(GetParent()) + ",S:" +
          Common::ToString(unsigned{GetAddressNumber()});
 }
 
