@@ -3,6 +3,7 @@
 #include "common/map.h"
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/global_capability_mask.h"
 
 namespace {
 
@@ -10,8 +11,6 @@ namespace AC = Interface::StorageMod::ArrayController;
 using Core::SysMod::ControllerModel;
 using Core::SysMod::PciControllerIdentity;
 typedef Common::map<std::string, std::string> TextMap;
-
-bool gGenericControllerSupport = false;
 
 // Board id (unsigned decimal text) to controller name, and controller name
 // to firmware family; filled together on the first lookup.
@@ -78,7 +77,9 @@ std::string LookupControllerIdentity(const std::string& boardIdText,
   TextMap& boards = BoardIdToControllerName();
   const auto known = boards.find(boardIdText);
   if (known != boards.end()) return known->second;
-  if (gGenericControllerSupport) return AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC;
+  if (Interface::StorageMod::GlobalCapabilityMaskClass::
+          m_EnableGenericControllerSupport)
+    return AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC;
   return std::string();
 }
 
@@ -94,10 +95,4 @@ std::string GetFirmwareFamilyForControllerName(
   TextMap& families = ControllerNameToFirmwareFamily();
   const auto known = families.find(controllerName);
   return known == families.end() ? std::string() : known->second;
-}
-
-bool IsGenericControllerSupportEnabled() { return gGenericControllerSupport; }
-
-void SetGenericControllerSupport(bool enabled) {
-  gGenericControllerSupport = enabled;
 }

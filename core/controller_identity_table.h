@@ -13,7 +13,6 @@
 //
 // Not synchronised: the tables are filled on first use and read on the
 // command executor thread.
-
 #ifndef QMVLK_CORE_CONTROLLER_IDENTITY_TABLE_H_
 #define QMVLK_CORE_CONTROLLER_IDENTITY_TABLE_H_
 
@@ -56,13 +55,12 @@ const PciControllerIdentity* PciControllerIdentityTable();
 
 }  // namespace Core::SysMod
 
-// The lookups keep the unqualified names their callers use.
-
 // Names the controller whose board id and PCI id are given, each as the
 // unsigned decimal text of the 32-bit number, board id first. A PCI
 // identity row wins over the board-id table; a board neither knows is
 // ATTR_VALUE_CONTROLLER_NAME_GENERIC while generic-controller support is
-// on, else unnamed (the empty text).
+// on (GlobalCapabilityMaskClass::m_EnableGenericControllerSupport,
+// core/global_capability_mask.h), else unnamed (the empty text).
 std::string LookupControllerIdentity(const std::string& boardIdText,
                                      const std::string& pciIdText);
 
@@ -70,10 +68,5 @@ std::string LookupControllerIdentity(const std::string& boardIdText,
 // knows.
 std::string GetFirmwareFamilyForControllerName(
     const std::string& controllerName);
-
-// The generic-controller flag of the global capability mask, off at
-// process start.
-bool IsGenericControllerSupportEnabled();
-void SetGenericControllerSupport(bool enabled);
 
 #endif  // QMVLK_CORE_CONTROLLER_IDENTITY_TABLE_H_

@@ -126,8 +126,9 @@ bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device) {
 bool IsControllerLockedElsewhere(
     const Common::shared_ptr<Core::Device>& device) {
   if (!device || HoldsControllerLock(device)) return false;
-  GlobalLock probe(GetControllerLockFileName(device));
-  return probe.Open();
+  // A lock file this process may not open (another user's) is a lock all
+  // the same.
+  return GlobalLock(GetControllerLockFileName(device)).Exists();
 }
 
 }  // namespace VLKCOMMON

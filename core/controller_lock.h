@@ -52,7 +52,7 @@ void ReleaseAllControllerLocks();
 bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device);
 
 // This process does not hold the controller, but its lock file exists as a
-// regular file and opens for update.
+// regular file (whether or not this process may open it).
 bool IsControllerLockedElsewhere(
     const Common::shared_ptr<Core::Device>& device);
 

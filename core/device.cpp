@@ -20,11 +20,7 @@ using Common::DebugLog;
 
 }  // namespace
 
-Common::shared_ptr<Common::Synchronization::ProcessMutex> Device::reenumMutex(
-    new Common::Synchronization::ProcessMutex());
-
-Common::shared_ptr<OperationContext> Device::sm_idleContext(
-    new OperationContext(OperationContext::kTopDownPass));
+// The device node's static members live in core/module_globals.cpp.
 
 // ---- Interfaces -----------------------------------------------------------
 

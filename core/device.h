@@ -43,6 +43,7 @@
 
 namespace Core {
 
+class DeviceEventPublisher;
 class VisitorDevice;
 
 // The receiving side of associations.
@@ -91,6 +92,16 @@ class Device : public AttributePublisher,
   static Common::shared_ptr<Common::Synchronization::ProcessMutex> reenumMutex;
   // The context an operation holds when no re-enumeration runs it.
   static Common::shared_ptr<OperationContext> sm_idleContext;
+  // Announces each re-enumeration to its subscribers before it starts
+  // (core/device_event_publisher.h).
+  static Common::shared_ptr<DeviceEventPublisher> sm_eventPublisher;
+
+  // Subscribes subscriber to the device events of type; true exactly for
+  // ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE, whose subscribers'
+  // AddDevice receives each re-enumerated device before its re-enumeration
+  // begins. Any other type subscribes nothing.
+  static bool SubscribeDeviceEvent(const std::string& eventType,
+                                   Common::shared_ptr<DeviceSubscriber> subscriber);
 
   // Empty; a fresh mutex; shares its parent's mutex once linked.
   Device();
@@ -179,7 +190,8 @@ class Device : public AttributePublisher,
   typedef Common::list<OperationReturn> ResultList;
 
   // Rebuilds this device's subtree from the hardware, pass by pass, under
-  // reenumMutex and then the tree's mutex; the results of every operation
+  // reenumMutex and then the tree's mutex, once the before-re-enumerate
+  // event has reached its subscribers; the results of every operation
   // performed, then a summary record. The device must be linked into a
   // tree or be the module root. A re-enumeration started while this thread
   // already runs one is a programming error: debug builds stop with a

@@ -130,7 +130,8 @@ SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann:
   KeptDrive& kept = m_drives[key];
   if (!kept.drive || kept.description != text) {
     kept.description = text;
-    kept.drive = std::make_unique<SimulatedDrive>(description);
+    std::string unused;  // descriptions made here, or checked when the topology was loaded
+    kept.drive = std::make_unique<SimulatedDrive>(description, unused);
   }
   return kept.drive.get();
 }

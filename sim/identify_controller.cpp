@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/controller_information.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -71,6 +72,10 @@ std::vector<std::uint8_t> BuildIdentifyController(const Controller& controller) 
   Bytes::PutText(p, kVendorId, 8, kVendorName, ' ');
   Bytes::PutText(p, kProductId, 16, ProductIdOf(controller), ' ');
   Bytes::Put32(p, kFixedStructureLength, static_cast<std::uint32_t>(kFixedSize));
+
+  // Flag words, features, limits, link and revisions
+  // (sim/controller_information.h).
+  PutIdentifyFeatures(controller, data);
   return data;
 }
 

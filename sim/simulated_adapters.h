@@ -26,8 +26,10 @@ inline constexpr char kCsmiControlNodePath[] = "/dev/mpt2ctl";
 class SimulatedAdapters {
  public:
   // Builds the adapters from the topology; adapters of an unchanged
-  // description are kept, with what their drives have stored.
-  void Build(const Topology& topology);
+  // description are kept, with what their drives have stored. False with
+  // a reason ("<key> ...") when a description is not of its form; the
+  // adapters are then left out.
+  bool Build(const Topology& topology, std::string& error);
   // Device nodes, /proc/scsi/aacraid texts and /dev/aac links.
   void AddFiles(VirtualFiles& files) const;
 
@@ -37,9 +39,14 @@ class SimulatedAdapters {
   CsmiAdapter* HostBusAdapter(std::uint32_t controllerNumber);
 
  private:
+  template <typename Adapter>
+  static bool BuildList(const nlohmann::json& description, const char* key,
+                        std::vector<std::unique_ptr<Adapter>>& out, std::string& error);
+
   std::string m_built;  // the description the adapters were built from
   bool m_answerUnknownController = false;
   std::uint32_t m_unknownControllerReturnCode = 0;
+  std::string m_error;  // why it could not be built
   std::vector<std::unique_ptr<CsmiAdapter>> m_hostBusAdapters;
   std::vector<std::unique_ptr<AacraidAdapter>> m_aacraid;  // in /dev/aac order
   std::vector<std::unique_ptr<NvmeDrive>> m_nvme;

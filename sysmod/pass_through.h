@@ -21,6 +21,11 @@ inline constexpr std::uint32_t kRefusedAddress = EINVAL;      // the address can
 inline constexpr std::uint32_t kRefusedPath = EOPNOTSUPP;     // no driver path serves it here
 inline constexpr std::uint32_t kRefusedTransfer = EOVERFLOW;  // the CDB cannot express its length
 inline constexpr std::uint32_t kUnreportedFailure = EIO;      // failed, nothing reported
+// The transport reported a failure in a reply whose ioctl succeeded (a host
+// adapter time-out, a device that did not answer selection): this flag,
+// with the transport's own code in the low bits (SG_IO: driver status << 16
+// | host status; raw SRB: the SRB status).
+inline constexpr std::uint32_t kTransportFailure = 0x80000000u;
 
 // Carries the low-level status of one pass-through call.
 struct PassThroughContext {

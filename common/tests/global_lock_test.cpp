@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -244,6 +245,48 @@ TEST_F(GlobalLockTest, TryLockAndLockOfAnOpener) {
   opener.Close();
   EXPECT_FALSE(Exists(m_marker));
   EXPECT_TRUE(Exists(m_lock));
+}
+
+// However creators and openers take turns, no two objects ever hold the
+// marker of one lock file at once.
+TEST_F(GlobalLockTest, ACreatorNeverDeletesTheFilesOfTheOpenerHoldingTheMarker) {
+  {
+    auto creator = std::make_unique<VLKCOMMON::GlobalLock>(m_lock);
+    ASSERT_TRUE(creator->Create(false));
+    VLKCOMMON::GlobalLock opener(m_lock);
+    ASSERT_TRUE(opener.Open());
+    ASSERT_TRUE(opener.TryLock());
+    creator->Delete(false);  // the opener holds the marker: both files stay
+    EXPECT_TRUE(Exists(m_lock));
+    EXPECT_TRUE(Exists(m_marker));
+    VLKCOMMON::GlobalLock third(m_lock);
+    EXPECT_FALSE(third.Create(true));
+    EXPECT_TRUE(opener.IsLocked());
+    opener.Unlock(false);
+    EXPECT_FALSE(Exists(m_marker));
+    creator.reset();
+    ::unlink(m_lock.c_str());  // left to whoever clears a lock by hand
+  }
+  {
+    // An opener whose lock file went while it waited does not take a marker
+    // for it, so the next creator is alone.
+    VLKCOMMON::GlobalLock creator(m_lock);
+    ASSERT_TRUE(creator.Create(false));
+    VLKCOMMON::GlobalLock opener(m_lock);
+    ASSERT_TRUE(opener.Open());
+    creator.Delete(false);
+    EXPECT_FALSE(Exists(m_lock));
+    EXPECT_FALSE(Exists(m_marker));
+    EXPECT_FALSE(opener.TryLock());
+    EXPECT_FALSE(opener.Lock());
+    EXPECT_FALSE(Exists(m_marker));
+    VLKCOMMON::GlobalLock next(m_lock);
+    ASSERT_TRUE(next.Create(true));
+    EXPECT_FALSE(opener.TryLock());
+    EXPECT_TRUE(next.IsLocked());
+  }
+  EXPECT_FALSE(Exists(m_lock));
+  EXPECT_FALSE(Exists(m_marker));
 }
 
 TEST_F(GlobalLockTest, OfManyProcessesExactlyOneCreates) {

@@ -12,6 +12,9 @@ namespace DriveCage {
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_DRIVE_CAGE)
 QMVLK_NAME_CONSTANT(ATTR_NAME_PORT)
 
+// The zero-based bus of the cage.
+QMVLK_NAME_CONSTANT(ATTR_NAME_BUS)
+
 }  // namespace DriveCage
 }  // namespace StorageMod
 }  // namespace Interface

@@ -1,6 +1,7 @@
 // Interface::StorageMod::ModRoot: the storage module's writes on the module
 // root and their arguments (allowed controller discovery, command-cache
-// settings).
+// settings, capability mask; the flags' names are in
+// storagemod_global_capability_mask_class.h).
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_MOD_ROOT_H_
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_MOD_ROOT_H_
@@ -23,6 +24,8 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_COMMAND_CACHE_DISABLED)
 QMVLK_NAME_CONSTANT(ATTR_NAME_DEVICE_CACHE_DEFAULT)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_DISABLED)
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_CAPABILITY_MASK)
 
 }  // namespace ModRoot
 }  // namespace StorageMod

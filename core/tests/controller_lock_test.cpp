@@ -1,6 +1,7 @@
 #include "core/controller_lock.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -246,6 +247,37 @@ TEST_F(ControllerLockTest, ReleaseAllNeitherAllocatesNorFrees) {
 TEST_F(ControllerLockTest, StaleMarkerAloneDoesNotBlock) {
   std::ofstream(LockFile("ACH3A5.locked")) << "left over";
   EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(Controller("AC:5")));
+}
+
+// Another user's lock file (mode 0600) cannot be opened here, and is a lock
+// all the same.
+TEST_F(ControllerLockTest, ALockFileThatDoesNotOpenIsALock) {
+  const Common::shared_ptr<Core::Device> controller = Controller("AC:8");
+  const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
+  std::ofstream(file) << "";
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root opens any file: the check runs as a user without that power.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const bool opens = ::open(file.c_str(), O_RDWR) >= 0;
+    const bool locked = VLKCOMMON::IsControllerLockedElsewhere(controller);
+    (void)::write(answer[1], opens ? "o" : locked ? "y" : "n", 1);
+    ::_exit(0);
+  }
+  char result = 0;
+  EXPECT_EQ(::read(answer[0], &result, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(answer[0]);
+  ::close(answer[1]);
+  EXPECT_EQ(result, 'y') << "o: the file opened after all; n: not seen as a lock";
+  EXPECT_FALSE(VLKCOMMON::AcquireControllerLock(controller));
 }
 
 TEST_F(ControllerLockTest, LockMadeUnderAnotherPrefixIsReplaced) {
