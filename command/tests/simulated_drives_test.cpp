@@ -25,7 +25,7 @@ using namespace Core::SysMod;
 std::string CsmiAddress(const std::string& protocol) {
   AddressFields fields;
   fields[kFieldNodePath] = "/dev/mpt2ctl:0";
-  fields[kFieldTransportMode] = "2";
+  fields[kFieldTransportMode] = std::string("2");  // g++ 12 misreads the one-character literal
   fields[kFieldProtocolAddress] = protocol;
   return JoinDeviceAddress(fields);
 }
