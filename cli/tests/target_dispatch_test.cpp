@@ -133,7 +133,13 @@ class TargetDispatchTest : public ::testing::Test {
     }
     return output.size() ? output.getData() : "";
   }
-  static std::string Error(const std::string& message) { return "\n" + WrapText(message, "Error: ", 79) + "\n\n"; }
+  static std::string Error(const std::string& message) { return Block(WrapText(message, "Error: ", 79)); }
+  // A reported paragraph: a blank line, the text, a blank line.
+  static std::string Block(const std::string& text) {
+    std::string block = "\n";
+    block.append(text).append("\n\n");
+    return block;
+  }
   static std::string LockFile(const Handle& controller) { return VLKCOMMON::GetControllerLockFileName(controller); }
 
   std::filesystem::path m_lockDir;
@@ -323,10 +329,9 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   m_slot1->SetAttribute(
       Core::Attribute("ATTR_NAME_CONTROLLER_HAS_R5_WITHOUT_CACHE", "ATTR_VALUE_CONTROLLER_HAS_R5_WITHOUT_CACHE_TRUE"));
   EXPECT_EQ(Run("controller slot=1 target", &ids),
-            "\n" +
-                WrapText("RAID 5 Logical Volume detected without a cache module. Performance will be degraded.",
-                         "Warning: ", 79) +
-                "\n\n\n");
+            Block(WrapText("RAID 5 Logical Volume detected without a cache module. Performance will be degraded.",
+                           "Warning: ", 79)) +
+                "\n");
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C1"}));
   EXPECT_EQ(CError::m_nErrorCode, 0);
 }
