@@ -18,6 +18,10 @@ class ConcreteBMICDevice : public BMICDevice {
 
   std::uint16_t GetMaxLogicalDrivesSupported() override { return m_maxLogicalDrives; }
   std::uint16_t GetMaxPhysicalDrivesSupported() override { return m_maxPhysicalDrives; }
+  void SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives) {
+    m_maxLogicalDrives = maxLogicalDrives;
+    m_maxPhysicalDrives = maxPhysicalDrives;
+  }
   // True when the request went through with SCSI status 0.
   bool Send(BmicCommand& command) override;
   std::uint32_t GetTransferSize(const unsigned char& opcode) override;
