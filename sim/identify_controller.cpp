@@ -60,6 +60,9 @@ std::vector<std::uint8_t> BuildIdentifyController(const Controller& controller) 
     Bytes::Put16(p, kOffsetExtendedNonDiskMap, static_cast<std::uint16_t>(extendedNonDisk));
   }
 
+  // Every simulated controller splits and joins mirrored arrays (the mirror
+  // drive pairs, 0x5D, answer for it).
+  Bytes::Put8(p, kMoreControllerFlags, static_cast<std::uint8_t>(0x10 | (extendedMaps ? 0x40 : 0)));
   Bytes::Put16(p, kMaximumLogicalDevices, controller.limits.maxLogicalDrives);
   Bytes::Put16(p, kMaximumPhysicalDevices, controller.limits.maxPhysicalDrives);
   Bytes::Put16(p, kMaximumDrivesPerLogicalUnit, controller.limits.maxDrivesPerLogicalDrive);

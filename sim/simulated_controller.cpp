@@ -49,6 +49,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
+      {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -142,6 +143,10 @@ void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiEx
 
 void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildLogicalDriveStatus(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildMirrorDrivePairs(Model(), command.driveNumber), exchange);
 }
 
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {

@@ -1,0 +1,340 @@
+// A re-enumeration of each bundled topology with the discovery and
+// association operations registered as the storage set registers them:
+// controllers in slot order, their arrays, logical drives with their mirror
+// and parity groups, physical drives with their roles below the controller
+// or their drive cage, and the links between them; what it cost, per
+// controller opcode; and that nothing it sends writes.
+//
+// Two stand-ins fill what other discoveries provide: the storage
+// enclosures (with one drive cage each) come from the topology, and the
+// RAID level of a logical drive, which the logical-drive information read
+// publishes, from its topology entry. Neither sends a command.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "command/tests/sim_topology_fixture.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_mod_root.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_drive_cage.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_mirror_group.h"
+#include "core/attributes/storagemod_mod_root.h"
+#include "core/attributes/storagemod_parity_group.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/device_association.h"
+#include "core/mod_root.h"
+#include "operations/discovery/discover_array.h"
+#include "operations/discovery/discover_array_controller.h"
+#include "operations/discovery/discover_drive_cage.h"
+#include "operations/discovery/discover_groups.h"
+#include "operations/discovery/discover_logical_drive.h"
+#include "operations/discovery/discover_physical_drive.h"
+#include "operations/discovery/drive_associations.h"
+#include "operations/framework/creator_unit.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/drive_cage.h"
+#include "schema/logical_drive.h"
+#include "schema/mirror_group.h"
+#include "schema/parity_group.h"
+#include "schema/physical_drive.h"
+#include "schema/storage_enclosure.h"
+#include "sim/simulated_platform.h"
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+
+// The topology the stand-ins read; set by the test before it re-enumerates.
+const Sim::Topology* gTopology = nullptr;
+
+const Sim::Controller* ModelOf(Schema::ArrayController& controller) {
+  for (const Sim::Controller& c : gTopology->controllers) {
+    if (controller.GetValueFor(AC::ATTR_NAME_SLOT) == std::to_string(c.slot) &&
+        controller.GetAddress().find(c.name) != std::string::npos) {
+      return &c;
+    }
+  }
+  return nullptr;
+}
+
+// Stand-in for enclosure discovery: one enclosure per topology enclosure,
+// each with the one drive cage its box index names.
+class DiscoverTopologyEnclosures : public Schema::VisitorArrayController, public Core::DeviceOperation {
+ public:
+  DiscoverTopologyEnclosures() : Core::DeviceOperation(kMaskDefault) {}
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::ArrayController& controller) override {
+    const Sim::Controller* model = ModelOf(controller);
+    if (model == nullptr) return Core::OperationReturn();
+    for (std::size_t k = 0; k < model->enclosures.size(); ++k) {
+      const Sim::Enclosure& enclosure = model->enclosures[k];
+      const std::uint8_t discoveryByte = 0;
+      auto* fresh = new Schema::StorageEnclosure(static_cast<std::uint8_t>(enclosure.box), enclosure.serialNumber,
+                                                 std::to_string(k), discoveryByte);
+      fresh->AddDriveCage(Schema::StorageEnclosure::DriveCageId(static_cast<std::uint8_t>(k), 0));
+      controller.AddChild(DevicePtr(fresh));
+    }
+    return Core::OperationReturn();
+  }
+  std::string nameImpl() const override { return "OPERATION_DISCOVER_TEST_ENCLOSURES"; }
+  unsigned int typeImpl() const override { return KIND_DISCOVER; }
+};
+
+// Stand-in for the logical-drive information read: the RAID level.
+class ReadTopologyRaidLevel : public Schema::VisitorLogicalDrive, public Core::DeviceOperation {
+ public:
+  ReadTopologyRaidLevel() : Core::DeviceOperation(kMaskDefault) {}
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::LogicalDrive& drive) override {
+    static const std::map<std::string, const char*> kLevels = {
+        {"0", LD::ATTR_VALUE_RAID_0},         {"1", LD::ATTR_VALUE_RAID_1},
+        {"1+0", LD::ATTR_VALUE_RAID_10},      {"10", LD::ATTR_VALUE_RAID_10},
+        {"1voz", LD::ATTR_VALUE_RAID_1VOZ},   {"1+0voz", LD::ATTR_VALUE_RAID_10VOZ},
+        {"5", LD::ATTR_VALUE_RAID_5},         {"6", LD::ATTR_VALUE_RAID_6},
+        {"50", LD::ATTR_VALUE_RAID_50},       {"60", LD::ATTR_VALUE_RAID_60}};
+    auto* controller = dynamic_cast<Schema::ArrayController*>(drive.GetParent()->GetParent().get());
+    const Sim::Controller* model = controller == nullptr ? nullptr : ModelOf(*controller);
+    if (model == nullptr) return Core::OperationReturn();
+    for (const Sim::Array& array : model->arrays) {
+      for (const Sim::LogicalDrive& ld : array.logicalDrives) {
+        auto level = kLevels.find(ld.raidLevel);
+        if (ld.number == Schema::LogicalDrive::GetDriveNumber(drive) && level != kLevels.end()) {
+          drive.SetAttribute(Core::Attribute(LD::ATTR_NAME_RAID, level->second));
+        }
+      }
+    }
+    return Core::OperationReturn();
+  }
+  std::string nameImpl() const override { return "OPERATION_READ_TEST_RAID_LEVEL"; }
+  unsigned int typeImpl() const override { return KIND_READ; }
+};
+
+void RegisterOperations() {
+  using namespace Operations;
+  using Interface::StorageMod::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
+  using Interface::StorageMod::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
+  RegisterCreatorRow<Schema::ModRoot, DiscoverArrayController>(
+      Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT, true);
+  RegisterCreatorRow<Schema::ArrayController, DiscoverArray>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
+  RegisterCreatorRow<Schema::ArrayController, DiscoverPhysicalDrive>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
+  RegisterCreatorRow<Schema::ArrayController, DiscoverTopologyEnclosures>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
+  RegisterCreatorRow<Schema::ArrayController, AssociationArrayControllerPhysicalDrive>(
+      AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
+  RegisterCreatorRow<Schema::StorageEnclosure, DiscoverDriveCage>(
+      Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, true);
+  RegisterCreatorRow<Schema::DriveCage, DiscoverPhysicalDrive>(
+      Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE, true);
+  RegisterCreatorRow<Schema::Array, DiscoverLogicalDrive>(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY, true);
+  RegisterCreatorRow<Schema::Array, AssociationArrayPhysicalDrive>(Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY,
+                                                                   true);
+  RegisterCreatorRow<Schema::LogicalDrive, ReadTopologyRaidLevel>(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, true);
+  RegisterCreatorRow<Schema::LogicalDrive, DiscoverMirrorGroup>(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, true);
+  RegisterCreatorRow<Schema::LogicalDrive, DiscoverParityGroup>(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, true);
+  RegisterCreatorRow<Schema::MirrorGroup, AssociationMirrorGroupPhysicalDrive>(ATTR_VALUE_TYPE_MIRROR_GROUP, true);
+  RegisterCreatorRow<Schema::ParityGroup, AssociationParityGroupPhysicalDrive>(ATTR_VALUE_TYPE_PARITY_GROUP, true);
+  RegisterCreatorRow<Schema::PhysicalDrive, AssociationPhysicalDrivePhysicalDrive>(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+                                                                                   true);
+}
+
+std::vector<DevicePtr> Children(const DevicePtr& device, const std::string& type = std::string()) {
+  std::vector<DevicePtr> out;
+  for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+    if (type.empty() || (*it)->GetValueFor(ATTR_NAME_TYPE) == type) out.push_back(*it);
+  }
+  return out;
+}
+
+void Walk(const DevicePtr& device, std::vector<DevicePtr>& out) {
+  out.push_back(device);
+  for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) Walk(*it, out);
+}
+
+// "n:ROLE" of every physical drive at or below device, in drive order,
+// with "@cage" for drives below a cage, "*" for an active spare.
+std::string DriveRoles(const DevicePtr& controller) {
+  std::vector<DevicePtr> all;
+  Walk(controller, all);
+  std::map<int, std::string> roles;
+  for (const DevicePtr& d : all) {
+    auto* drive = dynamic_cast<Schema::PhysicalDrive*>(d.get());
+    if (drive == nullptr) continue;
+    std::string role = d->GetValueFor(PD::ATTR_NAME_DRIVE_TYPE);
+    role = role.substr(std::string("ATTR_VALUE_DRIVE_TYPE_").size());
+    if (d->GetParent()->GetValueFor(ATTR_NAME_TYPE) == Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE)
+      role += "@cage";
+    if (d->HasAttributeAndIs(PD::ATTR_NAME_IS_ACTIVE_SPARE, PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE)) role += "*";
+    EXPECT_EQ(0u, roles.count(drive->GetDriveNumber())) << "drive " << drive->GetDriveNumber() << " twice";
+    roles[drive->GetDriveNumber()] = role;
+  }
+  std::string text;
+  for (const auto& [n, role] : roles) text += (text.empty() ? "" : " ") + std::to_string(n) + ":" + role;
+  return text;
+}
+
+// The drive numbers an association of device lists, in its order.
+std::string Linked(const DevicePtr& device, const std::string& name) {
+  if (!device->HasAssociation(name)) return "-";
+  std::string text;
+  Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
+  for (auto it = association->Begin(); it != association->End(); ++it) {
+    auto* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get());
+    text += (text.empty() ? "" : ",") + (drive != nullptr ? std::to_string(drive->GetDriveNumber()) : std::string("?"));
+  }
+  return text;
+}
+
+// One line per array: its logical drives (with their groups) and links.
+std::string Arrays(const DevicePtr& controller) {
+  namespace A = Interface::StorageMod::Array;
+  std::string text;
+  for (const DevicePtr& array : Children(controller, A::ATTR_VALUE_TYPE_ARRAY)) {
+    text += "array " + array->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER) + " data=" +
+            Linked(array, A::ASSOCIATION_DATA_DRIVE) + " spares=" + Linked(array, A::ASSOCIATION_SPARE_DRIVE) + ":";
+    for (const DevicePtr& ld : Children(array)) {
+      text += " ld" + ld->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+      for (const DevicePtr& group : Children(ld)) {
+        const bool mirror = group->GetValueFor(ATTR_NAME_TYPE) ==
+                            Interface::StorageMod::MirrorGroup::ATTR_VALUE_TYPE_MIRROR_GROUP;
+        text += std::string(mirror ? " mg" : " pg") +
+                group->GetValueFor(mirror ? Interface::StorageMod::MirrorGroup::ATTR_NAME_MIRROR_GROUP_NUMBER
+                                          : Interface::StorageMod::ParityGroup::ATTR_NAME_PARITY_GROUP_NUMBER) +
+                "(" + Linked(group, "ASSOCIATION_DATA_DRIVE") + ")";
+      }
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+class TopologyReenumerationTest : public qmvlk_test::SimTopologyTest {
+ protected:
+  static void SetUpTestSuite() { RegisterOperations(); }
+
+  DevicePtr Reenumerate(const std::string& bundled) {
+    Sim::SimulatedPort& port = LoadFile(Bundled(bundled));
+    m_topology = port.GetTopology();
+    gTopology = &m_topology;
+    port.GetCounters().Reset();
+    m_root = (new Schema::ModRoot())->GetSelf();
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    return m_root;
+  }
+
+  std::map<int, std::uint64_t> Commands() {
+    std::map<int, std::uint64_t> counts;
+    for (int opcode = 0; opcode < 256; ++opcode) {
+      const std::uint64_t n = m_port->GetCounters().Commands(static_cast<std::uint8_t>(opcode));
+      if (n != 0) counts[opcode] = n;
+    }
+    return counts;
+  }
+
+  Sim::Topology m_topology;
+  DevicePtr m_root;
+};
+
+TEST_F(TopologyReenumerationTest, SingleControllerMirroredPairWithASpare) {
+  DevicePtr root = Reenumerate("single-controller.json");
+  ASSERT_EQ(1u, Children(root).size());
+  DevicePtr controller = Children(root)[0];
+  EXPECT_EQ("0:DATA@cage 1:DATA@cage 2:UNASSIGNED@cage 3:SPARE@cage", DriveRoles(controller));
+  EXPECT_EQ("array 0 data=0,1 spares=3: ld0 mg0(0) mg1(1)\n", Arrays(controller));
+  EXPECT_EQ("2", Linked(controller, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+  ASSERT_EQ(1u, Children(controller, Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).size());
+  DevicePtr cage = Children(Children(controller, Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)[0])[0];
+  EXPECT_EQ("1I", cage->GetValueFor(Interface::StorageMod::DriveCage::ATTR_NAME_PORT));
+  EXPECT_EQ("8", cage->GetValueFor(Interface::StorageMod::DriveCage::ATTR_NAME_DRIVE_BAYS));
+
+  // The identify data: controller discovery, array discovery and the two
+  // physical-drive discoveries (controller, cage), each of the last three
+  // also reading the logical drive, whose first reads on a controller of
+  // more than 32 logical drives learn the record's length (one more send
+  // each); the box twice (which drives it holds, its cage); the mirror
+  // pairs once per group discovery. Nothing written.
+  const std::map<int, std::uint64_t> expected = {{0x11, 4}, {0x12, 4}, {0x50, 4}, {0x5D, 2}, {0x65, 2}};
+  EXPECT_EQ(expected, Commands());
+}
+
+TEST_F(TopologyReenumerationTest, TwoArraysThreeLogicalDrives) {
+  DevicePtr root = Reenumerate("two-arrays.json");
+  ASSERT_EQ(1u, Children(root).size());
+  DevicePtr controller = Children(root)[0];
+  EXPECT_EQ("0:DATA@cage 1:DATA@cage 2:DATA@cage 3:DATA@cage 4:DATA@cage 5:DATA@cage 6:SPARE@cage",
+            DriveRoles(controller));
+  EXPECT_EQ("array 0 data=0,1 spares=6: ld0 mg0(0) mg1(1)\n"
+            "array 1 data=2,3,4,5 spares=-: ld1 ld2\n",
+            Arrays(controller));
+  EXPECT_EQ("-", Linked(controller, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+}
+
+TEST_F(TopologyReenumerationTest, ControllersComeInSlotOrderAndRediscoveryKeepsEveryNode) {
+  DevicePtr root = Reenumerate("two-controllers.json");
+  const auto controllers = Children(root);
+  ASSERT_EQ(2u, controllers.size());
+  std::vector<DevicePtr> before;
+  Walk(root, before);
+
+  Core::Device::ReenumeratePredicate all;
+  root->Reenumerate(all);
+  std::vector<DevicePtr> after;
+  Walk(root, after);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
+}
+
+TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSendsNoWrite) {
+  // The data-in commands discovery may send; anything else would be a
+  // write or a command discovery has no business with.
+  const std::set<int> reads = {0x11, 0x12, 0x15, 0x50, 0x55, 0x5D, 0x65};
+  for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json",
+                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json"}) {
+    SCOPED_TRACE(name);
+    DevicePtr root = Reenumerate(name);
+    std::size_t controllers = 0;
+    for (const Sim::Controller& model : m_topology.controllers) {
+      (void)model;
+      ++controllers;
+    }
+    const auto found = Children(root, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    EXPECT_EQ(controllers, found.size());
+    std::size_t drives = 0;
+    std::size_t logicalDrives = 0;
+    for (const Sim::Controller& model : m_topology.controllers) {
+      drives += model.physicalDrives.size();
+      for (const Sim::Array& array : model.arrays) logicalDrives += array.logicalDrives.size();
+    }
+    std::vector<DevicePtr> all;
+    Walk(root, all);
+    std::size_t drivesFound = 0;
+    std::size_t logicalFound = 0;
+    for (const DevicePtr& d : all) {
+      if (Schema::IsPhysicalDrive(*d)) ++drivesFound;
+      if (d->GetValueFor(ATTR_NAME_TYPE) == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) ++logicalFound;
+    }
+    EXPECT_EQ(drives, drivesFound);
+    EXPECT_EQ(logicalDrives, logicalFound);
+    for (const DevicePtr& c : found) DriveRoles(c);  // each drive once below its controller
+    for (const auto& [opcode, count] : Commands()) {
+      EXPECT_TRUE(reads.count(opcode)) << "opcode " << opcode << " sent " << count << " times";
+    }
+  }
+}
+
+}  // namespace
