@@ -136,6 +136,19 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller) 
   }
 
   LogicalDeviceList addresses(controller);
+  // With a logical drive unread, numbering afresh could give a found array
+  // the number of one that was not confirmed: arrays found again keep their
+  // numbers, and new ones take numbers that no array of the tree has.
+  std::vector<Schema::Array*> numbered;
+  std::uint16_t nextFree = 0;
+  if (walk.failed) {
+    for (auto it = earlier.begin(); it != earlier.end(); ++it) {
+      Schema::Array* array = dynamic_cast<Schema::Array*>(it->get());
+      if (array == nullptr) continue;
+      numbered.push_back(array);
+      if (array->GetArrayNumber() >= nextFree) nextFree = static_cast<std::uint16_t>(array->GetArrayNumber() + 1);
+    }
+  }
   std::uint16_t arrayNumber = 0;
   for (ArrayInfo& info : arrays) {
     Schema::Array::EntryList entries;
@@ -150,10 +163,26 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller) 
     // over from an earlier configuration.
     info.transientDataDrives.Remove(allData);
     info.transientDataDrives.Remove(allSpares);
-    Common::shared_ptr<Core::Device> array(new Schema::Array(
-        arrayNumber++, info.logicalDrives, info.dataDrives, info.transientDataDrives,
+    std::uint16_t number = arrayNumber++;
+    Schema::Array* fresh = new Schema::Array(
+        number, info.logicalDrives, info.dataDrives, info.transientDataDrives,
         info.spareDrives, info.activeSpareDrives, info.failedDrives, entries,
-        info.spareRebuildMode, info.acceleratedIOPath ? 1 : 0));
+        info.spareRebuildMode, info.acceleratedIOPath ? 1 : 0);
+    Common::shared_ptr<Core::Device> array(fresh);
+    if (walk.failed) {
+      number = nextFree;
+      for (Schema::Array* known : numbered) {
+        if (known->IsEqual(fresh)) {
+          number = known->GetArrayNumber();
+          break;
+        }
+      }
+      if (number == nextFree) ++nextFree;
+      array = Common::shared_ptr<Core::Device>(new Schema::Array(
+          number, info.logicalDrives, info.dataDrives, info.transientDataDrives,
+          info.spareDrives, info.activeSpareDrives, info.failedDrives, entries,
+          info.spareRebuildMode, info.acceleratedIOPath ? 1 : 0));
+    }
     controller.AddChild(array);
   }
   return result;

@@ -11,6 +11,7 @@
 // publishes, from its topology entry. Neither sends a command.
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "command/tests/sim_topology_fixture.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_status.h"
@@ -237,6 +239,26 @@ class TopologyReenumerationTest : public qmvlk_test::SimTopologyTest {
     return m_root;
   }
 
+  DevicePtr ReenumerateText(const std::string& json) {
+    Sim::SimulatedPort& port = LoadText(json);
+    m_topology = port.GetTopology();
+    gTopology = &m_topology;
+    m_root = (new Schema::ModRoot())->GetSelf();
+    Core::Device::ReenumeratePredicate all;
+    m_results = m_root->Reenumerate(all);
+    return m_root;
+  }
+
+  // The operations whose results in the last re-enumeration failed.
+  std::set<std::string> Failed() {
+    std::set<std::string> names;
+    for (auto it = m_results.begin(); it != m_results.end(); ++it) {
+      if (!it->IsSuccess())
+        names.insert(it->GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_NAME));
+    }
+    return names;
+  }
+
   std::map<int, std::uint64_t> Commands() {
     std::map<int, std::uint64_t> counts;
     for (int opcode = 0; opcode < 256; ++opcode) {
@@ -248,7 +270,29 @@ class TopologyReenumerationTest : public qmvlk_test::SimTopologyTest {
 
   Sim::Topology m_topology;
   DevicePtr m_root;
+  Core::Device::ResultList m_results;
 };
+
+// One controller without enclosures, its drives numbered 0 to drives - 1,
+// one array of all of them holding one logical drive of raidLevel.
+std::string OneArrayTopology(int drives, const std::string& raidLevel, int parityGroups = 0) {
+  nlohmann::json controller = nlohmann::json::parse(std::ifstream(std::string(QMVLK_SOURCE_DIR) +
+                                                                  "/sim/topologies/single-controller.json"))["controllers"][0];
+  controller.erase("enclosures");
+  controller["physicalDrives"] = nlohmann::json::array();
+  nlohmann::json array = {{"id", "A"}, {"spares", nlohmann::json::array()}, {"dataDrives", nlohmann::json::array()}};
+  for (int n = 0; n < drives; ++n) {
+    const std::string location = "1I:1:" + std::to_string(n + 1);
+    controller["physicalDrives"].push_back({{"location", location}, {"number", n}, {"serialNumber", "S" + std::to_string(n)},
+                                            {"model", "CORVEX SD1200"}, {"interface", "SAS"}, {"sizeBlocks", 2344225968}});
+    array["dataDrives"].push_back(location);
+  }
+  nlohmann::json ld = {{"number", 0}, {"raidLevel", raidLevel}, {"sizeBlocks", 1000000}};
+  if (parityGroups != 0) ld["parityGroups"] = parityGroups;
+  array["logicalDrives"] = nlohmann::json::array({ld});
+  controller["arrays"] = nlohmann::json::array({array});
+  return nlohmann::json({{"controllers", nlohmann::json::array({controller})}}).dump();
+}
 
 TEST_F(TopologyReenumerationTest, SingleControllerMirroredPairWithASpare) {
   DevicePtr root = Reenumerate("single-controller.json");
@@ -293,6 +337,70 @@ TEST_F(TopologyReenumerationTest, ControllersComeInSlotOrderAndRediscoveryKeepsE
 
   Core::Device::ReenumeratePredicate all;
   root->Reenumerate(all);
+  std::vector<DevicePtr> after;
+  Walk(root, after);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
+}
+
+TEST_F(TopologyReenumerationTest, MirrorAndParityGroupsFollowTheMirrorPairs) {
+  const struct {
+    const char* raid;
+    int drives;
+    int parityGroups;
+    const char* groups;
+  } cases[] = {
+      {"1", 2, 0, " ld0 mg0(0) mg1(1)"},
+      {"1+0", 4, 0, " ld0 mg0(0,1) mg1(2,3) pg0(0,2) pg1(1,3)"},
+      {"1voz", 3, 0, " ld0 mg0(2) mg1(1) mg2(0)"},
+      {"1+0voz", 6, 0, " ld0 mg0(4,5) mg1(2,3) mg2(0,1) pg0(0,2,4) pg1(1,3,5)"},
+      {"50", 6, 2, " ld0 pg0(0,1,2) pg1(3,4,5)"},
+      {"60", 8, 2, " ld0 pg0(0,1,2,3) pg1(4,5,6,7)"},
+      {"5", 3, 0, " ld0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raid);
+    DevicePtr root = ReenumerateText(OneArrayTopology(c.drives, c.raid, c.parityGroups));
+    ASSERT_EQ(1u, Children(root).size());
+    std::string data;
+    for (int n = 0; n < c.drives; ++n) data += (n == 0 ? "" : ",") + std::to_string(n);
+    EXPECT_EQ("array 0 data=" + data + " spares=-:" + c.groups + "\n", Arrays(Children(root)[0]));
+  }
+}
+
+TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecorded) {
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("two-arrays.json")));
+  topology["controllers"][0].erase("enclosures");
+  DevicePtr root = ReenumerateText(topology.dump());
+  DevicePtr controller = Children(root)[0];
+  const std::string roles = DriveRoles(controller);
+  const std::string arrays = Arrays(controller);
+  EXPECT_EQ("0:DATA 1:DATA 2:DATA 3:DATA 4:DATA 5:DATA 6:SPARE", roles);
+  std::vector<DevicePtr> before;
+  Walk(root, before);
+
+  // The configuration read of logical drive 0 fails (twice: the rediscovered
+  // controller first learns the record's length again): array discovery
+  // leaves it out and records why, and publishes the other array.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 2}}});
+  Sim::SimulatedPort& port = LoadText(topology.dump());
+  (void)port;
+  Core::Device::ReenumeratePredicate all;
+  m_results = root->Reenumerate(all);
+  EXPECT_EQ(std::set<std::string>{AC::OPERATION_DISCOVER_ARRAYS}, Failed());
+  EXPECT_EQ(arrays, Arrays(controller));
+  EXPECT_EQ(roles, DriveRoles(controller));
+
+  // Every configuration read fails for a while (array discovery, finding
+  // none of the three, asks all 64 numbers, one twice; then physical-drive
+  // discovery asks): both discoveries record it; no drive is called
+  // unassigned, and every device stays as it was.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 66}}});
+  LoadText(topology.dump());
+  m_results = root->Reenumerate(all);
+  EXPECT_EQ((std::set<std::string>{AC::OPERATION_DISCOVER_ARRAYS, AC::OPERATION_DISCOVER_PHYSICAL_DRIVES}), Failed());
+  EXPECT_EQ(arrays, Arrays(controller));
+  EXPECT_EQ(roles, DriveRoles(controller));
   std::vector<DevicePtr> after;
   Walk(root, after);
   ASSERT_EQ(before.size(), after.size());
