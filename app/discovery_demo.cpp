@@ -11,6 +11,7 @@
 #include "command/physical_device_list.h"
 #include "command/storage_adapter_iterator.h"
 #include "sysmod/device_address.h"
+#include "sysmod/port/platform_port.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ void ShowAdapter(const char* kind, const std::string& address) {
 }  // namespace
 
 int main() {
+  // A topology that cannot be loaded is an error, not a machine without
+  // adapters (the port has already said why).
+  if (!Interface::SysMod::Platform::SimulationLoadError().empty()) return 1;
   StorageAdapterIterator adapters;
   const std::size_t count = adapters.m_controllers.size() + adapters.m_hostBusAdapters.size();
   std::printf("Storage adapters found: %zu\n", count);

@@ -22,69 +22,147 @@ void CopyUnlessSame(AddressList& to, const AddressList& from) {
 
 }  // namespace
 
+// Each cached discovery below holds the cache's lock only to look at and
+// fill the state, never across the discovery itself (which may take
+// hundreds of requests and pauses), so other threads keep using the cache
+// meanwhile. A result is kept only when nothing emptied any state while it
+// was read (the generation is unchanged): a write that went out during the
+// discovery may have made it stale.
+
 void DiscoverStorageAdapters(AddressList& controllers, AddressList& hostBusAdapters, AddressList& third,
                              AddressList& fourth,
                              Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate& predicate) {
-  CacheLock lock;
-  if (!IsCommandCacheEnabled()) {
+  std::uint64_t generation = 0;
+  bool caching = false;
+  {
+    CacheLock lock;
+    caching = IsCommandCacheEnabled();
+    const _MODROOT_CACHE_STATE& state = ModRootCacheState();
+    if (caching && state.adaptersRead) {
+      CopyUnlessSame(controllers, state.arrayControllers);
+      CopyUnlessSame(hostBusAdapters, state.adapterList2);
+      CopyUnlessSame(third, state.adapterList3);
+      CopyUnlessSame(fourth, state.adapterList4);
+      return;
+    }
+    generation = ReadCache::Generation();
+  }
+  if (!caching) {
     Core::SysMod::DiscoverStorageAdapters(controllers, hostBusAdapters, third, fourth, predicate);
     return;
   }
-  _MODROOT_CACHE_STATE& state = ModRootCacheState();
-  if (!state.adaptersRead) {
-    Core::SysMod::DiscoverStorageAdapters(state.arrayControllers, state.adapterList2, state.adapterList3,
-                                          state.adapterList4, predicate);
-    for (const std::string& address : state.arrayControllers)
-      if (IsCommandCacheEnabled()) CreateControllerCacheState(address);
-    state.adaptersRead = true;
+  AddressList freshControllers, freshAdapters, freshThird, freshFourth;
+  Core::SysMod::DiscoverStorageAdapters(freshControllers, freshAdapters, freshThird, freshFourth, predicate);
+  {
+    CacheLock lock;
+    _MODROOT_CACHE_STATE& state = ModRootCacheState();
+    if (IsCommandCacheEnabled() && !state.adaptersRead && generation == ReadCache::Generation()) {
+      state.arrayControllers = freshControllers;
+      state.adapterList2 = freshAdapters;
+      state.adapterList3 = freshThird;
+      state.adapterList4 = freshFourth;
+      for (const std::string& address : state.arrayControllers) CreateControllerCacheState(address);
+      state.adaptersRead = true;
+    }
   }
-  CopyUnlessSame(controllers, state.arrayControllers);
-  CopyUnlessSame(hostBusAdapters, state.adapterList2);
-  CopyUnlessSame(third, state.adapterList3);
-  CopyUnlessSame(fourth, state.adapterList4);
+  controllers = freshControllers;
+  hostBusAdapters = freshAdapters;
+  third = freshThird;
+  fourth = freshFourth;
 }
 
 void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices) {
-  CacheLock lock;
-  _CACHE_STATE* state = CachingState(address);
-  if (state == nullptr) {
+  std::uint64_t generation = 0;
+  bool caching = false;
+  {
+    CacheLock lock;
+    const _CACHE_STATE* state = CachingState(address);
+    caching = state != nullptr;
+    if (state != nullptr && state->physicalDevicesRead) {
+      if (&devices != &state->physicalDevices) devices = state->physicalDevices;
+      return;
+    }
+    generation = ReadCache::Generation();
+  }
+  if (!caching) {
     Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, devices);
     return;
   }
-  if (!state->physicalDevicesRead) {
-    Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, state->physicalDevices);
-    state->physicalDevicesRead = true;
+  PhysicalDeviceMap fresh;
+  Core::SysMod::DiscoverUnmaskedPhysicalDevices(address, fresh);
+  {
+    CacheLock lock;
+    _CACHE_STATE* state = CachingState(address);
+    if (state != nullptr && !state->physicalDevicesRead && generation == ReadCache::Generation()) {
+      state->physicalDevices = fresh;
+      state->physicalDevicesRead = true;
+    }
   }
-  if (&devices != &state->physicalDevices) devices = state->physicalDevices;
+  devices = fresh;
 }
 
 void DiscoverLogicalDevices(const std::string& address, AddressList& devices, LogicalDriveMap& drives) {
-  CacheLock lock;
-  _CACHE_STATE* state = CachingState(address);
-  if (state == nullptr) {
+  std::uint64_t generation = 0;
+  bool caching = false;
+  {
+    CacheLock lock;
+    const _CACHE_STATE* state = CachingState(address);
+    caching = state != nullptr;
+    if (state != nullptr && state->logicalDevicesRead) {
+      CopyUnlessSame(devices, state->logicalDevices);
+      if (&drives != &state->logicalDrives) drives = state->logicalDrives;
+      return;
+    }
+    generation = ReadCache::Generation();
+  }
+  if (!caching) {
     Core::SysMod::DiscoverLogicalDevices(address, devices, drives);
     return;
   }
-  if (!state->logicalDevicesRead) {
-    Core::SysMod::DiscoverLogicalDevices(address, state->logicalDevices, state->logicalDrives);
-    state->logicalDevicesRead = true;
+  AddressList freshDevices;
+  LogicalDriveMap freshDrives;
+  Core::SysMod::DiscoverLogicalDevices(address, freshDevices, freshDrives);
+  {
+    CacheLock lock;
+    _CACHE_STATE* state = CachingState(address);
+    if (state != nullptr && !state->logicalDevicesRead && generation == ReadCache::Generation()) {
+      state->logicalDevices = freshDevices;
+      state->logicalDrives = freshDrives;
+      state->logicalDevicesRead = true;
+    }
   }
-  CopyUnlessSame(devices, state->logicalDevices);
-  if (&drives != &state->logicalDrives) drives = state->logicalDrives;
+  devices = freshDevices;
+  drives = freshDrives;
 }
 
 void DiscoverStorageVolumes(const std::string& address, AddressList& volumes) {
-  CacheLock lock;
-  _CACHE_STATE* state = CachingState(address);
-  if (state == nullptr) {
+  std::uint64_t generation = 0;
+  bool caching = false;
+  {
+    CacheLock lock;
+    const _CACHE_STATE* state = CachingState(address);
+    caching = state != nullptr;
+    if (state != nullptr && state->storageVolumesRead) {
+      CopyUnlessSame(volumes, state->storageVolumes);
+      return;
+    }
+    generation = ReadCache::Generation();
+  }
+  if (!caching) {
     Core::SysMod::DiscoverStorageVolumes(address, volumes);
     return;
   }
-  if (!state->storageVolumesRead) {
-    Core::SysMod::DiscoverStorageVolumes(address, state->storageVolumes);
-    state->storageVolumesRead = true;
+  AddressList fresh;
+  Core::SysMod::DiscoverStorageVolumes(address, fresh);
+  {
+    CacheLock lock;
+    _CACHE_STATE* state = CachingState(address);
+    if (state != nullptr && !state->storageVolumesRead && generation == ReadCache::Generation()) {
+      state->storageVolumes = fresh;
+      state->storageVolumesRead = true;
+    }
   }
-  CopyUnlessSame(volumes, state->storageVolumes);
+  volumes = fresh;
 }
 
 void DiscoverLocalLogicalDrive(const std::string& address, std::uint16_t number, LogicalDriveMap& drives) {

@@ -40,13 +40,32 @@ class SendTimer {
 
 ConcreteBMICDevice::ConcreteBMICDevice(const std::string& address, const std::uint16_t& maxLogicalDrives,
                                        const std::uint16_t& maxPhysicalDrives)
-    : m_address(address), m_maxLogicalDrives(maxLogicalDrives), m_maxPhysicalDrives(maxPhysicalDrives) {}
+    : m_state(State{address, maxLogicalDrives, maxPhysicalDrives, {}}) {}
+
+std::uint16_t ConcreteBMICDevice::GetMaxLogicalDrivesSupported() {
+  return m_state.With([](const State& s) { return s.maxLogicalDrives; });
+}
+
+std::uint16_t ConcreteBMICDevice::GetMaxPhysicalDrivesSupported() {
+  return m_state.With([](const State& s) { return s.maxPhysicalDrives; });
+}
+
+void ConcreteBMICDevice::SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives) {
+  m_state.With([&](State& s) {
+    s.maxLogicalDrives = maxLogicalDrives;
+    s.maxPhysicalDrives = maxPhysicalDrives;
+  });
+}
+
+std::string ConcreteBMICDevice::GetAddress() const {
+  return m_state.With([](const State& s) { return s.address; });
+}
 
 bool ConcreteBMICDevice::Send(BmicCommand& command) {
   SendTimer timer;
   auto* request = command.GetRequest();
   const bool result =
-      Interface::CommandMod::SendBMICRequest(m_address, request, command.GetBypassCache(), command.GetNoCacheStore()) &&
+      Interface::CommandMod::SendBMICRequest(GetAddress(), request, command.GetBypassCache(), command.GetNoCacheStore()) &&
       request->scsiStatus == 0;
   timer.Done([&](const char* seconds) {
     Common::DebugLog::PrintfMask(Common::DebugLog::kControllerCommand, "BMIC Opcode 0x%02X took %s seconds",
@@ -56,19 +75,21 @@ bool ConcreteBMICDevice::Send(BmicCommand& command) {
 }
 
 std::uint32_t ConcreteBMICDevice::GetTransferSize(const unsigned char& opcode) {
-  auto found = m_transferSizes.find(opcode);
-  return found == m_transferSizes.end() ? 0 : found->second;
+  return m_state.With([&](const State& s) -> std::uint32_t {
+    auto found = s.transferSizes.find(opcode);
+    return found == s.transferSizes.end() ? 0 : found->second;
+  });
 }
 
 void ConcreteBMICDevice::SetTransferSize(const unsigned char& opcode, const unsigned int& size) {
-  m_transferSizes.insert(Common::pair<unsigned char, unsigned int>(opcode, size));
+  m_state.With([&](State& s) { s.transferSizes.insert(Common::pair<unsigned char, unsigned int>(opcode, size)); });
 }
 
 bool ConcreteSCSIDevice::Send(ScsiCommand& command) {
   SendTimer timer;
   auto* request = command.GetRequest();
   const bool result =
-      Interface::CommandMod::SendSCSIRequest(m_address, request, command.GetBypassCache(), command.GetNoCacheStore()) &&
+      Interface::CommandMod::SendSCSIRequest(m_address.Get(), request, command.GetBypassCache(), command.GetNoCacheStore()) &&
       request->scsiStatus == 0;
   timer.Done([&](const char* seconds) {
     const unsigned opcode = request->cdb != nullptr && request->cdbLength != 0 ? request->cdb[0] : 0;
@@ -77,14 +98,14 @@ bool ConcreteSCSIDevice::Send(ScsiCommand& command) {
   return result;
 }
 
-bool ConcreteSCSIDevice::Rescan() { return Interface::CommandMod::RescanDevice(m_address); }
+bool ConcreteSCSIDevice::Rescan() { return Interface::CommandMod::RescanDevice(m_address.Get()); }
 
-bool ConcreteSCSIDevice::IsDirectExpander() { return Core::SysMod::IsDirectExpander(m_address); }
+bool ConcreteSCSIDevice::IsDirectExpander() { return Core::SysMod::IsDirectExpander(m_address.Get()); }
 
 bool ConcreteSCSIDevice::Send(SMPCommand& command) {
   SendTimer timer;
   auto* request = command.GetRequest();
-  const bool result = Interface::CommandMod::SendSMPRequest(m_address, request);
+  const bool result = Interface::CommandMod::SendSMPRequest(m_address.Get(), request);
   timer.Done([&](const char* seconds) {
     Common::DebugLog::Printf("SMP Command 0x%02X took %s seconds", static_cast<unsigned>(request->function), seconds);
   });
@@ -93,21 +114,21 @@ bool ConcreteSCSIDevice::Send(SMPCommand& command) {
 
 bool ConcreteATADevice::Send(ATACommand& command) {
   SendTimer timer;
-  const bool result = Interface::CommandMod::SendATARequest(m_address, command.GetRequest());
+  const bool result = Interface::CommandMod::SendATARequest(m_address.Get(), command.GetRequest());
   timer.Done([](const char* seconds) { Common::DebugLog::Printf("ATA Command took %s seconds", seconds); });
   return result;
 }
 
 bool ConcreteCSMIDevice::Send(unsigned char* request) {
   SendTimer timer;
-  const bool result = Interface::CommandMod::SendCSMIRequest(m_address, request);
+  const bool result = Interface::CommandMod::SendCSMIRequest(m_address.Get(), request);
   timer.Done([](const char* seconds) { Common::DebugLog::Printf("CSMI Command took %s seconds", seconds); });
   return result;
 }
 
 bool ConcreteNVMEDevice::Send(NVMECommand& command) {
   SendTimer timer;
-  const bool result = Interface::CommandMod::SendNVMERequest(m_address, command.GetRequest());
+  const bool result = Interface::CommandMod::SendNVMERequest(m_address.Get(), command.GetRequest());
   timer.Done([](const char* seconds) { Common::DebugLog::Printf("NVME Command took %s seconds", seconds); });
   return result;
 }
@@ -115,7 +136,7 @@ bool ConcreteNVMEDevice::Send(NVMECommand& command) {
 bool ConcreteLogicalIODevice::Send(Interface::SysMod::Command::LogicalIORequest* request) {
   SendTimer timer;
   const bool result =
-      request != nullptr && Interface::CommandMod::SendLogicalIORequest(m_address, request) && request->status == 0;
+      request != nullptr && Interface::CommandMod::SendLogicalIORequest(m_address.Get(), request) && request->status == 0;
   timer.Done([](const char* seconds) { Common::DebugLog::Printf("Logical IO Command took %s seconds", seconds); });
   return result;
 }

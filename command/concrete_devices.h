@@ -1,12 +1,15 @@
 // The concrete protocol devices: each binds one protocol interface to a
 // device address and sends every request through the command layer. Each
 // send is timed; with the command layer's profiling switch on, it writes
-// how long the request took to the debug log.
+// how long the request took to the debug log. Rediscovery may assign a
+// fresh device's state to a live one while another thread sends through
+// it, so that state sits behind a lock of its own (command/guarded.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "command/guarded.h"
 #include "command/protocol_devices.h"
 #include "common/map.h"
 
@@ -16,24 +19,24 @@ class ConcreteBMICDevice : public BMICDevice {
   ConcreteBMICDevice(const std::string& address, const std::uint16_t& maxLogicalDrives,
                      const std::uint16_t& maxPhysicalDrives);
 
-  std::uint16_t GetMaxLogicalDrivesSupported() override { return m_maxLogicalDrives; }
-  std::uint16_t GetMaxPhysicalDrivesSupported() override { return m_maxPhysicalDrives; }
-  void SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives) {
-    m_maxLogicalDrives = maxLogicalDrives;
-    m_maxPhysicalDrives = maxPhysicalDrives;
-  }
+  std::uint16_t GetMaxLogicalDrivesSupported() override;
+  std::uint16_t GetMaxPhysicalDrivesSupported() override;
+  void SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives);
   // True when the request went through with SCSI status 0.
   bool Send(BmicCommand& command) override;
   std::uint32_t GetTransferSize(const unsigned char& opcode) override;
   void SetTransferSize(const unsigned char& opcode, const unsigned int& size) override;
 
-  std::string GetAddress() const { return m_address; }
+  std::string GetAddress() const;
 
  private:
-  std::string m_address;
-  std::uint16_t m_maxLogicalDrives;
-  std::uint16_t m_maxPhysicalDrives;
-  Common::map<unsigned char, unsigned int> m_transferSizes;
+  struct State {
+    std::string address;
+    std::uint16_t maxLogicalDrives;
+    std::uint16_t maxPhysicalDrives;
+    Common::map<unsigned char, unsigned int> transferSizes;
+  };
+  Guarded<State> m_state;
 };
 
 class ConcreteSCSIDevice : public SCSIDevice {
@@ -47,40 +50,40 @@ class ConcreteSCSIDevice : public SCSIDevice {
   // The command layer's result.
   bool Send(SMPCommand& command) override;
 
-  std::string GetAddress() const { return m_address; }
+  std::string GetAddress() const { return m_address.Get(); }
 
  private:
-  std::string m_address;
+  Guarded<std::string> m_address;
 };
 
 class ConcreteATADevice : public ATADevice {
  public:
   explicit ConcreteATADevice(const std::string& address) : m_address(address) {}
   bool Send(ATACommand& command) override;
-  std::string GetAddress() const { return m_address; }
+  std::string GetAddress() const { return m_address.Get(); }
 
  private:
-  std::string m_address;
+  Guarded<std::string> m_address;
 };
 
 class ConcreteCSMIDevice : public CSMIDevice {
  public:
   explicit ConcreteCSMIDevice(const std::string& address) : m_address(address) {}
   bool Send(unsigned char* request) override;
-  std::string GetAddress() const { return m_address; }
+  std::string GetAddress() const { return m_address.Get(); }
 
  private:
-  std::string m_address;
+  Guarded<std::string> m_address;
 };
 
 class ConcreteNVMEDevice : public NVMEDevice {
  public:
   explicit ConcreteNVMEDevice(const std::string& address) : m_address(address) {}
   bool Send(NVMECommand& command) override;
-  std::string GetAddress() const { return m_address; }
+  std::string GetAddress() const { return m_address.Get(); }
 
  private:
-  std::string m_address;
+  Guarded<std::string> m_address;
 };
 
 class ConcreteLogicalIODevice : public LogicalIODevice {
@@ -88,8 +91,8 @@ class ConcreteLogicalIODevice : public LogicalIODevice {
   explicit ConcreteLogicalIODevice(const std::string& address) : m_address(address) {}
   // True when the transfer went through with completion status 0.
   bool Send(Interface::SysMod::Command::LogicalIORequest* request) override;
-  std::string GetAddress() const { return m_address; }
+  std::string GetAddress() const { return m_address.Get(); }
 
  private:
-  std::string m_address;
+  Guarded<std::string> m_address;
 };

@@ -14,6 +14,7 @@
 #include "command/controller_command.h"
 #include "command/structure_byte_order.h"
 #include "command/structures/clear_controller_config.h"
+#include "command/structures/controller_information.h"
 #include "command/structures/controller_parameters.h"
 #include "command/structures/identify_controller.h"
 #include "command/structures/logical_drive_config.h"
@@ -127,14 +128,14 @@ QMVLK_PLAIN_TRAIT(SetControllerParametersTrait, 0x63, _CONTROLLER_PARAMETERS, kU
 QMVLK_PLAIN_TRAIT(SenseControllerParametersTrait, 0x64, _CONTROLLER_PARAMETERS, 512, ControllerParameters);
 QMVLK_CONTROLLER_TRAIT(SenseBusParametersTrait, 0x65, _SENSE_BUS_PARAMETERS, 1536, SizeProbe::kGrowOnly,
                        offsetof(_SENSE_BUS_PARAMETERS, dwTotalStructureLength), None);
-QMVLK_PLAIN_TRAIT(SenseSubsystemInformationTrait, 0x66, BmicBytes<2048>, 2048, None);
+QMVLK_PLAIN_TRAIT(SenseSubsystemInformationTrait, 0x66, _SUBSYSTEM_PARAMETERS, 2048, None);
 QMVLK_OUT_TRAIT(CLIPassThroughTrait, 0x6A);
 QMVLK_OUT_TRAIT(FlashDriveQuixCarrierTrait, 0x6C);
 QMVLK_OUT_TRAIT(FlashFBWCTrait, 0x6C);
 QMVLK_OUT_TRAIT(FlashRulvanBackplaneTrait, 0x6C);
 QMVLK_PLAIN_TRAIT(ClearControllerConfigTrait, 0x6E, CLEAR_CONTROLLER_CONFIG, kUnusedDefaultSize, None);
 QMVLK_PLAIN_TRAIT(SenseSurfaceStatusTrait, 0x70, _SURFACE_STATUS, 8192, SurfaceStatus);
-QMVLK_PLAIN_TRAIT(SenseMNPStatusTrait, 0x72, BmicBytes<512>, 512, MNPStatus);
+QMVLK_PLAIN_TRAIT(SenseMNPStatusTrait, 0x72, _MNP_STATUS, 512, MNPStatus);
 QMVLK_PLAIN_TRAIT(DebugLogParametersTrait, 0x77, BmicBytes<512>, 512, None);
 QMVLK_PLAIN_TRAIT(PassThroughSpecialInquiryTrait, 0x92, BmicBytes<802>, 802, None);
 QMVLK_OUT_TRAIT(PauseBackgroundActivityTrait, 0x98);
@@ -160,8 +161,8 @@ QMVLK_OUT_TRAIT(CollectBufferTrait, 0xD2);
 QMVLK_OUT_TRAIT(FreeCollectedBufferTrait, 0xD3);
 QMVLK_PLAIN_TRAIT(EraseDriveTrait, 0xE4, _ERASE_STATE, kUnusedDefaultSize, None);
 QMVLK_PLAIN_TRAIT(SenseDriveEraseProgressTrait, 0xE5, _ERASE_STATE, 512, None);
-QMVLK_PLAIN_TRAIT(GetTotalBoardPowerTrait, 0xED, BmicBytes<4>, 4, None);
-QMVLK_PLAIN_TRAIT(GetPowerModeTrait, 0xEE, BmicBytes<12>, 12, None);
+QMVLK_PLAIN_TRAIT(GetTotalBoardPowerTrait, 0xED, _TOTAL_BOARD_POWER, 4, None);
+QMVLK_PLAIN_TRAIT(GetPowerModeTrait, 0xEE, _GET_POWER_MODE, 12, None);
 QMVLK_OUT_TRAIT(SetPowerModeTrait, 0xEE);
 QMVLK_OUT_TRAIT(FailPhysicalDriveTrait, 0xF1);
 QMVLK_PLAIN_TRAIT(SetMNPStatisticsTrait, 0xF3, BmicBytes<512>, kUnusedDefaultSize, MNPStatistics);

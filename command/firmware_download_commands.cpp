@@ -1,6 +1,8 @@
 #include "command/firmware_download_commands.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "command/big_endian.h"
 #include "command/scsi_request_fill.h"
@@ -91,6 +93,58 @@ std::uint32_t SkipLineBreaks(const std::uint8_t* image, std::uint32_t size, std:
   return at;
 }
 
+bool IsBlank(std::uint8_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == 0; }
+
+// An image with something to send: not empty, and not only blanks and
+// NULs (what an unwritten or truncated file holds). Checked before the
+// first chunk, since a device given nothing would still answer GOOD.
+bool HasContent(const std::uint8_t* image, std::uint32_t size) {
+  if (image == nullptr) return false;
+  for (std::uint32_t i = 0; i < size; ++i)
+    if (!IsBlank(image[i])) return true;
+  return false;
+}
+
+// Splits a text image of S-records into chunks (offset, length) of whole
+// records, each of at least kTextChunkCharacters but the last. The whole
+// text is read first: false, with nothing to send, when it holds no record,
+// when anything but blank space follows the last whole record, or when a
+// chunk's offset does not fit the CDB.
+bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
+                    std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks) {
+  chunks.clear();
+  std::uint32_t at = SkipLineBreaks(image, size, 0);
+  bool textEnded = false;
+  while (at < size && !textEnded) {
+    const std::uint32_t start = at;
+    while (at < size && at - start < FlashSESFirmware::kTextChunkCharacters) {
+      if (image[at] != 'S' || size - at < 4) {
+        textEnded = true;
+        break;
+      }
+      const int high = HexDigit(image[at + 2]);
+      const int low = HexDigit(image[at + 3]);
+      if (high < 0 || low < 0) {
+        textEnded = true;
+        break;
+      }
+      const std::uint32_t recordLength = 4 + 2 * static_cast<std::uint32_t>(high * 16 + low);
+      if (recordLength > size - at) {
+        textEnded = true;
+        break;
+      }
+      at = SkipLineBreaks(image, size, at + recordLength);
+    }
+    if (at > start) {
+      if (start > kMax24) return false;
+      chunks.emplace_back(start, at - start);
+    }
+  }
+  for (std::uint32_t i = at; i < size; ++i)
+    if (!IsBlank(image[i])) return false;
+  return !chunks.empty();
+}
+
 }  // namespace
 
 // ---- WRITE BUFFER ----------------------------------------------------------
@@ -140,7 +194,7 @@ bool FlashPhysicalDriveFirmware::Issue(SCSIDevice& device) {
     case 6:
     case 7:
     case 14:
-      if (!OffsetsFit(m_imageSize)) return false;
+      if (!OffsetsFit(m_imageSize) || !HasContent(m_image, m_imageSize)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
                          SetChunk(chunk, length, offset);
@@ -204,7 +258,7 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
     case 1:
     case 7:
     case 14: {
-      if (!OffsetsFit(m_imageSize)) return false;
+      if (!OffsetsFit(m_imageSize) || !HasContent(m_image, m_imageSize)) return false;
       // Each chunk with its retries under the mutex; the pause after it
       // outside, and none after the tail (always shorter than a chunk).
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
@@ -226,47 +280,16 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
 }
 
 bool FlashSESFirmware::SendTextImage(SCSIDevice& device) {
-  const std::uint8_t* image = m_image;
-  const std::uint32_t size = m_image == nullptr ? 0 : m_imageSize;
-  std::uint32_t at = SkipLineBreaks(image, size, 0);
-  bool textEnded = false;
-  while (at < size && !textEnded) {
-    const std::uint32_t start = at;
-    while (at < size && at - start < kTextChunkCharacters) {
-      if (image[at] != 'S' || size - at < 4) {
-        textEnded = true;
-        break;
-      }
-      const int high = HexDigit(image[at + 2]);
-      const int low = HexDigit(image[at + 3]);
-      if (high < 0 || low < 0) {
-        textEnded = true;
-        break;
-      }
-      const std::uint32_t recordLength = 4 + 2 * static_cast<std::uint32_t>(high * 16 + low);
-      if (recordLength > size - at) {
-        textEnded = true;
-        break;
-      }
-      at = SkipLineBreaks(image, size, at + recordLength);
-    }
-    if (at > start) {
-      if (start > kMax24) return false;
-      SetChunk(image + start, at - start, start);
-      if (!RetrySend(device)) return false;
-    }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks;
+  if (!SplitTextImage(m_image, m_image == nullptr ? 0 : m_imageSize, chunks)) {
+    m_request.lowLevelStatus = 0;
+    m_request.commandStatus = 0;
+    m_request.scsiStatus = 0;
+    return false;
   }
-  if (!textEnded) return true;
-  // What follows the last whole record may only be blank space; anything
-  // else is an image that was not sent whole.
-  for (std::uint32_t i = at; i < size; ++i) {
-    const std::uint8_t c = image[i];
-    if (c != '\r' && c != '\n' && c != ' ' && c != '\t' && c != 0) {
-      m_request.lowLevelStatus = 0;
-      m_request.commandStatus = 0;
-      m_request.scsiStatus = 0;
-      return false;
-    }
+  for (const auto& [start, length] : chunks) {
+    SetChunk(m_image + start, length, start);
+    if (!RetrySend(device)) return false;
   }
   return true;
 }
@@ -321,7 +344,7 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
       return SendChunk(device);
     case 3:
     case 14:
-      if (!FitsAtaBlocks(m_imageSize, m_chunkSize)) return false;
+      if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || !HasContent(m_image, m_imageSize)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
                          SetChunk(chunk, length, offset);

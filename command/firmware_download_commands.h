@@ -6,7 +6,10 @@
 //
 // A download never sends past the image: a chunk size of 0, or an image,
 // chunk or offset that its CDB fields cannot express, is refused before
-// anything is sent; an ATA image must be whole 512-byte blocks. A chunk
+// anything is sent; an ATA image must be whole 512-byte blocks. The chunked
+// and text modes refuse an empty image, or one of only blanks and NULs,
+// before anything is sent, and a text image is read whole first, so that a
+// corrupt one sends nothing. A chunk
 // the device took only in part (data underrun or overrun) counts as
 // failed. A download mode that no form knows sends nothing and fails.
 #pragma once
@@ -51,7 +54,7 @@ class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
 // modes hold flashMutex around each chunk so that threads flashing
 // different SEPs never interleave chunks, and pause 50 ms after each.
 // Modes 0x107 and 0x10E send a text image of S-records in chunks of whole
-// records.
+// records; nothing but blank space may follow the last record.
 class FlashSESFirmware : public SCSIWriteBuffer {
  public:
   static constexpr std::uint32_t kTextChunkCharacters = 0x2C00;

@@ -5,7 +5,7 @@
 namespace Cmd = Interface::SysMod::Command;
 
 LogicalIOCommand::LogicalIOCommand(bool write, void* buffer, std::uint32_t length, std::uint16_t transferSize,
-                                   std::uint32_t lbaLow, std::uint32_t lbaHigh) {
+                                   std::uint32_t lbaLow, std::uint32_t lbaHigh, std::uint32_t blockSize) {
   std::memset(&m_request, 0, sizeof m_request);
   m_request.direction = write ? Cmd::kDirectionOut : Cmd::kDirectionIn;
   m_request.buffer = buffer;
@@ -13,6 +13,7 @@ LogicalIOCommand::LogicalIOCommand(bool write, void* buffer, std::uint32_t lengt
   m_request.transferSize = transferSize;
   m_request.lbaLow = lbaLow;
   m_request.lbaHigh = lbaHigh;
+  m_request.blockSize = blockSize;
 }
 
 bool LogicalIOCommand::Issue(LogicalIODevice& device) {

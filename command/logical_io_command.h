@@ -11,8 +11,10 @@
 
 class LogicalIOCommand {
  public:
+  // blockSize is the volume's block size: the transfer counts length /
+  // blockSize blocks from the block address on.
   LogicalIOCommand(bool write, void* buffer, std::uint32_t length, std::uint16_t transferSize,
-                   std::uint32_t lbaLow, std::uint32_t lbaHigh);
+                   std::uint32_t lbaLow, std::uint32_t lbaHigh, std::uint32_t blockSize = 512);
   virtual ~LogicalIOCommand() = default;
 
   // True when the transfer completed with status 0.

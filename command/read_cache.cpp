@@ -285,6 +285,11 @@ void StoreSCSI(const std::string& address, const _SCSI_KEY& key, const Cmd::SCSI
   state->scsiResults.insert(Common::pair<_SCSI_KEY, _SCSI_READ_CACHE>(key, record));
 }
 
+std::uint64_t Generation() {
+  CacheLock lock;
+  return g_generation;
+}
+
 void InvalidateController(const std::string& address) {
   CacheLock lock;
   _CACHE_STATE* state = ActiveState(address);

@@ -12,7 +12,8 @@
 //
 // Every piece of this state is guarded by one process-wide lock (CacheLock).
 // Functions of this header take it themselves; code that reads or fills a
-// state directly (the cached discovery) holds a CacheLock while it does.
+// state directly (the cached discovery) holds a CacheLock while it does,
+// and only then: never while it sends.
 #pragma once
 
 #include <cstdint>
@@ -162,6 +163,9 @@ void StoreSCSI(const std::string& address, const _SCSI_KEY& key,
 // Empties the controller's state when it exists and is enabled under an
 // enabled command cache.
 void InvalidateController(const std::string& address);
+// The number that changes whenever any cached answer or discovery result
+// may have become stale (a state emptied or deleted).
+std::uint64_t Generation();
 
 }  // namespace ReadCache
 

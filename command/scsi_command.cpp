@@ -4,7 +4,10 @@
 
 ScsiCommand::ScsiCommand() { std::memset(&m_request, 0, sizeof m_request); }
 
-bool ScsiCommand::Issue(SCSIDevice& device) { return device.Send(*this) && m_request.scsiStatus == 0; }
+bool ScsiCommand::Issue(SCSIDevice& device) {
+  m_answered = device.Send(*this);
+  return m_answered && m_request.scsiStatus == 0;
+}
 
 bool ScsiCommand::Send(SCSIDevice& device) {
   ResetStatus();
@@ -17,9 +20,10 @@ bool ScsiCommand::Send(SCSIDevice& device) {
   m_request.commandStatus = 0;
   m_request.scsiStatus = 0;
 
+  m_answered = false;
   const bool issued = Issue(device);
   const bool result = RecordOutcome(issued, m_request.lowLevelStatus, m_request.commandStatus, m_request.scsiStatus,
-                                    m_request.sense, m_request.senseLength, true);
+                                    m_request.sense, m_request.senseLength, true, m_answered);
   // The sense buffer ends with this call.
   m_request.sense = nullptr;
   m_request.senseLength = 0;

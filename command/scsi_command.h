@@ -40,6 +40,9 @@ class ScsiCommand : public SCSIStatus {
   Interface::SysMod::Command::SCSIRequest m_request;
 
  private:
+  // Set by the base Issue when the device's transport carried the command
+  // and brought its answer back, whatever Issue then made of the answer.
+  bool m_answered = false;
   bool m_noCacheStore = false;
   bool m_bypassCache = false;
   std::uint32_t m_timeout = 0;

@@ -1,5 +1,6 @@
 #include "command/scsi_mode_log_commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -97,7 +98,8 @@ bool LogSensePage::Issue(SCSIDevice& device) {
   m_cdb[0] = kLogSense;
   m_cdb[2] = m_pageByte;
   BigEndian::Put16(m_cdb + 5, m_parameterPointer);
-  BigEndian::Put16(m_cdb + 7, m_allocation);
+  // Never more than the buffer holds, whatever the page would offer.
+  BigEndian::Put16(m_cdb + 7, static_cast<std::uint16_t>(std::min<std::uint32_t>(m_allocation, m_length)));
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, m_length);
   return ScsiCommand::Issue(device);
 }

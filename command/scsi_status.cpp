@@ -67,11 +67,12 @@ const _STATUS_DESCRIPTION* MatchingRow(std::uint16_t commandStatus, std::uint8_t
 }  // namespace
 
 bool SCSIStatus::HasStatusDescription() const {
-  if (!m_delivered) return true;
+  if (!m_delivered || m_answerRefused) return true;
   return MatchingRow(m_commandStatus, m_scsiStatus, m_senseKey, m_asc, m_ascq) != nullptr;
 }
 
 char const* SCSIStatus::GetStatusDescription() const {
+  if (m_answerRefused) return DEFAULT_FAILURE;
   if (m_delivered) {
     const _STATUS_DESCRIPTION* row = MatchingRow(m_commandStatus, m_scsiStatus, m_senseKey, m_asc, m_ascq);
     return row != nullptr ? row->description : DEFAULT_FAILURE;
@@ -118,6 +119,7 @@ void SCSIStatus::DeleteLowLevelStatusDescription(const std::uint32_t& lowLevelSt
 
 void SCSIStatus::ResetStatus() {
   m_delivered = true;
+  m_answerRefused = false;
   m_lowLevelStatus = 0;
   m_commandStatus = 0;
   m_scsiStatus = 0;
@@ -129,8 +131,14 @@ void SCSIStatus::ResetStatus() {
 
 bool SCSIStatus::RecordOutcome(bool sent, std::uint32_t lowLevelStatus, std::uint16_t commandStatus,
                                std::uint8_t scsiStatus, const std::uint8_t* sense, std::uint32_t senseLength,
-                               bool withSenseSpecific) {
-  if (lowLevelStatus == 0 && !sent && commandStatus == 0 && scsiStatus == 0) lowLevelStatus = kUnreportedFailure;
+                               bool withSenseSpecific, bool answered) {
+  if (lowLevelStatus == 0 && !sent && commandStatus == 0 && scsiStatus == 0) {
+    if (answered) {
+      m_answerRefused = true;
+      return false;
+    }
+    lowLevelStatus = kUnreportedFailure;
+  }
   if (lowLevelStatus != 0) {
     m_lowLevelStatus = lowLevelStatus;
     m_delivered = false;

@@ -68,8 +68,11 @@ class SCSIStatus {
 
   // After a send: records what the transport left in its request and
   // returns the command's verdict. A low-level code marks the command
-  // undelivered. A failed send that reported nothing at all is marked
-  // undelivered with kUnreportedFailure. Otherwise the statuses are kept
+  // undelivered. A failed send that reported nothing at all is a delivered
+  // failure (described as DEFAULT_FAILURE) when answered says the transport
+  // brought the device's answer back, so the command itself refused it;
+  // without that it is marked undelivered with kUnreportedFailure.
+  // Otherwise the statuses are kept
   // when either is non-zero, with the sense key, ASC and ASCQ (and, when
   // withSenseSpecific, bytes 15 to 17) of fixed-format sense data when at
   // least two sense bytes came back; only command status 2 or 3 (data
@@ -77,9 +80,11 @@ class SCSIStatus {
   // send's own result stands.
   bool RecordOutcome(bool sent, std::uint32_t lowLevelStatus, std::uint16_t commandStatus,
                      std::uint8_t scsiStatus, const std::uint8_t* sense, std::uint32_t senseLength,
-                     bool withSenseSpecific);
+                     bool withSenseSpecific, bool answered = false);
 
   bool m_delivered = true;
+  // Delivered, but the command refused the answer it got.
+  bool m_answerRefused = false;
   std::uint32_t m_lowLevelStatus = 0;
   std::uint16_t m_commandStatus = 0;
   std::uint8_t m_scsiStatus = 0;

@@ -22,7 +22,9 @@ constexpr bool kCarriesVersions[ReadEnclosureSubcomponentVersions2::kPositions] 
     false, false, false, true,  true,  true,  true,  false, false, false, true,
     false, true,  false, false, false, true,  false, true,  true,  false, false};
 
-void BuildReceiveDiagnostic(std::uint8_t* cdb, std::uint8_t page, std::uint16_t allocation) {
+// Asks for the page's usual allocation, never more than the buffer holds.
+void BuildReceiveDiagnostic(std::uint8_t* cdb, std::uint8_t page, std::uint16_t allocation, std::uint32_t buffer) {
+  if (allocation > buffer) allocation = static_cast<std::uint16_t>(buffer);
   cdb[0] = kReceiveDiagnosticResults;
   cdb[1] = 0x01;  // page code valid
   cdb[2] = page;
@@ -59,7 +61,7 @@ void AppendComponentVersion(std::string& text, std::uint16_t& counter, const std
 }
 
 bool ReadEnclosureConfigurationDiagnosticPage::Issue(SCSIDevice& device) {
-  BuildReceiveDiagnostic(m_cdb, 0x01, 0x040C);
+  BuildReceiveDiagnostic(m_cdb, 0x01, 0x040C, kLength);
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
   if (!ScsiCommand::Issue(device)) return false;
   ConvertDiagnosticHeader(m_buffer, kLength);
@@ -71,7 +73,7 @@ std::string ReadEnclosureConfigurationDiagnosticPage::GetProductRevision() const
 }
 
 bool ReadEnclosureSubcomponentVersions2::Issue(SCSIDevice& device) {
-  BuildReceiveDiagnostic(m_cdb, 0x07, 0x0408);
+  BuildReceiveDiagnostic(m_cdb, 0x07, 0x0408, kLength);
   FillScsiRequest(m_request, Cmd::kDirectionIn, m_cdb, sizeof m_cdb, m_buffer, kLength);
   if (!ScsiCommand::Issue(device)) return false;
   ConvertDiagnosticHeader(m_buffer, kLength);

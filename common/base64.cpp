@@ -1,5 +1,10 @@
 #include "common/base64.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 #include "common/output_stream.h"
@@ -38,6 +43,29 @@ bool ReadFile(const std::string& path, std::string& content) {
   }
   const bool ok = std::ferror(file) == 0;
   std::fclose(file);
+  return ok;
+}
+
+// ReadFile of a regular file only: a FIFO or device node could block the
+// read or never end it. Opened without blocking, checked, then read from
+// the same descriptor.
+bool ReadRegularFile(const std::string& path, std::string& content) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  content.clear();
+  char chunk[65536];
+  while (ok) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    content.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
   return ok;
 }
 
@@ -128,7 +156,7 @@ std::string Base64Decode(const std::string& text) {
 bool Base64DecodeFile(const std::string& inputPath,
                       const std::string& outputPath) {
   std::string text;
-  if (!ReadFile(inputPath, text)) return false;
+  if (!ReadRegularFile(inputPath, text)) return false;
   std::string bytes;
   if (!Base64Decode(text, bytes)) return false;
   FILE* out = std::fopen(outputPath.c_str(), "wb");

@@ -27,6 +27,159 @@ uInt NextPiece(size_t remaining) {
       std::min<size_t>(remaining, std::numeric_limits<uInt>::max()));
 }
 
+// minizip reads an end-of-archive record found at offset 0 as no record at
+// all, so an archive without members (nothing but that record) would never
+// open again. Such an archive is read through these functions, which show
+// it behind one zero byte that is not part of it; minizip steps over that
+// byte as over a self-extractor's stub. Reading only.
+struct PaddedFile {
+  zlib_filefunc_def inner;
+  voidpf stream = nullptr;
+  uLong position = 0;     // in the padded view
+  bool* closed = nullptr;  // told when minizip closes (and this goes)
+};
+
+voidpf ZCALLBACK PaddedOpen(voidpf opaque, const char* name, int mode) {
+  auto* file = static_cast<PaddedFile*>(opaque);
+  if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
+  file->stream = file->inner.zopen_file(file->inner.opaque, name, mode);
+  file->position = 0;
+  return file->stream;
+}
+
+uLong ZCALLBACK PaddedRead(voidpf opaque, voidpf stream, void* destination, uLong count) {
+  auto* file = static_cast<PaddedFile*>(opaque);
+  if (count == 0 || destination == nullptr) return 0;
+  auto* to = static_cast<unsigned char*>(destination);
+  uLong done = 0;
+  if (file->position == 0) {
+    to[0] = 0;
+    done = 1;
+    file->position = 1;
+  }
+  const uLong got = done == count ? 0 : file->inner.zread_file(file->inner.opaque, stream, to + done, count - done);
+  file->position += got;
+  return done + got;
+}
+
+uLong ZCALLBACK PaddedWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+
+long ZCALLBACK PaddedTell(voidpf opaque, voidpf) {
+  return static_cast<long>(static_cast<PaddedFile*>(opaque)->position);
+}
+
+long ZCALLBACK PaddedSeek(voidpf opaque, voidpf stream, uLong offset, int origin) {
+  auto* file = static_cast<PaddedFile*>(opaque);
+  const zlib_filefunc_def& inner = file->inner;
+  long long target;
+  switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+      target = static_cast<long long>(offset);
+      break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+      target = static_cast<long long>(file->position) + static_cast<long long>(static_cast<long>(offset));
+      break;
+    case ZLIB_FILEFUNC_SEEK_END: {
+      if (inner.zseek_file(inner.opaque, stream, 0, ZLIB_FILEFUNC_SEEK_END) != 0) return -1;
+      const long size = inner.ztell_file(inner.opaque, stream);
+      if (size < 0) return -1;
+      target = size + 1 + static_cast<long long>(static_cast<long>(offset));
+      break;
+    }
+    default:
+      return -1;
+  }
+  if (target < 0) return -1;
+  const uLong innerOffset = target == 0 ? 0 : static_cast<uLong>(target - 1);
+  if (inner.zseek_file(inner.opaque, stream, innerOffset, ZLIB_FILEFUNC_SEEK_SET) != 0) return -1;
+  file->position = static_cast<uLong>(target);
+  return 0;
+}
+
+int ZCALLBACK PaddedClose(voidpf opaque, voidpf stream) {
+  auto* file = static_cast<PaddedFile*>(opaque);
+  const int rc = file->inner.zclose_file(file->inner.opaque, stream);
+  if (file->closed != nullptr) *file->closed = true;
+  delete file;
+  return rc;
+}
+
+int ZCALLBACK PaddedError(voidpf opaque, voidpf stream) {
+  auto* file = static_cast<PaddedFile*>(opaque);
+  return file->inner.zerror_file(file->inner.opaque, stream);
+}
+
+// Whether the file is exactly an end-of-archive record of no members (and
+// its comment): what CreateZip and CloseZip leave with nothing added.
+constexpr uLong kEndRecordSize = 22;
+
+bool IsBareEndRecord(const char* path, zlib_filefunc_def& functions) {
+  voidpf stream = functions.zopen_file(functions.opaque, path,
+                                       ZLIB_FILEFUNC_MODE_READ | ZLIB_FILEFUNC_MODE_EXISTING);
+  if (stream == nullptr) return false;
+  unsigned char record[kEndRecordSize] = {};
+  bool bare = functions.zseek_file(functions.opaque, stream, 0, ZLIB_FILEFUNC_SEEK_SET) == 0 &&
+              functions.zread_file(functions.opaque, stream, record, kEndRecordSize) == kEndRecordSize &&
+              std::memcmp(record, "PK\x05\x06", 4) == 0;
+  for (int i = 4; bare && i < 20; ++i) bare = record[i] == 0;  // no disks, no members, no directory
+  if (bare) {
+    const uLong comment = record[20] | (static_cast<uLong>(record[21]) << 8);
+    bare = functions.zseek_file(functions.opaque, stream, 0, ZLIB_FILEFUNC_SEEK_END) == 0 &&
+           functions.ztell_file(functions.opaque, stream) == static_cast<long>(kEndRecordSize + comment);
+  }
+  functions.zclose_file(functions.opaque, stream);
+  return bare;
+}
+
+// Opens path (or, for the in-memory file, whatever inner's open finds) as
+// an archive; an archive of no members through the padded view.
+unzFile OpenArchive(const char* path, zlib_filefunc_def* functions) {
+  zlib_filefunc_def plain;
+  if (functions == nullptr) {
+    fill_fopen_filefunc(&plain);
+    functions = &plain;
+  }
+  if (unzFile unzip = unzOpen2(path, functions)) return unzip;
+  if (!IsBareEndRecord(path, *functions)) return nullptr;
+  auto* padded = new PaddedFile;
+  padded->inner = *functions;
+  bool closed = false;
+  padded->closed = &closed;
+  zlib_filefunc_def view;
+  view.zopen_file = &PaddedOpen;
+  view.zread_file = &PaddedRead;
+  view.zwrite_file = &PaddedWrite;
+  view.ztell_file = &PaddedTell;
+  view.zseek_file = &PaddedSeek;
+  view.zclose_file = &PaddedClose;
+  view.zerror_file = &PaddedError;
+  view.opaque = padded;
+  unzFile unzip = unzOpen2(path, &view);
+  if (unzip == nullptr) {
+    if (!closed) delete padded;
+    return nullptr;
+  }
+  padded->closed = nullptr;
+  return unzip;
+}
+
+// Makes the member of that exact name the current one. unzLocateFile
+// compares only the first 255 bytes of each name, so a longer name would
+// never be found; this reads every name whole.
+bool LocateMember(unzFile unzip, const char* name) {
+  const size_t length = std::strlen(name);
+  for (int rc = unzGoToFirstFile(unzip); rc == UNZ_OK; rc = unzGoToNextFile(unzip)) {
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    if (info.size_filename != length) continue;
+    std::vector<char> current(length + 1, '\0');
+    if (unzGetCurrentFileInfo64(unzip, &info, current.data(), current.size(), nullptr, 0, nullptr, 0) != UNZ_OK)
+      return false;
+    if (std::memcmp(current.data(), name, length) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Compress(InputStream& input, OutputStream& output) {
@@ -73,7 +226,6 @@ bool Compress(InputStream& input, OutputStream& output) {
 }
 
 bool Decompress(InputStream& input, OutputStream& output) {
-  std::vector<unsigned char> out(kMaxDecompressedSize, 0);
   std::string data;
   input >> InputStream::readBuffer >> data;
 
@@ -82,14 +234,34 @@ bool Decompress(InputStream& input, OutputStream& output) {
   if (inflateInit(&zs) != Z_OK) return false;
   zs.next_in = reinterpret_cast<Bytef*>(data.data());
   zs.avail_in = NextPiece(data.size());
-  zs.next_out = out.data();
-  zs.avail_out = kMaxDecompressedSize;
 
-  const bool finished = inflate(&zs, Z_FINISH) == Z_STREAM_END;
-  const uint32_t produced = static_cast<uint32_t>(zs.total_out);
+  // The result grows as inflate needs room, up to the limit, so that a
+  // small stream costs a small buffer.
+  std::vector<unsigned char> out;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const size_t produced = zs.total_out;
+    if (produced == kMaxDecompressedSize) {
+      // Full: the stream ends here or its result does not fit.
+      unsigned char probe;
+      zs.next_out = &probe;
+      zs.avail_out = 1;
+      rc = inflate(&zs, Z_FINISH);
+      if (rc != Z_STREAM_END || zs.avail_out == 0) rc = Z_BUF_ERROR;
+      break;
+    }
+    const size_t room = std::min<size_t>(kDeflateChunk, kMaxDecompressedSize - produced);
+    out.resize(produced + room);
+    zs.next_out = out.data() + produced;
+    zs.avail_out = static_cast<uInt>(room);
+    rc = inflate(&zs, Z_NO_FLUSH);
+    if (rc == Z_BUF_ERROR && zs.avail_out != 0) break;  // the input ended before the stream
+    if (rc == Z_BUF_ERROR) rc = Z_OK;                   // only out of room
+  }
+  const size_t produced = zs.total_out;
   const bool ended = inflateEnd(&zs) == Z_OK;
-  if (!finished || !ended) return false;
-  if (produced != 0) output.write(out.data(), produced);
+  if (rc != Z_STREAM_END || !ended) return false;
+  if (produced != 0) output.write(out.data(), static_cast<uint32_t>(produced));
   return true;
 }
 
@@ -156,11 +328,13 @@ bool CloseZip(zipFile zip) {
   return zipClose(zip, nullptr) == ZIP_OK;
 }
 
-unzFile OpenUnzip(const std::string& path) { return unzOpen64(path.c_str()); }
+unzFile OpenUnzip(const std::string& path) { return OpenArchive(path.c_str(), nullptr); }
 
 int ListZipEntries(unzFile unzip, Common::vector<std::string>& names) {
   names.clear();
   if (unzip == nullptr) return UNZ_PARAMERROR;
+  unz_global_info64 global;
+  if (unzGetGlobalInfo64(unzip, &global) == UNZ_OK && global.number_entry == 0) return UNZ_END_OF_LIST_OF_FILE;
   int rc = unzGoToFirstFile(unzip);
   while (rc == UNZ_OK) {
     // The name's length comes first, so a name of any length is read whole
@@ -181,7 +355,7 @@ int ListZipEntries(unzFile unzip, Common::vector<std::string>& names) {
 
 bool GetZipEntrySize(unzFile unzip, const char* name, uint32_t& size) {
   if (unzip == nullptr || name == nullptr) return false;
-  if (unzLocateFile(unzip, name, 0) != UNZ_OK) return false;
+  if (!LocateMember(unzip, name)) return false;
   unz_file_info64 info;
   if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr,
                               0) != UNZ_OK) {
@@ -198,7 +372,7 @@ bool ReadZipEntry(unzFile unzip, const char* name, void* destination,
                   uint32_t length) {
   if (unzip == nullptr || name == nullptr) return false;
   if (destination == nullptr && length != 0) return false;
-  if (unzLocateFile(unzip, name, 0) != UNZ_OK) return false;
+  if (!LocateMember(unzip, name)) return false;
   if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
   // unzReadCurrentFile counts in unsigned and answers in int, so a long
   // read goes in pieces that both can hold.
@@ -285,9 +459,7 @@ zipFile _ZipInMemoryFile::createZip() {
   return zipOpen2("", APPEND_STATUS_CREATE, nullptr, fileFunctions());
 }
 
-unzFile _ZipInMemoryFile::openUnzip() {
-  return unzOpen2(nullptr, fileFunctions());
-}
+unzFile _ZipInMemoryFile::openUnzip() { return OpenArchive(nullptr, fileFunctions()); }
 
 OutputStream& _ZipInMemoryFile::writeTo(OutputStream& stream) const {
   if (m_size != 0 && m_buffer != nullptr) stream.write(m_buffer, m_size);

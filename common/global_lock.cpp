@@ -160,23 +160,43 @@ int GlobalLock::MakeMarker(bool replaceStale) {
   return error;
 }
 
+bool GlobalLock::StillNamed() const {
+  struct stat opened;
+  struct stat named;
+  return m_file != nullptr && ::fstat(::fileno(m_file), &opened) == 0 && IsRegularEntry(m_fileName, &named) &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+bool GlobalLock::KeepMarkerIfStillNamed() {
+  if (!m_isLocked || StillNamed()) return m_isLocked;
+  // The lock file went (and a new one may follow): this marker would let
+  // the next creator in beside this object.
+  m_isLocked = false;
+  SyncRecord();
+  ::unlink(GetMarkerFileName().c_str());
+  return false;
+}
+
 bool GlobalLock::Lock() {
   if (!m_isOpen || m_isLocked) return m_isLocked;
   while (MakeMarker(false) == EEXIST) ::usleep(100 * 1000);
-  return m_isLocked;
+  return KeepMarkerIfStillNamed();
 }
 
 bool GlobalLock::TryLock() {
   if (!m_isOpen || m_isLocked) return m_isLocked;
   MakeMarker(false);
-  return m_isLocked;
+  return KeepMarkerIfStillNamed();
 }
 
 void GlobalLock::Unlock(bool disown) {
+  // Each file goes before its record, with signals blocked: a signal in
+  // between finds it still recorded, never a file nobody would remove.
+  ScopedSignalBlock block;
   if (m_isOpen && m_isLocked) {
+    ::unlink(GetMarkerFileName().c_str());
     m_isLocked = false;
     SyncRecord();
-    ::unlink(GetMarkerFileName().c_str());
   }
   if (disown && m_isCreator) {
     m_isCreator = false;
@@ -194,12 +214,39 @@ void GlobalLock::Close() {
 }
 
 void GlobalLock::Delete(bool force) {
-  Close();
+  ScopedSignalBlock block;  // as in Unlock: the files go before the record
+  if (!force && m_isOpen && m_isCreator) {
+    // The lock file goes only while this object holds the marker, and
+    // before the marker: an opener holding it keeps both files, and no
+    // opener can take the marker for a lock file on its way out.
+    if (!m_isLocked && MakeMarker(false) != 0) {
+      m_isCreator = false;
+      Close();
+      return;
+    }
+    ::unlink(m_fileName.c_str());
+    m_isCreator = false;
+    Close();  // gives the marker back
+    return;
+  }
   if (m_isCreator || force) {
     ::unlink(GetMarkerFileName().c_str());
     ::unlink(m_fileName.c_str());
+    m_isLocked = false;
     m_isCreator = false;
   }
+  Close();
+}
+
+void GlobalLock::Abandon() {
+  m_isLocked = false;
+  m_isCreator = false;
+  m_heldSlot = -1;  // freed by the release, perhaps taken again since
+}
+
+bool GlobalLock::Exists() const {
+  struct stat info;
+  return IsRegularEntry(m_fileName, &info);
 }
 
 std::string MakeSafeFileName(const std::string& text) {

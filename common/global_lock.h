@@ -11,6 +11,13 @@
 // examined with lstat before it is opened: a symbolic link, FIFO or device
 // node planted under a lock name is never opened, followed or truncated.
 //
+// Of all the processes that have the lock file open, at most one holds the
+// marker, and only while the lock file it opened still stands under the
+// name: a marker taken for a lock file already deleted is given back at
+// once, and a creator deletes its lock file only while it holds the marker
+// itself (it takes a free one first, and leaves the files to an opener
+// that holds it). So a marker without its lock file is always stale.
+//
 // Every file an object creates is recorded in HeldLockFiles while the
 // object would delete it, so a signal handler can remove it.
 //
@@ -46,7 +53,8 @@ class GlobalLock : private Common::NonCopyable {
   bool Create(bool withLock);
 
   // On an open object: waits, 100 ms at a time, while a marker exists,
-  // then creates it. Returns whether this object holds the marker.
+  // then creates it; false (the marker given back) when the lock file was
+  // deleted meanwhile. Returns whether this object holds the marker.
   bool Lock();
   // As Lock, but fails at once when a marker exists.
   bool TryLock();
@@ -59,8 +67,20 @@ class GlobalLock : private Common::NonCopyable {
   void Close();
 
   // Closes, then deletes both files when this object created the lock file
-  // or force is set. A missing file is no error.
+  // or force is set. A missing file is no error. A creator whose marker
+  // another object holds leaves both files to that holder.
   void Delete(bool force);
+
+  // For a signal handler that has removed this process's files through
+  // the held-lock record (ReleaseHeldLockFiles): the object owns no file
+  // and no record any more, so nothing it does later touches a file that
+  // may meanwhile belong to another process. Async-signal-safe; the open
+  // file stays open until Close or destruction.
+  void Abandon();
+
+  // A regular file stands under the lock file's name, whether or not this
+  // process may open it.
+  bool Exists() const;
 
   std::string GetFileName() const { return m_fileName; }
   std::string GetMarkerFileName() const;
@@ -76,6 +96,10 @@ class GlobalLock : private Common::NonCopyable {
   int MakeMarker(bool replaceStale);
   // Keeps the signal-release record in step with the flags.
   void SyncRecord();
+  // The open lock file is still the file under its name.
+  bool StillNamed() const;
+  // After a marker was made: gives it back when the lock file is gone.
+  bool KeepMarkerIfStillNamed();
 
   std::string m_fileName;
   bool m_isOpen;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace VLKCOMMON {
@@ -97,6 +98,8 @@ size_t HeldLockFiles::CountInUse() {
 }
 
 void ReleaseHeldLockFiles() {
+  // A handler must leave errno as the interrupted code had it.
+  const int savedErrno = errno;
   for (Slot& slot : gSlots) {
     // Taking the state frees the slot, so two handlers never unlink the
     // same entry twice.
@@ -112,6 +115,7 @@ void ReleaseHeldLockFiles() {
     }
     if ((state & kOwnsLockFile) != 0) ::unlink(slot.path);
   }
+  errno = savedErrno;
 }
 
 void ReleaseHeldLockFilesAndExit(int status) {

@@ -102,9 +102,10 @@ std::string ExtractQuotedText(const std::string& text);
 // white space is skipped, one "+" or "-" is taken, then the decimal digits
 // up to the first other character. No digit gives 0. The digits accumulate
 // in the result's width with silent wrap-around, and a "-" negates at the
-// end (two's complement), so "4294967297" reads as 1 in 32 bits. Code that
-// parses what a user typed calls TryStringToNumber instead, which reports a
-// value that does not fit.
+// end (two's complement), so "4294967297" reads as 1 in 32 bits.
+// TryStringToNumber reads the same way but reports a value that does not
+// fit; code that parses what a user typed calls TryStringToNumberStrict,
+// which also refuses any text that is not digits from end to end.
 
 namespace string_utils_internal {
 
@@ -157,6 +158,25 @@ bool TryStringToNumber(const std::string& text, T& value) {
   U magnitude = static_cast<U>(d.wrapped);
   if (d.negative) magnitude = static_cast<U>(U(0) - magnitude);
   value = static_cast<T>(magnitude);
+  return true;
+}
+
+// The strict form, for what a user typed: true only when the whole text is
+// one or more decimal digits (no blank, sign, suffix or exponent) and the
+// value fits T. "5GB", " 5", "+5" and "1e3" are refused. On false, value is
+// left as it was.
+template <std::integral T>
+bool TryStringToNumberStrict(const std::string& text, T& value) {
+  if (text.empty()) return false;
+  const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  std::uint64_t result = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (result > (limit - digit) / 10) return false;
+    result = result * 10 + digit;
+  }
+  value = static_cast<T>(result);
   return true;
 }
 

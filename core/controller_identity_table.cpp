@@ -4,14 +4,13 @@
 
 #include "common/map.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/global_capability_mask.h"
 
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 using Core::SysMod::ControllerModel;
 using Core::SysMod::PciControllerIdentity;
-
-bool gGenericControllerSupport = false;
 
 // Board id (unsigned decimal text) to controller name, and controller name
 // to firmware family; filled together on the first lookup.
@@ -80,7 +79,8 @@ std::string LookupControllerIdentity(const std::string& boardIdText, const std::
   Common::map<std::string, std::string>& boards = BoardIdToControllerName();
   const auto known = boards.find(boardIdText);
   if (known != boards.end()) return known->second;
-  if (gGenericControllerSupport) return AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC;
+  if (Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableGenericControllerSupport)
+    return AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC;
   return std::string();
 }
 
@@ -94,7 +94,3 @@ std::string GetFirmwareFamilyForControllerName(const std::string& controllerName
   const auto known = families.find(controllerName);
   return known == families.end() ? std::string() : known->second;
 }
-
-bool IsGenericControllerSupportEnabled() { return gGenericControllerSupport; }
-
-void SetGenericControllerSupport(bool enabled) { gGenericControllerSupport = enabled; }

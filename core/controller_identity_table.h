@@ -57,13 +57,9 @@ const PciControllerIdentity* PciControllerIdentityTable();
 // unsigned decimal text of the 32-bit number, board id first. A PCI
 // identity row wins over the board-id table; a board neither knows is
 // ATTR_VALUE_CONTROLLER_NAME_GENERIC while generic-controller support is
-// on, else unnamed (the empty text).
+// on (GlobalCapabilityMaskClass::m_EnableGenericControllerSupport,
+// core/global_capability_mask.h), else unnamed (the empty text).
 std::string LookupControllerIdentity(const std::string& boardIdText, const std::string& pciIdText);
 
 // The firmware family of a controller name; empty for a name no table knows.
 std::string GetFirmwareFamilyForControllerName(const std::string& controllerName);
-
-// The generic-controller flag of the global capability mask, off at
-// process start.
-bool IsGenericControllerSupportEnabled();
-void SetGenericControllerSupport(bool enabled);

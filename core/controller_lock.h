@@ -10,9 +10,8 @@
 // The locks this process holds live in gControllerLockInstances, keyed by
 // the escaped unique id. Acquiring is not counted: one release undoes any
 // number of acquisitions. All of these run on the thread that runs
-// commands; the table has no lock of its own. A signal handler must not
-// call them: it calls ReleaseHeldLockFilesAndExit (common/held_lock_files.h),
-// which removes the same files without touching the table.
+// commands; the table has no lock of its own. Only ReleaseAllControllerLocks
+// may also run in a signal handler, on any thread.
 
 #ifndef QMVLK_CORE_CONTROLLER_LOCK_H_
 #define QMVLK_CORE_CONTROLLER_LOCK_H_
@@ -44,14 +43,16 @@ bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& device);
 // Nothing happens for a controller not held.
 void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& device);
 
-// Releases every lock this process holds, in key order.
+// Releases every lock this process holds, in key order. Async-signal-safe:
+// it removes the files through the held-lock record and empties the table
+// without allocating or freeing (the next call here frees what it took).
 void ReleaseAllControllerLocks();
 
 // This process holds a lock for the controller's key; touches no file.
 bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device);
 
 // This process does not hold the controller, but its lock file exists as a
-// regular file and opens for update.
+// regular file (whether or not this process may open it).
 bool IsControllerLockedElsewhere(
     const Common::shared_ptr<Core::Device>& device);
 

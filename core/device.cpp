@@ -20,11 +20,7 @@ using Common::DebugLog;
 
 }  // namespace
 
-Common::shared_ptr<Common::Synchronization::ProcessMutex> Device::reenumMutex(
-    new Common::Synchronization::ProcessMutex());
-
-Common::shared_ptr<OperationContext> Device::sm_idleContext(
-    new OperationContext(OperationContext::kTopDownPass));
+// The device node's static members live in core/module_globals.cpp.
 
 // ---- Interfaces -----------------------------------------------------------
 
@@ -40,7 +36,7 @@ OperationReturn VisitorDevice::visit(Device& device) {
 
 // ---- Lock -----------------------------------------------------------------
 
-Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex) {
+Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex.get()) {
   m_mutex->lock();
 }
 
@@ -142,6 +138,7 @@ Common::shared_ptr<Device> Device::GetSelf() {
 void Device::UpdateFrom(Common::shared_ptr<Device> /*fresh*/) {}
 
 bool Device::AddChild(Common::shared_ptr<Device> child) {
+  std::vector<Common::shared_ptr<Mutex> > replaced;  // outlives the locks
   Lock lock(*this);
   if (!child) return false;
 
@@ -169,7 +166,7 @@ bool Device::AddChild(Common::shared_ptr<Device> child) {
     return false;
   }
 
-  if (child->m_shareParentMutex) child->AdoptMutex(m_mutex);
+  if (child->m_shareParentMutex) child->AdoptMutex(m_mutex, replaced);
   child->m_deleted = false;
   const bool linked = LinkChild(child);
   // Only a linked child may point at its parent: the pointer does not own,
@@ -229,6 +226,7 @@ Device::DeviceIterator Device::RemoveDevice(Common::shared_ptr<Device> device) {
 }
 
 Common::shared_ptr<Device> Device::CloneTree() {
+  std::vector<Common::shared_ptr<Mutex> > replaced;  // outlives the locks
   Lock lock(*this);
   Common::shared_ptr<Device> copy = Clone();
   if (!copy) return copy;
@@ -243,19 +241,25 @@ Common::shared_ptr<Device> Device::CloneTree() {
   for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
     Common::shared_ptr<Device> childCopy = (*it)->CloneTree();
     if (!childCopy) continue;
-    if (childCopy->m_shareParentMutex) childCopy->AdoptMutex(copy->m_mutex);
+    if (childCopy->m_shareParentMutex) {
+      childCopy->AdoptMutex(copy->m_mutex, replaced);
+    }
     if (copy->LinkChild(childCopy)) childCopy->m_parent = copy.get();
   }
   return copy;
 }
 
-void Device::AdoptMutex(const Common::shared_ptr<Mutex>& mutex) {
+void Device::AdoptMutex(const Common::shared_ptr<Mutex>& mutex,
+                        std::vector<Common::shared_ptr<Mutex> >& replaced) {
   // The whole subtree moves, not just this device: a subtree linked or
   // copied with children of its own would otherwise keep its old mutex
   // below the top, and a lock of the tree would not exclude it.
-  if (m_mutex.get() != mutex.get()) m_mutex = mutex;
+  if (m_mutex.get() != mutex.get()) {
+    replaced.push_back(m_mutex);
+    m_mutex = mutex;
+  }
   for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
-    if ((*it)->m_shareParentMutex) (*it)->AdoptMutex(mutex);
+    if ((*it)->m_shareParentMutex) (*it)->AdoptMutex(mutex, replaced);
   }
 }
 

@@ -29,6 +29,7 @@
 #define QMVLK_CORE_DEVICE_H_
 
 #include <string>
+#include <vector>
 
 #include "common/list.h"
 #include "common/mutex.h"
@@ -42,6 +43,7 @@
 
 namespace Core {
 
+class DeviceEventPublisher;
 class VisitorDevice;
 
 // The receiving side of associations.
@@ -90,6 +92,16 @@ class Device : public AttributePublisher,
   static Common::shared_ptr<Common::Synchronization::ProcessMutex> reenumMutex;
   // The context an operation holds when no re-enumeration runs it.
   static Common::shared_ptr<OperationContext> sm_idleContext;
+  // Announces each re-enumeration to its subscribers before it starts
+  // (core/device_event_publisher.h).
+  static Common::shared_ptr<DeviceEventPublisher> sm_eventPublisher;
+
+  // Subscribes subscriber to the device events of type; true exactly for
+  // ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE, whose subscribers'
+  // AddDevice receives each re-enumerated device before its re-enumeration
+  // begins. Any other type subscribes nothing.
+  static bool SubscribeDeviceEvent(const std::string& eventType,
+                                   Common::shared_ptr<DeviceSubscriber> subscriber);
 
   // Empty; a fresh mutex; shares its parent's mutex once linked.
   Device();
@@ -178,7 +190,8 @@ class Device : public AttributePublisher,
   typedef Common::list<OperationReturn> ResultList;
 
   // Rebuilds this device's subtree from the hardware, pass by pass, under
-  // reenumMutex and then the tree's mutex; the results of every operation
+  // reenumMutex and then the tree's mutex, once the before-re-enumerate
+  // event has reached its subscribers; the results of every operation
   // performed, then a summary record. The device must be linked into a
   // tree or be the module root. A re-enumeration started while this thread
   // already runs one is a programming error: debug builds stop with a
@@ -240,8 +253,10 @@ class Device : public AttributePublisher,
   Common::shared_ptr<Device> CloneTree();
 
  protected:
-  // Holds a device's mutex for its lifetime. It keeps its own share of the
-  // mutex, so a device that changes mutexes meanwhile cannot free it.
+  // Holds a device's mutex for its lifetime. It locks through the raw
+  // pointer: copying the handle would change its count, which is not safe
+  // while other threads lock the same tree. A call that replaces a
+  // device's mutex keeps the replaced handles alive until it returns.
   class Lock {
    public:
     explicit Lock(const Device& device);
@@ -250,7 +265,7 @@ class Device : public AttributePublisher,
     Lock& operator=(const Lock&) = delete;
 
    private:
-    Common::shared_ptr<Mutex> m_mutex;
+    Mutex* m_mutex;
   };
 
   // Registers the device's write operations when they are pending, with
@@ -272,7 +287,10 @@ class Device : public AttributePublisher,
 
   // Takes mutex for this device and every descendant that shares its
   // parent's mutex.
-  void AdoptMutex(const Common::shared_ptr<Mutex>& mutex);
+  // The handles it replaces go to replaced, which the caller keeps until
+  // its own locks are released.
+  void AdoptMutex(const Common::shared_ptr<Mutex>& mutex,
+                  std::vector<Common::shared_ptr<Mutex> >& replaced);
   Common::shared_ptr<DeviceOperation> FindOperation(const std::string& name);
   void DumpResult(const OperationReturn& result);
 };

@@ -72,9 +72,16 @@ class DeviceOperation : public VisitorDevice,
   static constexpr uint32_t kPassTopDownAlso = 0x2;
   static constexpr uint32_t kPassAssociation = 0x4;
   static constexpr uint32_t kPassBottomUp = 0x8;
-  static constexpr uint32_t kMaskOnDemand = 0x0;
+  // The masks that operations hand to the constructor: kMaskDefault for
+  // discover, association and most read operations, and for every
+  // on-demand (write) operation, which re-enumeration lists but never runs
+  // whatever its mask; kMaskWithBottomUp for the reads that also run in
+  // the bottom-up pass; kMaskPerformOnly for the reads that run only when
+  // performed.
   static constexpr uint32_t kMaskDefault = 0x7;
+  static constexpr uint32_t kMaskOnDemand = kMaskDefault;
   static constexpr uint32_t kMaskWithBottomUp = 0xF;
+  static constexpr uint32_t kMaskPerformOnly = 0x0;
 
   typedef Common::pair<EnAction, Attribute> Argument;
   typedef Common::list<Argument> Arguments;

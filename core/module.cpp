@@ -1,5 +1,9 @@
 #include "core/module.h"
 
+#include "core/attributes/nimbmod_event_source_tree_delta.h"
+#include "core/event_source.h"
+#include "core/tree_delta_source.h"
+
 namespace Interface {
 namespace NIMBMod {
 
@@ -14,6 +18,10 @@ void Initialize(bool& enableDebugXMLFile, bool& enableProfiling) {
   g_initialized = true;
   m_enableDebugXMLFile = enableDebugXMLFile;
   m_enableProfiling = enableProfiling;
+  Core::RegisterEventSourceCreator(
+      EventSourceTreeDelta::EVENT_SOURCE_NIMBMOD_TREE_DELTA,
+      Common::shared_ptr<Core::EventSourceCreatorBase>(
+          new Core::EventSourceCreator<Core::EventSourceNIMBModTreeDelta>()));
 }
 
 unsigned int GetVersionMajor() { return 8; }

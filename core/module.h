@@ -10,7 +10,8 @@
 namespace Interface {
 namespace NIMBMod {
 
-// The first call stores the two switches; later calls change nothing.
+// The first call stores the two switches and registers the tree-delta
+// event source (core/tree_delta_source.h); later calls change nothing.
 void Initialize(bool& enableDebugXMLFile, bool& enableProfiling);
 
 // Version 8.4.13.0. The revision has two entry points for two kinds of

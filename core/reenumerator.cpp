@@ -7,8 +7,10 @@
 #include "common/output_stream.h"
 #include "common/timer.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_event.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/debug_xml_visitor.h"
+#include "core/device_event_publisher.h"
 #include "core/device_factory.h"
 #include "core/module_switches.h"
 #include "core/operation_registry.h"
@@ -162,7 +164,19 @@ Device::ResultList Device::Reenumerate(ReenumeratePredicate& predicate) {
     return refused;
   }
   Lock lock(*this);
+  sm_eventPublisher->Publish(GetSelf());
   return Reenumerator::Run(*this, predicate);
+}
+
+bool Device::SubscribeDeviceEvent(
+    const std::string& eventType,
+    Common::shared_ptr<DeviceSubscriber> subscriber) {
+  if (eventType != Interface::NIMBMod::Event::
+                       ATTR_VALUE_DEVICE_EVENT_TYPE_BEFORE_REENUMERATE) {
+    return false;
+  }
+  sm_eventPublisher->Subscribe(subscriber);
+  return true;
 }
 
 // Refresh and Reset leave the locking to Reenumerate: taking the tree's

@@ -12,3 +12,28 @@ cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# ThreadSanitizer: a second build of the test programs whose code runs on
+# more than one thread (the device tree, re-enumeration, the read cache,
+# mutexes, events, threads, the synchronous worker, lock files, the
+# transport state of live devices).
+tsan_build=build/tsan
+tsan_tests=(
+  qmvlk_common_event_test qmvlk_common_global_lock_test
+  qmvlk_common_mutex_test qmvlk_common_named_semaphore_test
+  qmvlk_common_synchronous_process_test qmvlk_common_thread_test
+  qmvlk_common_timer_test qmvlk_core_controller_lock_test
+  qmvlk_core_device_test qmvlk_core_reenumerate_test
+  qmvlk_command_read_cache_test qmvlk_command_concrete_devices_test
+)
+cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQMVLK_TSAN=ON -DQMVLK_BENCH=OFF
+cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_tests[@]}"
+# Only these programs are built here, so they are run directly rather than
+# through ctest (which would list every other program as not built).
+for t in "${tsan_tests[@]}"; do
+  echo "ThreadSanitizer: $t"
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    "$(find "$tsan_build" -type f -name "$t" -perm -u+x | head -n 1)" \
+    --gtest_brief=1
+done

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -50,40 +51,40 @@ constexpr std::size_t kWrappedCode = 16;
 constexpr std::uint8_t kWrappedSsp = 0x18;
 constexpr std::uint8_t kWrappedSmp = 0x17;
 
-std::string Text(const nlohmann::json& j, const char* key, const std::string& fallback) {
-  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
-}
-
 void* AddressOf(std::uint64_t address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
 
 }  // namespace
 
-AacraidAdapter::AacraidAdapter(const nlohmann::json& d) {
-  m_name = Text(d, "name", "0");
-  m_boardId = Text(d, "boardId", "");
-  m_pciId = Text(d, "pciId", "");
-  m_driverText = Text(d, "driverText", "1.2.3[100]");
-  m_supplemental = d.value("supplemental", true);
-  if (d.contains("virtualDevice"))
-    for (std::size_t i = 0; i < 3 && i < d["virtualDevice"].size(); ++i)
-      m_virtual[i] = d["virtualDevice"][i].get<std::uint16_t>();
-  if (d.contains("revision"))
-    for (std::size_t i = 0; i < 4 && i < d["revision"].size(); ++i) m_revision[i] = d["revision"][i].get<std::uint32_t>();
-  for (const auto& n : d.value("devices", nlohmann::json::array())) {
-    auto device = std::make_unique<Device>();
-    device->channel = n.value("channel", 0u);
-    device->target = n.value("target", 0u);
-    device->lun = n.value("lun", 0u);
-    if (n.contains("lunAddress")) {
-      device->behindController = true;
-      device->lunAddress = ParseSasAddress(n["lunAddress"].get<std::string>());
+AacraidAdapter::AacraidAdapter(const nlohmann::json& d, std::string& error)
+    : m_name("0"), m_driverText("1.2.3[100]") {
+  const nlohmann::json* devices = nullptr;
+  if (!Json::ReadText(d, "name", m_name, error) || !Json::ReadText(d, "boardId", m_boardId, error) ||
+      !Json::ReadText(d, "pciId", m_pciId, error) || !Json::ReadText(d, "driverText", m_driverText, error) ||
+      !Json::ReadFlag(d, "supplemental", m_supplemental, error) ||
+      !Json::ReadNumbers(d, "virtualDevice", m_virtual, 3, error) ||
+      !Json::ReadNumbers(d, "revision", m_revision, 4, error) || !Json::ReadList(d, "devices", devices, error))
+    return;
+  if (devices == nullptr) return;
+  for (const auto& n : *devices) {
+    if (!n.is_object()) {
+      error = "\"devices\" holds a non-object entry: " + Json::Describe(n);
+      return;
     }
-    if (Text(n, "type", "") == "expander") {
+    auto device = std::make_unique<Device>();
+    std::string type;
+    if (!Json::Read(n, "channel", device->channel, error) || !Json::Read(n, "target", device->target, error) ||
+        !Json::Read(n, "lun", device->lun, error) || !ReadSasAddress(n, "lunAddress", device->lunAddress, error) ||
+        !Json::ReadText(n, "type", type, error))
+      return;
+    device->behindController = n.contains("lunAddress");
+    if (type == "expander") {
       device->expander = true;
-      device->sasAddress = ParseSasAddress(Text(n, "sasAddress", ""));
-      device->phyCount = n.value("phyCount", std::uint8_t{0});
+      if (!ReadSasAddress(n, "sasAddress", device->sasAddress, error) ||
+          !Json::Read(n, "phyCount", device->phyCount, error))
+        return;
     } else {
-      device->drive = std::make_unique<SimulatedDrive>(n);
+      device->drive = std::make_unique<SimulatedDrive>(n, error);
+      if (!error.empty()) return;
     }
     m_devices.push_back(std::move(device));
   }

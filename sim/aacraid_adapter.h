@@ -29,7 +29,8 @@ namespace Sim {
 
 class AacraidAdapter {
  public:
-  explicit AacraidAdapter(const nlohmann::json& description);
+  // A description not of that form leaves error set (the first fault).
+  AacraidAdapter(const nlohmann::json& description, std::string& error);
 
   const std::string& Name() const { return m_name; }
   std::string ProcText() const;

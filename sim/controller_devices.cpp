@@ -6,6 +6,7 @@
 
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
+#include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
 
 namespace Sim {
@@ -119,6 +120,7 @@ SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::ui
   identity.blocks = logical->sizeBlocks;
   identity.uniqueId = ReportedUniqueId(controller, number);
   identity.revision = controller.firmwareVersion;
+  identity.blockSize = LogicalDriveBlockSize(controller, number);
   volume->SetIdentity(identity);
   return volume.get();
 }
@@ -128,7 +130,8 @@ SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann:
   KeptDrive& kept = m_drives[key];
   if (!kept.drive || kept.description != text) {
     kept.description = text;
-    kept.drive = std::make_unique<SimulatedDrive>(description);
+    std::string unused;  // descriptions made here, or checked when the topology was loaded
+    kept.drive = std::make_unique<SimulatedDrive>(description, unused);
   }
   return kept.drive.get();
 }

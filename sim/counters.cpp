@@ -39,8 +39,14 @@ std::uint64_t Counters::Opens(const std::string& path) const {
   return Lookup(m_opens, path);
 }
 
+std::uint64_t Counters::HostRescans(const std::string& host) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_hostRescans, host);
+}
+
 void Counters::Reset() {
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_hostRescans.clear();
   m_commands.clear();
   m_scsiCommands.clear();
   m_ioctls.clear();
@@ -65,6 +71,11 @@ void Counters::CountIoctl(unsigned long request) {
 void Counters::CountOpen(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   ++m_opens[path];
+}
+
+void Counters::CountHostRescan(const std::string& host) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_hostRescans[host];
 }
 
 }  // namespace Sim

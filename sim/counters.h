@@ -22,12 +22,17 @@ class Counters {
   std::uint64_t Ioctls(unsigned long request) const;
   // Open calls on a path, whatever their result.
   std::uint64_t Opens(const std::string& path) const;
+  // Writes to the rescan file of a SCSI host ("/sys/class/scsi_host/host3"
+  // for ".../host3/rescan"). The simulated platform takes them in and
+  // changes nothing.
+  std::uint64_t HostRescans(const std::string& host) const;
   void Reset();
 
   void CountCommand(std::uint8_t opcode);
   void CountScsiCommand(std::uint8_t opcode);
   void CountIoctl(unsigned long request);
   void CountOpen(const std::string& path);
+  void CountHostRescan(const std::string& host);
 
  private:
   mutable std::mutex m_mutex;
@@ -35,6 +40,7 @@ class Counters {
   std::map<std::uint8_t, std::uint64_t> m_scsiCommands;
   std::map<unsigned long, std::uint64_t> m_ioctls;
   std::map<std::string, std::uint64_t> m_opens;
+  std::map<std::string, std::uint64_t> m_hostRescans;
 };
 
 }  // namespace Sim

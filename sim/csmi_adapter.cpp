@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -61,15 +62,6 @@ constexpr std::size_t kSspResponseSize = 256;
 constexpr std::size_t kSspTransferred = 356;
 constexpr std::size_t kSspData = 360;
 
-std::string Text(const nlohmann::json& j, const char* key) {
-  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
-}
-
-void ReadRevision(const nlohmann::json& j, const char* key, std::uint16_t* out) {
-  if (!j.contains(key) || !j[key].is_array()) return;
-  for (std::size_t i = 0; i < 4 && i < j[key].size(); ++i) out[i] = j[key][i].get<std::uint16_t>();
-}
-
 std::string AddressText(const std::uint8_t* address) {
   static const char* digits = "0123456789ABCDEF";
   std::string text;
@@ -80,42 +72,41 @@ std::string AddressText(const std::uint8_t* address) {
   return text;
 }
 
-std::vector<std::string> Names(const nlohmann::json& j) {
-  std::vector<std::string> names;
-  if (j.is_array())
-    for (const auto& n : j) names.push_back(n.is_string() ? n.get<std::string>() : std::string());
-  return names;
-}
-
 }  // namespace
 
-CsmiAdapter::CsmiAdapter(const nlohmann::json& d) {
-  if (d.contains("controllerNumber")) m_controllerNumber = d["controllerNumber"].get<std::uint32_t>();
-  m_serialNumber = Text(d, "serialNumber");
-  if (d.contains("slot")) m_slot = d["slot"].get<std::uint16_t>();
-  ReadRevision(d, "firmware", m_firmware);
-  ReadRevision(d, "bios", m_bios);
-  ReadRevision(d, "driverRevision", m_driverRevision);
-  if (d.contains("status")) m_status = d["status"].get<std::uint32_t>();
-  if (d.contains("pciLocation")) {
-    const auto& p = d["pciLocation"];
-    m_bus = p.value("bus", std::uint8_t{0});
-    m_device = p.value("device", std::uint8_t{0});
-    m_function = p.value("function", std::uint8_t{0});
-  }
-  m_sasAddress = ParseSasAddress(Text(d, "sasAddress"));
-  m_phys = Names(d.value("phys", nlohmann::json::array()));
-  for (const auto& n : d.value("devices", nlohmann::json::array())) {
+CsmiAdapter::CsmiAdapter(const nlohmann::json& d, std::string& error) {
+  const nlohmann::json* location = nullptr;
+  const nlohmann::json* devices = nullptr;
+  if (!Json::Read(d, "controllerNumber", m_controllerNumber, error) ||
+      !Json::ReadText(d, "serialNumber", m_serialNumber, error) || !Json::Read(d, "slot", m_slot, error) ||
+      !Json::ReadNumbers(d, "firmware", m_firmware, 4, error) || !Json::ReadNumbers(d, "bios", m_bios, 4, error) ||
+      !Json::ReadNumbers(d, "driverRevision", m_driverRevision, 4, error) ||
+      !Json::Read(d, "status", m_status, error) || !Json::ReadObject(d, "pciLocation", location, error) ||
+      !ReadSasAddress(d, "sasAddress", m_sasAddress, error) || !Json::ReadTexts(d, "phys", m_phys, error, true) ||
+      !Json::ReadList(d, "devices", devices, error))
+    return;
+  if (location != nullptr && (!Json::Read(*location, "bus", m_bus, error) ||
+                              !Json::Read(*location, "device", m_device, error) ||
+                              !Json::Read(*location, "function", m_function, error)))
+    return;
+  if (devices == nullptr) return;
+  for (const auto& n : *devices) {
+    if (!n.is_object()) {
+      error = "\"devices\" holds a non-object entry: " + Json::Describe(n);
+      return;
+    }
     auto node = std::make_unique<Node>();
-    node->name = Text(n, "name");
-    node->sasAddress = ParseSasAddress(Text(n, "sasAddress"));
-    node->virtualPhy = n.value("virtual", false);
-    if (Text(n, "type") == "expander") {
+    std::string type;
+    if (!Json::ReadText(n, "name", node->name, error) || !ReadSasAddress(n, "sasAddress", node->sasAddress, error) ||
+        !Json::ReadFlag(n, "virtual", node->virtualPhy, error) || !Json::ReadText(n, "type", type, error))
+      return;
+    if (type == "expander") {
       node->expander = true;
-      node->fanout = n.value("fanout", false);
-      node->phys = Names(n.value("phys", nlohmann::json::array()));
+      if (!Json::ReadFlag(n, "fanout", node->fanout, error) || !Json::ReadTexts(n, "phys", node->phys, error, true))
+        return;
     } else {
-      node->drive = std::make_unique<SimulatedDrive>(n);
+      node->drive = std::make_unique<SimulatedDrive>(n, error);
+      if (!error.empty()) return;
     }
     m_nodes.push_back(std::move(node));
   }

@@ -32,7 +32,8 @@ namespace Sim {
 
 class CsmiAdapter {
  public:
-  explicit CsmiAdapter(const nlohmann::json& description);
+  // A description not of that form leaves error set (the first fault).
+  CsmiAdapter(const nlohmann::json& description, std::string& error);
 
   std::uint32_t ControllerNumber() const { return m_controllerNumber; }
   // An ioctl on the control node addressed to this adapter; 0 or the

@@ -1,5 +1,6 @@
 #include "sim/enclosure_pages.h"
 
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -20,34 +21,39 @@ void AppendDescriptor(std::vector<std::uint8_t>& page, const std::string& text) 
   page.insert(page.end(), text.begin(), text.end());
 }
 
-std::string Text(const nlohmann::json& j, const char* key, const std::string& fallback) {
-  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
-}
-
-std::uint8_t Number(const nlohmann::json& j, const char* key) {
-  return j.contains(key) && j[key].is_number_unsigned() ? j[key].get<std::uint8_t>() : 0;
+bool NotAnObject(const char* key, const nlohmann::json& item, std::string& error) {
+  error = std::string("\"") + key + "\" holds a non-object entry: " + Json::Describe(item);
+  return false;
 }
 
 }  // namespace
 
-EnclosureModel EnclosureModel::FromJson(const nlohmann::json& j) {
-  EnclosureModel model;
-  if (!j.is_object()) return model;
-  model.vendor = Text(j, "vendor", model.vendor);
-  model.product = Text(j, "product", model.product);
-  model.revision = Text(j, "revision", model.revision);
-  if (j.contains("groups"))
-    for (const auto& g : j["groups"]) {
+bool EnclosureModel::Read(const nlohmann::json& j, EnclosureModel& model, std::string& error) {
+  const nlohmann::json* groups = nullptr;
+  const nlohmann::json* versions = nullptr;
+  if (!Json::ReadText(j, "vendor", model.vendor, error) || !Json::ReadText(j, "product", model.product, error) ||
+      !Json::ReadText(j, "revision", model.revision, error) || !Json::ReadList(j, "groups", groups, error) ||
+      !Json::ReadList(j, "versions", versions, error))
+    return false;
+  if (groups != nullptr)
+    for (const auto& g : *groups) {
+      if (!g.is_object()) return NotAnObject("groups", g, error);
       ElementGroup group;
-      group.elementType = Number(g, "type");
-      group.count = Number(g, "count");
-      group.overallText = Text(g, "overall", "");
-      group.elementText = Text(g, "element", "");
+      if (!Json::Read(g, "type", group.elementType, error) || !Json::Read(g, "count", group.count, error) ||
+          !Json::ReadText(g, "overall", group.overallText, error) ||
+          !Json::ReadText(g, "element", group.elementText, error))
+        return false;
       model.groups.push_back(group);
     }
-  if (j.contains("versions"))
-    for (const auto& v : j["versions"]) model.componentVersions.emplace_back(Number(v, "type"), Text(v, "version", ""));
-  return model;
+  if (versions != nullptr)
+    for (const auto& v : *versions) {
+      if (!v.is_object()) return NotAnObject("versions", v, error);
+      std::uint8_t type = 0;
+      std::string version;
+      if (!Json::Read(v, "type", type, error) || !Json::ReadText(v, "version", version, error)) return false;
+      model.componentVersions.emplace_back(type, version);
+    }
+  return true;
 }
 
 std::vector<std::uint8_t> ConfigurationPage(const EnclosureModel& model) {

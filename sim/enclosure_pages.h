@@ -31,7 +31,8 @@ struct EnclosureModel {
 
   // {"vendor", "product", "revision", "groups": [{"type", "count",
   // "overall", "element"}], "versions": [{"type", "version"}]}
-  static EnclosureModel FromJson(const nlohmann::json& j);
+  // false with a reason when j is not of that form.
+  static bool Read(const nlohmann::json& j, EnclosureModel& model, std::string& error);
 };
 
 std::vector<std::uint8_t> ConfigurationPage(const EnclosureModel& model);

@@ -4,7 +4,9 @@
 #include <array>
 #include <string>
 
+#include "sim/enclosure_pages.h"
 #include "sim/hex_text.h"
+#include "sim/json_values.h"
 #include "sim/lun_reports.h"
 
 namespace Sim {
@@ -19,6 +21,22 @@ bool DriveHasNumber(const Controller& controller, std::uint16_t number) {
 }
 
 }  // namespace
+
+bool CheckEnclosureProcessors(const Controller& controller, std::string& error) {
+  for (const Enclosure& enclosure : controller.enclosures) {
+    const nlohmann::json* sep = nullptr;
+    std::uint64_t number = 0;
+    EnclosureModel model;
+    std::string fault;
+    if (!Json::ReadObject(enclosure.extra, kSepKey, sep, fault) ||
+        (sep != nullptr && (!Json::Read(*sep, "number", number, fault) || !EnclosureModel::Read(*sep, model, fault)))) {
+      error = "controller " + controller.name + ", enclosure " + enclosure.port + ":" +
+              std::to_string(enclosure.box) + ": " + fault;
+      return false;
+    }
+  }
+  return true;
+}
 
 std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controller) {
   std::vector<EnclosureProcessor> processors;

@@ -33,4 +33,8 @@ inline constexpr std::uint16_t kLastSepNumber = 0x3EFF;
 // In enclosure order.
 std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controller);
 
+// False with a reason when a "sep" of the controller's enclosures is not
+// of the form above; run once when the topology is loaded.
+bool CheckEnclosureProcessors(const Controller& controller, std::string& error);
+
 }  // namespace Sim

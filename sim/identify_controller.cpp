@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/controller_information.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -60,9 +61,6 @@ std::vector<std::uint8_t> BuildIdentifyController(const Controller& controller) 
     Bytes::Put16(p, kOffsetExtendedNonDiskMap, static_cast<std::uint16_t>(extendedNonDisk));
   }
 
-  // Every simulated controller splits and joins mirrored arrays (the mirror
-  // drive pairs, 0x5D, answer for it).
-  Bytes::Put8(p, kMoreControllerFlags, static_cast<std::uint8_t>(0x10 | (extendedMaps ? 0x40 : 0)));
   Bytes::Put16(p, kMaximumLogicalDevices, controller.limits.maxLogicalDrives);
   Bytes::Put16(p, kMaximumPhysicalDevices, controller.limits.maxPhysicalDrives);
   Bytes::Put16(p, kMaximumDrivesPerLogicalUnit, controller.limits.maxDrivesPerLogicalDrive);
@@ -74,6 +72,10 @@ std::vector<std::uint8_t> BuildIdentifyController(const Controller& controller) 
   Bytes::PutText(p, kVendorId, 8, kVendorName, ' ');
   Bytes::PutText(p, kProductId, 16, ProductIdOf(controller), ' ');
   Bytes::Put32(p, kFixedStructureLength, static_cast<std::uint32_t>(kFixedSize));
+
+  // Flag words, features, limits, link and revisions
+  // (sim/controller_information.h).
+  PutIdentifyFeatures(controller, data);
   return data;
 }
 

@@ -20,8 +20,6 @@ inline constexpr std::size_t kBoardId = 26;                    // u32
 inline constexpr std::size_t kBigDrivePresentMap = 54;         // 16 bytes, drives 0..127
 inline constexpr std::size_t kBigExternalDriveMap = 70;        // 16 bytes
 inline constexpr std::size_t kBigNonDiskMap = 86;              // 16 bytes
-// u8: 0x10 mirrors can be split and joined, 0x40 extended drive maps.
-inline constexpr std::size_t kMoreControllerFlags = 145;
 inline constexpr std::size_t kMaximumLogicalDevices = 152;     // u16
 inline constexpr std::size_t kExtendedLogicalUnitCount = 154;  // u16
 inline constexpr std::size_t kMaximumPhysicalDevices = 156;    // u16

@@ -4,6 +4,48 @@
 
 namespace Sim::Json {
 
+namespace {
+
+constexpr std::size_t kDescribeLength = 60;
+
+std::string Quoted(const char* key) { return std::string("\"") + key + "\""; }
+
+// The deepest nesting of [ and { in text, strings skipped; stops counting
+// once past limit.
+std::size_t Depth(const std::string& text, std::size_t limit) {
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) deepest = depth;
+      if (deepest > limit) return deepest;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+}  // namespace
+
+bool Parse(const std::string& text, nlohmann::json& out) {
+  if (Depth(text, kMaxDepth) > kMaxDepth) return false;
+  out = nlohmann::json::parse(text, nullptr, false);
+  return !out.is_discarded();
+}
+
 bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out) {
   if (value.is_number_unsigned()) {
     out = value.get<std::uint64_t>();
@@ -15,8 +57,8 @@ bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out) {
     out = static_cast<std::uint64_t>(v);
     return true;
   }
-  if (!value.is_string()) return false;
-  const std::string text = value.get<std::string>();
+  if (!value.is_string()) return false;  // a fraction or exponent form is no count
+  const std::string& text = value.get_ref<const std::string&>();
   std::size_t i = 0;
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -44,13 +86,19 @@ bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out) {
   return true;
 }
 
+std::string Describe(const nlohmann::json& value) {
+  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > kDescribeLength) text = text.substr(0, kDescribeLength) + "...";
+  return text;
+}
+
 bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t max, std::uint64_t& out,
                   std::string& error) {
   const auto it = object.find(key);
   if (it == object.end()) return true;
   std::uint64_t value = 0;
   if (!ToUnsigned(*it, value) || value > max) {
-    error = std::string("\"") + key + "\" is not a number in range: " + it->dump();
+    error = Quoted(key) + " is not a whole number from 0 to " + std::to_string(max) + ": " + Describe(*it);
     return false;
   }
   out = value;
@@ -61,10 +109,67 @@ bool ReadText(const nlohmann::json& object, const char* key, std::string& out, s
   const auto it = object.find(key);
   if (it == object.end()) return true;
   if (!it->is_string()) {
-    error = std::string("\"") + key + "\" is not a text: " + it->dump();
+    error = Quoted(key) + " is not a text: " + Describe(*it);
     return false;
   }
   out = it->get<std::string>();
+  return true;
+}
+
+bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_boolean()) {
+    error = Quoted(key) + " is not true or false: " + Describe(*it);
+    return false;
+  }
+  out = it->get<bool>();
+  return true;
+}
+
+bool ReadTexts(const nlohmann::json& object, const char* key, std::vector<std::string>& out, std::string& error,
+               bool allowNull) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array()) {
+    error = Quoted(key) + " is not a list: " + Describe(*it);
+    return false;
+  }
+  out.clear();
+  for (const auto& item : *it) {
+    if (allowNull && item.is_null()) {
+      out.emplace_back();
+    } else if (item.is_string()) {
+      out.push_back(item.get<std::string>());
+    } else {
+      error = Quoted(key) + " holds a non-text entry: " + Describe(item);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadObject(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error) {
+  out = nullptr;
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_object()) {
+    error = Quoted(key) + " is not an object: " + Describe(*it);
+    return false;
+  }
+  out = &*it;
+  return true;
+}
+
+bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error) {
+  out = nullptr;
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array()) {
+    error = Quoted(key) + " is not a list: " + Describe(*it);
+    return false;
+  }
+  out = &*it;
   return true;
 }
 

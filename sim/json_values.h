@@ -1,22 +1,42 @@
-// Reading numbers from topology JSON: a plain number, or a text in decimal
-// or with a "0x" prefix in hex (ids and opcodes read best in hex).
+// Reading values from topology JSON. A topology is written by hand, so
+// every read checks the value's kind and range and says which key is wrong;
+// nothing here throws, converts a fraction or truncates. Numbers are plain
+// non-negative integers, or texts in decimal or with a "0x" prefix in hex
+// (ids and opcodes read best in hex).
+//
+// Each Read... takes the key of an object, leaves out untouched when the
+// key is absent, and on a fault returns false with a one-line reason that
+// starts with the key. Every reader of a topology key calls these.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace Sim::Json {
 
+// Deepest nesting of lists and objects a topology text may have.
+constexpr std::size_t kMaxDepth = 64;
+
+// Parses text into out; false when it is not JSON or nests deeper than
+// kMaxDepth (each value deeper down costs stack when copied or written).
+bool Parse(const std::string& text, nlohmann::json& out);
+
 bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out);
 
-// Reads key of object into out when present; false with a reason when the
-// value is not a number that fits max.
+// The value as JSON text, cut short for an error message.
+std::string Describe(const nlohmann::json& value);
+
 bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t max, std::uint64_t& out,
                   std::string& error);
 
 template <typename T>
+concept Unsigned = std::unsigned_integral<T> && !std::same_as<T, bool>;
+
+template <Unsigned T>
 bool Read(const nlohmann::json& object, const char* key, T& out, std::string& error) {
   std::uint64_t value = out;
   if (!ReadUnsigned(object, key, static_cast<std::uint64_t>(static_cast<T>(~T{0})), value, error)) return false;
@@ -25,6 +45,38 @@ bool Read(const nlohmann::json& object, const char* key, T& out, std::string& er
 }
 
 bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error);
+bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error);
+
+// A list of at most count numbers into out[0..]; entries past the list's
+// end keep their values.
+template <Unsigned T>
+bool ReadNumbers(const nlohmann::json& object, const char* key, T* out, std::size_t count, std::string& error) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array() || it->size() > count) {
+    error = std::string("\"") + key + "\" is not a list of up to " + std::to_string(count) +
+            " numbers: " + Describe(*it);
+    return false;
+  }
+  for (std::size_t i = 0; i < it->size(); ++i) {
+    std::uint64_t value = 0;
+    if (!ToUnsigned((*it)[i], value) || value > static_cast<std::uint64_t>(static_cast<T>(~T{0}))) {
+      error = std::string("\"") + key + "\" holds a number out of range: " + Describe((*it)[i]);
+      return false;
+    }
+    out[i] = static_cast<T>(value);
+  }
+  return true;
+}
+
+// A list of texts; with allowNull a null entry reads as an empty text.
+bool ReadTexts(const nlohmann::json& object, const char* key, std::vector<std::string>& out, std::string& error,
+               bool allowNull = false);
+
+// The object or list at key, or null when the key is absent; false when
+// the value is of another kind.
+bool ReadObject(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error);
+bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error);
 
 // "0x1D5A" style text for ids written back to the file.
 std::string Hex(std::uint64_t value, int digits);

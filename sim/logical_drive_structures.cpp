@@ -134,9 +134,7 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   // the same).
   const bool beyondTable = drive.sizeBlocks / (kSectors * kHeads) > kMaxCylinderCount;
   Bytes::Put64(p, kBigBlocksInLogicalDrive, beyondTable ? drive.sizeBlocks : 0);
-  const PhysicalDrive* first =
-      placed->dataDrives.empty() ? nullptr : DriveMaps::FindDrive(controller, placed->dataDrives.front());
-  Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(first != nullptr ? first->blockSize : 512));
+  Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(LogicalDriveBlockSize(controller, number)));
   Bytes::Put8(p, kNumberOfParityGroups, layout.parityGroups);
   PutParameterTable(data, drive.sizeBlocks);
   Bytes::Put16(p, kDistribution, drive.stripeSize);
@@ -151,6 +149,14 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   Bytes::Put64(p, kExtendedBlocksPerDrive, placed->blocksPerDrive);
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   return data;
+}
+
+std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t number) {
+  const std::optional<Placed> placed = Place(controller, number);
+  const PhysicalDrive* first = !placed || placed->dataDrives.empty()
+                                   ? nullptr
+                                   : DriveMaps::FindDrive(controller, placed->dataDrives.front());
+  return first != nullptr && first->blockSize != 0 ? first->blockSize : 512;
 }
 
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number) {

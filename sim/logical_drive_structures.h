@@ -102,6 +102,9 @@ inline constexpr std::size_t kFixedSize = 1024;
 // The records of the controller's logical drive numbered number; null when
 // the controller has no such logical drive.
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number);
+// The logical drive's block size: that of its array's first data drive,
+// 512 when it has none (the configuration record reports the same).
+std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t number);
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number);
 // On controllers with more than 256 drives the entries of every drive
 // follow the fixed part, at the extended offset.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -19,19 +20,14 @@ constexpr std::size_t kCdw10 = 40;
 constexpr std::size_t kResult = 68;
 constexpr int kInvalidField = 0x0002;
 
-std::string Text(const nlohmann::json& j, const char* key, const std::string& fallback) {
-  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
-}
-
 }  // namespace
 
-NvmeDrive::NvmeDrive(const nlohmann::json& d) {
-  m_node = Text(d, "node", "/dev/nvme0");
-  m_serialNumber = Text(d, "serialNumber", "SIMNVME0001");
-  m_model = Text(d, "model", "Corvex N100 NVMe");
-  m_firmware = Text(d, "firmware", "N1.0");
-  m_temperature = d.value("temperatureKelvin", std::uint16_t{310});
-  m_percentageUsed = d.value("percentageUsed", std::uint8_t{0});
+NvmeDrive::NvmeDrive(const nlohmann::json& d, std::string& error)
+    : m_node("/dev/nvme0"), m_serialNumber("SIMNVME0001"), m_model("Corvex N100 NVMe"), m_firmware("N1.0") {
+  (void)(Json::ReadText(d, "node", m_node, error) && Json::ReadText(d, "serialNumber", m_serialNumber, error) &&
+         Json::ReadText(d, "model", m_model, error) && Json::ReadText(d, "firmware", m_firmware, error) &&
+         Json::Read(d, "temperatureKelvin", m_temperature, error) &&
+         Json::Read(d, "percentageUsed", m_percentageUsed, error));
 }
 
 int NvmeDrive::AdminCommand(std::uint8_t* c) {

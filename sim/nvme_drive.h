@@ -16,7 +16,8 @@ namespace Sim {
 
 class NvmeDrive {
  public:
-  explicit NvmeDrive(const nlohmann::json& description);
+  // A description not of that form leaves error set (the first fault).
+  NvmeDrive(const nlohmann::json& description, std::string& error);
 
   const std::string& Node() const { return m_node; }
   // NVME_IOCTL_ADMIN_CMD: 0, a positive NVMe status, or the negated errno.

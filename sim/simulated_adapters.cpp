@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -12,32 +13,69 @@ namespace {
 constexpr unsigned long kNvmeAdminCommand = 0xC0484E41ul;
 constexpr unsigned kFirstMinor = 200;
 constexpr char kAacDevicePrefix[] = "/dev/aac-ctl";
+constexpr std::size_t kCsmiHeaderReturnCode = 8;
 
 std::string AacLink(std::size_t k) { return "/dev/aac" + std::to_string(k); }
 std::string AacDevice(std::size_t k) { return kAacDevicePrefix + std::to_string(k); }
 
 }  // namespace
 
-void SimulatedAdapters::Build(const Topology& topology) {
+template <typename Adapter>
+bool SimulatedAdapters::BuildList(const nlohmann::json& description, const char* key,
+                                  std::vector<std::unique_ptr<Adapter>>& out, std::string& error) {
+  const nlohmann::json* list = nullptr;
+  if (!Json::ReadList(description, key, list, error)) return false;
+  if (list == nullptr) return true;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& item = (*list)[i];
+    std::string fault;
+    if (!item.is_object()) {
+      fault = "is not an object: " + Json::Describe(item);
+    } else {
+      auto adapter = std::make_unique<Adapter>(item, fault);
+      if (fault.empty()) out.push_back(std::move(adapter));
+    }
+    if (!fault.empty()) {
+      error = std::string("\"") + key + "\" entry " + std::to_string(i) + ": " + fault;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SimulatedAdapters::Build(const Topology& topology, std::string& error) {
   nlohmann::json description = nlohmann::json::object();
-  for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives"})
+  for (const char* key : {"hostBusAdapters", "aacraidAdapters", "nvmeDrives", "csmiUnknownControllerReturnCode"})
     if (topology.extra.contains(key)) description[key] = topology.extra[key];
   const std::string text = description.dump();
-  if (text == m_built && !m_built.empty()) return;
+  if (text == m_built && !m_built.empty()) {
+    if (m_error.empty()) return true;
+    error = m_error;
+    return false;
+  }
   m_built = text;
+  m_error.clear();
   m_hostBusAdapters.clear();
   m_aacraid.clear();
   m_nvme.clear();
-  for (const auto& j : description.value("hostBusAdapters", nlohmann::json::array()))
-    m_hostBusAdapters.push_back(std::make_unique<CsmiAdapter>(j));
-  for (const auto& j : description.value("aacraidAdapters", nlohmann::json::array()))
-    m_aacraid.push_back(std::make_unique<AacraidAdapter>(j));
+  m_answerUnknownController = description.contains("csmiUnknownControllerReturnCode");
+  m_unknownControllerReturnCode = 0;
+  if (!Json::Read(description, "csmiUnknownControllerReturnCode", m_unknownControllerReturnCode, m_error) ||
+      !BuildList(description, "hostBusAdapters", m_hostBusAdapters, m_error) ||
+      !BuildList(description, "aacraidAdapters", m_aacraid, m_error) ||
+      !BuildList(description, "nvmeDrives", m_nvme, m_error)) {
+    m_hostBusAdapters.clear();
+    m_aacraid.clear();
+    m_nvme.clear();
+    m_answerUnknownController = false;
+    error = m_error;
+    return false;
+  }
   // The driver's files are examined in byte order of their names, and the
   // k-th of them is reached through /dev/aac<k>.
   std::sort(m_aacraid.begin(), m_aacraid.end(),
             [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
-  for (const auto& j : description.value("nvmeDrives", nlohmann::json::array()))
-    m_nvme.push_back(std::make_unique<NvmeDrive>(j));
+  return true;
 }
 
 void SimulatedAdapters::AddFiles(VirtualFiles& files) const {
@@ -73,7 +111,10 @@ int SimulatedAdapters::Ioctl(const std::string& node, unsigned long request, voi
     // The header's controller number picks the adapter; the driver knows
     // no other.
     CsmiAdapter* adapter = HostBusAdapter(Bytes::Get32(bytes, 0));
-    return adapter == nullptr ? -ENODEV : adapter->Ioctl(request, bytes);
+    if (adapter != nullptr) return adapter->Ioctl(request, bytes);
+    if (!m_answerUnknownController) return -ENODEV;
+    Bytes::Put32(bytes, kCsmiHeaderReturnCode, m_unknownControllerReturnCode);
+    return 0;
   }
   for (std::size_t k = 0; k < m_aacraid.size(); ++k)
     if (node == AacDevice(k)) return m_aacraid[k]->Ioctl(request, bytes);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "sim/bus_parameters.h"
+#include "sim/controller_information.h"
 #include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
@@ -50,6 +51,13 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
       {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
+      {kOpcodeSenseExpansionAbility, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseControllerParameters, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseSubsystemInformation, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseSurfaceStatus, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseMnpStatus, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -155,6 +163,29 @@ void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExch
 
 void SimulatedController::SenseBusParameters(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildBusParameters(Model(), command.commandValue), exchange);
+}
+
+void SimulatedController::SenseControllerInformation(const Command& command, ScsiExchange& exchange) {
+  const Controller& model = Model();
+  std::optional<std::vector<std::uint8_t>> reply;
+  switch (command.opcode) {
+    case kOpcodeSenseExpansionAbility: reply = BuildExpansionAbility(model); break;
+    case kOpcodeSenseControllerParameters: reply = BuildControllerParameters(model); break;
+    case kOpcodeSenseSubsystemInformation: reply = BuildSubsystemInformation(model); break;
+    case kOpcodeSenseSurfaceStatus: reply = BuildSurfaceStatus(model); break;
+    case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
+    case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
+    case kOpcodeSenseCacheConfigStatus:
+      if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
+        reply = BuildCacheConfigStatus(model);
+      } else if ((command.commandValue >> 16) == kCacheRamInfoFunction) {
+        reply = BuildCacheRamInfo(model);
+      }
+      // Other logical-unit cache reports are not simulated.
+      break;
+    default: break;
+  }
+  ReplyOrRefuse(reply, exchange);
 }
 
 void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExchange& exchange) {

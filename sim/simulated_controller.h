@@ -81,6 +81,10 @@ class SimulatedController {
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);
   void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);
+  // The controller-wide senses of sim/controller_information.h; 0xC1
+  // answers the cache configuration status, or the logical-unit cache
+  // memory report when the request asks for it.
+  void SenseControllerInformation(const Command& command, ScsiExchange& exchange);
   // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
   // command value names, as many as the transfer length counts.
   void TransferLogicalDrive(const Command& command, ScsiExchange& exchange);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/scsi_replies.h"
 
@@ -27,14 +28,6 @@ constexpr std::uint8_t kServiceActionIn16 = 0x9E;
 constexpr std::uint8_t kAscLbaOutOfRange = 0x21;
 constexpr std::uint8_t kSenseKeyRecovered = 0x01;
 
-std::string Text(const nlohmann::json& j, const char* key, const std::string& fallback) {
-  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : fallback;
-}
-
-std::uint64_t Number(const nlohmann::json& j, const char* key, std::uint64_t fallback) {
-  return j.contains(key) && j[key].is_number_unsigned() ? j[key].get<std::uint64_t>() : fallback;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -51,20 +44,35 @@ std::array<std::uint8_t, 8> ParseSasAddress(const std::string& text) {
   return address;
 }
 
-SimulatedDrive::SimulatedDrive(const nlohmann::json& d) {
-  const std::string type = Text(d, "type", "sas");
+bool ReadSasAddress(const nlohmann::json& object, const char* key, std::array<std::uint8_t, 8>& out,
+                    std::string& error) {
+  std::string text;
+  if (!Json::ReadText(object, key, text, error)) return false;
+  if (!object.contains(key)) return true;
+  const bool hex = text.size() == 16 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (!hex) {
+    error = std::string("\"") + key + "\" is not a SAS address of 16 hex digits: \"" + text.substr(0, 40) + "\"";
+    return false;
+  }
+  out = ParseSasAddress(text);
+  return true;
+}
+
+SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
+  std::string type = "sas";
+  if (!Json::ReadText(d, "type", type, error)) return;
   if (type == "sata") m_type = Type::kSata;
   if (type == "ses") m_type = Type::kEnclosure;
   if (type == "tape") m_type = Type::kTape;
-  m_sasAddress = ParseSasAddress(Text(d, "sasAddress", ""));
-  m_vendor = Text(d, "vendor", m_vendor);
-  m_product = Text(d, "product", m_type == Type::kEnclosure ? "CX-ENC-12" : m_product);
-  m_revision = Text(d, "revision", m_revision);
-  m_serialNumber = Text(d, "serialNumber", m_serialNumber);
-  m_blocks = Number(d, "sizeBlocks", m_blocks);
-  m_blockSize = static_cast<std::uint32_t>(Number(d, "blockSize", m_blockSize));
+  if (m_type == Type::kEnclosure) m_product = "CX-ENC-12";
+  const nlohmann::json* enclosure = nullptr;
+  if (!ReadSasAddress(d, "sasAddress", m_sasAddress, error) || !Json::ReadText(d, "vendor", m_vendor, error) ||
+      !Json::ReadText(d, "product", m_product, error) || !Json::ReadText(d, "revision", m_revision, error) ||
+      !Json::ReadText(d, "serialNumber", m_serialNumber, error) || !Json::Read(d, "sizeBlocks", m_blocks, error) ||
+      !Json::Read(d, "blockSize", m_blockSize, error) || !Json::ReadObject(d, "enclosure", enclosure, error))
+    return;
   if (m_blockSize == 0) m_blockSize = 512;
-  if (d.contains("enclosure")) m_enclosure = EnclosureModel::FromJson(d["enclosure"]);
+  if (enclosure != nullptr) EnclosureModel::Read(*enclosure, m_enclosure, error);
 }
 
 void SimulatedDrive::Execute(ScsiExchange& exchange) {

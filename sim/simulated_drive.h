@@ -30,7 +30,9 @@ class SimulatedDrive {
  public:
   enum class Type { kSas, kSata, kEnclosure, kTape };
 
-  explicit SimulatedDrive(const nlohmann::json& description);
+  // A description that is not as above leaves error set (the first
+  // fault); the drive then answers with its defaults for the rest.
+  SimulatedDrive(const nlohmann::json& description, std::string& error);
 
   Type GetType() const { return m_type; }
   const std::array<std::uint8_t, 8>& SasAddress() const { return m_sasAddress; }
@@ -61,5 +63,9 @@ class SimulatedDrive {
 
 // Reads a SAS address written as up to 16 hex digits, first byte first.
 std::array<std::uint8_t, 8> ParseSasAddress(const std::string& text);
+// The SAS address text (16 hex digits) at key into out; false with a
+// reason when it is of another form.
+bool ReadSasAddress(const nlohmann::json& object, const char* key, std::array<std::uint8_t, 8>& out,
+                    std::string& error);
 
 }  // namespace Sim

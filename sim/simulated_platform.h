@@ -18,14 +18,26 @@
 #include "sim/fault_set.h"
 #include "sim/simulated_adapters.h"
 #include "sim/simulated_controller.h"
+#include "sim/system_rom.h"
 #include "sim/topology.h"
 #include "sim/virtual_files.h"
 #include "sysmod/port/platform_port.h"
 
 namespace Sim {
 
-class SimulatedPort final : public Interface::SysMod::Platform::Port {
+class SimulatedPort final : public Interface::SysMod::Platform::Port, public HealthService {
  public:
+  // One mount(2) or umount2(2) that reached the platform.
+  struct MountCall {
+    bool mount = true;
+    std::string source;  // mounts only
+    std::string target;
+    std::string type;
+    unsigned long flags = 0;  // mount flags, or the unmount flags
+    std::string options;
+    int result = 0;
+  };
+
   // Loads the topology file; null with a one-line reason on failure.
   static std::shared_ptr<SimulatedPort> Load(const std::string& topologyPath, std::string& error);
 
@@ -41,6 +53,12 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port {
   int Lstat(const std::string& path, struct stat& info) override;
   int ReadLink(const std::string& path, std::string& target) override;
   int RealPath(const std::string& path, std::string& resolved) override;
+  int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override;
+  // A mount needs an existing directory and block node; a device mounted
+  // already is busy. Both calls are recorded (MountCalls).
+  int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
+            const std::string& options) override;
+  int Unmount(const std::string& target, int flags) override;
   int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) override;
   void* LoadLibrary(const std::string& path) override;
   void* LookupSymbol(void* library, const std::string& name) override;
@@ -49,7 +67,14 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port {
   void SleepMicroseconds(std::uint64_t microseconds) override;
   std::uint64_t MonotonicMicroseconds() override;
 
+  // The health library's requests (HealthService), served on the
+  // topology's systemRom variables; writes are saved back.
+  int HealthRequest(int code, unsigned char* request, std::size_t length) override;
+
+  ~SimulatedPort() override;
+
   Counters& GetCounters() { return m_counters; }
+  std::vector<MountCall> MountCalls() const;
   const std::string& TopologyPath() const { return m_path; }
   // A copy of the model as it stands.
   Topology GetTopology() const;
@@ -64,6 +89,7 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port {
     std::string path;  // resolved
     bool node = false;
     bool writable = false;
+    bool rescan = false;  // a SCSI host's rescan file: writes are counted, nothing else
     std::size_t offset = 0;
     std::string written;
   };
@@ -83,11 +109,16 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port {
   VirtualFiles m_files;
   std::vector<SimulatedController> m_controllers;
   SimulatedAdapters m_adapters;  // host bus, aacraid and NVMe adapters
+  std::string m_adaptersError;   // why they could not be built
   ControllerDevices m_controllerDevices;  // behind the controllers; outlives their rebuilds
   std::map<std::string, std::size_t> m_controllerByNode;
   std::map<int, OpenFile> m_open;
   std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files
   std::deque<std::string> m_libraries;  // stable addresses serve as handles
+  std::vector<std::uint8_t> m_romSegment;  // the IPL table's ROM segment, when the topology has one
+  std::vector<MountEntry> m_mounts;        // what /proc/mounts shows
+  std::vector<MountCall> m_mountCalls;
+  unsigned m_temporaryDirectories = 0;
   int m_nextDescriptor = 1000;
   std::uint64_t m_clock = 0;
 };

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "sim/driver_ioctls.h"
+#include "sim/enclosure_processors.h"
+#include "sim/removable_media.h"
 #include "sim/simulated_platform.h"
 #include "sim/wire_formats.h"
 
@@ -21,6 +25,19 @@ constexpr unsigned kNodeMajor = 104;
 
 bool WantsWrite(int flags) { return (flags & O_ACCMODE) != O_RDONLY; }
 
+// "/sys/class/scsi_host/host3" for "/sys/class/scsi_host/host3/rescan";
+// empty for any other path.
+std::string HostOfRescanFile(const std::string& path) {
+  static const std::string kPrefix = "/sys/class/scsi_host/";
+  static const std::string kSuffix = "/rescan";
+  if (path.size() <= kPrefix.size() + kSuffix.size() || path.compare(0, kPrefix.size(), kPrefix) != 0 ||
+      path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+    return std::string();
+  const std::string host = path.substr(0, path.size() - kSuffix.size());
+  if (host.find('/', kPrefix.size()) != std::string::npos) return std::string();
+  return host;
+}
+
 bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::string::npos; }
 
 }  // namespace
@@ -28,11 +45,22 @@ bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::s
 std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPath, std::string& error) {
   Topology topology;
   if (!LoadTopologyFile(topologyPath, topology, error)) return nullptr;
-  return std::shared_ptr<SimulatedPort>(new SimulatedPort(topologyPath, std::move(topology)));
+  for (const Controller& controller : topology.controllers)
+    if (!CheckEnclosureProcessors(controller, error)) {
+      error = topologyPath + ": " + error;
+      return nullptr;
+    }
+  std::shared_ptr<SimulatedPort> port(new SimulatedPort(topologyPath, std::move(topology)));
+  if (!port->m_adaptersError.empty()) {
+    error = topologyPath + ": " + port->m_adaptersError;
+    return nullptr;
+  }
+  return port;
 }
 
 SimulatedPort::SimulatedPort(std::string path, Topology topology)
     : m_path(std::move(path)), m_topology(std::move(topology)) {
+  if (m_topology.removableMedia) m_mounts = m_topology.removableMedia->mounts;
   Rebuild();
   for (const SimulatedController& controller : m_controllers)
     for (const Fault& fault : controller.Model().faults) m_faults.Add(fault, controller.Nodes());
@@ -48,8 +76,22 @@ void SimulatedPort::Rebuild() {
     for (const std::string& node : m_controllers.back().Nodes()) m_controllerByNode[node] = i;
   }
   m_files.Build(m_topology);
-  m_adapters.Build(m_topology);
+  m_adaptersError.clear();
+  m_adapters.Build(m_topology, m_adaptersError);
   m_adapters.AddFiles(m_files);
+  m_romSegment.clear();
+  if (m_topology.systemRom) {
+    AddSystemRomFiles(*m_topology.systemRom, m_files);
+    m_romSegment = BuildRomSegment(*m_topology.systemRom);
+  }
+  if (m_topology.removableMedia) AddRemovableMediaFiles(*m_topology.removableMedia, m_mounts, m_files);
+}
+
+SimulatedPort::~SimulatedPort() { UnbindHealthService(this); }
+
+std::vector<SimulatedPort::MountCall> SimulatedPort::MountCalls() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_mountCalls;
 }
 
 bool SimulatedPort::SaveLocked(std::string& error) { return SaveTopologyFile(m_path, m_topology, error); }
@@ -80,6 +122,16 @@ int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_counters.CountOpen(path);
   if (const auto fault = m_faults.TakeOpen(VirtualFiles::Normalize(path))) return -fault->errnoValue;
+  if (WantsWrite(flags) && !HostOfRescanFile(VirtualFiles::Normalize(path)).empty()) {
+    // A SCSI host rescan: taken in and counted, never passed on.
+    OpenFile file;
+    file.path = VirtualFiles::Normalize(path);
+    file.writable = true;
+    file.rescan = true;
+    const int fd = m_nextDescriptor++;
+    m_open.emplace(fd, std::move(file));
+    return fd;
+  }
   std::string resolved;
   const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
   if (entry == nullptr) return -ENOENT;
@@ -182,8 +234,21 @@ long SimulatedPort::Write(int fd, const void* buffer, std::size_t length) {
   OpenFile& file = it->second;
   if (file.node) return -EINVAL;
   if (!file.writable) return -EBADF;
+  if (file.rescan) {
+    if (length > 0) m_counters.CountHostRescan(HostOfRescanFile(file.path));
+    return static_cast<long>(length);
+  }
   file.written.append(static_cast<const char*>(buffer), length);
   m_writtenFiles[file.path] = file.written;
+  // A ROM variable written through efivarfs is kept in the topology.
+  const std::string romName = RomNameOfEfiPath(file.path);
+  if (!romName.empty() && m_topology.systemRom) {
+    RomVariable* variable = m_topology.systemRom->Find(romName);
+    if (variable != nullptr && TakeEfiFileContent(file.written, *variable)) {
+      std::string error;
+      if (!SaveLocked(error)) return -EIO;
+    }
+  }
   return static_cast<long>(length);
 }
 
@@ -292,8 +357,87 @@ int SimulatedPort::RealPath(const std::string& path, std::string& resolved) {
   return 0;
 }
 
+int SimulatedPort::MakeTemporaryDirectory(const std::string& pattern, std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  path.clear();
+  static const char kSuffix[] = "XXXXXX";
+  if (pattern.size() < 6 || pattern.compare(pattern.size() - 6, 6, kSuffix) != 0) return -EINVAL;
+  const std::string normal = VirtualFiles::Normalize(pattern);
+  const std::string parent = normal.substr(0, normal.rfind('/'));
+  const VirtualFiles::Entry* directory = m_files.Resolve(parent.empty() ? "/" : parent);
+  if (directory == nullptr) return -ENOENT;
+  if (directory->kind != VirtualFiles::Kind::kDirectory) return -ENOTDIR;
+  std::string made;
+  do {
+    char unique[8];
+    std::snprintf(unique, sizeof unique, "%06u", ++m_temporaryDirectories % 1000000u);
+    made = normal.substr(0, normal.size() - 6) + unique;
+  } while (m_files.Find(made) != nullptr);
+  m_files.AddDirectory(made);
+  path = made;
+  return 0;
+}
+
+int SimulatedPort::Mount(const std::string& source, const std::string& target, const std::string& type,
+                         unsigned long flags, const std::string& options) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  MountCall call{true, source, target, type, flags, options, 0};
+  const VirtualFiles::Entry* point = m_files.Resolve(target);
+  std::string device;
+  const VirtualFiles::Entry* node = m_files.Resolve(source, &device);
+  if (point == nullptr || node == nullptr) {
+    call.result = -ENOENT;
+  } else if (point->kind != VirtualFiles::Kind::kDirectory) {
+    call.result = -ENOTDIR;
+  } else if (node->kind != VirtualFiles::Kind::kBlockDevice) {
+    call.result = -ENOTBLK;
+  } else {
+    for (const MountEntry& m : m_mounts)
+      if (m.device == device || m.mountPoint == VirtualFiles::Normalize(target)) call.result = -EBUSY;
+  }
+  if (call.result == 0) {
+    m_mounts.push_back({device, VirtualFiles::Normalize(target), type});
+    m_files.AddTextFile("/proc/mounts", MountsText(m_mounts));
+  }
+  m_mountCalls.push_back(call);
+  return call.result;
+}
+
+int SimulatedPort::Unmount(const std::string& target, int flags) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  MountCall call{false, "", target, "", static_cast<unsigned long>(flags), "", -EINVAL};
+  const std::string point = VirtualFiles::Normalize(target);
+  for (auto it = m_mounts.begin(); it != m_mounts.end(); ++it) {
+    if (it->mountPoint == point) {
+      m_mounts.erase(it);
+      m_files.AddTextFile("/proc/mounts", MountsText(m_mounts));
+      call.result = 0;
+      break;
+    }
+  }
+  m_mountCalls.push_back(call);
+  return call.result;
+}
+
+int SimulatedPort::HealthRequest(int code, unsigned char* request, std::size_t length) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_topology.systemRom) return -1;
+  bool changed = false;
+  const int result = ServeHealthRequest(*m_topology.systemRom, code, request, length, changed);
+  if (changed) {
+    std::string error;
+    if (!SaveLocked(error)) return -1;
+  }
+  return result;
+}
+
 int SimulatedPort::ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (!m_romSegment.empty() && address >= kRomSegmentAddress && length <= m_romSegment.size() &&
+      address - kRomSegmentAddress <= m_romSegment.size() - length) {
+    if (length > 0) std::memcpy(buffer, m_romSegment.data() + (address - kRomSegmentAddress), length);
+    return 0;
+  }
   if (m_topology.physicalMemory.empty()) return -ENODEV;
   for (const MemoryRegion& region : m_topology.physicalMemory) {
     if (address >= region.address && length <= region.bytes.size() &&
@@ -308,15 +452,26 @@ int SimulatedPort::ReadPhysicalMemory(std::uint64_t address, void* buffer, std::
 void* SimulatedPort::LoadLibrary(const std::string& path) {
   std::lock_guard<std::mutex> lock(m_mutex);
   const auto& listed = m_topology.libraries;
-  if (std::find(listed.begin(), listed.end(), path) == listed.end()) return nullptr;
+  const bool health = path == kHealthLibraryPath && m_topology.systemRom && !m_topology.systemRom->efi &&
+                      !m_topology.systemRom->healthLibraryVersion.empty();
+  if (!health && std::find(listed.begin(), listed.end(), path) == listed.end()) return nullptr;
+  if (health) BindHealthService(this);
   for (std::string& library : m_libraries)
     if (library == path) return &library;
   m_libraries.push_back(path);
   return &m_libraries.back();
 }
 
-void* SimulatedPort::LookupSymbol(void*, const std::string&) {
-  return nullptr;  // a listed library only shows that it is installed
+void* SimulatedPort::LookupSymbol(void* library, const std::string& name) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  // Only the health library has entry points; any other listed library
+  // only shows that it is installed.
+  if (library == nullptr || *static_cast<const std::string*>(library) != kHealthLibraryPath ||
+      !m_topology.systemRom)
+    return nullptr;
+  const auto& missing = m_topology.systemRom->missingSymbols;
+  if (std::find(missing.begin(), missing.end(), name) != missing.end()) return nullptr;
+  return HealthSymbol(name, std::atoi(m_topology.systemRom->healthLibraryVersion.c_str()));
 }
 
 void SimulatedPort::UnloadLibrary(void*) {}

@@ -29,6 +29,12 @@ constexpr char kVolumeProduct[] = "LOGICAL VOLUME";
 
 }  // namespace
 
+void SimulatedVolume::SetIdentity(const VolumeIdentity& identity) {
+  m_identity = identity;
+  if (m_identity.blockSize == 0) m_identity.blockSize = 512;
+  if (m_blocks.BlockSize() != m_identity.blockSize) m_blocks = BlockStore(m_identity.blockSize);
+}
+
 void SimulatedVolume::Execute(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.empty()) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
@@ -103,14 +109,14 @@ void SimulatedVolume::Inquiry(ScsiExchange& exchange) {
 }
 
 void SimulatedVolume::ReadCapacity(ScsiExchange& exchange, bool sixteen) {
-  ReplyReadCapacity(exchange, m_identity.blocks, kBlockSize, sixteen);
+  ReplyReadCapacity(exchange, m_identity.blocks, m_identity.blockSize, sixteen);
 }
 
 void SimulatedVolume::TransferBlocks(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t count, bool write) {
   const std::uint64_t blocks = m_identity.blocks;
   if (lba > blocks || count > blocks - lba)
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLbaOutOfRange, 0);
-  const std::size_t bytes = static_cast<std::size_t>(count) * kBlockSize;
+  const std::size_t bytes = static_cast<std::size_t>(count) * m_identity.blockSize;
   // The buffer must hold every block asked for, in the direction asked
   // for: a shorter buffer would be overrun, never silently cut.
   if (bytes > 0 && (exchange.data == nullptr || bytes > exchange.dataLength ||

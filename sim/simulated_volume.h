@@ -2,12 +2,13 @@
 // the host sees it behind the controller's pass-through at the drive's
 // logical LUN. It answers TEST UNIT READY, REQUEST SENSE, INQUIRY (the
 // standard data and the pages 0x00, 0x80 and 0x83), READ CAPACITY (10 and
-// 16) and READ and WRITE (10 and 16) on 512-byte blocks of a sparse block
+// 16) and READ and WRITE (10 and 16) on the blocks of a sparse block
 // store; anything else is CHECK CONDITION, ILLEGAL REQUEST. The
 // controller's own read and write logical drive commands move the same
 // blocks.
 //
-// The identity comes from the controller's model and may change between
+// store, each as large as the volume's block size (that of its first data
+// drive). The identity comes from the controller's model and may change between
 // commands (a drive extended, a controller flashed); the blocks stay.
 //
 // Replies the volume writes (offsets within the reply):
@@ -42,13 +43,14 @@ struct VolumeIdentity {
   std::uint64_t blocks = 0;
   std::array<std::uint8_t, 16> uniqueId{};
   std::string revision;  // the controller's firmware version
+  std::uint32_t blockSize = 512;
 };
 
 class SimulatedVolume {
  public:
-  static constexpr std::uint32_t kBlockSize = 512;
-
-  void SetIdentity(const VolumeIdentity& identity) { m_identity = identity; }
+  // A new block size starts the volume's blocks anew: the old ones no
+  // longer line up with any block address.
+  void SetIdentity(const VolumeIdentity& identity);
   const VolumeIdentity& Identity() const { return m_identity; }
   const BlockStore& Blocks() const { return m_blocks; }
 
@@ -63,7 +65,7 @@ class SimulatedVolume {
   void ReadCapacity(ScsiExchange& exchange, bool sixteen);
 
   VolumeIdentity m_identity;
-  BlockStore m_blocks{kBlockSize};
+  BlockStore m_blocks{512};
 };
 
 }  // namespace Sim

@@ -7,9 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
@@ -38,7 +36,7 @@ bool ReadEach(const json& object, const char* key, std::vector<T>& out, std::str
   const auto it = object.find(key);
   if (it == object.end()) return true;
   if (!it->is_array()) {
-    error = std::string("\"") + key + "\" is not a list";
+    error = std::string("\"") + key + "\" is not a list: " + Json::Describe(*it);
     return false;
   }
   for (const auto& item : *it) {
@@ -49,46 +47,26 @@ bool ReadEach(const json& object, const char* key, std::vector<T>& out, std::str
   return true;
 }
 
-bool ReadTexts(const json& object, const char* key, std::vector<std::string>& out, std::string& error) {
-  return ReadEach(object, key, out, error, [key](const json& item, std::string& text, std::string& error) {
-    if (!item.is_string()) {
-      error = std::string("\"") + key + "\" holds a non-text entry: " + item.dump();
-      return false;
-    }
-    text = item.get<std::string>();
-    return true;
-  });
-}
-
 // Runs read on every element of the list at key, each of which must be an
 // object.
 template <typename T, typename Reader>
 bool ReadList(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
   return ReadEach(object, key, out, error, [key, read](const json& item, T& value, std::string& error) {
     if (!item.is_object()) {
-      error = std::string("\"") + key + "\" holds a non-object entry: " + item.dump();
+      error = std::string("\"") + key + "\" holds a non-object entry: " + Json::Describe(item);
       return false;
     }
     return read(item, value, error);
   });
 }
 
-// Marks a drive number the file leaves out; Complete() hands out one.
-constexpr std::uint16_t kUnnumbered = 0xFFFF;
+// Largest topology file read; real ones are a few kilobytes.
+constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 
-bool ReadFlag(const json& object, const char* key, bool& out, std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
-  if (!it->is_boolean()) {
-    error = std::string("\"") + key + "\" is not true or false";
-    return false;
-  }
-  out = it->get<bool>();
-  return true;
-}
+using Json::ReadFlag;
+using Json::ReadTexts;
 
 bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) {
-  drive.number = kUnnumbered;
   std::string location;
   if (!Json::ReadText(j, "location", location, error)) return false;
   if (!DriveLocation::Parse(location, drive.location)) {
@@ -106,7 +84,6 @@ bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) 
 }
 
 bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
-  drive.number = kUnnumbered;
   drive.extra = Remaining(j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups"});
   if (!Json::Read(j, "number", drive.number, error) || !Json::ReadText(j, "raidLevel", drive.raidLevel, error) ||
       !Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) || !Json::ReadText(j, "name", drive.name, error) ||
@@ -153,15 +130,18 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
     error = "a controller needs its \"driver\"";
     return false;
   }
-  if (j.contains("pciIds")) {
-    const json& ids = j["pciIds"];
+  const json* section = nullptr;
+  if (!Json::ReadObject(j, "pciIds", section, error)) return false;
+  if (section != nullptr) {
+    const json& ids = *section;
     if (!Json::Read(ids, "vendor", c.pciIds.vendor, error) || !Json::Read(ids, "device", c.pciIds.device, error) ||
         !Json::Read(ids, "subsystemVendor", c.pciIds.subsystemVendor, error) ||
         !Json::Read(ids, "subsystemDevice", c.pciIds.subsystemDevice, error))
       return false;
   }
-  if (j.contains("pciLocation")) {
-    const json& at = j["pciLocation"];
+  if (!Json::ReadObject(j, "pciLocation", section, error)) return false;
+  if (section != nullptr) {
+    const json& at = *section;
     if (!Json::Read(at, "domain", c.pciLocation.domain, error) || !Json::Read(at, "bus", c.pciLocation.bus, error) ||
         !Json::Read(at, "device", c.pciLocation.device, error) ||
         !Json::Read(at, "function", c.pciLocation.function, error))
@@ -176,8 +156,9 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
     if (!Json::Read(j, "boardId", boardId, error)) return false;
     c.boardIdOverride = boardId;
   }
-  if (j.contains("limits")) {
-    const json& l = j["limits"];
+  if (!Json::ReadObject(j, "limits", section, error)) return false;
+  if (section != nullptr) {
+    const json& l = *section;
     if (!Json::Read(l, "maxLogicalDrives", c.limits.maxLogicalDrives, error) ||
         !Json::Read(l, "maxPhysicalDrives", c.limits.maxPhysicalDrives, error) ||
         !Json::Read(l, "maxDrivesPerLogicalDrive", c.limits.maxDrivesPerLogicalDrive, error) ||
@@ -237,12 +218,29 @@ bool ReadMemory(const json& j, MemoryRegion& region, std::string& error) {
   return true;
 }
 
+// Whether the drive entry at index of the list at key carries a number;
+// the others get the lowest free one.
+bool Numbered(const json& owner, const char* key, std::size_t index) {
+  return owner.at(key).at(index).contains("number");
+}
+
+// The lowest number from next on that numbers does not hold, taken into
+// numbers; false when all 65,536 are taken.
+bool NextFree(std::set<std::uint16_t>& numbers, std::uint32_t& next, std::uint16_t& out) {
+  while (next <= 0xFFFF && numbers.count(static_cast<std::uint16_t>(next)) != 0) ++next;
+  if (next > 0xFFFF) return false;
+  out = static_cast<std::uint16_t>(next);
+  numbers.insert(out);
+  return true;
+}
+
 // Fills in what the topology may leave out and checks what it must not
-// get wrong; run once after reading.
-bool Complete(Topology& topology, std::string& error) {
+// get wrong; run once after reading root into topology.
+bool Complete(const json& root, Topology& topology, std::string& error) {
   std::set<std::string> nodes;
   for (std::size_t i = 0; i < topology.controllers.size(); ++i) {
     Controller& c = topology.controllers[i];
+    const json& jc = root.at("controllers").at(i);
     if (c.name.empty()) {
       std::size_t sameDriver = 0;
       for (std::size_t k = 0; k < i; ++k) sameDriver += topology.controllers[k].driver == c.driver ? 1 : 0;
@@ -264,17 +262,20 @@ bool Complete(Topology& topology, std::string& error) {
     }
     std::set<std::string> locations;
     std::set<std::uint16_t> numbers;
-    for (const PhysicalDrive& drive : c.physicalDrives)
-      if (drive.number != kUnnumbered && !numbers.insert(drive.number).second) {
+    for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
+      const PhysicalDrive& drive = c.physicalDrives[d];
+      if (Numbered(jc, "physicalDrives", d) && !numbers.insert(drive.number).second) {
         error = "controller " + c.name + " has two drives numbered " + std::to_string(drive.number);
         return false;
       }
-    std::uint16_t next = 0;
-    for (PhysicalDrive& drive : c.physicalDrives) {
-      if (drive.number != kUnnumbered) continue;
-      while (numbers.count(next) != 0) ++next;
-      drive.number = next;
-      numbers.insert(next);
+    }
+    std::uint32_t next = 0;
+    for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
+      if (Numbered(jc, "physicalDrives", d)) continue;
+      if (!NextFree(numbers, next, c.physicalDrives[d].number)) {
+        error = "controller " + c.name + " has more drives than drive numbers";
+        return false;
+      }
     }
     for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
       PhysicalDrive& drive = c.physicalDrives[d];
@@ -288,20 +289,27 @@ bool Complete(Topology& topology, std::string& error) {
       }
     }
     std::set<std::uint16_t> logicalNumbers;
-    for (const Array& array : c.arrays)
-      for (const LogicalDrive& drive : array.logicalDrives)
-        if (drive.number != kUnnumbered && !logicalNumbers.insert(drive.number).second) {
+    for (std::size_t a = 0; a < c.arrays.size(); ++a) {
+      const json& ja = jc.at("arrays").at(a);
+      for (std::size_t l = 0; l < c.arrays[a].logicalDrives.size(); ++l) {
+        const LogicalDrive& drive = c.arrays[a].logicalDrives[l];
+        if (Numbered(ja, "logicalDrives", l) && !logicalNumbers.insert(drive.number).second) {
           error = "controller " + c.name + " has two logical drives numbered " + std::to_string(drive.number);
           return false;
         }
-    std::uint16_t nextLogical = 0;
-    for (Array& array : c.arrays)
-      for (LogicalDrive& drive : array.logicalDrives) {
-        if (drive.number != kUnnumbered) continue;
-        while (logicalNumbers.count(nextLogical) != 0) ++nextLogical;
-        drive.number = nextLogical;
-        logicalNumbers.insert(nextLogical);
       }
+    }
+    std::uint32_t nextLogical = 0;
+    for (std::size_t a = 0; a < c.arrays.size(); ++a) {
+      const json& ja = jc.at("arrays").at(a);
+      for (std::size_t l = 0; l < c.arrays[a].logicalDrives.size(); ++l) {
+        if (Numbered(ja, "logicalDrives", l)) continue;
+        if (!NextFree(logicalNumbers, nextLogical, c.arrays[a].logicalDrives[l].number)) {
+          error = "controller " + c.name + " has more logical drives than numbers";
+          return false;
+        }
+      }
+    }
     for (const Array& array : c.arrays) {
       for (const auto* list : {&array.dataDrives, &array.spares}) {
         for (const std::string& location : *list) {
@@ -465,13 +473,13 @@ std::uint32_t Controller::PackedDriverVersion() const {
 
 bool ParseTopology(const std::string& text, Topology& topology, std::string& error) {
   topology = Topology{};
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) {
-    error = "the topology is not a JSON object";
+  json root;
+  if (!Json::Parse(text, root) || !root.is_object()) {
+    error = "the topology is not a JSON object nested at most " + std::to_string(Json::kMaxDepth) + " deep";
     return false;
   }
   topology.extra = Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",
-                                    "libraries", "faults"});
+                                    "libraries", "faults", "systemRom", "removableMedia"});
   if (!Json::ReadText(root, "name", topology.name, error) ||
       !Json::ReadText(root, "description", topology.description, error) ||
       !ReadList(root, "controllers", topology.controllers, error, ReadController) ||
@@ -481,13 +489,21 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
       !ReadTexts(root, "libraries", topology.libraries, error) ||
       !ReadList(root, "faults", topology.faults, error, ReadFault))
     return false;
+  if (const auto rom = root.find("systemRom"); rom != root.end()) {
+    topology.systemRom.emplace();
+    if (!ReadSystemRom(*rom, *topology.systemRom, error)) return false;
+  }
+  if (const auto media = root.find("removableMedia"); media != root.end()) {
+    topology.removableMedia.emplace();
+    if (!ReadRemovableMedia(*media, *topology.removableMedia, error)) return false;
+  }
   for (const Fault& fault : topology.faults) {
     if (fault.node.empty()) {
       error = "a fault outside a controller must name its \"node\"";
       return false;
     }
   }
-  return Complete(topology, error);
+  return Complete(root, topology, error);
 }
 
 std::string SerializeTopology(const Topology& topology) {
@@ -500,18 +516,52 @@ std::string SerializeTopology(const Topology& topology) {
   if (!topology.physicalMemory.empty()) root["physicalMemory"] = WriteList(topology.physicalMemory, WriteMemory);
   if (!topology.libraries.empty()) root["libraries"] = topology.libraries;
   if (!topology.faults.empty()) root["faults"] = WriteList(topology.faults, FaultToJson);
+  if (topology.systemRom) root["systemRom"] = WriteSystemRom(*topology.systemRom);
+  if (topology.removableMedia) root["removableMedia"] = WriteRemovableMedia(*topology.removableMedia);
   return root.dump(2) + "\n";
 }
 
 bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Non-blocking, so that a FIFO nobody writes to cannot hold the open;
+  // only a regular file of a sane size is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     error = "cannot read the topology file " + path + ": " + std::strerror(errno);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!ParseTopology(text.str(), topology, error)) {
+  struct stat info {};
+  std::string text;
+  std::string fault;
+  bool ok = fstat(fd, &info) == 0;
+  if (ok && !S_ISREG(info.st_mode)) {
+    fault = "the topology file " + path + " is not a regular file";
+  } else if (ok && info.st_size > kMaxFileSize) {
+    fault = "the topology file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
+  } else if (ok) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
+        fault = "the topology file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
+        break;
+      }
+    }
+    if (!ok) fault = "cannot read the topology file " + path + ": " + std::strerror(errno);
+  } else {
+    fault = "cannot read the topology file " + path + ": " + std::strerror(errno);
+  }
+  close(fd);
+  if (!fault.empty()) {
+    error = fault;
+    return false;
+  }
+  if (!ParseTopology(text, topology, error)) {
     error = path + ": " + error;
     return false;
   }
@@ -519,6 +569,21 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
 }
 
 bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error) {
+  // The rename below replaces whatever the name stands for: only a regular
+  // file (or none yet) may be replaced, never a link or a device node, and
+  // the new file keeps the old one's mode and owner.
+  struct stat old {};
+  bool replacing = false;
+  if (lstat(path.c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) {
+      error = "cannot write the topology file " + path + ": not a regular file";
+      return false;
+    }
+    replacing = true;
+  } else if (errno != ENOENT) {
+    error = "cannot write the topology file " + path + ": " + std::strerror(errno);
+    return false;
+  }
   const std::string text = SerializeTopology(topology);
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
@@ -534,10 +599,25 @@ bool SaveTopologyFile(const std::string& path, const Topology& topology, std::st
     ok = n > 0;
     if (ok) written += static_cast<std::size_t>(n);
   }
-  ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
+  ok = ok && fchmod(fd, replacing ? (old.st_mode & 07777) : 0644) == 0;
+  if (ok && replacing && (old.st_uid != geteuid() || old.st_gid != getegid()))
+    ok = fchown(fd, old.st_uid, old.st_gid) == 0;
+  ok = ok && fsync(fd) == 0;
   const int savedErrno = errno;
   ok = (close(fd) == 0) && ok;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (ok && rename(temporary.c_str(), path.c_str()) == 0) {
+    // The rename itself lasts only once the directory is on disk.
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 || fsync(dirFd) != 0) {
+      error = "cannot write the topology file " + path + ": " + std::strerror(errno);
+      if (dirFd >= 0) close(dirFd);
+      return false;
+    }
+    close(dirFd);
+    return true;
+  }
   error = "cannot write the topology file " + path + ": " + std::strerror(ok ? errno : savedErrno);
   unlink(temporary.c_str());
   return false;

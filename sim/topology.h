@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/fault.h"
+#include "sim/platform_sections.h"
 
 namespace Sim {
 
@@ -151,6 +152,8 @@ struct Topology {
   std::vector<MemoryRegion> physicalMemory;
   std::vector<std::string> libraries;
   std::vector<Fault> faults;  // each names its node
+  std::optional<SystemRom> systemRom;
+  std::optional<RemovableMedia> removableMedia;
   nlohmann::json extra = nlohmann::json::object();
 };
 

@@ -96,6 +96,12 @@ void VirtualFiles::AddDeviceNode(const std::string& path, Kind kind, unsigned mi
 
 void VirtualFiles::AddTextFile(const std::string& path, const std::string& content) { AddFile(path, content, false); }
 
+void VirtualFiles::AddWritableFile(const std::string& path, const std::string& content) {
+  AddFile(path, content, true);
+}
+
+void VirtualFiles::AddDirectory(const std::string& path) { AddEntry(path, Kind::kDirectory); }
+
 void VirtualFiles::AddLink(const std::string& path, const std::string& target) {
   Entry& entry = AddEntry(path, Kind::kLink);
   entry.kind = Kind::kLink;

@@ -31,6 +31,8 @@ class VirtualFiles {
   void AddDeviceNode(const std::string& path, Kind kind, unsigned minor);
   void AddTextFile(const std::string& path, const std::string& content);
   void AddLink(const std::string& path, const std::string& target);
+  void AddWritableFile(const std::string& path, const std::string& content);
+  void AddDirectory(const std::string& path);
 
   // The entry at path, without following a final link; null when absent.
   const Entry* Find(const std::string& path) const;

@@ -22,6 +22,18 @@ constexpr std::size_t kWrappedCdbSize = 16;
 constexpr std::size_t kScsiPrefixLength = 5;  // "SCSI:" and "KVSI:"
 constexpr std::uint32_t kNotTty = 25;
 
+// Raw SRB status codes; the top two bits are flags (sense valid, queue frozen).
+constexpr std::uint8_t kSrbStatusMask = 0x3F;
+constexpr std::uint8_t kSrbSuccess = 0x01;
+constexpr std::uint8_t kSrbError = 0x04;
+constexpr std::uint8_t kSrbDataOverrun = 0x12;
+
+// The low-level code of a raw SRB that did not complete: the SRB status
+// when a reply came, else a failure nothing reported.
+std::uint32_t SrbFailureCode(std::uint8_t srbStatus) {
+  return srbStatus != 0 ? kTransportFailure | srbStatus : kUnreportedFailure;
+}
+
 std::uint32_t SrbFlags(std::uint32_t direction) {
   switch (direction) {
     case Cmd::kDirectionIn:
@@ -132,6 +144,7 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
   const bool sent = SendAACRawSrb(node, channel, target, lun, kWrappedCdbSize, wrappedCdb, transferred, bytes.data(),
                                   static_cast<std::uint32_t>(total), Cmd::kDirectionInOut, senseLength, localSense,
                                   sizeof localSense, scsiStatusOut, srbStatus);
+  if (!sent) lowLevelOut = SrbFailureCode(srbStatus);
   if (sent) {
     // The adapter's own status says only that the controller took the
     // wrapped request; the device's answer is the status inside it, so a
@@ -151,6 +164,17 @@ bool SendWrappedSsp(DeviceNode& node, const std::string& protocolAddress, const 
 }
 
 }  // namespace
+
+bool SrbCompleted(std::uint8_t srbStatus) {
+  switch (srbStatus & kSrbStatusMask) {
+    case kSrbSuccess:
+    case kSrbError:         // the device answered; its SCSI status says how
+    case kSrbDataOverrun:  // a short or long transfer, reported as such
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool SendAACRawSrb(DeviceNode& node, std::uint32_t channel, std::uint32_t target, std::uint32_t lun,
                    std::uint32_t cdbSize, const std::uint8_t* cdb, std::uint32_t& transferredOut, void* buffer,
@@ -205,6 +229,7 @@ bool SendAACRawSrb(DeviceNode& node, std::uint32_t channel, std::uint32_t target
   scsiStatusOut = static_cast<std::uint8_t>(reply.scsiStatus);
   srbStatusOut = static_cast<std::uint8_t>(reply.srbStatus);
   Common::DebugLog::PrintfMask(kAacSrbLogCategory, "SCSI Status: %d, SRB Status: %d\n", scsiStatusOut, srbStatusOut);
+  if (!SrbCompleted(srbStatusOut)) return false;
   if (sense != nullptr && senseSize > 0) {
     const std::uint32_t n = std::min({senseSize, reply.senseDataSize, static_cast<std::uint32_t>(kSrbSenseSize)});
     std::memcpy(sense, reply.sense, n);
@@ -247,8 +272,10 @@ bool SendSCSIOverAAC(std::uint32_t& lowLevelOut, DeviceNode& node, const std::st
     }
     std::uint32_t transferred = 0, senseLength = 0;
     std::uint8_t srbStatus = 0;
-    return SendAACRawSrb(node, channel, target, lun, cdbLength, cdb, transferred, buffer, length, direction,
-                         senseLength, sense, senseSize, scsiStatusOut, srbStatus);
+    const bool sent = SendAACRawSrb(node, channel, target, lun, cdbLength, cdb, transferred, buffer, length,
+                                    direction, senseLength, sense, senseSize, scsiStatusOut, srbStatus);
+    if (!sent) lowLevelOut = SrbFailureCode(srbStatus);
+    return sent;
   }
   if (StartsWith(protocolAddress, "KVSI")) {
     return SendWrappedSsp(node, protocolAddress, secondAddress, direction, cdb, cdbLength, buffer, length, sense,
@@ -304,6 +331,7 @@ bool SendSMPOverAAC(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t 
   const bool sent =
       SendAACRawSrb(node, channel, target, lun, kWrappedCdbSize, wrappedCdb, transferred, &record, sizeof record,
                     Cmd::kDirectionInOut, senseLength, localSense, sizeof localSense, scsiStatus, srbStatus);
+  if (!sent) lowLevelOut = SrbFailureCode(srbStatus);
   if (sent) {
     frameTypeInOut = p.response.frameType;
     functionInOut = p.response.function;

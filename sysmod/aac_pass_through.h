@@ -19,9 +19,16 @@ inline constexpr std::uint32_t kAacSrbLogCategory = 32;
 inline constexpr std::uint32_t kAacIdentityLogCategory = 8;
 inline constexpr std::uint32_t kAacPayloadLogCategory = 0x2000;
 
-// One CDB as a raw SRB. True when the adapter firmware ran it, whatever the
-// SCSI status. Not sent (false): a CDB above 16 bytes, or a data direction
-// without buffer and length.
+// Whether a raw SRB's status says the command reached the device and
+// completed there (success, a device error with its SCSI status, or a
+// transfer shorter or longer than asked); a time-out, a device that did not
+// answer selection, an abort or a bus reset did not.
+bool SrbCompleted(std::uint8_t srbStatus);
+
+// One CDB as a raw SRB. True when the adapter firmware ran it and the SRB
+// status says it completed (see SrbCompleted), whatever the SCSI status;
+// srbStatusOut is set whenever a reply came. Not sent (false): a CDB above
+// 16 bytes, or a data direction without buffer and length.
 bool SendAACRawSrb(DeviceNode& node, std::uint32_t channel, std::uint32_t target, std::uint32_t lun,
                    std::uint32_t cdbSize, const std::uint8_t* cdb, std::uint32_t& transferredOut, void* buffer,
                    std::uint32_t length, std::uint32_t direction, std::uint32_t& senseLengthOut, std::uint8_t* sense,

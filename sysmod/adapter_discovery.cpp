@@ -238,6 +238,9 @@ void DiscoverHostBusAdapters(Common::list<std::string>& hostBusAdapters) {
     CSMIContext context;
     if (!CSMIGetControllerConfig(context, node)) continue;
     const CSMIControllerConfigBuffer config = ControllerConfigOf(context);
+    // A driver may answer a controller number it does not have with a
+    // successful ioctl and a failing return code: no adapter there.
+    if (config.header.returnCode != 0) continue;
     AddressFields fields;
     fields[kFieldDeviceKind] = kKindCsmiHba;
     fields[kFieldPciLocation] = std::string("0000")
@@ -251,14 +254,15 @@ void DiscoverHostBusAdapters(Common::list<std::string>& hostBusAdapters) {
     fields[kFieldFirmwareVersion] = DashRevision(config.firmwareRevision);
     fields[kFieldBiosRevision] = DashRevision(config.biosRevision);
     CSMIContext driverContext;
-    if (CSMIGetDriverInfo(driverContext, node)) {
+    if (CSMIGetDriverInfo(driverContext, node) && DriverInfoOf(driverContext).header.returnCode == 0) {
       const CSMIDriverInfoBuffer& info = DriverInfoOf(driverContext);
       fields[kFieldDriverVersion2] = Format("%u.%u.%u.%u", info.majorRevision, info.minorRevision,
                                             info.buildRevision, info.releaseRevision);
     }
     // A failed, offline or powered-off adapter says so instead of "OK".
     CSMIContext statusContext;
-    const bool answered = CSMIGetControllerStatus(statusContext, node);
+    const bool answered =
+        CSMIGetControllerStatus(statusContext, node) && ControllerStatusOf(statusContext).header.returnCode == 0;
     fields[kFieldAdapterState] = answered ? ControllerStatusText(ControllerStatusOf(statusContext).status) : "UNKNOWN";
     hostBusAdapters.push_back(JoinDeviceAddress(fields));
   }

@@ -190,7 +190,8 @@ bool SendLogicalIOOnNode(DeviceNode& node, const AddressFields& fields, Cmd::Log
   std::uint32_t length = request->length;
   const bool result =
       SendLogicalIO(lowLevel, node, ModeOf(fields), fields[kFieldProtocolAddress], fields[kFieldSecondAddress],
-                    request->direction, request->lbaLow, request->lbaHigh, request->buffer, length);
+                    request->direction, request->lbaLow, request->lbaHigh, request->buffer, length,
+                    request->blockSize);
   request->status = (!result && lowLevel == 0) ? kUnreportedFailure : lowLevel;
   return result;
 }

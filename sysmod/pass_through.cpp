@@ -96,12 +96,31 @@ sg_io_v4 MakeBsgRequest(std::uint32_t direction, const std::uint8_t* cdb, std::u
 
 std::uint32_t TimeoutMs(std::uint32_t timeout) { return timeout * 1000u + 1u; }
 
+// An SG_IO reply whose host status is not "ok", or whose driver status is
+// neither "ok" nor "sense data present", reports a command that never
+// completed: its SCSI status (0) means nothing.
+constexpr std::uint32_t kDriverByteMask = 0x0F;
+constexpr std::uint32_t kDriverSense = 0x08;
+
+bool TransportFailed(std::uint32_t hostStatus, std::uint32_t driverStatus) {
+  const std::uint32_t driver = driverStatus & kDriverByteMask;
+  return hostStatus != 0 || (driver != 0 && driver != kDriverSense);
+}
+
+std::uint32_t TransportFailureCode(std::uint32_t hostStatus, std::uint32_t driverStatus) {
+  return kTransportFailure | ((driverStatus & 0x7FFF) << 16) | (hostStatus & 0xFFFF);
+}
+
 bool SendScsiGeneric(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint32_t direction, const std::uint8_t* cdb,
                      std::uint8_t cdbLength, void* buffer, std::uint32_t length, std::uint32_t timeout,
                      std::uint8_t* sense, std::uint32_t senseLength, std::uint8_t& scsiStatusOut) {
   if (node.isBsg) {
     sg_io_v4 io = MakeBsgRequest(direction, cdb, cdbLength, length, buffer, sense, senseLength, TimeoutMs(timeout));
-    const bool ok = DoIoctl(node.descriptor, kSgIo, &io, lowLevelOut);
+    bool ok = DoIoctl(node.descriptor, kSgIo, &io, lowLevelOut);
+    if (ok && TransportFailed(io.transport_status, io.driver_status)) {
+      lowLevelOut = TransportFailureCode(io.transport_status, io.driver_status);
+      ok = false;
+    }
     if (!ok) {
       Common::DebugLog::PrintfMask(kTraceScsi, "SGIO transport_status: 0x%08X", io.transport_status);
       Common::DebugLog::PrintfMask(kTraceScsi, "SGIO driver_status: 0x%08X", io.driver_status);
@@ -132,7 +151,11 @@ bool SendScsiGeneric(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint32_t
   io.sbp = sense;
   io.mx_sb_len = static_cast<unsigned char>(senseLength & 0xFF);
   io.timeout = TimeoutMs(timeout);
-  const bool ok = DoIoctl(node.descriptor, kSgIo, &io, lowLevelOut);
+  bool ok = DoIoctl(node.descriptor, kSgIo, &io, lowLevelOut);
+  if (ok && TransportFailed(io.host_status, io.driver_status)) {
+    lowLevelOut = TransportFailureCode(io.host_status, io.driver_status);
+    ok = false;
+  }
   if (!ok) {
     Common::DebugLog::PrintfMask(kTraceScsi, "SGIO host_status: 0x%04X", static_cast<unsigned>(io.host_status));
     Common::DebugLog::PrintfMask(kTraceScsi, "SGIO driver_status: 0x%04X", static_cast<unsigned>(io.driver_status));
@@ -296,12 +319,12 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
 
 bool SendLogicalIO(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mode, const std::string& protocolAddress,
                    const std::string& secondAddress, std::uint32_t direction, std::uint32_t lbaLow,
-                   std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut) {
+                   std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut, std::uint32_t blockSize) {
   if (!node.IsOpen()) {
     lowLevelOut = node.openError;
     return false;
   }
-  const std::uint32_t blocks = lengthInOut / kBlockSize;
+  const std::uint32_t blocks = lengthInOut / (blockSize == 0 ? kBlockSize : blockSize);
   std::uint8_t cdb[16] = {};
   std::uint8_t scsiStatus = 0;
   std::uint32_t noSense = 0;

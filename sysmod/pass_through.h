@@ -21,6 +21,11 @@ inline constexpr std::uint32_t kRefusedAddress = EINVAL;      // the address can
 inline constexpr std::uint32_t kRefusedPath = EOPNOTSUPP;     // no driver path serves it here
 inline constexpr std::uint32_t kRefusedTransfer = EOVERFLOW;  // the CDB cannot express its length
 inline constexpr std::uint32_t kUnreportedFailure = EIO;      // failed, nothing reported
+// The transport reported a failure in a reply whose ioctl succeeded (a host
+// adapter time-out, a device that did not answer selection): this flag,
+// with the transport's own code in the low bits (SG_IO: driver status << 16
+// | host status; raw SRB: the SRB status).
+inline constexpr std::uint32_t kTransportFailure = 0x80000000u;
 
 // Carries the low-level status of one pass-through call.
 struct PassThroughContext {
@@ -56,10 +61,12 @@ bool SendSCSIOnNodeByMode(std::uint32_t& lowLevelOut, DeviceNode& node, std::uin
                           std::uint8_t cdbLength, void* buffer, std::uint32_t& lengthInOut, std::uint32_t timeout,
                           std::uint8_t* sense, std::uint32_t& senseLengthInOut, std::uint8_t& scsiStatusOut);
 
-// A block read (direction 0) or write of a logical drive, 512-byte blocks.
-// True only when the transfer went through with SCSI status GOOD.
+// A block read (direction 0) or write of a logical drive whose blocks are
+// blockSize bytes (0 reads as 512): the CDB counts lengthInOut / blockSize
+// of them. True only when the transfer went through with SCSI status GOOD.
 bool SendLogicalIO(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint16_t mode,
                    const std::string& protocolAddress, const std::string& secondAddress, std::uint32_t direction,
-                   std::uint32_t lbaLow, std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut);
+                   std::uint32_t lbaLow, std::uint32_t lbaHigh, void* buffer, std::uint32_t& lengthInOut,
+                   std::uint32_t blockSize = 512);
 
 }  // namespace Core::SysMod

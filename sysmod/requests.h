@@ -79,9 +79,10 @@ struct LogicalIORequest {
   std::uint32_t lbaLow;
   std::uint32_t lbaHigh;
   void* buffer;
-  std::uint32_t length;  // bytes, transferred in 512-byte blocks
+  std::uint32_t length;  // bytes, transferred in blocks of blockSize
   std::uint16_t transferSize;
   std::uint32_t status;  // out: 0 on success
+  std::uint32_t blockSize;  // the volume's block size; 0 reads as 512
 };
 
 struct SMPRequest {

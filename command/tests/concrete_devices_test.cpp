@@ -2,9 +2,11 @@
 // judge its answer, their transfer-size memory and the profiling lines.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command/command_layer.h"
@@ -30,6 +32,36 @@ TEST(ConcreteDevicesTest, TransferSizesPerOpcode) {
   EXPECT_EQ(device.GetTransferSize(0x11), 2048u);
   EXPECT_EQ(device.GetTransferSize(0x12), 0u);
   EXPECT_EQ(device.GetAddress(), qmvlk_test::FakeAddress());
+}
+
+TEST(ConcreteDevicesTest, RediscoveryReplacesTheStateWhileAnotherThreadReadsIt) {
+  // Rediscovery assigns a fresh device's state to the live one; a sender
+  // on another thread must see either state whole.
+  const std::string first(64, 'a'), second(64, 'b');
+  ConcreteSCSIDevice scsi(first);
+  const ConcreteSCSIDevice freshScsi(second), oldScsi(first);
+  ConcreteBMICDevice bmic(first, 64, 256);
+  ConcreteBMICDevice freshBmic(second, 32, 128), oldBmic(first, 64, 256);
+  freshBmic.SetTransferSize(0x11, 4096);
+  std::atomic<bool> done(false);
+  std::thread reader([&] {
+    while (!done) {
+      const std::string address = scsi.GetAddress();
+      ASSERT_TRUE(address == first || address == second);
+      const std::string controller = bmic.GetAddress();
+      ASSERT_TRUE(controller == first || controller == second);
+      bmic.GetTransferSize(0x11);
+    }
+  });
+  for (int i = 0; i < 20000; ++i) {
+    scsi = (i % 2 == 0) ? freshScsi : oldScsi;
+    bmic = (i % 2 == 0) ? freshBmic : oldBmic;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(scsi.GetAddress(), first);
+  EXPECT_EQ(bmic.GetMaxLogicalDrivesSupported(), 64);
+  EXPECT_EQ(bmic.GetTransferSize(0x11), 0u);
 }
 
 TEST(ConcreteDevicesTest, ControllerAndScsiSendsFailOnADeviceError) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "command/controller_traits.h"
+#include "command/information_sense_commands.h"
 
 namespace {
 
@@ -91,6 +92,21 @@ TEST(ControllerCommandTest, EachFormBuildsItsRequest) {
        Cmd::kDirectionOut, 0, 0x0900, 512, 0},
       {"small structure", [](BMICDevice& d) { SenseControllerCommand<GetTotalBoardPowerTrait>().Execute(&d); }, 0xED,
        Cmd::kDirectionIn, 0, 0, 4, 0},
+      {"encryption status sub-function 9 over a value set before",
+       [](BMICDevice& d) {
+         SenseEncryptionClass<SenseControllerCommand<SenseEncryptionPasswordStatusTrait>,
+                              SenseEncryptionPasswordStatusTrait, 9u>
+             command;
+         command.SetCommandValue(5);
+         command.Execute(&d);
+       },
+       0x1E, Cmd::kDirectionIn, 9, 0, 512, 0},
+      {"plain encryption status keeps its value",
+       [](BMICDevice& d) { SenseControllerCommand<SenseEncryptionPasswordStatusTrait>(5).Execute(&d); }, 0x1E,
+       Cmd::kDirectionIn, 5, 0, 512, 0},
+      {"cache memory report: function 3 index 0, drive-index low byte 1",
+       [](BMICDevice& d) { SenseControllerCacheRamInfo().Execute(&d); }, 0xC1, Cmd::kDirectionIn, 0x30000, 0x0001,
+       512, 0},
   };
   for (const RequestCase& c : cases) {
     RecordingDevice device;

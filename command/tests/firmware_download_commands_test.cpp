@@ -157,19 +157,68 @@ TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
   EXPECT_EQ(chunks[2].first + chunks[2].second, text.size());
   EXPECT_EQ(device.sent[0].cdb[1], 0x07);
 
-  // Records followed by text that is no record: the records go out, the
-  // download fails.
-  std::string broken = record + record + "garbage";
-  FakeScsiDevice second;
-  const std::uint32_t brokenSize = static_cast<std::uint32_t>(broken.size());
-  FlashSESFirmware bad(mode, reinterpret_cast<const std::uint8_t*>(broken.data()), brokenSize, chunk, bufferId);
-  EXPECT_FALSE(bad.Send(second));
-  ASSERT_EQ(second.sent.size(), 1u);
-  EXPECT_EQ(second.sent[0].length, 2 * record.size());
+  // Records followed by text that is no record, even a whole chunk later:
+  // the text is read whole first, so nothing goes out and the download fails.
+  for (const std::string& broken : {record + record + "garbage", text + "S1"}) {
+    FakeScsiDevice second;
+    const std::uint32_t brokenSize = static_cast<std::uint32_t>(broken.size());
+    FlashSESFirmware bad(mode, reinterpret_cast<const std::uint8_t*>(broken.data()), brokenSize, chunk, bufferId);
+    EXPECT_FALSE(bad.Send(second));
+    EXPECT_TRUE(second.sent.empty());
+  }
+  // Blank space after the last record is no fault.
+  const std::string trailed = record + "\r\n \t" + std::string(3, '\0');
+  FakeScsiDevice third;
+  FlashSESFirmware fine(mode, reinterpret_cast<const std::uint8_t*>(trailed.data()),
+                        static_cast<std::uint32_t>(trailed.size()), chunk, bufferId);
+  EXPECT_TRUE(fine.Send(third));
+  EXPECT_EQ(third.sent.size(), 1u);
+}
+
+// An image with nothing in it is refused before anything is sent, in every
+// mode that would otherwise report success having sent nothing.
+TEST_F(FirmwareDownloadTest, AnEmptyOrBlankImageSendsNothingAndFails) {
+  const std::vector<std::string> images = {"", std::string(1024, '\0'), std::string(1024, ' '), "\r\n\r\n\t "};
+  const std::uint32_t chunk = 512;
+  const std::uint8_t bufferId = 0;
+  for (const std::string& text : images) {
+    const auto* image = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::uint32_t>(text.size());
+    SCOPED_TRACE(size);
+    for (const std::uint32_t mode : {1u, 7u, 14u, 0x107u, 0x10Eu}) {
+      SCOPED_TRACE(mode);
+      FakeScsiDevice device;
+      FlashSESFirmware command(mode, image, size, chunk, bufferId);
+      EXPECT_FALSE(command.Send(device));
+      EXPECT_TRUE(device.sent.empty());
+    }
+    for (const std::uint32_t mode : {1u, 6u, 7u, 14u}) {
+      SCOPED_TRACE(mode);
+      FakeScsiDevice device;
+      FlashPhysicalDriveFirmware command(mode, image, size, chunk, 0);
+      EXPECT_FALSE(command.Send(device));
+      EXPECT_TRUE(device.sent.empty());
+    }
+    for (const std::uint32_t mode : {3u, 14u}) {
+      SCOPED_TRACE(mode);
+      FakeScsiDevice device;
+      FlashATAPhysicalDriveFirmware command(mode, image, size, chunk);
+      EXPECT_FALSE(command.Send(device));
+      EXPECT_TRUE(device.sent.empty());
+    }
+  }
+  // One byte of content is an image.
+  std::vector<std::uint8_t> image(1024, 0);
+  image[700] = 0x5A;
+  FakeScsiDevice device;
+  FlashPhysicalDriveFirmware command(7, image.data(), 1024, chunk, 0);
+  EXPECT_TRUE(command.Send(device));
+  EXPECT_EQ(device.sent.size(), 2u);
 }
 
 TEST_F(FirmwareDownloadTest, AtaDownloadCountsBlocks) {
   std::vector<std::uint8_t> image(1048576 + 512, 0);
+  image[0] = 0x5A;  // an image, not an unwritten file
   FakeScsiDevice device;
   const std::uint32_t size = static_cast<std::uint32_t>(image.size()), chunk = 1048576;
   FlashATAPhysicalDriveFirmware command(image.data(), size, chunk);

@@ -3,10 +3,13 @@
 // empties a controller's cache and what is never kept.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <functional>
 #include <vector>
 
+#include "command/cached_discovery.h"
 #include "command/command_layer.h"
 #include "command/read_cache.h"
 #include "command/tests/fake_controller.h"
@@ -330,6 +333,42 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
     CM::CacheLock lock;
     EXPECT_EQ(CM::FindControllerCacheState(kController)->logicalDevicesRead, !c.clears) << c.name;
   }
+}
+
+TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {
+  // While the logical units are read, another thread uses the cache and a
+  // write goes out to the controller through the command layer.
+  bool otherThreadServed = false;
+  bool interfered = false;
+  std::future<bool> other;
+  scope.controller->respond = [&](const Exchange& e, std::uint8_t* data) {
+    const bool logicalReport = e.cdb[0] == 0xC2;
+    if (data != nullptr) std::memset(data, 0, e.length);
+    if (logicalReport && !interfered) {
+      interfered = true;
+      other = std::async(std::launch::async, [] { return CM::IsControllerCacheEnabled(kController); });
+      otherThreadServed = other.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+      BmicRead write(0x63);
+      write.request.direction = Cmd::kDirectionOut;
+      write.Send();
+    }
+    return Answer{};
+  };
+  CM::AddressList devices;
+  CM::LogicalDriveMap drives;
+  CM::DiscoverLogicalDevices(kController, devices, drives);
+  EXPECT_TRUE(otherThreadServed);
+  {
+    // The write may have changed what was read: nothing is kept.
+    CM::CacheLock lock;
+    EXPECT_FALSE(CM::FindControllerCacheState(kController)->logicalDevicesRead);
+  }
+
+  // Undisturbed, the result is kept and the next discovery sends nothing.
+  CM::DiscoverLogicalDevices(kController, devices, drives);
+  const std::size_t sent = Sent();
+  CM::DiscoverLogicalDevices(kController, devices, drives);
+  EXPECT_EQ(Sent(), sent);
 }
 
 TEST_F(ReadCacheTest, Switches) {

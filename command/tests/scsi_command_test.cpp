@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "command/concrete_devices.h"
 #include "command/logical_io_command.h"
 #include "command/scsi_command.h"
 #include "command/smp_command.h"
+#include "command/tests/sim_topology_fixture.h"
+#include "sysmod/device_address.h"
 
 namespace {
 
@@ -42,7 +46,7 @@ class VerdictCommand : public ScsiCommand {
     m_request.cdb = cdb;
     m_request.cdbLength = sizeof cdb;
     m_request.direction = Cmd::kDirectionNone;
-    const bool sent = device.Send(*this);
+    const bool sent = ScsiCommand::Issue(device);
     m_request.cdb = nullptr;
     return sent && verdict;
   }
@@ -57,16 +61,22 @@ struct OutcomeCase {
   bool withSense;
   bool result;
   bool delivered;
+  const char* description;
+  bool transportFails;  // the transport says false without any status
 };
 
 TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
   const OutcomeCase cases[] = {
-      {"good", true, 0, 0, 0, false, true, true},
-      {"transport failure", true, 5, 0, 0, false, false, false},
-      {"underrun beats the command's own verdict", false, 0, 2, 0, false, true, true},
-      {"check condition, empty sense", true, 0, 0, 2, false, false, true},
-      {"check condition with sense", true, 0, 0, 2, true, false, true},
-      {"own verdict, nothing reported", false, 0, 0, 0, false, false, false},
+      {"good", true, 0, 0, 0, false, true, true, "ATTR_VALUE_STATUS_SUCCESS", false},
+      {"transport failure", true, 5, 0, 0, false, false, false, "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", false},
+      {"underrun beats the command's own verdict", false, 0, 2, 0, false, true, true, "ATTR_VALUE_STATUS_SUCCESS",
+       false},
+      {"check condition, empty sense", true, 0, 0, 2, false, false, true, "ATTR_VALUE_STATUS_FAILURE", false},
+      {"check condition with sense", true, 0, 0, 2, true, false, true, "ATTR_VALUE_STATUS_FAILURE", false},
+      // The device answered; the command refused the answer.
+      {"own verdict, nothing reported", false, 0, 0, 0, false, false, true, "ATTR_VALUE_STATUS_FAILURE", false},
+      {"transport failed, nothing reported", true, 0, 0, 0, false, false, false,
+       "ATTR_VALUE_STATUS_COMMUNICATION_ERROR", true},
   };
   for (const OutcomeCase& c : cases) {
     ScriptedDevice device;
@@ -84,7 +94,7 @@ TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
         r.sense[16] = 0x12;
         r.sense[17] = 0x34;
       }
-      return c.lowLevel == 0;
+      return c.lowLevel == 0 && !c.transportFails;
     };
     VerdictCommand command;
     command.verdict = c.verdict;
@@ -96,9 +106,7 @@ TEST(ScsiCommandTest, OneAttemptAndItsVerdict) {
     EXPECT_EQ(command.GetASC(), c.withSense ? 0x24 : 0) << c.name;
     EXPECT_EQ(command.GetASCQ(), c.withSense ? 0x01 : 0) << c.name;
     EXPECT_EQ(command.GetSenseSpecific(), c.withSense ? 0x1234 : 0) << c.name;
-    if (!c.result) {
-      EXPECT_STRNE(command.GetStatusDescription(), SCSIStatus::DEFAULT_SUCCESS) << c.name;
-    }
+    EXPECT_STREQ(command.GetStatusDescription(), c.description) << c.name;
     if (c.lowLevel != 0) {
       EXPECT_EQ(command.GetLowLevelStatus(), c.lowLevel) << c.name;
       EXPECT_EQ(command.GetSCSIStatus(), 0) << c.name;
@@ -158,6 +166,39 @@ TEST(ScsiCommandTest, LogicalIOAndSMPSucceedOnlyWithStatusZero) {
     EXPECT_EQ(discover.Execute(expander), c.result);
     EXPECT_EQ(expander.sends, 1);
   }
+}
+
+// A volume of 4096-byte blocks on the simulated controller: one block at
+// an address lands on that block, and reads back whole.
+class LogicalIOBlockSizeTest : public qmvlk_test::SimTopologyTest {};
+
+TEST_F(LogicalIOBlockSizeTest, BlocksOfTheVolumesOwnSize) {
+  LoadText(R"({"name": "t", "controllers": [{
+    "driver": "qmra", "name": "qmra0", "model": "Corvex C400i", "serialNumber": "CVXBS1",
+    "pciIds": {"vendor": "0x1E5C", "device": "0x0400", "subsystemVendor": "0x1E5C", "subsystemDevice": "0x4001"},
+    "enclosures": [{"port": "1I", "box": 1, "bays": 2}],
+    "physicalDrives": [{"location": "1I:1:1", "number": 0, "blockSize": 4096},
+                       {"location": "1I:1:2", "number": 1, "blockSize": 4096}],
+    "arrays": [{"id": "A", "dataDrives": ["1I:1:1", "1I:1:2"],
+                "logicalDrives": [{"number": 0, "raidLevel": "1", "sizeBlocks": 64}]}]}]})");
+  Core::SysMod::AddressFields fields;
+  fields[Core::SysMod::kFieldNodePath] = "/dev/qmra0";
+  fields[Core::SysMod::kFieldTransportMode] = "0";
+  fields[Core::SysMod::kFieldProtocolAddress] = "KVSI:0000004000000000";
+  fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindLogicalDrive;
+  ConcreteLogicalIODevice volume(Core::SysMod::JoinDeviceAddress(fields));
+
+  std::vector<std::uint8_t> out(4096), in(4096, 0xEE), zeros(4096, 0);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::uint8_t>(i * 5 + 3);
+  ASSERT_TRUE(LogicalIOCommand(true, out.data(), 4096, 4096, 3, 0, 4096).Execute(volume));
+  ASSERT_TRUE(LogicalIOCommand(false, in.data(), 4096, 4096, 3, 0, 4096).Execute(volume));
+  EXPECT_EQ(in, out);
+  ASSERT_TRUE(LogicalIOCommand(false, in.data(), 4096, 4096, 2, 0, 4096).Execute(volume));
+  EXPECT_EQ(in, zeros);  // the neighbour is untouched
+
+  // Counted in 512-byte blocks the same buffer asks for eight blocks of
+  // 4096 bytes; the volume refuses rather than overrun it.
+  EXPECT_FALSE(LogicalIOCommand(false, in.data(), 4096, 4096, 3, 0).Execute(volume));
 }
 
 }  // namespace

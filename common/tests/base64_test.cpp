@@ -168,6 +168,17 @@ TEST(Base64Test, DecodeFileLeavesTheOutputAloneOnFailure) {
   EXPECT_FALSE(Common::Base64DecodeFile(dir.file("bad.b64"), dir.file("out")));
   EXPECT_EQ("kept", ReadAll(dir.file("out")));
 
+  // Only a regular file is read: a FIFO nobody writes to would block for
+  // ever, and a device such as /dev/zero never ends.
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("fifo"), dir.file("out")));
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
+  EXPECT_FALSE(Common::Base64DecodeFile(dir.file("zero"), dir.file("out")));
+  std::filesystem::create_symlink(dir.file("good.b64"), dir.file("link.b64"));
+  EXPECT_TRUE(Common::Base64DecodeFile(dir.file("link.b64"), dir.file("linked")));
+  EXPECT_EQ("foobar", ReadAll(dir.file("linked")));
+  EXPECT_EQ("kept", ReadAll(dir.file("out")));
+
   EXPECT_FALSE(Common::Base64DecodeFile(dir.file("good.b64"), dir.file("no/dir/out")));
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_FALSE(Common::Base64DecodeFile(dir.file("good.b64"), "/dev/full"));

@@ -302,6 +302,57 @@ TEST(CompressionTest, ListZipEntriesReadsLongNamesWhole) {
   EXPECT_TRUE(Z::CloseUnzip(unzip));
 }
 
+TEST(CompressionTest, MembersWithNamesOf256BytesOrMoreAreFoundByName) {
+  const std::vector<std::string> names = {std::string(255, 'a'), std::string(256, 'b'), std::string(1500, 'c'),
+                                          std::string(256, 'b') + "x"};
+  _ZipInMemoryFile file;
+  zipFile zip = file.createZip();
+  ASSERT_NE(nullptr, zip);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    ASSERT_TRUE(Z::AddZipEntry(zip, names[i].c_str(), nullptr, names[i].data(), static_cast<uint32_t>(i + 1)));
+  ASSERT_TRUE(Z::CloseZip(zip));
+  unzFile unzip = file.openUnzip();
+  ASSERT_NE(nullptr, unzip);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i].size());
+    uint32_t size = 0;
+    EXPECT_TRUE(Z::GetZipEntrySize(unzip, names[i].c_str(), size));
+    EXPECT_EQ(i + 1, size);
+    std::string content(i + 1, '?');
+    EXPECT_TRUE(Z::ReadZipEntry(unzip, names[i].c_str(), content.data(), static_cast<uint32_t>(content.size())));
+    EXPECT_EQ(names[i].substr(0, i + 1), content);
+  }
+  uint32_t size = 0;
+  EXPECT_FALSE(Z::GetZipEntrySize(unzip, std::string(257, 'b').c_str(), size));
+  EXPECT_TRUE(Z::CloseUnzip(unzip));
+}
+
+TEST(CompressionTest, AnArchiveWithoutMembersOpensAgain) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  zipFile zip = Z::CreateZip(dir.file("empty.zip"));
+  ASSERT_NE(nullptr, zip);
+  ASSERT_TRUE(Z::CloseZip(zip));
+  _ZipInMemoryFile file;
+  zipFile inMemory = file.createZip();
+  ASSERT_NE(nullptr, inMemory);
+  ASSERT_TRUE(Z::CloseZip(inMemory));
+
+  for (unzFile unzip : {Z::OpenUnzip(dir.file("empty.zip")), file.openUnzip()}) {
+    ASSERT_NE(nullptr, unzip);
+    Common::vector<std::string> names;
+    names.push_back("old");
+    EXPECT_EQ(UNZ_END_OF_LIST_OF_FILE, Z::ListZipEntries(unzip, names));
+    EXPECT_TRUE(names.empty());
+    uint32_t size = 0;
+    EXPECT_FALSE(Z::GetZipEntrySize(unzip, "m", size));
+    EXPECT_TRUE(Z::CloseUnzip(unzip));
+  }
+  // What is no archive stays no archive.
+  WriteAll(dir.file("short.zip"), "PK\x05\x06");
+  EXPECT_EQ(nullptr, Z::OpenUnzip(dir.file("short.zip")));
+}
+
 TEST(CompressionTest, ZipOnAFullDiskFails) {
   // A device that refuses every write, like a full disk.
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

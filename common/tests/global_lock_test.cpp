@@ -1,16 +1,20 @@
 #include "common/global_lock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,6 +247,48 @@ TEST_F(GlobalLockTest, TryLockAndLockOfAnOpener) {
   EXPECT_TRUE(Exists(m_lock));
 }
 
+// However creators and openers take turns, no two objects ever hold the
+// marker of one lock file at once.
+TEST_F(GlobalLockTest, ACreatorNeverDeletesTheFilesOfTheOpenerHoldingTheMarker) {
+  {
+    auto creator = std::make_unique<VLKCOMMON::GlobalLock>(m_lock);
+    ASSERT_TRUE(creator->Create(false));
+    VLKCOMMON::GlobalLock opener(m_lock);
+    ASSERT_TRUE(opener.Open());
+    ASSERT_TRUE(opener.TryLock());
+    creator->Delete(false);  // the opener holds the marker: both files stay
+    EXPECT_TRUE(Exists(m_lock));
+    EXPECT_TRUE(Exists(m_marker));
+    VLKCOMMON::GlobalLock third(m_lock);
+    EXPECT_FALSE(third.Create(true));
+    EXPECT_TRUE(opener.IsLocked());
+    opener.Unlock(false);
+    EXPECT_FALSE(Exists(m_marker));
+    creator.reset();
+    ::unlink(m_lock.c_str());  // left to whoever clears a lock by hand
+  }
+  {
+    // An opener whose lock file went while it waited does not take a marker
+    // for it, so the next creator is alone.
+    VLKCOMMON::GlobalLock creator(m_lock);
+    ASSERT_TRUE(creator.Create(false));
+    VLKCOMMON::GlobalLock opener(m_lock);
+    ASSERT_TRUE(opener.Open());
+    creator.Delete(false);
+    EXPECT_FALSE(Exists(m_lock));
+    EXPECT_FALSE(Exists(m_marker));
+    EXPECT_FALSE(opener.TryLock());
+    EXPECT_FALSE(opener.Lock());
+    EXPECT_FALSE(Exists(m_marker));
+    VLKCOMMON::GlobalLock next(m_lock);
+    ASSERT_TRUE(next.Create(true));
+    EXPECT_FALSE(opener.TryLock());
+    EXPECT_TRUE(next.IsLocked());
+  }
+  EXPECT_FALSE(Exists(m_lock));
+  EXPECT_FALSE(Exists(m_marker));
+}
+
 TEST_F(GlobalLockTest, OfManyProcessesExactlyOneCreates) {
   constexpr int kProcesses = 8;
   int go[2];
@@ -320,6 +366,51 @@ TEST_F(GlobalLockTest, HandledSignalRemovesEveryFileTheProcessMade) {
     EXPECT_FALSE(Exists(gone)) << gone;
   }
   EXPECT_TRUE(Exists(foreign));  // opened, never owned
+}
+
+// Set by the handler below when it finds a lock file of this process that
+// the held-lock record no longer lists: one a signal could not remove.
+std::atomic<bool> gStranded(false);
+const char* gWatchedLock = nullptr;
+
+void CheckRecordOnSignal(int) {
+  const int savedErrno = errno;
+  struct stat info;
+  if (::lstat(gWatchedLock, &info) == 0 &&
+      VLKCOMMON::HeldLockFiles::CountInUse() == 0) {
+    gStranded = true;
+  }
+  errno = savedErrno;
+}
+
+TEST_F(GlobalLockTest, EveryFileStaysRecordedUntilItIsGone) {
+  ASSERT_EQ(m_recordsBefore, 0u);
+  gWatchedLock = m_lock.c_str();
+  struct sigaction action = {}, previous = {};
+  action.sa_handler = CheckRecordOnSignal;
+  ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+
+  // Signals keep arriving while locks are made and deleted; a handler must
+  // never run between a file's record going and the file going.
+  std::atomic<bool> done(false);
+  const pthread_t target = ::pthread_self();
+  std::thread sender([&done, target] {
+    while (!done) {
+      ::pthread_kill(target, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  for (int i = 0; i < 3000 && !gStranded; ++i) {
+    VLKCOMMON::GlobalLock lock(m_lock);
+    ASSERT_TRUE(lock.Create(true));
+    if (i % 2 == 0) lock.Unlock(false);
+    lock.Delete(false);
+  }
+  done = true;
+  sender.join();
+  ::sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_FALSE(gStranded.load());
+  EXPECT_FALSE(Exists(m_lock));
 }
 
 TEST(HeldLockFiles, RefusesBeyondItsCapacity) {

@@ -196,6 +196,38 @@ TEST(TryStringToNumberTest, ReportsValuesThatDoNotFit) {
   EXPECT_EQ(byte, 255);
 }
 
+TEST(TryStringToNumberStrictTest, TakesOnlyWholeDigitTextsThatFit) {
+  struct Case {
+    string text;
+    bool ok;
+    std::uint32_t value;
+  } const cases[] = {
+      {"5", true, 5},          {"0", true, 0},         {"007", true, 7},
+      {"4294967295", true, 4294967295u},               {"4294967296", false, 0},
+      {"5GB", false, 0},       {"1e3", false, 0},      {" 5", false, 0},
+      {"5 ", false, 0},        {"+5", false, 0},       {"-0", false, 0},
+      {"", false, 0},          {"0x10", false, 0},     {string("5\0" "9", 3), false, 0},
+      {"99999999999999999999999", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::uint32_t value = 12345;
+    EXPECT_EQ(Common::TryStringToNumberStrict(c.text, value), c.ok);
+    EXPECT_EQ(value, c.ok ? c.value : 12345u);
+  }
+  std::uint8_t byte = 0;
+  EXPECT_FALSE(Common::TryStringToNumberStrict("256", byte));
+  EXPECT_TRUE(Common::TryStringToNumberStrict("255", byte));
+  EXPECT_EQ(byte, 255);
+  std::int16_t small = 0;
+  EXPECT_FALSE(Common::TryStringToNumberStrict("32768", small));
+  EXPECT_TRUE(Common::TryStringToNumberStrict("32767", small));
+  std::uint64_t big = 0;
+  EXPECT_TRUE(Common::TryStringToNumberStrict("18446744073709551615", big));
+  EXPECT_EQ(big, UINT64_MAX);
+  EXPECT_FALSE(Common::TryStringToNumberStrict("18446744073709551616", big));
+}
+
 // ---- Hexadecimal parsing --------------------------------------------------
 
 TEST(HexStringTest, LenientFormsTakeTheLowDigits) {

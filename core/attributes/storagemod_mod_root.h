@@ -1,6 +1,7 @@
 // Interface::StorageMod::ModRoot: the storage module's writes on the module
 // root and their arguments (allowed controller discovery, command-cache
-// settings).
+// settings, capability mask; the flags' names are in
+// storagemod_global_capability_mask_class.h).
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_MOD_ROOT_H_
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_MOD_ROOT_H_
@@ -26,6 +27,7 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_DISABLED)
 
 // Controller discovery.
 QMVLK_NAME_CONSTANT(OPERATION_DISCOVER_ARRAY_CONTROLLERS)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_CAPABILITY_MASK)
 
 }  // namespace ModRoot
 }  // namespace StorageMod

@@ -1,6 +1,5 @@
-// Interface::StorageMod::UnavailableOperationReason: the reasons, beyond
-// the general ones of Interface::NIMBMod, for which an operation of the
-// storage module is not available on a device.
+// Interface::StorageMod::UnavailableOperationReason: the storage module's
+// reasons for refusing an operation (values of ATTR_NAME_UNAVAILABLE_REASON).
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_UNAVAILABLE_OPERATION_REASON_H_
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_UNAVAILABLE_OPERATION_REASON_H_
@@ -11,8 +10,12 @@ namespace Interface {
 namespace StorageMod {
 namespace UnavailableOperationReason {
 
-// The controller has no logical drive.
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_HAS_MISMATCHED_PORTS)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_COMMAND_CACHE_DISABLED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_DEVICE_NOT_YET_CACHED)
 
 }  // namespace UnavailableOperationReason
 }  // namespace StorageMod

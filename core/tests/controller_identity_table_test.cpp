@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/global_capability_mask.h"
 
 namespace {
 
@@ -36,21 +37,21 @@ TEST(ControllerIdentityTable, LookupRules) {
 }
 
 TEST(ControllerIdentityTable, GenericControllersAreNamedOnlyWhenSupported) {
-  SetGenericControllerSupport(true);
+  Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableGenericControllerSupport = true;
   EXPECT_EQ(LookupControllerIdentity(Decimal(0x12345678), ""), AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC);
   EXPECT_EQ(LookupControllerIdentity("", ""), AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC);
   EXPECT_EQ(LookupControllerIdentity(Decimal(0x1E5C4001), ""), AC::ATTR_VALUE_CONTROLLER_NAME_C400I);
-  SetGenericControllerSupport(false);
+  Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableGenericControllerSupport = false;
   EXPECT_EQ(LookupControllerIdentity(Decimal(0x12345678), ""), "");
 }
 
 TEST(ControllerIdentityTable, FirmwareFamilies) {
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_C400I),
-            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CEDAR);
+            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_T940),
             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_H240),
-            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SAS);
+            AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC),
             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN);
   EXPECT_EQ(GetFirmwareFamilyForControllerName(""), "");

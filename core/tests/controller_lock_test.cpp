@@ -1,12 +1,15 @@
 #include "core/controller_lock.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +20,27 @@
 #include "common/held_lock_files.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+
+// Counts the allocations and frees made while gCountingHeap is set, to show
+// that the release a signal handler runs touches no heap.
+namespace {
+std::atomic<bool> gCountingHeap(false);
+std::atomic<int> gHeapCalls(0);
+void NoteHeapCall() {
+  if (gCountingHeap.load()) ++gHeapCalls;
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  NoteHeapCall();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  if (p != nullptr) NoteHeapCall();
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -193,9 +217,62 @@ TEST_F(ControllerLockTest, ReleaseAllRemovesEveryFileThisProcessMade) {
   }
 }
 
+TEST_F(ControllerLockTest, ReleaseAllNeitherAllocatesNorFrees) {
+  for (const char* id : {"AC:h1", "AC:h2"}) {
+    ASSERT_TRUE(VLKCOMMON::AcquireControllerLock(Controller(id)));
+  }
+  gHeapCalls = 0;
+  gCountingHeap = true;
+  VLKCOMMON::ReleaseAllControllerLocks();
+  gCountingHeap = false;
+  EXPECT_EQ(gHeapCalls.load(), 0);
+  EXPECT_EQ(EntriesIn(m_dir), 0u);
+  EXPECT_FALSE(VLKCOMMON::HoldsControllerLock(Controller("AC:h1")));
+
+  // The released objects never touch the files again, even when another
+  // process has made them anew by the time they are deleted.
+  const std::string lock = LockFile("ACH3Ah1");
+  std::ofstream(lock) << "theirs";
+  std::ofstream(lock + ".locked") << "";
+  EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(Controller("AC:h3")));
+  VLKCOMMON::ReleaseControllerLock(Controller("AC:h3"));
+  EXPECT_TRUE(Exists(lock) && Exists(lock + ".locked"));
+}
+
 TEST_F(ControllerLockTest, StaleMarkerAloneDoesNotBlock) {
   std::ofstream(LockFile("ACH3A5.locked")) << "left over";
   EXPECT_TRUE(VLKCOMMON::AcquireControllerLock(Controller("AC:5")));
+}
+
+// Another user's lock file (mode 0600) cannot be opened here, and is a lock
+// all the same.
+TEST_F(ControllerLockTest, ALockFileThatDoesNotOpenIsALock) {
+  const Common::shared_ptr<Core::Device> controller = Controller("AC:8");
+  const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
+  std::ofstream(file) << "";
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Root opens any file: the check runs as a user without that power.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const bool opens = ::open(file.c_str(), O_RDWR) >= 0;
+    const bool locked = VLKCOMMON::IsControllerLockedElsewhere(controller);
+    (void)::write(answer[1], opens ? "o" : locked ? "y" : "n", 1);
+    ::_exit(0);
+  }
+  char result = 0;
+  EXPECT_EQ(::read(answer[0], &result, 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(answer[0]);
+  ::close(answer[1]);
+  EXPECT_EQ(result, 'y') << "o: the file opened after all; n: not seen as a lock";
+  EXPECT_FALSE(VLKCOMMON::AcquireControllerLock(controller));
 }
 
 TEST_F(ControllerLockTest, LockMadeUnderAnotherPrefixIsReplaced) {
@@ -254,8 +331,10 @@ TEST_F(ControllerLockTest, NormalExitRemovesLocksStillHeld) {
   EXPECT_EQ(EntriesIn(m_dir), 0u);
 }
 
+// The command line's clean-up: release, then end at once.
 void ReleaseOnSignal(int signalNumber) {
-  VLKCOMMON::ReleaseHeldLockFilesAndExit(signalNumber);
+  VLKCOMMON::ReleaseAllControllerLocks();
+  ::_exit(signalNumber);
 }
 
 TEST_F(ControllerLockTest, HandledSignalRemovesEveryHeldLockFile) {

@@ -104,9 +104,9 @@ class LabelWrite : public TestSchema::WriteDriveLabel, public VisitorBox {
 class DebugXMLTest : public ReenumFixture {};
 
 TEST_F(DebugXMLTest, DeviceElementHoldsOperationsRefusalsAssociationsChildren) {
-  Add<Box>("READ_BOX", DeviceOperation::KIND_READ, DeviceOperation::kMaskOnDemand);
+  Add<Box>("READ_BOX", DeviceOperation::KIND_READ, DeviceOperation::kMaskPerformOnly);
   Add<Box>("REFUSED_BOX", DeviceOperation::KIND_READ,
-           DeviceOperation::kMaskOnDemand)
+           DeviceOperation::kMaskPerformOnly)
       ->refusal = ATTR_VALUE_UNAVAILABLE_REASON_SCRIPTED;
   Box::sm_operations.push_back(
       Common::shared_ptr<DeviceOperation>(new LabelWrite()));

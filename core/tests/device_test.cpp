@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/attributes/nimbmod_device.h"
@@ -259,6 +260,22 @@ TEST(DeviceTest, ALinkedSubtreeRunsUnderItsNewRootsMutex) {
   root->AddChild(controller);
   EXPECT_EQ(controller->MutexIdentity(), root->MutexIdentity());
   EXPECT_EQ(drive->MutexIdentity(), root->MutexIdentity());
+}
+
+TEST_F(DeviceTreeTest, ThreadsLockOneTreeAtOnce) {
+  // Each accessor takes the tree's mutex; taking it must not touch state
+  // that the other threads share unlocked.
+  Handle drive = TestSchema::ChildById(TestSchema::ChildById(root, "TC:1"),
+                                       "TD:A");
+  ASSERT_TRUE(drive);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 3; ++t) {
+    threads.emplace_back([&drive] {
+      for (int i = 0; i < 20000; ++i) ASSERT_TRUE(drive->IsValid());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(drive->IsValid());
 }
 
 TEST(DeviceTest, AChildOutlivingItsParentForgetsIt) {

@@ -46,7 +46,7 @@ class ReenumerateTest : public ReenumFixture {
     Add<Disk>("READ_DISK", DeviceOperation::KIND_READ,
               DeviceOperation::kMaskDefault);
     Add<Disk>("LISTED_ONLY", DeviceOperation::KIND_READ,
-              DeviceOperation::kMaskOnDemand);
+              DeviceOperation::kMaskPerformOnly);
   }
 
   Core::Device::ResultList Full() {

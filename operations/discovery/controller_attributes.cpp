@@ -5,6 +5,7 @@
 #include "common/convertible.h"
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/controller_identity_table.h"

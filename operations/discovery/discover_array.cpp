@@ -7,6 +7,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/device_finder.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/execute_and_record.h"

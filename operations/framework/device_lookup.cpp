@@ -5,6 +5,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "schema/owning_controller.h"
 
 namespace Operations {
@@ -14,23 +15,25 @@ namespace {
 using Core::Device;
 using DevicePtr = Common::shared_ptr<Device>;
 
-bool IsOfType(Device& device, const char* type) {
+bool IsOfType(const Device& device, const char* type) {
   return device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                   type);
 }
 
-void CollectDown(const DevicePtr& device, const char* type, DeviceList& out) {
+template <typename Test>
+void CollectDown(const DevicePtr& device, const Test& test, DeviceList& out) {
   if (!device || !device->IsValid()) return;
-  if (IsOfType(*device, type)) out.push_back(device);
+  if (test(*device)) out.push_back(device);
   for (Device::ChildIterator it = device->ChildrenBegin();
        it != device->ChildrenEnd(); ++it) {
-    CollectDown(*it, type, out);
+    CollectDown(*it, test, out);
   }
 }
 
 DeviceList FindDown(const DevicePtr& device, const char* type) {
   DeviceList found;
-  CollectDown(device, type, found);
+  CollectDown(device, [type](const Device& d) { return IsOfType(d, type); },
+              found);
   return found;
 }
 
@@ -44,6 +47,19 @@ DeviceList FindLogicalDrives(Common::shared_ptr<Core::Device> device) {
 
 DeviceList FindArrays(Common::shared_ptr<Core::Device> device) {
   return FindDown(device, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY);
+}
+
+bool IsPhysicalDrive(const Core::Device& device) {
+  namespace PD = Interface::StorageMod::PhysicalDrive;
+  return IsOfType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+         IsOfType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
+}
+
+DeviceList FindPhysicalDrives(Common::shared_ptr<Core::Device> device) {
+  DeviceList found;
+  CollectDown(device, [](const Device& d) { return IsPhysicalDrive(d); },
+              found);
+  return found;
 }
 
 // The controller lookups are the device types' own: one walk serves the

@@ -24,6 +24,14 @@ DeviceList FindLogicalDrives(Common::shared_ptr<Core::Device> device);
 // Every array at or below device, in the same order.
 DeviceList FindArrays(Common::shared_ptr<Core::Device> device);
 
+// True for a physical drive of either type: ATTR_VALUE_TYPE_PHYSICAL_DRIVE
+// or the 4K-native ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN. Every test for "a
+// physical drive" asks this, never the type text alone.
+bool IsPhysicalDrive(const Core::Device& device);
+// Every physical drive (of either type) at or below device, in the same
+// order.
+DeviceList FindPhysicalDrives(Common::shared_ptr<Core::Device> device);
+
 // The nearest array controller at or above device (device itself first);
 // when there is none, the nearest failed array controller; else empty.
 Common::shared_ptr<Core::Device> FindParentArrayController(

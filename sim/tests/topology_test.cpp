@@ -89,17 +89,17 @@ TEST_F(TopologyTest, MalformedListsAndFlagsNameTheKey) {
   };
   const Case cases[] = {
       {"drives not a list", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"] = 3; },
-       "\"physicalDrives\" is not a list"},
+       "\"physicalDrives\" is not a list: 3"},
       {"a drive not an object", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"].push_back("D3"); },
        "\"physicalDrives\" holds a non-object entry: \"D3\""},
       {"spares not a list", [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["spares"] = "1I:1:1"; },
-       "\"spares\" is not a list"},
+       "\"spares\" is not a list: \"1I:1:1\""},
       {"a data drive not a text", [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["dataDrives"].push_back(7); },
        "\"dataDrives\" holds a non-text entry: 7"},
-      {"libraries not a list", [](nlohmann::json& t) { t["libraries"] = {{"a", 1}}; }, "\"libraries\" is not a list"},
+      {"libraries not a list", [](nlohmann::json& t) { t["libraries"] = {{"a", 1}}; }, "\"libraries\" is not a list: {\"a\":1}"},
       {"writable as a word",
        [](nlohmann::json& t) { t["files"] = {{{"path", "/etc/x"}, {"content", ""}, {"writable", "yes"}}}; },
-       "\"writable\" is not true or false"},
+       "\"writable\" is not true or false: \"yes\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

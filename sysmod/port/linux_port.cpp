@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -155,6 +156,26 @@ class LinuxPort final : public Port {
     }
     ::close(fd);
     return result;
+  }
+
+  int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override {
+    path.clear();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr) return Failure();
+    path = name.data();
+    return 0;
+  }
+
+  int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
+            const std::string& options) override {
+    const int rc = ::mount(source.c_str(), target.c_str(), type.c_str(), flags,
+                           options.empty() ? nullptr : options.c_str());
+    return rc == 0 ? 0 : Failure();
+  }
+
+  int Unmount(const std::string& target, int flags) override {
+    return ::umount2(target.c_str(), flags) == 0 ? 0 : Failure();
   }
 
   void* LoadLibrary(const std::string& path) override { return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }

@@ -1,7 +1,7 @@
 // The one narrow door through which the system access layer touches the
 // operating system: device nodes and their ioctls, files under /proc and
-// /sys, directory listings, links, physical memory, run-time libraries,
-// sleeping and the clock.
+// /sys, directory listings, links, temporary directories and mounts,
+// physical memory, run-time libraries, sleeping and the clock.
 //
 // Two implementations stand behind it: LinuxPort makes the real system calls;
 // the simulated platform of sim/ serves a topology file instead. Which one is
@@ -49,6 +49,15 @@ class Port {
   virtual int ReadLink(const std::string& path, std::string& target) = 0;
   virtual int RealPath(const std::string& path, std::string& resolved) = 0;
 
+  // A new, empty directory named from pattern, whose last six characters
+  // are "XXXXXX" (mkdtemp): path gets the name made.
+  virtual int MakeTemporaryDirectory(const std::string& pattern, std::string& path) = 0;
+  // Mounts source at target (mount(2)) and unmounts target (umount2(2));
+  // no command is ever run.
+  virtual int Mount(const std::string& source, const std::string& target, const std::string& type,
+                    unsigned long flags, const std::string& options) = 0;
+  virtual int Unmount(const std::string& target, int flags) = 0;
+
   // Reads length bytes of physical memory at address (the ROM tables).
   virtual int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) = 0;
 
@@ -68,6 +77,11 @@ Port& Get();
 
 // True when the process runs on the simulated platform.
 bool IsSimulated();
+
+// Why the topology that QMVLK_SIMULATION names could not be loaded; empty
+// when it loaded, or when the real system is used. Tools check it before
+// they trust an empty device list.
+std::string SimulationLoadError();
 
 // Replaces the process-wide port, for tests; returns the previous one.
 // Passing null restores the choice made from the environment.

@@ -45,6 +45,14 @@ class UnavailablePort final : public Port {
     resolved.clear();
     return -ENODEV;
   }
+  int MakeTemporaryDirectory(const std::string&, std::string& path) override {
+    path.clear();
+    return -ENODEV;
+  }
+  int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
+    return -ENODEV;
+  }
+  int Unmount(const std::string&, int) override { return -ENODEV; }
   int ReadPhysicalMemory(std::uint64_t, void*, std::size_t) override { return -ENODEV; }
   void* LoadLibrary(const std::string&) override { return nullptr; }
   void* LookupSymbol(void*, const std::string&) override { return nullptr; }
@@ -63,6 +71,7 @@ struct Selection {
   std::shared_ptr<Port> installed;  // set by tests
   std::shared_ptr<Port> chosen;     // from the environment, made once
   bool simulated = false;
+  std::string loadError;  // why the simulation could not be loaded
 };
 
 Selection& TheSelection() {
@@ -78,7 +87,8 @@ void ChooseFromEnvironment(Selection& selection) {
     std::string error;
     selection.chosen = Sim::MakeSimulatedPort(topology, error);
     if (!selection.chosen) {
-      std::cerr << "Error: " << error << std::endl;
+      selection.loadError = error.empty() ? std::string("the simulated topology could not be loaded") : error;
+      std::cerr << "Error: " << selection.loadError << std::endl;
       selection.chosen = std::make_shared<UnavailablePort>();
     }
     return;
@@ -101,6 +111,13 @@ bool IsSimulated() {
   std::lock_guard<std::mutex> lock(selection.mutex);
   ChooseFromEnvironment(selection);
   return selection.simulated;
+}
+
+std::string SimulationLoadError() {
+  Selection& selection = TheSelection();
+  std::lock_guard<std::mutex> lock(selection.mutex);
+  ChooseFromEnvironment(selection);
+  return selection.loadError;
 }
 
 std::shared_ptr<Port> Install(std::shared_ptr<Port> port) {

@@ -7,6 +7,7 @@
 
 #include "fake_port.h"
 #include "sim_topology_fixture.h"
+#include "sysmod/pass_through.h"
 #include "sysmod/requests.h"
 
 namespace Core::SysMod {
@@ -37,6 +38,8 @@ class AacPassThroughTest : public ::testing::Test {
       const std::uint32_t size = Get32(b, 24);
       m_requests.emplace_back(b, b + size);
       m_data.clear();
+      const std::uint32_t success = 1;  // the SRB status of a completed command
+      std::memcpy(b + size + 4, &success, 4);
       if (Get32(b, 52) == 1) {
         std::uint64_t address;
         std::memcpy(&address, b + 56, 8);
@@ -130,6 +133,33 @@ TEST_F(AacPassThroughTest, RawSrbReplyDecides) {
       EXPECT_EQ(m_srbStatus, 4);
     }
     EXPECT_EQ(sense[32], 0);
+  }
+}
+
+// The SRB status says whether the command completed at the device; a
+// selection time-out with SCSI status 0 is a failed send, not GOOD.
+TEST_F(AacPassThroughTest, AnSrbThatDidNotCompleteIsAFailedSend) {
+  std::uint8_t data[36];
+  struct Case {
+    std::uint32_t srb;
+    bool sent;
+  } const cases[] = {{0x01, true}, {0x04, true}, {0x12, true}, {0x81, true}, {0x00, false},
+                     {0x02, false}, {0x09, false}, {0x0A, false}, {0x0E, false}, {0x8A, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.srb);
+    Capture([&](std::uint8_t*, std::uint8_t* reply) { std::memcpy(reply + 4, &c.srb, 4); });
+    EXPECT_EQ(RawSrb(Cmd::kDirectionIn, 6, data, sizeof data), c.sent);
+    EXPECT_EQ(m_srbStatus, c.srb);
+
+    std::uint32_t lowLevel = 0;
+    std::uint8_t status = 0xFF;
+    const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 36, 0};
+    EXPECT_EQ(SendSCSIOverAAC(lowLevel, m_node, "SCSI:1:2:3", "", Cmd::kDirectionIn, cdb, sizeof cdb, data,
+                              sizeof data, nullptr, 0, status),
+              c.sent);
+    if (!c.sent) {
+      EXPECT_EQ(lowLevel, c.srb == 0 ? kUnreportedFailure : (kTransportFailure | c.srb));
+    }
   }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,25 @@ TEST_F(AdapterPathsTest, AdaptersAreFoundWithTheirIdentityAndTheirDevicesListed)
   EXPECT_EQ(devices[kKindCodePhysicalDrive].size(), 5u);
   EXPECT_EQ(devices[kKindCodeExpander].size(), 2u);
   EXPECT_EQ(devices[kKindCodeSep].size(), 1u);
+}
+
+TEST_F(AdapterPathsTest, ControllerNumbersTheDriverRefusesGiveNoAdapter) {
+  // This driver answers every controller number, those it lacks with a
+  // failing return code in a successful ioctl.
+  std::ifstream in(BundledTopology("hba-and-aacraid.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  topology["csmiUnknownControllerReturnCode"] = 0x2002;
+  std::ofstream(TopologyPath()) << topology.dump();
+  std::string error;
+  ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+
+  Common::list<std::string> controllers, hostBusAdapters, third, fourth;
+  Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate acceptAll;
+  DiscoverStorageAdapters(controllers, hostBusAdapters, third, fourth, acceptAll);
+  ASSERT_EQ(hostBusAdapters.size(), 1u);
+  AddressFields hba;
+  ParseDeviceAddress(*hostBusAdapters.begin(), hba);
+  EXPECT_EQ(hba[kFieldNodePath], "/dev/mpt2ctl:0");
 }
 
 }  // namespace

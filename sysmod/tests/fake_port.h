@@ -58,6 +58,14 @@ class FakePort : public Interface::SysMod::Platform::Port {
     return onIoctl(request, arg);
   }
   long Read(int, void*, std::size_t) override { return 0; }
+  int MakeTemporaryDirectory(const std::string&, std::string& path) override {
+    path.clear();
+    return -ENOSYS;
+  }
+  int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
+    return -ENOSYS;
+  }
+  int Unmount(const std::string&, int) override { return -ENOSYS; }
   long Write(int fd, const void* buffer, std::size_t length) override {
     written[m_paths[fd]].append(static_cast<const char*>(buffer), length);
     return static_cast<long>(length);

@@ -235,6 +235,56 @@ TEST_F(PassThroughTest, ScsiGenericOnSgNodeAndItsFailureLines) {
   EXPECT_EQ(log.lines()[1], "SGIO driver_status: 0x0028");
 }
 
+// A reply whose ioctl succeeded but whose host or driver status reports a
+// transport failure is a failed send, never a GOOD answer with no data.
+TEST_F(PassThroughTest, ScsiGenericTransportFailuresAreFailedSends) {
+  const std::uint8_t cdb[6] = {0x12, 0, 0, 0, 96, 0};
+  std::uint8_t data[96];
+  std::uint8_t sense[32];
+  struct Case {
+    const char* what;
+    std::uint16_t host, driver;
+    std::uint8_t status;
+    bool sent;
+  } const cases[] = {
+      {"completed", 0, 0, 0, true},
+      {"check condition with sense", 0, 0x08, 2, true},
+      {"host adapter time-out", 3, 0, 0, false},  // DID_TIME_OUT
+      {"no device at the address", 1, 0, 0, false},
+      {"driver time-out", 0, 0x06, 0, false},
+      {"driver error with a retry hint", 0, 0x24, 0, false},
+  };
+  for (const char* path : {"/dev/sg3", "/dev/bsg/0:0:0:0"}) {
+    DeviceNode node;
+    ASSERT_TRUE(node.OpenPath(path, false));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path) + ": " + c.what);
+      m_port->onIoctl = [&](unsigned long, void* arg) {
+        if (node.isBsg) {
+          auto* io = static_cast<sg_io_v4*>(arg);
+          io->transport_status = c.host;
+          io->driver_status = c.driver;
+          io->device_status = c.status;
+        } else {
+          auto* io = static_cast<sg_io_hdr_t*>(arg);
+          io->host_status = c.host;
+          io->driver_status = c.driver;
+          io->status = c.status;
+        }
+        return 0;
+      };
+      std::uint32_t lowLevel = 0;
+      std::uint32_t length = sizeof data;
+      std::uint32_t senseLength = sizeof sense;
+      std::uint8_t status = 0xFF;
+      EXPECT_EQ(SendSCSIOnNodeByMode(lowLevel, node, kModeScsiGeneric, "", "", "", 0, cdb, sizeof cdb, data, length, 20,
+                                     sense, senseLength, status),
+                c.sent);
+      EXPECT_EQ(lowLevel, c.sent ? 0u : (kTransportFailure | (std::uint32_t{c.driver} << 16) | c.host));
+    }
+  }
+}
+
 TEST_F(PassThroughTest, ControllerRequestCdbLayout) {
   OpenNode("/dev/zr0");
   CaptureRecords();

@@ -11,6 +11,7 @@
 #include "command/tests/sim_topology_fixture.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attribute_source.h"

@@ -1,0 +1,111 @@
+// StorageCLI: the object in which one command of the command line runs.
+//
+// The executor builds a fresh one for every command, copies into it what
+// lives on from one command to the next (the remembered target, the view
+// mode and the exit-on-error setting), runs ExecuteCommand, reads that
+// state back and destroys the object. Every command handler is a member
+// operation working on the command's words, target, printer and
+// StorageUTILS. Used on the executor thread only.
+
+#ifndef QMVLK_CLI_DISPATCH_STORAGE_CLI_H_
+#define QMVLK_CLI_DISPATCH_STORAGE_CLI_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/implicit_target.h"
+#include "cli/targets/cli_printer.h"
+#include "cli/targets/target.h"
+
+// The file whose presence marks the tool's installation on the hypervisor
+// host, where some commands behave differently.
+extern const char kHypervisorMarkerFile[];
+// The marker file exists and may be read.
+bool IsHypervisorHost();
+
+class StorageCLI {
+ public:
+  // With a null utils the object makes its own StorageUTILS (error flag
+  // clear) and deletes it with itself; otherwise it uses utils.
+  StorageCLI(const CLIPrinter& printer, StorageUTILS* utils);
+  virtual ~StorageCLI();
+  StorageCLI(const StorageCLI&) = delete;
+  StorageCLI& operator=(const StorageCLI&) = delete;
+
+  // Always true; no part of the command line asks.
+  virtual bool IsValid() const { return true; }
+
+  void SetView(bool physical) { m_physicalView = physical; }
+  bool GetView() const { return m_physicalView; }
+  void SetExitOnError(bool on) { m_exitOnError = on; }
+  bool GetExitOnError() const { return m_exitOnError; }
+  void SetReadOnlyCommand(bool readOnly) { m_readOnly = readOnly; }
+  void SetTarget(const std::string& text) { m_implicitTarget.SetTargetText(text); }
+  std::string GetTarget() const { return m_implicitTarget.GetTargetText(); }
+
+  // Prepares the object and its StorageUTILS for a new command: empties
+  // the command text, the words and the parameter list and clears the
+  // error flag; the selected devices and the remembered target stay.
+  void Reset();
+
+  // The top level of one command. reportCommand is set when a diagnostic
+  // report command ran. The outcome is told through CError.
+  void ExecuteCommand(const std::string& commandText, bool& reportCommand);
+
+  // Handlers.
+  void Set();
+  void Rescan();
+  void Diag(bool reportCommand, bool ssdCommand);
+
+  StorageUTILS* GetUtils() const { return m_pUtils; }
+
+  // A whole file read into memory, with the unpacking of a component
+  // package (the firmware image of "flash").
+  class FileImage {
+   public:
+    explicit FileImage(const std::string& fileName);
+    ~FileImage();
+    FileImage(const FileImage&) = delete;
+    FileImage& operator=(const FileImage&) = delete;
+
+    virtual bool IsValid() const;
+    // The bytes carry a component package header whose record table lies
+    // inside them.
+    bool HasPackageHeader() const;
+    // Replaces the bytes with the components joined in record order; false,
+    // with the bytes unchanged, when a record points outside the package or
+    // the components hold no byte.
+    bool ExtractComponents();
+
+    const unsigned char* GetData() const { return m_data.get(); }
+    uint32_t GetSize() const { return m_size; }
+
+   private:
+    std::string m_fileName;
+    std::unique_ptr<unsigned char[]> m_data;
+    uint32_t m_size = 0;
+  };
+
+ private:
+  // Splits the command into words and parameters and calls the handler of
+  // its command word.
+  void Dispatch();
+
+  std::vector<std::string> m_words;
+  std::vector<std::string> m_targetWords;
+  std::vector<std::string> m_commandWords;
+  CLIPrinter m_printer;
+  CTarget m_target;
+  CImplicitTarget m_implicitTarget;
+  StorageUTILS* m_pUtils;
+  bool m_interactive;
+  bool m_physicalView = false;
+  bool m_exitOnError = false;
+  bool m_readOnly = false;
+  bool m_ownsUtils = false;
+};
+
+#endif  // QMVLK_CLI_DISPATCH_STORAGE_CLI_H_

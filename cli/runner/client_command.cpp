@@ -1,0 +1,152 @@
+#include "cli/runner/client_command.h"
+
+#include <cstdio>
+#include <map>
+
+#include "cli/runner/flat_json.h"
+#include "cli/runner/http_client.h"
+
+namespace QMVLKCLI {
+
+std::string sRemoteServerAddress;
+
+}  // namespace QMVLKCLI
+
+namespace {
+
+using VLKSCL_PRIVATE::SCLAbortReason;
+using VLKSCL_PRIVATE::SCLStatus;
+
+using Reply = std::map<std::string, std::string>;
+
+bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }
+
+void Write(Common::OutputStream& output, const std::string& text) {
+  output.write(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+std::string ServerFailureMessage(bool reached) {
+  const std::string& address = QMVLKCLI::sRemoteServerAddress;
+  if (!reached) return "\nError: The command server at " + address + " could not be reached.\n\n";
+  return "\nError: The command server at " + address + " sent a reply that cannot be read.\n\n";
+}
+
+// One exchange; false, with reached telling whether the server answered at
+// all, when there is no readable reply.
+bool Exchange(const std::string& method, const std::string& path, const std::string& body, Reply& reply,
+              bool& reached) {
+  std::string text;
+  reached = SendServerRequest(QMVLKCLI::sRemoteServerAddress, method, path, body, text);
+  return reached && ParseFlatJson(text, reply);
+}
+
+// Reads a number of the reply; false when it is not one.
+bool ReadNumber(const Reply& reply, const char* key, int& number) {
+  const auto it = reply.find(key);
+  if (it == reply.end()) return true;
+  bool overflow = false;
+  number = ParseInt(it->second, &overflow);
+  return !overflow;
+}
+
+int RemoteCommand(const std::string& path, const std::string& body, Common::OutputStream& output,
+                  SCLStatus& status, std::string& parameterText) {
+  Reply reply;
+  bool reached = false;
+  int result = 0;
+  int newStatus = static_cast<int>(status);
+  if (!Exchange("POST", path, body, reply, reached) || !ReadNumber(reply, "Result", newStatus) ||
+      !ReadNumber(reply, "ReturnCode", result) || newStatus < 0) {
+    Write(output, ServerFailureMessage(reached));
+    status = VLKSCL_PRIVATE::kStatusError;
+    return 1;
+  }
+  const auto paramOut = reply.find("ParamOut");
+  if (paramOut != reply.end()) parameterText = paramOut->second;
+  const auto outputBuffer = reply.find("OutputBuffer");
+  if (outputBuffer != reply.end()) Write(output, outputBuffer->second);
+  status = static_cast<SCLStatus>(newStatus);
+  return result;
+}
+
+}  // namespace
+
+std::string AbortReasonName(SCLAbortReason reason) {
+  switch (reason) {
+    case VLKSCL_PRIVATE::kAbortUserDeclined:
+      return "ARUserDeclined";
+    case VLKSCL_PRIVATE::kAbortPromptingNotAllowed:
+      return "ARUserPromptingNotAllowed,";
+    case VLKSCL_PRIVATE::kAbortFileOpenFailed:
+      return "ARFileOpenFailed,";
+    case VLKSCL_PRIVATE::kAbortFileNameNeeded:
+      return "ARFileNameNeeded";
+    case VLKSCL_PRIVATE::kAbortOperationNotAllowed:
+      return "AROperationNotAllowed";
+    default:
+      return "AROther";
+  }
+}
+
+bool InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory, bool offline, bool beep, bool page) {
+  bool ok = true;
+  if (IsRemote()) {
+    Reply reply;
+    bool reached = false;
+    if (Exchange("GET", "/GetVariables.json", "", reply, reached)) {
+      const auto version = reply.find("Version");
+      if (version != reply.end()) {
+        std::printf("Connected to server at %s\n", QMVLKCLI::sRemoteServerAddress.c_str());
+        std::fflush(stdout);
+        std::printf("Server version is %s\n", version->second.c_str());
+        std::fflush(stdout);
+      }
+    } else {
+      Common::OutputStreamToConsole console;
+      Write(console, ServerFailureMessage(reached));
+      ok = false;
+    }
+  }
+  VLKSCL_PRIVATE::StartExecutor("qmvlkcli", logToConsole, exitOnError, commandLineHistory, offline, !IsRemote(),
+                                false, beep, page);
+  return ok;
+}
+
+int BeginCLICommand(const std::string& commandText, Common::OutputStream& output, SCLStatus& status,
+                    std::string& parameterText) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::BeginCommand(commandText, output, status, parameterText);
+  return RemoteCommand("/BeginCLICommand.json", "PN0=Command&PV0=" + commandText, output, status, parameterText);
+}
+
+int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
+                       std::string& parameterText) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::ContinueCommand(answer, output, status, parameterText);
+  return RemoteCommand("/ContinueCLICommand.json", "PN0=ParamIn&PV0=" + answer, output, status, parameterText);
+}
+
+int AbortCLICommand(SCLAbortReason reason) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason);
+  Reply reply;
+  bool reached = false;
+  Common::OutputStreamToConsole console;
+  int result = 0;
+  if (!Exchange("POST", "/AbortCLICommand.json", "PN0=Reason&PV0=" + AbortReasonName(reason), reply, reached) ||
+      !ReadNumber(reply, "ReturnCode", result)) {
+    Write(console, ServerFailureMessage(reached));
+    return 1;
+  }
+  const auto outputBuffer = reply.find("OutputBuffer");
+  if (outputBuffer != reply.end()) Write(console, outputBuffer->second);
+  return result;
+}
+
+void NotifyServerExit() {
+  if (!IsRemote()) return;
+  std::string ignored;
+  SendServerRequest(QMVLKCLI::sRemoteServerAddress, "POST", "/ExitApplication.json", "", ignored);
+}
+
+void ExitCLIApplication() {
+  NotifyServerExit();
+  VLKSCL_PRIVATE::StopExecutor();
+}

@@ -1,0 +1,197 @@
+#include "cli/runner/command_executor.h"
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/runner/application_layer.h"
+#include "cli/runner/executor_state.h"
+#include "cli/targets/cli_error.h"
+#include "cli/targets/cli_printer.h"
+#include "cli/targets/command_words.h"
+#include "common/system_info.h"
+
+namespace VLKSCL_PRIVATE {
+
+std::shared_ptr<StorageUTILS> storUtils;
+std::string m_sCmdTarget;
+bool _view = false;
+bool _enableExitOnError = false;
+bool _gIsOfflineCLI = false;
+bool _gDoPage = false;
+bool _gEnableCommandLineHistory = false;
+
+SCLCommandExecutor::SCLCommArea gCurrentCommArea;
+SCLCommandExecutor gCommandExecutor;
+
+namespace {
+
+// The executor thread has started and handed control back after its
+// application start-up.
+bool gExecutorRunning = false;
+
+constexpr char kNotRootMessage[] =
+    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
+constexpr char kNoExecutorMessage[] = "\nError: The command executor could not be started.\n\n";
+
+}  // namespace
+
+void SCLCommandExecutor::operator()() {
+  InitializeApplication(true);
+  while (WaitForRequest()) gCurrentCommArea.resultCode = ExecuteCommand();
+}
+
+void SCLCommandExecutor::InitializeApplication(bool threaded) {
+  m_threaded = threaded;
+  std::string error;
+  if (!GetApplicationLayer().Initialize(m_applicationName, m_logToConsole, _gIsOfflineCLI, error)) {
+    m_startError = error.empty() ? std::string("The device tree could not be built.") : error;
+  }
+}
+
+int SCLCommandExecutor::ExecuteCommand() {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.status = kStatusDone;
+  CLIPrinter printer(reinterpret_cast<Common::OutputStream*>(area.value));
+  printer.SetPaging(_gDoPage);
+  storUtils = std::make_shared<StorageUTILS>(printer, false);
+
+  std::string text = ExpandAbbreviations(area.commandText);
+  const size_t first = text.find_first_not_of(' ');
+  if (first != std::string::npos) text.erase(0, first);
+  CError::m_nErrorCode = 0;
+  // A piece of a ";"-joined line keeps the blank before the ";".
+  const std::string word = text.substr(0, text.find_last_not_of(' ') + 1);
+  const bool isExit = word == "exit" || word == "quit";
+
+  if (!text.empty() && !isExit) {
+    if (!m_startError.empty()) {
+      // Without a device tree no command can say anything true about the
+      // machine.
+      CError::PrintError(printer, m_startError, "", 1);
+    } else {
+      StorageCLI cli(printer, storUtils.get());
+      if (!m_sCmdTarget.empty()) cli.SetTarget(m_sCmdTarget);
+      cli.SetView(_view);
+      cli.SetExitOnError(_enableExitOnError);
+      cli.SetReadOnlyCommand(IsShowWordCommand(text));
+      bool reportCommand = false;
+      cli.ExecuteCommand(text, reportCommand);
+      m_sCmdTarget = cli.GetTarget();
+      area.status = reportCommand ? kStatusDoneReport : kStatusDone;
+      _view = cli.GetView();
+      _enableExitOnError = cli.GetExitOnError();
+    }
+  }
+
+  if (_gIsOfflineCLI || _gDoPage) printer.FlushPaged();
+
+  if (isExit) {
+    area.status = kStatusExit;
+  } else if (CError::m_nErrorCode != 0) {
+    area.status = CError::m_errorEncountered ? kStatusErrorExit : kStatusError;
+  }
+  return CError::GetErrorCode();
+}
+
+bool SCLCommandExecutor::Interact(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.parameterText = text;
+  area.status = code;
+  area.value = value;
+  const bool running = WaitForRequest();
+  const bool answered = running && area.abortReason == kAbortNone;
+  text = area.commandText;
+  reason = area.abortReason;
+  value = area.value;
+  return answered;
+}
+
+void StartExecutor(const std::string& applicationName, bool logToConsole, bool exitOnError, bool commandLineHistory,
+                   bool offline, bool threaded, bool inlineStart, bool beep, bool page) {
+  (void)commandLineHistory;  // the interactive shell is not part of this tool
+  (void)beep;
+  (void)page;
+  if (!Common::IsRootUser()) return;
+  if (threaded) {
+    gCommandExecutor.m_applicationName = applicationName;
+    _gIsOfflineCLI = offline;
+    if (logToConsole) gCommandExecutor.m_logToConsole = true;
+    if (inlineStart) {
+      gCommandExecutor.InitializeApplication(false);
+    } else if (gCommandExecutor.Start() == 0) {
+      gExecutorRunning = true;
+    }
+  }
+  // "-exitonerror" is the exit-on-error setting of every command and arms
+  // the stop it names: the first failing command ends the run.
+  _enableExitOnError = exitOnError;
+  if (exitOnError) CError::m_shouldExitOnError = true;
+  if (gExecutorRunning && !gCommandExecutor.WaitForCompletion()) gExecutorRunning = false;
+}
+
+void StopExecutor() {
+  if (Common::IsRootUser() && gExecutorRunning) {
+    gCommandExecutor.Stop();
+    gExecutorRunning = false;
+  }
+  GetApplicationLayer().Shutdown();
+}
+
+bool IsExecutorRunning() { return gExecutorRunning; }
+
+namespace {
+
+// Hands the command area to the executor and waits for it to hand it back.
+int HandOver(Common::OutputStream& output, SCLStatus& status, std::string& parameterText) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  if (!gExecutorRunning) {
+    const char* message = Common::IsRootUser() ? kNoExecutorMessage : kNotRootMessage;
+    output.write(message, static_cast<uint32_t>(std::char_traits<char>::length(message)));
+    status = kStatusError;
+    parameterText.clear();
+    return 1;
+  }
+  gCommandExecutor.StartRequest();
+  if (!gCommandExecutor.WaitForCompletion()) {
+    gExecutorRunning = false;
+    output.write(kNoExecutorMessage, static_cast<uint32_t>(std::char_traits<char>::length(kNoExecutorMessage)));
+    status = kStatusError;
+    parameterText.clear();
+    return 1;
+  }
+  status = area.status;
+  parameterText = area.parameterText;
+  area.parameterText.clear();
+  return area.resultCode;
+}
+
+}  // namespace
+
+int BeginCommand(const std::string& commandText, Common::OutputStream& output, SCLStatus& status,
+                 std::string& parameterText) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.commandText = commandText;
+  area.abortReason = kAbortNone;
+  area.value = reinterpret_cast<uintptr_t>(&output);
+  return HandOver(output, status, parameterText);
+}
+
+int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
+                    std::string& parameterText) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.commandText = answer;
+  area.value = reinterpret_cast<uintptr_t>(&output);
+  parameterText.clear();
+  area.abortReason = kAbortNone;
+  return HandOver(output, status, parameterText);
+}
+
+int AbortCommand(SCLAbortReason reason) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  area.abortReason = reason;
+  Common::OutputStreamToConsole console;
+  SCLStatus status = kStatusDone;
+  std::string parameterText;
+  return HandOver(console, status, parameterText);
+}
+
+}  // namespace VLKSCL_PRIVATE

@@ -1,0 +1,293 @@
+#include "cli/runner/command_runner.h"
+
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/runner/client_command.h"
+#include "cli/runner/start_up.h"
+#include "cli/targets/command_words.h"
+#include "common/base64.h"
+#include "common/output_stream.h"
+#include "common/string_utils.h"
+
+namespace VLKCOMMON {
+
+RemovableMedia::~RemovableMedia() = default;
+
+bool RemovableMedia::List(std::map<std::string, std::string>& devices) {
+  struct stat info;
+  if (::stat("/dev/fd0", &info) == 0 && S_ISBLK(info.st_mode)) devices["/dev/fd0"] = "Floppy Disk Drive";
+  const std::string byId = "/dev/disk/by-id/";
+  if (DIR* directory = ::opendir(byId.c_str())) {
+    while (const dirent* entry = ::readdir(directory)) {
+      const std::string name = entry->d_name;
+      // USB disks, leaving out the server's virtual media.
+      if (name.rfind("usb-", 0) != 0 || name.find("Virtual") != std::string::npos) continue;
+      devices[byId + name] = name.substr(4);
+    }
+    ::closedir(directory);
+  }
+  return !devices.empty();
+}
+
+bool RemovableMedia::Mount(const std::string& device, const std::string& directory, std::string& error) {
+  error.clear();
+  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "ERROR: could not create temporary mount point";
+    return false;
+  }
+  if (::mount(device.c_str(), directory.c_str(), "vfat", 0, nullptr) != 0 && errno != EBUSY) {
+    error = "ERROR: could not mount device\nerrno=" + std::to_string(errno) + "\n";
+    return false;
+  }
+  return true;
+}
+
+bool RemovableMedia::Unmount(const std::string& directory) { return ::umount(directory.c_str()) == 0; }
+
+std::string RemovableMedia::MountPoint() { return "/tmp/mnt1/"; }
+
+namespace {
+
+RemovableMedia*& InstalledMedia() {
+  static RemovableMedia* media = nullptr;
+  return media;
+}
+
+}  // namespace
+
+RemovableMedia& GetRemovableMedia() {
+  static RemovableMedia system;
+  RemovableMedia* media = InstalledMedia();
+  return media != nullptr ? *media : system;
+}
+
+RemovableMedia* SetRemovableMedia(RemovableMedia* media) {
+  RemovableMedia* previous = &GetRemovableMedia();
+  InstalledMedia() = media;
+  return previous;
+}
+
+}  // namespace VLKCOMMON
+
+namespace {
+
+using namespace VLKSCL_PRIVATE;
+
+// Failed deliveries to a removable device in a row before the runner gives
+// up on the report.
+constexpr int kMaxFailedDeliveries = 10;
+
+void Say(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+// One line of at most size - 1 characters from the standard input, without
+// its line end; false at the end of the input.
+bool ReadLine(std::string& line, size_t size) {
+  std::vector<char> buffer(size, '\0');
+  if (std::fgets(buffer.data(), static_cast<int>(size), stdin) == nullptr) return false;
+  line = buffer.data();
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return true;
+}
+
+// Reads a password from the terminal without echo (the standard input when
+// there is no terminal); false at the end of the input.
+bool ReadPassword(const std::string& prompt, std::string& password) {
+  FILE* tty = std::fopen("/dev/tty", "r+");
+  FILE* in = tty != nullptr ? tty : stdin;
+  FILE* out = tty != nullptr ? tty : stderr;
+  std::fputs(prompt.c_str(), out);
+  std::fflush(out);
+  termios saved{};
+  const bool terminal = ::isatty(::fileno(in)) && ::tcgetattr(::fileno(in), &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    ::tcsetattr(::fileno(in), TCSAFLUSH, &quiet);
+  }
+  char buffer[1024] = {};
+  const bool got = std::fgets(buffer, sizeof buffer, in) != nullptr;
+  if (terminal) {
+    ::tcsetattr(::fileno(in), TCSAFLUSH, &saved);
+    std::fputs("\n", out);
+  }
+  password = buffer;
+  while (!password.empty() && (password.back() == '\n' || password.back() == '\r')) password.pop_back();
+  ::explicit_bzero(buffer, sizeof buffer);
+  if (tty != nullptr) std::fclose(tty);
+  return got;
+}
+
+bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }
+
+// A refused delivery: the abort's result, which is never 0 since the
+// command did not do what it was asked.
+int Refuse(SCLAbortReason reason) {
+  const int result = AbortCLICommand(reason);
+  return result != 0 ? result : 1;
+}
+
+}  // namespace
+
+std::string CommandParameterValue(const std::string& piece, const std::string& name) {
+  const std::string key = name + "=";
+  for (const std::string& word : SplitQuoted(piece, false, ' ')) {
+    if (word.compare(0, key.size(), key) == 0) return word.substr(key.size());
+  }
+  return "";
+}
+
+int RunCommand(const std::string& piece, bool offline, bool& stop) {
+  stop = false;
+  if (Common::Trim(piece).empty()) return 0;
+  SCLStatus status = kStatusDone;
+  std::string parameterText;
+  Common::OutputStreamToConsole console;
+  int result = BeginCLICommand(piece, console, status, parameterText);
+  int failedDeliveries = 0;
+
+  for (;;) {
+    switch (status) {
+      case kStatusDone:
+      case kStatusDoneReport:
+        return result;
+      case kStatusError:
+        // A command server does not know this tool's "-exitonerror": the
+        // option stops the run here.
+        if (!(IsRemote() && QMVLKCLI::isExitOnError)) return result;
+        [[fallthrough]];
+      case kStatusErrorExit:
+        stop = true;
+        Say("The \"exitonerror\" feature has been enabled and therefore the\n"
+            "last command-line entry caused the application to exit.\n");
+        return result;
+      case kStatusExit:
+        stop = true;
+        return result;
+      case kStatusConfirmation:
+        Say("\nWarning: The command was not executed. Under this environment you must use the \"forced\" flag to "
+            "complete the operation.\n\n\n");
+        return Refuse(kAbortPromptingNotAllowed);
+      case kStatusPrompt: {
+        Say("\n" + parameterText);
+        std::string line;
+        if (!ReadLine(line, 1024)) {
+          Say("\n");
+          return Refuse(kAbortPromptingNotAllowed);
+        }
+        Say("\n");
+        result = ContinueCLICommand(line, console, status, parameterText);
+        break;
+      }
+      case kStatusPassword: {
+        std::string password;
+        if (!ReadPassword(parameterText, password)) return Refuse(kAbortPromptingNotAllowed);
+        result = ContinueCLICommand(password, console, status, parameterText);
+        ::explicit_bzero(password.data(), password.size());
+        break;
+      }
+      case kStatusReportFile: {
+        // A command server names the file it wants; only the file the user
+        // named in the command is ever written.
+        const std::string fileName = IsRemote() ? CommandParameterValue(piece, "file") : parameterText;
+        if (IsHypervisorHost()) {
+          Common::OutputStreamToBuffer report;
+          result = ContinueCLICommand("", report, status, parameterText);
+          Say(Common::Base64Encode(report) + "\n");
+          break;
+        }
+        if (fileName.empty()) return Refuse(kAbortFileNameNeeded);
+        if (!offline) {
+          Common::OutputStreamToFile file(fileName, false);
+          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed);
+          Say("\n   Generating diagnostic report...");
+          result = ContinueCLICommand("", file, status, parameterText);
+          file.close();
+          Say("done\n\n");
+          break;
+        }
+        // Offline: save to a removable device.
+        VLKCOMMON::RemovableMedia& media = VLKCOMMON::GetRemovableMedia();
+        auto failed = [&]() {
+          ++failedDeliveries;
+          return failedDeliveries >= kMaxFailedDeliveries;
+        };
+        std::map<std::string, std::string> devices;
+        if (!media.List(devices)) {
+          Say("No valid removable devices found. Please connect and try again\n");
+          if (failed()) return Refuse(kAbortFileOpenFailed);
+          continue;
+        }
+        std::vector<std::pair<std::string, std::string>> numbered;
+        std::string menu = "Valid devices to save to:\n";
+        for (const auto& device : devices) {
+          if (device.first.empty()) continue;
+          numbered.push_back(device);
+          menu += std::to_string(numbered.size()) + ") " + device.second + "\n";
+        }
+        size_t chosen = 0;  // 1-based; 0 when none
+        if (numbered.size() == 1) {
+          chosen = 1;
+        } else if (numbered.size() > 1) {
+          Say(menu + "\n");
+          Say("Enter the number corresponding to the device to save the file\n");
+          std::string answer;
+          while (chosen == 0) {
+            if (!ReadLine(answer, 32)) break;
+            for (size_t i = 0; i < numbered.size(); ++i) {
+              if (answer == std::to_string(i + 1)) chosen = i + 1;
+            }
+            if (chosen == 0) Say("Invalid selection, try again\n");
+          }
+          if (chosen != 0) Say("Selected " + numbered[chosen - 1].second + "\n");
+        }
+        if (chosen == 0) {
+          Say("ERROR: no device selected\n");
+          if (failed()) return Refuse(kAbortFileOpenFailed);
+          continue;
+        }
+        const auto& device = numbered[chosen - 1];
+        const std::string mountPoint = media.MountPoint();
+        std::string error;
+        if (!media.Mount(device.first, mountPoint, error)) {
+          Say(error + "\n");
+          if (failed()) return Refuse(kAbortFileOpenFailed);
+          continue;
+        }
+        Say("Saving file: " + fileName + " to " + device.second + "\n");
+        // Only the file's own name goes below the mount point.
+        const std::string baseName = fileName.substr(fileName.find_last_of('/') + 1);
+        Common::OutputStreamToFile file(mountPoint + baseName, false);
+        if (baseName.empty() || !file.isOpen()) {
+          const int refused = Refuse(kAbortFileOpenFailed);
+          media.Unmount(mountPoint);
+          return refused;
+        }
+        Say("\n   Generating diagnostic report...");
+        result = ContinueCLICommand("", file, status, parameterText);
+        file.close();
+        Say("done\n");
+        media.Unmount(mountPoint);
+        failedDeliveries = 0;
+        break;
+      }
+      default:
+        // Only a command server can send a status this tool does not know.
+        Say("\nError: The command server asked for something this tool cannot do (status " +
+            std::to_string(static_cast<unsigned>(status)) + ").\n\n");
+        return Refuse(kAbortOperationNotAllowed);
+    }
+  }
+}

@@ -1,0 +1,46 @@
+// RunCommand: runs one command piece on the main thread. It begins the
+// command through the client interface and answers every question the
+// command asks until it has finished: report files are delivered (to the
+// file the command names, to a removable device offline, or as Base64 text
+// on the hypervisor host), confirmations are refused with the "forced"
+// warning, typed answers and passwords are read from the user.
+
+#ifndef QMVLK_CLI_RUNNER_COMMAND_RUNNER_H_
+#define QMVLK_CLI_RUNNER_COMMAND_RUNNER_H_
+
+#include <map>
+#include <string>
+
+namespace VLKCOMMON {
+
+// The removable devices a report can be saved to, and their mounting.
+class RemovableMedia {
+ public:
+  virtual ~RemovableMedia();
+  // Device path to display name; true when there is at least one.
+  virtual bool List(std::map<std::string, std::string>& devices);
+  // Mounts device at directory as vfat; an already mounted device counts
+  // as success. False with the message in error.
+  virtual bool Mount(const std::string& device, const std::string& directory, std::string& error);
+  virtual bool Unmount(const std::string& directory);
+  // Where a chosen device is mounted: "/tmp/mnt1/".
+  virtual std::string MountPoint();
+};
+
+// The removable media in use; SetRemovableMedia replaces it (not owned;
+// null restores the system's) and returns the previous one.
+RemovableMedia& GetRemovableMedia();
+RemovableMedia* SetRemovableMedia(RemovableMedia* media);
+
+}  // namespace VLKCOMMON
+
+// The value of the parameter name in a command piece (name=value or
+// name="value", as a whole parameter); empty when absent.
+std::string CommandParameterValue(const std::string& piece, const std::string& name);
+
+// Runs the command piece; returns its result code. stop is set when the
+// remaining pieces are not to run (exit, quit, or an error while
+// exit-on-error is on).
+int RunCommand(const std::string& piece, bool offline, bool& stop);
+
+#endif  // QMVLK_CLI_RUNNER_COMMAND_RUNNER_H_

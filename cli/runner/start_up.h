@@ -1,0 +1,83 @@
+// Start-up of the command-line tool: the options, the configuration file,
+// the signal clean-up, and the run of the command pieces joined by ";".
+//
+// The readers here (QuoteValue, SplitString, SplitCommandText,
+// MergeConfigText, ParseArguments) are pure functions over text, so tests
+// and fuzz targets call them directly.
+
+#ifndef QMVLK_CLI_RUNNER_START_UP_H_
+#define QMVLK_CLI_RUNNER_START_UP_H_
+
+#include <string>
+#include <vector>
+
+namespace QMVLKCLI {
+
+// Option flags, written by Main before the client starts.
+extern bool logToConsole;       // "-debuglog"
+extern bool bDoCmdLineHistory;  // cleared by "-nocmdlinehistory" or a command
+extern bool isExitOnError;      // "-exitonerror", "-eoe"
+extern bool bDoBeep;            // cleared by "-nobeep"
+extern bool doPage;             // "-page"
+extern bool isOfflineMode;      // OZTCLI is exactly "TRUE"
+
+// What the arguments ask for.
+struct StartOptions {
+  std::string commandText;  // the command words, key=value as key="value"
+  std::string configFile;   // "-configfile"
+  std::string serverAddress;  // "-server"
+  bool logToConsole = false;
+  bool noCommandLineHistory = false;
+  bool exitOnError = false;
+  bool noBeep = false;
+  bool page = false;
+  bool mopup = false;       // "-mopup": remove the lock semaphores and end
+};
+
+// key=value becomes key="value" (split at the first "="); a text without
+// "=" is returned unchanged.
+std::string QuoteValue(const std::string& text);
+
+// The pieces of text between the occurrences of separator (not empty),
+// empty pieces included: n occurrences give n + 1 pieces.
+std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
+
+// The command pieces of a command text: split at every ";" that is not
+// inside double quotes.
+std::vector<std::string> SplitCommandText(const std::string& text);
+
+// An argument that carries a secret (a password, a master key, a typed
+// answer) and is blanked in the process list.
+bool IsSecretArgument(const std::string& argument);
+
+// Reads the options and command words of argv[1..argc-1]. Arguments that
+// carry a secret are overwritten with blanks in argv itself; the command
+// text keeps them.
+void ParseArguments(int argc, char** argv, StartOptions& options);
+
+// Merges the lines of a configuration file into commandText: each
+// key=value line replaces the parameter of that key in the text (matched as
+// a whole parameter, outside quoted values) or is appended. Messages about
+// lines not in key=value form are appended to messages.
+void MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages);
+
+// Reads the file and merges it; 0 when it was read, else the error number
+// of the failed open (after "ERROR: Cannot open " and the name on the
+// standard output).
+int ReadConfigFile(const std::string& fileName, std::string& commandText);
+
+// Removes the named semaphores of the lock files, "sem.qmvlk.lock*" in
+// directory (POSIX keeps them as files there). Returns how many went.
+int RemoveLockSemaphores(const std::string& directory);
+
+// Installs the clean-up for HUP, INT, QUIT, SEGV, ABRT, FPE, PIPE, ALRM,
+// TERM, USR1 and USR2: it removes every controller lock file this process
+// holds and ends the process with the signal number as exit status.
+void InstallSignalCleanup();
+
+// The tool's main: returns the exit status.
+int Main(int argc, char** argv);
+
+}  // namespace QMVLKCLI
+
+#endif  // QMVLK_CLI_RUNNER_START_UP_H_

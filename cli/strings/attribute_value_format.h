@@ -1,0 +1,34 @@
+// FormatAttributeValue: one attribute value as the command line prints it
+// after the attribute's display name. Block counts become capacities,
+// zero-based numbers one-based, progress values percentages, the monitor
+// delay gets its unit; any other value is replaced by its display text (a
+// value without one, such as a serial number, stays as it is).
+//
+// Names and device types are compared by text, so a rule serves every
+// device class whose attribute has that name.
+
+#ifndef QMVLK_CLI_STRINGS_ATTRIBUTE_VALUE_FORMAT_H_
+#define QMVLK_CLI_STRINGS_ATTRIBUTE_VALUE_FORMAT_H_
+
+#include <string>
+
+#include "cli/strings/string_mapper.h"
+#include "common/shared_ptr.h"
+
+// deviceType is the text of the device's ATTR_NAME_TYPE value.
+std::string FormatAttributeValue(const std::string& attributeName, const std::string& value,
+                                 const std::string& deviceType);
+std::string FormatAttributeValue(const std::string& attributeName, const std::string& value,
+                                 const std::string& deviceType,
+                                 const Common::shared_ptr<QMKWDCOMMON::StringMapper>& mapper);
+
+// The value read as a decimal integer (leading blanks, an optional sign,
+// then digits; none reads as 0) plus one, in unsigned 64-bit arithmetic:
+// "0" gives "1", "-1" gives "0".
+std::string FormatOneBasedNumber(const std::string& value);
+
+// The value read with strtod, narrowed to single precision and printed
+// with the given number of decimals, then "%": "37.5", 2 gives "37.50%".
+std::string FormatPercent(const std::string& value, int decimals);
+
+#endif  // QMVLK_CLI_STRINGS_ATTRIBUTE_VALUE_FORMAT_H_

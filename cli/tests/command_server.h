@@ -1,0 +1,194 @@
+// Test helpers: a scripted command server (command_server.py, run with the
+// system's python3 on loopback) and a runner of child processes whose
+// output and exit status the tests inspect.
+#ifndef QMVLK_CLI_TESTS_COMMAND_SERVER_H_
+#define QMVLK_CLI_TESTS_COMMAND_SERVER_H_
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qmvlk_test {
+
+// A scratch directory, removed with its content at the end.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/qmvlk_cli_XXXXXX";
+    m_path = ::mkdtemp(pattern);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+inline void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The scripted server: one reply per connection, in script order.
+class CommandServer {
+ public:
+  explicit CommandServer(const nlohmann::json& script) {
+    m_script = m_dir.file("script.json");
+    m_log = m_dir.file("requests.log");
+    WriteFile(m_script, script.dump());
+    WriteFile(m_log, "");
+    int out[2];
+    if (::pipe(out) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      const std::string server = std::string(QMVLK_SOURCE_DIR) + "/cli/tests/command_server.py";
+      ::execlp("python3", "python3", server.c_str(), m_script.c_str(), m_log.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    FILE* portLine = ::fdopen(out[0], "r");
+    if (std::fscanf(portLine, "%d", &m_port) != 1) m_port = 0;
+    std::fclose(portLine);
+  }
+  ~CommandServer() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGTERM);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+  }
+
+  int port() const { return m_port; }
+  std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+  // The requests received so far, oldest first.
+  std::vector<nlohmann::json> Requests() const {
+    std::vector<nlohmann::json> requests;
+    std::istringstream lines(ReadFile(m_log));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty()) requests.push_back(nlohmann::json::parse(line));
+    }
+    return requests;
+  }
+
+  // Waits until at least count requests arrived (at most 20 s).
+  bool WaitForRequests(size_t count) const {
+    for (int i = 0; i < 2000; ++i) {
+      if (Requests().size() >= count) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+ private:
+  ScratchDir m_dir;
+  std::string m_script;
+  std::string m_log;
+  pid_t m_pid = -1;
+  int m_port = 0;
+};
+
+// A flat JSON reply of the server.
+inline nlohmann::json Reply(const nlohmann::json& values) {
+  return nlohmann::json{{"json", values.is_null() ? nlohmann::json::object() : values}};
+}
+// Exact reply bytes.
+inline nlohmann::json Raw(const std::string& bytes) { return nlohmann::json{{"raw", bytes}}; }
+
+// A child process with its standard output (and error) collected.
+class Child {
+ public:
+  // Starts program with args; env entries "NAME=value" are set, "NAME="
+  // removes NAME; input is the child's standard input.
+  Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+        const std::string& input = "", const std::string& directory = "") {
+    int out[2];
+    int in[2];
+    if (::pipe(out) != 0 || ::pipe(in) != 0) return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::dup2(in[0], 0);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::close(in[0]);
+      ::close(in[1]);
+      for (const std::string& entry : env) {
+        const size_t equals = entry.find('=');
+        const std::string name = entry.substr(0, equals);
+        if (equals + 1 == entry.size()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), entry.c_str() + equals + 1, 1);
+        }
+      }
+      if (!directory.empty() && ::chdir(directory.c_str()) != 0) ::_exit(126);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(program.c_str()));
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execvp(program.c_str(), argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(in[0]);
+    m_out = out[0];
+    if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) std::perror("write");
+    ::close(in[1]);
+  }
+  ~Child() {
+    if (m_pid > 0 && !m_waited) {
+      ::kill(m_pid, SIGKILL);
+      Wait();
+    }
+  }
+
+  pid_t pid() const { return m_pid; }
+
+  // Collects the output until the child ends; its exit status, or 128 plus
+  // the signal that ended it.
+  int Wait() {
+    char buffer[4096];
+    long got;
+    while ((got = ::read(m_out, buffer, sizeof buffer)) > 0) m_output.append(buffer, static_cast<size_t>(got));
+    ::close(m_out);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_waited = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const std::string& output() const { return m_output; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_out = -1;
+  bool m_waited = false;
+  std::string m_output;
+};
+
+}  // namespace qmvlk_test
+
+#endif  // QMVLK_CLI_TESTS_COMMAND_SERVER_H_

@@ -1,0 +1,152 @@
+// The remote client against a scripted command server on loopback: the
+// exact requests, the replies it accepts, and the replies and failures it
+// must never take for a command that ran.
+#include <gtest/gtest.h>
+
+#include "cli/runner/client_command.h"
+#include "cli/runner/http_client.h"
+#include "cli/tests/command_server.h"
+#include "common/output_stream.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::CommandServer;
+using qmvlk_test::Raw;
+using qmvlk_test::Reply;
+using namespace VLKSCL_PRIVATE;
+
+TEST(HttpExchangeTest, RequestsCarryOnlyTheRequestLineAndTheBodyLength) {
+  CommandServer server(json::array({Reply({{"Version", "8.4.13.0"}}), Reply({}), Reply({})}));
+  std::string body;
+  ASSERT_TRUE(SendServerRequest(server.address(), "GET", "/GetVariables.json", "", body));
+  EXPECT_EQ(body, "{\"Version\":\"8.4.13.0\"}");
+  ASSERT_TRUE(SendServerRequest(server.address(), "POST", "/ExitApplication.json", "", body));
+  ASSERT_TRUE(SendServerRequest(server.address(), "POST", "/BeginCLICommand.json", "PN0=Command&PV0=a b=c&d", body));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0]["head"], "GET /GetVariables.json HTTP/1.0");
+  EXPECT_EQ(requests[1]["head"], "POST /ExitApplication.json HTTP/1.0\r\nContent-Length: 0");
+  EXPECT_EQ(requests[1]["body"], "");
+  EXPECT_EQ(requests[2]["head"], "POST /BeginCLICommand.json HTTP/1.0\r\nContent-Length: 23");
+  EXPECT_EQ(requests[2]["body"], "PN0=Command&PV0=a b=c&d");
+}
+
+TEST(HttpExchangeTest, ReplyIsBoundedByItsContentLength) {
+  const std::string longHeader = "X-Filler: " + std::string(8300, 'x') + "\r\n";
+  struct Case {
+    const char* name;
+    json entry;
+    bool ok;
+    std::string body;
+  } cases[] = {
+      {"length with a blank", Raw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello"), true, "hello"},
+      {"length without a blank", Raw("HTTP/1.0 200 OK\r\nContent-Length:12\r\n\r\nhello world!"), true,
+       "hello world!"},
+      {"no length", Raw("HTTP/1.0 200 OK\r\n\r\nignored"), true, ""},
+      {"length in another case", Raw("HTTP/1.0 200 OK\r\ncontent-length: 3\r\n\r\nabc"), true, ""},
+      {"status 500 is a reply", Raw("HTTP/1.0 500 Oops\r\nContent-Length: 2\r\n\r\n{}"), true, "{}"},
+      {"bytes beyond the length", Raw("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"), true, "abc"},
+      {"body in a later read", json{{"raw", "HTTP/1.0 200 OK\r\nContent-Length: 6\r\n\r\nabcdef"}, {"split", 40}},
+       true, "abcdef"},
+      {"closed in the body", Raw("HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"), false, ""},
+      {"negative length", Raw("HTTP/1.0 200 OK\r\nContent-Length: -1\r\n\r\nabc"), false, ""},
+      {"huge length", Raw("HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\nabc"), false, ""},
+      {"overflowing length", Raw("HTTP/1.0 200 OK\r\nContent-Length: 4294967301\r\n\r\nabcde"), false, ""},
+      {"header beyond the first read", Raw("HTTP/1.0 200 OK\r\n" + longHeader + "Content-Length: 2\r\n\r\n{}"),
+       false, ""},
+      {"status line not ended", Raw("HTTP/1.0 200 OK"), false, ""},
+      {"first byte CR", Raw("\r\nContent-Length: 2\r\n\r\n{}"), false, ""},
+      {"closed without reply", json{{"close", true}}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandServer server(json::array({c.entry}));
+    std::string body = "stale";
+    EXPECT_EQ(SendServerRequest(server.address(), "GET", "/GetVariables.json", "", body), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(body, c.body);
+    }
+  }
+}
+
+TEST(HttpExchangeTest, AddressesThatCannotConnectFail) {
+  std::string body;
+  // A port nobody listens on: bind one and close it again.
+  int port = 0;
+  {
+    CommandServer server(json::array());
+    port = server.port();
+  }
+  for (const std::string& address : {"127.0.0.1:" + std::to_string(port), std::string("127.0.0.1"),
+                                    std::string("1x.0.0.1:80"), std::string("no-such-host.invalid:80")}) {
+    SCOPED_TRACE(address);
+    EXPECT_FALSE(SendServerRequest(address, "GET", "/GetVariables.json", "", body));
+  }
+}
+
+TEST(HttpExchangeTest, HostNamesAreLookedUp) {
+  CommandServer server(json::array({Reply({{"Version", "1"}})}));
+  std::string body;
+  EXPECT_TRUE(SendServerRequest("localhost:" + std::to_string(server.port()), "GET", "/GetVariables.json", "", body));
+}
+
+// The client operations in remote mode.
+class RemoteClientTest : public ::testing::Test {
+ protected:
+  void TearDown() override { QMVLKCLI::sRemoteServerAddress.clear(); }
+};
+
+TEST_F(RemoteClientTest, BeginSendsTheTextUnchangedAndReadsTheReplyKeys) {
+  CommandServer server(json::array({
+      Reply({{"ReturnCode", "1"}}),
+      Reply({{"Result", "7"}, {"ParamOut", "Enter the name: "}, {"OutputBuffer", "line one\\nline two\\n"}}),
+  }));
+  QMVLKCLI::sRemoteServerAddress = server.address();
+  Common::OutputStreamToBuffer output;
+  SCLStatus status = kStatusPassword;
+  std::string parameterText = "as set";
+  EXPECT_EQ(BeginCLICommand("ctrl slot=0 show", output, status, parameterText), 1);
+  EXPECT_EQ(status, kStatusPassword);
+  EXPECT_EQ(parameterText, "as set");
+  EXPECT_EQ(BeginCLICommand("x", output, status, parameterText), 0);
+  EXPECT_EQ(status, kStatusPrompt);
+  EXPECT_EQ(parameterText, "Enter the name: ");
+  EXPECT_EQ(std::string(output.getData()), "line one\nline two\n");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0]["path"], "/BeginCLICommand.json");
+  EXPECT_EQ(requests[0]["body"], "PN0=Command&PV0=ctrl slot=0 show");
+}
+
+TEST_F(RemoteClientTest, AFailedOrGarbledExchangeIsAnErrorOfTheCommand) {
+  const json failures[] = {json{{"close", true}}, Raw("HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\n[1,2]"),
+                           Reply({{"Result", "99999999999"}}), Reply({{"ReturnCode", "-99999999999"}})};
+  for (const json& failure : failures) {
+    SCOPED_TRACE(failure.dump());
+    CommandServer server(json::array({failure}));
+    QMVLKCLI::sRemoteServerAddress = server.address();
+    Common::OutputStreamToBuffer output;
+    SCLStatus status = kStatusDone;
+    std::string parameterText;
+    EXPECT_EQ(ContinueCLICommand("answer", output, status, parameterText), 1);
+    EXPECT_EQ(status, kStatusError);
+    EXPECT_NE(std::string(output.getData()).find("Error: The command server at " + server.address()),
+              std::string::npos);
+  }
+}
+
+TEST_F(RemoteClientTest, AbortNamesTheReason) {
+  CommandServer server(json::array({Reply({{"ReturnCode", "4"}}), Reply({}), Reply({})}));
+  QMVLKCLI::sRemoteServerAddress = server.address();
+  EXPECT_EQ(AbortCLICommand(kAbortFileOpenFailed), 4);
+  EXPECT_EQ(AbortCLICommand(kAbortPromptingNotAllowed), 0);
+  EXPECT_EQ(AbortCLICommand(static_cast<SCLAbortReason>(9)), 0);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0]["body"], "PN0=Reason&PV0=ARFileOpenFailed,");
+  EXPECT_EQ(requests[1]["body"], "PN0=Reason&PV0=ARUserPromptingNotAllowed,");
+  EXPECT_EQ(requests[2]["body"], "PN0=Reason&PV0=AROther");
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Start-up readers: the key="value" rewrite, splitting, the options and the
+// configuration file merge.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "cli/runner/command_runner.h"
+#include "cli/runner/start_up.h"
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using namespace QMVLKCLI;
+
+TEST(StartUpTest, QuoteValueQuotesEverythingAfterTheFirstEquals) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"raid=5", "raid=\"5\""}, {"a=b=c", "a=\"b=c\""}, {"x=", "x=\"\""}, {"show", "show"}, {"", ""}};
+  for (const auto& [in, out] : cases) EXPECT_EQ(QuoteValue(in), out) << in;
+}
+
+TEST(StartUpTest, SplittingKeepsEmptyPieces) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitString("a;;b", ";"), (V{"a", "", "b"}));
+  EXPECT_EQ(SplitString(";", ";"), (V{"", ""}));
+  EXPECT_EQ(SplitString("", ";"), (V{""}));
+  EXPECT_EQ(SplitString("a::b::", "::"), (V{"a", "b", ""}));
+  // Command pieces: a ";" inside a quoted value does not split.
+  EXPECT_EQ(SplitCommandText("a;b"), (V{"a", "b"}));
+  EXPECT_EQ(SplitCommandText("set x;"), (V{"set x", ""}));
+  EXPECT_EQ(SplitCommandText("login password=\"a;b\" ; show"), (V{"login password=\"a;b\" ", " show"}));
+}
+
+// Runs ParseArguments on a writable copy of the words.
+struct Arguments {
+  explicit Arguments(std::vector<std::string> words) : storage(std::move(words)) {
+    storage.insert(storage.begin(), "qmvlkcli");
+    for (std::string& word : storage) pointers.push_back(word.data());
+  }
+  StartOptions Parse() {
+    StartOptions options;
+    ParseArguments(static_cast<int>(pointers.size()), pointers.data(), options);
+    return options;
+  }
+  std::vector<std::string> storage;
+  std::vector<char*> pointers;
+};
+
+TEST(StartUpTest, OptionsAndCommandWords) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string commandText;
+  } cases[] = {
+      {{"ctrl", "slot=0", "show"}, "ctrl slot=\"0\" show"},
+      {{"-h"}, "help"},
+      {{"ctrl", "all", "show", "-h"}, "ctrl all show -h"},
+      {{"ctrl", "all", "show", "-help", "more"}, "help"},
+      {{"show", "-server"}, "show -server"},
+      {{"show", "-configfile"}, "show -configfile"},
+      {{"-debuglog", "-eoe", "-nobeep", "-page", "-nocmdlinehistory", "rescan"}, "rescan"},
+  };
+  for (Case& c : cases) {
+    Arguments arguments(c.words);
+    EXPECT_EQ(arguments.Parse().commandText, c.commandText);
+  }
+  Arguments arguments({"-server", "host:99", "-configfile", "f", "-exitonerror", "-debuglog", "set", "-mopup", "x"});
+  const StartOptions options = arguments.Parse();
+  EXPECT_EQ(options.serverAddress, "host:99");
+  EXPECT_EQ(options.configFile, "f");
+  EXPECT_TRUE(options.exitOnError);
+  EXPECT_TRUE(options.logToConsole);
+  EXPECT_TRUE(options.mopup);
+  EXPECT_EQ(options.commandText, "set");
+}
+
+TEST(StartUpTest, SecretArgumentsAreBlankedButReachTheCommand) {
+  Arguments arguments({"ctrl", "slot=0", "login", "user=admin", "password=s3cret", "setmasterkey", "masterkey=k1",
+                       "answer=yes", "ctrlpassword=c", "curpassword=d", "spassword=e"});
+  const StartOptions options = arguments.Parse();
+  for (size_t i = 5; i < arguments.storage.size(); ++i) {
+    if (arguments.storage[i] == "setmasterkey") continue;
+    EXPECT_EQ(std::string(arguments.pointers[i]), std::string(arguments.storage[i].size(), ' ')) << i;
+  }
+  EXPECT_EQ(std::string(arguments.pointers[4]), "user=admin");
+  EXPECT_NE(options.commandText.find("password=\"s3cret\""), std::string::npos);
+  EXPECT_NE(options.commandText.find("masterkey=\"k1\""), std::string::npos);
+}
+
+TEST(StartUpTest, ConfigurationLinesReplaceWholeParametersOrAreAppended) {
+  struct Case {
+    const char* command;
+    const char* file;
+    const char* merged;
+    bool message;
+  } cases[] = {
+      {"ctrl slot=\"0\" login user=\"admin\" x", "user=crypto\n", "ctrl slot=\"0\" login  user=\"crypto\" x", false},
+      {"ctrl slot=\"0\" login", "user=crypto\r\n", "ctrl slot=\"0\" login user=\"crypto\"", false},
+      {"login user=\"admin\"", "password=p\n", "login user=\"admin\" password=\"p\"", false},
+      // Only a whole parameter matches: not the end of another name, not
+      // text inside a quoted value.
+      {"login spassword=\"a\"", "password=b\n", "login spassword=\"a\" password=\"b\"", false},
+      {"login password=\"word=x y\"", "word=z\n", "login password=\"word=x y\" word=\"z\"", false},
+      // A replaced value with blanks is replaced whole.
+      {"x name=\"a b\" y", "name=c\n", "x  name=\"c\" y", false},
+      {"x name=\"a\"", "name=c", "x  name=\"c\" ", false},
+      // Lines not in key=value form are reported and skipped.
+      {"x", "# comment\n\nk=v=w\nname=n\n", "x name=\"n\"", true},
+      // A value holding ";" stays in one command piece.
+      {"login", "password=a;b\n", "login password=\"a;b\"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string text = c.command;
+    std::string messages;
+    MergeConfigText(c.file, text, messages);
+    EXPECT_EQ(text, c.merged);
+    EXPECT_EQ(messages.find("ERROR: Contents of configfile not in key=value format.") != std::string::npos,
+              c.message);
+  }
+}
+
+TEST(StartUpTest, ConfigurationFileErrors) {
+  qmvlk_test::ScratchDir dir;
+  std::string text = "x";
+  EXPECT_EQ(ReadConfigFile(dir.file("missing"), text), ENOENT);
+  qmvlk_test::WriteFile(dir.file("bad"), "not a pair\n");
+  EXPECT_EQ(ReadConfigFile(dir.file("bad"), text), 0);
+  EXPECT_EQ(text, "x");
+}
+
+TEST(StartUpTest, MopupRemovesOnlyTheLockSemaphores) {
+  qmvlk_test::ScratchDir dir;
+  for (const char* name : {"sem.qmvlk.lock", "sem.qmvlk.lock.AC", "sem.other", "qmvlk.lock.x"}) {
+    qmvlk_test::WriteFile(dir.file(name), "");
+  }
+  EXPECT_EQ(RemoveLockSemaphores(dir.path()), 2);
+  EXPECT_FALSE(std::ifstream(dir.file("sem.qmvlk.lock.AC")).good());
+  EXPECT_TRUE(std::ifstream(dir.file("sem.other")).good());
+  EXPECT_TRUE(std::ifstream(dir.file("qmvlk.lock.x")).good());
+}
+
+TEST(StartUpTest, ParameterOfACommandPiece) {
+  EXPECT_EQ(CommandParameterValue("ctrl all diag file=\"r.zip\" logs=\"on\"", "file"), "r.zip");
+  EXPECT_EQ(CommandParameterValue("ctrl all diag myfile=\"r.zip\"", "file"), "");
+  EXPECT_EQ(CommandParameterValue("diag file=\"a b.zip\"", "file"), "a b.zip");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The controller commands of the information read that are classes of
+// their own rather than plain SenseControllerCommand<Trait> objects:
+//
+//   - SenseEncryptionClass<Base, Trait, N>: the encryption status senses.
+//     They share opcode 0x1E and tell the controller which status they
+//     want by the sub-function code N in the command value (CDB bytes 2
+//     to 5), whatever the command value held before the send. The plain
+//     SenseControllerCommand<Trait> of the same trait sends its command
+//     value unchanged.
+//   - GetTotalBoardPower: the board power (0xED); the controller fills
+//     the device's transfer size for the opcode, the power is its first
+//     four bytes.
+//   - SenseControllerCacheConfigStatusBase and SenseControllerCacheRamInfo:
+//     the logical-unit cache senses of opcode 0xC1. The request carries 1
+//     in the drive-index low byte (CDB byte 1) and the function code in the
+//     upper 16 bits of the command value, the index in the lower 16; that
+//     is what tells them from the cache configuration status of the same
+//     opcode. The cache memory report is function code 3, index 0.
+#pragma once
+
+#include <cstdint>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+
+template <typename Base, typename Trait, std::uint32_t N>
+class SenseEncryptionClass : public Base {
+ public:
+  static constexpr std::uint32_t kSubFunction = N;
+
+ protected:
+  bool Send(BMICDevice& device) override {
+    this->SetCommandValue(N);
+    return Base::Send(device);
+  }
+};
+
+class GetTotalBoardPower : public SenseControllerCommand<GetTotalBoardPowerTrait> {
+ public:
+  // The power the controller reported; 0 before a successful send.
+  std::uint32_t TotalBoardPower() const;
+};
+
+class SenseControllerCacheConfigStatusBase : public SenseControllerCommand<SenseSSDCacheLUNTrait> {
+ public:
+  SenseControllerCacheConfigStatusBase(std::uint32_t functionCode, std::uint16_t index)
+      : m_functionCode(functionCode), m_index(index) {}
+
+ protected:
+  bool Send(BMICDevice& device) override;
+
+ private:
+  std::uint32_t m_functionCode;
+  std::uint16_t m_index;
+};
+
+class SenseControllerCacheRamInfo : public SenseControllerCacheConfigStatusBase {
+ public:
+  static constexpr std::uint32_t kFunctionCode = 3;
+
+  SenseControllerCacheRamInfo() : SenseControllerCacheConfigStatusBase(kFunctionCode, 0) {}
+
+  // The report, copied out of the buffer; all zero before a successful
+  // send.
+  _LU_CACHE_RAM_INFO RamInfo() const;
+};

@@ -1,0 +1,113 @@
+// The attribute groups of the controller information read
+// (read_array_controller_info.h) and the small tests they share. Each group
+// turns one sensed structure into controller attributes; the read calls
+// them in its fixed order and hands each the buffers it needs.
+//
+// A group owns a set of attributes (ControllerInfoGroup). When the read
+// does not run a group, because a command failed, a step before it ended
+// the read, or the controller's mode leaves it out, the group's attributes
+// are removed, so that nothing shows a value of an earlier read as
+// current.
+//
+// The second half of the read (controller mode, parameters, surface
+// analysis and monitor delay, power mode, encryption status, SSD caching
+// and the configuration counts of the bottom-up pass) joins at the hooks
+// marked below.
+#ifndef QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
+#define QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/shared_ptr.h"
+#include "core/attribute_value.h"
+#include "core/capability.h"
+#include "core/device.h"
+#include "operations/info/structure_bytes.h"
+#include "schema/array_controller.h"
+
+namespace Operations::ControllerInfo {
+
+// Identify field-presence tests: bit 20 of dwYetMoreControllerFlags and a
+// fixed structure length greater than the field's offset.
+bool HasEvenMoreControllerFlags(const StructureBytes& identify);
+bool HasExtraControllerFlags(const StructureBytes& identify);
+bool HasCurrentControllerMode(const StructureBytes& identify);
+// No current-mode field, or mode 0 or 2.
+bool IsRaidModeActive(const StructureBytes& identify);
+// bConfiguredLogicalDrives, or wExtendedLogicalUnitCount when that is 0xFF.
+std::uint16_t ConfiguredLogicalDriveCount(const StructureBytes& identify);
+// An expansion memory size or a cache board.
+bool IsCachePresent(const Schema::ArrayController& controller);
+// The battery status value; empty when there are no batteries or no board.
+std::string GetBatteryStatus(const StructureBytes& cache);
+
+// Writes on the controller. A flag's two values repeat its name: for
+// ATTR_NAME_X they are ATTR_VALUE_X_TRUE and ATTR_VALUE_X_FALSE.
+class AttributeWriter {
+ public:
+  explicit AttributeWriter(Core::Device& device) : m_device(device) {}
+  // Always written.
+  void Set(const std::string& name, const Core::AttributeValue& value);
+  // Written only when the value's text is not empty.
+  void Publish(const std::string& name, const Core::AttributeValue& value);
+  void SetFlag(const std::string& name, bool value);
+  void Remove(const std::string& name);
+  static std::string FlagValue(const std::string& name, bool value);
+  Core::Device& Device() { return m_device; }
+
+ private:
+  Core::Device& m_device;
+};
+
+enum class ControllerInfoGroup {
+  kConfigurationChecks,  // PMS, drive erase, disabled configuration
+  kFeatures,             // the feature and capability publisher
+  kSubsystem,            // serial numbers, ports, temperatures, power
+  kCache,                // cache, batteries, cache sizes and ratio
+};
+std::span<const char* const> GroupAttributes(ControllerInfoGroup group);
+void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group);
+
+void PublishDisabledConfigStatus(AttributeWriter& out, const StructureBytes& identify);
+// Feature flags, counts, limits, revisions, identity and PCIe link.
+void PublishControllerFeatures(Schema::ArrayController& controller, const StructureBytes& identify);
+// Serial numbers, port counts and temperatures.
+void PublishSubsystemInformation(Schema::ArrayController& controller, const StructureBytes& subsystem);
+// Cache status and state, batteries, flash-backed cache, and through
+// PublishCacheSizes the sizes and ratios. subsystem may be empty.
+void PublishCacheStatus(Schema::ArrayController& controller, const StructureBytes& cache,
+                        const StructureBytes& identify, const StructureBytes& subsystem);
+void PublishCacheSizes(Schema::ArrayController& controller, const StructureBytes& cache,
+                       const StructureBytes& identify);
+void PublishCacheRatio(Schema::ArrayController& controller, const StructureBytes& identify,
+                       const StructureBytes& cache);
+
+// Whether version (its leading dot-separated numbers) is below threshold,
+// compared number by number: "5.9" is below "5.18". A version without a
+// number is below every threshold.
+bool IsVersionBelow(const std::string& version, const std::string& threshold);
+
+// The controller's display name from its controller-name value; "Corvex"
+// for a controller without one, or with one that has no row.
+std::string GetControllerMarketingName(const Core::Device& controller);
+
+// The RAID levels and stripe sizes that logical drives on the device's
+// controller may have.
+Common::shared_ptr<Core::Capability> BuildRaidCapabilityTree(Common::shared_ptr<Core::Device> device);
+
+// Hooks of the second half of the read; each is a no-op until its group
+// is built.
+void PublishControllerMode(Schema::ArrayController& controller, const StructureBytes& identify);
+void PublishControllerParameters(Schema::ArrayController& controller, const StructureBytes& identify,
+                                 const StructureBytes& parameters, const StructureBytes& subsystem);
+void PublishSurfaceAnalysis(Schema::ArrayController& controller, const StructureBytes& identify,
+                            const StructureBytes& surface);
+void PublishMNPDelay(Schema::ArrayController& controller, const StructureBytes& identify, const StructureBytes& mnp);
+void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes& identify);
+void UpdateConfigurationCounts(Schema::ArrayController& controller);
+
+}  // namespace Operations::ControllerInfo
+
+#endif  // QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_

@@ -1,0 +1,210 @@
+#include "operations/info/read_array_controller_info.h"
+
+#include <cstdint>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_models.h"
+#include "core/controller_identity_table.h"
+#include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/info/controller_info_groups.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+using namespace ControllerInfo;
+
+// Host bus adapters of the MOLTRA family.
+const char* const kHostBusAdapterModels[] = {AC::ATTR_VALUE_CONTROLLER_NAME_H240, AC::ATTR_VALUE_CONTROLLER_NAME_H480};
+// Models that must not keep firmware "2.04".
+const char* const kFirmware204Models[] = {AC::ATTR_VALUE_CONTROLLER_NAME_C100, AC::ATTR_VALUE_CONTROLLER_NAME_C110,
+                                          AC::ATTR_VALUE_CONTROLLER_NAME_C200I};
+// The model that reports the encryption-configuration lockout.
+const char* const kLockoutModel = AC::ATTR_VALUE_CONTROLLER_NAME_T940;
+
+// The newest logical-drive configuration format this program reads.
+constexpr std::uint8_t kNewestConfigModMajorVersion = 16;
+
+template <std::size_t N>
+bool IsOneOf(const std::string& name, const char* const (&list)[N]) {
+  for (const char* entry : list)
+    if (name == entry) return true;
+  return false;
+}
+
+std::string AdapterType(const std::string& family, const std::string& name) {
+  if (family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN) return AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER;
+  if (family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA && IsOneOf(name, kHostBusAdapterModels))
+    return AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA;
+  return AC::ATTR_VALUE_ADAPTER_TYPE_CORVEX;
+}
+
+// False, with the controller marked, when an assigned logical drive's
+// configuration is newer than this program understands. A logical drive
+// that does not answer is passed over.
+bool CheckLogicalDriveConfigVersions(Schema::ArrayController& controller, std::uint16_t configured) {
+  const std::uint16_t maximum = controller.GetMaxLogicalDrivesSupported();
+  std::uint16_t found = 0;
+  for (std::uint16_t index = 0; index < maximum && found < configured; ++index) {
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(index);
+    if (!config.Execute(&controller)) continue;
+    const StructureBytes bytes(config.GetBuffer());
+    if (bytes.U16(10) == 0) continue;
+    ++found;
+    if (bytes.U8(82) > kNewestConfigModMajorVersion) {
+      controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION);
+      return false;
+    }
+  }
+  return true;
+}
+
+void RemoveGroups(Schema::ArrayController& controller, std::initializer_list<ControllerInfoGroup> groups) {
+  for (ControllerInfoGroup group : groups) RemoveGroupAttributes(controller, group);
+}
+
+}  // namespace
+
+std::string ReadArrayControllerInfo::nameImpl() const { return AC::OPERATION_READ_ARRAY_CONTROLLER_INFO; }
+
+Common::shared_ptr<Core::Capability> ReadArrayControllerInfo::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::Device> controller = FindParentController(device);
+  if (controller && controller->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                                  AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+    return BuildRaidCapabilityTree(device);
+  return Common::shared_ptr<Core::Capability>(new Core::Capability());
+}
+
+Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result;
+  AttributeWriter out(controller);
+
+  // A zero-filled buffer is no answer: a failed identify is a failed read.
+  SenseControllerCommand<IdentifyControllerTrait> identifyCommand;
+  const bool identified = ExecuteAndRecordCommand(identifyCommand, controller, result) && result.IsSuccess();
+  const StructureBytes identify(identifyCommand.GetBuffer());
+
+  if (pContext() && pContext()->IsBottomUp()) {
+    if (identified && IsRaidModeActive(identify)) UpdateConfigurationCounts(controller);
+    return result;
+  }
+
+  if (WriteBusRescanType::IsBusRescanEnabled() && WriteBusRescanType::IsDiscoveryRescanEnabled())
+    controller.Rescan();
+  out.Publish(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
+  out.Remove(AC::ATTR_NAME_CONTROLLER_STATE);
+
+  const std::string name = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
+  const std::string family = GetFirmwareFamilyForControllerName(name);
+  out.Set(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, family);
+  out.Set(AC::ATTR_NAME_ADAPTER_TYPE, AdapterType(family, name));
+  out.Publish(AC::ATTR_NAME_MARKETING_NAME, GetControllerMarketingName(controller));
+
+  const std::string firmware = controller.GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION);
+  if (IsOneOf(name, kFirmware204Models) && firmware == "2.04") {
+    controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE);
+  } else if (name == AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC) {
+    controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  }
+
+  const bool sensing = identified && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;
+  if (sensing) {
+    if (identify.Bit(186, 6)) {
+      SenseControllerCommand<SenseExpansionAbilityTrait> expansion;
+      if (expansion.Execute(&controller)) {
+        const StructureBytes bytes(expansion.GetBuffer());
+        controller.SetCacheBoardPresent(bytes.Bit(0, 5));
+        controller.SetCacheWord(bytes.U32(4));
+      }
+    }
+    if (name == kLockoutModel) {
+      out.Remove(AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT);
+      if (!identify.Bit(282, 0)) out.Publish(AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT, AC::ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE);
+    }
+    if (HasEvenMoreControllerFlags(identify) && identify.Bit(269, 0))
+      controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE);
+    out.SetFlag(AC::ATTR_NAME_PMS_RUNNING, identify.Bit(103, 2));
+    PublishControllerMode(controller, identify);
+    if (IsRaidModeActive(identify)) {
+      PublishDisabledConfigStatus(out, identify);
+    } else {
+      out.Remove(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS);
+      out.Remove(AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES);
+      out.Remove(AC::ATTR_NAME_CONTROLLER_HAS_R5_WITHOUT_CACHE);
+    }
+    out.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_ENABLED, identify.Bit(118, 1));
+    out.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, identify.Bit(118, 0));
+  } else {
+    RemoveGroupAttributes(controller, ControllerInfoGroup::kConfigurationChecks);
+  }
+
+  bool published = false;
+  if (sensing) {
+    if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN)) {
+      controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE);
+    } else if (CheckLogicalDriveConfigVersions(controller, ConfiguredLogicalDriveCount(identify))) {
+      published = true;
+    }
+  }
+
+  if (published) {
+    PublishControllerFeatures(controller, identify);
+
+    SenseControllerCommand<SenseSubsystemInformationTrait> subsystemCommand;
+    const bool subsystemRead = ExecuteAndRecordCommand(subsystemCommand, controller, result) && result.IsSuccess();
+    const StructureBytes subsystem =
+        subsystemRead ? StructureBytes(subsystemCommand.GetBuffer()) : StructureBytes(nullptr, 0);
+    if (subsystemRead) {
+      PublishSubsystemInformation(controller, subsystem);
+      if (HasExtraControllerFlags(identify))
+        out.Set(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW, Core::AttributeValue::Of<unsigned int>(subsystem.U32(1580)));
+      else
+        out.Remove(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW);
+    } else {
+      RemoveGroupAttributes(controller, ControllerInfoGroup::kSubsystem);
+    }
+
+    bool cacheRead = false;
+    if (IsRaidModeActive(identify) && result.IsSuccess()) {
+      SenseControllerCommand<SenseControllerCacheConfigStatusTrait> cacheCommand;
+      cacheRead = ExecuteAndRecordCommand(cacheCommand, controller, result) && result.IsSuccess();
+      if (cacheRead) PublishCacheStatus(controller, StructureBytes(cacheCommand.GetBuffer()), identify, subsystem);
+    }
+    if (!cacheRead) RemoveGroupAttributes(controller, ControllerInfoGroup::kCache);
+
+    if (result.IsSuccess()) {
+      SenseControllerCommand<SenseControllerParametersTrait> parameters;
+      if (ExecuteAndRecordCommand(parameters, controller, result) && result.IsSuccess())
+        PublishControllerParameters(controller, identify, StructureBytes(parameters.GetBuffer()), subsystem);
+    }
+    if (IsRaidModeActive(identify)) {
+      if (result.IsSuccess()) {
+        SenseControllerCommand<SenseSurfaceStatusTrait> surface;
+        if (ExecuteAndRecordCommand(surface, controller, result) && result.IsSuccess())
+          PublishSurfaceAnalysis(controller, identify, StructureBytes(surface.GetBuffer()));
+      }
+      if (result.IsSuccess() && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR) {
+        SenseControllerCommand<SenseMNPStatusTrait> mnp;
+        if (ExecuteAndRecordCommand(mnp, controller, result) && result.IsSuccess())
+          PublishMNPDelay(controller, identify, StructureBytes(mnp.GetBuffer()));
+      }
+    }
+  } else {
+    RemoveGroups(controller, {ControllerInfoGroup::kFeatures, ControllerInfoGroup::kSubsystem,
+                              ControllerInfoGroup::kCache});
+  }
+
+  if (sensing) PublishPowerMode(controller, identify);
+  if (!result.IsSuccess()) controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+  return result;
+}
+
+}  // namespace Operations

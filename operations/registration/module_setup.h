@@ -1,0 +1,33 @@
+// The module set-up that every operation set needs before its first
+// creator is recorded, and its two parts that other subsystems will fill:
+//
+//   - the controller-structure metadata (the tables that the diagnostic
+//     dumps walk) and the command layer's profiling switch;
+//   - the firmware-flash operations, recorded on their device types but
+//     left for the flash command to enable.
+//
+// Both run once per process (their own flags); later calls do nothing.
+// Today the metadata step stores the profiling switch only, and the flash
+// step adds the flash status description and records the flash rows that
+// have an operation class (none yet): the structure-metadata tables and
+// the flash operations add themselves here when they are built.
+
+#ifndef QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_
+#define QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_
+
+// Stores enableProfiling as the command layer's profiling switch.
+void InitStructureMetadata(bool& enableProfiling);
+
+namespace Operations {
+
+// Adds the status description of a refused firmware image (command status
+// 255, CHECK CONDITION, ILLEGAL REQUEST, ASC 0x2C, any ASCQ:
+// ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR), then records the flash rows.
+void CreateFlashOperationCreators();
+// Records the controller's firmware flash alone; nothing once
+// CreateFlashOperationCreators has run (one flag guards both).
+void RegisterControllerFlashOperation();
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_

@@ -1,0 +1,106 @@
+#include "operations/registration/operation_creators.h"
+
+#include "core/mod_root.h"
+#include "operations/config/write_allowed_controller_discovery.h"
+#include "operations/config/write_cache_settings.h"
+#include "operations/config/write_set_capability_mask.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/drive_cage.h"
+#include "schema/expander.h"
+#include "schema/external_array_controller.h"
+#include "schema/hba_drive.h"
+#include "schema/host_bus_adapter.h"
+#include "schema/logical_drive.h"
+#include "schema/mirror_group.h"
+#include "schema/parity_group.h"
+#include "schema/physical_drive.h"
+#include "schema/port.h"
+#include "schema/remote_volume.h"
+#include "schema/sep.h"
+#include "schema/storage_enclosure.h"
+#include "schema/storage_volume.h"
+#include "schema/tape_drive.h"
+
+namespace Operations {
+
+namespace {
+
+typedef Common::shared_ptr<DeviceOperationCreatorBase> (*CreatorFactory)();
+
+template <typename Op>
+Common::shared_ptr<DeviceOperationCreatorBase> Creator() {
+  return Common::shared_ptr<DeviceOperationCreatorBase>(
+      new DeviceOperationCreator<Op>());
+}
+
+struct CreatorEntry {
+  const char* operationName;
+  CreatorFactory make;
+};
+
+// One line per operation class that exists, by operation name.
+const CreatorEntry kCreators[] = {
+    {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+     &Creator<WriteAllowedControllerDiscovery>},
+    {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
+    {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+};
+
+template <typename T>
+Core::OperationRegistry::OperationList* ListOf() {
+  return &DeviceOperationRegistry<T>::sm_operations;
+}
+
+struct DeviceTypeEntry {
+  const char* typeName;
+  Core::OperationRegistry::OperationList* operations;
+};
+
+}  // namespace
+
+Common::shared_ptr<DeviceOperationCreatorBase> MakeOperationCreator(
+    const std::string& operationName) {
+  for (const CreatorEntry& entry : kCreators) {
+    if (operationName == entry.operationName) return entry.make();
+  }
+  return Common::shared_ptr<DeviceOperationCreatorBase>();
+}
+
+std::vector<std::string> CreatorTableNames() {
+  std::vector<std::string> names;
+  for (const CreatorEntry& entry : kCreators) names.push_back(entry.operationName);
+  return names;
+}
+
+Core::OperationRegistry::OperationList* FindDeviceTypeOperations(
+    const std::string& typeName) {
+  static const DeviceTypeEntry kTypes[] = {
+      {"ATTR_VALUE_TYPE_MOD_ROOT", ListOf<Schema::ModRoot>()},
+      {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", ListOf<Schema::ArrayController>()},
+      {"ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER",
+       ListOf<Schema::ExternalArrayController>()},
+      {"ATTR_VALUE_TYPE_HBA", ListOf<Schema::HostBusAdapter>()},
+      {"ATTR_VALUE_TYPE_ARRAY", ListOf<Schema::Array>()},
+      {"ATTR_VALUE_TYPE_LOGICAL_DRIVE", ListOf<Schema::LogicalDrive>()},
+      {"ATTR_VALUE_TYPE_MIRROR_GROUP", ListOf<Schema::MirrorGroup>()},
+      {"ATTR_VALUE_TYPE_PARITY_GROUP", ListOf<Schema::ParityGroup>()},
+      {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", ListOf<Schema::PhysicalDrive>()},
+      {"ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE",
+       ListOf<Schema::NonCorvexPhysicalDrive>()},
+      {"ATTR_VALUE_TYPE_TAPE_DRIVE", ListOf<Schema::TapeDrive>()},
+      {"ATTR_VALUE_TYPE_PORT", ListOf<Schema::Port>()},
+      {"ATTR_VALUE_TYPE_SEP", ListOf<Schema::SEP>()},
+      {"ATTR_VALUE_TYPE_EXPANDER", ListOf<Schema::Expander>()},
+      {"ATTR_VALUE_TYPE_DRIVE_CAGE", ListOf<Schema::DriveCage>()},
+      {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", ListOf<Schema::StorageEnclosure>()},
+      {"ATTR_VALUE_TYPE_STORAGE_VOLUME", ListOf<Schema::StorageVolume>()},
+      {"ATTR_VALUE_TYPE_REMOTE_VOLUME", ListOf<Schema::RemoteVolume>()},
+  };
+  for (const DeviceTypeEntry& entry : kTypes) {
+    if (typeName == entry.typeName) return entry.operations;
+  }
+  return nullptr;
+}
+
+}  // namespace Operations

@@ -1,0 +1,26 @@
+// An application other than the configuration ones registers the StorageMod
+// set alone, here after the offline set (which makes the StorageMod
+// creators itself).
+
+#include <gtest/gtest.h>
+
+#include "operations/registration/registration_entry_points.h"
+#include "operations/registration/tests/registration_test_support.h"
+
+namespace {
+
+using namespace RegistrationTest;
+
+TEST(OtherApplicationSetsTest, OfflineFirstThenStorageGivesTheStorageListsOnly) {
+  Operations::RegisterOfflineOperations();
+  const TypeLists afterOffline = Registered();
+  // Only what is enabled as it is recorded so far: no root write yet.
+  EXPECT_TRUE(afterOffline.at("ATTR_VALUE_TYPE_MOD_ROOT").empty());
+
+  Operations::RegisterStorageModOperations();
+  TypeLists expected = Empty();
+  Append(expected, StorageModResult());
+  EXPECT_EQ(expected, Registered());
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// The set tables against the operation classes that exist: every class in
+// the creator table answers the name it is filed under and the kind and
+// pass mask of every row that names it, and the table names without a
+// class are exactly the expected-missing list below.
+//
+// An operation class added to the creator table must leave this list: the
+// test names each operation whose state differs from the list.
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/device.h"
+#include "core/device_operation.h"
+#include "operations/registration/operation_creators.h"
+#include "operations/registration/operation_set_tables.h"
+
+namespace {
+
+using Operations::OperationSetRow;
+using Operations::OperationSetTable;
+
+// Operations that the sets name but that no class implements yet.
+const char* const kExpectedMissing[] = {
+    "OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
+    "OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE",
+    "OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE",
+    "OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE",
+    "OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE",
+    "OPERATION_ASSOCIATION_PORT_DEVICE",
+    "OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER",
+    "OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE",
+    "OPERATION_DISCOVER_ARRAYS",
+    "OPERATION_DISCOVER_ARRAY_CONTROLLERS",
+    "OPERATION_DISCOVER_DISK_EXTENTS",
+    "OPERATION_DISCOVER_DRIVE_CAGES",
+    "OPERATION_DISCOVER_EXPANDERS",
+    "OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS",
+    "OPERATION_DISCOVER_HOST_BUS_ADAPTERS",
+    "OPERATION_DISCOVER_LOGICAL_DRIVES",
+    "OPERATION_DISCOVER_MIRROR_GROUPS",
+    "OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES",
+    "OPERATION_DISCOVER_PARITY_GROUPS",
+    "OPERATION_DISCOVER_PHYS",
+    "OPERATION_DISCOVER_PHYSICAL_DRIVES",
+    "OPERATION_DISCOVER_PORTS",
+    "OPERATION_DISCOVER_REMOTE_VOLUMES",
+    "OPERATION_DISCOVER_SEPS",
+    "OPERATION_DISCOVER_STORAGE_ENCLOSURES",
+    "OPERATION_DISCOVER_STORAGE_VOLUMES",
+    "OPERATION_DISCOVER_TAPE_DRIVES",
+    "OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS",
+    "OPERATION_READ_ARRAY_CONTROLLER_INFO",
+    "OPERATION_READ_ARRAY_INFO",
+    "OPERATION_READ_BMIC_COMMAND",
+    "OPERATION_READ_BMIC_DATA",
+    "OPERATION_READ_CONFIGURATION_DATA",
+    "OPERATION_READ_DEBUG_LOG",
+    "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO",
+    "OPERATION_READ_DEVICE_LED_INFO",
+    "OPERATION_READ_EXPAND_REBUILD_INFO",
+    "OPERATION_READ_EXTENDED_INFO",
+    "OPERATION_READ_LOGICAL_DRIVE_INFO",
+    "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO",
+    "OPERATION_READ_PHYSICAL_DRIVE_INFO",
+    "OPERATION_READ_PMS_DATA",
+    "OPERATION_READ_SCSI_COMMAND",
+    "OPERATION_READ_SEP_CONFIGURATION_MODE",
+    "OPERATION_READ_SEP_INFO",
+    "OPERATION_READ_SEP_ZONING",
+    "OPERATION_READ_SSD_CACHE_STATS",
+    "OPERATION_SEND_ATA_COMMAND",
+    "OPERATION_SEND_SMP_COMMAND",
+    "OPERATION_WRITE_ALIGN_LOGICAL_DRIVES",
+    "OPERATION_WRITE_AUTO_CONFIGURE_STORAGE",
+    "OPERATION_WRITE_BMIC_COMMAND",
+    "OPERATION_WRITE_BUS_RESCAN_TYPE",
+    "OPERATION_WRITE_CLEAR_CONFIGURATION",
+    "OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC",
+    "OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER",
+    "OPERATION_WRITE_CLEAR_RIS",
+    "OPERATION_WRITE_CLONE_ARRAY",
+    "OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE",
+    "OPERATION_WRITE_CONFIGURE_UNUSED_SPACE",
+    "OPERATION_WRITE_CREATE_ARRAY",
+    "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0",
+    "OPERATION_WRITE_CREATE_CACHING_ARRAY",
+    "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
+    "OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP",
+    "OPERATION_WRITE_DELETE_ARRAY",
+    "OPERATION_WRITE_DELETE_ARRAY_DRIVE",
+    "OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_DELETE_SSD_CACHING",
+    "OPERATION_WRITE_DEVICE_BLINK",
+    "OPERATION_WRITE_DISABLE_KTVM_MODE",
+    "OPERATION_WRITE_ENABLE_ERASED_DRIVE",
+    "OPERATION_WRITE_ENABLE_KTVM_MODE",
+    "OPERATION_WRITE_ERASE_DRIVE",
+    "OPERATION_WRITE_EXPAND_ARRAY",
+    "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE",
+    "OPERATION_WRITE_FAIL_PHYSICAL_DRIVE",
+    "OPERATION_WRITE_FLUSH_DISABLE_CACHE",
+    "OPERATION_WRITE_HEAL_ARRAY",
+    "OPERATION_WRITE_INJECT_FAULT",
+    "OPERATION_WRITE_JOIN_ARRAY",
+    "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS",
+    "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR",
+    "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS",
+    "OPERATION_WRITE_MANAGE_DATA_DRIVES",
+    "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION",
+    "OPERATION_WRITE_MANAGE_SPARE_DRIVE",
+    "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP",
+    "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_MIRROR_ARRAY",
+    "OPERATION_WRITE_MODIFY_RIS",
+    "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS",
+    "OPERATION_WRITE_MOVE_ARRAY",
+    "OPERATION_WRITE_MOVE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_RECOVER_CACHE_MODULE",
+    "OPERATION_WRITE_REDO",
+    "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_REENUMERATE",
+    "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES",
+    "OPERATION_WRITE_REMOVE_ARRAY_GAPS",
+    "OPERATION_WRITE_REORDER_LOGICAL_DRIVE",
+    "OPERATION_WRITE_REPLACE_ARRAY",
+    "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES",
+    "OPERATION_WRITE_SCSI_COMMAND",
+    "OPERATION_WRITE_SET_BOOT_CONTROLLER",
+    "OPERATION_WRITE_SET_BOOT_DEVICE",
+    "OPERATION_WRITE_SET_BOOT_VOLUME",
+    "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD",
+    "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE",
+    "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE",
+    "OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP",
+    "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE",
+    "OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT",
+    "OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS",
+    "OPERATION_WRITE_SET_ENCRYPTION_ENCODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK",
+    "OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT",
+    "OPERATION_WRITE_SET_ENCRYPTION_KEK",
+    "OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE",
+    "OPERATION_WRITE_SET_ENCRYPTION_LOGIN",
+    "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT",
+    "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS",
+    "OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER",
+    "OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP",
+    "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS",
+    "OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS",
+    "OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+    "OPERATION_WRITE_SET_ENCRYPTION_REKEY",
+    "OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS",
+    "OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES",
+    "OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE",
+    "OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME",
+    "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES",
+    "OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION",
+    "OPERATION_WRITE_SET_HBA_MODE",
+    "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME",
+    "OPERATION_WRITE_SET_PMS_STATE",
+    "OPERATION_WRITE_SET_PORT_MODE",
+    "OPERATION_WRITE_SET_POWER_MODE",
+    "OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE",
+    "OPERATION_WRITE_SET_SEP_ZONING",
+    "OPERATION_WRITE_SET_SPARE_MODE",
+    "OPERATION_WRITE_SET_SPLIT_READCACHE",
+    "OPERATION_WRITE_SET_VOLUME_MIX_FLAG",
+    "OPERATION_WRITE_SET_VOLUME_VISIBILITY",
+    "OPERATION_WRITE_SHRINK_ARRAY",
+    "OPERATION_WRITE_SPLIT_ARRAY",
+    "OPERATION_WRITE_STOP_DRIVE_ERASE",
+    "OPERATION_WRITE_UNDO",
+};
+
+std::vector<const OperationSetTable*> Sets() {
+  return {&Operations::StorageModSet(), &Operations::DiagnosticModSet(),
+          &Operations::ConfigModSet()};
+}
+
+TEST(SetTablesTest, OperationsWithoutAClassAreTheExpectedOnes) {
+  std::set<std::string> named;
+  for (const OperationSetTable* set : Sets()) {
+    for (const OperationSetRow& row : set->rows) named.insert(row.operationName);
+  }
+  const std::set<std::string> expected(std::begin(kExpectedMissing), std::end(kExpectedMissing));
+  for (const std::string& name : named) {
+    const bool missing = !Operations::MakeOperationCreator(name);
+    EXPECT_EQ(expected.count(name) == 1, missing)
+        << name << (missing ? " has no class: add it to kExpectedMissing"
+                            : " has a class now: drop it from kExpectedMissing");
+  }
+  for (const std::string& name : expected) EXPECT_EQ(1u, named.count(name)) << name << " is in no set";
+  // Every class of the creator table serves some row.
+  for (const std::string& name : Operations::CreatorTableNames()) {
+    EXPECT_EQ(1u, named.count(name)) << name << " is in no set";
+  }
+}
+
+TEST(SetTablesTest, ClassesAnswerTheirRowsNameKindAndMask) {
+  for (const OperationSetTable* set : Sets()) {
+    for (const OperationSetRow& row : set->rows) {
+      Common::shared_ptr<DeviceOperationCreatorBase> creator =
+          Operations::MakeOperationCreator(row.operationName);
+      if (!creator) continue;
+      Common::shared_ptr<Core::DeviceOperation> operation = creator->Create();
+      EXPECT_EQ(row.operationName, operation->name());
+      EXPECT_EQ(row.kind, operation->type()) << row.operationName;
+      EXPECT_EQ(row.passMask, operation->GetPassMask()) << row.operationName;
+    }
+  }
+}
+
+TEST(SetTablesTest, RowsNameKnownTypesAndStepsNameRecordedPairs) {
+  for (const OperationSetTable* set : Sets()) {
+    std::set<std::pair<std::string, std::string> > pairs;
+    for (const OperationSetRow& row : set->rows) {
+      EXPECT_NE(nullptr, Operations::FindDeviceTypeOperations(row.typeName)) << row.typeName;
+      EXPECT_TRUE(pairs.insert({row.typeName, row.operationName}).second)
+          << row.typeName << " " << row.operationName << " recorded twice";
+    }
+    for (const Operations::EnableStep& step : set->steps) {
+      EXPECT_EQ(1u, pairs.count({step.typeName, step.operationName}))
+          << step.typeName << " " << step.operationName << " is enabled but never recorded";
+    }
+  }
+  EXPECT_EQ(nullptr, Operations::FindDeviceTypeOperations("ATTR_VALUE_TYPE_PHY"));
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include "sim/controller_information.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "sim/json_values.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+const nlohmann::json& Section(const Controller& controller, const char* name) {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  const auto information = controller.extra.find("information");
+  if (information == controller.extra.end() || !information->is_object()) return kEmpty;
+  const auto section = information->find(name);
+  return section != information->end() && section->is_object() ? *section : kEmpty;
+}
+
+// The value of key, or fallback when it is missing or does not fit T.
+template <typename T>
+T Value(const nlohmann::json& section, const char* key, T fallback) {
+  std::string ignored;
+  T value = fallback;
+  return Json::Read(section, key, value, ignored) ? value : fallback;
+}
+
+std::string Text(const nlohmann::json& section, const char* key, const std::string& fallback) {
+  const auto it = section.find(key);
+  return it != section.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool Flag(const nlohmann::json& section, const char* key, bool fallback) {
+  const auto it = section.find(key);
+  return it != section.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+// Identify data offsets beyond those of sim/identify_controller.h.
+namespace Id {
+constexpr std::size_t kCpuRevision = 36;
+constexpr std::size_t kMarketingRevision = 40;
+constexpr std::size_t kProtocolChipCount = 44;
+constexpr std::size_t kDrivesPerBus = 53;
+constexpr std::size_t kCpldRevision = 111;
+constexpr std::size_t kFeaturesSupported = 118;  // 11 bytes
+constexpr std::size_t kFeaturesSupportedSize = 11;
+constexpr std::size_t kRomInactiveRevision = 129;  // 4 characters
+constexpr std::size_t kTotalAvailableMemory = 143;  // u16, megabytes
+constexpr std::size_t kMoreControllerFlags = 145;
+constexpr std::size_t kDdffVersion = 148;  // 4 characters
+constexpr std::size_t kYetMoreControllerFlags = 184;
+constexpr std::size_t kRaid01StripeLimit = 228;
+constexpr std::size_t kRaid45StripeLimit = 230;
+constexpr std::size_t kRaid6StripeLimit = 232;
+constexpr std::size_t kEvenMoreControllerFlags = 268;
+constexpr std::size_t kOptionRomRevision = 276;  // 4 characters
+constexpr std::size_t kOptionRomBuild = 280;
+constexpr std::size_t kEncryptionStatus = 282;
+constexpr std::size_t kExtraControllerFlags = 286;
+constexpr std::size_t kPcieGeneration = 290;
+constexpr std::size_t kPcieWidth = 291;
+constexpr std::size_t kCurrentControllerMode = 292;
+}  // namespace Id
+
+// Default flag words: the newer identify fields present (bit 20), the
+// expansion ability sensed (22), multipath, NCQ, MPG, write cache without
+// battery and boot volumes; drives over 2 TiB, rapid parity
+// initialization, rapid rebuild and the gas gauge; clearing the
+// configuration and long connector names; ports from the subsystem
+// information.
+constexpr std::uint32_t kDefaultYetMoreFlags = 0x18520210;
+constexpr std::uint32_t kDefaultEvenMoreFlags = 0x20011200;
+constexpr std::uint32_t kDefaultExtraFlags = 0x00008008;
+// World-wide names; mirrored arrays can be split and joined (the mirror
+// drive pairs, 0x5D, answer for it).
+constexpr std::uint8_t kDefaultMoreFlags = 0x30;
+// Drive erase supported and enabled; RAID 50 and 60 supported and
+// enabled; n-way mirroring supported.
+constexpr std::uint8_t kDefaultFeatures[Id::kFeaturesSupportedSize] = {0x03, 0x3C, 0, 0, 0, 0x01, 0, 0, 0, 0, 0};
+
+namespace Cache {
+constexpr std::size_t kReadCacheSize = 4;
+constexpr std::size_t kWriteCacheSize = 6;
+constexpr std::size_t kConfigurationFlags = 15;
+constexpr std::size_t kTotalStructureLength = 16;
+constexpr std::size_t kMaximumLogicalDevices = 20;
+constexpr std::size_t kFixedStructureLength = 24;
+constexpr std::size_t kCacheFlags = 32;
+constexpr std::size_t kDisableCode = 36;
+constexpr std::size_t kTotalMemorySize = 38;
+constexpr std::size_t kBatteryCount = 40;
+constexpr std::size_t kBatteryStatus = 42;
+constexpr std::size_t kFailedBatteries = 208;
+constexpr std::size_t kBoardPresent = 210;
+constexpr std::size_t kShiftFactor = 217;
+constexpr std::size_t kNonBatteryBacked = 218;
+constexpr std::size_t kTotalAvailableMemory = 222;
+constexpr std::size_t kPercentRead = 224;
+constexpr std::size_t kPercentWrite = 225;
+constexpr std::size_t kDefaultPercentRead = 226;
+constexpr std::size_t kDefaultPercentWrite = 227;
+constexpr std::size_t kInstalledBatteries = 228;
+constexpr std::size_t kSupportFlags = 230;
+constexpr std::size_t kSize = 512;
+constexpr std::size_t kFixedSize = 256;
+}  // namespace Cache
+
+namespace Subsystem {
+constexpr std::size_t kChassisSerialNumber = 4;  // 32 characters
+constexpr std::size_t kPortName = 36;            // 8 bytes, most significant first
+constexpr std::size_t kControllerSerialNumber = 44;
+constexpr std::size_t kCacheSerialNumber = 76;
+constexpr std::size_t kInternalPortCount = 492;
+constexpr std::size_t kExternalPortCount = 493;
+constexpr std::size_t kProductId = 688;  // 16 characters
+constexpr std::size_t kTotalStructureLength = 704;
+constexpr std::size_t kControllerTemperature = 1220;
+constexpr std::size_t kCacheModuleTemperature = 1221;
+constexpr std::size_t kSupercapTemperature = 1222;
+constexpr std::size_t kHbaFirmwareRevision = 1224;  // 16 characters
+constexpr std::size_t kHbaOptionRomRevision = 1240;
+constexpr std::size_t kCacheModuleDataWidth = 1256;
+constexpr std::size_t kCacheModuleTransferRate = 1258;
+constexpr std::size_t kCurrentPowermW = 1580;
+constexpr std::size_t kSize = 2048;
+}  // namespace Subsystem
+
+bool IsExternalPort(const std::string& port) { return !port.empty() && (port.back() == 'E' || port.back() == 'e'); }
+
+}  // namespace
+
+void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>& data) {
+  if (data.size() < 512) data.resize(512, 0);
+  const nlohmann::json& s = Section(controller, "identify");
+  std::uint8_t* p = data.data();
+  Bytes::Put8(p, Id::kCpuRevision, Value<std::uint8_t>(s, "cpuRevision", 2));
+  const std::string revision = Text(s, "marketingRevision", "B");
+  Bytes::Put8(p, Id::kMarketingRevision, revision.empty() ? 0 : static_cast<std::uint8_t>(revision[0]));
+  Bytes::Put8(p, Id::kProtocolChipCount, Value<std::uint8_t>(s, "protocolChips", 2));
+  Bytes::Put8(p, Id::kDrivesPerBus, Value<std::uint8_t>(s, "drivesPerBus", 0));
+  Bytes::Put8(p, Id::kCpldRevision, Value<std::uint8_t>(s, "cpldRevision", 1));
+  std::uint8_t features[Id::kFeaturesSupportedSize];
+  std::copy(std::begin(kDefaultFeatures), std::end(kDefaultFeatures), features);
+  const auto list = s.find("features");
+  if (list != s.end() && list->is_array()) {
+    std::fill(std::begin(features), std::end(features), 0);
+    for (std::size_t i = 0; i < list->size() && i < Id::kFeaturesSupportedSize; ++i) {
+      std::uint64_t byte = 0;
+      if (Json::ToUnsigned((*list)[i], byte) && byte <= 0xFF) features[i] = static_cast<std::uint8_t>(byte);
+    }
+  }
+  std::copy(std::begin(features), std::end(features), p + Id::kFeaturesSupported);
+  Bytes::PutText(p, Id::kRomInactiveRevision, 4, controller.firmwareVersion, '\0');
+  Bytes::Put16(p, Id::kTotalAvailableMemory, Value<std::uint16_t>(s, "memoryMB", 4096));
+  Bytes::Put8(p, Id::kMoreControllerFlags, Value<std::uint8_t>(s, "moreFlags", kDefaultMoreFlags));
+  Bytes::PutText(p, Id::kDdffVersion, 4, Text(s, "ddffVersion", "0202"), '\0');
+  Bytes::Put32(p, Id::kYetMoreControllerFlags, Value<std::uint32_t>(s, "yetMoreFlags", kDefaultYetMoreFlags));
+  Bytes::Put16(p, Id::kRaid01StripeLimit, Value<std::uint16_t>(s, "raid01StripeLimit", 1024));
+  Bytes::Put16(p, Id::kRaid45StripeLimit, Value<std::uint16_t>(s, "raid45StripeLimit", 1024));
+  Bytes::Put16(p, Id::kRaid6StripeLimit, Value<std::uint16_t>(s, "raid6StripeLimit", 1024));
+  Bytes::Put32(p, Id::kEvenMoreControllerFlags, Value<std::uint32_t>(s, "evenMoreFlags", kDefaultEvenMoreFlags));
+  Bytes::PutText(p, Id::kOptionRomRevision, 4, Text(s, "optionRomRevision", controller.firmwareVersion), '\0');
+  Bytes::Put16(p, Id::kOptionRomBuild, Value<std::uint16_t>(s, "optionRomBuild", controller.firmwareBuild));
+  Bytes::Put32(p, Id::kEncryptionStatus, Value<std::uint32_t>(s, "encryptionStatus", 0));
+  Bytes::Put32(p, Id::kExtraControllerFlags, Value<std::uint32_t>(s, "extraFlags", kDefaultExtraFlags));
+  Bytes::Put8(p, Id::kPcieGeneration, Value<std::uint8_t>(s, "pcieGeneration", 3));
+  Bytes::Put8(p, Id::kPcieWidth, Value<std::uint8_t>(s, "pcieWidth", 8));
+  Bytes::Put8(p, Id::kCurrentControllerMode, Value<std::uint8_t>(s, "controllerMode", 0));
+}
+
+std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
+  const nlohmann::json& cache = Section(controller, "cache");
+  std::vector<std::uint8_t> data(512, 0);
+  constexpr std::uint32_t kCacheBoardPresent = 0x20;
+  Bytes::Put32(data.data(), 0, Flag(cache, "boardPresent", true) ? kCacheBoardPresent : 0);
+  Bytes::Put32(data.data(), 4, Value<std::uint32_t>(cache, "expansionMemory", 0));
+  return data;
+}
+
+std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller) {
+  const nlohmann::json& s = Section(controller, "subsystem");
+  const nlohmann::json& cache = Section(controller, "cache");
+  std::vector<std::uint8_t> data(Subsystem::kSize, 0);
+  std::uint8_t* p = data.data();
+  Bytes::PutText(p, Subsystem::kChassisSerialNumber, 32, Text(s, "chassisSerialNumber", ""), '\0');
+  const std::uint64_t wwn = Value<std::uint64_t>(s, "wwn", 0x5001438000000000ull | (controller.BoardId() & 0xFFFF));
+  for (int i = 0; i < 8; ++i) Bytes::Put8(p, Subsystem::kPortName + i, static_cast<std::uint8_t>(wwn >> (56 - 8 * i)));
+  Bytes::PutText(p, Subsystem::kControllerSerialNumber, 32, controller.serialNumber, '\0');
+  Bytes::PutText(p, Subsystem::kCacheSerialNumber, 32, Text(cache, "serialNumber", ""), '\0');
+  std::set<std::string> internal;
+  std::set<std::string> external;
+  for (const PhysicalDrive& drive : controller.physicalDrives)
+    (IsExternalPort(drive.location.port) ? external : internal).insert(drive.location.port);
+  for (const Enclosure& enclosure : controller.enclosures)
+    (IsExternalPort(enclosure.port) ? external : internal).insert(enclosure.port);
+  Bytes::Put8(p, Subsystem::kInternalPortCount,
+              Value<std::uint8_t>(s, "internalPorts", static_cast<std::uint8_t>(std::min<std::size_t>(internal.size(), 8))));
+  Bytes::Put8(p, Subsystem::kExternalPortCount,
+              Value<std::uint8_t>(s, "externalPorts", static_cast<std::uint8_t>(std::min<std::size_t>(external.size(), 8))));
+  Bytes::PutText(p, Subsystem::kProductId, 16, controller.productId, ' ');
+  Bytes::Put32(p, Subsystem::kTotalStructureLength, static_cast<std::uint32_t>(Subsystem::kSize));
+  Bytes::Put8(p, Subsystem::kControllerTemperature, Value<std::uint8_t>(s, "controllerTemperature", 45));
+  Bytes::Put8(p, Subsystem::kCacheModuleTemperature, Value<std::uint8_t>(s, "cacheModuleTemperature", 38));
+  Bytes::Put8(p, Subsystem::kSupercapTemperature, Value<std::uint8_t>(s, "supercapTemperature", 30));
+  Bytes::PutText(p, Subsystem::kHbaFirmwareRevision, 16, controller.firmwareVersion, '\0');
+  Bytes::PutText(p, Subsystem::kHbaOptionRomRevision, 16, controller.firmwareVersion, '\0');
+  Bytes::Put16(p, Subsystem::kCacheModuleDataWidth, Value<std::uint16_t>(cache, "dataWidth", 72));
+  Bytes::Put16(p, Subsystem::kCacheModuleTransferRate, Value<std::uint16_t>(cache, "transferRate", 1866));
+  Bytes::Put32(p, Subsystem::kCurrentPowermW, Value<std::uint32_t>(s, "powermW", 12000));
+  return data;
+}
+
+std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
+  const nlohmann::json& c = Section(controller, "cache");
+  std::vector<std::uint8_t> data(Cache::kSize, 0);
+  std::uint8_t* p = data.data();
+  const bool board = Flag(c, "boardPresent", true);
+  const std::uint16_t total = Value<std::uint16_t>(c, "totalMemory", board ? 2048 : 0);
+  const std::uint8_t readPercent = Value<std::uint8_t>(c, "readPercent", 10);
+  const std::uint8_t writePercent = Value<std::uint8_t>(c, "writePercent", 90);
+  const std::uint16_t nonBacked = Value<std::uint16_t>(c, "nonBatteryBacked", 0);
+  const std::uint32_t backed = total > nonBacked ? total - nonBacked : 0;
+  Bytes::Put16(p, Cache::kReadCacheSize, Value<std::uint16_t>(c, "readCache", static_cast<std::uint16_t>(backed * readPercent / 100)));
+  Bytes::Put16(p, Cache::kWriteCacheSize,
+               Value<std::uint16_t>(c, "writeCache", static_cast<std::uint16_t>(backed * writePercent / 100)));
+  Bytes::Put8(p, Cache::kConfigurationFlags, Value<std::uint8_t>(c, "configurationFlags", 0));
+  Bytes::Put32(p, Cache::kTotalStructureLength, static_cast<std::uint32_t>(Cache::kSize));
+  Bytes::Put16(p, Cache::kMaximumLogicalDevices, controller.limits.maxLogicalDrives);
+  Bytes::Put32(p, Cache::kFixedStructureLength, static_cast<std::uint32_t>(Cache::kFixedSize));
+  // Configured, flash-backed.
+  Bytes::Put32(p, Cache::kCacheFlags, Value<std::uint32_t>(c, "flags", board ? 0x10001u : 0u));
+  Bytes::Put16(p, Cache::kDisableCode, Value<std::uint16_t>(c, "disableCode", 0));
+  Bytes::Put16(p, Cache::kTotalMemorySize, total);
+  const std::uint16_t batteries = Value<std::uint16_t>(c, "batteries", board ? 1 : 0);
+  Bytes::Put16(p, Cache::kBatteryCount, batteries);
+  const std::uint16_t charged = batteries >= 16 ? 0xFFFF : static_cast<std::uint16_t>((1u << batteries) - 1);
+  Bytes::Put16(p, Cache::kBatteryStatus, Value<std::uint16_t>(c, "batteryStatus", charged));
+  Bytes::Put16(p, Cache::kFailedBatteries, Value<std::uint16_t>(c, "failedBatteries", 0));
+  Bytes::Put8(p, Cache::kBoardPresent, board ? 1 : 0);
+  Bytes::Put8(p, Cache::kShiftFactor, Value<std::uint8_t>(c, "shiftFactor", 10));
+  Bytes::Put16(p, Cache::kNonBatteryBacked, nonBacked);
+  Bytes::Put16(p, Cache::kTotalAvailableMemory, total);
+  Bytes::Put8(p, Cache::kPercentRead, readPercent);
+  Bytes::Put8(p, Cache::kPercentWrite, writePercent);
+  Bytes::Put8(p, Cache::kDefaultPercentRead, Value<std::uint8_t>(c, "defaultReadPercent", 10));
+  Bytes::Put8(p, Cache::kDefaultPercentWrite, Value<std::uint8_t>(c, "defaultWritePercent", 90));
+  Bytes::Put16(p, Cache::kInstalledBatteries, batteries);
+  // Waits for cache room; allows recovering the cache module.
+  Bytes::Put8(p, Cache::kSupportFlags, Value<std::uint8_t>(c, "supportFlags", 0x24));
+  return data;
+}
+
+std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
+  const nlohmann::json& c = Section(controller, "cache");
+  std::vector<std::uint8_t> data(512, 0);
+  std::uint8_t* p = data.data();
+  constexpr std::uint16_t kValidLength = 39;
+  Bytes::Put16(p, 0, kValidLength);
+  Bytes::Put8(p, 2, 1);
+  Bytes::Put32(p, 3, Value<std::uint32_t>(c, "lunCacheUsedBytes", 0));
+  Bytes::Put32(p, 7, Value<std::uint32_t>(c, "lunCacheAvailableBytes", 256u << 20));
+  // One caching algorithm: 64-byte lines, a 4 KiB header, up to 16 data
+  // volumes of 2^40 blocks per cache volume of 2^36.
+  Bytes::Put8(p, 11, 1);
+  Bytes::Put8(p, 12, 64);
+  Bytes::Put16(p, 13, 4096);
+  Bytes::Put8(p, 15, 16);
+  Bytes::Put8(p, 16, 36);
+  Bytes::Put8(p, 17, 40);
+  return data;
+}
+
+std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller) {
+  std::vector<std::uint8_t> data(512, 0);
+  std::uint8_t* p = data.data();
+  const nlohmann::json& s = Section(controller, "parameters");
+  Bytes::Put16(p, 6, Value<std::uint16_t>(s, "queueDepth", 0));
+  Bytes::Put8(p, 14, Value<std::uint8_t>(s, "rebuildPriority", 0));
+  Bytes::Put8(p, 15, Value<std::uint8_t>(s, "expandPriority", 0));
+  Bytes::Put8(p, 120, Value<std::uint8_t>(s, "postPromptTimeout", 15));
+  Bytes::Put32(p, 188, 512);
+  return data;
+}
+
+std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
+  std::vector<std::uint8_t> data(8192, 0);
+  const nlohmann::json& s = Section(controller, "parameters");
+  Bytes::Put16(data.data(), 100, Value<std::uint16_t>(s, "surfaceDelay", 3));
+  Bytes::Put32(data.data(), 1430, 1448);
+  Bytes::Put8(data.data(), 1446, 16);
+  Bytes::Put8(data.data(), 1447, 1);
+  return data;
+}
+
+std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller) {
+  std::vector<std::uint8_t> data(512, 0);
+  Bytes::Put16(data.data(), 4, Value<std::uint16_t>(Section(controller, "parameters"), "mnpDelay", 60));
+  return data;
+}
+
+std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller) {
+  std::vector<std::uint8_t> data(4, 0);
+  std::string ignored;
+  std::uint32_t power = 15000;
+  const auto information = controller.extra.find("information");
+  if (information != controller.extra.end() && information->is_object())
+    Json::Read(*information, "boardPower", power, ignored);
+  Bytes::Put32(data.data(), 0, power);
+  return data;
+}
+
+}  // namespace Sim

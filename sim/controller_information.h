@@ -1,0 +1,71 @@
+// The controller-wide structures a simulated controller reports besides
+// its identify data: the expansion ability (0x59), the subsystem
+// information (0x66), the cache configuration status and the logical-unit
+// cache memory report (both 0xC1), the controller parameters (0x64), the
+// surface analysis status (0x70), the monitor and performance status
+// (0x72) and the board power (0xED). Each is written field by field at its
+// byte offset from the controller's topology entry.
+//
+// Everything has a default drawn from the rest of the entry (serial
+// number, drives, enclosures); the optional object "information" of a
+// controller changes it:
+//
+//   "information": {
+//     "identify": {"yetMoreFlags": "0x18500230", "evenMoreFlags": "0x20010200",
+//                  "extraFlags": "0x8008", "moreFlags": "0x20",
+//                  "features": [3, 60, 0, 0, 0, 1], "controllerMode": 0,
+//                  "raid01StripeLimit": 1024, "raid45StripeLimit": 1024,
+//                  "raid6StripeLimit": 1024, "memoryMB": 4096,
+//                  "pcieGeneration": 3, "pcieWidth": 8, "marketingRevision": "B",
+//                  "cpuRevision": 2, "cpldRevision": 1, "ddffVersion": "0202",
+//                  "protocolChips": 2, "drivesPerBus": 0, "encryptionStatus": 1},
+//     "cache": {"boardPresent": true, "totalMemory": 2048, "shiftFactor": 10,
+//               "nonBatteryBacked": 0, "readPercent": 10, "writePercent": 90,
+//               "flags": "0x10001", "disableCode": 0, "batteries": 1,
+//               "batteryStatus": 1, "failedBatteries": 0, "supportFlags": "0x24",
+//               "configurationFlags": 0, "serialNumber": "..."},
+//     "subsystem": {"chassisSerialNumber": "...", "wwn": "0x500143800000AB01",
+//                   "controllerTemperature": 45, "cacheModuleTemperature": 38,
+//                   "supercapTemperature": 30, "powermW": 12000},
+//     "boardPower": 15000
+//   }
+//
+// A value that is missing, or not a number that fits its field, keeps the
+// default.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+inline constexpr std::uint8_t kOpcodeSenseExpansionAbility = 0x59;
+inline constexpr std::uint8_t kOpcodeSenseControllerParameters = 0x64;
+inline constexpr std::uint8_t kOpcodeSenseSubsystemInformation = 0x66;
+inline constexpr std::uint8_t kOpcodeSenseSurfaceStatus = 0x70;
+inline constexpr std::uint8_t kOpcodeSenseMnpStatus = 0x72;
+inline constexpr std::uint8_t kOpcodeSenseCacheConfigStatus = 0xC1;
+inline constexpr std::uint8_t kOpcodeGetTotalBoardPower = 0xED;
+
+// The 0xC1 request for the logical-unit cache memory report: drive-index
+// low byte 1, function code 3 in the upper half of the command value.
+inline constexpr std::uint8_t kCacheLunRequestMarker = 1;
+inline constexpr std::uint32_t kCacheRamInfoFunction = 3;
+
+// The identify fields beyond identity and drive maps: flag words,
+// features, stripe limits, memory, PCIe link, revisions, controller mode.
+// Written into data, which holds at least the 512-byte fixed part.
+void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>& data);
+
+std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller);
+std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller);
+std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller);
+std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller);
+std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller);
+std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller);
+std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller);
+std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller);
+
+}  // namespace Sim

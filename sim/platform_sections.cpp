@@ -1,0 +1,208 @@
+#include "sim/platform_sections.h"
+
+#include "sim/hex_text.h"
+#include "sim/json_values.h"
+
+namespace Sim {
+
+using nlohmann::json;
+
+namespace {
+
+json Unknown(const json& object, std::initializer_list<const char*> known) {
+  json extra = json::object();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool isKnown = false;
+    for (const char* key : known) isKnown = isKnown || it.key() == key;
+    if (!isKnown) extra[it.key()] = it.value();
+  }
+  return extra;
+}
+
+bool ReadFlag(const json& object, const char* key, bool& out, std::string& error) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_boolean()) {
+    error = std::string("\"") + key + "\" is not true or false";
+    return false;
+  }
+  out = it->get<bool>();
+  return true;
+}
+
+template <typename T, typename Reader>
+bool ReadObjects(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
+  const auto it = object.find(key);
+  if (it == object.end()) return true;
+  if (!it->is_array()) {
+    error = std::string("\"") + key + "\" is not a list";
+    return false;
+  }
+  for (const json& item : *it) {
+    if (!item.is_object()) {
+      error = std::string("\"") + key + "\" holds a non-object entry: " + item.dump();
+      return false;
+    }
+    T value;
+    if (!read(item, value, error)) return false;
+    out.push_back(std::move(value));
+  }
+  return true;
+}
+
+bool ReadHexBytes(const json& object, const char* key, std::vector<std::uint8_t>& out, std::string& error) {
+  std::string hex;
+  if (!Json::ReadText(object, key, hex, error)) return false;
+  if (hex.size() % 2 != 0) {
+    error = std::string("\"") + key + "\" wants pairs of hex digits";
+    return false;
+  }
+  out.clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    std::uint64_t value = 0;
+    if (!Json::ToUnsigned(json("0x" + hex.substr(i, 2)), value)) {
+      error = std::string("\"") + key + "\" wants hex digits";
+      return false;
+    }
+    out.push_back(static_cast<std::uint8_t>(value));
+  }
+  return true;
+}
+
+bool ReadVariable(const json& j, RomVariable& variable, std::string& error) {
+  variable.extra = Unknown(j, {"name", "attributes", "data"});
+  if (!Json::ReadText(j, "name", variable.name, error) || !Json::Read(j, "attributes", variable.attributes, error) ||
+      !ReadHexBytes(j, "data", variable.data, error))
+    return false;
+  if (variable.name.empty() || variable.name.size() > 255) {
+    error = "a ROM variable needs a \"name\" of 1 to 255 characters";
+    return false;
+  }
+  return true;
+}
+
+bool ReadIplEntry(const json& j, IplEntry& entry, std::string& error) {
+  entry.extra = Unknown(j, {"type", "bus", "device", "function", "description"});
+  if (!Json::Read(j, "type", entry.type, error) || !Json::Read(j, "bus", entry.bus, error) ||
+      !Json::Read(j, "device", entry.device, error) || !Json::Read(j, "function", entry.function, error) ||
+      !Json::ReadText(j, "description", entry.description, error))
+    return false;
+  if (entry.type == 0 || entry.device > 31 || entry.function > 3) {
+    error = "an IPL entry needs a \"type\" other than 0, a \"device\" up to 31 and a \"function\" up to 3";
+    return false;
+  }
+  return true;
+}
+
+bool ReadDiskLink(const json& j, DiskLink& link, std::string& error) {
+  if (!Json::ReadText(j, "name", link.name, error) || !Json::ReadText(j, "device", link.device, error)) return false;
+  if (link.name.empty() || link.name.find('/') != std::string::npos || link.device.empty() ||
+      link.device.find('/') != std::string::npos) {
+    error = "a disk link needs a \"name\" and a \"device\" without \"/\"";
+    return false;
+  }
+  return true;
+}
+
+bool ReadMount(const json& j, MountEntry& mount, std::string& error) {
+  return Json::ReadText(j, "device", mount.device, error) && Json::ReadText(j, "mountPoint", mount.mountPoint, error) &&
+         Json::ReadText(j, "type", mount.type, error);
+}
+
+}  // namespace
+
+RomVariable* SystemRom::Find(const std::string& name) {
+  for (RomVariable& variable : variables)
+    if (variable.name == name) return &variable;
+  return nullptr;
+}
+
+bool ReadSystemRom(const json& object, SystemRom& rom, std::string& error) {
+  if (!object.is_object()) {
+    error = "\"systemRom\" is not an object";
+    return false;
+  }
+  rom.extra = Unknown(object, {"efi", "healthLibraryVersion", "variables", "ipl", "missingSymbols", "replyLength"});
+  if (const auto symbols = object.find("missingSymbols"); symbols != object.end()) {
+    if (!symbols->is_array()) {
+      error = "\"missingSymbols\" is not a list";
+      return false;
+    }
+    for (const json& name : *symbols) {
+      if (!name.is_string()) {
+        error = "\"missingSymbols\" holds a non-text entry";
+        return false;
+      }
+      rom.missingSymbols.push_back(name.get<std::string>());
+    }
+  }
+  if (object.contains("replyLength")) {
+    std::uint32_t length = 0;
+    if (!Json::Read(object, "replyLength", length, error)) return false;
+    rom.replyLength = length;
+  }
+  if (!ReadFlag(object, "efi", rom.efi, error) ||
+      !Json::ReadText(object, "healthLibraryVersion", rom.healthLibraryVersion, error) ||
+      !ReadObjects(object, "variables", rom.variables, error, ReadVariable) ||
+      !ReadObjects(object, "ipl", rom.ipl, error, ReadIplEntry))
+    return false;
+  if (rom.ipl.size() > 16) {
+    error = "\"ipl\" holds more than 16 entries";
+    return false;
+  }
+  return true;
+}
+
+json WriteSystemRom(const SystemRom& rom) {
+  json j = rom.extra;
+  j["efi"] = rom.efi;
+  if (!rom.healthLibraryVersion.empty()) j["healthLibraryVersion"] = rom.healthLibraryVersion;
+  json variables = json::array();
+  for (const RomVariable& v : rom.variables) {
+    json item = v.extra;
+    item["name"] = v.name;
+    item["attributes"] = v.attributes;
+    item["data"] = HexText(v.data);
+    variables.push_back(item);
+  }
+  j["variables"] = variables;
+  json ipl = json::array();
+  for (const IplEntry& e : rom.ipl) {
+    json item = e.extra;
+    item["type"] = Json::Hex(e.type, 2);
+    item["bus"] = e.bus;
+    item["device"] = e.device;
+    item["function"] = e.function;
+    item["description"] = e.description;
+    ipl.push_back(item);
+  }
+  if (!rom.ipl.empty()) j["ipl"] = ipl;
+  if (!rom.missingSymbols.empty()) j["missingSymbols"] = rom.missingSymbols;
+  if (rom.replyLength) j["replyLength"] = *rom.replyLength;
+  return j;
+}
+
+bool ReadRemovableMedia(const json& object, RemovableMedia& media, std::string& error) {
+  if (!object.is_object()) {
+    error = "\"removableMedia\" is not an object";
+    return false;
+  }
+  media.extra = Unknown(object, {"floppy", "byId", "mounts"});
+  return ReadFlag(object, "floppy", media.floppy, error) && ReadObjects(object, "byId", media.byId, error, ReadDiskLink) &&
+         ReadObjects(object, "mounts", media.mounts, error, ReadMount);
+}
+
+json WriteRemovableMedia(const RemovableMedia& media) {
+  json j = media.extra;
+  if (media.floppy) j["floppy"] = true;
+  json links = json::array();
+  for (const DiskLink& link : media.byId) links.push_back({{"name", link.name}, {"device", link.device}});
+  j["byId"] = links;
+  json mounts = json::array();
+  for (const MountEntry& m : media.mounts)
+    mounts.push_back({{"device", m.device}, {"mountPoint", m.mountPoint}, {"type", m.type}});
+  if (!media.mounts.empty()) j["mounts"] = mounts;
+  return j;
+}
+
+}  // namespace Sim

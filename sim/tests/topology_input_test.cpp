@@ -1,0 +1,218 @@
+// Topology files written carelessly or with ill intent: every mistyped
+// value is refused with the key it belongs to, nothing throws, loops, runs
+// out of stack or memory, and saving back never writes through a link or
+// onto anything but a regular file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sim/simulated_port.h"
+#include "sim/tests/sim_fixture.h"
+
+namespace Sim {
+namespace {
+
+using Testing::BaseTopology;
+using Testing::SimFixture;
+
+class TopologyInputTest : public SimFixture {
+ protected:
+  // Loads text from the fixture's file; the port or null with error.
+  std::shared_ptr<SimulatedPort> LoadText(const std::string& text, std::string& error) {
+    std::ofstream(m_topologyPath) << text;
+    return SimulatedPort::Load(m_topologyPath, error);
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> spoil;
+    const char* key;  // the error, after "<file>: ", starts with it
+  };
+  auto c0 = [](nlohmann::json& t) -> nlohmann::json& { return t["controllers"][0]; };
+  const Case cases[] = {
+      {"aacraid revision as a word", [](nlohmann::json& t) { t["aacraidAdapters"] = {{{"revision", "x"}}}; },
+       "\"aacraidAdapters\" entry 0: \"revision\""},
+      {"host bus adapter slot as a word", [](nlohmann::json& t) { t["hostBusAdapters"] = {{{"slot", "three"}}}; },
+       "\"hostBusAdapters\" entry 0: \"slot\""},
+      {"host bus adapter bus as a fraction",
+       [](nlohmann::json& t) { t["hostBusAdapters"] = {{{"pciLocation", {{"bus", 1e8}}}}}; },
+       "\"hostBusAdapters\" entry 0: \"bus\""},
+      {"host bus adapter bus past a byte",
+       [](nlohmann::json& t) { t["hostBusAdapters"] = {{{"pciLocation", {{"bus", 300}}}}}; },
+       "\"hostBusAdapters\" entry 0: \"bus\""},
+      {"host bus adapters not a list", [](nlohmann::json& t) { t["hostBusAdapters"] = 5; }, "\"hostBusAdapters\""},
+      {"host bus adapter phys hold a number",
+       [](nlohmann::json& t) { t["hostBusAdapters"] = {{{"phys", {"d0", 4}}}}; },
+       "\"hostBusAdapters\" entry 0: \"phys\""},
+      {"drive behind a host bus adapter with a numeric address",
+       [](nlohmann::json& t) { t["hostBusAdapters"] = {{{"devices", {{{"name", "d0"}, {"sasAddress", 5}}}}}}; },
+       "\"hostBusAdapters\" entry 0: \"sasAddress\""},
+      {"aacraid device channel negative",
+       [](nlohmann::json& t) { t["aacraidAdapters"] = {{{"devices", {{{"channel", -1}}}}}}; },
+       "\"aacraidAdapters\" entry 0: \"channel\""},
+      {"aacraid supplemental as a number", [](nlohmann::json& t) { t["aacraidAdapters"] = {{{"supplemental", 1}}}; },
+       "\"aacraidAdapters\" entry 0: \"supplemental\""},
+      {"aacraid drive block size as a fraction",
+       [](nlohmann::json& t) { t["aacraidAdapters"] = {{{"devices", {{{"blockSize", 512.5}}}}}}; },
+       "\"aacraidAdapters\" entry 0: \"blockSize\""},
+      {"NVMe wear past a byte", [](nlohmann::json& t) { t["nvmeDrives"] = {{{"percentageUsed", 300}}}; },
+       "\"nvmeDrives\" entry 0: \"percentageUsed\""},
+      {"NVMe drive not an object", [](nlohmann::json& t) { t["nvmeDrives"] = {"nvme0"}; }, "\"nvmeDrives\" entry 0"},
+      {"controller bus as a fraction", [&](nlohmann::json& t) { c0(t)["pciLocation"]["bus"] = 1e8; }, "\"bus\""},
+      {"controller bus past a byte", [&](nlohmann::json& t) { c0(t)["pciLocation"]["bus"] = 300; }, "\"bus\""},
+      {"controller slot negative", [&](nlohmann::json& t) { c0(t)["slot"] = -2; }, "\"slot\""},
+      {"limits not an object", [&](nlohmann::json& t) { c0(t)["limits"] = 5; }, "\"limits\""},
+      {"PCI ids not an object", [&](nlohmann::json& t) { c0(t)["pciIds"] = "0x1E5C"; }, "\"pciIds\""},
+      {"SEP not an object", [&](nlohmann::json& t) { c0(t)["enclosures"][0]["sep"] = 5; },
+       "controller qmra0, enclosure 1I:1: \"sep\""},
+      {"SEP group count as a word",
+       [&](nlohmann::json& t) { c0(t)["enclosures"][0]["sep"] = {{"groups", {{{"type", 2}, {"count", "x"}}}}}; },
+       "controller qmra0, enclosure 1I:1: \"count\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = BaseTopology();
+    c.spoil(topology);
+    std::string error;
+    EXPECT_EQ(LoadText(topology.dump(), error), nullptr);
+    EXPECT_EQ(error.rfind(m_topologyPath + ": " + c.key, 0), 0u) << error;
+  }
+
+  // A number as decimal text stays a number.
+  nlohmann::json topology = BaseTopology();
+  topology["hostBusAdapters"] = {{{"slot", "3"}, {"pciLocation", {{"bus", 255}}}}};
+  std::string error;
+  EXPECT_NE(LoadText(topology.dump(), error), nullptr) << error;
+}
+
+TEST_F(TopologyInputTest, TheProcessPortOfABrokenFileIsTheUnavailableOne) {
+  nlohmann::json topology = BaseTopology();
+  topology["aacraidAdapters"] = {{{"revision", "x"}}};
+  std::string error;
+  WriteTopology(topology);
+  EXPECT_EQ(MakeSimulatedPort(m_topologyPath, error), nullptr);
+  EXPECT_NE(error.find("\"revision\""), std::string::npos) << error;
+}
+
+TEST_F(TopologyInputTest, DeepNestingAndEndlessDriveListsEndInAnError) {
+  // Nested lists under a key the loader keeps but does not know.
+  const std::string deep = "{\"name\":\"x\",\"future\":" + std::string(200000, '[') + std::string(200000, ']') + "}";
+  std::string error;
+  EXPECT_EQ(LoadText(deep, error), nullptr);
+  EXPECT_NE(error.find("nested"), std::string::npos) << error;
+  const std::string fine = "{\"name\":\"x\",\"future\":" + std::string(40, '[') + std::string(40, ']') + "}";
+  EXPECT_NE(LoadText(fine, error), nullptr) << error;
+
+  // One more unnumbered logical drive than there are numbers.
+  std::string many = "{\"name\":\"x\",\"controllers\":[{\"driver\":\"qmra\",\"arrays\":[{\"id\":\"A\",\"logicalDrives\":[";
+  for (std::size_t i = 0; i < 65537; ++i) many += i == 0 ? "{}" : ",{}";
+  many += "]}]}]}";
+  EXPECT_EQ(LoadText(many, error), nullptr);
+  EXPECT_NE(error.find("more logical drives than numbers"), std::string::npos) << error;
+}
+
+TEST_F(TopologyInputTest, OnlyARegularFileOfSaneSizeIsRead) {
+  const std::string fifo = m_directory + "/fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = m_directory + "/zero.json";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  const std::string large = m_directory + "/large.json";
+  std::ofstream(large) << "{}";
+  std::filesystem::resize_file(large, 17 * 1024 * 1024);
+  for (const std::string& path : {fifo, zero, m_directory, large}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    EXPECT_EQ(SimulatedPort::Load(path, error), nullptr);
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+  }
+  // A link to a regular file is read through.
+  WriteTopology(BaseTopology());
+  const std::string link = m_directory + "/link.json";
+  std::filesystem::create_symlink(m_topologyPath, link);
+  std::string error;
+  EXPECT_NE(SimulatedPort::Load(link, error), nullptr) << error;
+}
+
+TEST_F(TopologyInputTest, DriveNumbersAtTheTopOfTheRangeSurviveSaving) {
+  nlohmann::json topology = BaseTopology();
+  topology["controllers"][0]["arrays"][0]["logicalDrives"].push_back({{"number", 65535}, {"raidLevel", "0"}});
+  topology["controllers"][0]["arrays"][0]["logicalDrives"].push_back({{"raidLevel", "0"}});
+  SimulatedPort& port = Load(topology);
+  std::string error;
+  ASSERT_TRUE(port.ChangeTopology([](Topology&) {}, error)) << error;
+  Topology saved;
+  ASSERT_TRUE(LoadTopologyFile(m_topologyPath, saved, error)) << error;
+  const auto& drives = saved.controllers[0].arrays[0].logicalDrives;
+  ASSERT_EQ(drives.size(), 3u);
+  EXPECT_EQ(drives[1].number, 65535);
+  EXPECT_EQ(drives[2].number, 1) << "the lowest free number";
+
+  // A physical drive numbered 65535 is past any limit, not renumbered.
+  topology = BaseTopology();
+  topology["controllers"][0]["physicalDrives"][1]["number"] = 65535;
+  EXPECT_EQ(LoadText(topology.dump(), error), nullptr);
+  EXPECT_NE(error.find("drive number 65535 beyond its limit"), std::string::npos) << error;
+}
+
+TEST_F(TopologyInputTest, SavingReplacesOnlyARegularFileAndKeepsItsModeAndOwner) {
+  Topology topology;
+  std::string error;
+  ASSERT_TRUE(ParseTopology(BaseTopology().dump(), topology, error)) << error;
+
+  // Through a link: refused, and the link and its target stay as they were.
+  const std::string target = m_directory + "/target.json";
+  std::ofstream(target) << "target";
+  const std::string link = m_directory + "/link.json";
+  std::filesystem::create_symlink(target, link);
+  const std::string fifo = m_directory + "/fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {link, fifo, m_directory + "/"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(SaveTopologyFile(path, topology, error));
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(ReadAll(target), "target");
+  struct stat info {};
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // A regular file keeps its mode and, where the process may give it, its owner.
+  const std::string file = m_directory + "/kept.json";
+  std::ofstream(file) << "{}";
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(file.c_str(), 4321, 4322), 0);
+  }
+  ASSERT_TRUE(SaveTopologyFile(file, topology, error)) << error;
+  ASSERT_EQ(stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+  Topology reread;
+  EXPECT_TRUE(LoadTopologyFile(file, reread, error)) << error;
+
+  // A new file is created readable by all.
+  const std::string fresh = m_directory + "/fresh.json";
+  ASSERT_TRUE(SaveTopologyFile(fresh, topology, error)) << error;
+  ASSERT_EQ(stat(fresh.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
+}  // namespace
+}  // namespace Sim

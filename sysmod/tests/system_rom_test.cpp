@@ -1,0 +1,371 @@
+// The system ROM's variables (efivarfs and the health driver's library),
+// and the boot controller and boot device orders built on them, against
+// the simulated machine.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/tests/port_fixture.h"
+#include "sysmod/boot_order.h"
+#include "sysmod/efi_variables.h"
+#include "sysmod/legacy_ev_interface.h"
+
+namespace {
+
+using namespace Core::SysMod;
+using nlohmann::json;
+
+constexpr std::uint32_t kIdA = 0x1E5C4201;
+constexpr std::uint32_t kIdB = 0x1E5C4202;
+constexpr std::uint32_t kIdC = 0x1E5C4203;
+
+std::string Hex(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+std::vector<std::uint8_t> Record(std::uint32_t id, std::uint8_t slot) {
+  return {static_cast<std::uint8_t>(id >> 24), static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 8),
+          static_cast<std::uint8_t>(id), slot, 5, 0, 1};
+}
+
+std::vector<std::uint8_t> Records(const std::vector<std::vector<std::uint8_t>>& records, std::size_t size) {
+  std::vector<std::uint8_t> bytes;
+  for (const auto& r : records) bytes.insert(bytes.end(), r.begin(), r.end());
+  bytes.resize(size, 0);
+  return bytes;
+}
+
+json Variable(const std::string& name, const std::vector<std::uint8_t>& data) {
+  return {{"name", name}, {"attributes", 7}, {"data", Hex(data)}};
+}
+
+// The ROM of the machines below: three controller records, a boot order of
+// the IPL entries 2, 0, 1 after a free place, three IPL entries and a
+// read-cache split.
+json Rom(bool efi, std::size_t recordsSize, std::size_t orderSize) {
+  std::vector<std::uint8_t> order = {255, 2, 0, 1};
+  order.resize(orderSize, 255);
+  json rom = {{"efi", efi},
+              {"variables",
+               {Variable("TVHORD", Records({Record(kIdA, 1), Record(kIdB, 2), Record(kIdC, 3)}, recordsSize)),
+                Variable("TVHIPL", order), Variable("TVHRRAC", std::vector<std::uint8_t>(40, 0x11))}},
+              {"ipl",
+               {{{"type", 1}, {"description", "Floppy"}},
+                {{"type", 2}, {"device", 3}, {"function", 1}, {"bus", 4}, {"description", "Embedded disk"}},
+                {{"type", "0x80"}, {"description", "Network"}}}}};
+  if (!efi) rom["healthLibraryVersion"] = "3.0";
+  return rom;
+}
+
+class SystemRomTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  ~SystemRomTest() override { Forget(); }
+
+  void Forget() {
+    BootUtils::Forget();
+    BootOrder::Forget();
+    g_legacyEVInterface.Release();
+  }
+
+  // Writes a machine whose system ROM is rom and runs on it.
+  void Machine(const json& rom) {
+    json topology = {{"name", "rom"}, {"controllers", json::array()}, {"systemRom", rom}};
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    Start();
+  }
+  // (Re)starts the tool's view of the machine from the topology file.
+  void Start() {
+    Forget();
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  }
+  std::vector<std::uint8_t> Saved(const std::string& name) {
+    Sim::Topology topology = m_port->GetTopology();
+    const Sim::RomVariable* variable = topology.systemRom->Find(name);
+    return variable == nullptr ? std::vector<std::uint8_t>() : variable->data;
+  }
+  static std::string Order() {
+    std::string text;
+    for (const std::string& name : BootOrder::GetBootDeviceOrder())
+      text += name.substr(std::string("ATTR_VALUE_BOOT_DEVICE_ORDER_").size()) + " ";
+    return text;
+  }
+};
+
+// ---- Both paths --------------------------------------------------------------
+
+TEST_F(SystemRomTest, BootOrdersAndCacheSplitWriteBackAndSurviveASecondRun) {
+  for (const bool efi : {true, false}) {
+    SCOPED_TRACE(efi ? "EFI" : "legacy");
+    Machine(Rom(efi, 256, 16));
+    EXPECT_EQ(IsEFISystem(), efi);
+    EXPECT_EQ(IsLegacyEVAvailable(), !efi);
+
+    EXPECT_TRUE(BootUtils::IsFirstRecord(1, kIdA));
+    EXPECT_TRUE(SetBootControllerOrder(3, kIdC));
+    EXPECT_EQ(Order(), "PXE FLOPPY HD ");
+    EXPECT_TRUE(SetBootDeviceIPL("ATTR_VALUE_BOOT_DEVICE_ORDER_HD"));
+    std::vector<std::uint8_t> split(40, 0);
+    split[0] = 0x5A;
+    std::uint32_t length = 1;
+    EXPECT_TRUE(WriteROMVariable("TVHRRAC", split.data(), length));
+
+    // What the ROM holds now, seen by a second run of the tool.
+    Start();
+    EXPECT_TRUE(BootUtils::IsFirstRecord(3, kIdC));
+    EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), 1);
+    EXPECT_EQ(BootUtils::FindRecord(2, static_cast<std::int32_t>(kIdB)), 2);
+    EXPECT_EQ(Order(), "HD PXE FLOPPY ");
+    std::uint8_t readBack[40] = {};
+    length = sizeof readBack;
+    ASSERT_TRUE(ReadROMVariable("TVHRRAC", readBack, length));
+    EXPECT_EQ(readBack[0], 0x5A);
+    EXPECT_EQ(readBack[1], 0);
+    EXPECT_EQ(Saved("TVHRRAC").size(), efi ? 40u : 1u);  // EFI: the whole record
+  }
+}
+
+TEST_F(SystemRomTest, AControllerTheRomDoesNotTakeIsNeverReportedAsTheBootController) {
+  // An EFI machine without the records variable: reads and writes fail.
+  json rom = Rom(true, 256, 16);
+  rom["variables"].erase(0);
+  Machine(rom);
+  EXPECT_EQ(BootUtils::AddRecord(static_cast<std::int32_t>(kIdA), 1, 5, 0), -1);
+  EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), -1);
+  EXPECT_FALSE(SetBootControllerOrder(1, kIdA));
+  EXPECT_FALSE(BootUtils::IsFirstRecord(1, kIdA));
+}
+
+TEST_F(SystemRomTest, SettingTheBootControllerWritesOnlyWhenItMovesARecord) {
+  Machine(Rom(false, 24, 4));
+  const std::vector<std::uint8_t> before = Saved("TVHORD");
+  EXPECT_TRUE(SetBootControllerOrder(1, kIdA));  // already first
+  EXPECT_FALSE(SetBootControllerOrder(9, kIdA));  // no record
+  EXPECT_EQ(Saved("TVHORD"), before);
+
+  // A record is added after the last one and written at once; a full
+  // table takes none.
+  EXPECT_EQ(BootUtils::AddRecord(0x1E5C4204, 4, 6, 0), 3);
+  EXPECT_EQ(Saved("TVHORD").size(), 32u);
+  EXPECT_TRUE(SetBootControllerOrder(4, 0x1E5C4204));
+  EXPECT_EQ(Saved("TVHORD")[4], 4);
+  Machine(Rom(true, 256, 16));
+  EXPECT_EQ(BootUtils::AddRecord(0x1E5C4204, 4, 6, 0), -1);
+}
+
+// ---- EFI variables -------------------------------------------------------------
+
+TEST_F(SystemRomTest, EfiVariablesReadAndWriteWholeFixedSizeRecords) {
+  Machine(Rom(true, 256, 16));
+  std::uint8_t byte = 0;
+  std::uint32_t length = 1;
+  ASSERT_TRUE(ReadEFIVariable("TVHRRAC", &byte, length));
+  EXPECT_EQ(byte, 0x11);
+  EXPECT_EQ(length, 1u);
+
+  std::uint8_t one = 0x01;
+  ASSERT_TRUE(WriteEFIVariable("TVHRRAC", &one, length));
+  std::string file;
+  ASSERT_EQ(m_port->ReadFile("/sys/firmware/efi/efivars/RaidConfig-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2", file), 0);
+  EXPECT_EQ(file, std::string("\x07\0\0\0\x01", 5) + std::string(39, '\0'));
+
+  for (const char* name : {"tvhrrac", "TVHOTHER", ""}) EXPECT_FALSE(ReadEFIVariable(name, &byte, length)) << name;
+}
+
+TEST_F(SystemRomTest, EfiVariableLongerThanItsRecordIsRefused) {
+  json rom = Rom(true, 256, 16);
+  rom["variables"][2] = Variable("TVHRRAC", std::vector<std::uint8_t>(41, 0x22));
+  Machine(rom);
+  std::uint8_t buffer[64];
+  std::memset(buffer, 0xEE, sizeof buffer);
+  std::uint32_t length = 40;
+  EXPECT_FALSE(ReadEFIVariable("TVHRRAC", buffer, length));
+  EXPECT_EQ(buffer[0], 0xEE);
+}
+
+TEST_F(SystemRomTest, WithoutEfiOrMissingFilesNothingIsOpenedOrCreated) {
+  json rom = Rom(false, 256, 16);
+  rom.erase("healthLibraryVersion");
+  Machine(rom);
+  std::uint8_t byte = 0;
+  std::uint32_t length = 1;
+  EXPECT_FALSE(ReadEFIVariable("TVHRRAC", &byte, length));
+  EXPECT_FALSE(WriteEFIVariable("TVHRRAC", &byte, length));
+  EXPECT_FALSE(ReadROMVariable("TVHORD", &byte, length));
+  EXPECT_EQ(m_port->GetCounters().Opens("/sys/firmware/efi/efivars/RaidConfig-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2"),
+            0u);
+
+  json efi = Rom(true, 256, 16);
+  efi["variables"] = json::array();
+  Machine(efi);
+  EXPECT_FALSE(WriteEFIVariable("TVHRRAC", &byte, length));
+  EXPECT_TRUE(m_port->GetTopology().systemRom->variables.empty());
+}
+
+// ---- The health driver's library ---------------------------------------------------
+
+TEST_F(SystemRomTest, TheLibraryVersionChoosesTheRequestForm) {
+  struct Case {
+    const char* version;
+    int major;
+  };
+  for (const Case& c : {Case{"2.1", 2}, Case{"3.0", 3}, Case{"4", 4}}) {
+    json rom = Rom(false, 24, 4);
+    rom["healthLibraryVersion"] = c.version;
+    Machine(rom);
+    ASSERT_TRUE(IsLegacyEVAvailable()) << c.version;
+    EXPECT_EQ(g_legacyEVInterface.MajorVersion(), c.major);
+    std::uint8_t records[256];
+    std::uint32_t length = 0;  // asks for 256
+    ASSERT_TRUE(g_legacyEVInterface.ReadVariable("TVHORD", records, length)) << c.version;
+    EXPECT_EQ(length, 24u);
+    EXPECT_EQ(records[4], 1);
+  }
+}
+
+TEST_F(SystemRomTest, AnIncompleteLibraryIsUnavailableOnEveryCall) {
+  json notALink = Rom(false, 24, 4);
+  notALink.erase("healthLibraryVersion");
+  json missingSymbol = Rom(false, 24, 4);
+  missingSymbol["missingSymbols"] = {"qmCloseRequest"};
+  for (json rom : {notALink, missingSymbol}) {
+    json topology = {{"name", "rom"},
+                     {"controllers", json::array()},
+                     {"systemRom", rom},
+                     {"libraries", {"/usr/lib/libqmhltintrfc.so"}}};
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    Start();
+    EXPECT_FALSE(IsLegacyEVAvailable());
+    EXPECT_FALSE(IsLegacyEVAvailable());
+    EXPECT_FALSE(g_legacyEVInterface.IsLoaded());
+    std::uint8_t byte = 0;
+    std::uint32_t length = 1;
+    EXPECT_FALSE(g_legacyEVInterface.ReadVariable("TVHORD", &byte, length));
+  }
+}
+
+TEST_F(SystemRomTest, LegacyReadsFindTheVariablesLengthAndRefuseOversizedReplies) {
+  json rom = Rom(false, 24, 4);
+  rom["variables"].push_back(Variable("TEN", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  Machine(rom);
+  ASSERT_TRUE(IsLegacyEVAvailable());
+  std::uint8_t buffer[300] = {};
+  std::uint32_t length = 256;
+  ASSERT_TRUE(g_legacyEVInterface.ReadVariable("TEN", buffer, length));
+  EXPECT_EQ(length, 10u);
+  EXPECT_EQ(buffer[9], 10);
+  // A small buffer gets no more than it asked for.
+  std::uint8_t small[4] = {};
+  std::uint32_t four = 4;
+  std::uint8_t guard = 0xEE;
+  ASSERT_TRUE(g_legacyEVInterface.ReadVariable("TEN", small, four));
+  EXPECT_EQ(four, 4u);
+  EXPECT_EQ(guard, 0xEE);
+
+  length = 300;
+  ASSERT_TRUE(g_legacyEVInterface.WriteVariable("BIG", buffer, length));
+  EXPECT_EQ(length, 256u);
+  EXPECT_EQ(Saved("BIG").size(), 256u);
+
+  std::uint32_t textLength = 0;
+  ASSERT_TRUE(g_legacyEVInterface.WriteVariableText("TEN", "0x410042", textLength));
+  EXPECT_EQ(Saved("TEN"), (std::vector<std::uint8_t>{0x41, 0x42}));
+  EXPECT_FALSE(g_legacyEVInterface.WriteVariableText("ABSENT", "0x41", textLength));
+
+  rom["replyLength"] = 300;
+  Machine(rom);
+  ASSERT_TRUE(IsLegacyEVAvailable());
+  std::memset(buffer, 0xEE, sizeof buffer);
+  length = 256;
+  EXPECT_FALSE(g_legacyEVInterface.ReadVariable("TEN", buffer, length));
+  EXPECT_EQ(buffer[0], 0xEE);
+}
+
+// ---- Boot orders in memory -------------------------------------------------------
+
+TEST_F(SystemRomTest, MovingARecordToTheFrontKeepsTheReservedSecondPlace) {
+  struct Case {
+    std::uint8_t index;
+    bool reservedSecond;
+    std::vector<int> order;  // old indexes, first places
+  };
+  const Case cases[] = {
+      {5, true, {5, 1, 0, 2, 3, 4, 6}},
+      {5, false, {5, 0, 1, 2, 3, 4, 6}},
+      {31, false, {31, 0, 1, 2, 3, 4, 5}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 32; ++i) {
+      const std::uint32_t id = i == 1 && c.reservedSecond ? BootUtils::kReservedControllerId : 0x100u + i;
+      const auto record = Record(id, static_cast<std::uint8_t>(i));
+      std::memcpy(BootUtils::m_records + 8 * i, record.data(), 8);
+    }
+    BootUtils::MoveRecordToFront(c.index);
+    for (std::size_t place = 0; place < c.order.size(); ++place)
+      EXPECT_EQ(BootUtils::m_records[8 * place + 4], c.order[place]) << int(c.index) << " place " << place;
+  }
+}
+
+TEST_F(SystemRomTest, ChoosingABootDeviceNeverTakesTheFreePlace) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> order;
+  };
+  const Case cases[] = {
+      {"ATTR_VALUE_BOOT_DEVICE_ORDER_HD", {1, 255, 2, 0}},
+      {"ATTR_VALUE_BOOT_DEVICE_ORDER_PXE", {2, 255, 0, 1}},
+      {"ATTR_VALUE_BOOT_DEVICE_ORDER_FLOPPY", {0, 255, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    Machine(Rom(false, 24, 4));
+    EXPECT_EQ(Order(), "PXE FLOPPY HD ");
+    ASSERT_TRUE(SetBootDeviceIPL(c.name));
+    EXPECT_EQ(Saved("TVHIPL"), c.order) << c.name;
+  }
+  // Letter case counts.
+  EXPECT_FALSE(SetBootDeviceIPL("attr_value_boot_device_order_pxe"));
+}
+
+TEST(IplTableTest, ParsingStaysInsideTheBytesRead) {
+  // Three entries, the third's description running to the end without a
+  // NUL, then a fourth entry cut short by the end of the bytes.
+  std::vector<std::uint8_t> rom(68, 0);
+  std::memcpy(rom.data() + 4, "$IPL", 4);
+  const std::size_t start = 8;
+  const std::uint8_t types[] = {0x01, 0x10, 0x80};
+  for (int i = 0; i < 3; ++i) {
+    rom[start + 16 * i] = types[i];
+    rom[start + 16 * i + 8] = 64;  // the description at the last four bytes
+    rom[start + 16 * i + 10] = static_cast<std::uint8_t>(7 << 3 | 2);
+    rom[start + 16 * i + 11] = 9;
+  }
+  std::memcpy(rom.data() + 64, "ABCD", 4);  // no NUL before the end
+  rom[start + 48] = 0x02;                   // a fourth entry, cut short at 68
+  IPLTable table;
+  table.Parse(rom.data(), 64);
+  ASSERT_EQ(table.Count(), 3u);
+  EXPECT_EQ(table.GetEntry(2).name.str(), "ATTR_VALUE_BOOT_DEVICE_ORDER_PXE");
+  EXPECT_EQ(table.GetEntry(7).name.str(), "ATTR_VALUE_BOOT_DEVICE_ORDER_PXE");
+  EXPECT_EQ(table.GetEntry(1).name.str(), "ATTR_VALUE_BOOT_DEVICE_ORDER_TVNCONTROLLER");
+  EXPECT_EQ(table.GetEntry(0).pciDevice, 7);
+  EXPECT_EQ(table.GetEntry(0).pciFunction, 2);
+  EXPECT_EQ(table.GetEntry(0).pciBus, 9);
+  EXPECT_EQ(table.GetEntry(0).description.str(), "");  // its text lies past the bytes read
+
+  table.Parse(rom.data(), rom.size());
+  EXPECT_EQ(table.GetEntry(0).description.str(), "ABCD");
+
+  IPLTable empty;
+  EXPECT_EQ(empty.GetEntry(5).name.str(), "");
+}
+
+}  // namespace
