@@ -10,6 +10,8 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/device_finder.h"
 #include "operations/discovery/logical_drive_reads.h"
+#include "operations/framework/apply_filter.h"
+#include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
 
 namespace Operations {
@@ -36,6 +38,26 @@ void MergeInto(DiscoverArray::ArrayInfo& into, const DiscoverArray::ArrayInfo& f
 }  // namespace
 
 std::string DiscoverArray::nameImpl() const { return AC::OPERATION_DISCOVER_ARRAYS; }
+
+namespace {
+
+class DiscoverArrayFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    FilterControllerStatusNoEncryptionLockoutCheck status;
+    if (!TakeFilterResult(result, status, device)) return result;
+    FilterControllerStatusHBAMode hbaMode;
+    TakeFilterResult(result, hbaMode, device);
+    return result;
+  }
+};
+
+}  // namespace
+
+Common::shared_ptr<Core::Filter> DiscoverArray::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new DiscoverArrayFilter());
+}
 
 void DiscoverArray::MergeArrayInfo(std::vector<ArrayInfo>& arrays, const ArrayInfo& info) {
   std::size_t match = arrays.size();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/device_operation.h"
+#include "core/filter.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
 
@@ -62,6 +63,9 @@ class DiscoverArray : public Schema::VisitorArrayController,
  protected:
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_DISCOVER; }
+  // Available on a controller whose status is OK and that is not, and will
+  // not be, in HBA mode.
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 }  // namespace Operations

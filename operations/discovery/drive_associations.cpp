@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_parity_group.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -162,6 +163,10 @@ AssociationArrayControllerPhysicalDrive::AssociationArrayControllerPhysicalDrive
 
 std::string AssociationArrayControllerPhysicalDrive::nameImpl() const {
   return Interface::StorageMod::ArrayController::OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE;
+}
+
+Common::shared_ptr<Core::Filter> AssociationArrayControllerPhysicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new FilterControllerStatusNoEncryptionLockoutCheck());
 }
 
 Core::OperationReturn AssociationArrayControllerPhysicalDrive::visit(Core::Device& device) {

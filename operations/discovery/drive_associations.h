@@ -34,6 +34,7 @@ unsigned int AssociateWithPhysicalDrives(Core::DeviceAssociationOperation& opera
                                          Core::DeviceAssociationOperation::PredicateList& predicates,
                                          Common::shared_ptr<Core::Device> root);
 
+// Runs only on a controller whose status is OK.
 class AssociationArrayControllerPhysicalDrive : public Core::DeviceAssociationOperation {
  public:
   AssociationArrayControllerPhysicalDrive();
@@ -42,6 +43,7 @@ class AssociationArrayControllerPhysicalDrive : public Core::DeviceAssociationOp
 
  protected:
   std::string nameImpl() const override;
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 class AssociationArrayPhysicalDrive : public Core::DeviceAssociationOperation {

@@ -9,6 +9,7 @@
 
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_port.h"
@@ -91,6 +92,11 @@ TEST_F(AssociationsTest, ArrayLinksItsDrivesOfEitherTypeUnderEachName) {
   EXPECT_EQ("A0", Linked(d2, PD::ASSOCIATION_SPARE_DRIVE));
   EXPECT_EQ("-", Linked(d200, PD::ASSOCIATION_DATA_DRIVE));
 
+  // Only a controller whose status is OK lists its unassigned drives.
+  Operations::AssociationArrayControllerPhysicalDrive unassigned;
+  EXPECT_FALSE(unassigned.pFilter()->Apply(m_controller).IsAvailable());
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK));
+  EXPECT_TRUE(unassigned.pFilter()->Apply(m_controller).IsAvailable());
   Run(new Operations::AssociationArrayControllerPhysicalDrive(), m_controller);
   EXPECT_EQ("3", Linked(m_controller, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
   EXPECT_EQ("-", Linked(d3, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));

@@ -5,10 +5,10 @@
 // or their drive cage, and the links between them; what it cost, per
 // controller opcode; and that nothing it sends writes.
 //
-// Two stand-ins fill what other discoveries provide: the storage
-// enclosures (with one drive cage each) come from the topology, and the
-// RAID level of a logical drive, which the logical-drive information read
-// publishes, from its topology entry. Neither sends a command.
+// Stand-ins fill what other operations provide, without a command: the
+// storage enclosures (with one drive cage each) come from the topology; the
+// controller's status and the RAID level of a logical drive, which the
+// information reads publish, from the topology too.
 
 #include <algorithm>
 #include <fstream>
@@ -26,6 +26,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_drive_cage.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -98,6 +99,19 @@ class DiscoverTopologyEnclosures : public Schema::VisitorArrayController, public
   unsigned int typeImpl() const override { return KIND_DISCOVER; }
 };
 
+// Stand-in for the controller information read: its status.
+class ReadTopologyControllerStatus : public Schema::VisitorArrayController, public Core::DeviceOperation {
+ public:
+  ReadTopologyControllerStatus() : Core::DeviceOperation(kMaskDefault) {}
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::ArrayController& controller) override {
+    controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK));
+    return Core::OperationReturn();
+  }
+  std::string nameImpl() const override { return "OPERATION_READ_TEST_CONTROLLER_STATUS"; }
+  unsigned int typeImpl() const override { return KIND_READ; }
+};
+
 // Stand-in for the logical-drive information read: the RAID level.
 class ReadTopologyRaidLevel : public Schema::VisitorLogicalDrive, public Core::DeviceOperation {
  public:
@@ -133,6 +147,8 @@ void RegisterOperations() {
   using Interface::StorageMod::ParityGroup::ATTR_VALUE_TYPE_PARITY_GROUP;
   RegisterCreatorRow<Schema::ModRoot, DiscoverArrayController>(
       Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT, true);
+  RegisterCreatorRow<Schema::ArrayController, ReadTopologyControllerStatus>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                                                                            true);
   RegisterCreatorRow<Schema::ArrayController, DiscoverArray>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
   RegisterCreatorRow<Schema::ArrayController, DiscoverPhysicalDrive>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
   RegisterCreatorRow<Schema::ArrayController, DiscoverTopologyEnclosures>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
