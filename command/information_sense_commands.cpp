@@ -9,6 +9,12 @@ std::uint32_t GetTotalBoardPower::TotalBoardPower() const {
   return value;
 }
 
+bool GetTotalBoardPower::Send(BMICDevice& device) {
+  if (device.GetTransferSize(GetTotalBoardPowerTrait::kOpcode) == 0)
+    device.SetTransferSize(GetTotalBoardPowerTrait::kOpcode, kTransferSize);
+  return SenseControllerCommand<GetTotalBoardPowerTrait>::Send(device);
+}
+
 bool SenseControllerCacheConfigStatusBase::Send(BMICDevice& device) {
   SetDriveIndexLow(1);
   SetCommandValue((m_functionCode << 16) | m_index);

@@ -7,9 +7,9 @@
 //     to 5), whatever the command value held before the send. The plain
 //     SenseControllerCommand<Trait> of the same trait sends its command
 //     value unchanged.
-//   - GetTotalBoardPower: the board power (0xED); the controller fills
-//     the device's transfer size for the opcode, the power is its first
-//     four bytes.
+//   - GetTotalBoardPower: the board power (0xED). It reads the device's
+//     transfer size for the opcode, 512 bytes (which the device then
+//     keeps) when the device has none; the power is the first four bytes.
 //   - SenseControllerCacheConfigStatusBase and SenseControllerCacheRamInfo:
 //     the logical-unit cache senses of opcode 0xC1. The request carries 1
 //     in the drive-index low byte (CDB byte 1) and the function code in the
@@ -37,8 +37,13 @@ class SenseEncryptionClass : public Base {
 
 class GetTotalBoardPower : public SenseControllerCommand<GetTotalBoardPowerTrait> {
  public:
+  static constexpr std::uint32_t kTransferSize = 512;
+
   // The power the controller reported; 0 before a successful send.
   std::uint32_t TotalBoardPower() const;
+
+ protected:
+  bool Send(BMICDevice& device) override;
 };
 
 class SenseControllerCacheConfigStatusBase : public SenseControllerCommand<SenseSSDCacheLUNTrait> {

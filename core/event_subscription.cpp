@@ -1,5 +1,7 @@
 #include "core/event_subscription.h"
 
+#include "core/device.h"
+
 namespace Core {
 
 namespace {

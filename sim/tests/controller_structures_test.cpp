@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/counters.h"
 #include "sim/tests/pass_through_record.h"
 #include "sim/tests/sim_fixture.h"
 
@@ -346,6 +347,68 @@ TEST_F(ControllerStructuresTest, WhatTheTopologyLacksIsRefused) {
     EXPECT_EQ(answer.data, std::vector<std::uint8_t>(c.size, 0xEE));
   }
   m_port->Close(fd);
+}
+
+TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  topology["controllers"][0]["information"] = {
+      {"cache", {{"flags", "0x5"}, {"batteries", 2}, {"serialNumber", "CACHE01"}}},
+      {"subsystem", {{"wwn", "0x0A0B0C0D00000001"}, {"controllerTemperature", 51}}},
+      {"identify", {{"raid45StripeLimit", 512}, {"controllerMode", 2}}},
+      {"boardPower", 21000}};
+  Load(topology);
+  const int fd = OpenNode();
+
+  const Answer cache = Sense(fd, 0xC1, 0, 0, 512);
+  EXPECT_EQ(cache.commandStatus, 0);
+  EXPECT_EQ(Le32(&cache.data[16]), 512u);   // dwTotalStructureLength
+  EXPECT_EQ(Le32(&cache.data[32]), 0x5u);   // dwCacheFlags
+  EXPECT_EQ(Le16(&cache.data[40]), 2u);     // wBatteryCount
+  EXPECT_EQ(Le16(&cache.data[42]), 0x3u);   // both packs charged
+  EXPECT_EQ(cache.data[210], 1);            // bBoardPresent
+
+  // The same opcode with drive-index byte 1 and function code 3: the
+  // logical-unit cache memory report; another function code is refused.
+  const Answer ram = Sense(fd, 0xC1, 1, 0x30000, 512);
+  EXPECT_EQ(ram.commandStatus, 0);
+  EXPECT_EQ(Le16(&ram.data[0]), 39u);
+  EXPECT_EQ(ram.data[2], 1);
+  EXPECT_EQ(Sense(fd, 0xC1, 1, 0x10000, 512).commandStatus, 4);
+
+  const Answer subsystem = Sense(fd, 0x66, 0, 0, 2048);
+  EXPECT_EQ(std::vector<std::uint8_t>(subsystem.data.begin() + 36, subsystem.data.begin() + 44),
+            (std::vector<std::uint8_t>{0x0A, 0x0B, 0x0C, 0x0D, 0, 0, 0, 1}));
+  EXPECT_EQ(CText(subsystem.data, 44, 32), topology["controllers"][0]["serialNumber"].get<std::string>());
+  EXPECT_EQ(CText(subsystem.data, 76, 32), "CACHE01");
+  EXPECT_EQ(subsystem.data[1220], 51);
+  EXPECT_EQ(Le32(&subsystem.data[704]), 2048u);
+
+  const Answer identify = Sense(fd, 0x11, 0, 0, 512);
+  EXPECT_EQ(Le16(&identify.data[230]), 512u);  // wMaximumRAID45StripeSize
+  EXPECT_EQ(identify.data[292], 2);            // bCurrentControllerMode
+
+  const Answer expansion = Sense(fd, 0x59, 0, 0, 512);
+  EXPECT_EQ(Le32(&expansion.data[0]) & 0x20u, 0x20u);  // cache board present
+  EXPECT_EQ(Le32(&Sense(fd, 0xED, 0, 0, 4).data[0]), 21000u);
+  EXPECT_EQ(Le16(&Sense(fd, 0x72, 0, 0, 512).data[4]), 60u);  // wMNPDelay
+  EXPECT_EQ(Le32(&Sense(fd, 0x64, 0, 0, 512).data[188]), 512u);
+  EXPECT_EQ(Le32(&Sense(fd, 0x70, 0, 0, 8192).data[1430]), 1448u);
+  m_port->Close(fd);
+}
+
+TEST_F(ControllerStructuresTest, HostRescanWritesAreTakenInAndCounted) {
+  Load(Bundled("single-controller.json"));
+  Counters* counters = CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  const int fd = m_port->Open("/sys/class/scsi_host/host3/rescan", O_WRONLY | O_SYNC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(m_port->Write(fd, "1", 1), 1);
+  m_port->Close(fd);
+  EXPECT_EQ(counters->HostRescans("/sys/class/scsi_host/host3"), 1u);
+  // Only a host's own rescan file, and only for writing.
+  EXPECT_LT(m_port->Open("/sys/class/scsi_host/host3/rescan", O_RDONLY), 0);
+  EXPECT_LT(m_port->Open("/sys/class/scsi_host/host3/scan", O_WRONLY), 0);
+  EXPECT_LT(m_port->Open("/sys/class/scsi_host/host3/x/rescan", O_WRONLY), 0);
 }
 
 }  // namespace

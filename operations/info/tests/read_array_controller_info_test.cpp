@@ -141,6 +141,17 @@ TEST_F(ReadArrayControllerInfoTest, EveryBundledControllerCarriesItsInformation)
       EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_SIZE_TOTAL), "4194304");
       EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_RATIO), "ATTR_VALUE_CACHE_RATIO_10_90");
       EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_BOARD_PRESENT), AC::ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE);
+      // Ports from the subsystem information; link and temperatures by
+      // family.
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_PORTS),
+                std::to_string(std::stoul(c.GetValueFor(AC::ATTR_NAME_PORTS_INTERNAL)) +
+                               std::stoul(c.GetValueFor(AC::ATTR_NAME_PORTS_EXTERNAL))));
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_WWN_PORT).size(), 16u);
+      const std::string family = c.GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
+      const bool linkFamily = family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL ||
+                              family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA;
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_PCIE_GEN), linkFamily ? AC::ATTR_VALUE_PCIE_GEN_GEN3 : "");
+      EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CONTROLLER_TEMPERATURE), "45");
 
       Common::shared_ptr<Core::Capability> tree =
           Operations::ReadArrayControllerInfo().pCapabilities(m_controllers[i]);
@@ -245,6 +256,54 @@ TEST_F(ReadArrayControllerInfoTest, TopologyKeysShapeTheCacheAndTheControllerMod
   EXPECT_FALSE(c.HasAttribute(AC::ATTR_NAME_CACHE_STATUS));
   EXPECT_FALSE(c.HasAttribute(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS));
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
+}
+
+TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBottomUpPassChangesNoState) {
+  LoadBundled("single-controller.json");
+  Handle controller = m_controllers[0];
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC));
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  EXPECT_TRUE(Read(controller).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_NOT_OK);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY), AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_ADAPTER_TYPE), AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_MARKETING_NAME), "Corvex Generic Controller");
+  EXPECT_FALSE(controller->HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT));
+  EXPECT_EQ(counters->Commands(0x66), 0u);
+  EXPECT_EQ(counters->Commands(0xC1), 0u);
+
+  EXPECT_TRUE(Read(controller, Core::OperationContext::kBottomUpPass).IsSuccess());
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
+  EXPECT_EQ(counters->Commands(0x66), 0u);
+}
+
+// The version check walks the logical-drive numbers until it has seen as
+// many assigned logical drives as the controller reports; a number that
+// does not answer is passed over and is nothing the read reports.
+TEST_F(ReadArrayControllerInfoTest, TheConfigurationVersionWalkPassesOverAFailedLogicalDrive) {
+  std::ifstream in(BundledTopology("two-arrays.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  Load(topology);
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  ASSERT_EQ(m_topology.controllers[0].LogicalDriveCount(), 3u);
+  // On a controller with more than 32 logical drives the first use of the
+  // opcode also reads the record's length: one command more.
+  ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+  EXPECT_EQ(counters->Commands(0x50), 3u + 1u);
+
+  // Logical drive 0 (and the length probe before it) does not answer.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}, {"count", 2}}});
+  Load(topology);
+  counters = Sim::CountersOf(*m_port);
+  const Core::OperationReturn result = Read(m_controllers[0]);
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_FALSE(m_controllers[0]->HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
+  // Two found after the failure, so every other number is asked.
+  EXPECT_EQ(counters->Commands(0x50), m_topology.controllers[0].limits.maxLogicalDrives + 1u);
+  EXPECT_EQ(m_controllers[0]->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT), "3");
 }
 
 }  // namespace
