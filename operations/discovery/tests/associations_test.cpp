@@ -44,9 +44,15 @@ std::string Linked(const DevicePtr& device, const std::string& name) {
   for (auto it = association->Begin(); it != association->End(); ++it) {
     auto* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get());
     auto* array = dynamic_cast<Schema::Array*>(it->get());
-    text += (text.empty() ? "" : ",") +
-            (drive != nullptr ? std::to_string(drive->GetDriveNumber())
-                              : array != nullptr ? "A" + std::to_string(array->GetArrayNumber()) : std::string("?"));
+    if (!text.empty()) text += ',';
+    if (drive != nullptr) {
+      text += std::to_string(drive->GetDriveNumber());
+    } else if (array != nullptr) {
+      text += 'A';
+      text += std::to_string(array->GetArrayNumber());
+    } else {
+      text += '?';
+    }
   }
   return text;
 }

@@ -201,7 +201,12 @@ std::string DriveRoles(const DevicePtr& controller) {
     roles[drive->GetDriveNumber()] = role;
   }
   std::string text;
-  for (const auto& [n, role] : roles) text += (text.empty() ? "" : " ") + std::to_string(n) + ":" + role;
+  for (const auto& [n, role] : roles) {
+    if (!text.empty()) text += ' ';
+    text += std::to_string(n);
+    text += ':';
+    text += role;
+  }
   return text;
 }
 
@@ -212,7 +217,8 @@ std::string Linked(const DevicePtr& device, const std::string& name) {
   Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
   for (auto it = association->Begin(); it != association->End(); ++it) {
     auto* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get());
-    text += (text.empty() ? "" : ",") + (drive != nullptr ? std::to_string(drive->GetDriveNumber()) : std::string("?"));
+    if (!text.empty()) text += ',';
+    text += drive != nullptr ? std::to_string(drive->GetDriveNumber()) : std::string("?");
   }
   return text;
 }
@@ -342,6 +348,16 @@ TEST_F(TopologyReenumerationTest, TwoArraysThreeLogicalDrives) {
             "array 1 data=2,3,4,5 spares=-: ld1 ld2\n",
             Arrays(controller));
   EXPECT_EQ("-", Linked(controller, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+
+  // A re-enumeration of the second array alone rebuilds its logical drives
+  // from its map and the controller's logical devices: the same nodes.
+  DevicePtr array = Children(controller, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)[1];
+  const std::vector<DevicePtr> drives = Children(array);
+  Core::Device::ReenumeratePredicate all;
+  array->Reenumerate(all);
+  ASSERT_EQ(drives.size(), Children(array).size());
+  for (std::size_t i = 0; i < drives.size(); ++i) EXPECT_EQ(drives[i].get(), Children(array)[i].get());
+  EXPECT_EQ("array 1 data=2,3,4,5 spares=-: ld1 ld2\n", Arrays(controller).substr(Arrays(controller).find("array 1")));
 }
 
 TEST_F(TopologyReenumerationTest, ControllersComeInSlotOrderAndRediscoveryKeepsEveryNode) {
@@ -379,7 +395,10 @@ TEST_F(TopologyReenumerationTest, MirrorAndParityGroupsFollowTheMirrorPairs) {
     DevicePtr root = ReenumerateText(OneArrayTopology(c.drives, c.raid, c.parityGroups));
     ASSERT_EQ(1u, Children(root).size());
     std::string data;
-    for (int n = 0; n < c.drives; ++n) data += (n == 0 ? "" : ",") + std::to_string(n);
+    for (int n = 0; n < c.drives; ++n) {
+      if (n != 0) data += ',';
+      data += std::to_string(n);
+    }
     EXPECT_EQ("array 0 data=" + data + " spares=-:" + c.groups + "\n", Arrays(Children(root)[0]));
   }
 }
