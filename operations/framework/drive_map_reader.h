@@ -1,23 +1,8 @@
-// Reading a drive map out of a controller structure, and the map views of
-// the structures that discovery and the configuration operations share.
-//
-// A structure holds each of its drive maps in up to three places: a legacy
-// map for 32 drives, a short map (16 bytes for 128 physical drives, 4
-// bytes for 32 logical drives) and, on controllers with more drives, an
-// extended map whose position a small offset member of the structure
-// holds. A DriveMapLayout names the three places; the controller's drive
-// limit chooses between the short and the extended one (the legacy map is
-// never read):
-//
-//   limit <= short length * 8   the short map;
-//   otherwise                   (limit + 7) / 8 bytes at the position the
-//                               offset member holds.
-//
-// The position and the length come from the controller and are never
-// trusted: a read answers false, leaving the map empty, when the offset
-// member or the map it locates lies beyond the bytes the command actually
-// received. Writing uses the same choice (WriteDriveMapToStructure, beside
-// it in drive_map_placement.h).
+// The drive-map views of the controller structures that discovery and the
+// configuration operations share: each names where one map of one
+// structure lies (schema/drive_map_reader.h), reads it through the one
+// bounds-checked reader and writes it to the same place
+// (WriteDriveMapToStructure).
 //
 //   PhysicalDriveMap data;
 //   if (!LogicalDriveDataDriveMapView::Read(config.GetBytes(),
@@ -37,52 +22,17 @@
 #include "command/structures/sense_bus_parameters.h"
 #include "operations/framework/drive_map_placement.h"
 #include "schema/drive_map.h"
+#include "schema/drive_map_reader.h"
 
 namespace Operations {
 
-struct DriveMapLayout {
-  std::uint32_t legacyOffset;
-  std::uint32_t legacyLength;
-  std::uint32_t shortOffset;
-  std::uint32_t shortLength;
-  std::uint32_t extendedOffsetMember;
-  std::uint32_t extendedMemberWidth;  // 1, 2 or 4 bytes
+using Schema::DriveMapLayout;
+using Schema::LocateDriveMap;
+using Schema::ReadDriveMapFromStructure;
+using Schema::ReadDriveTableFromStructure;
 
-  // Whether a controller with limit drives uses the extended map.
-  bool UsesExtended(std::uint32_t limit) const {
-    return limit > shortLength * 8;
-  }
-  // The bytes the map has for a controller with limit drives.
-  std::size_t ByteCountFor(std::uint32_t limit) const {
-    return UsesExtended(limit) ? (limit + 7u) / 8u : shortLength;
-  }
-  // Where a write for limit drives puts the map.
-  DriveMapPlacement PlacementFor(std::uint32_t limit) const;
-};
-
-// The position of the map for limit drives, checked against the bytes
-// received: false when the offset member or the map would reach past them.
-bool LocateDriveMap(const DriveMapLayout& layout, const std::uint8_t* structure,
-                    std::size_t bytesReceived, std::uint32_t limit,
-                    std::size_t& position);
-
-// Reads the map for limit drives into map, resized to the map's byte
-// count. False, with map all clear, when the structure is too short for it.
-bool ReadDriveMapFromStructure(const DriveMapLayout& layout,
-                               const std::uint8_t* structure,
-                               std::size_t bytesReceived, std::uint32_t limit,
-                               DriveMap& map);
-
-// A table of one entry per drive beside a drive map (entry n: the drive
-// that spare n stands in for). Here the layout's lengths count entries:
-// with limit at most the short length, that many 8-bit entries at the short
-// place; above it, limit 16-bit entries at the position the offset member
-// holds. Entries are widened to 16 bits. False, with entries empty, when
-// the table does not lie inside the bytes received.
-bool ReadDriveTableFromStructure(const DriveMapLayout& layout,
-                                 const std::uint8_t* structure,
-                                 std::size_t bytesReceived, std::uint32_t limit,
-                                 std::vector<std::uint16_t>& entries);
+// Where a write for a controller of limit drives puts the map.
+DriveMapPlacement PlacementFor(const DriveMapLayout& layout, std::uint32_t limit);
 
 // A drive-map view of structure S: the three places as template arguments
 // (legacy offset and length, short offset and length, offset member and its
@@ -101,7 +51,7 @@ struct PhysicalDriveDriveMapTemplate3 {
   }
   static bool Write(const DriveMap& map, std::uint32_t maxPhysicalDrives,
                     std::uint8_t* structure, std::size_t structureSize) {
-    return WriteDriveMapToStructure(map, kLayout.PlacementFor(maxPhysicalDrives),
+    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxPhysicalDrives),
                                     structure, structureSize);
   }
 };
@@ -121,7 +71,7 @@ struct LogicalDriveDriveMapTemplate2 {
   }
   static bool Write(const DriveMap& map, std::uint32_t maxLogicalDrives,
                     std::uint8_t* structure, std::size_t structureSize) {
-    return WriteDriveMapToStructure(map, kLayout.PlacementFor(maxLogicalDrives),
+    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxLogicalDrives),
                                     structure, structureSize);
   }
 };
