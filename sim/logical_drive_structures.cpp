@@ -178,9 +178,26 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controlle
     data.resize(next + controller.limits.maxPhysicalDrives, 0);
     Bytes::Put16(data.data(), kOffsetToDriveRebuildPercentage, static_cast<std::uint16_t>(next));
   }
+  // The spares of the array stand in, in their order, for its failed data
+  // drives, in theirs. On controllers with extended maps the table of what
+  // each spare stands in for follows the record once a spare stands in.
+  std::size_t spareToReplace = 0;
+  std::size_t nextSpare = 0;
   for (std::uint16_t n : placed->dataDrives) {
     const PhysicalDrive* drive = DriveMaps::FindDrive(controller, n);
-    if (drive != nullptr && drive->failed) DriveMaps::Mark(data, failed, n);
+    if (drive == nullptr || !drive->failed) continue;
+    DriveMaps::Mark(data, failed, n);
+    if (nextSpare == placed->spares.size()) continue;
+    const std::uint16_t spare = placed->spares[nextSpare++];
+    if (spareToReplace == 0 && DriveMaps::UsesExtendedMaps(controller)) {
+      spareToReplace = data.size();
+      data.resize(spareToReplace + 2u * controller.limits.maxPhysicalDrives, 0);
+      Bytes::Put16(data.data(), kOffsetToExtendedSpareToReplaceMap, static_cast<std::uint16_t>(spareToReplace));
+    }
+    DriveMaps::Mark(data, activeSpares, spare);
+    if (spare < 32) Bytes::Put8(data.data(), kSpareToReplaceMap + spare, static_cast<std::uint8_t>(n));
+    if (spare < 128) Bytes::Put8(data.data(), kBigSpareToReplaceMap + spare, static_cast<std::uint8_t>(n));
+    if (spareToReplace != 0) Bytes::Put16(data.data(), spareToReplace + 2u * spare, n);
   }
 
   std::uint8_t* p = data.data();

@@ -106,6 +106,11 @@ class ReadTopologyControllerStatus : public Schema::VisitorArrayController, publ
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::ArrayController& controller) override {
     controller.SetAttribute(Core::Attribute(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK));
+    const Sim::Controller* model = ModelOf(controller);
+    if (model != nullptr) {
+      controller.SetAttribute(
+          Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, std::to_string(model->LogicalDriveCount())));
+    }
     return Core::OperationReturn();
   }
   std::string nameImpl() const override { return "OPERATION_READ_TEST_CONTROLLER_STATUS"; }
@@ -332,9 +337,11 @@ TEST_F(TopologyReenumerationTest, SingleControllerMirroredPairWithASpare) {
   // physical-drive discoveries (controller, cage), each of the last three
   // also reading the logical drive, whose first reads on a controller of
   // more than 32 logical drives learn the record's length (one more send
-  // each); the box twice (which drives it holds, its cage); the mirror
-  // pairs once per group discovery. Nothing written.
-  const std::map<int, std::uint64_t> expected = {{0x11, 4}, {0x12, 4}, {0x50, 4}, {0x5D, 2}, {0x65, 2}};
+  // each); the status once more for each of the two data drives the spare
+  // might stand in for (the active-spare link); the box twice (which drives
+  // it holds, its cage); the mirror pairs once per group discovery. Nothing
+  // written.
+  const std::map<int, std::uint64_t> expected = {{0x11, 4}, {0x12, 6}, {0x50, 4}, {0x5D, 2}, {0x65, 2}};
   EXPECT_EQ(expected, Commands());
 }
 
@@ -400,6 +407,29 @@ TEST_F(TopologyReenumerationTest, MirrorAndParityGroupsFollowTheMirrorPairs) {
       data += std::to_string(n);
     }
     EXPECT_EQ("array 0 data=" + data + " spares=-:" + c.groups + "\n", Arrays(Children(root)[0]));
+  }
+}
+
+TEST_F(TopologyReenumerationTest, ASpareStandingInForAFailedDriveIsLinkedWithIt) {
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("two-arrays.json")));
+  topology["controllers"][0].erase("enclosures");
+  topology["controllers"][0]["physicalDrives"][0]["failed"] = true;
+  for (int maxDrives : {128, 256}) {
+    SCOPED_TRACE(maxDrives);
+    topology["controllers"][0]["limits"]["maxPhysicalDrives"] = maxDrives;
+    DevicePtr root = ReenumerateText(topology.dump());
+    DevicePtr controller = Children(root)[0];
+    EXPECT_EQ("0:DATA 1:DATA 2:DATA 3:DATA 4:DATA 5:DATA 6:SPARE*", DriveRoles(controller));
+    DevicePtr spare;
+    DevicePtr failed;
+    for (const DevicePtr& d : Children(controller)) {
+      auto* drive = dynamic_cast<Schema::PhysicalDrive*>(d.get());
+      if (drive != nullptr && drive->GetDriveNumber() == 6) spare = d;
+      if (drive != nullptr && drive->GetDriveNumber() == 0) failed = d;
+    }
+    ASSERT_TRUE(spare && failed);
+    EXPECT_EQ("0", Linked(spare, PD::ASSOCIATION_ACTIVE_SPARE));
+    EXPECT_EQ("6", Linked(failed, PD::ASSOCIATION_ACTIVE_SPARE));
   }
 }
 
