@@ -1,0 +1,20 @@
+// Interface::ConfigMod::ArrayController: controller settings of the
+// configuration module that the controller information read reports.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
+#define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace ConfigMod {
+namespace ArrayController {
+
+// The recovery question stored on the controller's encryption engine.
+QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION)
+
+}  // namespace ArrayController
+}  // namespace ConfigMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
