@@ -41,6 +41,13 @@ T Value(const nlohmann::json& section, const char* key) {
 
 std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller& controller, std::uint32_t subFunction) {
   const nlohmann::json& s = Encryption(controller);
+  const auto refused = s.find("refusedSubFunctions");
+  if (refused != s.end() && refused->is_array()) {
+    for (const nlohmann::json& entry : *refused) {
+      std::uint64_t code = 0;
+      if (Json::ToUnsigned(entry, code) && code == subFunction) return std::nullopt;
+    }
+  }
   std::vector<std::uint8_t> data(kReplySize, 0);
   std::uint8_t* p = data.data();
   switch (subFunction) {

@@ -14,9 +14,10 @@
 //                  "keyManagerRetrieval": 3, "keyManagerConnection": 1,
 //                  "bootComplete": 1, "bootStatus": 0,
 //                  "ikek": 3, "ikekReset": 0, "controllerKey": 3,
-//                  "recoveryQuestion": "..."}
+//                  "recoveryQuestion": "...", "refusedSubFunctions": [10]}
 //
-// A sub-function it does not know is refused. The encryption state bits of
+// A sub-function it does not know, or one listed in "refusedSubFunctions",
+// is refused. The encryption state bits of
 // the identify data are "information.identify.encryptionStatus".
 #pragma once
 

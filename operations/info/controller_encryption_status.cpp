@@ -8,7 +8,8 @@
 // The senses share one result of their own: after the first failure no
 // further sense is sent, and every later group leaves its attributes
 // removed, so a state that could not be read is absent (unknown), never a
-// value left from an earlier read. The failure never reaches the
+// value left from an earlier read (only the master-key cache's retry
+// settings are kept). The failure never reaches the
 // information read's result. The engine reports flags, counters, codes and
 // the recovery question only: no password, key or answer passes here.
 #include <initializer_list>
@@ -193,7 +194,9 @@ class EncryptionReads {
     if (!setUp) m_out.SetFlag(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR, true);
   }
 
+  // The retry settings of an earlier read stay when this one has none.
   void LocalKekCache() {
+    m_out.Remove(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED);
     m_out.Remove(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT);
     LocalKekCacheSense command;
     if (!Send(command)) return;
