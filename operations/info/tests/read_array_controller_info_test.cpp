@@ -315,6 +315,23 @@ std::string FlagOf(const char* name, bool value) {
   return text + (value ? "_TRUE" : "_FALSE");
 }
 
+// A logical drive whose configuration cannot be read at all (not merely a
+// number without a logical drive) has a version nobody knows: the
+// controller is marked, which keeps configuration changes away from it.
+TEST_F(ReadArrayControllerInfoTest, AnUnreadableLogicalDriveConfigurationBlocksTheController) {
+  std::ifstream in(BundledTopology("two-arrays.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 1}}});
+  Load(topology);
+  Read(m_controllers[0]);
+  Core::Device& controller = *m_controllers[0];
+  EXPECT_NE(controller.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE),
+            AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+  // The feature publisher did not run.
+  EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT));
+}
+
 // The two bundled controllers of the second half: one with encryption set
 // up in local key mode, SSD caching and power modes; one in HBA mode.
 TEST_F(ReadArrayControllerInfoTest, ModesPowerEncryptionAndSsdCachingOnTheBundledControllers) {
