@@ -4,6 +4,7 @@
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_set_capability_mask.h"
+#include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -46,6 +47,7 @@ const CreatorEntry kCreators[] = {
      &Creator<WriteAllowedControllerDiscovery>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS", &Creator<ReadArrayControllerBootableStatus>},
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
 };
 
