@@ -11,9 +11,8 @@
 
 namespace VLKCOMMON {
 
-std::string gLockFilePrefix = "/tmp/qmvlk.lock.";
-Common::map<std::string, VLKCOMMON::shared_ptr<GlobalLock> >
-    gControllerLockInstances;
+// gLockFilePrefix and gControllerLockInstances live in
+// common/module_globals.cpp.
 
 namespace {
 

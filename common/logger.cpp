@@ -22,15 +22,7 @@ constexpr char kHexRule[] =
 
 }  // namespace
 
-Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> logger_mutex(
-    new Common::Synchronization::RecursiveProcessMutex());
-
-// Zero-initialised, so they hold their start values before any constructor.
-int32_t Logger::s_logLevel;
-bool Logger::s_logPaused;
-bool Logger::s_showTimestamp;
-Common::list<Common::shared_ptr<Common::OutputStream> >
-    Logger::s_outputStreamList;
+// The logger's globals live in common/module_globals.cpp.
 
 bool Logger::Passes(int level) {
   return !s_logPaused && level <= s_logLevel;

@@ -1,5 +1,7 @@
 #include "core/event_source.h"
 
+#include "core/device.h"
+
 namespace Core {
 
 EventSource::~EventSource() = default;

@@ -18,6 +18,12 @@
 
 namespace Core {
 
+// The one attribute-name constant held as a string object.
+#define QMVLK_STRING_CONSTANT_TEXT(identifier) #identifier
+const std::string OperationContext::ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID =
+    QMVLK_STRING_CONSTANT_TEXT(ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID);
+#undef QMVLK_STRING_CONSTANT_TEXT
+
 // Serialises every re-enumeration; created unlocked.
 Common::shared_ptr<Common::Synchronization::ProcessMutex> Device::reenumMutex(
     new Common::Synchronization::ProcessMutex());

@@ -2,10 +2,7 @@
 
 namespace Core {
 
-#define QMVLK_STRING_CONSTANT_TEXT(identifier) #identifier
-const std::string OperationContext::ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID =
-    QMVLK_STRING_CONSTANT_TEXT(ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID);
-#undef QMVLK_STRING_CONSTANT_TEXT
+// ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID lives in core/module_globals.cpp.
 
 OperationContext::OperationContext(uint32_t pass) : m_pass(pass) {}
 

@@ -5,6 +5,8 @@
 #include "core/attribute_value.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_maintenance.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/device_operation.h"
 #include "core/supported_controllers.h"
@@ -14,19 +16,7 @@ namespace VLKCOMMON {
 namespace {
 
 namespace Root = Interface::StorageMod::ModRoot;
-
-// Texts of the controller's constants (Interface::StorageMod::
-// ArrayController) that these writes use, kept here so that this file does
-// not depend on the controller class's headers.
-namespace Controller {
-constexpr char ATTR_NAME_CONTROLLER_NAME[] = "ATTR_NAME_CONTROLLER_NAME";
-constexpr char ATTR_NAME_DEVICE_CACHE[] = "ATTR_NAME_DEVICE_CACHE";
-constexpr char ATTR_VALUE_DEVICE_CACHE_ENABLED[] =
-    "ATTR_VALUE_DEVICE_CACHE_ENABLED";
-constexpr char ATTR_NAME_CLEAR_DEVICE_CACHE[] = "ATTR_NAME_CLEAR_DEVICE_CACHE";
-constexpr char ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE[] =
-    "ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE";
-}  // namespace Controller
+namespace Controller = Interface::StorageMod::ArrayController;
 
 void SetArgument(Core::DeviceOperation& operation, const char* name,
                  const char* value) {

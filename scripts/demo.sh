@@ -24,8 +24,9 @@ if [ "$#" -eq 0 ]; then set -- ctrl all show config; fi
 status=0
 "$build/app/qmvlkcli" "$@" || status=$?
 
-# Until the command line carries the whole job, show how far the tool gets:
-# the adapters and units that discovery finds on the simulated controllers.
+# qmvlkcli ran the command above. Until its "show" command is built, show
+# how far the tool gets: the adapters and units that discovery finds on the
+# simulated controllers.
 echo
 "$build/app/qmvlk-discovery"
 exit "$status"

@@ -19,28 +19,14 @@ json Unknown(const json& object, std::initializer_list<const char*> known) {
   return extra;
 }
 
-bool ReadFlag(const json& object, const char* key, bool& out, std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
-  if (!it->is_boolean()) {
-    error = std::string("\"") + key + "\" is not true or false";
-    return false;
-  }
-  out = it->get<bool>();
-  return true;
-}
-
 template <typename T, typename Reader>
 bool ReadObjects(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
-  if (!it->is_array()) {
-    error = std::string("\"") + key + "\" is not a list";
-    return false;
-  }
-  for (const json& item : *it) {
+  const json* list = nullptr;
+  if (!Json::ReadList(object, key, list, error)) return false;
+  if (list == nullptr) return true;
+  for (const json& item : *list) {
     if (!item.is_object()) {
-      error = std::string("\"") + key + "\" holds a non-object entry: " + item.dump();
+      error = std::string("\"") + key + "\" holds a non-object entry: " + Json::Describe(item);
       return false;
     }
     T value;
@@ -123,25 +109,13 @@ bool ReadSystemRom(const json& object, SystemRom& rom, std::string& error) {
     return false;
   }
   rom.extra = Unknown(object, {"efi", "healthLibraryVersion", "variables", "ipl", "missingSymbols", "replyLength"});
-  if (const auto symbols = object.find("missingSymbols"); symbols != object.end()) {
-    if (!symbols->is_array()) {
-      error = "\"missingSymbols\" is not a list";
-      return false;
-    }
-    for (const json& name : *symbols) {
-      if (!name.is_string()) {
-        error = "\"missingSymbols\" holds a non-text entry";
-        return false;
-      }
-      rom.missingSymbols.push_back(name.get<std::string>());
-    }
-  }
+  if (!Json::ReadTexts(object, "missingSymbols", rom.missingSymbols, error)) return false;
   if (object.contains("replyLength")) {
     std::uint32_t length = 0;
     if (!Json::Read(object, "replyLength", length, error)) return false;
     rom.replyLength = length;
   }
-  if (!ReadFlag(object, "efi", rom.efi, error) ||
+  if (!Json::ReadFlag(object, "efi", rom.efi, error) ||
       !Json::ReadText(object, "healthLibraryVersion", rom.healthLibraryVersion, error) ||
       !ReadObjects(object, "variables", rom.variables, error, ReadVariable) ||
       !ReadObjects(object, "ipl", rom.ipl, error, ReadIplEntry))
@@ -188,7 +162,7 @@ bool ReadRemovableMedia(const json& object, RemovableMedia& media, std::string& 
     return false;
   }
   media.extra = Unknown(object, {"floppy", "byId", "mounts"});
-  return ReadFlag(object, "floppy", media.floppy, error) && ReadObjects(object, "byId", media.byId, error, ReadDiskLink) &&
+  return Json::ReadFlag(object, "floppy", media.floppy, error) && ReadObjects(object, "byId", media.byId, error, ReadDiskLink) &&
          ReadObjects(object, "mounts", media.mounts, error, ReadMount);
 }
 

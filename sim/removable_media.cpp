@@ -17,6 +17,7 @@ std::string MountsText(const std::vector<MountEntry>& mounts) {
 
 void AddRemovableMediaFiles(const RemovableMedia& media, const std::vector<MountEntry>& mounts, VirtualFiles& files) {
   unsigned minor = kFirstDiskMinor;
+  files.AddDirectory("/tmp");  // where mount points are made
   files.AddDirectory(kByIdDirectory);
   for (const DiskLink& link : media.byId) {
     files.AddLink(kByIdDirectory + link.name, "../../" + link.device);

@@ -489,14 +489,12 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
       !ReadTexts(root, "libraries", topology.libraries, error) ||
       !ReadList(root, "faults", topology.faults, error, ReadFault))
     return false;
-  if (const auto rom = root.find("systemRom"); rom != root.end()) {
-    topology.systemRom.emplace();
-    if (!ReadSystemRom(*rom, *topology.systemRom, error)) return false;
-  }
-  if (const auto media = root.find("removableMedia"); media != root.end()) {
-    topology.removableMedia.emplace();
-    if (!ReadRemovableMedia(*media, *topology.removableMedia, error)) return false;
-  }
+  const json* rom = nullptr;
+  const json* media = nullptr;
+  if (!Json::ReadObject(root, "systemRom", rom, error) || !Json::ReadObject(root, "removableMedia", media, error))
+    return false;
+  if (rom != nullptr && !ReadSystemRom(*rom, topology.systemRom.emplace(), error)) return false;
+  if (media != nullptr && !ReadRemovableMedia(*media, topology.removableMedia.emplace(), error)) return false;
   for (const Fault& fault : topology.faults) {
     if (fault.node.empty()) {
       error = "a fault outside a controller must name its \"node\"";

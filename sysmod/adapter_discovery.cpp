@@ -17,8 +17,7 @@
 
 namespace Interface::SysMod::Discovery {
 
-Common::map<std::string, EnStorageAdapterType> StorageAdapterDriverWhiteList;
-Common::map<std::string, EnStorageAdapterType> StorageAdapterDriverBlackList;
+// The driver lists live in sysmod/module_globals.cpp.
 
 bool StorageAdapterDiscoveryPredicate::Accept(const Core::SysMod::AddressFields&, EnStorageAdapterType& type) {
   type = kStorageAdapterOther;

@@ -95,10 +95,6 @@ IPLTable::_IPL_TABLE_ENTRY& IPLTable::GetEntry(std::uint32_t index) {
 
 // ---- Boot controller records ---------------------------------------------------
 
-std::uint8_t BootUtils::m_records[BootUtils::kTableSize] = {};
-std::int32_t BootUtils::m_recordsLength = BootUtils::kTableSize;
-bool BootUtils::m_bRecordsValid = false;
-
 void BootUtils::Forget() {
   std::memset(m_records, 0, sizeof m_records);
   m_recordsLength = kTableSize;
@@ -220,11 +216,6 @@ bool SetBootControllerOrder(std::uint8_t slot, std::uint32_t identifier) {
 }
 
 // ---- Boot device order -----------------------------------------------------------
-
-std::uint8_t BootOrder::m_THVIPLTable[BootOrder::kPlaces] = {BootOrder::kFreePlace};
-std::int32_t BootOrder::m_THVIPLTableLength = BootOrder::kPlaces;
-IPLTable BootOrder::m_systemIPLTable;
-bool BootOrder::m_bootDevicesTableValid = false;
 
 void BootOrder::Forget() {
   std::memset(m_THVIPLTable, 0, sizeof m_THVIPLTable);

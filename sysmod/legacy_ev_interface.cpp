@@ -52,8 +52,6 @@ int HexDigit(char c) {
 
 }  // namespace
 
-LegacyEVInterface g_legacyEVInterface;
-
 LegacyEVInterface::LegacyEVInterface()
     : m_port(nullptr),
       m_library(nullptr),

@@ -1,7 +1,5 @@
 #include "cli/runner/command_runner.h"
 
-#include <dirent.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,41 +16,51 @@
 #include "common/base64.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"
+#include "sysmod/port/platform_port.h"
 
 namespace VLKCOMMON {
 
 RemovableMedia::~RemovableMedia() = default;
 
 bool RemovableMedia::List(std::map<std::string, std::string>& devices) {
+  Interface::SysMod::Platform::Port& port = Interface::SysMod::Platform::Get();
   struct stat info;
-  if (::stat("/dev/fd0", &info) == 0 && S_ISBLK(info.st_mode)) devices["/dev/fd0"] = "Floppy Disk Drive";
+  if (port.Stat("/dev/fd0", info) == 0 && S_ISBLK(info.st_mode)) devices["/dev/fd0"] = "Floppy Disk Drive";
   const std::string byId = "/dev/disk/by-id/";
-  if (DIR* directory = ::opendir(byId.c_str())) {
-    while (const dirent* entry = ::readdir(directory)) {
-      const std::string name = entry->d_name;
+  std::vector<std::string> names;
+  if (port.ListDirectory(byId, names) == 0) {
+    for (const std::string& name : names) {
       // USB disks, leaving out the server's virtual media.
       if (name.rfind("usb-", 0) != 0 || name.find("Virtual") != std::string::npos) continue;
       devices[byId + name] = name.substr(4);
     }
-    ::closedir(directory);
   }
   return !devices.empty();
 }
 
 bool RemovableMedia::Mount(const std::string& device, const std::string& directory, std::string& error) {
   error.clear();
-  if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+  // The mount point lives in a directory anyone may write: only a real
+  // directory of this user is used, never a link planted in its place.
+  struct stat info;
+  const std::string path = directory.size() > 1 && directory.back() == '/' ? directory.substr(0, directory.size() - 1)
+                                                                          : directory;
+  if ((::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat(path.c_str(), &info) != 0 ||
+      !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
     error = "ERROR: could not create temporary mount point";
     return false;
   }
-  if (::mount(device.c_str(), directory.c_str(), "vfat", 0, nullptr) != 0 && errno != EBUSY) {
-    error = "ERROR: could not mount device\nerrno=" + std::to_string(errno) + "\n";
+  const int rc = Interface::SysMod::Platform::Get().Mount(device, directory, "vfat", 0, "");
+  if (rc != 0 && rc != -EBUSY) {
+    error = "ERROR: could not mount device\nerrno=" + std::to_string(-rc) + "\n";
     return false;
   }
   return true;
 }
 
-bool RemovableMedia::Unmount(const std::string& directory) { return ::umount(directory.c_str()) == 0; }
+bool RemovableMedia::Unmount(const std::string& directory) {
+  return Interface::SysMod::Platform::Get().Unmount(directory, 0) == 0;
+}
 
 std::string RemovableMedia::MountPoint() { return "/tmp/mnt1/"; }
 

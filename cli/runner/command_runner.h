@@ -13,7 +13,8 @@
 
 namespace VLKCOMMON {
 
-// The removable devices a report can be saved to, and their mounting.
+// The removable devices a report can be saved to, and their mounting,
+// through the platform port (so the simulated machine's media count too).
 class RemovableMedia {
  public:
   virtual ~RemovableMedia();

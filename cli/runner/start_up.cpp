@@ -1,7 +1,6 @@
 #include "cli/runner/start_up.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,8 +11,8 @@
 
 #include "cli/runner/client_command.h"
 #include "cli/runner/command_runner.h"
-#include "common/held_lock_files.h"
 #include "common/system_info.h"
+#include "core/controller_lock.h"
 
 namespace QMVLKCLI {
 
@@ -31,12 +30,16 @@ constexpr const char* kSecretKeys[] = {"password=", "spassword=", "ctrlpassword=
                                        "curpassword=", "masterkey=", "answer="};
 
 constexpr char kInteractiveModeError[] =
-    "\n   ERROR: This application cannot be run in interactive mode under this environment.\n\n\n";
+    "\n   ERROR: This application cannot be run in interactive mode under this environment.\n\n";
 
 constexpr char kLockSemaphorePrefix[] = "sem.qmvlk.lock";
 
-// The signal handler: only async-signal-safe calls.
-[[noreturn]] void cleanup(int signalNumber) { VLKCOMMON::ReleaseHeldLockFilesAndExit(signalNumber); }
+// The signal handler: only async-signal-safe calls. It removes the lock
+// files this process holds and ends at once, without exit handlers.
+[[noreturn]] void cleanup(int signalNumber) {
+  VLKCOMMON::ReleaseAllControllerLocks();
+  ::_exit(signalNumber);
+}
 
 // The position of the parameter key (a word starting with it, outside
 // quoted values) in text, or npos.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cli/strings/message_ids.h"
 #include "cli/strings/size_format.h"
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_logical_drive.h"
@@ -23,6 +24,7 @@
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace Msg = Cli::Strings;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace DiagLD = Interface::DiagnosticMod::LogicalDrive;
@@ -91,8 +93,9 @@ bool IsPhysicalDriveType(const std::string& type) {
 // the mapped MB unit; other devices get the best-fit text.
 std::string FormatFreeSpace(const std::string& value, const std::string& deviceType,
                             const QMKWDCOMMON::StringMapper& mapper) {
-  std::string blocks = value;
-  if (std::strtod(value.c_str(), nullptr) * 512.0 / 1024.0 / 1024.0 < kSmallestFreeSpaceMB) blocks = "0";
+  static const std::string kNoBlocks = "0";
+  const bool tooSmall = std::strtod(value.c_str(), nullptr) * 512.0 / 1024.0 / 1024.0 < kSmallestFreeSpaceMB;
+  const std::string& blocks = tooSmall ? kNoBlocks : value;
   if (deviceType != Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY) {
     return FormatBlocksText(blocks, SIZE_MODE_PLAIN);
   }
@@ -100,7 +103,7 @@ std::string FormatFreeSpace(const std::string& value, const std::string& deviceT
   double mb = ConvertBlocksText(blocks, unit, SIZE_MODE_PLAIN);
   if (mb - std::trunc(mb) > 0.49) mb += 1.0;
   // 64 bits hold any count of MB of a 64-bit block count.
-  return std::to_string(static_cast<std::uint64_t>(mb)) + " " + mapper.Lookup("STR_MB");
+  return std::to_string(static_cast<std::uint64_t>(mb)) + " " + mapper.Lookup(Msg::STR_MB);
 }
 
 }  // namespace
@@ -138,7 +141,8 @@ std::string FormatAttributeValue(const std::string& attributeName, const std::st
     case Rule::kTotalBlocks:
       return IsPhysicalDriveType(deviceType) ? FormatBlocksText(value, SIZE_MODE_NOMINAL) : value;
     case Rule::kDelay:
-      return value == "0" ? mapper->Lookup("STR_DISABLED") : value + " " + mapper->Lookup("STR_UNITS_MINUTES");
+      return value == "0" ? mapper->Lookup(Msg::STR_DISABLED)
+                          : value + " " + mapper->Lookup(Msg::STR_UNITS_MINUTES);
     case Rule::kCacheSize:
       return FormatSizeText(value, SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN);
     case Rule::kPercent0:

@@ -1,13 +1,16 @@
 #include "cli/strings/device_display_name.h"
 
+#include "cli/strings/message_ids.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace Msg = Cli::Strings;
 namespace HBA = Interface::StorageMod::HostBusAdapter;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef QMKWDCOMMON::StringMapper Mapper;
@@ -17,7 +20,7 @@ std::string AdapterName(Core::Device& adapter, const Mapper& mapper) {
   if (!adapter.HasAttribute(HBA::ATTR_NAME_MARKETING_NAME) || marketingName.empty()) {
     return mapper.Lookup(HBA::ATTR_VALUE_TYPE_HBA);
   }
-  return mapper.Format("STR_NON_CORVEX_CONTROLLER_NAME", {marketingName});
+  return mapper.Format(Msg::STR_NON_CORVEX_CONTROLLER_NAME, {marketingName});
 }
 
 std::string PlaceName(Core::Device& controller, const std::string& modelName, const Mapper& mapper) {
@@ -25,13 +28,15 @@ std::string PlaceName(Core::Device& controller, const std::string& modelName, co
   const bool inBlade =
       controller.HasAttribute(AC::ATTR_NAME_BLADE_SLOT) && controller.GetValueFor(AC::ATTR_NAME_BLADE_SLOT) != "0";
   const std::string bay = controller.GetValueFor(AC::ATTR_NAME_BLADE_SLOT);
-  if (slot == AC::ATTR_VALUE_SLOT_UNKNOWN) return mapper.Format("STR_CONTROLLER_NAME_UNKNOWN_SLOT", {modelName});
-  if (slot == "0") {
-    return inBlade ? mapper.Format("STR_CONTROLLER_NAME_BLADE_EMBEDDED_SLOT", {modelName, bay})
-                   : mapper.Format("STR_CONTROLLER_NAME_EMBEDDED_SLOT", {modelName, slot});
+  if (slot == AC::ATTR_VALUE_SLOT_UNKNOWN) {
+    return mapper.Format(Msg::STR_CONTROLLER_NAME_UNKNOWN_SLOT, {modelName});
   }
-  return inBlade ? mapper.Format("STR_CONTROLLER_NAME_BLADE_SLOT", {modelName, bay, slot})
-                 : mapper.Format("STR_CONTROLLER_NAME_SLOT", {modelName, slot});
+  if (slot == "0") {
+    return inBlade ? mapper.Format(Msg::STR_CONTROLLER_NAME_BLADE_EMBEDDED_SLOT, {modelName, bay})
+                   : mapper.Format(Msg::STR_CONTROLLER_NAME_EMBEDDED_SLOT, {modelName, slot});
+  }
+  return inBlade ? mapper.Format(Msg::STR_CONTROLLER_NAME_BLADE_SLOT, {modelName, bay, slot})
+                 : mapper.Format(Msg::STR_CONTROLLER_NAME_SLOT, {modelName, slot});
 }
 
 // " (cabinet,cell,I/O cabinet,I/O bay,I/O chassis)" when all five are known.
@@ -55,7 +60,8 @@ std::string ModeSuffix(Core::Device& controller) {
       !controller.HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA)) {
     return "";
   }
-  if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX)) {
+  if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX) ||
+      controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_RAID)) {
     return " (RAID Mode)";
   }
   if (controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_MIXED)) return "";
@@ -71,7 +77,7 @@ std::string GetDeviceDisplayName(const Handle& device) {
 }
 
 std::string GetDeviceDisplayName(const Handle& device, const Common::shared_ptr<Mapper>& mapper) {
-  const std::string defaultName = mapper->Lookup("STR_UNKNOWN_CONTROLLER");
+  const std::string defaultName = mapper->Lookup(Msg::STR_UNKNOWN_CONTROLLER);
   if (!device) return defaultName;
   if (device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, HBA::ATTR_VALUE_TYPE_HBA)) {
     return AdapterName(*device, *mapper);

@@ -2,12 +2,16 @@
 // configuration file merge.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "cli/runner/command_runner.h"
 #include "cli/runner/start_up.h"
 #include "cli/tests/command_server.h"
+#include "common/global_lock.h"
 
 namespace {
 
@@ -143,6 +147,23 @@ TEST(StartUpTest, ParameterOfACommandPiece) {
   EXPECT_EQ(CommandParameterValue("ctrl all diag file=\"r.zip\" logs=\"on\"", "file"), "r.zip");
   EXPECT_EQ(CommandParameterValue("ctrl all diag myfile=\"r.zip\"", "file"), "");
   EXPECT_EQ(CommandParameterValue("diag file=\"a b.zip\"", "file"), "a b.zip");
+}
+
+TEST(StartUpDeathTest, ASignalRemovesTheHeldLockFilesAndEndsWithItsNumber) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  qmvlk_test::ScratchDir dir;
+  const std::string lockFile = dir.file("qmvlk.lock.AC1");
+  EXPECT_EXIT(
+      {
+        VLKCOMMON::GlobalLock lock(lockFile);
+        if (!lock.Create(true)) std::_Exit(99);
+        InstallSignalCleanup();
+        ::raise(SIGUSR1);
+        std::_Exit(98);
+      },
+      ::testing::ExitedWithCode(SIGUSR1), "");
+  EXPECT_FALSE(std::filesystem::exists(lockFile));
+  EXPECT_FALSE(std::filesystem::exists(lockFile + ".locked"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/strings/message_ids.h"
 #include "cli/strings/string_table_rows.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/controller_identity_table.h"
@@ -112,6 +113,7 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       // Second spellings read as their first.
       {"ATTR_VALUE_RAID_1VOZ", "1wvn"},
       {"ATTR_VALUE_RAID_10VOZ", "1+0wvn"},
+      {"ATTR_VALUE_CONTROLLER_MODE_RAID", "RAID"},
       {"ATTR_VALUE_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_ORVEK_TRUE",
        "Reason: A key is missing from the remote key manager."},
       {"ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE",
@@ -134,7 +136,7 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
     EXPECT_EQ(mapper.Lookup(c.key), c.text) << c.key;
     EXPECT_EQ(MapString(c.key), c.text) << c.key;
   }
-  EXPECT_EQ(defaultStringMapper->Lookup("STR_DISABLED"), "Disabled");
+  EXPECT_EQ(defaultStringMapper->Lookup(Cli::Strings::STR_DISABLED), "Disabled");
 }
 
 TEST(StringTableTest, EveryControllerNameReadsAsItsModel) {

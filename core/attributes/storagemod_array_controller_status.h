@@ -1,19 +1,18 @@
 // Interface::StorageMod::ArrayController: the controller state that the
-// availability filters of configuration operations read (health, locks,
-// modes, cache, transformation memory, split mirrors, creation limits,
-// SSD caching). The controller information read publishes it.
+// availability filters of configuration operations read beyond what the
+// controller information read names (storagemod_array_controller_info.h,
+// included): the boot-password lock, encrypted-volume creation, HBA mode,
+// caching arrays, predictive spare rebuild and SSD caching.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_STATUS_H_
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_STATUS_H_
 
 #include "core/attributes/name_constant.h"
 #include "core/attributes/storagemod_array_controller_info.h"
-#include "core/attributes/storagemod_array_controller.h"
 
 namespace Interface {
 namespace StorageMod {
 namespace ArrayController {
-
 
 QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE)
@@ -29,7 +28,6 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_HBA_MODE_ENABLED_FALSE)
 QMVLK_NAME_CONSTANT(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_FALSE)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_CONTROLLER_MODE_RAID)
 
 // Decimal counts.
 QMVLK_NAME_CONSTANT(ATTR_NAME_CACHE_ARRAY_COUNT)
@@ -38,8 +36,6 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT)
 QMVLK_NAME_CONSTANT(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR)
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_CACHE_STATUS_NOT_OK)
-// Decimal; "0" when the controller has no transformation memory.
-
 
 QMVLK_NAME_CONSTANT(ATTR_NAME_PREDICTIVE_SPARE_REBUILD)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED)

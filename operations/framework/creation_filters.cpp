@@ -5,6 +5,7 @@
 #include "command/protocol_devices.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -111,7 +112,8 @@ Core::FilterReturn FilterCreateLogicalDrive::Apply(Common::shared_ptr<Core::Devi
   if (!Operations::TakeFilterResult(result, kind, array)) return result;
 
   const DevicePtr controller = Operations::FindParentController(array);
-  const DevicePtr arrayController = FindFirstBelow(controller, "ATTR_NAME_TYPE", AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+  const DevicePtr arrayController = FindFirstBelow(
+      controller, Interface::NIMBMod::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
   const bool largeDrives = Is(arrayController, AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
                               AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
   const bool enhancedRPI =

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/shared_ptr.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/device.h"
 #include "core/filter.h"
 
@@ -33,7 +34,7 @@ inline std::string Text(const DevicePtr& device, const char* name) {
   return device ? device->GetValueFor(name) : std::string();
 }
 inline std::string TypeOf(const DevicePtr& device) {
-  return Text(device, "ATTR_NAME_TYPE");
+  return Text(device, Interface::NIMBMod::Device::ATTR_NAME_TYPE);
 }
 
 // Sets the reason and, when given, the comment and fix advice.

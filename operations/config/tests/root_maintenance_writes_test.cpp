@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "command/read_cache.h"
+#include "command/storage_adapter_iterator.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -233,6 +234,38 @@ TEST_F(RootWritesTest, AllowedDiscoveryMask) {
       {{Root::ATTR_NAME_MASK_TYPE, Root::ATTR_VALUE_MASK_TYPE_ENABLED},
        {AC::ATTR_NAME_CONTROLLER_NAME, "attr_value_controller_name_c400i"}});
   EXPECT_FALSE(IsControllerDiscoveryAllowed(c400));
+}
+
+TEST_F(RootWritesTest, RootWritesDecideWhichAdaptersDiscoveryTakesForControllers) {
+  namespace Discovery = Interface::SysMod::Discovery;
+  const auto savedWhiteList = Discovery::StorageAdapterDriverWhiteList;
+  Discovery::StorageAdapterDriverWhiteList["qmra"] = Discovery::kStorageAdapterFamily;
+  StorageAdapterIterator::IteratorDiscoveryPredicate predicate;
+  auto typeOf = [&predicate](const char* board) {
+    Core::SysMod::AddressFields fields;
+    fields[Core::SysMod::kFieldBoardId] = board;
+    fields[Core::SysMod::kFieldPciId] = "1E5C0400";
+    fields[Core::SysMod::kFieldDriverName] = "qmra";
+    Discovery::EnStorageAdapterType type = Discovery::kStorageAdapterCsmi;
+    predicate.Accept(fields, type);
+    return type;
+  };
+  const char* known = "1E5C4001";    // a C400i
+  const char* unknown = "12345678";  // a board no table knows
+  EXPECT_EQ(Discovery::kStorageAdapterFamily, typeOf(known));
+  EXPECT_EQ(Discovery::kStorageAdapterOther, typeOf(unknown));
+
+  Perform(root, new Operations::WriteAllowedControllerDiscovery(),
+          {{Root::ATTR_NAME_MASK_TYPE, Root::ATTR_VALUE_MASK_TYPE_ENABLED},
+           {AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC}});
+  EXPECT_EQ(Discovery::kStorageAdapterOther, typeOf(known));
+  EXPECT_EQ(Discovery::kStorageAdapterOther, typeOf(unknown));
+  // The generic board is named, and so admitted, once the flag is on.
+  Perform(root, new Operations::WriteSetCapabilityMask(),
+          {{Flag::ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER,
+            Flag::ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE}});
+  EXPECT_EQ(Discovery::kStorageAdapterFamily, typeOf(unknown));
+  Discovery::StorageAdapterDriverWhiteList = savedWhiteList;
 }
 
 TEST_F(RootWritesTest, AllowedDiscoveryCapabilitiesShowTheMask) {

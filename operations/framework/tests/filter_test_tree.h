@@ -66,7 +66,8 @@ inline DevicePtr AddLogicalDrive(const DevicePtr& array, unsigned short number) 
 }
 
 struct Tree {
-  Tree() {
+  // The array's data drives (drive numbers).
+  explicit Tree(std::vector<std::uint32_t> dataDrives = {0, 1}) {
     // Devices find their parents through the parent's own holder, so the
     // controller hangs below a root.
     root = FrameworkTest::MakeNode<FrameworkTest::TestNode>("ATTR_VALUE_TYPE_MOD_ROOT", "root");
@@ -78,7 +79,7 @@ struct Tree {
     Set('c', AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "1");
     Set('c', AC::ATTR_NAME_MOVE_LUN_SUPPORTED, AC::ATTR_VALUE_MOVE_LUN_SUPPORTED_TRUE);
     Set('c', AC::ATTR_NAME_SSD_CACHING_ENABLED, AC::ATTR_VALUE_SSD_CACHING_ENABLED_TRUE);
-    array = MakeArray(0, {0, 1});
+    array = MakeArray(0, dataDrives);
     controller->AddChild(array);
     Set('a', AR::ATTR_NAME_STATUS, AR::ATTR_VALUE_STATUS_OK);
     Set('a', AR::ATTR_NAME_ARRAY_TYPE, AR::ATTR_VALUE_ARRAY_TYPE_DATA);

@@ -1,0 +1,126 @@
+// The executor thread: one command per hand-over, the statuses it hands
+// back, and the settings it carries from one command to the next.
+#include <gtest/gtest.h>
+
+#include "cli/runner/application_layer.h"
+#include "cli/runner/command_executor.h"
+#include "cli/runner/executor_state.h"
+#include "cli/targets/cli_error.h"
+
+namespace {
+
+using namespace VLKSCL_PRIVATE;
+
+// Stands in for the application layer; counts what the executor asks.
+class CountingLayer : public ApplicationLayer {
+ public:
+  bool Initialize(const std::string& name, bool, bool, std::string&) override {
+    ++initialized;
+    applicationName = name;
+    return true;
+  }
+  // When a question is set, asks it from the executor thread, as a
+  // command handler does.
+  void RescanTopLevelDevices() override {
+    ++rescans;
+    if (question.empty()) return;
+    answer = question;
+    uintptr_t value = 7;
+    answered = gCommandExecutor.Interact(kStatusPrompt, answer, value, reason);
+    answeredValue = value;
+  }
+  void Shutdown() override { ++shutdowns; }
+  int initialized = 0;
+  int rescans = 0;
+  int shutdowns = 0;
+  std::string applicationName;
+  std::string question;
+  std::string answer;
+  bool answered = false;
+  uintptr_t answeredValue = 0;
+  SCLAbortReason reason = kAbortNone;
+};
+
+struct Outcome {
+  int code;
+  SCLStatus status;
+  std::string output;
+};
+
+Outcome Begin(const std::string& command) {
+  Common::OutputStreamToBuffer output;
+  SCLStatus status = kStatusPassword;
+  std::string parameterText = "stale";
+  const int code = BeginCommand(command, output, status, parameterText);
+  EXPECT_TRUE(parameterText.empty());
+  return {code, status, output.getBuffer()};
+}
+
+TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
+  CountingLayer layer;
+  SetApplicationLayer(&layer);
+  StartExecutor("qmvlkcli", false, false, false, false, true, false, false, false);
+  ASSERT_TRUE(IsExecutorRunning());
+  EXPECT_EQ(layer.initialized, 1);
+  EXPECT_EQ(layer.applicationName, "qmvlkcli");
+
+  struct Step {
+    const char* command;
+    int code;
+    SCLStatus status;
+  } steps[] = {
+      {"", 0, kStatusDone},
+      {"exit", 0, kStatusExit},
+      {"  quit", 0, kStatusExit},
+      {"EXIT", 1, kStatusError},
+      {"exit now", 1, kStatusError},
+      {"set view=p", 0, kStatusDone},
+      {"rescan", 0, kStatusDone},
+      {"controller all diag", 1, kStatusError},
+      {"set eoe=enable", 0, kStatusDone},
+      {"nonsense", 1, kStatusErrorExit},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    const Outcome outcome = Begin(step.command);
+    EXPECT_EQ(outcome.code, step.code);
+    EXPECT_EQ(outcome.status, step.status);
+  }
+  // The settings outlived their commands.
+  EXPECT_TRUE(_view);
+  EXPECT_TRUE(_enableExitOnError);
+  EXPECT_EQ(layer.rescans, 1);
+
+  // A question travels to the main thread and its answer back.
+  layer.question = "Name: ";
+  Common::OutputStreamToBuffer output;
+  SCLStatus status = kStatusDone;
+  std::string parameterText;
+  BeginCommand("rescan", output, status, parameterText);
+  EXPECT_EQ(status, kStatusPrompt);
+  EXPECT_EQ(parameterText, "Name: ");
+  EXPECT_EQ(ContinueCommand("bob", output, status, parameterText), 0);
+  EXPECT_EQ(status, kStatusDone);
+  EXPECT_TRUE(layer.answered);
+  EXPECT_EQ(layer.answer, "bob");
+  EXPECT_EQ(layer.answeredValue, reinterpret_cast<uintptr_t>(&output));
+  // A refusal reaches the handler with its reason.
+  BeginCommand("rescan", output, status, parameterText);
+  ASSERT_EQ(status, kStatusPrompt);
+  EXPECT_EQ(AbortCommand(kAbortUserDeclined), 0);
+  EXPECT_FALSE(layer.answered);
+  EXPECT_EQ(layer.reason, kAbortUserDeclined);
+  layer.question.clear();
+
+  StopExecutor();
+  EXPECT_FALSE(IsExecutorRunning());
+  EXPECT_EQ(layer.shutdowns, 1);
+  // A stopped executor never makes a command wait.
+  const Outcome after = Begin("set view=l");
+  EXPECT_EQ(after.code, 1);
+  EXPECT_EQ(after.status, kStatusError);
+  EXPECT_NE(after.output.find("Error: "), std::string::npos);
+  SetApplicationLayer(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The per-command object: its reset, the "set" handler, and the whole-file
+// image with its component package.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/targets/cli_error.h"
+#include "cli/tests/command_server.h"
+
+namespace {
+
+class CommandObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CError::m_nErrorCode = 0;
+    CError::m_shouldExitOnError = false;
+    CError::m_errorEncountered = false;
+  }
+  Common::OutputStreamToBuffer m_output;
+  CLIPrinter m_printer{&m_output};
+};
+
+TEST_F(CommandObjectTest, ResetEmptiesTheCommandButKeepsTheSelection) {
+  StorageUTILS utils(m_printer, false);
+  {
+    StorageCLI cli(m_printer, &utils);
+    utils.m_commandText = "old";
+    utils.m_parameters.emplace_back("a", "b");
+    utils.m_errorFlag = true;
+    utils.m_selectedDevices.emplace_back(Common::shared_ptr<Core::Device>(), true);
+    cli.SetTarget("controller slot=1");
+    cli.Reset();
+    EXPECT_TRUE(utils.m_commandText.empty());
+    EXPECT_TRUE(utils.m_parameters.empty());
+    EXPECT_FALSE(utils.m_errorFlag);
+    EXPECT_EQ(utils.m_selectedDevices.size(), 1u);
+    EXPECT_EQ(cli.GetTarget(), "controller slot=1");
+  }
+  // A given StorageUTILS outlives the command object; without one the
+  // object makes and owns its own.
+  EXPECT_EQ(utils.m_selectedDevices.size(), 1u);
+  StorageCLI owning(m_printer, nullptr);
+  ASSERT_NE(owning.GetUtils(), nullptr);
+}
+
+TEST_F(CommandObjectTest, SetChangesOneSettingOrReportsTheSyntaxError) {
+  const std::string syntax = "\nError: Syntax error. Use \"help set\" to see supported settings.\n\n";
+  struct Case {
+    const char* command;
+    bool view;
+    bool exitOnError;
+    int code;
+    std::string output;
+  } cases[] = {
+      {"set view=physical", true, false, 0, "\n   view=physical\n\n"},
+      {"set view=p", true, false, 0, "\n   view=physical\n\n"},
+      {"set view=l", false, false, 0, "\n   view=logical\n\n"},
+      {"set view=Physical", false, false, 1, "\n" + syntax + "\n"},
+      {"set view", false, false, 1, "\n" + syntax + "\n"},
+      {"set exitonerror=enable", false, true, 0, "\n   exitonerror=enabled\n\n"},
+      {"set exitonerror=disable", false, false, 0, "\n   exitonerror=disabled\n\n"},
+      {"set exitonerror=on", false, false, 1, "\n" + syntax + "\n"},
+      // Only the first parameter counts.
+      {"set view=p exitonerror=enable", true, false, 0, "\n   view=physical\n\n"},
+      {"set target=x", false, false, 1, syntax},
+      {"set", false, false, 1, syntax},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    m_output.clear();
+    CError::m_nErrorCode = 0;
+    StorageCLI cli(m_printer, nullptr);
+    bool report = true;
+    cli.ExecuteCommand(c.command, report);
+    EXPECT_FALSE(report);
+    EXPECT_EQ(cli.GetView(), c.view);
+    EXPECT_EQ(cli.GetExitOnError(), c.exitOnError);
+    EXPECT_EQ(CError::m_nErrorCode, c.code);
+    EXPECT_EQ(std::string(m_output.getData()), c.output);
+  }
+  // "exitonerror" is copied into the stop switch even when its value is
+  // refused; "view" never touches it.
+  StorageCLI cli(m_printer, nullptr);
+  cli.SetExitOnError(true);
+  bool report = false;
+  cli.ExecuteCommand("set exitonerror=maybe", report);
+  EXPECT_TRUE(CError::m_shouldExitOnError);
+  cli.ExecuteCommand("set exitonerror=disable", report);
+  EXPECT_FALSE(CError::m_shouldExitOnError);
+}
+
+TEST_F(CommandObjectTest, ErrorsAreWrappedAndStopTheRunOnlyWhenArmed) {
+  CError::PrintError(m_printer, std::string(100, 'w'), "detail", 1);
+  EXPECT_EQ(std::string(m_output.getData()), "\nError: " + std::string(72, 'w') + "\n       " + std::string(28, 'w') +
+                                                 "\ndetail\n");
+  EXPECT_FALSE(CError::m_errorEncountered);
+  CError::m_shouldExitOnError = true;
+  CError::PrintError(m_printer, "again", "", 1);
+  EXPECT_TRUE(CError::m_errorEncountered);
+}
+
+TEST(WrapTextTest, WordsMoveWholeAndLineEndsAreKept) {
+  std::string words;
+  for (int i = 0; i < 100; ++i) words += "word ";
+  const std::string wrapped = WrapText(words, "Error: ", 79);
+  size_t start = 0;
+  for (size_t end; (end = wrapped.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = wrapped.substr(start, end - start);
+    EXPECT_LE(line.size(), 79u);
+    EXPECT_EQ(line.substr(0, 7), start == 0 ? "Error: " : "       ");
+    EXPECT_NE(line.back(), ' ');
+  }
+  EXPECT_EQ(WrapText("one\ntwo", "Error: ", 79), "Error: one\n       two");
+  EXPECT_EQ(WrapText(std::string(72, 'a') + " bbb", "Error: ", 79), "Error: " + std::string(72, 'a') + "\n       bbb");
+  EXPECT_EQ(WrapText(std::string(70, 'a') + " bbbbbbbbbb", "Error: ", 79),
+            "Error: " + std::string(70, 'a') + "\n       bbbbbbbbbb");
+  EXPECT_EQ(WrapText("", "Error: ", 79), "Error: ");
+}
+
+// ---- FileImage --------------------------------------------------------------
+
+void PutWord(std::string& bytes, size_t offset, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+TEST(FileImageTest, ComponentPackagesAreUnpackedOnlyWhenEveryRecordFits) {
+  qmvlk_test::ScratchDir dir;
+  std::string twoComponents(300, '\0');
+  PutWord(twoComponents, 56, 300);
+  PutWord(twoComponents, 68, 2);
+  PutWord(twoComponents, 76 + 4, 200);
+  PutWord(twoComponents, 76 + 8, 10);
+  PutWord(twoComponents, 96 + 4, 250);
+  PutWord(twoComponents, 96 + 8, 5);
+  for (int i = 0; i < 10; ++i) twoComponents[200 + i] = static_cast<char>('a' + i);
+  for (int i = 0; i < 5; ++i) twoComponents[250 + i] = static_cast<char>('V' + i);
+  std::string pastTheEnd = twoComponents;
+  PutWord(pastTheEnd, 96 + 8, 51);
+  std::string noComponents(77, '\x11');
+  PutWord(noComponents, 56, 77);
+  PutWord(noComponents, 68, 0);
+  std::string countBeyondTheFile = twoComponents;
+  PutWord(countBeyondTheFile, 68, 0x10000000);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool valid;
+    bool header;
+    bool extracted;
+    std::string image;
+  } cases[] = {
+      {"empty", "", false, false, false, ""},
+      {"76 bytes", std::string(76, '\0'), true, false, false, std::string(76, '\0')},
+      {"no components", noComponents, true, true, false, noComponents},
+      {"two components", twoComponents, true, true, true, "abcdefghijVWXYZ"},
+      {"record past the end", pastTheEnd, true, true, false, pastTheEnd},
+      {"count beyond the file", countBeyondTheFile, true, false, false, countBeyondTheFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.file(c.name);
+    qmvlk_test::WriteFile(path, c.bytes);
+    StorageCLI::FileImage image(path);
+    EXPECT_EQ(image.IsValid(), c.valid);
+    EXPECT_EQ(image.HasPackageHeader(), c.header);
+    EXPECT_EQ(image.ExtractComponents(), c.extracted);
+    const std::string held = image.GetData() ? std::string(reinterpret_cast<const char*>(image.GetData()),
+                                                           image.GetSize())
+                                             : std::string();
+    EXPECT_EQ(held, c.image);
+  }
+  StorageCLI::FileImage missing(dir.file("missing"));
+  EXPECT_FALSE(missing.IsValid());
+  EXPECT_EQ(missing.GetData(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+// The runner's report delivery to a removable device in offline mode,
+// driven by a scripted command server and a stand-in for the devices.
+#include <gtest/gtest.h>
+
+#include "cli/runner/client_command.h"
+#include "cli/runner/command_runner.h"
+#include "cli/tests/command_server.h"
+#include "sim/simulated_port.h"
+#include "sysmod/port/platform_port.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::CommandServer;
+using qmvlk_test::Reply;
+
+class FakeMedia : public VLKCOMMON::RemovableMedia {
+ public:
+  explicit FakeMedia(std::string mountPoint) : m_mountPoint(std::move(mountPoint)) {}
+  bool List(std::map<std::string, std::string>& found) override {
+    found = devices;
+    return !found.empty();
+  }
+  bool Mount(const std::string& device, const std::string&, std::string& error) override {
+    mounted.push_back(device);
+    if (!mountWorks) error = "ERROR: could not mount device\nerrno=19\n";
+    return mountWorks;
+  }
+  bool Unmount(const std::string&) override {
+    ++unmounts;
+    return true;
+  }
+  std::string MountPoint() override { return m_mountPoint; }
+
+  std::map<std::string, std::string> devices;
+  bool mountWorks = true;
+  std::vector<std::string> mounted;
+  int unmounts = 0;
+
+ private:
+  std::string m_mountPoint;
+};
+
+class OfflineDeliveryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { VLKCOMMON::SetRemovableMedia(&m_media); }
+  void TearDown() override {
+    VLKCOMMON::SetRemovableMedia(nullptr);
+    QMVLKCLI::sRemoteServerAddress.clear();
+  }
+  qmvlk_test::ScratchDir m_dir;
+  FakeMedia m_media{m_dir.path() + "/"};
+};
+
+TEST_F(OfflineDeliveryTest, TheOnlyDeviceIsUsedWithoutAskingAndGetsOnlyTheFileName) {
+  m_media.devices = {{"/dev/disk/by-id/usb-Stick", "Stick"}};
+  CommandServer server(json::array({Reply({{"Result", "5"}, {"ParamOut", "x"}}),
+                                    Reply({{"Result", "1"}, {"ReturnCode", "0"}, {"OutputBuffer", "DATA"}})}));
+  QMVLKCLI::sRemoteServerAddress = server.address();
+  bool stop = true;
+  EXPECT_EQ(RunCommand("controller all diag file=\"../../r.zip\"", true, stop), 0);
+  EXPECT_FALSE(stop);
+  EXPECT_EQ(qmvlk_test::ReadFile(m_dir.file("r.zip")), "DATA");
+  EXPECT_EQ(m_media.mounted, std::vector<std::string>{"/dev/disk/by-id/usb-Stick"});
+  EXPECT_EQ(m_media.unmounts, 1);
+}
+
+TEST_F(OfflineDeliveryTest, RepeatedFailuresEndTheCommandInsteadOfLeavingItWaiting) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> devices;
+    bool mountWorks;
+  } cases[] = {
+      {"no device", {}, true},
+      {"only entries without a path", {{"", "Nameless"}}, true},
+      {"mount fails", {{"/dev/sdz", "Disk"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_media.devices = c.devices;
+    m_media.mountWorks = c.mountWorks;
+    CommandServer server(json::array({Reply({{"Result", "5"}, {"ParamOut", "x"}}), Reply({{"ReturnCode", "0"}})}));
+    QMVLKCLI::sRemoteServerAddress = server.address();
+    bool stop = false;
+    EXPECT_EQ(RunCommand("controller all diag file=\"r.zip\"", true, stop), 1);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1]["body"], "PN0=Reason&PV0=ARFileOpenFailed,");
+  }
+  EXPECT_EQ(m_media.mounted.size(), 10u);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.file("r.zip")));
+}
+
+TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMedia) {
+  qmvlk_test::ScratchDir dir;
+  json topology = json::parse(qmvlk_test::ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-arrays.json"));
+  topology["removableMedia"] = {{"floppy", true},
+                                {"byId", json::array({{{"name", "usb-Corvex_Stick_0001-0:0"}, {"device", "sdb"}},
+                                                      {{"name", "usb-Virtual_Media_0-0:0"}, {"device", "sdc"}},
+                                                      {{"name", "ata-Corvex_Boot_0002"}, {"device", "sda"}}})}};
+  qmvlk_test::WriteFile(dir.file("topology.json"), topology.dump());
+  std::string error;
+  auto port = Sim::MakeSimulatedPort(dir.file("topology.json"), error);
+  ASSERT_TRUE(port) << error;
+  auto previous = Interface::SysMod::Platform::Install(port);
+  VLKCOMMON::RemovableMedia media;
+  std::map<std::string, std::string> devices;
+  EXPECT_TRUE(media.List(devices));
+  Interface::SysMod::Platform::Install(previous);
+  const std::map<std::string, std::string> expected = {
+      {"/dev/fd0", "Floppy Disk Drive"},
+      {"/dev/disk/by-id/usb-Corvex_Stick_0001-0:0", "Corvex_Stick_0001-0:0"},
+  };
+  EXPECT_EQ(devices, expected);
+}
+
+}  // namespace

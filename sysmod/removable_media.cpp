@@ -1,0 +1,181 @@
+#include "sysmod/removable_media.h"
+
+#include <regex.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "sysmod/port/platform_port.h"
+
+namespace VLKCOMMON {
+
+namespace {
+
+namespace Platform = Interface::SysMod::Platform;
+
+constexpr char kDevDirectory[] = "/dev/";
+constexpr char kByIdDirectory[] = "/dev/disk/by-id/";
+constexpr char kMounts[] = "/proc/mounts";
+constexpr char kBootMountPoint[] = "/mnt/bootdevice";
+constexpr char kFileSystem[] = "vfat";
+constexpr char kFloppyLabel[] = "Floppy Disk Drive";
+constexpr char kPartitionTag[] = "-part";
+
+constexpr unsigned long kSafeMountFlags = MS_NOSUID | MS_NODEV | MS_NOEXEC;
+
+// The server's own virtual devices, as they appear in USB identity names.
+// The last one is left out only on one of the two media numbers.
+constexpr const char* kExcludedAlways[] = {"Corvex_Mgmt_SD-CARD", "Corvex_Console_Virtual_Disk",
+                                           "Corvex_Virtual_DVD-ROM"};
+constexpr char kExcludedOnMedia[] = "Corvex_Mgmt_LUN";
+constexpr const char* kMediaNumbers[] = {"Media_0", "Media_1"};
+
+bool Contains(const std::string& text, const char* fragment) { return text.find(fragment) != std::string::npos; }
+
+bool IsExcluded(const std::string& label) {
+  for (const char* fragment : kExcludedAlways)
+    if (Contains(label, fragment)) return true;
+  if (!Contains(label, kExcludedOnMedia)) return false;
+  for (const char* media : kMediaNumbers)
+    if (Contains(label, media)) return true;
+  return false;
+}
+
+// A partition link of disk: the disk's own name, "-part" and a number.
+bool IsPartitionOf(const std::string& name, const std::string& disk) {
+  const std::string prefix = disk + kPartitionTag;
+  if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string LastComponent(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lines of /proc/mounts split into their blank-separated fields.
+std::vector<std::vector<std::string>> MountTable() {
+  std::vector<std::vector<std::string>> table;
+  std::string text;
+  if (Platform::Get().ReadFile(kMounts, text) != 0) return table;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::vector<std::string> fields;
+    std::size_t field = start;
+    for (std::size_t i = start; i <= end; ++i) {
+      if (i == end || text[i] == ' ') {
+        fields.push_back(text.substr(field, i - field));
+        field = i + 1;
+      }
+    }
+    table.push_back(fields);
+    start = end + 1;
+  }
+  return table;
+}
+
+// A fresh directory named after mountPoint; empty when none can be made.
+std::string MakeMountPoint(const std::string& mountPoint) {
+  std::string base = mountPoint;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  std::string made;
+  if (Platform::Get().MakeTemporaryDirectory(base + "XXXXXX", made) != 0) return "";
+  return made;
+}
+
+}  // namespace
+
+Common::list<std::string> ListDirectoryMatching(const std::string& directory, const std::string& expression) {
+  Common::list<std::string> result;
+  regex_t compiled;
+  if (regcomp(&compiled, expression.c_str(), REG_NOSUB) != 0) return result;
+  std::vector<std::string> names;
+  if (Platform::Get().ListDirectory(directory, names) == 0) {
+    std::vector<std::string> kept;
+    for (const std::string& name : names)
+      if (regexec(&compiled, name.c_str(), 0, nullptr, 0) == 0) kept.push_back(name);
+    std::sort(kept.begin(), kept.end());
+    for (const std::string& name : kept) result.push_back(name);
+  }
+  regfree(&compiled);
+  return result;
+}
+
+bool IsBootDevice(const std::string& link) {
+  Platform::Port& port = Platform::Get();
+  struct stat info {};
+  std::string target;
+  if (port.Lstat(link, info) != 0 || !S_ISLNK(info.st_mode) || port.ReadLink(link, target) != 0) return false;
+  const std::string device = LastComponent(target);
+  for (const std::vector<std::string>& fields : MountTable()) {
+    if (fields.size() < 2) continue;
+    if (fields[1] == kBootMountPoint && LastComponent(fields[0]) == device) return true;
+  }
+  return false;
+}
+
+bool ListRemovableDevices(Common::map<std::string, std::string>& devices) {
+  const Common::list<std::string> floppy = ListDirectoryMatching(kDevDirectory, "^fd0$");
+  if (!floppy.empty() && *floppy.begin() == "fd0") devices[std::string(kDevDirectory) + "fd0"] = kFloppyLabel;
+
+  bool havePending = false;
+  std::string pendingName, pendingPath, pendingLabel;
+  for (const std::string& name : ListDirectoryMatching(kByIdDirectory, "^usb-")) {
+    const std::string path = kByIdDirectory + name;
+    std::string label = name.substr(4);
+    if (IsExcluded(label)) continue;
+    std::replace(label.begin(), label.end(), '_', ' ');
+    if (!havePending) {
+      havePending = true;
+    } else if (IsPartitionOf(name, pendingName) || IsBootDevice(pendingPath)) {
+      // The disk is offered through its partitions; the boot device never.
+    } else {
+      devices[pendingPath] = pendingLabel;
+    }
+    pendingName = name;
+    pendingPath = path;
+    pendingLabel = label;
+  }
+  if (havePending && !IsBootDevice(pendingPath)) devices[pendingPath] = pendingLabel;
+  return !devices.empty();
+}
+
+bool MountRemovableDevice(const std::string& device, std::string& mountPoint, std::string& error) {
+  error.clear();
+  const std::string made = MakeMountPoint(mountPoint);
+  if (made.empty()) {
+    error = "ERROR: could not create temporary mount point";
+    return false;
+  }
+  mountPoint = made;
+  const int rc = Platform::Get().Mount(device, made, kFileSystem, kSafeMountFlags, "");
+  if (rc != 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, "ERROR: could not mount device\nerrno=%d\n", -rc);
+    error = text;
+    return false;
+  }
+  return true;
+}
+
+bool UnmountRemovableDevice(const std::string& mountPoint) {
+  return Platform::Get().Unmount(mountPoint, UMOUNT_NOFOLLOW) == 0;
+}
+
+bool MountRemovableDeviceByCommand(const std::string& device, std::string& mountPoint) {
+  Platform::Port& port = Platform::Get();
+  for (const std::vector<std::string>& fields : MountTable())
+    if (fields.size() >= 2 && fields[0] == device) port.Unmount(fields[1], UMOUNT_NOFOLLOW);
+  const std::string made = MakeMountPoint(mountPoint);
+  if (made.empty()) return false;
+  mountPoint = made;
+  return port.Mount(device, made, kFileSystem, kSafeMountFlags | MS_SYNCHRONOUS, "") == 0;
+}
+
+}  // namespace VLKCOMMON

@@ -1,0 +1,162 @@
+// Removable media on the simulated machine: which devices are offered,
+// and how they are mounted and unmounted.
+
+#include <sys/mount.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/tests/port_fixture.h"
+#include "sysmod/removable_media.h"
+
+namespace {
+
+using nlohmann::json;
+
+class RemovableMediaTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  // links: by-id name -> device; mounts: device -> mount point.
+  void Machine(const std::vector<std::pair<std::string, std::string>>& links, bool floppy = false,
+               const std::vector<std::pair<std::string, std::string>>& mounts = {}) {
+    json media = {{"floppy", floppy}, {"byId", json::array()}, {"mounts", json::array()}};
+    for (const auto& link : links) media["byId"].push_back({{"name", link.first}, {"device", link.second}});
+    for (const auto& mount : mounts)
+      media["mounts"].push_back({{"device", mount.first}, {"mountPoint", mount.second}, {"type", "vfat"}});
+    json topology = {{"name", "media"}, {"controllers", json::array()}, {"removableMedia", media}};
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  }
+
+  static std::string Listed(bool* found = nullptr) {
+    Common::map<std::string, std::string> devices;
+    const bool any = VLKCOMMON::ListRemovableDevices(devices);
+    if (found != nullptr) *found = any;
+    std::string text;
+    for (auto it = devices.begin(); it != devices.end(); ++it) text += it->first + " = " + it->second + "\n";
+    return text;
+  }
+};
+
+TEST_F(RemovableMediaTest, OffersDisksThroughTheirPartitionsAndNeverTheBootDevice) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;
+    std::vector<std::pair<std::string, std::string>> mounts;
+    std::string listed;
+  };
+  const std::string byId = "/dev/disk/by-id/";
+  const Case cases[] = {
+      // Listed in another order than by name: the listing sorts them.
+      {"a disk with two partitions",
+       {{"usb-A-part2", "sdb2"}, {"usb-A", "sdb"}, {"usb-A-part1", "sdb1"}},
+       {},
+       byId + "usb-A-part1 = A-part1\n" + byId + "usb-A-part2 = A-part2\n"},
+      {"a plain disk beside the boot device",
+       {{"usb-B", "sdb"}, {"usb-Z-part1", "sdc1"}},
+       {{"/dev/sdc1", "/mnt/bootdevice"}},
+       byId + "usb-B = B\n"},
+      {"the boot device as a disk before another",
+       {{"usb-Boot", "sdc"}, {"usb-C", "sdd"}},
+       {{"/dev/sdc", "/mnt/bootdevice"}},
+       byId + "usb-C = C\n"},
+      {"labels lose their underscores",
+       {{"usb-Vendor_Model_123-0:0", "sdb"}},
+       {},
+       byId + "usb-Vendor_Model_123-0:0 = Vendor Model 123-0:0\n"},
+      // A name that merely begins with another is a disk of its own, and
+      // partition 10 is no partition of partition 1.
+      {"names that share a beginning",
+       {{"usb-A", "sdb"}, {"usb-AB", "sdc"}, {"usb-AB-part1", "sdc1"}, {"usb-AB-part10", "sdc10"}},
+       {},
+       byId + "usb-A = A\n" + byId + "usb-AB-part1 = AB-part1\n" + byId + "usb-AB-part10 = AB-part10\n"},
+      {"the server's own virtual devices",
+       {{"usb-Corvex_Virtual_DVD-ROM_1-0:0", "sr0"},
+        {"usb-Corvex_Mgmt_LUN_Media_0-0:0", "sde"},
+        {"usb-Corvex_Mgmt_LUN_Other-0:1", "sdf"}},
+       {},
+       byId + "usb-Corvex_Mgmt_LUN_Other-0:1 = Corvex Mgmt LUN Other-0:1\n"},
+  };
+  for (const Case& c : cases) {
+    Machine(c.links, false, c.mounts);
+    EXPECT_EQ(Listed(), c.listed) << c.what;
+  }
+}
+
+TEST_F(RemovableMediaTest, AFloppyAloneIsOfferedAndNothingAtAllIsReported) {
+  bool found = false;
+  Machine({}, true);
+  EXPECT_EQ(Listed(&found), "/dev/fd0 = Floppy Disk Drive\n");
+  EXPECT_TRUE(found);
+  Machine({{"usb-Corvex_Mgmt_SD-CARD_1-0:0", "sdb"}});
+  EXPECT_EQ(Listed(&found), "");
+  EXPECT_FALSE(found);
+}
+
+TEST_F(RemovableMediaTest, MountsAtAFreshMountPointWithoutSuidDevicesOrExecution) {
+  Machine({{"usb-A", "sdb"}});
+  std::string mountPoint = "/tmp/mnt1/";
+  std::string error = "stale";
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/disk/by-id/usb-A", mountPoint, error));
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(mountPoint.rfind("/tmp/mnt1", 0), 0u);
+  EXPECT_EQ(mountPoint.size(), std::string("/tmp/mnt1").size() + 6);
+  std::string mounts;
+  ASSERT_EQ(m_port->ReadFile("/proc/mounts", mounts), 0);
+  EXPECT_NE(mounts.find("/dev/sdb " + mountPoint + " vfat"), std::string::npos);
+
+  // Busy is not mounted: a second mount of the device fails with EBUSY.
+  std::string second = "/tmp/mnt1/";
+  EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdb", second, error));
+  EXPECT_EQ(error, "ERROR: could not mount device\nerrno=16\n");
+
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(mountPoint));
+  EXPECT_FALSE(VLKCOMMON::UnmountRemovableDevice(mountPoint));
+
+  const std::vector<Sim::SimulatedPort::MountCall> calls = m_port->MountCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_TRUE(calls[0].mount);
+  EXPECT_EQ(calls[0].source, "/dev/disk/by-id/usb-A");
+  EXPECT_EQ(calls[0].type, "vfat");
+  EXPECT_EQ(calls[0].flags, static_cast<unsigned long>(MS_NOSUID | MS_NODEV | MS_NOEXEC));
+  EXPECT_EQ(calls[0].options, "");
+  EXPECT_FALSE(calls[2].mount);
+  EXPECT_EQ(calls[2].target, mountPoint);
+  EXPECT_EQ(calls[2].flags, static_cast<unsigned long>(UMOUNT_NOFOLLOW));
+  EXPECT_EQ(calls[2].result, 0);
+}
+
+TEST_F(RemovableMediaTest, MountFailuresAreReportedAsTheyStand) {
+  Machine({{"usb-A", "sdb"}});
+  std::string error;
+  std::string nowhere = "/missing/mnt1";
+  EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdb", nowhere, error));
+  EXPECT_EQ(error, "ERROR: could not create temporary mount point");
+  std::string mountPoint = "/tmp/mnt1";
+  EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdz", mountPoint, error));
+  EXPECT_EQ(error, "ERROR: could not mount device\nerrno=2\n");
+}
+
+TEST_F(RemovableMediaTest, TheSynchronousMountFirstUnmountsTheDeviceElsewhere) {
+  Machine({{"usb-A", "sdb"}}, false, {{"/dev/sdb", "/media/stick"}});
+  std::string mountPoint = "/tmp/mnt1/";
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/sdb", mountPoint));
+  const std::vector<Sim::SimulatedPort::MountCall> calls = m_port->MountCalls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].target, "/media/stick");
+  EXPECT_EQ(calls[0].result, 0);
+  EXPECT_EQ(calls[1].flags, static_cast<unsigned long>(MS_NOSUID | MS_NODEV | MS_NOEXEC | MS_SYNCHRONOUS));
+  EXPECT_EQ(calls[1].target, mountPoint);
+}
+
+TEST(ListDirectoryMatching, SortsTheMatchesAndToleratesWhatCannotBeRead) {
+  // The real file system: a directory that does not exist, and a bad
+  // expression, give nothing.
+  EXPECT_TRUE(VLKCOMMON::ListDirectoryMatching("/nonexistent-qmvlk", "^a").empty());
+  EXPECT_TRUE(VLKCOMMON::ListDirectoryMatching("/", "\\(").empty());
+}
+
+}  // namespace
