@@ -256,8 +256,9 @@ std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
   const nlohmann::json& c = Section(controller, "cache");
   std::vector<std::uint8_t> data(512, 0);
   std::uint8_t* p = data.data();
+  // Four algorithm records after the memory sizes.
   constexpr std::uint16_t kValidLength = 39;
-  Bytes::Put16(p, 0, kValidLength);
+  Bytes::Put16(p, 0, Value<std::uint16_t>(c, "lunCacheValidLength", kValidLength));
   Bytes::Put8(p, 2, 1);
   Bytes::Put32(p, 3, Value<std::uint32_t>(c, "lunCacheUsedBytes", 0));
   Bytes::Put32(p, 7, Value<std::uint32_t>(c, "lunCacheAvailableBytes", 256u << 20));

@@ -511,4 +511,77 @@ TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableOrNotAnsweredStaysAbs
   }
 }
 
+// Modes from the identify data and the NVRAM flags configured for the next
+// power-up.
+TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
+  std::ifstream in(BundledTopology("hba-mode.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  constexpr std::uint32_t kHba = 0x1A520210, kNoHba = 0x18520210;
+  const struct {
+    const char* name;
+    std::uint32_t yetMore, extra;
+    int mode, powerUp, configured;
+    const char* controllerMode;
+    std::string enabled, mixedEnabled, pending, changed;  // "" absent
+    const char* state;                                     // null: none
+  } cases[] = {
+      {"Dunmoor, both mode bits", kHba, 0x8028, 1, 0x0C, 0x0C, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "TRUE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN, "FALSE", nullptr},
+      {"Dunmoor, array mode next", kHba, 0x8028, 1, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "FALSE", "FALSE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_CORVEX, "TRUE", nullptr},
+      {"plain HBA, mixed bit", kHba, 0x8008, 0, 0x04, 0x04, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "TRUE", "", "",
+       "FALSE", nullptr},
+      {"other NVRAM bits differ", kHba, 0x8008, 0, 0x08, 0x18, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "TRUE", "", "",
+       "TRUE", nullptr},
+      // The mode of a mixed-mode controller is the one its ports add up to:
+      // one internal port in array mode.
+      {"mixed support, mode 2", kNoHba, 0x9008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "", nullptr},
+      {"unknown mode", kHba, 0x8008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN, "", "", "", "",
+       AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    nlohmann::json& information = topology["controllers"][0]["information"];
+    information["identify"] = {{"yetMoreFlags", c.yetMore}, {"extraFlags", c.extra}, {"controllerMode", c.mode},
+                               {"powerUpNvramFlags", c.powerUp}};
+    information["parameters"] = {{"nvramFlags", c.configured}};
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    Read(m_controllers[0]);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_MODE), c.controllerMode);
+    const auto flag = [](const char* name, const std::string& value) {
+      return value.empty() ? value : FlagOf(name, value == "TRUE");
+    };
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_ENABLED), flag(AC::ATTR_NAME_HBA_MODE_ENABLED, c.enabled));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED),
+              flag(AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED, c.mixedEnabled));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PENDING_CONTROLLER_MODE), c.pending);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_CHANGED), flag(AC::ATTR_NAME_HBA_MODE_CHANGED, c.changed));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.state ? c.state : "");
+  }
+}
+
+// The number of caching-algorithm records follows the valid length of the
+// memory report; a length too short for the memory sizes holds none.
+TEST_F(ReadArrayControllerInfoTest, SsdCachingAlgorithmRecordsFollowTheValidLength) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    unsigned length, records;
+  } cases[] = {{0, 0}, {8, 0}, {15, 0}, {16, 1}, {23, 2}, {30, 3}, {37, 4}, {512, 4}};
+  const char* const types[] = {AC::ATTR_NAME_SSD_CACHING_ALGO0_TYPE, AC::ATTR_NAME_SSD_CACHING_ALGO1_TYPE,
+                               AC::ATTR_NAME_SSD_CACHING_ALGO2_TYPE, AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["cache"] = {{"lunCacheValidLength", c.length}};
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE), "268435456");
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(controller.HasAttribute(types[k]), k < c.records) << k;
+  }
+}
+
 }  // namespace
