@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "command/structures/identify_controller.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_values.h"
@@ -214,6 +215,20 @@ TEST(ControllerParameters, SurfaceAnalysisAndMonitorDelay) {
   SetFlag(controller, AC::ATTR_NAME_VOD_SUPPORTED, false);
   PublishMNPDelay(controller, IdentifyWith(1).View(), mnp.View());
   EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_MNP_DELAY));
+}
+
+// The port total is counted past a byte: 200 internal and 100 external
+// ports are 300, not 44.
+TEST(ControllerSubsystemInformation, PortTotalNeverWraps) {
+  Schema::ArrayController controller("address", 64, 128, "key");
+  _IDENTIFY_CONTROLLER identify{};
+  identify.bMoreControllerFlags = 0x20;  // ports from the subsystem information
+  controller.SetCapabilitiesFromIdentify(identify);
+  Bytes subsystem(2048);
+  subsystem.U8(492, 200).U8(493, 100);
+  PublishSubsystemInformation(controller, subsystem.View());
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PORTS_INTERNAL), "200");
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PORTS), "300");
 }
 
 // A controller in a tree: two arrays (one a cache array), their logical
