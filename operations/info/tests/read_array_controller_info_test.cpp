@@ -584,4 +584,57 @@ TEST_F(ReadArrayControllerInfoTest, SsdCachingAlgorithmRecordsFollowTheValidLeng
   }
 }
 
+// The one-step setup is recognised by its question and checked against the
+// state it leaves; a remote key manager adds the IKEK status; codes outside
+// the tables leave their attribute absent or unknown.
+TEST_F(ReadArrayControllerInfoTest, OneStepSetupKeyManagerAndIkekStatus) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const std::string oneStep = Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion;
+  ASSERT_EQ(oneStep.size(), 255u);
+  // Encryption on in local key mode, master key and recovery set.
+  constexpr std::uint32_t kLocal = 0x00030005;
+  const struct {
+    const char* name;
+    std::uint32_t status;
+    std::string question;
+    int retrieval, connection, ikekReset;
+    bool oneButton;
+    bool setupError;
+    std::string retrievalValue, connectionValue, ikekResetValue;  // "" absent
+  } cases[] = {
+      {"one-step setup", kLocal, oneStep, 3, 4, 0, true, false,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_REDUNDANT_OK, ""},
+      {"one-step setup, firmware locked", kLocal | (1u << 14), oneStep, 3, 9, 0, true, true,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID, "", ""},
+      {"user question, remote key manager", 0x00030001, "Where?", 1, 4, 20, false, true,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NEEDED, "", AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNKNOWN},
+      {"no recovery parameters", 0x00020005, oneStep, 7, 0, 0, false, false, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    nlohmann::json& information = topology["controllers"][0]["information"];
+    information["identify"]["encryptionStatus"] = c.status;
+    information["encryption"]["recoveryQuestion"] = c.question;
+    information["encryption"]["keyManagerRetrieval"] = c.retrieval;
+    information["encryption"]["keyManagerConnection"] = c.connection;
+    information["encryption"]["ikekReset"] = c.ikekReset;
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+              FlagOf(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, c.oneButton));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR),
+              c.setupError ? FlagOf(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR, true) : "");
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS), c.retrievalValue);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS), c.connectionValue);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET), c.ikekResetValue);
+    // The question itself is read whatever the recovery bit says.
+    EXPECT_EQ(controller.GetValueFor(Interface::ConfigMod::ArrayController::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION),
+              c.question);
+  }
+}
+
 }  // namespace
