@@ -29,6 +29,12 @@ bool IsArray(const Common::shared_ptr<Core::Device>& device) {
 
 }  // namespace
 
+const char ArrayController::WriteSetEncryptionOneButtonSetupQuestion[256] =
+    "This controller was set up for encryption by the one-step setup of the Corvex "
+    "configuration tools. The answer to this question was chosen by that setup and is"
+    " known to no user; set a recovery question and answer of your own to be able to "
+    "recover it later.";
+
 ArrayController::ArrayController(const std::string& address,
                                  const std::uint16_t& maxLogicalDrives,
                                  const std::uint16_t& maxPhysicalDrives,
@@ -71,6 +77,18 @@ void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
       static_cast<const ConcreteBMICDevice&>(*source);
   static_cast<ConcreteSCSIDevice&>(*this) =
       static_cast<const ConcreteSCSIDevice&>(*source);
+}
+
+void ArrayController::KeepIdentifyStateOf(const ArrayController& earlier) {
+  ArrayController& source = const_cast<ArrayController&>(earlier);
+  SetMaxDrivesSupported(source.GetMaxLogicalDrivesSupported(),
+                        source.GetMaxPhysicalDrivesSupported());
+  m_raid5Supported = earlier.m_raid5Supported;
+  m_raid1VozSupported = earlier.m_raid1VozSupported;
+  m_extendedDriveMapSupported = earlier.m_extendedDriveMapSupported;
+  m_largeLogicalDriveSupported = earlier.m_largeLogicalDriveSupported;
+  m_wwnSupported = earlier.m_wwnSupported;
+  m_joinSplitSupported = earlier.m_joinSplitSupported;
 }
 
 std::string ArrayController::MakeUniqueId() const {

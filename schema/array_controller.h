@@ -90,6 +90,10 @@ class ArrayController
     controller.SetCapabilitiesFromIdentify(identify);
   }
 
+  // Takes the drive limits and capability flags of earlier: a discovery
+  // whose IDENTIFY CONTROLLER failed keeps what the last good one found.
+  void KeepIdentifyStateOf(const ArrayController& earlier);
+
   bool IsRAID5Supported() const { return m_raid5Supported; }
   bool IsRAID1VOZSupported() const { return m_raid1VozSupported; }
   bool IsExtendedDriveMapSupported() const { return m_extendedDriveMapSupported; }
@@ -103,6 +107,11 @@ class ArrayController
   bool HasCacheWord() const { return m_cacheWord != 0; }
   bool IsCacheBoardPresent() const { return m_cacheBoardPresent; }
   void SetCacheBoardPresent(bool value) { m_cacheBoardPresent = value; }
+
+  // The recovery question that the one-step encryption setup stores on the
+  // controller: 255 characters and a NUL. A controller whose question is
+  // this text was set up that way.
+  static const char WriteSetEncryptionOneButtonSetupQuestion[256];
 
   // Sets ATTR_NAME_STATUS to ATTR_VALUE_STATUS_NOT_OK and
   // ATTR_NAME_CONTROLLER_STATE to state.

@@ -5,6 +5,7 @@
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
+#include "sim/encryption_status.h"
 #include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
@@ -51,6 +52,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
+      {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
       {kOpcodeSenseExpansionAbility, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseControllerParameters, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseSubsystemInformation, false, &SimulatedController::SenseControllerInformation},
@@ -58,6 +60,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseMnpStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -153,6 +157,10 @@ void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiEx
   ReplyOrRefuse(BuildLogicalDriveStatus(Model(), command.driveNumber), exchange);
 }
 
+void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildMirrorDrivePairs(Model(), command.driveNumber), exchange);
+}
+
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildPhysicalDriveStatus(Model(), command.driveNumber), exchange);
 }
@@ -171,6 +179,8 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseSurfaceStatus: reply = BuildSurfaceStatus(model); break;
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
+    case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
         reply = BuildCacheConfigStatus(model);
