@@ -10,6 +10,7 @@
 #include "cli/targets/text_helpers.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_remote_volume.h"
