@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test.
+# UndefinedBehaviorSanitizer, and runs every test and a short pass of every
+# fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -37,3 +38,7 @@ for t in "${tsan_tests[@]}"; do
     "$(find "$tsan_build" -type f -name "$t" -perm -u+x | head -n 1)" \
     --gtest_brief=1
 done
+
+# A short pass of every fuzz target, so that a reader that crashes on bad
+# input fails here too.
+bash scripts/fuzz.sh --short
