@@ -98,7 +98,9 @@ TEST_F(StartUpTest, CommandLineStartUpRescanAndShutdown) {
     }
   }
   // Both controllers of the topology, once their discovery is registered.
-  if (Has(rootOps, "OPERATION_DISCOVER_ARRAY_CONTROLLERS")) EXPECT_EQ(2u, controllers);
+  if (Has(rootOps, "OPERATION_DISCOVER_ARRAY_CONTROLLERS")) {
+    EXPECT_EQ(2u, controllers);
+  }
 
   // A second start changes nothing.
   VLKSAL::Initialize("qmvlk", true, true, true);
