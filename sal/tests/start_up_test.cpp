@@ -97,10 +97,9 @@ TEST_F(StartUpTest, CommandLineStartUpRescanAndShutdown) {
       ++controllers;
     }
   }
-  // Both controllers of the topology, once their discovery is registered.
-  if (Has(rootOps, "OPERATION_DISCOVER_ARRAY_CONTROLLERS")) {
-    EXPECT_EQ(2u, controllers);
-  }
+  // Both controllers of the topology.
+  EXPECT_TRUE(Has(rootOps, "OPERATION_DISCOVER_ARRAY_CONTROLLERS"));
+  EXPECT_EQ(2u, controllers);
 
   // A second start changes nothing.
   VLKSAL::Initialize("qmvlk", true, true, true);
