@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -89,6 +90,27 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kCurrentTemperature, Value<std::uint8_t>(temperature, "current", 31));
   Bytes::Put8(p, kTemperatureThreshold, Value<std::uint8_t>(temperature, "threshold", 65));
   Bytes::Put8(p, kMaximumTemperature, Value<std::uint8_t>(temperature, "maximum", 40));
+}
+
+std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number) {
+  const PhysicalDrive* drive = DriveMaps::FindDrive(controller, number);
+  if (drive == nullptr) return std::nullopt;
+  const nlohmann::json& mnp = Object(Object(drive->extra, "details"), "mnp");
+  std::vector<std::uint8_t> data(512, 0);
+  std::uint8_t* p = data.data();
+  Bytes::PutText(p, 0, 20, drive->serialNumber, '\0');
+  Bytes::PutText(p, 20, 8, drive->firmwareVersion, '\0');
+  Bytes::Put32(p, 68, Value<std::uint32_t>(mnp, "referenceMinutes", 0));
+  Bytes::Put64(p, 72, Value<std::uint64_t>(mnp, "sectorsRead", 0));
+  Bytes::Put32(p, 80, Value<std::uint32_t>(mnp, "hardReadErrors", 0));
+  Bytes::Put64(p, 88, Value<std::uint64_t>(mnp, "eccRecoveredReadErrors", 0));
+  Bytes::Put64(p, 96, Value<std::uint64_t>(mnp, "sectorsWritten", 0));
+  Bytes::Put32(p, 104, Value<std::uint32_t>(mnp, "hardWriteErrors", 0));
+  Bytes::Put64(p, 112, Value<std::uint64_t>(mnp, "seekCount", 0));
+  Bytes::Put16(p, 150, Value<std::uint16_t>(mnp, "drqTimeOuts", 0));
+  Bytes::Put32(p, 182, Value<std::uint32_t>(mnp, "hotPlugCount", 0));
+  Bytes::Put32(p, 208, Value<std::uint32_t>(mnp, "predictiveFailures", 0));
+  return data;
 }
 
 }  // namespace Sim

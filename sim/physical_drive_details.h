@@ -15,19 +15,31 @@
 //     "phyCount": 2,                   // default 0 (the per-phy tables stay empty)
 //     "minimumFirmware": "QMG6",       // default none
 //     "logicalBlocksPerPhysical": 3,   // the shift of the native block size, default 0
-//     "temperature": {"current": 31, "threshold": 65, "maximum": 40}
+//     "temperature": {"current": 31, "threshold": 65, "maximum": 40},
+//     "mnp": {"referenceMinutes": 6000, "sectorsRead": 1000, ...}
 //   }
+//
+// "mnp" holds the drive's monitoring counters (SENSE MNP STATISTICS,
+// opcode 0xA0): referenceMinutes, sectorsRead, sectorsWritten,
+// hardReadErrors, eccRecoveredReadErrors, hardWriteErrors, seekCount,
+// drqTimeOuts, hotPlugCount, predictiveFailures; every other counter is 0.
 //
 // Every key is optional; a value of the wrong kind keeps the default.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/topology.h"
 
 namespace Sim {
 
+inline constexpr std::uint8_t kOpcodeSenseMnpStatistics = 0xA0;
+
 void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_t>& data);
+// The 512-byte counters of the controller's drive numbered number; null
+// when the controller has no such drive.
+std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number);
 
 }  // namespace Sim

@@ -14,6 +14,7 @@
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
+#include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_identify.h"
 
 namespace Operations {
@@ -173,6 +174,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
   if (identified) {
     PublishInterface(out, buffer);
     PublishPlace(out, identify, owningController);
+    PublishMNPStatistics(drive, identify);
     PublishStatus(out, identify, largeDrives);
     PublishIdentity(out, identify, largeDrives, owningController);
     PublishTemperatures(out, identify, controller);

@@ -201,6 +201,44 @@ TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyMarksTheDriveFailedAndKeepsItsL
   EXPECT_FALSE(unknown->HasAttribute(PD::ATTR_NAME_INTERFACE));
 }
 
+TEST_F(ReadPhysicalDriveInfoTest, StampedDrivesCarryTheirMonitoringCounters) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  nlohmann::json& drives = topology["controllers"][0]["physicalDrives"];
+  drives[0]["details"] = {{"stamped", true},
+                          {"mnp",
+                           {{"referenceMinutes", 125},
+                            {"sectorsRead", 0xFFFFFFFF00000000ull},
+                            {"sectorsWritten", 0xFFFFFFFFFFFFFFFFull},
+                            {"drqTimeOuts", 0xFFFF},
+                            {"hotPlugCount", 3}}}};
+  Load(topology);
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  Handle stamped = m_drives[0][0];
+  ASSERT_TRUE(Read(stamped).IsSuccess());
+  EXPECT_EQ(stamped->GetValueFor(PD::ATTR_NAME_STAMPED), PD::ATTR_VALUE_STAMPED_YES);
+  EXPECT_EQ(stamped->GetValueFor(PD::ATTR_NAME_MNP_SERVICE_HOURS), "2");
+  EXPECT_EQ(stamped->GetValueFor(PD::ATTR_NAME_MNP_SECTORS_READ), "18446744069414584320");
+  EXPECT_FALSE(stamped->HasAttribute(PD::ATTR_NAME_MNP_SECTORS_WRITTEN));
+  EXPECT_FALSE(stamped->HasAttribute(PD::ATTR_NAME_MNP_DRQ_TIME_OUTS));
+  EXPECT_EQ(stamped->GetValueFor(PD::ATTR_NAME_MNP_HOT_PLUG_COUNT), "3");
+  EXPECT_EQ(stamped->GetValueFor(PD::ATTR_NAME_MNP_PREDICTIVE_FAILURES), "0");
+  EXPECT_EQ(counters->Commands(0xA0), 1u);
+
+  // An unstamped drive is not asked.
+  ASSERT_TRUE(Read(m_drives[0][1]).IsSuccess());
+  EXPECT_EQ(counters->Commands(0xA0), 1u);
+  EXPECT_FALSE(m_drives[0][1]->HasAttribute(PD::ATTR_NAME_MNP_SERVICE_HOURS));
+
+  // Refused counters leave none of the earlier read behind.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xA0"}, {"commandStatus", 4}}});
+  Install(topology);
+  ASSERT_TRUE(Read(stamped).IsSuccess());
+  EXPECT_EQ(stamped->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_OK);
+  EXPECT_FALSE(stamped->HasAttribute(PD::ATTR_NAME_MNP_SERVICE_HOURS));
+  EXPECT_FALSE(stamped->HasAttribute(PD::ATTR_NAME_MNP_HOT_PLUG_COUNT));
+}
+
 TEST_F(ReadPhysicalDriveInfoTest, BootTargetAndLargeDrives) {
   nlohmann::json topology = Bundled("single-controller.json");
   topology["controllers"][0]["physicalDrives"][2]["sizeBlocks"] = 7814037168ull;
