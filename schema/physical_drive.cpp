@@ -75,9 +75,8 @@ void PhysicalDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string PhysicalDrive::MakeUniqueId() const {
-  PhysicalDrive& self = const_cast<PhysicalDrive&>(*this);
-  return OwningControllerId(self.GetParent()) + ",PD:" +
-         self.GetValueFor(Names::ATTR_NAME_DEVICE_NUMBER);
+  return OwningControllerId(GetParent()) + ",PD:" +
+         GetValueFor(Names::ATTR_NAME_DEVICE_NUMBER);
 }
 
 Core::OperationReturn PhysicalDrive::Accept(Core::VisitorDevice* visitor) {

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages the build needs and that are
-# not installed yet. Sourced by test.sh and demo.sh.
+# not installed yet (clang for the fuzz targets). Sourced by test.sh, fuzz.sh
+# and demo.sh.
 set -euo pipefail
 
 qmvlk_packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev
-                libbenchmark-dev zlib1g-dev libminizip-dev nlohmann-json3-dev)
+                libbenchmark-dev zlib1g-dev libminizip-dev nlohmann-json3-dev
+                clang libclang-rt-14-dev)
 
 qmvlk_install_missing() {
   local missing=()

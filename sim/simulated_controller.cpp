@@ -12,6 +12,7 @@
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
+#include "sim/scsi_replies.h"
 
 namespace Sim {
 
@@ -262,7 +263,7 @@ void SimulatedController::Inquiry(ScsiExchange& exchange) {
     const std::string& serial = Model().serialNumber;
     const std::size_t length = std::min<std::size_t>(serial.size(), 251);
     reply = {kPeripheralStorageArrayController, kVpdUnitSerialNumber, 0, static_cast<std::uint8_t>(length)};
-    reply.insert(reply.end(), serial.begin(), serial.begin() + static_cast<std::ptrdiff_t>(length));
+    AppendBytes(reply, serial.data(), length);
   } else {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
     return;

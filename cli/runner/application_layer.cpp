@@ -1,14 +1,14 @@
 #include "cli/runner/application_layer.h"
 
-#include "common/debug_log.h"
-#include "core/device_factory.h"
+#include "sal/sal_globals.h"
 #include "sysmod/port/platform_port.h"
 
 namespace VLKSCL_PRIVATE {
 
 ApplicationLayer::~ApplicationLayer() = default;
 
-bool BasicApplicationLayer::Initialize(const std::string&, bool logToConsole, bool, std::string& error) {
+bool BasicApplicationLayer::Initialize(const std::string& applicationName, bool logToConsole, bool offline,
+                                       std::string& error) {
   error.clear();
   if (m_started) return true;
   const std::string loadError = Interface::SysMod::Platform::SimulationLoadError();
@@ -16,25 +16,18 @@ bool BasicApplicationLayer::Initialize(const std::string&, bool logToConsole, bo
     error = "The simulated controllers could not be loaded: " + loadError;
     return false;
   }
-  if (logToConsole && !m_addedConsoleLog) {
-    Common::DebugLog::AddOutputStream(-1, Common::shared_ptr<Common::OutputStream>(new Common::OutputStreamToConsole));
-    m_addedConsoleLog = true;
-  }
-  RescanTopLevelDevices();
+  // The command line never asks to keep the operating system's bus rescans
+  // out of discovery.
+  VLKSAL::Initialize(applicationName, logToConsole, offline, false);
   m_started = true;
   return true;
 }
 
 void BasicApplicationLayer::RescanTopLevelDevices() {
-  Common::shared_ptr<Core::Device> root = Core::DeviceFactory().GetRootDevice();
-  Core::Device::ReenumeratePredicate everything;
-  root->Reenumerate(everything);
+  VLKSAL_PRIVATE::SALGlobals.m_deviceManager.RescanTopLevelDevices();
 }
 
-void BasicApplicationLayer::Shutdown() {
-  if (m_addedConsoleLog) Common::DebugLog::RemoveAllOutputStreams();
-  m_addedConsoleLog = false;
-}
+void BasicApplicationLayer::Shutdown() { VLKSAL::Shutdown(); }
 
 namespace {
 

@@ -3,10 +3,10 @@
 // builds the root device and discovers the controllers), rediscovers the
 // controllers for "rescan", and shuts it down.
 //
-// The application's start-up installs its own object with
-// SetApplicationLayer before the executor starts; until one is installed,
-// BasicApplicationLayer does the least that lets commands see the machine
-// as it is: it builds the root device and re-enumerates the tree below it.
+// Tests may install an object of their own with SetApplicationLayer before
+// the executor starts; until one is installed, BasicApplicationLayer starts
+// the application layer of sal/ (sal/sal_globals.h), whose device manager
+// holds the root device that commands search.
 // Start and shut-down run on the executor thread; an object must not
 // report a start that did not happen.
 
@@ -31,7 +31,7 @@ class ApplicationLayer {
   virtual void Shutdown() = 0;
 };
 
-// Builds the root device through Core::DeviceFactory and re-enumerates it;
+// Runs VLKSAL::Initialize, the device manager's rescan and VLKSAL::Shutdown;
 // refuses to start when the simulated platform named by QMVLK_SIMULATION
 // could not be loaded. "-debuglog" adds the console to the debug log.
 class BasicApplicationLayer : public ApplicationLayer {
@@ -42,7 +42,6 @@ class BasicApplicationLayer : public ApplicationLayer {
 
  private:
   bool m_started = false;
-  bool m_addedConsoleLog = false;
 };
 
 // The installed application layer (a BasicApplicationLayer when none was).

@@ -1,6 +1,7 @@
 // Interface::StorageMod::ArrayController: the controller's name (the value
 // that the allowed-controller-discovery mask lists) and the controller
-// form of the command-cache settings write with its arguments.
+// form of the command-cache settings write with its arguments, and the
+// identification-LED blink write.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_MAINTENANCE_H_
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_ARRAY_CONTROLLER_MAINTENANCE_H_
@@ -20,6 +21,12 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_DEVICE_CACHE_DISABLED)
 QMVLK_NAME_CONSTANT(ATTR_NAME_CLEAR_DEVICE_CACHE)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_CLEAR_DEVICE_CACHE_FALSE)
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_DEVICE_BLINK)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BLINK_INTERVAL)
+QMVLK_NAME_CONSTANT(ATTR_NAME_CONCATENATE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_CONCATENATE_TRUE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_CONCATENATE_FALSE)
 
 }  // namespace ArrayController
 }  // namespace StorageMod

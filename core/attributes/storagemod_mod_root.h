@@ -1,6 +1,6 @@
 // Interface::StorageMod::ModRoot: the storage module's writes on the module
 // root and their arguments (allowed controller discovery, command-cache
-// settings, capability mask; the flags' names are in
+// settings, capability mask, bus-rescan type; the flags' names are in
 // storagemod_global_capability_mask_class.h).
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_MOD_ROOT_H_
@@ -26,6 +26,12 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_DEVICE_CACHE_DEFAULT_DISABLED)
 
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_CAPABILITY_MASK)
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_BUS_RESCAN_TYPE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BUS_RESCAN_TYPE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED)
 
 }  // namespace ModRoot
 }  // namespace StorageMod

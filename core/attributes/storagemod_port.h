@@ -10,6 +10,7 @@ namespace StorageMod {
 namespace Port {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_PORT)
+QMVLK_NAME_CONSTANT(ASSOCIATION_PORT_DEVICE)
 
 }  // namespace Port
 }  // namespace StorageMod

@@ -1,0 +1,18 @@
+// Interface::ConfigMod::Array: configuration writes on an array.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_H_
+#define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace ConfigMod {
+namespace Array {
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_DELETE_ARRAY)
+
+}  // namespace Array
+}  // namespace ConfigMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_H_

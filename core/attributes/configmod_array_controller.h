@@ -1,0 +1,20 @@
+// Interface::ConfigMod::ArrayController: configuration writes on a
+// controller that the application layer performs itself (the encryption
+// logout when it leaves a controller).
+
+#ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
+#define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace ConfigMod {
+namespace ArrayController {
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_ENCRYPTION_LOGOUT)
+
+}  // namespace ArrayController
+}  // namespace ConfigMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_

@@ -1,0 +1,121 @@
+// _SALDeviceManager: the application layer's registry of devices.
+//
+// It holds the application's own copy of the device tree (m_rootDevice),
+// the map from device id (the text of ATTR_NAME_UNIQUE_ID; the module
+// root's is "MR:0") to device that lets front ends find a device again by
+// the id they were given, the map from device id to the id of its master
+// device, and the current master device: the nearest array controller or
+// host bus adapter at or above a device (a device without one, such as the
+// root, is its own master).
+//
+// The re-enumeration routines (before and after operations, the top level,
+// the rescan) and the selection live here too, because they empty and
+// refill the registry; they are in device_reenumeration.cpp and
+// device_selection.cpp.
+//
+// One instance, in the application globals (sal_globals.h). No lock: its
+// callers run one at a time (the command executor's thread).
+
+#ifndef QMVLK_SAL_DEVICE_MANAGER_H_
+#define QMVLK_SAL_DEVICE_MANAGER_H_
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "common/map.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+#include "core/event_source.h"
+
+namespace VLKSAL_PRIVATE {
+
+typedef Common::shared_ptr<Core::Device> DevicePtr;
+
+// Seconds of the monotonic clock (sal_clock.h); empty means "never" (and,
+// in the master-device table, "re-enumerate when next selected").
+typedef std::optional<int64_t> RefreshTime;
+
+// The end of the last top-level re-enumeration.
+extern RefreshTime gLastRescanTime;
+// For each master device id, when it was last re-enumerated.
+extern Common::map<std::string, RefreshTime> gMasterDeviceRefreshTimeTable;
+
+class _SALDeviceManager : public Core::CloneConsumer {
+ public:
+  _SALDeviceManager();
+  ~_SALDeviceManager() override;
+
+  // Start-up: the root from Core::DeviceFactory, copied and refreshed,
+  // registered; the offline capability when offline; the discovery mask
+  // and cache settings; then the top-level re-enumeration.
+  void Initialize(bool discoveryRescanDisabled);
+
+  // Registry.
+  void AddDevice(const std::string& id, const DevicePtr& device);
+  // The device registered under id; empty when id has no entry or its
+  // entry was emptied.
+  DevicePtr GetDevice(const std::string& id);
+  void SetMasterId(const std::string& id, const std::string& masterId);
+  std::string GetMasterId(const std::string& id);
+  // The current master device's id; empty while there is none.
+  std::string GetMasterDeviceId();
+  DevicePtr FindMasterDevice(const DevicePtr& device);
+  // Whether this process may work on device's controller (the current
+  // master device when device is empty); with take, it takes the lock.
+  bool AcquireControllerLock(const DevicePtr& device, bool take);
+  // Flushes the command cache of the master device, else of the root.
+  void FlushCommandCache();
+
+  // Re-enumeration.
+  void SetBusRescanType(bool afterReenumeration);
+  void RefreshTopLevelDevices();
+  void ReenumerateAfterOperation(const DevicePtr& device, const std::string& operationName);
+  void ReenumerateBeforeOperation();
+  void RefreshDevice(const DevicePtr& device);
+
+  // Selection and rescan.
+  bool DeselectDevice(const std::string& id);
+  void ResetMasterDevice();
+  void RescanTopLevelDevices();
+  bool ReenumerateDevice(const std::string& id);
+
+  // Arrays this process created on a controller. Leaving that controller
+  // deletes those of them that the controller, read again, reports without
+  // a logical drive; no other array is ever deleted on its own.
+  void RecordCreatedArray(const std::string& arrayId);
+
+  const DevicePtr& GetRootDevice() const { return m_rootDevice; }
+  const DevicePtr& GetMasterDevice() const { return m_masterDevice; }
+
+  // The members keep the names under which the layer's routines use them.
+  DevicePtr m_rootDevice;
+  Common::map<std::string, DevicePtr> m_devices;
+  Common::map<std::string, std::string> m_masterIds;
+  DevicePtr m_masterDevice;
+  bool m_reenumerateBeforeNextOperation;
+  bool m_discoveryRescanDisabled;
+
+ private:
+  // The shared steps 2-7 of the routines around an operation.
+  void ReenumerateMasterDevice(const char* logFormat);
+  // The top level from its log line on (after any time rule was applied).
+  void ReenumerateTopLevel();
+  // Empties every registry entry but the root's.
+  void EmptyRegistryButRoot();
+  void DeleteEmptyCreatedArrays(const DevicePtr& controller);
+
+  std::set<std::string> m_createdArrays;
+};
+
+// Registers device under its own id in the globals' device manager; the
+// callback of the application layer's re-enumerations.
+void RegisterDeviceCallback(DevicePtr device);
+
+// The text of device's unique-id attribute; empty for an empty device.
+std::string DeviceId(const DevicePtr& device);
+
+}  // namespace VLKSAL_PRIVATE
+
+#endif  // QMVLK_SAL_DEVICE_MANAGER_H_

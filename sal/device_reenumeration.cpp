@@ -1,0 +1,99 @@
+// The device manager's re-enumerations: the top level, the master device
+// around an operation, one device's refresh, and the bus-rescan setting
+// that brackets a top-level re-enumeration.
+
+#include "common/logger.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_mod_root.h"
+#include "sal/device_manager.h"
+#include "sal/reenumerate_predicates.h"
+#include "sal/sal_clock.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace Root = Interface::StorageMod::ModRoot;
+
+namespace {
+
+// Within the window of time since `since` (in whole seconds, inclusive).
+bool Within(const RefreshTime& since, int64_t seconds) {
+  return since.has_value() && MonotonicSeconds() - *since <= seconds;
+}
+
+}  // namespace
+
+void _SALDeviceManager::SetBusRescanType(bool afterReenumeration) {
+  if (!m_rootDevice) return;
+  Common::shared_ptr<Core::DeviceOperation> operation = m_rootDevice->GetOperation(Root::OPERATION_WRITE_BUS_RESCAN_TYPE);
+  if (!operation) return;
+  const char* value = !afterReenumeration        ? Root::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED
+                      : m_discoveryRescanDisabled ? Root::ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED
+                                                  : Root::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED;
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Root::ATTR_NAME_BUS_RESCAN_TYPE, Core::AttributeValue(value))));
+  m_rootDevice->Perform(operation);
+}
+
+void _SALDeviceManager::RefreshTopLevelDevices() {
+  VLKCOMMON::Logger::LogAlways("SAL: Reenumerate top level devices");
+  if (Within(gLastRescanTime, 2)) return;
+  if (!m_discoveryRescanDisabled) SetBusRescanType(false);
+  ReenumerateTopLevel();
+}
+
+void _SALDeviceManager::ReenumerateTopLevel() {
+  if (m_rootDevice) {
+    VLKCOMMON::TopLevelReenumeratePredicateWithCallback predicate(m_rootDevice, &RegisterDeviceCallback);
+    m_rootDevice->Reenumerate(predicate);
+  }
+  SetBusRescanType(true);
+  gLastRescanTime = MonotonicSeconds();
+}
+
+void _SALDeviceManager::ReenumerateAfterOperation(const DevicePtr& device, const std::string& operationName) {
+  m_reenumerateBeforeNextOperation =
+      operationName == "OPERATION_WRITE_ERASE_DRIVE" && device &&
+      device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+  ReenumerateMasterDevice("SAL: Reenumerate Device After operation: %s");
+}
+
+void _SALDeviceManager::ReenumerateBeforeOperation() {
+  if (!m_reenumerateBeforeNextOperation) return;
+  m_reenumerateBeforeNextOperation = false;
+  ReenumerateMasterDevice("SAL: Reenumerate Device Before operation: %s");
+}
+
+void _SALDeviceManager::ReenumerateMasterDevice(const char* logFormat) {
+  // The routines around an operation run on a selection, which always has
+  // a master device; without one there is nothing to re-enumerate.
+  if (!m_masterDevice) return;
+  const std::string masterId = GetMasterDeviceId();
+  for (auto it = m_masterIds.begin(); it != m_masterIds.end(); ++it) {
+    if (it->second != masterId) continue;
+    auto entry = m_devices.find(it->first);
+    if (entry != m_devices.end()) entry->second = DevicePtr();
+  }
+  VLKCOMMON::Logger::LogAlways(logFormat, masterId.c_str());
+  FlushCommandCache();
+  DevicePtr master = m_masterDevice;
+  VLKCOMMON::ReenumeratePredicateWithCallback predicate(&RegisterDeviceCallback);
+  master->Reenumerate(predicate);
+  gMasterDeviceRefreshTimeTable[masterId] = MonotonicSeconds();
+}
+
+void _SALDeviceManager::RefreshDevice(const DevicePtr& device) {
+  if (!device) return;
+  const std::string id = DeviceId(device);
+  VLKCOMMON::Logger::LogAlways("SAL: Refresh Device: %s", id.c_str());
+  if (m_masterDevice && GetMasterDeviceId() == id) {
+    auto entry = gMasterDeviceRefreshTimeTable.find(id);
+    if (entry != gMasterDeviceRefreshTimeTable.end() && Within(entry->second, 2)) return;
+  }
+  FlushCommandCache();
+  Core::Device::ReenumeratePredicate everything;
+  device->Reenumerate(everything);
+}
+
+}  // namespace VLKSAL_PRIVATE

@@ -1,0 +1,64 @@
+// The application layer's entry points (VLKSAL) and its one process-wide
+// state object (VLKSAL_PRIVATE::SALGlobals).
+//
+// The front ends reach the device tree through this layer: Initialize
+// registers the operation sets the application may use, keeps the layer's
+// own copy of the device tree and discovers the controllers and host bus
+// adapters; the globals hold what the front ends share between calls (the
+// selection, the master device, the blink records). Initialize and
+// Shutdown run on the command executor's thread; nothing here is locked.
+
+#ifndef QMVLK_SAL_SAL_GLOBALS_H_
+#define QMVLK_SAL_SAL_GLOBALS_H_
+
+#include <string>
+
+#include "common/vector.h"
+#include "sal/device_manager.h"
+#include "sal/led_manager.h"
+
+namespace VLKSAL_PRIVATE {
+
+class _SALGlobals {
+ public:
+  _SALGlobals();
+
+  bool m_initialized;
+  bool m_offline;
+  bool m_debugLogToConsole;
+  std::string m_applicationName;
+  // "Invalid device ID" or "Selected devices do not have the same master
+  // device" after a refused selection; emptied by the next one.
+  std::string m_lastErrorMessage;
+  // In selection order, without duplicates.
+  Common::vector<std::string> m_selectedDeviceIds;
+  _SALDeviceManager m_deviceManager;
+  _SALLEDManager m_ledManager;
+};
+
+extern _SALGlobals SALGlobals;
+
+// Empties the selection and logs it.
+void ClearDeviceSelection();
+
+}  // namespace VLKSAL_PRIVATE
+
+namespace VLKSAL {
+
+// Runs once per process: the first call's arguments hold. The operation
+// sets by application name ("qmvlkcli": configuration, diagnostic and
+// storage; "qmvlk": configuration and storage; any other: storage), the
+// offline set when offline, then the device manager's start-up.
+void Initialize(const std::string& applicationName, bool debugLogToConsole, bool offline,
+                bool discoveryRescanDisabled);
+// Ends the blinks that last until the application ends, and detaches the
+// debug-log streams when Initialize attached the console.
+void Shutdown();
+std::string GetLastErrorMessage();
+// Selects devices of the current master device; a single id selects as
+// _SALDeviceManager::ReenumerateDevice does.
+bool SelectDevices(const Common::vector<std::string>& ids);
+
+}  // namespace VLKSAL
+
+#endif  // QMVLK_SAL_SAL_GLOBALS_H_

@@ -1,0 +1,381 @@
+// The device manager on a small tree: registry and master devices, the
+// re-enumerations with their time rules and bus-rescan writes, the
+// selection with its master-device changes, the rescan, and the arrays
+// left behind when a controller is left.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_drive_cage.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_mod_root.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/controller_lock.h"
+#include "sal/event_log.h"
+#include "sal/reenumerate_predicates.h"
+#include "sal/sal_globals.h"
+#include "sal/tests/sal_log_capture.h"
+#include "sal/tests/sal_test_tree.h"
+
+namespace {
+
+using Core::DeviceOperation;
+using VLKSAL_PRIVATE::DevicePtr;
+using VLKSAL_PRIVATE::SALGlobals;
+namespace Root = Interface::StorageMod::ModRoot;
+
+const char* const kController = Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+const char* const kHba = Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA;
+const char* const kArray = Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY;
+const char* const kLogicalDrive = Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+const char* const kPhysicalDrive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+const char* const kCage = Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
+const char* const kLogout = Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_ENCRYPTION_LOGOUT;
+const char* const kDeleteArray = Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY;
+
+// One root for the program: the layer knows the root by its id "MR:0".
+DevicePtr TheRoot() {
+  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
+  return root;
+}
+
+// Root
+//   controller a (TN:a): cage (TN:cage) > drive TN:a1; drive TN:a2; array TN:arr > ld TN:ld
+//   controller b (TN:b): drive TN:b1
+//   hba (TN:h)
+class DeviceManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VLKSAL_PRIVATE::SetSecondsClock(&SalTest::TestClock);
+    SalTest::ClockNow() += 100;
+    SalTest::Journal().clear();
+    SalTest::Script().clear();
+    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
+    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
+    SalTest::AddOperation("OPERATION_DISCOVER_TEST", DeviceOperation::KIND_DISCOVER);
+    SalTest::AddOperation(Root::OPERATION_WRITE_BUS_RESCAN_TYPE, DeviceOperation::KIND_WRITE);
+    SalTest::AddOperation(kLogout, DeviceOperation::KIND_WRITE);
+    SalTest::AddOperation(kDeleteArray, DeviceOperation::KIND_WRITE);
+    SalTest::AddOperation("OPERATION_WRITE_ERASE_DRIVE", DeviceOperation::KIND_WRITE);
+
+    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+    SALGlobals.m_selectedDeviceIds.clear();
+    SALGlobals.m_lastErrorMessage.clear();
+    VLKSAL_PRIVATE::gLastRescanTime.reset();
+    VLKSAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
+
+    root = TheRoot();
+    root->RemoveChildren(root);
+    root->Refresh();
+    a = SalTest::Add(root, kController, "a");
+    cage = SalTest::Add(a, kCage, "cage");
+    a1 = SalTest::Add(cage, kPhysicalDrive, "a1");
+    a2 = SalTest::Add(a, kPhysicalDrive, "a2");
+    arr = SalTest::Add(a, kArray, "arr");
+    ld = SalTest::Add(arr, kLogicalDrive, "ld");
+    b = SalTest::Add(root, kController, "b");
+    b1 = SalTest::Add(b, kPhysicalDrive, "b1");
+    h = SalTest::Add(root, kHba, "h");
+    manager().m_rootDevice = root;
+    for (const DevicePtr& d : {root, a, cage, a1, a2, arr, ld, b, b1, h}) {
+      manager().AddDevice(d->GetUniqueId(), d);
+    }
+    log.Take();
+  }
+  void TearDown() override {
+    VLKCOMMON::ReleaseAllControllerLocks();
+    VLKSAL_PRIVATE::SetSecondsClock(nullptr);
+  }
+
+  static VLKSAL_PRIVATE::_SALDeviceManager& manager() { return SALGlobals.m_deviceManager; }
+
+  SalTest::LogCapture log;
+  DevicePtr root, a, cage, a1, a2, arr, ld, b, b1, h;
+};
+
+TEST_F(DeviceManagerTest, MasterIdsAreTheNearestControllerOrAdapter) {
+  struct Case {
+    const char* id;
+    const char* master;
+  } cases[] = {
+      {"MR:0", "MR:0"}, {"TN:a", "TN:a"}, {"TN:cage", "TN:a"}, {"TN:a1", "TN:a"},
+      {"TN:ld", "TN:a"}, {"TN:b1", "TN:b"}, {"TN:h", "TN:h"},   {"TN:none", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.master, manager().GetMasterId(c.id)) << c.id;
+  EXPECT_EQ(a1.get(), manager().GetDevice("TN:a1").get());
+}
+
+TEST_F(DeviceManagerTest, UnknownIdsAndAnEmptyMasterGiveNothing) {
+  // An id known only by its master id gives no device, never its master's.
+  manager().SetMasterId("TN:gone", "TN:a");
+  EXPECT_FALSE(manager().GetDevice("TN:gone"));
+  EXPECT_FALSE(manager().GetDevice("TN:unknown"));
+  EXPECT_EQ("", manager().GetMasterDeviceId());
+  // An emptied entry stays empty.
+  manager().m_devices["TN:a2"] = DevicePtr();
+  EXPECT_FALSE(manager().GetDevice("TN:a2"));
+}
+
+TEST_F(DeviceManagerTest, ControllerLockIsAskedForOrTaken) {
+  const std::string lockFile = VLKCOMMON::GetControllerLockFileName(b);
+  EXPECT_FALSE(manager().AcquireControllerLock(DevicePtr(), true));  // no device, no master
+  EXPECT_TRUE(manager().AcquireControllerLock(b, false));
+  EXPECT_FALSE(std::filesystem::exists(lockFile));
+  EXPECT_TRUE(manager().AcquireControllerLock(b, true));
+  EXPECT_TRUE(std::filesystem::exists(lockFile));
+  EXPECT_TRUE(manager().AcquireControllerLock(b, false));
+}
+
+TEST_F(DeviceManagerTest, TopLevelReenumerationBracketsWithBusRescanAndKeepsThreeSeconds) {
+  const std::string rescan = std::string(Root::OPERATION_WRITE_BUS_RESCAN_TYPE) + "@MR:0 ATTR_NAME_BUS_RESCAN_TYPE=";
+  manager().RefreshTopLevelDevices();
+  EXPECT_EQ(rescan + "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED | " + rescan + "ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED",
+            SalTest::Runs(Root::OPERATION_WRITE_BUS_RESCAN_TYPE));
+  EXPECT_EQ(std::vector<std::string>{"SAL: Reenumerate top level devices"}, log.Take());
+
+  SalTest::Journal().clear();
+  SalTest::ClockNow() += 2;
+  manager().RefreshTopLevelDevices();
+  EXPECT_EQ("", SalTest::Runs(""));
+  EXPECT_EQ(std::vector<std::string>{"SAL: Reenumerate top level devices"}, log.Take());
+
+  manager().m_discoveryRescanDisabled = true;
+  SalTest::ClockNow() += 1;
+  manager().RefreshTopLevelDevices();
+  EXPECT_EQ(rescan + "ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED",
+            SalTest::Runs(Root::OPERATION_WRITE_BUS_RESCAN_TYPE));
+}
+
+TEST_F(DeviceManagerTest, TopLevelReenumerationRegistersWhatTheRootDiscovers) {
+  SalTest::Script()["MR:0"] = {{kController, "c"}};
+  SalTest::Script()["TN:c"] = {{kPhysicalDrive, "c1"}};
+  manager().RefreshTopLevelDevices();
+  DevicePtr c = manager().GetDevice("TN:c");
+  ASSERT_TRUE(c);
+  EXPECT_EQ("TN:c", manager().GetMasterId("TN:c"));
+  // Below the controllers nothing is discovered.
+  EXPECT_FALSE(manager().GetDevice("TN:c1"));
+  EXPECT_EQ(c->ChildrenBegin(), c->ChildrenEnd());
+}
+
+TEST_F(DeviceManagerTest, EraseOfALogicalDriveReenumeratesBeforeTheNextOperation) {
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a2"));
+  log.Take();
+  struct Case {
+    DevicePtr target;
+    const char* operation;
+    bool armed;
+  } cases[] = {
+      {ld, "OPERATION_WRITE_ERASE_DRIVE", true},
+      {a2, "OPERATION_WRITE_ERASE_DRIVE", false},
+      {ld, "OPERATION_WRITE_SOMETHING_ELSE", false},
+  };
+  for (const Case& c : cases) {
+    manager().ReenumerateAfterOperation(c.target, c.operation);
+    EXPECT_EQ(std::vector<std::string>{"SAL: Reenumerate Device After operation: TN:a"}, log.Take());
+    EXPECT_TRUE(manager().GetDevice("TN:a1")) << "registered again";
+    manager().ReenumerateBeforeOperation();
+    manager().ReenumerateBeforeOperation();
+    std::vector<std::string> before;
+    if (c.armed) before.push_back("SAL: Reenumerate Device Before operation: TN:a");
+    EXPECT_EQ(before, log.Take()) << c.target->GetUniqueId() << " " << c.operation;
+  }
+}
+
+TEST_F(DeviceManagerTest, SelectionMovesTheMasterDeviceAndKeepsTenSeconds) {
+  EXPECT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  EXPECT_EQ(a.get(), manager().GetMasterDevice().get());
+  EXPECT_EQ((std::vector<std::string>{"SAL: Device(s) Selected (1): TN:a1", "SAL: Master Device Changed",
+                                      "SAL: Reenumerate Device: TN:a"}),
+            log.Take());
+  EXPECT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  EXPECT_EQ(std::vector<std::string>{"SAL: Device ReSelected"}, log.Take());
+
+  // A offers the encryption logout: leaving it logs out and forces its
+  // re-enumeration when it is next selected.
+  SalTest::ClockNow() += 1;
+  EXPECT_TRUE(manager().ReenumerateDevice("TN:b1"));
+  EXPECT_EQ(std::string(kLogout) + "@TN:a", SalTest::Runs(kLogout));
+  log.Take();
+  EXPECT_TRUE(manager().ReenumerateDevice("TN:a2"));
+  EXPECT_EQ((std::vector<std::string>{"SAL: Device(s) Selected (1): TN:a2", "SAL: Master Device Changed",
+                                      "SAL: Reenumerate Device: TN:a"}),
+            log.Take());
+}
+
+TEST_F(DeviceManagerTest, WithoutLogoutALeftControllerIsNotReenumeratedWithinTenSeconds) {
+  a->SetAttribute(Core::Attribute(SalTest::ATTR_NAME_TEST_REFUSE, kLogout));
+  a->Refresh();
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:b1"));
+  SalTest::ClockNow() += 9;
+  log.Take();
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  EXPECT_EQ((std::vector<std::string>{"SAL: Device(s) Selected (1): TN:a1", "SAL: Master Device Changed"}), log.Take());
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:b1"));
+  SalTest::ClockNow() += 10;
+  log.Take();
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  EXPECT_EQ("SAL: Reenumerate Device: TN:a", log.Take().back());
+}
+
+TEST_F(DeviceManagerTest, SelectionOfSeveralDevicesStaysWithTheMasterDevice) {
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  log.Take();
+  struct Case {
+    std::vector<std::string> ids;
+    bool ok;
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {{"TN:a1", "TN:a2"}, true, "SAL: Device(s) Selected (2): TN:a1, TN:a2", ""},
+      {{"TN:a2", "TN:a1", "TN:a2"}, true, "SAL: Device ReSelected", ""},
+      {{"TN:a1", "TN:b1"}, false, nullptr, "Selected devices do not have the same master device"},
+      {{"TN:a1", "TN:unknown"}, false, nullptr, "Invalid device ID"},
+      {{}, false, nullptr, "Invalid device ID"},
+  };
+  for (const Case& c : cases) {
+    Common::vector<std::string> ids;
+    for (const std::string& id : c.ids) ids.push_back(id);
+    EXPECT_EQ(c.ok, VLKSAL::SelectDevices(ids)) << c.error;
+    EXPECT_EQ(c.line ? std::vector<std::string>{c.line} : std::vector<std::string>(), log.Take());
+    EXPECT_EQ(c.error, VLKSAL::GetLastErrorMessage());
+    // A refused selection keeps the one before.
+    ASSERT_EQ(2u, SALGlobals.m_selectedDeviceIds.size());
+    EXPECT_EQ("TN:a1", SALGlobals.m_selectedDeviceIds[0]);
+  }
+  EXPECT_TRUE(manager().DeselectDevice("TN:a1"));
+  EXPECT_FALSE(manager().DeselectDevice("TN:a1"));
+  EXPECT_TRUE(log.Take().empty());
+}
+
+TEST_F(DeviceManagerTest, ADeviceNoLongerValidIsForgotten) {
+  manager().m_devices["TN:a2"] = DevicePtr();
+  a->RemoveChild(a2);  // gone from the controller, and not published again
+  EXPECT_FALSE(manager().ReenumerateDevice("TN:a2"));
+  EXPECT_FALSE(manager().ReenumerateDevice("TN:never"));
+  // Removed while still registered: the registry forgets it.
+  b->RemoveChild(b1);
+  static_cast<SalTest::Node*>(b1.get())->MarkDeleted();
+  EXPECT_FALSE(manager().ReenumerateDevice("TN:b1"));
+  EXPECT_EQ("", manager().GetMasterId("TN:b1"));
+}
+
+TEST_F(DeviceManagerTest, RescanResetsTheMasterDeviceAndKeepsThreeSeconds) {
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  ASSERT_TRUE(manager().AcquireControllerLock(a, true));
+  manager().RefreshTopLevelDevices();  // the last top-level re-enumeration: now
+  SalTest::Journal().clear();
+  log.Take();
+  manager().RescanTopLevelDevices();
+  EXPECT_EQ(root.get(), manager().GetMasterDevice().get());
+  EXPECT_TRUE(SALGlobals.m_selectedDeviceIds.empty());
+  EXPECT_FALSE(VLKCOMMON::HoldsControllerLock(a));
+  EXPECT_EQ(std::string(kLogout) + "@TN:a", SalTest::Runs(""));
+  EXPECT_EQ((std::vector<std::string>{"SAL: Device Selection Cleared", "SAL: Master Device Changed"}), log.Take());
+  EXPECT_FALSE(manager().GetDevice("TN:a1"));
+  EXPECT_TRUE(manager().GetDevice("MR:0"));
+
+  SalTest::ClockNow() += 3;
+  manager().RescanTopLevelDevices();
+  EXPECT_EQ((std::vector<std::string>{"SAL: Device Selection Cleared", "SAL: Master Device Changed",
+                                      "SAL: Reenumerate top level devices"}),
+            log.Take());
+  EXPECT_TRUE(manager().GetDevice("TN:a"));
+}
+
+TEST_F(DeviceManagerTest, LeavingAControllerDeletesOnlyEmptyArraysCreatedHere) {
+  // mine: created here, empty. foreign: empty but not created here.
+  // refilled: created here, empty in memory, but the controller now
+  // reports a logical drive on it.
+  DevicePtr mine = SalTest::Add(a, kArray, "mine");
+  DevicePtr foreign = SalTest::Add(a, kArray, "foreign");
+  DevicePtr refilled = SalTest::Add(a, kArray, "refilled");
+  manager().RecordCreatedArray("TN:mine");
+  manager().RecordCreatedArray("TN:refilled");
+  manager().RecordCreatedArray("TN:arr");  // has its logical drive
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  SalTest::Script()["TN:refilled"] = {{kLogicalDrive, "late"}};
+  SalTest::Journal().clear();
+  manager().ResetMasterDevice();
+  EXPECT_EQ(std::string(kDeleteArray) + "@TN:mine", SalTest::Runs(kDeleteArray));
+
+  // Leaving a controller from which nothing was created deletes nothing.
+  // (The reset emptied the registry: the top level registers b again.)
+  manager().RefreshTopLevelDevices();
+  ASSERT_TRUE(manager().ReenumerateDevice("TN:b1"));
+  SalTest::Journal().clear();
+  manager().ResetMasterDevice();
+  EXPECT_EQ("", SalTest::Runs(kDeleteArray));
+}
+
+TEST_F(DeviceManagerTest, FirstResetEmptiesTheRegistryButTheRoot) {
+  manager().ResetMasterDevice();
+  EXPECT_EQ("", SalTest::Runs(""));
+  EXPECT_EQ(root.get(), manager().GetMasterDevice().get());
+  EXPECT_EQ(root.get(), manager().GetDevice("MR:0").get());
+  EXPECT_FALSE(manager().GetDevice("TN:a"));
+  EXPECT_EQ("TN:a", manager().GetMasterId("TN:a1"));
+}
+
+TEST(ReenumeratePredicatesTest, TopLevelSkipsDiscoveryOnlyBelowTheRoot) {
+  DevicePtr root = TheRoot();
+  DevicePtr controller(new SalTest::Node(kController, "p"));
+  DevicePtr failed(new SalTest::Node("ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER", "f"));
+  DevicePtr hba(new SalTest::Node(kHba, "q"));
+  DevicePtr array(new SalTest::Node(kArray, "r"));
+  struct Case {
+    DevicePtr start;
+    DevicePtr device;
+    bool discover;
+  } cases[] = {
+      {root, controller, false}, {root, hba, false}, {root, failed, true}, {root, array, true},
+      {root, root, true},        {root, DevicePtr(), false}, {controller, controller, true},
+      {controller, hba, true},   {DevicePtr(), controller, true},
+  };
+  for (const Case& c : cases) {
+    VLKCOMMON::TopLevelReenumeratePredicate topLevel(c.start);
+    EXPECT_EQ(c.discover, topLevel.ShouldDiscover(c.device, "OPERATION_DISCOVER_TEST"))
+        << (c.start ? c.start->GetValueFor("ATTR_NAME_TYPE") : "none") << " / "
+        << (c.device ? c.device->GetValueFor("ATTR_NAME_TYPE") : "none");
+    EXPECT_FALSE(topLevel.ShouldAssociate(c.device, "OPERATION_ASSOCIATION_TEST"));
+    EXPECT_TRUE(topLevel.ShouldDeferWriteOperations());
+  }
+  Interface::StorageMod::DefaultReenumeratePredicate fromRoot(root);
+  EXPECT_TRUE(fromRoot.ShouldAssociate(controller, "OPERATION_ASSOCIATION_TEST"));
+  EXPECT_FALSE(fromRoot.ShouldDeferWriteOperations());
+}
+
+std::vector<std::string>& Called() {
+  static std::vector<std::string> called;
+  return called;
+}
+void Record(DevicePtr device) { Called().push_back(device ? device->GetUniqueId() : "null"); }
+
+TEST(ReenumeratePredicatesTest, CallbacksSeeOnlyTheNotifyingWalks) {
+  DevicePtr device(new SalTest::Node(kController, "p"));
+  VLKCOMMON::TopLevelReenumeratePredicateWithCallback topLevel(TheRoot(), &Record);
+  VLKCOMMON::ReenumeratePredicateWithCallback full(&Record);
+  VLKCOMMON::ReenumeratePredicateWithCallback none(nullptr);
+  for (Core::Device::ReenumeratePredicate* p :
+       std::vector<Core::Device::ReenumeratePredicate*>{&topLevel, &full, &none}) {
+    Called().clear();
+    EXPECT_TRUE(p->ShouldDescend(device, false));
+    EXPECT_TRUE(Called().empty());
+    EXPECT_TRUE(p->ShouldDescend(device, true));
+    EXPECT_TRUE(p->ShouldDeferWriteOperations());
+    EXPECT_EQ(p == &none ? std::vector<std::string>() : std::vector<std::string>{"TN:p"}, Called());
+  }
+  EXPECT_TRUE(full.ShouldAssociate(device, "OPERATION_ASSOCIATION_TEST"));
+  EXPECT_TRUE(full.ShouldDiscover(device, "OPERATION_DISCOVER_TEST"));
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The command line's start-up of the application layer on a bundled
+// topology: the operation sets of "qmvlkcli", the layer's own copy of the
+// root, the discovery mask and cache settings, the top-level
+// re-enumeration, the rescan with its time rule, the application
+// information and the shutdown. The layer starts once per process, so the
+// steps run in order in one test.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/read_cache.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_models.h"
+#include "core/device_factory.h"
+#include "core/global_capability_mask.h"
+#include "core/mod_root.h"
+#include "operations/registration/operation_creators.h"
+#include "sal/application_info.h"
+#include "sal/sal_globals.h"
+#include "sal/tests/sal_log_capture.h"
+#include "sim/tests/port_fixture.h"
+#include "sysmod/controller_discovery_mask.h"
+
+namespace {
+
+using VLKSAL_PRIVATE::DevicePtr;
+using VLKSAL_PRIVATE::SALGlobals;
+namespace AC = Interface::StorageMod::ArrayController;
+
+class StartUpTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(BundledTopology("two-controllers.json"), error)) << error;
+    VLKSAL_PRIVATE::SetSecondsClock(&SalTest::TestClock);
+  }
+  void TearDown() override {
+    VLKSAL_PRIVATE::SetSecondsClock(nullptr);
+    Interface::CommandMod::SetCommandCacheEnabled(false);
+  }
+
+  static std::vector<std::string> Operations(const char* type) {
+    std::vector<std::string> names;
+    Core::OperationRegistry::OperationList* list = Operations::FindDeviceTypeOperations(type);
+    for (auto it = list->begin(); it != list->end(); ++it) names.push_back((*it)->name());
+    return names;
+  }
+  static bool Has(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names) {
+      if (n == name) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(StartUpTest, CommandLineStartUpRescanAndShutdown) {
+  SalTest::LogCapture log;
+  EXPECT_FALSE(Interface::CommandMod::IsCommandCacheEnabled());
+  VLKSAL::Initialize("qmvlkcli", false, false, false);
+
+  // The sets of "qmvlkcli", not offline.
+  const std::vector<std::string> rootOps = Operations("ATTR_VALUE_TYPE_MOD_ROOT");
+  EXPECT_TRUE(Has(rootOps, "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY"));
+  EXPECT_TRUE(Has(rootOps, "OPERATION_WRITE_CACHE_SETTINGS"));
+  EXPECT_FALSE(Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport);
+
+  // The layer's own copy of the root, registered as its own master.
+  VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
+  DevicePtr root = manager.GetRootDevice();
+  ASSERT_TRUE(root);
+  EXPECT_NE(Core::DeviceFactory().GetRootDevice().get(), root.get());
+  EXPECT_EQ(root.get(), manager.GetDevice("MR:0").get());
+  EXPECT_EQ("MR:0", manager.GetMasterId("MR:0"));
+
+  // The discovery mask and the caches.
+  EXPECT_TRUE(IsControllerDiscoveryAllowed(AC::ATTR_VALUE_CONTROLLER_NAME_C400I));
+  EXPECT_FALSE(IsControllerDiscoveryAllowed("ATTR_VALUE_CONTROLLER_NAME_OF_NO_MODEL"));
+  EXPECT_TRUE(Interface::CommandMod::IsCommandCacheEnabled());
+  EXPECT_TRUE(Interface::CommandMod::IsDeviceCacheDefaultEnabled());
+
+  EXPECT_EQ((std::vector<std::string>{"SAL: Register Operations", "SAL: Register supported controllers",
+                                      "SAL: Reenumerate top level devices"}),
+            log.Take());
+
+  // Every controller the top level found is registered as its own master,
+  // with nothing below it yet.
+  for (auto it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
+    const std::string id = (*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    EXPECT_EQ(it->get(), manager.GetDevice(id).get()) << id;
+    EXPECT_EQ(id, manager.GetMasterId(id));
+  }
+
+  // A second start changes nothing.
+  VLKSAL::Initialize("qmvlk", true, true, true);
+  EXPECT_EQ("qmvlkcli", SALGlobals.m_applicationName);
+  EXPECT_FALSE(SALGlobals.m_offline);
+  EXPECT_FALSE(manager.m_discoveryRescanDisabled);
+  EXPECT_TRUE(log.Take().empty());
+
+  // "rescan" within three seconds gives up the master device only.
+  SalTest::ClockNow() += 2;
+  manager.RescanTopLevelDevices();
+  EXPECT_EQ(root.get(), manager.GetMasterDevice().get());
+  EXPECT_EQ((std::vector<std::string>{"SAL: Device Selection Cleared", "SAL: Master Device Changed"}), log.Take());
+  SalTest::ClockNow() += 1;
+  manager.RescanTopLevelDevices();
+  EXPECT_EQ("SAL: Reenumerate top level devices", log.Take().back());
+
+  const VLKSAL::ApplicationInfo info = VLKSAL::GetApplicationInfo();
+  ASSERT_EQ(15u, info.size());
+  EXPECT_EQ(std::make_pair(std::string("OperationMode"), std::string("Online")), info[2]);
+  EXPECT_EQ(std::make_pair(std::string("Version"), std::string("2.40.13.0")), info[3]);
+  EXPECT_EQ(std::make_pair(std::string("NIMBAPIVersion"), Schema::ModRoot::VersionText()), info[4]);
+  EXPECT_EQ(std::make_pair(std::string("SanitizeSupport"), std::string("YES")), info[14]);
+
+  VLKSAL::Shutdown();
+  EXPECT_TRUE(log.Take().empty());
+}
+
+}  // namespace
