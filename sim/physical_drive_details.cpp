@@ -28,6 +28,15 @@ constexpr std::size_t kTemperatureThreshold = 1793;     // u8
 constexpr std::size_t kMaximumTemperature = 1794;       // u8
 constexpr std::size_t kLogicalBlocksPerPhysical = 1795; // u8
 constexpr std::size_t kDeviceTypeOffset = 120;          // u8
+constexpr std::size_t kPowerOnHours = 1858;             // u16
+constexpr std::size_t kPercentEnduranceUsed = 1860;     // u16, hundredths of a percent
+constexpr std::size_t kEncryptionFlags = 1867;          // u8
+constexpr std::size_t kEncryptionKeyName = 1868;        // 64 characters
+constexpr std::size_t kEncryptionKeyNameWidth = 64;
+constexpr std::size_t kMiscDriveFlags = 1932;           // u32, 0x02 encrypted
+constexpr std::uint16_t kExtraFlagWearSupported = 0x0400;
+constexpr std::uint16_t kExtraFlagWearOutTripped = 0x0200;
+constexpr std::uint32_t kMiscEncrypted = 0x02;
 
 constexpr std::uint8_t kDeviceTypeSata = 1;
 constexpr std::uint8_t kPredictsFailure = 0x07;
@@ -72,6 +81,20 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   if (Flag(details, "predictiveFailure")) Bytes::Put8(p, kMoreDeviceFlags, kPredictsFailure);
   if (Flag(details, "erasing")) {
     Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
+  }
+  const nlohmann::json& wear = Object(details, "wear");
+  if (!wear.empty()) {
+    std::uint16_t extra = static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagWearSupported);
+    if (Flag(wear, "tripped")) extra |= kExtraFlagWearOutTripped;
+    Bytes::Put16(p, kExtraDeviceFlags, extra);
+    Bytes::Put16(p, kPowerOnHours, Value<std::uint16_t>(wear, "powerOnHours", 0));
+    Bytes::Put16(p, kPercentEnduranceUsed, Value<std::uint16_t>(wear, "enduranceUsed", 0));
+  }
+  const nlohmann::json& encryption = Object(details, "encryption");
+  if (!encryption.empty()) {
+    if (Flag(encryption, "encrypted")) Bytes::Put32(p, kMiscDriveFlags, kMiscEncrypted);
+    Bytes::Put8(p, kEncryptionFlags, Value<std::uint8_t>(encryption, "flags", 0));
+    Bytes::PutText(p, kEncryptionKeyName, kEncryptionKeyNameWidth, Text(encryption, "keyName", ""), '\0');
   }
   Bytes::Put8(p, kZrmSupport, Value<std::uint8_t>(details, "externalArraySupport", 0));
   if (deviceType == kDeviceTypeSata) {

@@ -16,13 +16,17 @@
 //     "minimumFirmware": "QMG6",       // default none
 //     "logicalBlocksPerPhysical": 3,   // the shift of the native block size, default 0
 //     "temperature": {"current": 31, "threshold": 65, "maximum": 40},
-//     "mnp": {"referenceMinutes": 6000, "sectorsRead": 1000, ...}
+//     "mnp": {"referenceMinutes": 6000, "sectorsRead": 1000, ...},
+//     "wear": {"powerOnHours": 1000, "enduranceUsed": 5000, "tripped": false},
+//     "encryption": {"encrypted": true, "flags": 0x24, "keyName": "K1"}
 //   }
 //
 // "mnp" holds the drive's monitoring counters (SENSE MNP STATISTICS,
 // opcode 0xA0): referenceMinutes, sectorsRead, sectorsWritten,
 // hardReadErrors, eccRecoveredReadErrors, hardWriteErrors, seekCount,
 // drqTimeOuts, hotPlugCount, predictiveFailures; every other counter is 0.
+// "wear" marks the drive as reporting SSD wear (endurance used in hundredths
+// of a percent); "encryption" gives its encryption state.
 //
 // Every key is optional; a value of the wrong kind keeps the default.
 #pragma once

@@ -15,6 +15,7 @@
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
 #include "operations/info/physical_drive_mnp_statistics.h"
+#include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
 
 namespace Operations {
@@ -173,6 +174,12 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
 
   if (identified) {
     PublishInterface(out, buffer);
+    const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
+    if (ControllerFlag(controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED) &&
+        (interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD)) {
+      PhysicalDriveWear::PublishSsdWear(out, identify);
+    }
+    if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
     PublishPlace(out, identify, owningController);
     PublishMNPStatistics(drive, identify);
     PublishStatus(out, identify, largeDrives);

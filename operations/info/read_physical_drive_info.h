@@ -5,7 +5,8 @@
 //
 // The visit, in order: the progress, temperature and boot-target
 // attributes of the previous run are removed; the drive is identified; on
-// success the interface and recording technology, the port, box and bay,
+// success the interface and recording technology, the SSD wear (with the
+// controller's gauge) and encryption state (with encryption enabled), the port, box and bay,
 // the status, the sizes, nominal capacity, location hint, identity,
 // firmware rule, speeds and NCQ state, the temperatures and the
 // rapid-parity-initialisation capability are published; the boot target

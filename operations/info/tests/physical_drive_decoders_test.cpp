@@ -19,6 +19,7 @@
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
 #include "operations/info/physical_drive_identify.h"
+#include "operations/info/physical_drive_wear_encryption.h"
 #include "schema/array_controller.h"
 #include "schema/physical_drive.h"
 
@@ -252,6 +253,84 @@ TEST(PhysicalDriveDecoders, LocationHint) {
     drive.SetAttribute(Core::Attribute(PD::ATTR_NAME_BOX, c.box));
     if (c.bay != nullptr) drive.SetAttribute(Core::Attribute(PD::ATTR_NAME_BAY, c.bay));
     EXPECT_STREQ(Operations::GetLocationHint(controller, drive), c.hint);
+  }
+}
+
+TEST(PhysicalDriveDecoders, SsdWear) {
+  struct Case {
+    std::uint16_t raw;
+    std::uint16_t hours;
+    std::uint16_t extra;
+    const char* utilization;
+    const char* days;  // nullptr: none
+    const char* warning56;
+    const char* utilizationWarning;
+    const char* logFull;
+  };
+  const char* kNone = PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE;
+  const Case cases[] = {
+      {0x8000, 1000, 0x0400, "0.000000", nullptr, nullptr, nullptr, PD::ATTR_VALUE_EXINFO_LOG_FULL_TRUE},
+      {5000, 1000, 0x0400, "50.000000", "41", PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE, kNone,
+       PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+      {1234, 10000, 0x0400, "12.340000", "2959", PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_FALSE, kNone,
+       PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+      // Past the rated endurance: fully used, never a negative life.
+      {12000, 1000, 0x0400, "100.000000", "0", PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
+       PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT, PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+      {9600, 1000, 0x0400, "96.000000", "1", PD::ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
+       PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT, PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+      {5000, 1000, 0x0600, "50.000000", nullptr, nullptr, nullptr, PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE},  // tripped
+      {5000, 0, 0x0400, "50.000000", nullptr, nullptr, nullptr, PD::ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.raw) + "/" + std::to_string(c.hours) + "/" + std::to_string(c.extra));
+    Schema::PhysicalDrive drive("", 0, Schema::PhysicalDrive::kKindData);
+    Operations::ControllerInfo::AttributeWriter out(drive);
+    const Block block = Block()
+                            .U16(Operations::PhysicalDriveWear::kPercentEnduranceUsed, c.raw)
+                            .U16(Operations::PhysicalDriveWear::kPowerOnHours, c.hours)
+                            .U16(Id::kExtraDeviceFlags, c.extra);
+    Operations::PhysicalDriveWear::PublishSsdWear(out, block.Bytes());
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_SUPPORTED), PD::ATTR_VALUE_EXINFO_SUPPORTED_TRUE);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION), c.utilization);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT), c.days ? c.days : "");
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_HAS_56DAY_WARNING), c.warning56 ? c.warning56 : "");
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING),
+              c.utilizationWarning ? c.utilizationWarning : "");
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_LOG_FULL), c.logFull);
+  }
+  // Without the gauge's data nothing but the flag.
+  Schema::PhysicalDrive drive("", 0, Schema::PhysicalDrive::kKindData);
+  Operations::ControllerInfo::AttributeWriter out(drive);
+  Operations::PhysicalDriveWear::PublishSsdWear(out, Block().U16(Operations::PhysicalDriveWear::kPowerOnHours, 5).Bytes());
+  EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_EXINFO_SUPPORTED), PD::ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
+  EXPECT_FALSE(drive.HasAttribute(PD::ATTR_NAME_EXINFO_POWER_ON_HOURS));
+}
+
+TEST(PhysicalDriveDecoders, Encryption) {
+  namespace W = Operations::PhysicalDriveWear;
+  struct Case {
+    std::uint32_t misc;
+    bool encrypted;
+  };
+  for (const Case& c : {Case{0, false}, Case{0x02, true}}) {
+    SCOPED_TRACE(c.encrypted);
+    Schema::PhysicalDrive drive("", 0, Schema::PhysicalDrive::kKindData);
+    drive.SetAttribute(Core::Attribute(PD::ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND, PD::ATTR_VALUE_ENCRYPTION_KEK_NOT_FOUND_TRUE));
+    Operations::ControllerInfo::AttributeWriter out(drive);
+    const Block block =
+        Block().U8(W::kEncryptionFlags, 0x24).U32(W::kMiscDriveFlags, c.misc).Text(W::kEncryptionKeyName, " key\x1b" "1 ").U16(
+            W::kDriveEncryptionFlags, 0x0010);
+    W::PublishEncryption(out, block.Bytes());
+    EXPECT_FALSE(drive.HasAttribute(PD::ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND));  // of an earlier read
+    EXPECT_EQ(drive.HasAttribute(PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY), c.encrypted);
+    EXPECT_EQ(drive.HasAttribute(PD::ATTR_NAME_ENCRYPTION_UNABLE_TO_DECRYPT_KEK), c.encrypted);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE),
+              c.encrypted ? PD::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE : PD::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME), c.encrypted ? "key?1" : "");
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE), PD::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP),
+              PD::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE);
   }
 }
 

@@ -239,6 +239,37 @@ TEST_F(ReadPhysicalDriveInfoTest, StampedDrivesCarryTheirMonitoringCounters) {
   EXPECT_FALSE(stamped->HasAttribute(PD::ATTR_NAME_MNP_HOT_PLUG_COUNT));
 }
 
+TEST_F(ReadPhysicalDriveInfoTest, SsdWearAndEncryptionFollowTheControllersFeatures) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  nlohmann::json& drive = topology["controllers"][0]["physicalDrives"][0];
+  drive["interface"] = "SAS SSD";
+  drive["details"] = {{"wear", {{"powerOnHours", 1000}, {"enduranceUsed", 5000}}},
+                      {"encryption", {{"encrypted", true}, {"flags", 0x04}, {"keyName", "Key-7"}}}};
+  Load(topology);
+  Handle controller = *m_root->ChildrenBegin();
+  Handle ssd = m_drives[0][0];
+  ASSERT_TRUE(Read(ssd).IsSuccess());
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_INTERFACE), PD::ATTR_VALUE_INTERFACE_SAS_SSD);
+  EXPECT_FALSE(ssd->HasAttribute(PD::ATTR_NAME_EXINFO_SUPPORTED));
+  EXPECT_FALSE(ssd->HasAttribute(PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE));
+
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_GASGAUGE_SUPPORTED, AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE));
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE));
+  ASSERT_TRUE(Read(ssd).IsSuccess());
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_UTILIZATION), "50.000000");
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT), "41");
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_EXINFO_POWER_ON_HOURS), "1000");
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE), PD::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE);
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY),
+            PD::ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY_TRUE);
+  EXPECT_EQ(ssd->GetValueFor(PD::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME), "Key-7");
+  // A rotating drive has no wear gauge.
+  ASSERT_TRUE(Read(m_drives[0][1]).IsSuccess());
+  EXPECT_FALSE(m_drives[0][1]->HasAttribute(PD::ATTR_NAME_EXINFO_SUPPORTED));
+  EXPECT_EQ(m_drives[0][1]->GetValueFor(PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE),
+            PD::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE);
+}
+
 TEST_F(ReadPhysicalDriveInfoTest, BootTargetAndLargeDrives) {
   nlohmann::json topology = Bundled("single-controller.json");
   topology["controllers"][0]["physicalDrives"][2]["sizeBlocks"] = 7814037168ull;
