@@ -12,12 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "command/structures/physical_drive_status.h"
 #include "operations/info/structure_bytes.h"
 
 namespace Operations::PhysicalDriveIdentify {
 
-// Byte offsets of the identify fields read here.
-inline constexpr std::size_t kLogicalBlockSize = 2;          // u16
+// Byte offsets of the identify fields read here; those the layout names
+// are taken from it.
+inline constexpr std::size_t kLogicalBlockSize = offsetof(PHYSICAL_DRIVE_STATUS, wLogicalBlockSize);
 inline constexpr std::size_t kTotalBlocks = 4;               // u32
 inline constexpr std::size_t kReservedBlocks = 8;            // u32
 inline constexpr std::size_t kDriveModel = 12;               // 40 characters
@@ -27,28 +29,28 @@ inline constexpr std::size_t kSerialNumberWidth = 40;
 inline constexpr std::size_t kFirmwareRevision = 92;         // 8 characters
 inline constexpr std::size_t kFirmwareRevisionWidth = 8;
 inline constexpr std::size_t kStamped = 101;                 // u8
-inline constexpr std::size_t kLastFailureReason = 102;       // u8
+inline constexpr std::size_t kLastFailureReason = offsetof(PHYSICAL_DRIVE_STATUS, bLastFailureReason);
 inline constexpr std::size_t kDeviceFlags = 103;             // u8
 inline constexpr std::size_t kMoreDeviceFlags = 104;         // u8
 inline constexpr std::size_t kEvenMoreDeviceFlags = 107;     // u8
-inline constexpr std::size_t kPhysicalPort = 112;            // 2 characters
+inline constexpr std::size_t kPhysicalPort = offsetof(PHYSICAL_DRIVE_STATUS, sPhysicalPort);
 inline constexpr std::size_t kPhysicalPortWidth = 2;
-inline constexpr std::size_t kPhysicalBox = 114;             // u8
-inline constexpr std::size_t kPhysicalBay = 115;             // u8
-inline constexpr std::size_t kRpm = 116;                     // u32
-inline constexpr std::size_t kDeviceType = 120;              // u8
+inline constexpr std::size_t kPhysicalBox = offsetof(PHYSICAL_DRIVE_STATUS, bPhysicalBox);
+inline constexpr std::size_t kPhysicalBay = offsetof(PHYSICAL_DRIVE_STATUS, bPhysicalBay);
+inline constexpr std::size_t kRpm = offsetof(PHYSICAL_DRIVE_STATUS, dwRPM);
+inline constexpr std::size_t kDeviceType = offsetof(PHYSICAL_DRIVE_STATUS, bDeviceType);
 inline constexpr std::size_t kBigTotalBlockCount = 122;      // u64
 inline constexpr std::size_t kWorldWideId = 142;             // 8 of 20 bytes used
 inline constexpr std::size_t kWorldWideIdUsed = 8;
-inline constexpr std::size_t kPhyCount = 194;                // u16
-inline constexpr std::size_t kZrmSupport = 1221;             // u8
-inline constexpr std::size_t kExtraDeviceFlags = 1222;       // u16
+inline constexpr std::size_t kPhyCount = offsetof(PHYSICAL_DRIVE_STATUS, wPHYCount);
+inline constexpr std::size_t kZrmSupport = offsetof(PHYSICAL_DRIVE_STATUS, bZRMSupport);
+inline constexpr std::size_t kExtraDeviceFlags = offsetof(PHYSICAL_DRIVE_STATUS, wExtraDeviceFlags);
 inline constexpr std::size_t kMinimumGoodFirmware = 1764;    // 8 characters
 inline constexpr std::size_t kCurrentTemperature = 1792;     // u8, degrees Celsius
 inline constexpr std::size_t kTemperatureThreshold = 1793;   // u8
 inline constexpr std::size_t kMaximumTemperature = 1794;     // u8
 inline constexpr std::size_t kLogicalBlocksPerPhysical = 1795;  // u8, a shift count
-inline constexpr std::size_t kLongConnectorName = 1951;      // 64 characters
+inline constexpr std::size_t kLongConnectorName = offsetof(PHYSICAL_DRIVE_STATUS, bLongConnectorName);
 inline constexpr std::size_t kLongConnectorNameWidth = 64;
 
 // Bits of the extra device flags.
