@@ -99,7 +99,7 @@ class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
 
 TEST_F(ReadPhysicalDriveInfoTest, EveryBundledDriveCarriesItsInformation) {
   for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json", "hba-and-aacraid.json",
-                           "large-8x128.json"}) {
+                           "hba-mode.json", "large-8x128.json"}) {
     SCOPED_TRACE(name);
     Load(Bundled(name));
     for (std::size_t c = 0; c < m_drives.size(); ++c) {
