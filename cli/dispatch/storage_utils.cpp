@@ -10,6 +10,7 @@
 #include "cli/targets/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 
 namespace {

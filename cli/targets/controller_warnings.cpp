@@ -9,6 +9,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/device_finder.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/device_association.h"

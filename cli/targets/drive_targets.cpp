@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
