@@ -106,3 +106,14 @@ PhysicalDrive4KN::PhysicalDrive4KN(const std::string& address,
 PhysicalDrive4KN::~PhysicalDrive4KN() = default;
 
 }  // namespace Schema
+
+namespace Schema {
+
+bool IsPhysicalDrive(const Core::Device& device) {
+  const std::string type =
+      device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  return type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+         type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
+}
+
+}  // namespace Schema

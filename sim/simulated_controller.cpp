@@ -51,6 +51,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
+      {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
       {kOpcodeSenseExpansionAbility, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseControllerParameters, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseSubsystemInformation, false, &SimulatedController::SenseControllerInformation},
@@ -151,6 +152,10 @@ void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiEx
 
 void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildLogicalDriveStatus(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildMirrorDrivePairs(Model(), command.driveNumber), exchange);
 }
 
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
