@@ -54,6 +54,7 @@ constexpr std::size_t kYetMoreControllerFlags = 184;
 constexpr std::size_t kRaid01StripeLimit = 228;
 constexpr std::size_t kRaid45StripeLimit = 230;
 constexpr std::size_t kRaid6StripeLimit = 232;
+constexpr std::size_t kPowerUpNvramFlags = 237;
 constexpr std::size_t kEvenMoreControllerFlags = 268;
 constexpr std::size_t kOptionRomRevision = 276;  // 4 characters
 constexpr std::size_t kOptionRomBuild = 280;
@@ -168,6 +169,7 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kPcieGeneration, Value<std::uint8_t>(s, "pcieGeneration", 3));
   Bytes::Put8(p, Id::kPcieWidth, Value<std::uint8_t>(s, "pcieWidth", 8));
   Bytes::Put8(p, Id::kCurrentControllerMode, Value<std::uint8_t>(s, "controllerMode", 0));
+  Bytes::Put8(p, Id::kPowerUpNvramFlags, Value<std::uint8_t>(s, "powerUpNvramFlags", 0));
 }
 
 std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
@@ -256,8 +258,9 @@ std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
   const nlohmann::json& c = Section(controller, "cache");
   std::vector<std::uint8_t> data(512, 0);
   std::uint8_t* p = data.data();
+  // Four algorithm records after the memory sizes.
   constexpr std::uint16_t kValidLength = 39;
-  Bytes::Put16(p, 0, kValidLength);
+  Bytes::Put16(p, 0, Value<std::uint16_t>(c, "lunCacheValidLength", kValidLength));
   Bytes::Put8(p, 2, 1);
   Bytes::Put32(p, 3, Value<std::uint32_t>(c, "lunCacheUsedBytes", 0));
   Bytes::Put32(p, 7, Value<std::uint32_t>(c, "lunCacheAvailableBytes", 256u << 20));
@@ -276,10 +279,18 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   std::vector<std::uint8_t> data(512, 0);
   std::uint8_t* p = data.data();
   const nlohmann::json& s = Section(controller, "parameters");
+  Bytes::Put8(p, 5, Value<std::uint8_t>(s, "configurationFlags", 0));
   Bytes::Put16(p, 6, Value<std::uint16_t>(s, "queueDepth", 0));
+  Bytes::Put8(p, 10, Value<std::uint8_t>(s, "elevatorState", 0));
   Bytes::Put8(p, 14, Value<std::uint8_t>(s, "rebuildPriority", 0));
   Bytes::Put8(p, 15, Value<std::uint8_t>(s, "expandPriority", 0));
   Bytes::Put8(p, 120, Value<std::uint8_t>(s, "postPromptTimeout", 15));
+  // The NVRAM flags configured for the next power-up: bit 2 mixed mode,
+  // bit 3 HBA mode. By default those in force (identify byte 237).
+  const nlohmann::json& identify = Section(controller, "identify");
+  Bytes::Put8(p, 123, Value<std::uint8_t>(s, "nvramFlags", Value<std::uint8_t>(identify, "powerUpNvramFlags", 0)));
+  Bytes::Put8(p, 125, Value<std::uint8_t>(s, "driveFlags", 0));
+  Bytes::Put16(p, 204, Value<std::uint16_t>(s, "latencySetting", 0));
   Bytes::Put32(p, 188, 512);
   return data;
 }
@@ -308,6 +319,15 @@ std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller) {
   if (information != controller.extra.end() && information->is_object())
     Json::Read(*information, "boardPower", power, ignored);
   Bytes::Put32(data.data(), 0, power);
+  return data;
+}
+
+std::vector<std::uint8_t> BuildPowerMode(const Controller& controller) {
+  const nlohmann::json& s = Section(controller, "powerMode");
+  std::vector<std::uint8_t> data(12, 0);
+  Bytes::Put32(data.data(), 0, Value<std::uint32_t>(s, "operational", 0));
+  Bytes::Put32(data.data(), 4, Value<std::uint32_t>(s, "configured", 0));
+  Bytes::Put32(data.data(), 8, Value<std::uint32_t>(s, "warnings", 0));
   return data;
 }
 

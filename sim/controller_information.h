@@ -27,8 +27,13 @@
 //     "subsystem": {"chassisSerialNumber": "...", "wwn": "0x500143800000AB01",
 //                   "controllerTemperature": 45, "cacheModuleTemperature": 38,
 //                   "supercapTemperature": 30, "powermW": 12000},
-//     "boardPower": 15000
+//     "boardPower": 15000,
+//     "powerMode": {"operational": 4, "configured": 4, "warnings": 0}
 //   }
+//
+// The power-mode sense (0xEE) answers with modes 0 and no warnings unless
+// "powerMode" says otherwise; a controller reports power modes only when
+// identify features byte 10 has one of its bits 0 to 2 set.
 //
 // A value that is missing, or not a number that fits its field, keeps the
 // default.
@@ -48,6 +53,7 @@ inline constexpr std::uint8_t kOpcodeSenseSurfaceStatus = 0x70;
 inline constexpr std::uint8_t kOpcodeSenseMnpStatus = 0x72;
 inline constexpr std::uint8_t kOpcodeSenseCacheConfigStatus = 0xC1;
 inline constexpr std::uint8_t kOpcodeGetTotalBoardPower = 0xED;
+inline constexpr std::uint8_t kOpcodeGetPowerMode = 0xEE;
 
 // The 0xC1 request for the logical-unit cache memory report: drive-index
 // low byte 1, function code 3 in the upper half of the command value.
@@ -67,5 +73,6 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
 std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller);
+std::vector<std::uint8_t> BuildPowerMode(const Controller& controller);
 
 }  // namespace Sim
