@@ -35,11 +35,12 @@
 // "powerMode" says otherwise; a controller reports power modes only when
 // identify features byte 10 has one of its bits 0 to 2 set.
 //
-// A value that is missing, or not a number that fits its field, keeps the
-// default.
+// A value that is missing keeps the default; the loader refuses a file
+// whose value does not fit its field (CheckControllerInformation).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/topology.h"
@@ -74,5 +75,9 @@ std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller);
 std::vector<std::uint8_t> BuildPowerMode(const Controller& controller);
+
+// Builds every answer above once and refuses, with the key named in error,
+// a value of the controller's "information" that does not fit its field.
+bool CheckControllerInformation(const Controller& controller, std::string& error);
 
 }  // namespace Sim

@@ -27,14 +27,21 @@ const nlohmann::json& Encryption(const Controller& controller) {
   const auto information = controller.extra.find("information");
   if (information == controller.extra.end() || !information->is_object()) return kEmpty;
   const auto section = information->find("encryption");
-  return section != information->end() && section->is_object() ? *section : kEmpty;
+  if (section == information->end()) return kEmpty;
+  if (!section->is_object()) {
+    Json::FaultRecorder::Note("\"encryption\" is not an object: " + Json::Describe(*section));
+    return kEmpty;
+  }
+  return *section;
 }
 
 template <typename T>
 T Value(const nlohmann::json& section, const char* key) {
-  std::string ignored;
+  std::string error;
   T value = 0;
-  return Json::Read(section, key, value, ignored) ? value : T{0};
+  if (Json::Read(section, key, value, error)) return value;
+  Json::FaultRecorder::Note(error);
+  return T{0};
 }
 
 }  // namespace
