@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "sal/application_info.h"
+#include "cli/help/help_command.h"
 #include "cli/runner/executor_state.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/keyword_tables.h"
@@ -78,7 +79,9 @@ void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportComm
   ResetCommandState();
   m_pUtils->m_commandText = commandText;
   if (commandText.compare(0, 4, "help") == 0 || commandText.compare(0, 9, "smarthelp") == 0) {
-    RefuseUnavailable("help");
+    // The remembered target is not resolved for help yet, so the examples
+    // kept for mixed-mode controllers are left out.
+    Cli::Help::RunHelpCommand(m_printer, commandText, false);
     return;
   }
   if (Common::Trim(commandText) == "autoconfig") {
@@ -164,8 +167,9 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   if (command == "help") {
     std::string text;
     for (const auto& parameter : utils.m_parameters) text += parameter.first + " ";
+    if (text.compare(0, 5, "help ") != 0) text = "help " + text;
     utils.m_commandText = text;
-    RefuseUnavailable("help");
+    Cli::Help::RunHelpCommand(m_printer, text, false);
     return;
   }
 

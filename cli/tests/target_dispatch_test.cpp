@@ -191,18 +191,23 @@ TEST_F(TargetDispatchTest, SyntaxErrorsPrintTheirBlockWithCodeOne) {
 }
 
 TEST_F(TargetDispatchTest, CommandWordsRouteToTheirRoads) {
-  // Top level: version; help and handlers this build lacks fail honestly.
+  // Top level: version and help; handlers this build lacks fail honestly.
   // The version block: the program's, then the application layer's lines.
   const std::string version = Run("version");
   EXPECT_EQ(version.substr(0, 32), "\n   QMVLKCLI Version: 2.40.13.0\n");
   EXPECT_NE(version.find("\n   NIMBAPI Version: "), std::string::npos);
   EXPECT_EQ(version.substr(version.size() - 2), "\n\n");
   EXPECT_EQ(CError::m_nErrorCode, 0);
-  for (const char* command : {"helpme", "help create", "controller slot=1 help create", "autoconfig "}) {
-    SCOPED_TRACE(command);
-    EXPECT_NE(Run(command).find("command is not available in this version"), std::string::npos);
-    EXPECT_EQ(CError::m_nErrorCode, 1);
-  }
+  // Help, at the top level or after a target, reaches the help road.
+  EXPECT_EQ(Run("helpme").rfind("\nCLI Syntax\n", 0), 0u);
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+  const std::string create = Run("help create");
+  EXPECT_EQ(create.rfind("\n<target> create ", 0), 0u);
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+  EXPECT_EQ(Run("controller slot=1 help create"), create);
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+  EXPECT_NE(Run("autoconfig ").find("command is not available in this version"), std::string::npos);
+  EXPECT_EQ(CError::m_nErrorCode, 1);
   // A resolved target reaches the show road; nothing resolved, nothing runs.
   std::vector<std::string> ids;
   EXPECT_EQ(Run("controller slot=1 show status", &ids), Error("The \"show\" command is not available in this version of the tool."));
