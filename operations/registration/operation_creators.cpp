@@ -5,6 +5,7 @@
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/info/read_array_controller_info.h"
+#include "operations/info/read_array_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/drive_cage.h"
@@ -47,6 +48,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
+    {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
 };
 
 template <typename T>
