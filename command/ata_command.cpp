@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/string_utils.h"
+
 ATACommand::ATACommand() {
   std::memset(m_returned, 0, sizeof m_returned);
   std::memset(&m_request, 0, sizeof m_request);
@@ -18,4 +20,13 @@ bool ATACommand::Execute(ATADevice& device) {
       m_request.outLba23_16, m_request.outDevice,    m_request.outStatus};
   std::memcpy(m_returned, registers, sizeof m_returned);
   return result;
+}
+
+std::string ATACommand::ReturnedRegistersText() const {
+  std::string text;
+  for (std::uint32_t i = 0; i < kReturnedRegisterCount; ++i) {
+    if (i > 0) text += ' ';
+    text += Common::ByteToHexString(m_returned[i]);
+  }
+  return text;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "command/protocol_devices.h"
 #include "sysmod/requests.h"
@@ -24,6 +25,11 @@ class ATACommand {
   // Error, count 15:8, count 7:0, LBA 31:24, 7:0, 39:32, 15:8, 47:40,
   // 23:16, device, status.
   const std::uint8_t* GetReturnedRegisters() const { return m_returned; }
+  // Error bit (bit 0) of the status register of the last send.
+  bool HasError() const { return (m_returned[kReturnedRegisterCount - 1] & 0x01) != 0; }
+  // The returned registers as two upper-case hex digits each, error first,
+  // separated by single blanks.
+  std::string ReturnedRegistersText() const;
 
  protected:
   virtual void ParseResponse() {}

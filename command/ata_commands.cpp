@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/string_utils.h"
 
 namespace Cmd = Interface::SysMod::Command;
 
@@ -33,18 +32,6 @@ void SetLba32(Cmd::ATARequest& r, std::uint32_t value) {
 }
 
 }  // namespace
-
-bool HasATAError(const ATACommand& command) { return (command.GetReturnedRegisters()[10] & 0x01) != 0; }
-
-std::string ATAReturnedRegistersText(const ATACommand& command) {
-  std::string text;
-  const std::uint8_t* registers = command.GetReturnedRegisters();
-  for (std::uint32_t i = 0; i < ATACommand::kReturnedRegisterCount; ++i) {
-    if (i > 0) text += ' ';
-    text += Common::ByteToHexString(registers[i]);
-  }
-  return text;
-}
 
 ATAIdentify::ATAIdentify() : m_data(kLength) {
   m_request.direction = Cmd::kDirectionIn;

@@ -10,12 +10,6 @@
 #include "command/ata_command.h"
 #include "common/copy_ptr.h"
 
-// Error bit (bit 0) of the status register of the last send.
-bool HasATAError(const ATACommand& command);
-// The 11 returned registers as two upper-case hex digits each, error
-// first, separated by single blanks.
-std::string ATAReturnedRegistersText(const ATACommand& command);
-
 class ATAIdentify : public ATACommand {
  public:
   static constexpr std::uint32_t kLength = 512;

@@ -50,6 +50,13 @@ std::uint16_t ConcreteBMICDevice::GetMaxPhysicalDrivesSupported() {
   return m_state.With([](const State& s) { return s.maxPhysicalDrives; });
 }
 
+void ConcreteBMICDevice::SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives) {
+  m_state.With([&](State& s) {
+    s.maxLogicalDrives = maxLogicalDrives;
+    s.maxPhysicalDrives = maxPhysicalDrives;
+  });
+}
+
 std::string ConcreteBMICDevice::GetAddress() const {
   return m_state.With([](const State& s) { return s.address; });
 }

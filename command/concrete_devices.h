@@ -21,6 +21,7 @@ class ConcreteBMICDevice : public BMICDevice {
 
   std::uint16_t GetMaxLogicalDrivesSupported() override;
   std::uint16_t GetMaxPhysicalDrivesSupported() override;
+  void SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, std::uint16_t maxPhysicalDrives);
   // True when the request went through with SCSI status 0.
   bool Send(BmicCommand& command) override;
   std::uint32_t GetTransferSize(const unsigned char& opcode) override;

@@ -23,6 +23,9 @@ class BMICDevice {
  public:
   virtual std::uint16_t GetMaxLogicalDrivesSupported() = 0;
   virtual std::uint16_t GetMaxPhysicalDrivesSupported() = 0;
+  // The same counts under the shorter names other callers use.
+  std::uint16_t GetMaxLogicalDrives() { return GetMaxLogicalDrivesSupported(); }
+  std::uint16_t GetMaxPhysicalDrives() { return GetMaxPhysicalDrivesSupported(); }
   virtual bool Send(BmicCommand& command) = 0;
   // 0 when nothing is recorded for the opcode.
   virtual std::uint32_t GetTransferSize(const unsigned char& opcode) = 0;

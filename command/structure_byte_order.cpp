@@ -1,5 +1,6 @@
 #include "command/structure_byte_order.h"
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <initializer_list>
@@ -12,10 +13,12 @@ namespace ByteOrder {
 
 namespace {
 
+std::atomic<bool> g_forcedSwapping(false);
+
 template <typename T>
 void Swap(void* buffer, std::size_t size, std::size_t offset) {
   if (buffer == nullptr || offset > size || size - offset < sizeof(T)) return;
-  if constexpr (std::endian::native == std::endian::little) return;
+  if (std::endian::native == std::endian::little && !g_forcedSwapping.load(std::memory_order_relaxed)) return;
   auto* bytes = static_cast<unsigned char*>(buffer) + offset;
   for (std::size_t i = 0; i < sizeof(T) / 2; ++i) {
     const unsigned char keep = bytes[i];
@@ -25,6 +28,8 @@ void Swap(void* buffer, std::size_t size, std::size_t offset) {
 }
 
 }  // namespace
+
+void SetForcedSwapping(bool force) { g_forcedSwapping.store(force, std::memory_order_relaxed); }
 
 void Word16(void* buffer, std::size_t size, std::size_t offset) { Swap<std::uint16_t>(buffer, size, offset); }
 

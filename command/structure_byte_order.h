@@ -27,6 +27,10 @@ void Word32(void* buffer, std::size_t size, std::size_t offset);
 // A 64-bit field: two 32-bit words, low first.
 void QWord(void* buffer, std::size_t size, std::size_t offset);
 
+// For tests: while set, every field is swapped as on a big-endian host, so
+// that the converters' field lists can be checked on any host.
+void SetForcedSwapping(bool force);
+
 }  // namespace ByteOrder
 
 // Where the two record tables of a performance-monitor sample lie and how

@@ -169,10 +169,12 @@ bool GlobalLock::StillNamed() const {
 bool GlobalLock::KeepMarkerIfStillNamed() {
   if (!m_isLocked || StillNamed()) return m_isLocked;
   // The lock file went (and a new one may follow): this marker would let
-  // the next creator in beside this object.
+  // the next creator in beside this object. As in Unlock, the marker goes
+  // before its record, with signals blocked.
+  ScopedSignalBlock block;
+  ::unlink(GetMarkerFileName().c_str());
   m_isLocked = false;
   SyncRecord();
-  ::unlink(GetMarkerFileName().c_str());
   return false;
 }
 

@@ -3,9 +3,9 @@
 //
 // Every shared pointer owns a count cell, a null one too, so copies of a
 // null pointer share one cell like any other. There is no weak form. The
-// count is a plain integer: pointers that share a cell must not be copied
-// or released from two threads at once; owners hand shared objects between
-// threads only under a lock.
+// count is atomic, so threads may copy and release pointers that share a
+// cell at once (the device tree's mutex, a device a poller thread holds);
+// one pointer object itself is still not written from two threads at once.
 //
 // VLKCOMMON::shared_ptr is a twin with the same layout and rules, used by
 // the product-common services (controller locks, report properties).
@@ -13,10 +13,16 @@
 #ifndef QMVLK_COMMON_SHARED_PTR_H_
 #define QMVLK_COMMON_SHARED_PTR_H_
 
+#include <atomic>
 #include <cstddef>
 #include <type_traits>
 
 namespace Common {
+
+// A shared pointer's count cell.
+typedef std::atomic<unsigned int> SharedCount;
+static_assert(SharedCount::is_always_lock_free,
+              "counts change in signal handlers too");
 
 template <typename T>
 class shared_ptr {
@@ -24,7 +30,7 @@ class shared_ptr {
   typedef T element_type;
 
   // A null pointer with a count cell of its own.
-  shared_ptr() : m_ptr(nullptr), m_count(new unsigned int(1)) {}
+  shared_ptr() : m_ptr(nullptr), m_count(new SharedCount(1)) {}
 
   // Takes ownership of p (which may be null).
   explicit shared_ptr(T* p) : m_ptr(p), m_count(NewCell(p)) {}
@@ -62,7 +68,7 @@ class shared_ptr {
   void reset() {
     if (m_ptr == nullptr) return;
     if (--*m_count != 0) {
-      m_count = new unsigned int(1);
+      m_count = new SharedCount(1);
     } else {
       delete m_ptr;
       *m_count = 1;
@@ -85,13 +91,13 @@ class shared_ptr {
   bool operator!() const { return m_ptr == nullptr; }
 
   // The number of pointers that share this pointer's cell.
-  unsigned int use_count() const { return *m_count; }
+  unsigned int use_count() const { return m_count->load(); }
 
   // A pointer to p that counts in count, a cell that the caller allocated
   // with new and that may start at 0; this pointer adds one. The last
   // owner deletes p and the cell as usual. For an object that hands out
   // handles on itself without owning one (the module root).
-  static shared_ptr ShareCell(T* p, unsigned int* count) {
+  static shared_ptr ShareCell(T* p, SharedCount* count) {
     return shared_ptr(p, count);
   }
 
@@ -101,22 +107,22 @@ class shared_ptr {
   template <typename To, typename From>
   friend shared_ptr<To> dynamic_pointer_cast(const shared_ptr<From>& from);
 
-  shared_ptr(T* p, unsigned int* count) : m_ptr(p), m_count(count) {
+  shared_ptr(T* p, SharedCount* count) : m_ptr(p), m_count(count) {
     ++*m_count;
   }
 
   // Allocates the cell for a newly adopted object; if that fails the object
   // is deleted, so adopting never leaks.
-  static unsigned int* NewCell(T* p) {
+  static SharedCount* NewCell(T* p) {
     try {
-      return new unsigned int(1);
+      return new SharedCount(1);
     } catch (...) {
       delete p;
       throw;
     }
   }
 
-  void Assign(T* p, unsigned int* count) {
+  void Assign(T* p, SharedCount* count) {
     if (count == m_count) return;
     ++*count;  // before the release, in case this pointer owns the other
     Release();
@@ -132,13 +138,13 @@ class shared_ptr {
   // Kept out of line: the compiler cannot follow the count across the
   // owners of one cell, and would otherwise see each later use of a shared
   // cell as a use after this free.
-  [[gnu::noinline]] static void DestroyLast(T* p, unsigned int* count) {
+  [[gnu::noinline]] static void DestroyLast(T* p, SharedCount* count) {
     delete p;
     delete count;
   }
 
   T* m_ptr;
-  unsigned int* m_count;
+  SharedCount* m_count;
 };
 
 template <typename T, typename U>

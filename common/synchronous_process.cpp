@@ -17,10 +17,10 @@ class WorkerBody : public Threadable {
   WorkerBody(Threadable& worker, std::atomic<bool>& ended, ProcessEvent& done)
       : m_worker(worker), m_ended(ended), m_done(done) {}
 
-  void operator()() override {
+  void run() override {
     EndNotice notice(m_ended, m_done);
     try {
-      m_worker();
+      m_worker.run();
       m_worker.afterRun();
     } catch (abi::__forced_unwind&) {
       throw;  // thread cancellation must unwind to its end

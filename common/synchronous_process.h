@@ -1,11 +1,11 @@
 // SynchronousProcess: a worker thread that serves one request at a time and
 // takes strict turns with its caller through two events.
 //
-// The derived worker's operator() does its start-up and then loops on
+// The derived worker's run() does its start-up and then loops on
 // WaitForRequest(), serving the one request waiting in memory that caller
 // and worker share by agreement, until WaitForRequest() returns false:
 //
-//   void operator()() override {
+//   void run() override {
 //     StartUp();
 //     while (WaitForRequest()) Serve();
 //   }

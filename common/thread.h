@@ -1,7 +1,7 @@
 // Thread bodies, thread handles and groups of handles.
 //
-// A Threadable is the work of one thread: run() is operator(), and afterRun()
-// is called on the same thread once operator() has returned. A Thread is a
+// A Threadable is the work of one thread: run(), which operator() also
+// calls, and afterRun(), called on the same thread once run() has returned. A Thread is a
 // one-word handle that starts a body on a new POSIX thread and later joins
 // or detaches it; a ThreadGroup owns handles (allocated with new) so that
 // many workers can be started and then waited for together.
@@ -25,8 +25,10 @@ class Threadable {
  public:
   virtual ~Threadable() = default;
   // The thread's work.
-  virtual void operator()() = 0;
-  // Runs on the thread after operator() returns; does nothing by default.
+  virtual void run() = 0;
+  // Another name for run, for callers that invoke a body as a function.
+  void operator()() { run(); }
+  // Runs on the thread after run() returns; does nothing by default.
   virtual void afterRun() {}
 };
 
@@ -42,7 +44,7 @@ class BasicThread {
   BasicThread(const BasicThread&) = delete;
   BasicThread& operator=(const BasicThread&) = delete;
 
-  // Starts body's operator() and then its afterRun() on a new thread with
+  // Starts body's run() and then its afterRun() on a new thread with
   // default attributes. Returns the pthread_create result (0 on success); on
   // failure the handle stays null. A thread this handle held before is
   // detached first.
@@ -84,7 +86,7 @@ class BasicThread {
 
   static void* Entry(void* argument) {
     Body* body = static_cast<Body*>(argument);
-    (*body)();
+    body->run();
     body->afterRun();
     return nullptr;
   }
@@ -160,8 +162,10 @@ class Threadable {
  public:
   virtual ~Threadable() = default;
   // The thread's work.
-  virtual void operator()() = 0;
-  // Runs on the thread after operator() returns; does nothing by default.
+  virtual void run() = 0;
+  // Another name for run, for callers that invoke a body as a function.
+  void operator()() { run(); }
+  // Runs on the thread after run() returns; does nothing by default.
   virtual void afterRun() {}
 };
 

@@ -16,6 +16,7 @@
 
 #include "common/any.h"
 #include "common/convertible.h"
+#include "common/list.h"
 #include "common/pair.h"
 
 namespace Core {
@@ -61,5 +62,43 @@ class AttributeValue : public Common::Convertible {
 typedef Common::pair<std::string, AttributeValue> Attribute;
 
 }  // namespace Core
+
+namespace Common {
+
+// A list-valued attribute (the paths of a multi-path device, say): its
+// text is the items' texts joined by one blank, and two lists are equal
+// when they have as many items and each item equals the item at the same
+// place (both hold a value of the same type, and the values are equal).
+// An item that holds nothing equals nothing.
+template <>
+struct AnyValueTraits<Common::list<Core::AttributeValue> > {
+  typedef Common::list<Core::AttributeValue> List;
+
+  static std::string Text(const List& items) {
+    std::string text;
+    bool first = true;
+    for (List::const_iterator it = items.begin(); it != items.end(); ++it) {
+      if (!first) text += ' ';
+      text += it->GetText();
+      first = false;
+    }
+    return text;
+  }
+
+  static bool Equal(const List& a, const List& b) {
+    if (a.size() != b.size()) return false;
+    List::const_iterator x = a.begin();
+    List::const_iterator y = b.begin();
+    for (; x != a.end(); ++x, ++y) {
+      const Any::ValueInterface* left = x->GetHolder();
+      const Any::ValueInterface* right = y->GetHolder();
+      if (left == nullptr || right == nullptr) return false;
+      if (left->type() != right->type() || !left->equals(right)) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace Common
 
 #endif  // QMVLK_CORE_ATTRIBUTE_VALUE_H_

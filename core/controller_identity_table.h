@@ -13,8 +13,10 @@
 //
 // Not synchronised: the tables are filled on first use and read on the
 // command executor thread.
-#pragma once
+#ifndef QMVLK_CORE_CONTROLLER_IDENTITY_TABLE_H_
+#define QMVLK_CORE_CONTROLLER_IDENTITY_TABLE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,7 +28,7 @@ inline constexpr std::size_t kMaxBoardIdsPerModel = 3;
 struct ControllerModel {
   const char* controllerName;  // an ATTR_VALUE_CONTROLLER_NAME_... value
   const char* modelName;       // the family name and the model designation
-  const char* firmwareFamily;  // an ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_... value
+  const char* firmwareFamily;  // an ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_...
   // The board ids that name this model, 0 after the last. A board id that
   // two rows list names the later row's model.
   std::uint32_t boardIds[kMaxBoardIdsPerModel];
@@ -59,7 +61,12 @@ const PciControllerIdentity* PciControllerIdentityTable();
 // ATTR_VALUE_CONTROLLER_NAME_GENERIC while generic-controller support is
 // on (GlobalCapabilityMaskClass::m_EnableGenericControllerSupport,
 // core/global_capability_mask.h), else unnamed (the empty text).
-std::string LookupControllerIdentity(const std::string& boardIdText, const std::string& pciIdText);
+std::string LookupControllerIdentity(const std::string& boardIdText,
+                                     const std::string& pciIdText);
 
-// The firmware family of a controller name; empty for a name no table knows.
-std::string GetFirmwareFamilyForControllerName(const std::string& controllerName);
+// The firmware family of a controller name; empty for a name no table
+// knows.
+std::string GetFirmwareFamilyForControllerName(
+    const std::string& controllerName);
+
+#endif  // QMVLK_CORE_CONTROLLER_IDENTITY_TABLE_H_

@@ -93,7 +93,8 @@ Core::OperationReturn VisitorDebugXML::visit(Core::Device& device) {
 }
 
 void VisitorDebugXML::WriteCapability(Core::Capability& capability) {
-  std::string element = "<" + capability.GetType();
+  std::string element = "<";
+  element += capability.GetType();
   const Core::AttributeSource& attributes = capability;
   for (Core::AttributeSource::ConstIterator it = attributes.Begin();
        it != attributes.End(); ++it) {

@@ -75,12 +75,12 @@ bool Device::IsValid() {
   return !m_deleted;
 }
 
-bool Device::HasParent() {
+bool Device::HasParent() const {
   Lock lock(*this);
   return m_parent != nullptr;
 }
 
-Common::shared_ptr<Device> Device::GetParent() {
+Common::shared_ptr<Device> Device::GetParent() const {
   Lock lock(*this);
   if (m_parent == nullptr) return Common::shared_ptr<Device>();
   return m_parent->GetSelf();

@@ -113,9 +113,9 @@ class Device : public AttributePublisher,
 
   // Locks. Not marked deleted: still part of the tree.
   virtual bool IsValid();
-  virtual bool HasParent();
+  virtual bool HasParent() const;
   // The parent's own handle (its GetSelf); empty without a parent.
-  virtual Common::shared_ptr<Device> GetParent();
+  virtual Common::shared_ptr<Device> GetParent() const;
   // A plain device has no children: both give the same null position.
   virtual ChildIterator ChildrenBegin();
   virtual ChildIterator ChildrenEnd();

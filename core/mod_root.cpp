@@ -34,7 +34,7 @@ std::string ModRoot::VersionText() {
 
 ModRoot::ModRoot()
     : m_uniqueId("MR:" + Decimal(g_rootsConstructed++)),
-      m_selfCount(new unsigned int(0)),
+      m_selfCount(new Common::SharedCount(0)),
       m_selfHandedOut(false) {
   SetAttribute(
       Core::Attribute(DeviceNames::ATTR_NAME_TYPE, RootNames::ATTR_VALUE_TYPE_MOD_ROOT));
@@ -49,7 +49,7 @@ ModRoot::ModRoot(const ModRoot& other)
           other),
       DeviceOperationRegistry<ModRoot>(),
       m_uniqueId(other.m_uniqueId),
-      m_selfCount(new unsigned int(0)),
+      m_selfCount(new Common::SharedCount(0)),
       m_selfHandedOut(false) {}
 
 ModRoot::~ModRoot() {

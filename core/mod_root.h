@@ -71,7 +71,7 @@ class ModRoot
   std::string m_uniqueId;
   // The count that GetSelf's handles share; it belongs to them once the
   // first one is handed out.
-  unsigned int* m_selfCount;
+  Common::SharedCount* m_selfCount;
   bool m_selfHandedOut;
 };
 

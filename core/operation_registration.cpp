@@ -18,8 +18,7 @@ struct RegisteredPair {
   std::string operation;
 };
 
-// Function-local statics: the framework registers from static
-// initialisers of its own, which may run before this file's.
+// Function-local statics, built on the first registration.
 std::vector<DeviceType>& DeviceTypes() {
   static std::vector<DeviceType> types;
   return types;

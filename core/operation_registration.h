@@ -44,8 +44,8 @@ void RegisterDeviceOperation(
     Common::shared_ptr<DeviceOperationCreatorBase> creator, bool enable);
 
 // Puts an operation of a recorded pair into the type's list, made by the
-// last creator of the pool that names it, unless the list has an operation
-// of that name already.
+// pool's creator of that name (the first one registered), unless the list
+// has an operation of that name already.
 void EnableDeviceOperation(const std::string& typeName,
                            const std::string& operationName);
 

@@ -340,6 +340,9 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
     }
   }
 
+  // A discovery that could not read everything says nothing about the
+  // children it did not find again: they stay.
+  bool discoveryFailed = false;
   OperationRegistry* registry = RegistryOf(*device);
   if (registry != nullptr) {
     for (OperationRegistry::Iterator it = registry->RegistryBegin();
@@ -364,7 +367,11 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
                                  : m_predicate.ShouldDiscover(device, name);
         if (perform) {
           operation->SetContext(m_context);
-          m_results.push_back(device->Perform(operation));
+          OperationReturn outcome = device->Perform(operation);
+          if (kind == DeviceOperation::KIND_DISCOVER && !outcome.IsSuccess()) {
+            discoveryFailed = true;
+          }
+          m_results.push_back(outcome);
         }
       }
       operation->SetContext(Device::sm_idleContext);
@@ -376,6 +383,10 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   while (it != device->ChildrenEnd()) {
     Common::shared_ptr<Device> child = *it;
     if (child->IsValid()) {
+      ++it;
+    } else if (discoveryFailed) {
+      Device::Lock childLock(*child);
+      child->m_deleted = false;
       ++it;
     } else {
       it = device->RemoveChild(child);

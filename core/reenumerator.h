@@ -7,7 +7,9 @@
 //      order: reads and discoveries that the filter admits are performed
 //      (when the pass mask and the predicate say so) and listed, refusals
 //      are recorded; children still stale afterwards are removed with their
-//      subtrees; then the children, in order;
+//      subtrees, unless one of the device's discoveries failed: what it
+//      could not read is no proof that a child is gone, so they stay; then
+//      the children, in order;
 //   3. associations: the association operations of each device, performed
 //      but never listed;
 //   4. bottom-up: children first, then the reads whose mask asks for a

@@ -116,7 +116,7 @@ bool EventPollerThread::Wait() {
   }
 }
 
-void EventPollerThread::operator()() {
+void EventPollerThread::run() {
   DeviceFinder rootFinder(m_device);
   rootFinder.AddCriterion(Attribute(
       DeviceNames::ATTR_NAME_TYPE,

@@ -49,7 +49,7 @@ class EventPollerThread : public Common::Synchronization::Threadable,
                     Common::shared_ptr<TreeDeltaSubscriberList> subscribers);
   ~EventPollerThread() override;
 
-  void operator()() override;
+  void run() override;
 
  private:
   // Sleeps for the current interval; false when told to stop meanwhile.

@@ -64,8 +64,7 @@ class AddressedDevice
   }
 
   std::string MakeUniqueId() const override {
-    Common::shared_ptr<Core::Device> parent =
-        const_cast<AddressedDevice*>(this)->GetParent();
+    Common::shared_ptr<Core::Device> parent = this->GetParent();
     return OwningControllerId(parent) + Derived::kUniqueIdTag + DeviceNumberText();
   }
 

@@ -80,8 +80,7 @@ void Array::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string Array::MakeUniqueId() const {
-  Common::shared_ptr<Core::Device> parent =
-      const_cast<Array*>(this)->GetParent();
+  Common::shared_ptr<Core::Device> parent = GetParent();
   return OwningControllerId(parent) + ",A:" + std::to_string(m_arrayNumber);
 }
 

@@ -73,6 +73,18 @@ void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
       static_cast<const ConcreteSCSIDevice&>(*source);
 }
 
+void ArrayController::KeepIdentifyStateOf(const ArrayController& earlier) {
+  ArrayController& source = const_cast<ArrayController&>(earlier);
+  SetMaxDrivesSupported(source.GetMaxLogicalDrivesSupported(),
+                        source.GetMaxPhysicalDrivesSupported());
+  m_raid5Supported = earlier.m_raid5Supported;
+  m_raid1VozSupported = earlier.m_raid1VozSupported;
+  m_extendedDriveMapSupported = earlier.m_extendedDriveMapSupported;
+  m_largeLogicalDriveSupported = earlier.m_largeLogicalDriveSupported;
+  m_wwnSupported = earlier.m_wwnSupported;
+  m_joinSplitSupported = earlier.m_joinSplitSupported;
+}
+
 std::string ArrayController::MakeUniqueId() const {
   return "AC:" + m_controllerKey;
 }

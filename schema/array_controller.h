@@ -90,6 +90,10 @@ class ArrayController
     controller.SetCapabilitiesFromIdentify(identify);
   }
 
+  // Takes the drive limits and capability flags of earlier: a discovery
+  // whose IDENTIFY CONTROLLER failed keeps what the last good one found.
+  void KeepIdentifyStateOf(const ArrayController& earlier);
+
   bool IsRAID5Supported() const { return m_raid5Supported; }
   bool IsRAID1VOZSupported() const { return m_raid1VozSupported; }
   bool IsExtendedDriveMapSupported() const { return m_extendedDriveMapSupported; }

@@ -1,9 +1,9 @@
-// ExecuteAndRecord: sends a controller command from a device class's own
-// helpers and writes a failure into the helper's result.
+// ExecuteAndRecord: sends a controller command and writes a failure into
+// the caller's result. The one implementation of the rule: the device
+// classes' own helpers (the drive identify, for one) call it, and the
+// operations reach it as Operations::ExecuteAndRecordCommand.
 //
-// The one implementation of the rule: the operation framework's
-// ExecuteAndRecordCommand and the device classes' own helpers (the drive
-// identify, for one) both come here.
+// The command is sent with the transport's retry rule (BmicCommand::Execute).
 //   - a result that has already failed sends nothing and stays as it is
 //     (false, so a caller never goes on to read a buffer that was not
 //     transferred);
@@ -13,7 +13,9 @@
 //     SCSI status, sense key, ASC and ASCQ;
 //   - ATTR_NAME_STATUS then takes the status-description text of the
 //     outcome (ATTR_VALUE_STATUS_FAILURE when no row describes it), and
-//     the call is true exactly when that text is the success value.
+//     the call is true exactly when that text is the success value: a row
+//     may map a known harmless outcome to ATTR_VALUE_STATUS_SUCCESS, and
+//     the operation goes on with the fields written all the same.
 // A failed send whose statuses are all 0 carries no outcome that a row
 // could describe, so it is recorded as ATTR_VALUE_STATUS_FAILURE and never
 // read as success.

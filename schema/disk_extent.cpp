@@ -54,7 +54,7 @@ bool DiskExtent::IsEqual(Core::Device* other) {
 
 std::string DiskExtent::MakeUniqueId() const {
   Common::shared_ptr<Core::Device> volume =
-      FindVolume(const_cast<DiskExtent*>(this)->GetParent());
+      FindVolume(GetParent());
   std::string id = volume ? volume->GetUniqueId() : std::string();
   return id + ",DE:" + GetValueFor(Names::ATTR_NAME_DISK_EXTENT_NUMBER);
 }

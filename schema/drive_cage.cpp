@@ -36,8 +36,7 @@ void DriveCage::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string DriveCage::MakeUniqueId() const {
-  Common::shared_ptr<Core::Device> parent =
-      const_cast<DriveCage*>(this)->GetParent();
+  Common::shared_ptr<Core::Device> parent = GetParent();
   return OwningControllerId(parent) + ",DC:" + std::to_string(m_firstIdByte) +
          std::to_string(m_secondIdByte) + m_port;
 }

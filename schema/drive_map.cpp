@@ -1,5 +1,6 @@
 #include "schema/drive_map.h"
 
+#include <algorithm>
 #include <bit>
 
 DriveMap::DriveMap(const std::uint8_t* bytes, std::size_t byteCount)
@@ -26,4 +27,22 @@ std::uint32_t DriveMap::CountDrives() const {
   std::uint32_t count = 0;
   for (std::uint8_t byte : m_bytes) count += static_cast<std::uint32_t>(std::popcount(byte));
   return count;
+}
+
+void DriveMap::Add(const DriveMap& other) {
+  const std::size_t n = std::min(m_bytes.size(), other.m_bytes.size());
+  for (std::size_t i = 0; i < n; ++i) m_bytes[i] |= other.m_bytes[i];
+}
+
+void DriveMap::Remove(const DriveMap& other) {
+  const std::size_t n = std::min(m_bytes.size(), other.m_bytes.size());
+  for (std::size_t i = 0; i < n; ++i) m_bytes[i] &= static_cast<std::uint8_t>(~other.m_bytes[i]);
+}
+
+bool DriveMap::SharesDriveWith(const DriveMap& other) const {
+  const std::size_t n = std::min(m_bytes.size(), other.m_bytes.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    if ((m_bytes[i] & other.m_bytes[i]) != 0) return true;
+  }
+  return false;
 }

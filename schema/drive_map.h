@@ -40,6 +40,12 @@ class DriveMap {
   std::uint32_t CountDrives() const;
   bool IsEmpty() const { return CountDrives() == 0; }
 
+  // Over the bytes both maps have: sets every drive other has, clears every
+  // drive other has, or tells whether the two share a drive.
+  void Add(const DriveMap& other);
+  void Remove(const DriveMap& other);
+  bool SharesDriveWith(const DriveMap& other) const;
+
   // The same valid byte count and the same bytes.
   bool operator==(const DriveMap& other) const { return m_bytes == other.m_bytes; }
 

@@ -134,9 +134,8 @@ void LogicalDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string LogicalDrive::MakeUniqueId() const {
-  LogicalDrive& self = const_cast<LogicalDrive&>(*this);
-  return OwningControllerId(self.GetParent()) + ",LD:" +
-         self.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+  return OwningControllerId(GetParent()) + ",LD:" +
+         GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
 }
 
 Core::OperationReturn LogicalDrive::Accept(Core::VisitorDevice* visitor) {

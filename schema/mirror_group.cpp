@@ -38,8 +38,7 @@ void MirrorGroup::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string MirrorGroup::MakeUniqueId() const {
-  Common::shared_ptr<Core::Device> parent =
-      const_cast<MirrorGroup*>(this)->GetParent();
+  Common::shared_ptr<Core::Device> parent = GetParent();
   std::string id = parent ? parent->GetUniqueId() : std::string();
   return id + ",MG:" + GetValueFor(Names::ATTR_NAME_MIRROR_GROUP_NUMBER);
 }

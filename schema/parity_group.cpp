@@ -44,10 +44,9 @@ void ParityGroup::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string ParityGroup::MakeUniqueId() const {
-  ParityGroup& self = const_cast<ParityGroup&>(*this);
-  Common::shared_ptr<Core::Device> parent = self.GetParent();
+  Common::shared_ptr<Core::Device> parent = GetParent();
   const std::string prefix = parent ? parent->GetUniqueId() : std::string();
-  return prefix + ",PG:" + self.GetValueFor(Names::ATTR_NAME_PARITY_GROUP_NUMBER);
+  return prefix + ",PG:" + GetValueFor(Names::ATTR_NAME_PARITY_GROUP_NUMBER);
 }
 
 Core::OperationReturn ParityGroup::Accept(Core::VisitorDevice* visitor) {

@@ -24,8 +24,7 @@ bool Phy::IsEqual(Core::Device* other) {
 }
 
 std::string Phy::MakeUniqueId() const {
-  Common::shared_ptr<Core::Device> parent =
-      const_cast<Phy&>(*this).GetParent();
+  Common::shared_ptr<Core::Device> parent = GetParent();
   const std::string prefix = parent ? parent->GetUniqueId() : std::string();
   return prefix + ",PY:" + Common::ToString(unsigned{m_phyNumber});
 }

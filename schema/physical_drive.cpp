@@ -75,9 +75,8 @@ void PhysicalDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string PhysicalDrive::MakeUniqueId() const {
-  PhysicalDrive& self = const_cast<PhysicalDrive&>(*this);
-  return OwningControllerId(self.GetParent()) + ",PD:" +
-         self.GetValueFor(Names::ATTR_NAME_DEVICE_NUMBER);
+  return OwningControllerId(GetParent()) + ",PD:" +
+         GetValueFor(Names::ATTR_NAME_DEVICE_NUMBER);
 }
 
 Core::OperationReturn PhysicalDrive::Accept(Core::VisitorDevice* visitor) {
@@ -105,5 +104,16 @@ PhysicalDrive4KN::PhysicalDrive4KN(const std::string& address,
 }
 
 PhysicalDrive4KN::~PhysicalDrive4KN() = default;
+
+}  // namespace Schema
+
+namespace Schema {
+
+bool IsPhysicalDrive(const Core::Device& device) {
+  const std::string type =
+      device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  return type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+         type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
+}
 
 }  // namespace Schema

@@ -122,6 +122,12 @@ class PhysicalDrive4KN : public PhysicalDrive {
   ~PhysicalDrive4KN() override;
 };
 
+// Whether device is a drive behind a controller, of either variant: its
+// TYPE is the physical drive's or the 4K-native drive's. Every filter and
+// association that asks for a physical drive asks this, so that 4K-native
+// drives are never left out.
+bool IsPhysicalDrive(const Core::Device& device);
+
 }  // namespace Schema
 
 #endif  // QMVLK_SCHEMA_PHYSICAL_DRIVE_H_

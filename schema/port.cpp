@@ -22,10 +22,9 @@ bool Port::IsEqual(Core::Device* other) {
 }
 
 std::string Port::MakeUniqueId() const {
-  Port& self = const_cast<Port&>(*this);
-  if (!self.HasParent()) return "xxx";
+  if (!HasParent()) return "xxx";
   Common::shared_ptr<Core::Device> controller =
-      FindOwningArrayController(self.GetParent());
+      FindOwningArrayController(GetParent());
   const std::string prefix =
       controller ? controller->GetUniqueId() : std::string();
   return prefix + ",Port:" + Common::ToString(unsigned{m_portNumber});

@@ -1,5 +1,6 @@
 #include "schema/sep.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstddef>
 #include <cstring>
@@ -45,41 +46,20 @@ constexpr bool AllFullLength(const char (&models)[N][kProductIdLength + 1]) {
 static_assert(AllFullLength(kConfigurationModeModels));
 static_assert(AllFullLength(kZoningModels));
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-         c == '\r';
-}
-
-// The longest numeric prefix of text after leading blanks, as strtod reads
-// it in the C locale (decimal or hexadecimal, optional sign, "inf" and
-// "nan"); 0 when there is none. The decimal point is always '.', whatever
-// the process locale says.
+// The decimal number at the start of text after leading blanks ("3.10b"
+// reads as 3.1), with '.' as the decimal point whatever the process locale
+// says; 0 when the text does not start with one.
 double ReadRevision(const std::string& text) {
   const char* begin = text.c_str();
   const char* end = begin + text.size();
-  while (begin < end && IsBlank(*begin)) ++begin;
-  bool negative = false;
-  if (begin < end && (*begin == '+' || *begin == '-')) {
-    negative = *begin == '-';
+  while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) {
     ++begin;
   }
-  // One sign only; the number itself reads without one.
-  if (begin < end && (*begin == '+' || *begin == '-')) return 0.0;
+  if (begin < end && *begin == '+') ++begin;
   double value = 0.0;
-  std::from_chars_result read{begin, std::errc()};
-  if (end - begin > 2 && begin[0] == '0' &&
-      (begin[1] == 'x' || begin[1] == 'X')) {
-    read = std::from_chars(begin + 2, end, value, std::chars_format::hex);
-    if (read.ec == std::errc::invalid_argument || begin[2] == '-') {
-      // "0x" without hexadecimal digits reads as the 0 before the x.
-      value = 0.0;
-      read.ec = std::errc();
-    }
-  } else {
-    read = std::from_chars(begin, end, value, std::chars_format::general);
-  }
-  if (read.ec == std::errc::invalid_argument) return 0.0;
-  return negative ? -value : value;
+  const std::from_chars_result read =
+      std::from_chars(begin, end, value, std::chars_format::fixed);
+  return read.ec == std::errc() ? value : 0.0;
 }
 
 template <std::size_t N>
@@ -106,13 +86,11 @@ std::uint16_t AddressNumberOf(const std::string& address) {
 }  // namespace
 
 SEP::SEP(const std::string& address)
-    : ConcreteSCSIDevice(address),
-      ConcreteCSMIDevice(address),
-      m_addressNumber(AddressNumberOf(address)) {
+    : ConcreteSCSIDevice(address), ConcreteCSMIDevice(address) {
   SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                Names::ATTR_VALUE_TYPE_SEP));
   SetAttribute(Core::Attribute(Names::ATTR_NAME_DEVICE_NUMBER,
-                               Common::ToString(unsigned{m_addressNumber})));
+                               Common::ToString(unsigned{GetAddressNumber()})));
 }
 
 SEP::~SEP() = default;
@@ -123,9 +101,9 @@ std::uint16_t SEP::GetAddressNumber() const {
 
 bool SEP::IsEqual(Core::Device* other) {
   SEP* sep = dynamic_cast<SEP*>(other);
-  return sep != nullptr &&
-         Core::SysMod::IsSameDeviceAddress(ConcreteSCSIDevice::GetAddress(),
-                                           sep->ConcreteSCSIDevice::GetAddress());
+  if (sep == nullptr) return false;
+  return Core::SysMod::IsSameDeviceAddress(
+      ConcreteSCSIDevice::GetAddress(), sep->ConcreteSCSIDevice::GetAddress());
 }
 
 void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
@@ -135,11 +113,10 @@ void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
       static_cast<const ConcreteSCSIDevice&>(*sep);
   static_cast<ConcreteCSMIDevice&>(*this) =
       static_cast<const ConcreteCSMIDevice&>(*sep);
-  m_addressNumber = sep->m_addressNumber;
 }
 
 std::string SEP::MakeUniqueId() const {
-  return OwningControllerId(const_cast<SEP&>(*this).GetParent()) + ",S:" +
+  return OwningControllerId(GetParent()) + ",S:" +
          Common::ToString(unsigned{GetAddressNumber()});
 }
 

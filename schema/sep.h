@@ -77,9 +77,6 @@ class SEP : public Common::CloneableInherit<Core::DeviceComposite,
   // same way in every locale.
   static bool SupportsConfigurationMode(const SEP& sep);
   static bool SupportsZoning(const SEP& sep);
-
- private:
-  std::uint16_t m_addressNumber;
 };
 
 }  // namespace Schema

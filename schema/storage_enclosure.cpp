@@ -40,7 +40,7 @@ void StorageEnclosure::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string StorageEnclosure::MakeUniqueId() const {
-  return OwningControllerId(const_cast<StorageEnclosure&>(*this).GetParent()) +
+  return OwningControllerId(GetParent()) +
          ",SE:" + m_enclosureKey;
 }
 

@@ -62,6 +62,9 @@ class StorageEnclosure
   void AddDriveCage(const DriveCageId& cage) { m_driveCages.push_back(cage); }
   DriveCageList& GetDriveCageList() { return m_driveCages; }
   const std::string& GetEnclosureKey() const { return m_enclosureKey; }
+  // The enclosure key again: callers that find an enclosure by it call it
+  // the enclosure's address.
+  const std::string& GetAddress() const { return GetEnclosureKey(); }
   std::uint8_t GetDiscoveryByte() const { return m_discoveryByte; }
 
   // The enclosure's own processor; empty until discovery sets it.

@@ -61,7 +61,7 @@ void StorageVolume::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string StorageVolume::MakeUniqueId() const {
-  return OwningControllerId(const_cast<StorageVolume&>(*this).GetParent()) +
+  return OwningControllerId(GetParent()) +
          ",SV:" + m_identity;
 }
 

@@ -33,7 +33,7 @@ void TapeDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
 }
 
 std::string TapeDrive::MakeUniqueId() const {
-  return OwningControllerId(const_cast<TapeDrive&>(*this).GetParent()) +
+  return OwningControllerId(GetParent()) +
          ",TD:" + Common::ToString(unsigned{m_deviceNumber});
 }
 

@@ -44,6 +44,8 @@ class TapeDrive
   ~TapeDrive() override;
 
   std::uint16_t GetDeviceNumber() const { return m_deviceNumber; }
+  // The device number is the drive number that controller commands address.
+  std::uint16_t GetDriveNumber() const { return GetDeviceNumber(); }
 
   // Another TapeDrive with the same device number, whatever its address.
   bool IsEqual(Core::Device* other) override;

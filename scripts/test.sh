@@ -15,9 +15,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 # ThreadSanitizer: a second build of the test programs whose code runs on
-# more than one thread (the device tree, re-enumeration, the read cache,
-# mutexes, events, threads, the synchronous worker, lock files, the
-# transport state of live devices).
+# more than one thread (the device tree, re-enumeration, tree events, the
+# command executor, the read cache, mutexes, events, threads, the
+# synchronous worker, lock files, the transport state of live devices).
 tsan_build=build/tsan
 tsan_tests=(
   qmvlk_common_event_test qmvlk_common_global_lock_test
@@ -26,6 +26,7 @@ tsan_tests=(
   qmvlk_common_timer_test qmvlk_core_controller_lock_test
   qmvlk_core_device_test qmvlk_core_reenumerate_test
   qmvlk_command_read_cache_test qmvlk_command_concrete_devices_test
+  qmvlk_core_events_test qmvlk_cli_command_executor_test
 )
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQMVLK_TSAN=ON -DQMVLK_BENCH=OFF

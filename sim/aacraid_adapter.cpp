@@ -48,10 +48,30 @@ constexpr std::uint32_t kSrbSelectionTimeout = 0x0A;
 
 // Wrapped CSMI buffers: a 28-byte header, control code at 16.
 constexpr std::size_t kWrappedCode = 16;
+constexpr std::uint8_t kReportLogicalLuns = 0xC4;
+constexpr std::uint8_t kExtendedFormat = 1;
+constexpr std::uint8_t kVolumeAddressing = 0x40;
 constexpr std::uint8_t kWrappedSsp = 0x18;
 constexpr std::uint8_t kWrappedSmp = 0x17;
 
 void* AddressOf(std::uint64_t address) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(address)); }
+
+// The optional "uniqueId" of a device behind the virtual device: 32 hex
+// digits, the identifier its logical report entry carries.
+bool ReadUniqueId(const nlohmann::json& device, std::array<std::uint8_t, 16>& out, std::string& error) {
+  std::string text;
+  if (!Json::ReadText(device, "uniqueId", text, error)) return false;
+  if (!device.contains("uniqueId")) return true;
+  if (text.size() != 32 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    error = "\"uniqueId\" is not 32 hex digits: \"" + text.substr(0, 40) + "\"";
+    return false;
+  }
+  const std::array<std::uint8_t, 8> high = ParseSasAddress(text.substr(0, 16));
+  const std::array<std::uint8_t, 8> low = ParseSasAddress(text.substr(16));
+  std::copy(high.begin(), high.end(), out.begin());
+  std::copy(low.begin(), low.end(), out.begin() + 8);
+  return true;
+}
 
 }  // namespace
 
@@ -77,6 +97,7 @@ AacraidAdapter::AacraidAdapter(const nlohmann::json& d, std::string& error)
         !Json::ReadText(n, "type", type, error))
       return;
     device->behindController = n.contains("lunAddress");
+    if (!ReadUniqueId(n, device->uniqueId, error)) return;
     if (type == "expander") {
       device->expander = true;
       if (!ReadSasAddress(n, "sasAddress", device->sasAddress, error) ||
@@ -169,7 +190,7 @@ int AacraidAdapter::RawSrb(std::uint8_t* r) {
   const std::uint32_t channel = Get32(r, kSrbChannel), target = Get32(r, kSrbTarget), lun = Get32(r, kSrbLun);
   std::uint32_t srbStatus = kSrbSelectionTimeout;
   if (channel == m_virtual[0] && target == m_virtual[1] && lun == m_virtual[2]) {
-    Wrapped(exchange);
+    VirtualDevice(exchange);
     srbStatus = exchange.scsiStatus == kScsiStatusGood ? kSrbSuccess : kSrbError;
   } else {
     for (const auto& device : m_devices) {
@@ -189,6 +210,27 @@ int AacraidAdapter::RawSrb(std::uint8_t* r) {
   Put32(reply, kReplySenseSize, static_cast<std::uint32_t>(senseLength));
   if (senseLength > 0) std::memcpy(reply + kReplySense, exchange.sense.data(), senseLength);
   return 0;
+}
+
+void AacraidAdapter::VirtualDevice(ScsiExchange& exchange) {
+  if (!exchange.cdb.empty() && exchange.cdb[0] == kReportLogicalLuns) return LogicalReport(exchange);
+  Wrapped(exchange);
+}
+
+void AacraidAdapter::LogicalReport(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 10 || cdb[1] != kExtendedFormat)
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  std::vector<std::uint8_t> reply(8, 0);
+  for (const auto& device : m_devices) {
+    if (!device->behindController || device->expander || device->lunAddress[3] != kVolumeAddressing) continue;
+    reply.insert(reply.end(), device->lunAddress.begin(), device->lunAddress.end());
+    reply.insert(reply.end(), device->uniqueId.begin(), device->uniqueId.end());
+  }
+  const std::size_t listLength = reply.size() - 8;
+  for (int i = 0; i < 4; ++i) reply[i] = static_cast<std::uint8_t>(listLength >> (8 * (3 - i)));
+  reply[4] = kExtendedFormat;
+  exchange.Reply(reply, Bytes::GetBig(cdb.data(), 6, 4));
 }
 
 void AacraidAdapter::Wrapped(ScsiExchange& exchange) {

@@ -13,6 +13,13 @@
 //                "lun", or with "lunAddress" for one behind the
 //                virtual device; or {"type": "expander", "sasAddress",
 //                "phyCount"}]}
+//
+// The virtual device answers the adapter's REPORT LOGICAL LUNS (CDB 0xC4,
+// extended format 1 only): the 8-byte header (list length big-endian in
+// bytes 0-3, the format in byte 4) and a 24-byte entry for each device
+// behind it whose LUN address uses volume addressing (byte 3 0x40): the
+// LUN address in bytes 0-7 and the device's optional "uniqueId" (32 hex
+// digits) in bytes 8-23.
 #pragma once
 
 #include <array>
@@ -42,6 +49,7 @@ class AacraidAdapter {
     std::uint32_t channel = 0, target = 0, lun = 0;
     bool behindController = false;
     std::array<std::uint8_t, 8> lunAddress{};
+    std::array<std::uint8_t, 16> uniqueId{};
     bool expander = false;
     std::array<std::uint8_t, 8> sasAddress{};
     std::uint8_t phyCount = 0;
@@ -51,7 +59,10 @@ class AacraidAdapter {
   int Fib(std::uint8_t* fib);
   int Revision(std::uint8_t* record);
   int RawSrb(std::uint8_t* request);
-  // A controller write CDB to the virtual device carrying a CSMI buffer.
+  // A request to the virtual device: the logical report, or a controller
+  // write CDB carrying a CSMI buffer.
+  void VirtualDevice(ScsiExchange& exchange);
+  void LogicalReport(ScsiExchange& exchange);
   void Wrapped(ScsiExchange& exchange);
   void WrappedSsp(std::uint8_t* buffer, std::size_t size);
   void WrappedSmp(std::uint8_t* buffer, std::size_t size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/drive_maps.h"
+#include "sim/enclosure_processors.h"
 #include "sim/le_bytes.h"
 
 namespace Sim {
@@ -48,6 +49,15 @@ std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& co
   Bytes::Put8(p, kBayCount, static_cast<std::uint8_t>(std::min<std::uint32_t>(enclosure.bays, 0xFF)));
   Bytes::PutText(p, kChassisSerialNumber, kChassisSerialNumberWidth, enclosure.serialNumber, '\0');
   Bytes::PutText(p, kLongConnectorName, kLongConnectorNameWidth, enclosure.port, '\0');
+  // The box's enclosure processor, as the physical LUN report lists it.
+  std::size_t seps = 0;
+  for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller)) {
+    if (sep.enclosure != boxIndex || seps == kMostSeps) continue;
+    Bytes::Put8(p, kSepDeviceTypes + seps, kSepTypeEnclosureProcessor);
+    Bytes::Put16(p, kSepDeviceNumbers + 2 * seps, sep.number);
+    ++seps;
+  }
+  Bytes::Put8(p, kSepCount, static_cast<std::uint8_t>(seps));
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }

@@ -73,7 +73,9 @@ constexpr std::size_t kCurrentControllerMode = 292;
 constexpr std::uint32_t kDefaultYetMoreFlags = 0x18520210;
 constexpr std::uint32_t kDefaultEvenMoreFlags = 0x20011200;
 constexpr std::uint32_t kDefaultExtraFlags = 0x00008008;
-constexpr std::uint8_t kDefaultMoreFlags = 0x20;
+// World-wide names; mirrored arrays can be split and joined (the mirror
+// drive pairs, 0x5D, answer for it).
+constexpr std::uint8_t kDefaultMoreFlags = 0x30;
 // Drive erase supported and enabled; RAID 50 and 60 supported and
 // enabled; n-way mirroring supported.
 constexpr std::uint8_t kDefaultFeatures[Id::kFeaturesSupportedSize] = {0x03, 0x3C, 0, 0, 0, 0x01, 0, 0, 0, 0, 0};

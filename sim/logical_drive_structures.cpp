@@ -129,7 +129,11 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   Bytes::Put16(p, kAssignedDrives, static_cast<std::uint16_t>(placed->dataDrives.size()));
   Bytes::Put16(p, kFaultToleranceMode, layout.faultTolerance);
   Bytes::Put16(p, kDrivesForFaultTolerance, layout.drivesForFaultTolerance);
-  Bytes::Put64(p, kBigBlocksInLogicalDrive, drive.sizeBlocks);
+  // The 64-bit size is given only when the geometry table cannot hold it:
+  // more cylinders than its 16-bit field (the big-logical-drive bit says
+  // the same).
+  const bool beyondTable = drive.sizeBlocks / (kSectors * kHeads) > kMaxCylinderCount;
+  Bytes::Put64(p, kBigBlocksInLogicalDrive, beyondTable ? drive.sizeBlocks : 0);
   Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(LogicalDriveBlockSize(controller, number)));
   Bytes::Put8(p, kNumberOfParityGroups, layout.parityGroups);
   PutParameterTable(data, drive.sizeBlocks);
@@ -140,7 +144,7 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   Bytes::Put8(p, kConfigModMajorVer,
               FormatVersion(*placed, Bytes::Get8(p, kSectorsPerTrack), Bytes::Get16(p, kMaxCylinders)));
   Bytes::Put8(p, kGuiOptions, kGuiOptionsValue);
-  Bytes::Put8(p, kLogicalDriveProperty, drive.sizeBlocks > kFull32 ? kBigLogicalDrive : 0);
+  Bytes::Put8(p, kLogicalDriveProperty, beyondTable ? kBigLogicalDrive : 0);
   Bytes::Put64(p, kExtendedOffsetToData, placed->dataOffset);
   Bytes::Put64(p, kExtendedBlocksPerDrive, placed->blocksPerDrive);
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
@@ -174,9 +178,26 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controlle
     data.resize(next + controller.limits.maxPhysicalDrives, 0);
     Bytes::Put16(data.data(), kOffsetToDriveRebuildPercentage, static_cast<std::uint16_t>(next));
   }
+  // The spares of the array stand in, in their order, for its failed data
+  // drives, in theirs. On controllers with extended maps the table of what
+  // each spare stands in for follows the record once a spare stands in.
+  std::size_t spareToReplace = 0;
+  std::size_t nextSpare = 0;
   for (std::uint16_t n : placed->dataDrives) {
     const PhysicalDrive* drive = DriveMaps::FindDrive(controller, n);
-    if (drive != nullptr && drive->failed) DriveMaps::Mark(data, failed, n);
+    if (drive == nullptr || !drive->failed) continue;
+    DriveMaps::Mark(data, failed, n);
+    if (nextSpare == placed->spares.size()) continue;
+    const std::uint16_t spare = placed->spares[nextSpare++];
+    if (spareToReplace == 0 && DriveMaps::UsesExtendedMaps(controller)) {
+      spareToReplace = data.size();
+      data.resize(spareToReplace + 2u * controller.limits.maxPhysicalDrives, 0);
+      Bytes::Put16(data.data(), kOffsetToExtendedSpareToReplaceMap, static_cast<std::uint16_t>(spareToReplace));
+    }
+    DriveMaps::Mark(data, activeSpares, spare);
+    if (spare < 32) Bytes::Put8(data.data(), kSpareToReplaceMap + spare, static_cast<std::uint8_t>(n));
+    if (spare < 128) Bytes::Put8(data.data(), kBigSpareToReplaceMap + spare, static_cast<std::uint8_t>(n));
+    if (spareToReplace != 0) Bytes::Put16(data.data(), spareToReplace + 2u * spare, n);
   }
 
   std::uint8_t* p = data.data();
@@ -186,6 +207,39 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controlle
   Bytes::Put16(p, kExtendedDriveRebuilding, kNoDriveRebuilding16);
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   Bytes::Put32(p, kFixedStructureLength, static_cast<std::uint32_t>(kFixedSize));
+  return data;
+}
+
+std::optional<std::vector<std::uint8_t>> BuildMirrorDrivePairs(const Controller& controller, std::uint16_t number) {
+  using namespace MirrorDrivePairs;
+  const std::optional<Placed> placed = Place(controller, number);
+  if (!placed) return std::nullopt;
+  std::vector<std::uint8_t> data(kFixedSize, 0);
+  std::size_t table = kPairedDrive;
+  if (controller.limits.maxPhysicalDrives > kPairedDriveEntries) {
+    table = kFixedSize;
+    data.resize(kFixedSize + 2u * controller.limits.maxPhysicalDrives, 0);
+    Bytes::Put16(data.data(), kOffsetToExtendedPairedDrive, static_cast<std::uint16_t>(table));
+  }
+  const std::vector<std::uint16_t>& drives = placed->dataDrives;
+  const std::size_t n = drives.size();
+  const std::uint8_t code = placed->layout.faultTolerance;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint16_t entry = 0;
+    if (code == FaultTolerance::kMirror && n % 2 == 0) {
+      // The first half of the drives is mirrored by the second.
+      entry = drives[k < n / 2 ? k + n / 2 : k - n / 2];
+    } else if (code == FaultTolerance::kTripleMirror && n % 3 == 0) {
+      entry = static_cast<std::uint16_t>(k % (n / 3));
+    } else if (placed->layout.parityGroups != 0) {
+      entry = static_cast<std::uint16_t>(k / (n / placed->layout.parityGroups));
+    }
+    const std::size_t at = table + 2u * drives[k];
+    if (drives[k] < kPairedDriveEntries || table != kPairedDrive) {
+      if (at + 2 <= data.size()) Bytes::Put16(data.data(), at, entry);
+    }
+  }
+  Bytes::Put32(data.data(), kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }
 

@@ -22,6 +22,7 @@ namespace Sim {
 inline constexpr std::uint8_t kOpcodeSenseLogicalDriveStatus = 0x12;
 inline constexpr std::uint8_t kOpcodeSenseLogicalDriveConfig = 0x50;
 inline constexpr std::uint8_t kOpcodeSenseOriginalLogicalDriveConfig = 0x55;
+inline constexpr std::uint8_t kOpcodeMirrorDrivePairs = 0x5D;
 
 // Field offsets of the configuration record that the simulator fills.
 namespace LogicalDriveConfig {
@@ -30,7 +31,7 @@ inline constexpr std::size_t kDataDistributionMode = 6;     // u8
 inline constexpr std::size_t kAssignedDrives = 10;          // u16
 inline constexpr std::size_t kFaultToleranceMode = 12;      // u16, low byte the code
 inline constexpr std::size_t kDrivesForFaultTolerance = 14; // u16
-inline constexpr std::size_t kBigBlocksInLogicalDrive = 16; // u64
+inline constexpr std::size_t kBigBlocksInLogicalDrive = 16; // u64, 0 while the table holds the size
 inline constexpr std::size_t kBlockSize = 24;               // u16
 inline constexpr std::size_t kNumberOfParityGroups = 29;    // u8
 // The drive parameter table, 16 bytes from 30.
@@ -51,7 +52,7 @@ inline constexpr std::size_t kBlocksOnVolume = 74;          // u32, 0xFFFFFFFF: 
 inline constexpr std::size_t kBlocksPerDrive = 78;          // u32, 0xFFFFFFFF: see kExtendedBlocksPerDrive
 inline constexpr std::size_t kConfigModMajorVer = 82;       // u8
 inline constexpr std::size_t kGuiOptions = 86;              // u8
-inline constexpr std::size_t kLogicalDriveProperty = 87;    // u8, bit 0 more than 2^32 blocks
+inline constexpr std::size_t kLogicalDriveProperty = 87;    // u8, bit 0 more than 65535 cylinders
 inline constexpr std::size_t kBigDriveAssignmentMap = 98;   // 16 bytes, drives 0..127
 inline constexpr std::size_t kBigSpareAssignmentMap = 114;  // 16 bytes
 inline constexpr std::size_t kExtendedOffsetToData = 234;   // u64
@@ -69,22 +70,37 @@ inline constexpr std::size_t kFailureMap = 1;               // u32, drives 0..31
 inline constexpr std::size_t kBlocksLeftToRecover = 421;    // u32
 inline constexpr std::size_t kReplacementDriveMap = 490;    // u32
 inline constexpr std::size_t kActiveSpareMap = 494;         // u32
+inline constexpr std::size_t kSpareToReplaceMap = 499;      // 32 x u8: the drive spare n stands in for
 inline constexpr std::size_t kSpareStatus = 498;            // u8, bit 0 spares designated
 inline constexpr std::size_t kUnitFlags = 538;              // u8
 inline constexpr std::size_t kBigFailureMap = 539;          // 16 bytes, drives 0..127
 inline constexpr std::size_t kBigReplacementDriveMap = 811; // 16 bytes
 inline constexpr std::size_t kBigActiveSpareMap = 827;      // 16 bytes
+inline constexpr std::size_t kBigSpareToReplaceMap = 843;   // 128 x u8
 inline constexpr std::size_t kBigDriveRebuilding = 987;     // u8, 0xFF none
 inline constexpr std::size_t kBigBlocksLeftToRecover = 988; // u64
 inline constexpr std::size_t kExtendedDriveRebuilding = 1002;  // u16, 0xFFFF none
 inline constexpr std::size_t kOffsetToExtendedFailureMap = 1004;           // u16
 inline constexpr std::size_t kOffsetToExtendedReplacementDriveMap = 1006;  // u16
 inline constexpr std::size_t kOffsetToExtendedActiveSpareMap = 1008;       // u16
+inline constexpr std::size_t kOffsetToExtendedSpareToReplaceMap = 1012;    // u16, one u16 per drive
 inline constexpr std::size_t kOffsetToDriveRebuildPercentage = 1016;       // u16, one byte per drive
 inline constexpr std::size_t kTotalStructureLength = 1020;  // u32
 inline constexpr std::size_t kFixedStructureLength = 1044;  // u32
 inline constexpr std::size_t kFixedSize = 1536;
 }  // namespace LogicalDriveStatus
+
+// Field offsets of the mirror drive pairs (0x5D): one 16-bit entry per
+// drive number, for each drive of the logical drive the drive that mirrors
+// it (RAID 1 and 1+0), its set of three (the triple-mirror levels) or its
+// parity group (RAID 50 and 60); 0 for other drives.
+namespace MirrorDrivePairs {
+inline constexpr std::size_t kPairedDrive = 0;              // 256 x u16
+inline constexpr std::size_t kPairedDriveEntries = 256;
+inline constexpr std::size_t kOffsetToExtendedPairedDrive = 512;  // u16
+inline constexpr std::size_t kTotalStructureLength = 516;   // u32
+inline constexpr std::size_t kFixedSize = 1024;
+}  // namespace MirrorDrivePairs
 
 // The records of the controller's logical drive numbered number; null when
 // the controller has no such logical drive.
@@ -93,5 +109,8 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
 // 512 when it has none (the configuration record reports the same).
 std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t number);
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number);
+// On controllers with more than 256 drives the entries of every drive
+// follow the fixed part, at the extended offset.
+std::optional<std::vector<std::uint8_t>> BuildMirrorDrivePairs(const Controller& controller, std::uint16_t number);
 
 }  // namespace Sim

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "sim/drive_maps.h"
+#include "sim/enclosure_processors.h"
 #include "sim/le_bytes.h"
 #include "sim/lun_reports.h"
 
@@ -46,10 +47,42 @@ std::uint8_t BoxIndexOf(const Controller& controller, const DriveLocation& locat
 
 }  // namespace
 
+namespace {
+
+// The identify data of an enclosure processor: the enclosure's inquiry
+// texts (vendor in the first 8 model bytes, product in the next 16), where
+// it sits, its SAS address.
+std::vector<std::uint8_t> BuildProcessorStatus(const Controller& controller, const EnclosureProcessor& sep) {
+  using namespace PhysicalDriveStatus;
+  const Enclosure& enclosure = controller.enclosures[sep.enclosure];
+  std::vector<std::uint8_t> data(kSize, 0);
+  std::uint8_t* p = data.data();
+  Bytes::PutText(p, kDriveModel, 8, enclosure.vendor, ' ');
+  Bytes::PutText(p, kDriveModel + 8, 16, enclosure.product, ' ');
+  Bytes::PutText(p, kDriveSerialNumber, kDriveSerialNumberWidth, enclosure.serialNumber, '\0');
+  Bytes::PutText(p, kPhysicalPort, kPhysicalPortWidth, enclosure.port, '\0');
+  Bytes::PutText(p, kLongConnectorName, kLongConnectorNameWidth, enclosure.port, '\0');
+  Bytes::Put8(p, kPhysicalBox, PlaceByte(enclosure.box));
+  Bytes::Put8(p, kPhysicalBay, kUnknownPlace);
+  Bytes::Put8(p, kBoxIndex, PlaceByte(static_cast<std::uint32_t>(sep.enclosure)));
+  Bytes::Put8(p, kDeviceType, DeviceType::kUnknown);
+  const std::array<std::uint8_t, 8> wwid = PhysicalDriveSasAddress(controller, sep.number);
+  std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
+  return data;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> BuildPhysicalDriveStatus(const Controller& controller, std::uint16_t number) {
   using namespace PhysicalDriveStatus;
   const PhysicalDrive* drive = DriveMaps::FindDrive(controller, number);
-  if (drive == nullptr) return std::nullopt;
+  if (drive == nullptr) {
+    // The enclosure processors the physical LUN report lists answer too.
+    for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller)) {
+      if (sep.number == number) return BuildProcessorStatus(controller, sep);
+    }
+    return std::nullopt;
+  }
   const DriveInterface interface = InterfaceOf(drive->interface);
 
   std::vector<std::uint8_t> data(kSize, 0);

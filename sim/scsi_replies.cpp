@@ -31,4 +31,9 @@ void ReplyReadCapacity(ScsiExchange& exchange, std::uint64_t blocks, std::uint32
   exchange.Reply(reply, Bytes::GetBig(exchange.cdb.data(), 10, 4));
 }
 
+void AppendBytes(std::vector<std::uint8_t>& reply, const void* data, std::size_t length) {
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  reply.insert(reply.end(), bytes, bytes + length);
+}
+
 }  // namespace Sim

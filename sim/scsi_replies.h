@@ -19,4 +19,9 @@ std::vector<std::uint8_t> StandardInquiryData(std::uint8_t deviceType, const std
 // blocks blocks; the (10) form caps the last LBA at 0xFFFFFFFF.
 void ReplyReadCapacity(ScsiExchange& exchange, std::uint64_t blocks, std::uint32_t blockSize, bool sixteen);
 
+// Appends length bytes to a reply. Kept out of line: g++ 12 at -O2 reports
+// a false -Warray-bounds for a vector insert inlined right after a short
+// initializer list, which is how the replies are built.
+void AppendBytes(std::vector<std::uint8_t>& reply, const void* data, std::size_t length);
+
 }  // namespace Sim

@@ -11,6 +11,7 @@
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_structures.h"
+#include "sim/scsi_replies.h"
 
 namespace Sim {
 
@@ -50,6 +51,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
+      {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
       {kOpcodeSenseExpansionAbility, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseControllerParameters, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseSubsystemInformation, false, &SimulatedController::SenseControllerInformation},
@@ -150,6 +152,10 @@ void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiEx
 
 void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildLogicalDriveStatus(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildMirrorDrivePairs(Model(), command.driveNumber), exchange);
 }
 
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
@@ -256,7 +262,7 @@ void SimulatedController::Inquiry(ScsiExchange& exchange) {
     const std::string& serial = Model().serialNumber;
     const std::size_t length = std::min<std::size_t>(serial.size(), 251);
     reply = {kPeripheralStorageArrayController, kVpdUnitSerialNumber, 0, static_cast<std::uint8_t>(length)};
-    reply.insert(reply.end(), serial.begin(), serial.begin() + static_cast<std::ptrdiff_t>(length));
+    AppendBytes(reply, serial.data(), length);
   } else {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
     return;

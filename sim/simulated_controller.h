@@ -77,6 +77,8 @@ class SimulatedController {
   // configuration is the current one.
   void SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
   void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
+  // 0x5D: which drive mirrors which, by drive number.
+  void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);
   void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);
   // The controller-wide senses of sim/controller_information.h; 0xC1

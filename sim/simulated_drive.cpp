@@ -147,7 +147,7 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
       break;
     case 0x80:
       reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(m_serialNumber.size())};
-      reply.insert(reply.end(), m_serialNumber.begin(), m_serialNumber.end());
+      AppendBytes(reply, m_serialNumber.data(), m_serialNumber.size());
       break;
     case 0x83: {
       // The SAS address as an NAA 6 designator of 16 bytes, a vendor id
@@ -159,9 +159,9 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
       const std::vector<std::uint8_t> vendor = {0x01, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x01};
       std::vector<std::uint8_t> port = {0x61, 0x93, 0x00, 0x08};
       port.insert(port.end(), m_sasAddress.begin(), m_sasAddress.end());
-      reply.insert(reply.end(), naa6.begin(), naa6.end());
-      reply.insert(reply.end(), vendor.begin(), vendor.end());
-      reply.insert(reply.end(), port.begin(), port.end());
+      AppendBytes(reply, naa6.data(), naa6.size());
+      AppendBytes(reply, vendor.data(), vendor.size());
+      AppendBytes(reply, port.data(), port.size());
       reply[3] = static_cast<std::uint8_t>(reply.size() - 4);
       break;
     }
@@ -204,8 +204,8 @@ void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
   caching[0] = 0x08, caching[1] = 18, caching[2] = 0x04;  // write cache enabled
   control[0] = 0x0A, control[1] = 10;
   std::vector<std::uint8_t> reply(8, 0);
-  if (page == 0x08 || page == 0x3F) reply.insert(reply.end(), caching.begin(), caching.end());
-  if (page == 0x0A || page == 0x3F) reply.insert(reply.end(), control.begin(), control.end());
+  if (page == 0x08 || page == 0x3F) AppendBytes(reply, caching.data(), caching.size());
+  if (page == 0x0A || page == 0x3F) AppendBytes(reply, control.data(), control.size());
   if (reply.size() == 8) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   Bytes::PutBig(reply.data(), 0, reply.size() - 2, 2);
   exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));

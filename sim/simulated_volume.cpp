@@ -86,19 +86,19 @@ void SimulatedVolume::Inquiry(ScsiExchange& exchange) {
     case kVpdUnitSerialNumber: {
       const std::string serial = HexText(m_identity.uniqueId);
       reply = {kDirectAccess, kVpdUnitSerialNumber, 0, static_cast<std::uint8_t>(serial.size())};
-      reply.insert(reply.end(), serial.begin(), serial.end());
+      AppendBytes(reply, serial.data(), serial.size());
       break;
     }
     case kVpdDeviceIdentification: {
       reply = {kDirectAccess, kVpdDeviceIdentification, 0, 0};
       // NAA 6 (binary, logical unit, type 3), 16 bytes.
       const std::uint8_t naa[4] = {0x01, 0x03, 0x00, 0x10};
-      reply.insert(reply.end(), naa, naa + 4);
-      reply.insert(reply.end(), m_identity.uniqueId.begin(), m_identity.uniqueId.end());
+      AppendBytes(reply, naa, sizeof naa);
+      AppendBytes(reply, m_identity.uniqueId.data(), m_identity.uniqueId.size());
       // Vendor specific (binary, logical unit, type 0), 4 bytes.
       const std::uint8_t vendor[8] = {0x01, 0x00, 0x00, 0x04, 0, 0, static_cast<std::uint8_t>(m_identity.number >> 8),
                                       static_cast<std::uint8_t>(m_identity.number)};
-      reply.insert(reply.end(), vendor, vendor + 8);
+      AppendBytes(reply, vendor, sizeof vendor);
       reply[3] = static_cast<std::uint8_t>(reply.size() - 4);
       break;
     }

@@ -320,6 +320,25 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
         }
       }
     }
+    // A drive holds the data of one array at most, and is no spare where it
+    // holds data: otherwise the logical drives' maps would disagree.
+    std::set<std::string> dataLocations;
+    for (const Array& array : c.arrays) {
+      for (const std::string& location : array.dataDrives) {
+        if (!dataLocations.insert(location).second) {
+          error = "controller " + c.name + ": the drive at " + location + " is a data drive of two arrays";
+          return false;
+        }
+      }
+    }
+    for (const Array& array : c.arrays) {
+      for (const std::string& location : array.spares) {
+        if (dataLocations.count(location) != 0) {
+          error = "controller " + c.name + ": the drive at " + location + " is both data drive and spare";
+          return false;
+        }
+      }
+    }
   }
   return true;
 }

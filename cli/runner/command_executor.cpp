@@ -34,7 +34,7 @@ constexpr char kNoExecutorMessage[] = "\nError: The command executor could not b
 
 }  // namespace
 
-void SCLCommandExecutor::operator()() {
+void SCLCommandExecutor::run() {
   InitializeApplication(true);
   while (WaitForRequest()) gCurrentCommArea.resultCode = ExecuteCommand();
 }

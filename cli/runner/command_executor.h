@@ -62,7 +62,7 @@ class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
 
   // The thread body: the application start-up, then one command per
   // request until the executor is stopped.
-  void operator()() override;
+  void run() override;
 
   // Starts the application layer; on failure the reason is kept and every
   // command reports it.

@@ -17,52 +17,33 @@
 #include "common/output_stream.h"
 #include "common/string_utils.h"
 #include "sysmod/port/platform_port.h"
+#include "sysmod/removable_media.h"
 
 namespace VLKCOMMON {
 
 RemovableMedia::~RemovableMedia() = default;
 
 bool RemovableMedia::List(std::map<std::string, std::string>& devices) {
-  Interface::SysMod::Platform::Port& port = Interface::SysMod::Platform::Get();
-  struct stat info;
-  if (port.Stat("/dev/fd0", info) == 0 && S_ISBLK(info.st_mode)) devices["/dev/fd0"] = "Floppy Disk Drive";
-  const std::string byId = "/dev/disk/by-id/";
-  std::vector<std::string> names;
-  if (port.ListDirectory(byId, names) == 0) {
-    for (const std::string& name : names) {
-      // USB disks, leaving out the server's virtual media.
-      if (name.rfind("usb-", 0) != 0 || name.find("Virtual") != std::string::npos) continue;
-      devices[byId + name] = name.substr(4);
-    }
-  }
+  Common::map<std::string, std::string> found;
+  ListRemovableDevices(found);
+  for (Common::map<std::string, std::string>::const_iterator it = found.begin(); it != found.end(); ++it)
+    devices[it->first] = it->second;
   return !devices.empty();
 }
 
-bool RemovableMedia::Mount(const std::string& device, const std::string& directory, std::string& error) {
-  error.clear();
-  // The mount point lives in a directory anyone may write: only a real
-  // directory of this user is used, never a link planted in its place.
-  struct stat info;
-  const std::string path = directory.size() > 1 && directory.back() == '/' ? directory.substr(0, directory.size() - 1)
-                                                                          : directory;
-  if ((::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) || ::lstat(path.c_str(), &info) != 0 ||
-      !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-    error = "ERROR: could not create temporary mount point";
-    return false;
-  }
-  const int rc = Interface::SysMod::Platform::Get().Mount(device, directory, "vfat", 0, "");
-  if (rc != 0 && rc != -EBUSY) {
-    error = "ERROR: could not mount device\nerrno=" + std::to_string(-rc) + "\n";
-    return false;
-  }
+bool RemovableMedia::Mount(const std::string& device, std::string& mountPoint, std::string& error) {
+  if (!MountRemovableDevice(device, mountPoint, error)) return false;
+  if (mountPoint.empty() || mountPoint.back() != '/') mountPoint += '/';
   return true;
 }
 
-bool RemovableMedia::Unmount(const std::string& directory) {
-  return Interface::SysMod::Platform::Get().Unmount(directory, 0) == 0;
+bool RemovableMedia::Unmount(const std::string& mountPoint) {
+  std::string path = mountPoint;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return UnmountRemovableDevice(path);
 }
 
-std::string RemovableMedia::MountPoint() { return "/tmp/mnt1/"; }
+std::string RemovableMedia::MountPoint() { return "/tmp/mnt1"; }
 
 namespace {
 
@@ -267,7 +248,7 @@ int RunCommand(const std::string& piece, bool offline, bool& stop) {
           continue;
         }
         const auto& device = numbered[chosen - 1];
-        const std::string mountPoint = media.MountPoint();
+        std::string mountPoint = media.MountPoint();
         std::string error;
         if (!media.Mount(device.first, mountPoint, error)) {
           Say(error + "\n");

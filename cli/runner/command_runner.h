@@ -20,11 +20,12 @@ class RemovableMedia {
   virtual ~RemovableMedia();
   // Device path to display name; true when there is at least one.
   virtual bool List(std::map<std::string, std::string>& devices);
-  // Mounts device at directory as vfat; an already mounted device counts
-  // as success. False with the message in error.
-  virtual bool Mount(const std::string& device, const std::string& directory, std::string& error);
-  virtual bool Unmount(const std::string& directory);
-  // Where a chosen device is mounted: "/tmp/mnt1/".
+  // Mounts device at a new directory named from mountPoint, which then
+  // holds the directory used, ending in "/". False with the message in
+  // error.
+  virtual bool Mount(const std::string& device, std::string& mountPoint, std::string& error);
+  virtual bool Unmount(const std::string& mountPoint);
+  // The name new mount points are made from: "/tmp/mnt1".
   virtual std::string MountPoint();
 };
 

@@ -21,7 +21,7 @@ class FakeMedia : public VLKCOMMON::RemovableMedia {
     found = devices;
     return !found.empty();
   }
-  bool Mount(const std::string& device, const std::string&, std::string& error) override {
+  bool Mount(const std::string& device, std::string&, std::string& error) override {
     mounted.push_back(device);
     if (!mountWorks) error = "ERROR: could not mount device\nerrno=19\n";
     return mountWorks;
@@ -96,7 +96,7 @@ TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMe
   json topology = json::parse(qmvlk_test::ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-arrays.json"));
   topology["removableMedia"] = {{"floppy", true},
                                 {"byId", json::array({{{"name", "usb-Corvex_Stick_0001-0:0"}, {"device", "sdb"}},
-                                                      {{"name", "usb-Virtual_Media_0-0:0"}, {"device", "sdc"}},
+                                                      {{"name", "usb-Corvex_Virtual_DVD-ROM_0-0:0"}, {"device", "sdc"}},
                                                       {{"name", "ata-Corvex_Boot_0002"}, {"device", "sda"}}})}};
   qmvlk_test::WriteFile(dir.file("topology.json"), topology.dump());
   std::string error;
@@ -109,7 +109,7 @@ TEST(RemovableMediaTest, TheMachinesUsbDisksAndFloppyAreListedButNotItsVirtualMe
   Interface::SysMod::Platform::Install(previous);
   const std::map<std::string, std::string> expected = {
       {"/dev/fd0", "Floppy Disk Drive"},
-      {"/dev/disk/by-id/usb-Corvex_Stick_0001-0:0", "Corvex_Stick_0001-0:0"},
+      {"/dev/disk/by-id/usb-Corvex_Stick_0001-0:0", "Corvex Stick 0001-0:0"},
   };
   EXPECT_EQ(devices, expected);
 }

@@ -79,7 +79,7 @@ TEST(AtaCommandsTest, IdentifyStringsAreSwappedOnlyAfterSuccess) {
     EXPECT_EQ(identify.Execute(device), success);
     const std::string model(reinterpret_cast<const char*>(identify.GetData()) + 54, 4);
     EXPECT_EQ(model, success ? "ABCD" : "BADC");
-    EXPECT_EQ(HasATAError(identify), !success);
+    EXPECT_EQ(identify.HasError(), !success);
     EXPECT_EQ(identify.GetReturnedRegisters()[0], success ? 0 : 0x04);
   }
 }
@@ -89,7 +89,7 @@ TEST(AtaCommandsTest, ReturnedRegistersTextAndSanitizeStatus) {
   device.status = 0;
   ATAGetSanitizeStatus status;
   EXPECT_TRUE(status.Execute(device));
-  EXPECT_EQ(ATAReturnedRegistersText(status), "00 00 00 00 00 00 00 00 00 00 00");
+  EXPECT_EQ(status.ReturnedRegistersText(), "00 00 00 00 00 00 00 00 00 00 00");
 
   Cmd::ATARequest& r = *status.GetRequest();
   r.outError = 0x04;

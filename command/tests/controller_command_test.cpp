@@ -10,37 +10,13 @@
 
 #include "command/controller_traits.h"
 #include "command/information_sense_commands.h"
+#include "command/tests/fake_bmic_device.h"
 
 namespace {
 
 namespace Cmd = Interface::SysMod::Command;
 
-// Records each request it is handed and answers through a handler.
-class RecordingDevice : public BMICDevice {
- public:
-  RecordingDevice(std::uint16_t maxLogical = 32, std::uint16_t maxPhysical = 128)
-      : m_maxLogical(maxLogical), m_maxPhysical(maxPhysical) {}
-
-  std::function<bool(Cmd::BMICRequest&)> answer = [](Cmd::BMICRequest&) { return true; };
-  std::vector<Cmd::BMICRequest> requests;
-  std::map<unsigned char, unsigned int> sizes;
-
-  std::uint16_t GetMaxLogicalDrivesSupported() override { return m_maxLogical; }
-  std::uint16_t GetMaxPhysicalDrivesSupported() override { return m_maxPhysical; }
-  bool Send(BmicCommand& command) override {
-    requests.push_back(*command.GetRequest());
-    return answer(*command.GetRequest());
-  }
-  std::uint32_t GetTransferSize(const unsigned char& opcode) override {
-    auto found = sizes.find(opcode);
-    return found == sizes.end() ? 0 : found->second;
-  }
-  void SetTransferSize(const unsigned char& opcode, const unsigned int& size) override { sizes[opcode] = size; }
-
- private:
-  std::uint16_t m_maxLogical;
-  std::uint16_t m_maxPhysical;
-};
+using RecordingDevice = qmvlk_test::FakeBmicDevice;
 
 // Writes a 32-bit value into the answer's buffer when it reaches offset.
 std::function<bool(Cmd::BMICRequest&)> Reporting(std::size_t offset, std::uint32_t value) {

@@ -102,7 +102,8 @@ inline std::string FakeAddress(const std::string& protocol = "KVSI:0000000000000
   Core::SysMod::AddressFields fields;
   fields[Core::SysMod::kFieldAdapterKey] = key;
   fields[Core::SysMod::kFieldNodePath] = "/dev/zr0";
-  fields[Core::SysMod::kFieldTransportMode] = "0";
+  // A temporary, not the literal: g++ 12 misreads a one-character assign at -O2.
+  fields[Core::SysMod::kFieldTransportMode] = std::string("0");
   fields[Core::SysMod::kFieldProtocolAddress] = protocol;
   fields[Core::SysMod::kFieldDeviceKind] = kind;
   return Core::SysMod::JoinDeviceAddress(fields);

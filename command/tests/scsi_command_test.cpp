@@ -183,7 +183,7 @@ TEST_F(LogicalIOBlockSizeTest, BlocksOfTheVolumesOwnSize) {
                 "logicalDrives": [{"number": 0, "raidLevel": "1", "sizeBlocks": 64}]}]}]})");
   Core::SysMod::AddressFields fields;
   fields[Core::SysMod::kFieldNodePath] = "/dev/qmra0";
-  fields[Core::SysMod::kFieldTransportMode] = "0";
+  fields[Core::SysMod::kFieldTransportMode] = std::string("0");  // as in fake_controller.h
   fields[Core::SysMod::kFieldProtocolAddress] = "KVSI:0000004000000000";
   fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindLogicalDrive;
   ConcreteLogicalIODevice volume(Core::SysMod::JoinDeviceAddress(fields));

@@ -25,7 +25,7 @@ using namespace Core::SysMod;
 std::string CsmiAddress(const std::string& protocol) {
   AddressFields fields;
   fields[kFieldNodePath] = "/dev/mpt2ctl:0";
-  fields[kFieldTransportMode] = "2";
+  fields[kFieldTransportMode] = std::string("2");  // g++ 12 misreads the one-character literal
   fields[kFieldProtocolAddress] = protocol;
   return JoinDeviceAddress(fields);
 }
@@ -145,7 +145,7 @@ TEST_F(SimulatedDrivesTest, AtaAndNvmeCommands) {
   ASSERT_TRUE(identify.Execute(sata));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(identify.GetData()) + 54, 18), "CORVEX CX-SATA-240");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(identify.GetData()) + 20, 8), "CVXD0004");
-  EXPECT_FALSE(HasATAError(identify));
+  EXPECT_FALSE(identify.HasError());
 
   ATAGetSanitizeStatus status;
   ASSERT_TRUE(status.Execute(sata));
@@ -153,8 +153,8 @@ TEST_F(SimulatedDrivesTest, AtaAndNvmeCommands) {
 
   ATASanitizeBlockErase erase(false);
   EXPECT_FALSE(erase.Execute(sata));
-  EXPECT_TRUE(HasATAError(erase));
-  EXPECT_EQ(ATAReturnedRegistersText(erase), "04 00 00 00 00 00 00 00 00 40 51");
+  EXPECT_TRUE(erase.HasError());
+  EXPECT_EQ(erase.ReturnedRegistersText(), "04 00 00 00 00 00 00 00 00 40 51");
 
   AddressFields fields;
   fields[kFieldNodePath] = "/dev/nvme0";

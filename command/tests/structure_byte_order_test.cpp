@@ -2,6 +2,7 @@
 // layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,59 @@ TEST(StructureByteOrderTest, ConvertersLeaveEveryByteOnThisHost) {
       EXPECT_EQ(buffer, original);
     }
   }
+}
+
+// Swapping forced as on a big-endian host: each converter reverses exactly
+// the fields of its structure's layout, and a second pass undoes it.
+TEST(StructureByteOrderTest, ConvertersSwapTheirStructuresFields) {
+  using Converter = void (*)(void*, std::size_t, std::uint32_t);
+  struct Field {
+    std::size_t offset, width;
+  };
+  struct Case {
+    const char* name;
+    Converter convert;
+    std::vector<Field> fields;  // a 64-bit field is two 32-bit words
+  };
+  std::vector<Field> errorLog = {{4, 4}};
+  for (std::size_t r = 0; r < 64; ++r) errorLog.push_back({20 + r * 20 + 4, 2});
+  const Case cases[] = {
+      {"logical drive status", &SenseLogicalDriveStatusTrait::Convert, {{988, 4}, {992, 4}, {998, 2}}},
+      {"identify logical drive", &IdentifyLogicalDriveTrait::Convert, {{94, 4}, {98, 4}}},
+      {"logical drive configuration", &SetLogicalDriveConfigurationTrait::Convert,
+       {{16, 4}, {20, 4}, {234, 4}, {238, 4}, {242, 4}, {246, 4}}},
+      {"statistics", &SenseMNPStatisticsTrait::Convert,
+       {{72, 4}, {76, 4}, {88, 4}, {92, 4}, {96, 4}, {100, 4}, {112, 4}, {116, 4}, {120, 4}, {124, 4}, {208, 4}}},
+      {"identify physical drive", &IdentifyPhysicalDriveTrait::Convert,
+       {{122, 4}, {126, 4}, {130, 4}, {134, 4}, {1858, 2}}},
+      {"identify controller", &IdentifyControllerTrait::Convert, {{280, 2}}},
+      {"error log", &GetSerialSCSIPhysicalDriveErrorLogTrait::Convert, errorLog},
+      {"cache configuration", &SetControllerCacheConfigStatusTrait::Convert, {{222, 2}}},
+      {"controller parameters", &SenseControllerParametersTrait::Convert, {{132, 4}}},
+      {"monitor status", &SenseMNPStatusTrait::Convert, {{4, 2}}},
+      {"surface status", &SenseSurfaceStatusTrait::Convert, {{100, 2}}},
+      {"bus parameters", &SenseBusParametersTrait::Convert, {}},
+  };
+  std::vector<std::uint8_t> original(8192);
+  for (std::size_t i = 0; i < original.size(); ++i) original[i] = static_cast<std::uint8_t>(i * 37 + 11);
+  ByteOrder::SetForcedSwapping(true);
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> expected = original;
+    for (const Field& f : c.fields) std::reverse(expected.begin() + f.offset, expected.begin() + f.offset + f.width);
+    std::vector<std::uint8_t> buffer = original;
+    c.convert(buffer.data(), buffer.size(), kFromController);
+    EXPECT_EQ(buffer, expected) << c.name;
+    c.convert(buffer.data(), buffer.size(), kToController);
+    EXPECT_EQ(buffer, original) << c.name;
+  }
+  // A field that does not fit in the buffer is left alone.
+  std::vector<std::uint8_t> shortBuffer(original.begin(), original.begin() + 1000);
+  SenseLogicalDriveStatusTrait::Convert(shortBuffer.data(), 999, kFromController);
+  std::vector<std::uint8_t> expected(original.begin(), original.begin() + 1000);
+  std::reverse(expected.begin() + 988, expected.begin() + 992);
+  std::reverse(expected.begin() + 992, expected.begin() + 996);
+  EXPECT_EQ(shortBuffer, expected);
+  ByteOrder::SetForcedSwapping(false);
 }
 
 struct LayoutCase {

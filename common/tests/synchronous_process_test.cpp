@@ -26,7 +26,7 @@ class Doubler : public VLKCOMMON::SynchronousProcess {
 
   explicit Doubler(Failure failure = Failure::kNone) : m_failure(failure) {}
 
-  void operator()() override {
+  void run() override {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (m_failure == Failure::kThrowInStartUp) {
       throw std::runtime_error("start");

@@ -16,7 +16,7 @@ namespace {
 template <typename Base>
 class Recorder : public Base {
  public:
-  void operator()() override {
+  void run() override {
     m_runThread = pthread_self();
     m_steps += "run;";
     if (m_hold) {

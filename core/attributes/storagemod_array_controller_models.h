@@ -61,6 +61,8 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORMIX)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK)
 
+// Firmware whose revision text is four digits, printed as major.minor.
+
 }  // namespace ArrayController
 }  // namespace StorageMod
 }  // namespace Interface

@@ -13,6 +13,9 @@ namespace ExternalArrayController {
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER)
 QMVLK_NAME_CONSTANT(ATTR_NAME_DEVICE_NUMBER)
 
+// The remote enclosure the controller belongs to.
+QMVLK_NAME_CONSTANT(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX)
+
 }  // namespace ExternalArrayController
 }  // namespace StorageMod
 }  // namespace Interface

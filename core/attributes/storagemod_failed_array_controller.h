@@ -12,6 +12,9 @@ namespace FailedArrayController {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)
 
+// The lock-up code that the adapter status carries.
+QMVLK_NAME_CONSTANT(ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE)
+
 }  // namespace FailedArrayController
 }  // namespace StorageMod
 }  // namespace Interface

@@ -12,6 +12,11 @@ namespace NonCorvexPhysicalDrive {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE)
 
+// What storage volumes are matched by.
+QMVLK_NAME_CONSTANT(ATTR_NAME_DRIVE_MODEL)
+QMVLK_NAME_CONSTANT(ATTR_NAME_SERIAL_NUMBER)
+QMVLK_NAME_CONSTANT(ATTR_NAME_WWID)
+
 }  // namespace NonCorvexPhysicalDrive
 }  // namespace StorageMod
 }  // namespace Interface

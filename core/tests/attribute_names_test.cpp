@@ -7,7 +7,15 @@
 #include "core/attribute_source.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/nimbmod.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_mirror_group.h"
+#include "core/attributes/storagemod_parity_group.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/attributes/storagemod_storage_volume.h"
 #include "core/operation_context.h"
 
 namespace {
@@ -131,6 +139,21 @@ const std::vector<Constant> kConstants = {
     C(Ld, ATTR_NAME_PARITY_INITIALIZATION_METHOD),
     C(Ld, ATTR_VALUE_PARITY_INITIALIZATION_METHOD_DEFAULT),
     C(Ld, ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID),
+    C(Ld, ASSOCIATION_STORAGE_VOLUME_DEVICE),
+    // The association names, by the device type they link from.
+    C(Interface::StorageMod::Array, ASSOCIATION_DATA_DRIVE),
+    C(Interface::StorageMod::Array, ASSOCIATION_SPARE_DRIVE),
+    C(Interface::StorageMod::Array, ASSOCIATION_TRANSIENT_DATA_DRIVE),
+    C(Interface::StorageMod::ArrayController, ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE),
+    C(Interface::StorageMod::MirrorGroup, ASSOCIATION_DATA_DRIVE),
+    C(Interface::StorageMod::ParityGroup, ASSOCIATION_DATA_DRIVE),
+    C(Interface::StorageMod::PhysicalDrive, ASSOCIATION_DATA_DRIVE),
+    C(Interface::StorageMod::PhysicalDrive, ASSOCIATION_SPARE_DRIVE),
+    C(Interface::StorageMod::PhysicalDrive, ASSOCIATION_TRANSIENT_DATA_DRIVE),
+    C(Interface::StorageMod::PhysicalDrive, ASSOCIATION_ACTIVE_SPARE),
+    C(Interface::StorageMod::Port, ASSOCIATION_PORT_DEVICE),
+    C(Interface::StorageMod::RemoteVolume, ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER),
+    C(Interface::StorageMod::StorageVolume, ASSOCIATION_STORAGE_VOLUME_DEVICE),
 };
 #undef C
 

@@ -165,3 +165,49 @@ TEST(AttributeSourceTest, CopiesAreIndependent) {
 }
 
 }  // namespace
+
+namespace {
+
+using ValueList = Common::list<Core::AttributeValue>;
+
+Core::AttributeValue ListOf(std::vector<Core::AttributeValue> items) {
+  ValueList list;
+  for (const auto& item : items) list.push_back(item);
+  return Core::AttributeValue::Of(list);
+}
+
+bool Same(const Core::AttributeValue& a, const Core::AttributeValue& b) {
+  return a.GetHolder()->equals(b.GetHolder());
+}
+
+TEST(ListValuedAttributeTest, TextJoinsTheItemsAndEqualityGoesItemByItem) {
+  const Core::AttributeValue xy = ListOf({"x", "y"});
+  EXPECT_EQ("x y", xy.GetText());
+  EXPECT_EQ("", ListOf({}).GetText());
+  EXPECT_EQ("x", ListOf({"x"}).GetText());
+
+  const struct {
+    const char* name;
+    Core::AttributeValue a;
+    Core::AttributeValue b;
+    bool equal;
+  } cases[] = {
+      {"copies", xy, ListOf({"x", "y"}), true},
+      {"empty lists", ListOf({}), ListOf({}), true},
+      {"order counts", xy, ListOf({"y", "x"}), false},
+      {"repetitions count", ListOf({"x", "x"}), xy, false},
+      {"lengths differ", xy, ListOf({"x"}), false},
+      {"item types differ", ListOf({Core::AttributeValue::Of<unsigned int>(1)}), ListOf({"1"}), false},
+      {"a list is no text", ListOf({}), Core::AttributeValue(""), false},
+      {"nested lists", ListOf({xy}), ListOf({ListOf({"x", "y"})}), true},
+      {"an item holding nothing", ListOf({Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))}),
+       ListOf({Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.equal, Same(c.a, c.b));
+    EXPECT_EQ(c.equal, Same(c.b, c.a));
+  }
+}
+
+}  // namespace

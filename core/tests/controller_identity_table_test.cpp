@@ -28,6 +28,14 @@ TEST(ControllerIdentityTable, LookupRules) {
       {"second PCI row of one model", Decimal(0x1E5C9001), Decimal(0x1E5C0931), AC::ATTR_VALUE_CONTROLLER_NAME_T930},
       {"known board, unlisted PCI id", Decimal(0x1E5C9001), Decimal(0x1E5C0999), AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK},
       {"board only in the PCI table", Decimal(0x1E5C9002), Decimal(0x1E5C0940), AC::ATTR_VALUE_CONTROLLER_NAME_T940},
+      // A PCI row matches on all four halves; any one that differs leaves
+      // the board table to name the controller.
+      {"PCI row of another board number", Decimal(0x1E5C9101), Decimal(0x1E5C0920),
+       AC::ATTR_VALUE_CONTROLLER_NAME_T910},
+      {"PCI row of another PCI vendor", Decimal(0x1E5C9001), Decimal(0x12340920),
+       AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK},
+      {"PCI row of another board vendor", Decimal(0x12349002), Decimal(0x1E5C0940), ""},
+      {"PCI row of another PCI device", Decimal(0x1E5C9002), Decimal(0x1E5C0941), ""},
       {"board id listed twice: the later row", Decimal(0x1E5C1002), "", AC::ATTR_VALUE_CONTROLLER_NAME_C110},
       {"hexadecimal text finds nothing", "1E5C4001", "", ""},
       {"unknown board", Decimal(0x12345678), Decimal(0x1E5C0400), ""},

@@ -31,6 +31,10 @@ void NoteHeapCall() {
 }
 }  // namespace
 
+// The pair allocates with malloc and frees with free; g++ sees free applied
+// to what operator new returned and warns of a mismatch that is none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   NoteHeapCall();
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -41,6 +45,7 @@ void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -163,6 +163,37 @@ TEST_F(ReenumerateTest, FailedOperationIsRecordedAndPassesGoOn) {
   EXPECT_EQ("READ_SHELF@SH:1#2", Journal().back());
 }
 
+TEST_F(ReenumerateTest, FailedDiscoveryKeepsTheChildrenItDidNotFindAgain) {
+  BuildSchema();
+  bool failDisks = false;
+  Add<Shelf>("DISCOVER_MORE_DISKS", DeviceOperation::KIND_DISCOVER,
+             DeviceOperation::kMaskDefault, [&failDisks](Core::Device&) {
+               return Core::OperationReturn(failDisks ? Result::ATTR_VALUE_STATUS_FAILURE
+                                                      : Result::ATTR_VALUE_STATUS_SUCCESS);
+             });
+  ControllerSpec& controller = hardware.AddController("1");
+  controller.drives.push_back(DriveSpec("A"));
+  controller.drives.push_back(DriveSpec("B"));
+  Full();
+  Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
+  Common::shared_ptr<Core::Device> diskB = ChildById(shelf, "DK:B");
+  ASSERT_TRUE(diskB);
+
+  // B is not reported, but a discovery of the shelf failed: B stays, alive.
+  controller.drives.clear();
+  controller.drives.push_back(DriveSpec("A"));
+  failDisks = true;
+  Full();
+  EXPECT_EQ("DK:A DK:B", ChildIds(shelf));
+  EXPECT_TRUE(diskB->IsValid());
+
+  // The next complete discovery removes it.
+  failDisks = false;
+  Full();
+  EXPECT_EQ("DK:A", ChildIds(shelf));
+  EXPECT_FALSE(diskB->IsValid());
+}
+
 TEST_F(ReenumerateTest, RefusedOperationIsRecordedNotListedNotPerformed) {
   BuildSchema();
   hardware.AddController("1");

@@ -44,8 +44,9 @@ class RecordingWrite : public DeviceOperation,
   Core::OperationReturn Record(Core::Device& device) {
     std::string run = device.GetUniqueId() + "|";
     for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
-      run += " " + std::to_string(it->first) + ":" + it->second.first + "=" +
-             it->second.second.GetText();
+      // Appended piece by piece: g++ 12 misreads "text" + string at -O2.
+      run.append(" ").append(std::to_string(it->first)).append(":");
+      run.append(it->second.first).append("=").append(it->second.second.GetText());
     }
     runs.push_back(run);
     return Core::OperationReturn();

@@ -1,5 +1,7 @@
 #include "operations/framework/device_lookup.h"
 
+#include "schema/physical_drive.h"
+
 #include <string>
 
 #include "core/attributes/nimbmod_device.h"
@@ -50,9 +52,7 @@ DeviceList FindArrays(Common::shared_ptr<Core::Device> device) {
 }
 
 bool IsPhysicalDrive(const Core::Device& device) {
-  namespace PD = Interface::StorageMod::PhysicalDrive;
-  return IsOfType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
-         IsOfType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
+  return Schema::IsPhysicalDrive(device);
 }
 
 DeviceList FindPhysicalDrives(Common::shared_ptr<Core::Device> device) {

@@ -4,6 +4,15 @@
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_set_capability_mask.h"
+#include "operations/discovery/discover_array.h"
+#include "operations/discovery/discover_array_controller.h"
+#include "operations/discovery/discover_disk_extent.h"
+#include "operations/discovery/discover_drive_cage.h"
+#include "operations/discovery/discover_groups.h"
+#include "operations/discovery/discover_logical_drive.h"
+#include "operations/discovery/discover_physical_drive.h"
+#include "operations/discovery/drive_associations.h"
+#include "operations/discovery/volume_port_associations.h"
 #include "operations/info/read_array_controller_info.h"
 #include "operations/info/read_array_info.h"
 #include "schema/array.h"
@@ -47,6 +56,27 @@ const CreatorEntry kCreators[] = {
      &Creator<WriteAllowedControllerDiscovery>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
+    {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
+    {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
+    {"OPERATION_DISCOVER_LOGICAL_DRIVES", &Creator<DiscoverLogicalDrive>},
+    {"OPERATION_DISCOVER_MIRROR_GROUPS", &Creator<DiscoverMirrorGroup>},
+    {"OPERATION_DISCOVER_PARITY_GROUPS", &Creator<DiscoverParityGroup>},
+    {"OPERATION_DISCOVER_DRIVE_CAGES", &Creator<DiscoverDriveCage>},
+    {"OPERATION_DISCOVER_DISK_EXTENTS", &Creator<DiscoverDiskExtent>},
+    {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
+     &Creator<AssociationArrayControllerPhysicalDrive>},
+    {"OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE", &Creator<AssociationArrayPhysicalDrive>},
+    {"OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE",
+     &Creator<AssociationMirrorGroupPhysicalDrive>},
+    {"OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE",
+     &Creator<AssociationParityGroupPhysicalDrive>},
+    {"OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE",
+     &Creator<AssociationPhysicalDrivePhysicalDrive>},
+    {"OPERATION_ASSOCIATION_PORT_DEVICE", &Creator<AssociationPortDevice>},
+    {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER",
+     &Creator<AssociationRemoteVolumeExternalController>},
+    {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", &Creator<AssociationStorageVolumeDevice>},
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
     {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
 };

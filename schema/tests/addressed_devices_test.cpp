@@ -15,8 +15,16 @@
 #include "schema/array_controller.h"
 #include "schema/expander.h"
 #include "schema/external_array_controller.h"
+#include "schema/failed_array_controller.h"
 #include "schema/host_bus_adapter.h"
+#include "schema/owning_controller.h"
+#include "schema/port.h"
+#include "schema/sep.h"
+#include "schema/storage_enclosure.h"
+#include "schema/storage_volume.h"
+#include "schema/tape_drive.h"
 #include "schema/tests/device_types_support.h"
+#include "schema/tests/drive_level_support.h"
 
 namespace {
 
@@ -184,6 +192,36 @@ TEST(HostBusAdapterTest, OwnsTheDevicesBelowItForTheirIds) {
   adapter = Attach(root, adapter);
   Handle expander = Attach(adapter, Handle(new Schema::Expander(DeviceAddress("4", "/dev/sg2"))));
   EXPECT_EQ(expander->GetUniqueId(), "HBA:W,E:4");
+
+  // Devices further down are owned by the adapter too, unless an array
+  // controller is nearer.
+  Handle enclosure = Attach(adapter, Handle(new Schema::StorageEnclosure(1, "SN", "E7", 0)));
+  Handle sep = Attach(enclosure, Handle(new Schema::SEP(DriveLevelTest::DriveAddress("/dev/sg5"))));
+  Handle volume =
+      Attach(adapter, Handle(new Schema::StorageVolume(DriveLevelTest::DriveAddress("/dev/sdb"), "WWN", "M", "S")));
+  EXPECT_EQ(Schema::FindOwningController(sep).get(), adapter.get());
+  EXPECT_FALSE(Schema::FindOwningArrayController(sep));
+  EXPECT_EQ(enclosure->GetUniqueId(), "HBA:W,SE:E7");
+  EXPECT_EQ(volume->GetUniqueId(), "HBA:W,SV:WWN");
+  EXPECT_EQ(sep->GetUniqueId(), "HBA:W,S:0");
+
+  // A port's id names only an array controller.
+  Handle port = Attach(adapter, Handle(new Schema::Port(DriveLevelTest::DriveAddress("/dev/sg0"), 1)));
+  EXPECT_EQ(port->GetUniqueId(), ",Port:1");
+}
+
+TEST(FailedArrayControllerTest, OwnsTheDevicesBelowItForTheirIds) {
+  Handle root = MakeRoot();
+  Handle failed = Attach(root, Handle(new Schema::FailedArrayController("77")));
+  Handle port = Attach(failed, Handle(new Schema::Port(DriveLevelTest::DriveAddress("/dev/qmra0"), 2)));
+  Handle tape = Attach(failed, Handle(new Schema::TapeDrive(DriveLevelTest::DriveAddress("/dev/st0"), 4)));
+  EXPECT_EQ(Schema::FindOwningArrayController(port).get(), failed.get());
+  EXPECT_EQ(port->GetUniqueId(), "FAC:77,Port:2");
+  EXPECT_EQ(tape->GetUniqueId(), "FAC:77,TD:4");
+  // Nothing owns the root or an empty handle.
+  EXPECT_FALSE(Schema::FindOwningController(root));
+  EXPECT_FALSE(Schema::FindOwningController(Handle()));
+  EXPECT_EQ(Schema::OwningControllerId(Handle()), "");
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TEST(ForwardDevicesTest, LimitsAndTransferSizesAreTheControllersAtEveryLevel) {
     SCOPED_TRACE(device->GetUniqueId());
     EXPECT_EQ(Bmic(device).GetMaxLogicalDrivesSupported(), 64);
     EXPECT_EQ(Bmic(device).GetMaxPhysicalDrivesSupported(), 256);
+    EXPECT_EQ(Bmic(device).GetMaxLogicalDrives(), 64);
+    EXPECT_EQ(Bmic(device).GetMaxPhysicalDrives(), 256);
   }
   // One table for the whole controller: what one device learns, all see.
   Bmic(tree.expander).SetTransferSize(0x50, 2048);

@@ -15,6 +15,7 @@
 
 #include "command/bmic_command.h"
 #include "command/protocol_devices.h"
+#include "command/tests/fake_bmic_device.h"
 #include "schema/logical_drive.h"
 #include "sysmod/requests.h"
 
@@ -66,7 +67,8 @@ struct Request {
   Block data;
 };
 
-class RecordingController : public BMICDevice {
+// The shared fake controller, answering as one logical drive's disk.
+class RecordingController : public qmvlk_test::FakeBmicDevice {
  public:
   Block disk = Block(512, 0);
   bool failReads = false;
@@ -74,24 +76,21 @@ class RecordingController : public BMICDevice {
   // A read answered with CHECK CONDITION, UNIT ATTENTION (a retryable
   // outcome).
   bool unitAttention = false;
-  std::vector<Request> requests;
+  // Each request with the data it carried.
+  std::vector<Request> seen;
 
-  std::uint16_t GetMaxLogicalDrivesSupported() override { return 32; }
-  std::uint16_t GetMaxPhysicalDrivesSupported() override { return 128; }
-  std::uint32_t GetTransferSize(const unsigned char& opcode) override {
-    return m_sizes.count(opcode) != 0 ? m_sizes[opcode] : 0;
+  RecordingController() {
+    answer = [this](qmvlk_test::BmicRequest& r) { return Answer(r); };
   }
-  void SetTransferSize(const unsigned char& opcode,
-                       const unsigned int& size) override {
-    m_sizes[opcode] = size;
-  }
+  RecordingController(const RecordingController&) = delete;
+  RecordingController& operator=(const RecordingController&) = delete;
 
-  bool Send(BmicCommand& command) override {
-    Interface::SysMod::Command::BMICRequest& r = *command.GetRequest();
+ private:
+  bool Answer(qmvlk_test::BmicRequest& r) {
     std::uint8_t* data = static_cast<std::uint8_t*>(r.buffer);
-    Request seen{r.opcode, r.driveNumber, r.direction, r.blockCount,
-                 data != nullptr ? Block(data, data + r.length) : Block()};
-    requests.push_back(seen);
+    Request record{r.opcode, r.driveNumber, r.direction, r.blockCount,
+                   data != nullptr ? Block(data, data + r.length) : Block()};
+    seen.push_back(record);
     const bool read = r.direction == Interface::SysMod::Command::kDirectionIn;
     if (read && unitAttention) {
       r.scsiStatus = 2;
@@ -110,9 +109,6 @@ class RecordingController : public BMICDevice {
     }
     return true;
   }
-
- private:
-  std::map<unsigned char, std::uint32_t> m_sizes;
 };
 
 }  // namespace LogicalDriveTest

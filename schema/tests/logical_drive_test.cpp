@@ -445,9 +445,9 @@ TEST(LogicalDriveStampTest, WritesTheSignatureMostSignificantByteFirst) {
 
   EXPECT_TRUE(LogicalDrive::StampDiskSignature(controller, 5, false,
                                                RecordWithSignature(0x12345678)));
-  ASSERT_EQ(controller.requests.size(), 2u);
-  const LogicalDriveTest::Request& read = controller.requests[0];
-  const LogicalDriveTest::Request& write = controller.requests[1];
+  ASSERT_EQ(controller.seen.size(), 2u);
+  const LogicalDriveTest::Request& read = controller.seen[0];
+  const LogicalDriveTest::Request& write = controller.seen[1];
   EXPECT_EQ(read.opcode, 0x20);
   EXPECT_EQ(read.driveNumber, 5);
   EXPECT_EQ(read.direction, Interface::SysMod::Command::kDirectionIn);
@@ -493,8 +493,8 @@ TEST(LogicalDriveStampTest, LeavesAnExistingSignatureAndReportsFailures) {
                                                RecordWithSignature(0xAABBCCDD)),
               c.result)
         << c.name;
-    ASSERT_EQ(controller.requests.size(), c.requests) << c.name;
-    for (const LogicalDriveTest::Request& r : controller.requests) {
+    ASSERT_EQ(controller.seen.size(), c.requests) << c.name;
+    for (const LogicalDriveTest::Request& r : controller.seen) {
       EXPECT_EQ(r.blockCount, c.blockCount) << c.name;
     }
   }

@@ -81,7 +81,22 @@ TEST_F(PhysicalDriveIdentifyTest, ReachesTheSimulatedControllerAndComesBack) {
   EXPECT_EQ(m_counters->Commands(kIdentifyPhysicalDrive), 1u);
   // The controller answered: whatever it said, the request was delivered.
   EXPECT_FALSE(result.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS));
-  EXPECT_EQ(data.size(), 2560u);
+  ASSERT_EQ(data.size(), 2560u);
+  // Drive 1's own answer, read at the record's offsets: block size (2),
+  // model (12), serial number (52), firmware (92), port, box and bay
+  // (112-115) and rotational speed (116).
+  const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(data.get());
+  auto text = [bytes](std::size_t at, std::size_t width) {
+    return std::string(reinterpret_cast<const char*>(bytes + at), width);
+  };
+  EXPECT_EQ(bytes[2] | bytes[3] << 8, 512);
+  EXPECT_EQ(text(12, 13), std::string("CORVEX SD1200"));
+  EXPECT_EQ(text(52, 13), std::string("CVXD00000002\0", 13));
+  EXPECT_EQ(text(92, 4), "C101");
+  EXPECT_EQ(text(112, 2), "1I");
+  EXPECT_EQ(bytes[114], 1);
+  EXPECT_EQ(bytes[115], 2);
+  EXPECT_EQ(bytes[116] | bytes[117] << 8, 10000);
   // The transfer size was learned in the controller's own table.
   BMICDevice& controller = dynamic_cast<Schema::ArrayController&>(*m_controller);
   EXPECT_EQ(controller.GetTransferSize(kIdentifyPhysicalDrive), 2560u);

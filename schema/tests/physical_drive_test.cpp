@@ -4,7 +4,7 @@
 #include <string>
 
 #include "command/bmic_command.h"
-#include "common/map.h"
+#include "command/tests/fake_bmic_device.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -118,60 +118,37 @@ TEST(PhysicalDrive, CloneCopiesNumberKindAddressesAndAttributes) {
   EXPECT_FALSE(drive->HasParent());
 }
 
-// A controller interface that answers every command in a set way and keeps
-// what it was sent.
-class FakeController : public BMICDevice {
- public:
-  std::uint16_t GetMaxLogicalDrivesSupported() override { return 32; }
-  std::uint16_t GetMaxPhysicalDrivesSupported() override { return 128; }
-  bool Send(BmicCommand& command) override {
-    Interface::SysMod::Command::BMICRequest& request = *command.GetRequest();
-    ++sends;
-    opcode = request.opcode;
-    driveNumber = request.driveNumber;
-    length = request.length;
-    if (request.buffer != nullptr) std::memset(request.buffer, fill, request.length);
-    request.scsiStatus = scsiStatus;
-    if (senseKey != 0 && request.sense != nullptr && request.senseLength >= 14) {
-      request.sense[2] = senseKey;
-      request.sense[12] = asc;
-    }
-    return scsiStatus == 0;
-  }
-  std::uint32_t GetTransferSize(const unsigned char& code) override { return sizes[code]; }
-  void SetTransferSize(const unsigned char& code, const unsigned int& size) override { sizes[code] = size; }
-
-  std::uint8_t fill = 0xA5;
-  std::uint8_t scsiStatus = 0;
-  std::uint8_t senseKey = 0;
-  std::uint8_t asc = 0;
-  int sends = 0;
-  std::uint8_t opcode = 0;
-  std::uint16_t driveNumber = 0;
-  std::uint32_t length = 0;
-  Common::map<unsigned char, unsigned int> sizes;
-};
+// Fills every data-in buffer with 0xA5.
+qmvlk_test::FakeBmicDevice FillingController() {
+  qmvlk_test::FakeBmicDevice controller;
+  controller.answer = [](Interface::SysMod::Command::BMICRequest& request) {
+    if (request.buffer != nullptr) std::memset(request.buffer, 0xA5, request.length);
+    return true;
+  };
+  return controller;
+}
 
 TEST(PhysicalDrive, IdentifySendsOpcode0x15ForTheDriveAndHandsBackTheData) {
-  FakeController controller;
+  qmvlk_test::FakeBmicDevice controller = FillingController();
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> data;
   Core::OperationReturn result =
       Schema::PhysicalDrive::IdentifyPhysicalDrive(controller, 0x0102, data);
   EXPECT_TRUE(result.IsSuccess());
-  EXPECT_EQ(controller.opcode, 0x15);
-  EXPECT_EQ(controller.driveNumber, 0x0102);  // both bytes of the number
-  EXPECT_EQ(controller.length, 2560u);
+  ASSERT_EQ(controller.requests.size(), 1u);
+  EXPECT_EQ(controller.requests[0].opcode, 0x15);
+  EXPECT_EQ(controller.requests[0].driveNumber, 0x0102);  // both bytes of the number
+  EXPECT_EQ(controller.requests[0].length, 2560u);
   ASSERT_EQ(data.size(), 2560u);
   EXPECT_EQ(data.bytes()[0], 0xA5);
   EXPECT_EQ(data.bytes()[2559], 0xA5);
 }
 
 TEST(PhysicalDrive, IdentifyFailureLandsInTheResultAndTheBufferStillComesBack) {
-  FakeController controller;
-  controller.scsiStatus = 2;  // CHECK CONDITION
-  controller.senseKey = 5;
-  controller.asc = 0x24;
-  controller.fill = 0;
+  qmvlk_test::FakeBmicDevice controller;
+  qmvlk_test::Outcome refusal;
+  refusal.scsiStatus = 2;  // CHECK CONDITION
+  refusal.sense = qmvlk_test::FixedSense(5, 0x24, 0);
+  controller.answer = qmvlk_test::AnswerWith(&refusal);
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> data = Common::copy_ptr<PHYSICAL_DRIVE_STATUS>::ByteArray(16);
   Core::OperationReturn result =
       Schema::PhysicalDrive::IdentifyPhysicalDrive(controller, 3, data);

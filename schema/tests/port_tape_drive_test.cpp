@@ -74,6 +74,7 @@ TEST(TapeDrive, IsNamedByTheControllerAndMatchedByItsNumber) {
   ASSERT_EQ(FirstChild(cage).get(), tape.get());
   Schema::TapeDrive& drive = dynamic_cast<Schema::TapeDrive&>(*tape);
   EXPECT_EQ(drive.GetDeviceNumber(), 65535);
+  EXPECT_EQ(drive.GetDriveNumber(), 65535);
   EXPECT_EQ(drive.GetAddress(), DriveAddress("/dev/st3"));
 
   EXPECT_TRUE(cage->AddChild(Handle(new Schema::TapeDrive(DriveAddress("/dev/st0"), 1))));

@@ -90,6 +90,7 @@ TEST(StorageEnclosure, CloneSharesTheProcessorAndCopiesTheLists) {
   Handle copy = source.Clone();
   StorageEnclosure& clone = dynamic_cast<StorageEnclosure&>(*copy);
   EXPECT_EQ(clone.GetEnclosureKey(), "KEY");
+  EXPECT_EQ(clone.GetAddress(), "KEY");
   EXPECT_EQ(CagesOf(clone), (std::vector<std::pair<int, int> >{{1, 2}}));
   EXPECT_EQ(clone.GetDiscoveryByte(), 5);
   EXPECT_EQ(clone.GetSEP().get(), sep.get());

@@ -275,7 +275,7 @@ TEST_F(ControllerDevicesTest, VolumeBlocksAreSharedByScsiAndControllerCommandsAn
 
   // A configuration change rebuilds the controllers; the blocks stay.
   std::string error;
-  ASSERT_TRUE(m_port->ChangeTopology([](Topology& t) { t.controllers[0].arrays[0].logicalDrives[0].name = "x"; },
+  ASSERT_TRUE(m_port->ChangeTopology([](Topology& t) { t.controllers[0].arrays[0].logicalDrives[0].name.assign(1, 'x'); },
                                      error))
       << error;
   std::fill(in.begin(), in.end(), 0);

@@ -64,6 +64,17 @@ TEST_F(TopologyTest, MistakesInTheFileAreReportedNotGuessed) {
       {"unit status beyond a byte",
        [](nlohmann::json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 256; }},
       {"failed flag as a word", [](nlohmann::json& t) { t["controllers"][0]["physicalDrives"][0]["failed"] = "yes"; }},
+      {"a data drive of two arrays",
+       [](nlohmann::json& t) {
+         nlohmann::json second = t["controllers"][0]["arrays"][0];
+         second["id"] = "B";
+         second["logicalDrives"] = nlohmann::json::array();
+         t["controllers"][0]["arrays"].push_back(second);
+       }},
+      {"a data drive that is a spare too",
+       [](nlohmann::json& t) {
+         t["controllers"][0]["arrays"][0]["spares"] = {t["controllers"][0]["arrays"][0]["dataDrives"][0]};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include "sysmod/adapter_discovery.h"
 #include "sysmod/device_address.h"
 #include "sysmod/entry_points.h"
+#include "sysmod/logical_device_discovery.h"
 #include "sysmod/physical_device_discovery.h"
 #include "sysmod/storage_adapter_predicate.h"
 
@@ -217,6 +218,33 @@ TEST_F(AdapterPathsTest, AdaptersAreFoundWithTheirIdentityAndTheirDevicesListed)
   EXPECT_EQ(devices[kKindCodePhysicalDrive].size(), 5u);
   EXPECT_EQ(devices[kKindCodeExpander].size(), 2u);
   EXPECT_EQ(devices[kKindCodeSep].size(), 1u);
+}
+
+TEST_F(AdapterPathsTest, TheAacraidAdaptersLogicalReportListsItsVolumes) {
+  Common::list<std::string> controllers, hostBusAdapters, third, fourth;
+  Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate acceptAll;
+  DiscoverStorageAdapters(controllers, hostBusAdapters, third, fourth, acceptAll);
+  std::string adapter;
+  for (const std::string& address : controllers) {
+    AddressFields fields;
+    ParseDeviceAddress(address, fields);
+    if (fields[kFieldDriverName] == "AACRAID") adapter = address;
+  }
+  ASSERT_FALSE(adapter.empty());
+
+  // Through an aacraid adapter the report goes out as 0xC4.
+  Common::list<std::string> external;
+  LogicalDriveAddresses local;
+  EXPECT_EQ(DiscoverLogicalDevices(adapter, external, local), 1u);
+  EXPECT_TRUE(external.empty());
+  ASSERT_EQ(local.size(), 1u);
+  AddressFields volume;
+  ParseDeviceAddress(local.begin()->second, volume);
+  EXPECT_EQ(local.begin()->first, 0);
+  EXPECT_EQ(volume[kFieldProtocolAddress], "KVSI:0000004000000000");
+  EXPECT_EQ(volume[kFieldSecondAddress], "SCSI:0:1:0");
+  EXPECT_EQ(volume[kFieldLogicalDeviceId], "600508B1001C0A2B3C4D5E6F70819203");
+  EXPECT_EQ(volume[kFieldDeviceKind], kKindLocalLogicalDevice);
 }
 
 TEST_F(AdapterPathsTest, ControllerNumbersTheDriverRefusesGiveNoAdapter) {

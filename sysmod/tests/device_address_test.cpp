@@ -17,7 +17,7 @@ std::string Address(std::initializer_list<std::pair<std::size_t, std::string>> s
 
 TEST(DeviceAddressTest, JoinAndParseRoundTripKeepsEveryFieldIncludingEmptyOnes) {
   AddressFields fields;
-  for (std::size_t i = 0; i < kAddressFieldCount; ++i) fields[i] = i % 3 == 0 ? "" : "f" + std::to_string(i);
+  for (std::size_t i = 0; i < kAddressFieldCount; ++i) fields[i] = i % 3 == 0 ? "" : std::string("f").append(std::to_string(i));
   fields[26] = "";
   const std::string text = JoinDeviceAddress(fields);
   EXPECT_EQ(text.substr(0, 6), "\r\nf1\r\n");

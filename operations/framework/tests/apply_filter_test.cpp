@@ -18,7 +18,9 @@ class FixedFilter : public Core::Filter {
   FixedFilter(std::vector<std::string>& log, const char* name, const char* reason)
       : m_log(log), m_name(name), m_reason(reason) {}
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    m_log.push_back(m_name + (device ? "@" + device->GetValueFor("ATTR_NAME_TYPE") : ""));
+    std::string entry = m_name;
+    if (device) entry.append("@").append(device->GetValueFor("ATTR_NAME_TYPE"));
+    m_log.push_back(entry);
     Core::FilterReturn result;
     if (m_reason != nullptr) {
       result.SetUnavailableReason(m_reason);

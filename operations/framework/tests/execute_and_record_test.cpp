@@ -38,7 +38,7 @@ struct Case {
 ScriptedOutcome Outcome(bool sent, std::uint32_t lowLevel, std::uint16_t command,
                         std::uint8_t scsi, std::vector<std::uint8_t> sense = {}) {
   ScriptedOutcome o;
-  o.sent = sent;
+  o.delivered = sent;
   o.lowLevelStatus = lowLevel;
   o.commandStatus = command;
   o.scsiStatus = scsi;
@@ -68,6 +68,8 @@ TEST_F(ExecuteAndRecordTest, RecordsEachKindOfOutcome) {
        false, Names::ATTR_VALUE_STATUS_FAILURE, {"1", "2", "5", "36", "0"}, ""},
       {"controller status 4 without sense", Outcome(true, 0, 4, 0), false,
        Names::ATTR_VALUE_STATUS_FAILURE, {"4", "0", "0", "0", "0"}, ""},
+      {"refused send with a check condition", Outcome(false, 0, 1, 2, FixedSense(5, 0x24, 0)),
+       false, Names::ATTR_VALUE_STATUS_FAILURE, {"1", "2", "5", "36", "0"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -109,7 +111,7 @@ TEST_F(ExecuteAndRecordTest, FailedResultSendsNothingAndAnswersFalse) {
   Core::OperationReturn result(Names::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
   RecoverCache command;
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(command, *controller, result));
-  EXPECT_EQ(0, controller->sends);
+  EXPECT_EQ(0u, controller->requests.size());
   EXPECT_EQ(Names::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
             result.GetValueFor(Names::ATTR_NAME_STATUS));
   for (const char* field : kScsiFields) EXPECT_FALSE(result.HasAttribute(field));
@@ -122,7 +124,7 @@ TEST_F(ExecuteAndRecordTest, OnlyTheFirstOfARowOfFailingCommandsIsSent) {
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(first, *controller, result));
   controller->outcome = Outcome(false, static_cast<std::uint32_t>(-19), 0, 0);
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(second, *controller, result));
-  EXPECT_EQ(1, controller->sends);
+  EXPECT_EQ(1u, controller->requests.size());
   EXPECT_EQ("36", result.GetValueFor(Names::ATTR_NAME_SCSI_ASC));
   EXPECT_FALSE(result.HasAttribute(Names::ATTR_NAME_LOW_LEVEL_STATUS));
 }
@@ -135,7 +137,8 @@ TEST_F(ExecuteAndRecordTest, SendFailingWithNothingReportedIsAFailure) {
   RecoverCache command;
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(command, *controller, result));
   EXPECT_FALSE(result.IsSuccess());
-  EXPECT_NE("", result.GetValueFor(Names::ATTR_NAME_STATUS));
+  EXPECT_EQ("ATTR_VALUE_STATUS_COMMUNICATION_ERROR", result.GetValueFor(Names::ATTR_NAME_STATUS));
+  EXPECT_EQ("5", result.GetValueFor(Names::ATTR_NAME_LOW_LEVEL_STATUS));  // EIO
 }
 
 TEST_F(ExecuteAndRecordTest, RowMappedToSuccessKeepsFieldsAndGoesOn) {
@@ -166,8 +169,8 @@ TEST_F(ExecuteAndRecordTest, DeviceBelowTheControllerSendsThroughIt) {
   Core::OperationReturn result;
   RecoverCache command;
   EXPECT_FALSE(Operations::ExecuteAndRecordCommand(command, *drive, result));
-  ASSERT_EQ(1, controller->sends);
-  EXPECT_EQ(RecoverCacheModuleTrait::kOpcode, controller->opcodes[0]);
+  ASSERT_EQ(1u, controller->requests.size());
+  EXPECT_EQ(RecoverCacheModuleTrait::kOpcode, controller->requests[0].opcode);
   EXPECT_EQ("32", result.GetValueFor(Names::ATTR_NAME_SCSI_ASC));
 }
 

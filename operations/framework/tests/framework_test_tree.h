@@ -17,6 +17,7 @@
 
 #include "command/bmic_command.h"
 #include "command/protocol_devices.h"
+#include "command/tests/fake_bmic_device.h"
 #include "common/cloneable_inherit.h"
 #include "common/shared_ptr.h"
 #include "core/attributes/nimbmod_device.h"
@@ -61,54 +62,24 @@ class TestNode : public Common::CloneableInherit<Core::DeviceComposite,
   std::string m_key;
 };
 
-// What one send of the scripted transport leaves in the request.
-struct ScriptedOutcome {
-  bool sent = true;
-  std::uint32_t lowLevelStatus = 0;
-  std::uint16_t commandStatus = 0;
-  std::uint8_t scsiStatus = 0;
-  std::vector<std::uint8_t> sense;  // copied into the request's sense buffer
-};
+using qmvlk_test::FixedSense;
+using ScriptedOutcome = qmvlk_test::Outcome;
 
-// Fixed-format sense data with the given key, ASC and ASCQ.
-inline std::vector<std::uint8_t> FixedSense(std::uint8_t key, std::uint8_t asc,
-                                            std::uint8_t ascq) {
-  std::vector<std::uint8_t> sense(18, 0);
-  sense[0] = 0x70;
-  sense[2] = key;
-  sense[12] = asc;
-  sense[13] = ascq;
-  return sense;
-}
-
-// A controller whose transport answers every send with one outcome.
-class TestController : public TestNode, public BMICDevice {
+// A controller whose transport answers every send with one outcome: the
+// shared fake controller interface, as a node of the tree.
+class TestController : public TestNode, public qmvlk_test::FakeBmicDevice {
  public:
-  using TestNode::TestNode;
+  TestController(const std::string& type, const std::string& key) : TestNode(type, key) {
+    defaultTransferSize = 512;
+  }
 
   ScriptedOutcome outcome;
-  int sends = 0;
-  std::vector<std::uint8_t> opcodes;
 
-  std::uint16_t GetMaxLogicalDrivesSupported() override { return 32; }
-  std::uint16_t GetMaxPhysicalDrivesSupported() override { return 128; }
   bool Send(BmicCommand& command) override {
-    ++sends;
-    Interface::SysMod::Command::BMICRequest& request = *command.GetRequest();
-    opcodes.push_back(request.opcode);
-    request.lowLevelStatus = outcome.lowLevelStatus;
-    request.commandStatus = outcome.commandStatus;
-    request.scsiStatus = outcome.scsiStatus;
-    if (request.sense != nullptr) {
-      const std::size_t n = outcome.sense.size() < request.senseLength
-                                ? outcome.sense.size()
-                                : request.senseLength;
-      if (n != 0) std::memcpy(request.sense, outcome.sense.data(), n);
-    }
-    return outcome.sent;
+    // This object's own outcome, in a copy of the node too.
+    answer = qmvlk_test::AnswerWith(&outcome);
+    return FakeBmicDevice::Send(command);
   }
-  std::uint32_t GetTransferSize(const unsigned char&) override { return 512; }
-  void SetTransferSize(const unsigned char&, const unsigned int&) override {}
 };
 
 // A device below a controller: its controller commands climb to the parent.

@@ -14,8 +14,9 @@ using namespace RegistrationTest;
 TEST(OtherApplicationSetsTest, OfflineFirstThenStorageGivesTheStorageListsOnly) {
   Operations::RegisterOfflineOperations();
   const TypeLists afterOffline = Registered();
-  // Only what is enabled as it is recorded so far: no root write yet.
-  EXPECT_TRUE(afterOffline.at("ATTR_VALUE_TYPE_MOD_ROOT").empty());
+  // Only what is enabled as it is recorded so far: controller discovery,
+  // no root write yet.
+  EXPECT_EQ(Names{"OPERATION_DISCOVER_ARRAY_CONTROLLERS"}, afterOffline.at("ATTR_VALUE_TYPE_MOD_ROOT"));
 
   Operations::RegisterStorageModOperations();
   TypeLists expected = Empty();

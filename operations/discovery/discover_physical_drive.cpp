@@ -1,0 +1,196 @@
+#include "operations/discovery/discover_physical_drive.h"
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "command/physical_device_list.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_drive_cage.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/device_finder.h"
+#include "operations/discovery/logical_drive_reads.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/drive_map_reader.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/operation_helpers.h"
+#include "schema/array.h"
+#include "schema/physical_drive.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Status = Interface::NIMBMod::OperationReturn;
+using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+
+constexpr std::uint32_t kMostBoxesAsked = 16;
+
+// The drives on the controller's boxes that report bays, expanders or
+// inquiry data: those drives belong below a drive cage.
+PhysicalDriveMap BoxedDrives(BMICDevice& transport, std::uint8_t boxCount, std::uint32_t maxPhysical) {
+  PhysicalDriveMap boxed(PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(maxPhysical)));
+  if (boxCount == 0) return boxed;
+  std::uint32_t found = 0;
+  for (std::uint32_t box = 0; box < kMostBoxesAsked && found < boxCount; ++box) {
+    SenseControllerCommand<SenseBusParametersTrait> bus(box);
+    if (!bus.Execute(&transport)) continue;
+    if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) continue;
+    const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
+    if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) continue;
+    PhysicalDriveMap map;
+    if (BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, map)) boxed.Add(map);
+    ++found;
+  }
+  return boxed;
+}
+
+// The role code of drive i, or -1 for a number that is no drive.
+struct Roles {
+  PhysicalDriveMap data, original, spare, activeSpare, present, emptyArrayData, emptyArraySpare;
+};
+
+std::int32_t RoleOf(const Roles& maps, std::uint32_t i, bool hba, bool pendingHba) {
+  if (maps.data.IsSet(i)) {
+    return maps.emptyArrayData.IsSet(i) ? Schema::PhysicalDrive::kKindExposedData
+                                        : Schema::PhysicalDrive::kKindData;
+  }
+  if (maps.emptyArrayData.IsSet(i)) return Schema::PhysicalDrive::kKindExposedData;
+  if (maps.original.IsSet(i)) return Schema::PhysicalDrive::kKindData;
+  if (maps.spare.IsSet(i)) {
+    return maps.emptyArraySpare.IsSet(i) ? Schema::PhysicalDrive::kKindExposedSpare
+                                         : Schema::PhysicalDrive::kKindSpare;
+  }
+  if (maps.emptyArraySpare.IsSet(i)) return Schema::PhysicalDrive::kKindExposedSpare;
+  if (maps.present.IsSet(i)) {
+    if (hba) return Schema::PhysicalDrive::kKindHbaMode;
+    if (pendingHba) return Schema::PhysicalDrive::kKindHbaModePending;
+    return Schema::PhysicalDrive::kKindUnassigned;
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string DiscoverPhysicalDrive::nameImpl() const { return AC::OPERATION_DISCOVER_PHYSICAL_DRIVES; }
+
+Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::ArrayController& controller) {
+  return Discover(controller, controller);
+}
+
+Core::OperationReturn DiscoverPhysicalDrive::visit(Schema::DriveCage& cage) {
+  return Discover(cage, cage);
+}
+
+Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMICDevice& transport) {
+  Core::OperationReturn result(Status::ATTR_VALUE_STATUS_SUCCESS);
+  const std::uint32_t maxPhysical = transport.GetMaxPhysicalDrivesSupported();
+  const std::size_t mapBytes = PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(maxPhysical));
+
+  SenseControllerCommand<IdentifyControllerTrait> identify;
+  if (!ExecuteAndRecordCommand(identify, transport, result)) return result;
+  if (identify.GetBufferSize() < sizeof(_IDENTIFY_CONTROLLER)) {
+    return Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
+  }
+  const _IDENTIFY_CONTROLLER& facts = *identify.GetData();
+
+  const std::string parentType = parent.GetValueFor(ATTR_NAME_TYPE);
+  const bool underCage = parentType == Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
+  Schema::DriveCage* cage = underCage ? dynamic_cast<Schema::DriveCage*>(&parent) : nullptr;
+  const PhysicalDriveMap boxed =
+      cage != nullptr ? cage->GetPhysicalDriveMap() : BoxedDrives(transport, facts.bEnclosureCount, maxPhysical);
+
+  Common::shared_ptr<Core::Device> owner = FindParentArrayController(parent.GetSelf());
+  Schema::ArrayController* controller = dynamic_cast<Schema::ArrayController*>(owner.get());
+  if (controller == nullptr) return result;
+
+  Roles maps;
+  maps.emptyArrayData = PhysicalDriveMap(mapBytes);
+  maps.emptyArraySpare = PhysicalDriveMap(mapBytes);
+  Core::DeviceFinder finder(owner);
+  finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY));
+  Core::DeviceFinder::DeviceList arrays;
+  finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+  for (auto it = arrays.begin(); it != arrays.end(); ++it) {
+    Schema::Array* array = dynamic_cast<Schema::Array*>(it->get());
+    if (array == nullptr || !array->GetLogicalDriveMap().IsEmpty() || array->GetChangedFlag()) continue;
+    maps.emptyArrayData.Add(array->GetDataDriveMap());
+    maps.emptyArraySpare.Add(array->GetSpareDriveMap());
+  }
+
+  LogicalDriveWalk walk = ReadConfiguredLogicalDrives(transport, ConfiguredLogicalDriveCount(facts), false);
+  if (walk.failed) KeepFirstFailure(result, walk.failure);
+  maps.data = PhysicalDriveMap(mapBytes);
+  maps.spare = PhysicalDriveMap(mapBytes);
+  maps.activeSpare = PhysicalDriveMap(mapBytes);
+  maps.original = PhysicalDriveMap(mapBytes);
+  for (const LogicalDriveRecord& drive : walk.drives) {
+    maps.data.Add(drive.dataDrives);
+    maps.spare.Add(drive.spareDrives);
+    maps.activeSpare.Add(drive.activeSpareDrives);
+    maps.original.Add(drive.originalDataDrives);
+  }
+
+  PhysicalDriveMap nonDisk;
+  maps.present = PhysicalDriveMap(mapBytes);
+  const bool presentRead = DrivePresentMapView::Read(identify.GetBytes(), identify.GetBufferSize(), maxPhysical,
+                                                     maps.present) &&
+                           NonDiskMapView::Read(identify.GetBytes(), identify.GetBufferSize(), maxPhysical, nonDisk);
+  // Without the present map, or with a logical drive unread, a drive
+  // without a known role cannot be told from one of the unread drive's.
+  if (!presentRead || walk.failed) {
+    if (!presentRead) KeepFirstFailure(result, Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE));
+    maps.present = PhysicalDriveMap(mapBytes);
+  }
+  maps.present.Remove(nonDisk);
+  maps.present.Remove(maps.data);
+  maps.present.Remove(maps.emptyArrayData);
+  maps.present.Remove(maps.spare);
+  maps.present.Remove(maps.emptyArraySpare);
+  maps.original.Remove(maps.data);
+  maps.original.Remove(maps.emptyArrayData);
+  maps.original.Remove(maps.spare);
+  maps.original.Remove(maps.emptyArraySpare);
+  maps.original.Remove(maps.activeSpare);
+
+  const bool hba = controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_MODE)
+                       ? controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA)
+                       : controller->HasAttributeAndIs(AC::ATTR_NAME_HBA_MODE_ENABLED,
+                                                       AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE);
+  const bool pendingHba =
+      controller->HasAttribute(AC::ATTR_NAME_PENDING_CONTROLLER_MODE)
+          ? controller->HasAttributeAndIs(AC::ATTR_NAME_PENDING_CONTROLLER_MODE,
+                                          AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA)
+          : controller->HasAttributeAndIs(AC::ATTR_NAME_HBA_MODE_ENABLED, AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE);
+
+  PhysicalDeviceList devices(*controller);
+  for (std::uint32_t i = 0; i < maps.data.GetCapacity() && i <= 0xFFFF; ++i) {
+    const std::int32_t role = RoleOf(maps, i, hba, pendingHba);
+    if (role < 0) continue;
+    if (boxed.IsSet(i) != underCage) continue;
+    const std::uint16_t number = static_cast<std::uint16_t>(i);
+    std::string address = devices.FindByNumber(number);
+    if (address.empty()) {
+      address = devices.ResolveDeviceNumber(*controller, number, Core::SysMod::kKindCodePhysicalDrive);
+    }
+    Common::shared_ptr<Core::Device> drive(new Schema::PhysicalDrive(address, number, role));
+    const bool dataRole = maps.data.IsSet(i) || maps.emptyArrayData.IsSet(i) || maps.original.IsSet(i);
+    if (dataRole) {
+      if (maps.original.IsSet(i)) {
+        drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE));
+      }
+    } else if (maps.spare.IsSet(i) || maps.emptyArraySpare.IsSet(i)) {
+      PublishAttribute(*drive, Core::Attribute(PD::ATTR_NAME_IS_ACTIVE_SPARE,
+                                               maps.activeSpare.IsSet(i) ? PD::ATTR_VALUE_IS_ACTIVE_SPARE_TRUE
+                                                                         : PD::ATTR_VALUE_IS_ACTIVE_SPARE_FALSE));
+    }
+    parent.AddChild(drive);
+  }
+  return result;
+}
+
+}  // namespace Operations

@@ -1,0 +1,267 @@
+#include "operations/discovery/drive_associations.h"
+
+#include <vector>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_mirror_group.h"
+#include "core/attributes/storagemod_parity_group.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/drive_map_reader.h"
+#include "operations/framework/execute_and_record.h"
+#include "schema/array.h"
+#include "schema/logical_drive.h"
+#include "schema/mirror_group.h"
+#include "schema/parity_group.h"
+#include "schema/physical_drive.h"
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Status = Interface::NIMBMod::OperationReturn;
+using Core::DeviceAssociationOperation;
+using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
+constexpr std::uint32_t kBothSides = Predicate::kSourceListsTarget | Predicate::kTargetListsSource;
+
+Core::OperationReturn Success() { return Core::OperationReturn(Status::ATTR_VALUE_STATUS_SUCCESS); }
+
+// The 16-bit drive number of a DEVICE_NUMBER text, read leniently.
+std::uint16_t DeviceNumberOf(const Core::Device& device) {
+  return static_cast<std::uint16_t>(Common::StringToNumber(device.GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)));
+}
+
+class UnassignedDrivePredicate : public Predicate {
+ public:
+  UnassignedDrivePredicate()
+      : Predicate(Interface::StorageMod::ArrayController::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE,
+                  kSourceListsTarget) {}
+  bool Test(Common::shared_ptr<Core::Device>, Common::shared_ptr<Core::Device> candidate) override {
+    return candidate->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+  }
+};
+
+// Whether the candidate's drive number is in one of the array's maps.
+class ArrayMapPredicate : public Predicate {
+ public:
+  typedef PhysicalDriveMap& (Schema::Array::*MapOf)();
+  ArrayMapPredicate(const std::string& name, MapOf map) : Predicate(name, kBothSides), m_map(map) {}
+  bool Test(Common::shared_ptr<Core::Device> source, Common::shared_ptr<Core::Device> candidate) override {
+    Schema::Array* array = dynamic_cast<Schema::Array*>(source.get());
+    Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(candidate.get());
+    if (array == nullptr || drive == nullptr) return false;
+    return (array->*m_map)().IsSet(drive->GetDriveNumber());
+  }
+
+ private:
+  MapOf m_map;
+};
+
+template <typename Group>
+class GroupMemberPredicate : public Predicate {
+ public:
+  explicit GroupMemberPredicate(const std::string& name) : Predicate(name, kSourceListsTarget) {}
+  bool Test(Common::shared_ptr<Core::Device> source, Common::shared_ptr<Core::Device> candidate) override {
+    Group* group = dynamic_cast<Group*>(source.get());
+    Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(candidate.get());
+    if (group == nullptr || drive == nullptr) return false;
+    const auto& members = group->GetDriveNumbers();
+    for (auto it = members.begin(); it != members.end(); ++it) {
+      if (*it == drive->GetDriveNumber()) return true;
+    }
+    return false;
+  }
+};
+
+class ActiveSparePredicate : public Predicate {
+ public:
+  ActiveSparePredicate() : Predicate(PD::ASSOCIATION_ACTIVE_SPARE, kBothSides) {}
+  bool Test(Common::shared_ptr<Core::Device> spare, Common::shared_ptr<Core::Device> candidate) override {
+    if (spare.get() == candidate.get()) return false;
+    if (!spare->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE) ||
+        !candidate->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) {
+      return false;
+    }
+    if (!spare->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) || !candidate->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER)) {
+      return false;
+    }
+    const std::uint16_t s = DeviceNumberOf(*spare);
+    const std::uint16_t d = DeviceNumberOf(*candidate);
+    DeviceList logicalDrives = FindLogicalDrives(FindParentController(spare));
+    for (auto it = logicalDrives.begin(); it != logicalDrives.end(); ++it) {
+      const auto map = AssociationPhysicalDrivePhysicalDrive::ReadActiveSpareMap(*it);
+      const auto found = map.find(s);
+      if (found != map.end() && found->second == d) return true;
+    }
+    return false;
+  }
+};
+
+// Available on a spare drive (of either type) of a controller with
+// logical drives.
+class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    namespace Reason = Interface::NIMBMod::UnavailableOperationReason;
+    Core::FilterReturn result;
+    Common::shared_ptr<Core::Device> controller = FindParentController(device);
+    const char* count = Interface::StorageMod::ArrayController::ATTR_NAME_LOGICAL_DRIVE_COUNT;
+    if (!controller || !controller->HasAttribute(count) ||
+        Common::StringToNumber(controller->GetValueFor(count)) == 0) {
+      result.SetUnavailableReason(
+          Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED);
+      return result;
+    }
+    if (!Schema::IsPhysicalDrive(*device)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+      result.SetComment("Device is not a physical drive - ATTR_NAME_TYPE == ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+      return result;
+    }
+    if (!device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+      result.SetComment("Device is not a spare drive - ATTR_NAME_DRIVE_TYPE != ATTR_VALUE_DRIVE_TYPE_SPARE");
+    }
+    return result;
+  }
+};
+
+unsigned int RunOne(DeviceAssociationOperation& operation, Common::shared_ptr<Core::Device> source,
+                    Predicate& predicate, Common::shared_ptr<Core::Device> root) {
+  DeviceAssociationOperation::PredicateList predicates;
+  predicates.push_back(&predicate);
+  return AssociateWithPhysicalDrives(operation, source, predicates, root);
+}
+
+}  // namespace
+
+unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
+                                         Common::shared_ptr<Core::Device> source,
+                                         DeviceAssociationOperation::PredicateList& predicates,
+                                         Common::shared_ptr<Core::Device> root) {
+  unsigned int links = 0;
+  for (auto it = predicates.begin(); it != predicates.end(); ++it) {
+    links += operation.Associate(source, **it, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root);
+    links += operation.Associate(source, **it, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root);
+  }
+  return links;
+}
+
+AssociationArrayControllerPhysicalDrive::AssociationArrayControllerPhysicalDrive()
+    : DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+std::string AssociationArrayControllerPhysicalDrive::nameImpl() const {
+  return Interface::StorageMod::ArrayController::OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE;
+}
+
+Common::shared_ptr<Core::Filter> AssociationArrayControllerPhysicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new FilterControllerStatusNoEncryptionLockoutCheck());
+}
+
+Core::OperationReturn AssociationArrayControllerPhysicalDrive::visit(Core::Device& device) {
+  Common::shared_ptr<Core::Device> self = device.GetSelf();
+  UnassignedDrivePredicate predicate;
+  RunOne(*this, self, predicate, self);
+  return Success();
+}
+
+AssociationArrayPhysicalDrive::AssociationArrayPhysicalDrive()
+    : DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+std::string AssociationArrayPhysicalDrive::nameImpl() const {
+  return Interface::StorageMod::Array::OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE;
+}
+
+Core::OperationReturn AssociationArrayPhysicalDrive::visit(Core::Device& device) {
+  namespace A = Interface::StorageMod::Array;
+  Common::shared_ptr<Core::Device> self = device.GetSelf();
+  ArrayMapPredicate data(A::ASSOCIATION_DATA_DRIVE, &Schema::Array::GetDataDriveMap);
+  ArrayMapPredicate spare(A::ASSOCIATION_SPARE_DRIVE, &Schema::Array::GetSpareDriveMap);
+  ArrayMapPredicate transient(A::ASSOCIATION_TRANSIENT_DATA_DRIVE, &Schema::Array::GetTransientDataDriveMap);
+  PredicateList predicates;
+  predicates.push_back(&data);
+  predicates.push_back(&spare);
+  predicates.push_back(&transient);
+  AssociateWithPhysicalDrives(*this, self, predicates, FindParentController(self));
+  return Success();
+}
+
+AssociationMirrorGroupPhysicalDrive::AssociationMirrorGroupPhysicalDrive()
+    : DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+std::string AssociationMirrorGroupPhysicalDrive::nameImpl() const {
+  return Interface::StorageMod::MirrorGroup::OPERATION_ASSOCIATION_MIRROR_GROUP_PHYSICAL_DRIVE;
+}
+
+Core::OperationReturn AssociationMirrorGroupPhysicalDrive::visit(Core::Device& device) {
+  Common::shared_ptr<Core::Device> self = device.GetSelf();
+  GroupMemberPredicate<Schema::MirrorGroup> members(Interface::StorageMod::MirrorGroup::ASSOCIATION_DATA_DRIVE);
+  RunOne(*this, self, members, FindParentController(self));
+  return Success();
+}
+
+AssociationParityGroupPhysicalDrive::AssociationParityGroupPhysicalDrive()
+    : DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+std::string AssociationParityGroupPhysicalDrive::nameImpl() const {
+  return Interface::StorageMod::ParityGroup::OPERATION_ASSOCIATION_PARITY_GROUP_PHYSICAL_DRIVE;
+}
+
+Core::OperationReturn AssociationParityGroupPhysicalDrive::visit(Core::Device& device) {
+  Common::shared_ptr<Core::Device> self = device.GetSelf();
+  GroupMemberPredicate<Schema::ParityGroup> members(Interface::StorageMod::ParityGroup::ASSOCIATION_DATA_DRIVE);
+  RunOne(*this, self, members, FindParentController(self));
+  return Success();
+}
+
+AssociationPhysicalDrivePhysicalDrive::AssociationPhysicalDrivePhysicalDrive()
+    : DeviceAssociationOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) {}
+
+std::string AssociationPhysicalDrivePhysicalDrive::nameImpl() const {
+  return PD::OPERATION_ASSOCIATION_PHYSICAL_DRIVE_PHYSICAL_DRIVE;
+}
+
+Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new AssociationPhysicalDrivePhysicalDriveFilter());
+}
+
+Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& device) {
+  Common::shared_ptr<Core::Device> self = device.GetSelf();
+  ActiveSparePredicate predicate;
+  RunOne(*this, self, predicate, FindParentController(self));
+  return Success();
+}
+
+std::map<std::uint16_t, std::uint16_t> AssociationPhysicalDrivePhysicalDrive::ReadActiveSpareMap(
+    Common::shared_ptr<Core::Device> logicalDrive) {
+  std::map<std::uint16_t, std::uint16_t> spares;
+  Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(logicalDrive.get());
+  if (drive == nullptr) return spares;
+  SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(Schema::LogicalDrive::GetDriveNumber(*drive));
+  Core::OperationReturn outcome = Success();
+  if (!ExecuteAndRecordCommand(status, *drive, outcome)) return spares;
+  const std::uint32_t limit = drive->GetMaxPhysicalDrivesSupported();
+  PhysicalDriveMap active;
+  std::vector<std::uint16_t> standsInFor;
+  if (!LogicalDriveActiveSpareMapView::Read(status.GetBytes(), status.GetBufferSize(), limit, active) ||
+      !LogicalDriveSpareToReplaceTableView::Read(status.GetBytes(), status.GetBufferSize(), limit, standsInFor)) {
+    return spares;
+  }
+  for (std::uint32_t n = 0; n < active.GetCapacity() && n < standsInFor.size(); ++n) {
+    if (active.IsSet(n)) spares[static_cast<std::uint16_t>(n)] = standsInFor[n];
+  }
+  return spares;
+}
+
+}  // namespace Operations

@@ -1,0 +1,108 @@
+#include "operations/discovery/logical_drive_reads.h"
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "operations/framework/drive_map_reader.h"
+#include "operations/framework/execute_and_record.h"
+#include "schema/logical_drive.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Status = Interface::NIMBMod::OperationReturn;
+namespace LD = Interface::StorageMod::LogicalDrive;
+
+constexpr std::uint8_t kConfigurationFlagOriginalExists = 0x02;
+
+template <typename Command>
+bool Send(Command& command, BMICDevice& transport, LogicalDriveWalk& walk) {
+  Core::OperationReturn outcome(Status::ATTR_VALUE_STATUS_SUCCESS);
+  if (ExecuteAndRecordCommand(command, transport, outcome)) return true;
+  if (!walk.failed) walk.failure = outcome;
+  walk.failed = true;
+  return false;
+}
+
+// An answer that places a map outside what it carried counts as a failed
+// read of that drive.
+void RecordBadAnswer(LogicalDriveWalk& walk) {
+  if (!walk.failed) walk.failure = Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
+  walk.failed = true;
+}
+
+}  // namespace
+
+std::uint16_t ConfiguredLogicalDriveCount(const _IDENTIFY_CONTROLLER& identify) {
+  return identify.bConfiguredLogicalDrives == 255 ? identify.wExtendedLogicalUnitCount
+                                                  : identify.bConfiguredLogicalDrives;
+}
+
+void KeepFirstFailure(Core::OperationReturn& result, const Core::OperationReturn& outcome) {
+  if (result.IsSuccess()) result = outcome;
+}
+
+LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_t configuredCount,
+                                             bool skipWaitingForParityInitialization) {
+  LogicalDriveWalk walk;
+  const std::uint16_t maxLogical = transport.GetMaxLogicalDrivesSupported();
+  const std::uint32_t maxPhysical = transport.GetMaxPhysicalDrivesSupported();
+  std::uint16_t found = 0;
+  for (std::uint32_t n = 0; n < maxLogical && found < configuredCount; ++n) {
+    const std::uint16_t number = static_cast<std::uint16_t>(n);
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
+    if (!Send(config, transport, walk)) continue;
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
+    if (!Send(status, transport, walk)) continue;
+    if (config.GetBufferSize() < sizeof(_LOGICAL_DRIVE_CONFIG) ||
+        status.GetBufferSize() < sizeof(_LOGICAL_DRIVE_STATUS)) {
+      RecordBadAnswer(walk);
+      continue;
+    }
+    if (skipWaitingForParityInitialization) {
+      const std::string text = Schema::LogicalDrive::GetStatusText(*status.GetData());
+      if (text == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS || text == LD::ATTR_VALUE_STATUS_RPI_QUEUED) {
+        continue;
+      }
+    }
+    if (config.GetData()->wAssignedDrives == 0) continue;
+
+    LogicalDriveRecord record;
+    record.number = number;
+    record.moreUnitFlags = config.GetData()->bMoreUnitFlags;
+    const bool mapsRead =
+        LogicalDriveDataDriveMapView::Read(config.GetBytes(), config.GetBufferSize(), maxPhysical,
+                                           record.dataDrives) &&
+        LogicalDriveSpareDriveMapView::Read(config.GetBytes(), config.GetBufferSize(), maxPhysical,
+                                            record.spareDrives) &&
+        LogicalDriveActiveSpareMapView::Read(status.GetBytes(), status.GetBufferSize(), maxPhysical,
+                                             record.activeSpareDrives) &&
+        LogicalDriveFailedDriveMapView::Read(status.GetBytes(), status.GetBufferSize(), maxPhysical,
+                                             record.failedDrives);
+    if (!mapsRead) {
+      RecordBadAnswer(walk);
+      continue;
+    }
+    record.originalDataDrives = PhysicalDriveMap(PhysicalDriveMap::ByteCountFor(
+        static_cast<std::uint16_t>(maxPhysical)));
+    if ((config.GetData()->bConfigurationFlags & kConfigurationFlagOriginalExists) != 0) {
+      SenseLogicalDriveCommand<SenseOriginalLogicalDriveConfigurationTrait> original(number);
+      // A failed read leaves the drive without its original drives; the
+      // drive itself is read.
+      if (Send(original, transport, walk) &&
+          original.GetBufferSize() >= sizeof(_LOGICAL_DRIVE_CONFIG) &&
+          original.GetData()->wAssignedDrives != 0 &&
+          !LogicalDriveDataDriveMapView::Read(original.GetBytes(), original.GetBufferSize(),
+                                              maxPhysical, record.originalDataDrives)) {
+        RecordBadAnswer(walk);
+      }
+    }
+    walk.drives.push_back(record);
+    ++found;
+  }
+  return walk;
+}
+
+}  // namespace Operations

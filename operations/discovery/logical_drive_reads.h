@@ -1,0 +1,64 @@
+// Reading the configured logical drives of a controller, as array and
+// physical-drive discovery both do: for logical drive numbers 0, 1, 2 ...
+// the configuration (0x50) and the status (0x12), and the original
+// configuration (0x55) of a drive that is being transformed, until as many
+// configured drives as the identify data counts have been read or the
+// controller's logical-drive limit is reached.
+//
+// One drive whose command fails, or whose answer places a drive map outside
+// the bytes received, is skipped and the walk goes on: its failure is
+// recorded (the first one) and the other drives are read all the same.
+
+#ifndef QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
+#define QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command/protocol_devices.h"
+#include "command/structures/identify_controller.h"
+#include "core/operation_return.h"
+#include "schema/drive_map.h"
+
+namespace Operations {
+
+struct LogicalDriveRecord {
+  std::uint16_t number = 0;
+  PhysicalDriveMap dataDrives;
+  PhysicalDriveMap spareDrives;
+  PhysicalDriveMap activeSpareDrives;
+  PhysicalDriveMap failedDrives;
+  // The data drives of the configuration before the transformation under
+  // way; empty when there is none.
+  PhysicalDriveMap originalDataDrives;
+  std::uint8_t moreUnitFlags = 0;
+};
+
+struct LogicalDriveWalk {
+  std::vector<LogicalDriveRecord> drives;  // in number order
+  // Whether some drive could not be read; failure then holds the first
+  // failed command's result.
+  bool failed = false;
+  Core::OperationReturn failure;
+};
+
+// The number of configured logical drives that identify data counts.
+std::uint16_t ConfiguredLogicalDriveCount(const _IDENTIFY_CONTROLLER& identify);
+
+// Reads the configured logical drives through transport. With
+// skipWaitingForParityInitialization, a drive whose status says rapid
+// parity initialization is queued or under way is neither listed nor
+// counted.
+LogicalDriveWalk ReadConfiguredLogicalDrives(
+    BMICDevice& transport, std::uint16_t configuredCount,
+    bool skipWaitingForParityInitialization);
+
+// Records outcome into result as the result's failure, unless result has
+// failed already.
+void KeepFirstFailure(Core::OperationReturn& result,
+                      const Core::OperationReturn& outcome);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_

@@ -1,0 +1,213 @@
+// The association operations on small in-memory trees: which drives each
+// links and under which names, 4K-native drives taking part like the
+// others, and a port without a connection number linking nothing by the
+// connection method.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/device_association.h"
+#include "core/mod_root.h"
+#include "operations/discovery/discover_array.h"
+#include "operations/discovery/drive_associations.h"
+#include "operations/discovery/volume_port_associations.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/mirror_group.h"
+#include "schema/physical_drive.h"
+#include "schema/port.h"
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+
+PhysicalDriveMap Map(std::initializer_list<std::uint32_t> drives) {
+  PhysicalDriveMap map(16);
+  for (std::uint32_t d : drives) map.Set(d);
+  return map;
+}
+
+std::string Linked(const DevicePtr& device, const std::string& name) {
+  if (!device->HasAssociation(name)) return "-";
+  std::string text;
+  auto association = device->GetAssociation(name);
+  for (auto it = association->Begin(); it != association->End(); ++it) {
+    auto* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get());
+    auto* array = dynamic_cast<Schema::Array*>(it->get());
+    if (!text.empty()) text += ',';
+    if (drive != nullptr) {
+      text += std::to_string(drive->GetDriveNumber());
+    } else if (array != nullptr) {
+      text += 'A';
+      text += std::to_string(array->GetArrayNumber());
+    } else {
+      text += '?';
+    }
+  }
+  return text;
+}
+
+class AssociationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = (new Schema::ModRoot())->GetSelf();
+    m_controller = DevicePtr(new Schema::ArrayController("", 32, 128, "k"));
+    m_root->AddChild(m_controller);
+  }
+
+  // Drive n, plain or 4K-native, with its role.
+  DevicePtr AddDrive(std::uint16_t n, bool native4k, std::int32_t kind) {
+    DevicePtr drive(native4k ? new Schema::PhysicalDrive4KN("", n, kind) : new Schema::PhysicalDrive("", n, kind));
+    m_controller->AddChild(drive);
+    return drive;
+  }
+
+  void Run(Core::DeviceOperation* operation, const DevicePtr& device) {
+    device->Perform(Common::shared_ptr<Core::DeviceOperation>(operation));
+  }
+
+  DevicePtr m_root;
+  DevicePtr m_controller;
+};
+
+TEST_F(AssociationsTest, ArrayLinksItsDrivesOfEitherTypeUnderEachName) {
+  DevicePtr d0 = AddDrive(0, false, Schema::PhysicalDrive::kKindData);
+  DevicePtr d1 = AddDrive(1, true, Schema::PhysicalDrive::kKindData);
+  DevicePtr d2 = AddDrive(2, true, Schema::PhysicalDrive::kKindSpare);
+  DevicePtr d3 = AddDrive(3, false, Schema::PhysicalDrive::kKindUnassigned);
+  DevicePtr d200 = AddDrive(200, false, Schema::PhysicalDrive::kKindData);  // beyond the maps
+  DevicePtr array(new Schema::Array(0, LogicalDriveMap(4), Map({0, 1}), Map({}), Map({2}), Map({}), Map({}),
+                                    Schema::Array::EntryList(), 0, 0));
+  m_controller->AddChild(array);
+
+  Run(new Operations::AssociationArrayPhysicalDrive(), array);
+  EXPECT_EQ("0,1", Linked(array, A::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("2", Linked(array, A::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_EQ("-", Linked(array, A::ASSOCIATION_TRANSIENT_DATA_DRIVE));
+  EXPECT_EQ("A0", Linked(d1, PD::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("A0", Linked(d2, PD::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_EQ("-", Linked(d200, PD::ASSOCIATION_DATA_DRIVE));
+
+  // Only a controller whose status is OK lists its unassigned drives.
+  Operations::AssociationArrayControllerPhysicalDrive unassigned;
+  EXPECT_FALSE(unassigned.pFilter()->Apply(m_controller).IsAvailable());
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK));
+  EXPECT_TRUE(unassigned.pFilter()->Apply(m_controller).IsAvailable());
+  Run(new Operations::AssociationArrayControllerPhysicalDrive(), m_controller);
+  EXPECT_EQ("3", Linked(m_controller, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+  EXPECT_EQ("-", Linked(d3, AC::ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+
+  // Run again: nothing listed twice.
+  Run(new Operations::AssociationArrayPhysicalDrive(), array);
+  EXPECT_EQ("0,1", Linked(array, A::ASSOCIATION_DATA_DRIVE));
+}
+
+TEST_F(AssociationsTest, MirrorGroupListsItsMembersOnlyOnItsOwnSide) {
+  DevicePtr d4 = AddDrive(4, true, Schema::PhysicalDrive::kKindData);
+  AddDrive(7, false, Schema::PhysicalDrive::kKindData);
+  Schema::MirrorGroup::DriveList members;
+  members.push_back(7);
+  members.push_back(4);
+  members.push_back(4);
+  members.push_back(9);  // no such drive
+  DevicePtr group(new Schema::MirrorGroup(0, members));
+  m_controller->AddChild(group);
+  Run(new Operations::AssociationMirrorGroupPhysicalDrive(), group);
+  // Plain drives first, then 4K-native ones; each once.
+  EXPECT_EQ("7,4", Linked(group, "ASSOCIATION_DATA_DRIVE"));
+  EXPECT_EQ("-", Linked(d4, "ASSOCIATION_DATA_DRIVE"));
+}
+
+TEST_F(AssociationsTest, ActiveSpareNeedsALogicalDriveCountAndASpareOfEitherType) {
+  DevicePtr spare = AddDrive(2, true, Schema::PhysicalDrive::kKindSpare);
+  DevicePtr data = AddDrive(0, false, Schema::PhysicalDrive::kKindData);
+  Operations::AssociationPhysicalDrivePhysicalDrive operation;
+  EXPECT_FALSE(operation.pFilter()->Apply(spare).IsAvailable());  // no logical-drive count
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT, "1"));
+  EXPECT_TRUE(operation.pFilter()->Apply(spare).IsAvailable());
+  EXPECT_FALSE(operation.pFilter()->Apply(data).IsAvailable());
+}
+
+TEST_F(AssociationsTest, PortLinksByNameOrByConnectionNumberButNeverByAMissingOne) {
+  DevicePtr byName = AddDrive(0, true, Schema::PhysicalDrive::kKindData);
+  byName->SetAttribute(Core::Attribute(PD::ATTR_NAME_PORT, "1I"));
+  DevicePtr other = AddDrive(1, false, Schema::PhysicalDrive::kKindData);
+  other->SetAttribute(Core::Attribute(PD::ATTR_NAME_PORT, "2I"));
+  std::uint16_t ports = 0;
+  auto makePort = [this, &ports](const std::string& name) {
+    DevicePtr port(new Schema::Port("", ports++));
+    port->SetAttribute(Core::Attribute(Interface::StorageMod::Port::ATTR_NAME_PORT_NAME, name));
+    m_controller->AddChild(port);
+    return port;
+  };
+
+  DevicePtr port = makePort("1I");
+  Run(new Operations::AssociationPortDevice(), port);
+  EXPECT_EQ("0", Linked(port, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+
+  // In mixed mode plain drives are matched by their identify data; a port
+  // whose connection number is missing, or is no 8-bit number, matches none
+  // of them (and sends nothing), while 4K-native drives still go by name.
+  m_controller->SetAttribute(
+      Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
+  DevicePtr bare = makePort("2I");
+  DevicePtr textual = makePort("2I");
+  textual->SetAttribute(Core::Attribute(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER, "0"));
+  DevicePtr wide = makePort("2I");
+  wide->SetAttribute(Core::Attribute(Interface::StorageMod::Port::ATTR_NAME_PORT_CONNECTION_NUMBER,
+                                     Core::AttributeValue::Of<unsigned int>(0)));
+  for (const DevicePtr& p : {bare, textual, wide}) {
+    Run(new Operations::AssociationPortDevice(), p);
+    EXPECT_EQ("-", Linked(p, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+  }
+  DevicePtr named = makePort("1I");
+  Run(new Operations::AssociationPortDevice(), named);
+  EXPECT_EQ("0", Linked(named, Interface::StorageMod::Port::ASSOCIATION_PORT_DEVICE));
+}
+
+TEST(ArrayMergeTest, GroupsThatShareADriveBecomeOneArrayTransitively) {
+  auto info = [](std::uint16_t ld, std::initializer_list<std::uint32_t> drives, bool carried = false) {
+    Operations::DiscoverArray::ArrayInfo i;
+    i.logicalDrives = LogicalDriveMap(4);
+    if (!carried) i.logicalDrives.Set(ld);
+    i.dataDrives = Map(drives);
+    i.transientDataDrives = i.spareDrives = i.activeSpareDrives = i.failedDrives = Map({});
+    i.carriedOver = carried;
+    return i;
+  };
+  const struct {
+    const char* name;
+    std::vector<Operations::DiscoverArray::ArrayInfo> infos;
+    std::vector<std::vector<std::uint32_t>> arrays;  // data drives of each
+  } cases[] = {
+      {"disjoint", {info(0, {0, 1}), info(1, {2, 3})}, {{0, 1}, {2, 3}}},
+      {"shared drive", {info(0, {0, 1}), info(1, {1})}, {{0, 1}}},
+      {"bridge joins two groups", {info(0, {0, 1}), info(1, {2, 3}), info(2, {1, 2})}, {{0, 1, 2, 3}}},
+      {"empty map stands alone", {info(0, {}), info(1, {})}, {{}, {}}},
+      {"carried-over array overlapping is dropped", {info(0, {0, 1}), info(0, {1, 5}, true)}, {{0, 1}}},
+      {"carried-over array apart stays", {info(0, {0, 1}), info(0, {5}, true)}, {{0, 1}, {5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Operations::DiscoverArray::ArrayInfo> arrays;
+    for (const auto& i : c.infos) Operations::DiscoverArray::MergeArrayInfo(arrays, i);
+    ASSERT_EQ(c.arrays.size(), arrays.size());
+    for (std::size_t k = 0; k < arrays.size(); ++k) {
+      PhysicalDriveMap expected = Map({});
+      for (std::uint32_t d : c.arrays[k]) expected.Set(d);
+      EXPECT_EQ(expected, arrays[k].dataDrives) << k;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The drive-map views of the controller structures that discovery and the
+// configuration operations share: each names where one map of one
+// structure lies (schema/drive_map_reader.h), reads it through the one
+// bounds-checked reader and writes it to the same place
+// (WriteDriveMapToStructure).
+//
+//   PhysicalDriveMap data;
+//   if (!LogicalDriveDataDriveMapView::Read(config.GetBytes(),
+//                                           config.GetBufferSize(),
+//                                           maxPhysicalDrives, data)) ...
+
+#ifndef QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_
+#define QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "command/structures/identify_controller.h"
+#include "command/structures/logical_drive_config.h"
+#include "command/structures/logical_drive_status.h"
+#include "command/structures/sense_bus_parameters.h"
+#include "operations/framework/drive_map_placement.h"
+#include "schema/drive_map.h"
+#include "schema/drive_map_reader.h"
+
+namespace Operations {
+
+using Schema::DriveMapLayout;
+using Schema::LocateDriveMap;
+using Schema::ReadDriveMapFromStructure;
+using Schema::ReadDriveTableFromStructure;
+
+// Where a write for a controller of limit drives puts the map.
+DriveMapPlacement PlacementFor(const DriveMapLayout& layout, std::uint32_t limit);
+
+// A drive-map view of structure S: the three places as template arguments
+// (legacy offset and length, short offset and length, offset member and its
+// width).
+template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
+          std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
+struct PhysicalDriveDriveMapTemplate3 {
+  typedef S Structure;
+  static constexpr DriveMapLayout kLayout = {O1, L1, O2, L2, O3, L3};
+  static_assert(O2 + L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
+
+  static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
+                   std::uint32_t maxPhysicalDrives, DriveMap& map) {
+    return ReadDriveMapFromStructure(kLayout, structure, bytesReceived,
+                                     maxPhysicalDrives, map);
+  }
+  static bool Write(const DriveMap& map, std::uint32_t maxPhysicalDrives,
+                    std::uint8_t* structure, std::size_t structureSize) {
+    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxPhysicalDrives),
+                                    structure, structureSize);
+  }
+};
+
+// The same for a logical-drive map: short form up to 32 logical drives.
+template <typename S, std::uint32_t O2, std::uint32_t L2, std::uint32_t O3,
+          std::uint32_t L3>
+struct LogicalDriveDriveMapTemplate2 {
+  typedef S Structure;
+  static constexpr DriveMapLayout kLayout = {O2, L2, O2, L2, O3, L3};
+  static_assert(O2 + L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
+
+  static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
+                   std::uint32_t maxLogicalDrives, DriveMap& map) {
+    return ReadDriveMapFromStructure(kLayout, structure, bytesReceived,
+                                     maxLogicalDrives, map);
+  }
+  static bool Write(const DriveMap& map, std::uint32_t maxLogicalDrives,
+                    std::uint8_t* structure, std::size_t structureSize) {
+    return WriteDriveMapToStructure(map, PlacementFor(kLayout, maxLogicalDrives),
+                                    structure, structureSize);
+  }
+};
+
+// An entry-per-drive table of structure S, its lengths in entries.
+template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
+          std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
+struct PhysicalDriveByteByteWordArrayTemplate3 {
+  static constexpr DriveMapLayout kLayout = {O1, L1, O2, L2, O3, L3};
+  static_assert(O2 + L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
+
+  static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
+                   std::uint32_t maxPhysicalDrives,
+                   std::vector<std::uint16_t>& entries) {
+    return ReadDriveTableFromStructure(kLayout, structure, bytesReceived,
+                                       maxPhysicalDrives, entries);
+  }
+};
+
+// The map views of the structures that discovery reads.
+typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_CONFIG, 46u, 4u, 98u, 16u, 250u, 2u>
+    LogicalDriveDataDriveMapView;
+typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_CONFIG, 52u, 4u, 114u, 16u, 252u, 2u>
+    LogicalDriveSpareDriveMapView;
+typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_STATUS, 1u, 4u, 539u, 16u, 1004u, 2u>
+    LogicalDriveFailedDriveMapView;
+typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_STATUS, 490u, 4u, 811u, 16u, 1006u, 2u>
+    LogicalDriveReplacementDriveMapView;
+typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_STATUS, 494u, 4u, 827u, 16u, 1008u, 2u>
+    LogicalDriveActiveSpareMapView;
+typedef PhysicalDriveByteByteWordArrayTemplate3<_LOGICAL_DRIVE_STATUS, 499u, 32u, 843u, 128u, 1012u, 2u>
+    LogicalDriveSpareToReplaceTableView;
+typedef PhysicalDriveDriveMapTemplate3<_SENSE_BUS_PARAMETERS, 200u, 4u, 232u, 16u, 407u, 2u>
+    BusMapView;
+typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 18u, 4u, 54u, 16u, 162u, 2u>
+    DrivePresentMapView;
+typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 22u, 4u, 70u, 16u, 164u, 2u>
+    ExternalDriveMapView;
+typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 31u, 4u, 86u, 16u, 166u, 2u>
+    NonDiskMapView;
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FRAMEWORK_DRIVE_MAP_READER_H_

@@ -1,0 +1,152 @@
+// What the simulated controller adds for discovery: the mirror drive pairs
+// (0x5D), the identify data of its enclosure processors (0x15), the SEP
+// count of a box (0x65), and a configuration record whose 64-bit size and
+// big-logical-drive bit follow the geometry table. Decoded here at their
+// byte offsets, independently of the simulator's tables.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "sim/tests/pass_through_record.h"
+#include "sim/tests/sim_fixture.h"
+
+namespace Sim {
+namespace {
+
+using Testing::ControllerCommand;
+using Testing::kTypeRead;
+using Testing::Le16;
+using Testing::Le32;
+using Testing::Record;
+using Testing::SimFixture;
+
+std::uint64_t Le64(const std::uint8_t* p) { return Le32(p) | (static_cast<std::uint64_t>(Le32(p + 4)) << 32); }
+
+nlohmann::json SingleController() {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json");
+  return nlohmann::json::parse(in);
+}
+
+// One array over drives 0 to count - 1 with one logical drive.
+nlohmann::json OneArray(int count, const std::string& raid, std::uint64_t sizeBlocks, int maxDrives = 128) {
+  nlohmann::json topology = SingleController();
+  nlohmann::json& c = topology["controllers"][0];
+  c["limits"]["maxPhysicalDrives"] = maxDrives;
+  c["physicalDrives"] = nlohmann::json::array();
+  nlohmann::json locations = nlohmann::json::array();
+  for (int n = 0; n < count; ++n) {
+    const std::string location = "1I:1:" + std::to_string(n + 1);
+    const int number = maxDrives > 256 ? 300 + n : n;
+    c["physicalDrives"].push_back({{"location", location}, {"number", number}, {"serialNumber", "S" + std::to_string(n)},
+                                   {"model", "CORVEX SD1200"}, {"interface", "SAS"}, {"sizeBlocks", 2344225968}});
+    locations.push_back(location);
+  }
+  c["enclosures"][0]["bays"] = count;
+  c["arrays"] = nlohmann::json::array({{{"id", "A"}, {"dataDrives", locations}, {"spares", nlohmann::json::array()},
+                                        {"logicalDrives", {{{"number", 0}, {"raidLevel", raid}, {"sizeBlocks", sizeBlocks}}}}}});
+  return topology;
+}
+
+class DiscoveryAnswersTest : public SimFixture {
+ protected:
+  std::vector<std::uint8_t> Sense(std::uint8_t opcode, std::uint16_t drive, std::uint32_t value, std::uint32_t size,
+                                  std::uint16_t* commandStatus = nullptr) {
+    const int fd = OpenNode();
+    std::vector<std::uint8_t> data(size, 0xEE);
+    Record r = ControllerCommand(false, 0x26, opcode, kTypeRead, data.data(), size);
+    std::uint8_t* cdb = &r.bytes[12];
+    cdb[1] = static_cast<std::uint8_t>(drive);
+    cdb[2] = static_cast<std::uint8_t>(value >> 24);
+    cdb[3] = static_cast<std::uint8_t>(value >> 16);
+    cdb[4] = static_cast<std::uint8_t>(value >> 8);
+    cdb[5] = static_cast<std::uint8_t>(value);
+    cdb[9] = static_cast<std::uint8_t>(drive >> 8);
+    EXPECT_EQ(m_port->Ioctl(fd, r.Ioctl(), r.bytes.data()), 0);
+    if (commandStatus != nullptr) *commandStatus = r.CommandStatus();
+    m_port->Close(fd);
+    return data;
+  }
+};
+
+TEST_F(DiscoveryAnswersTest, SizeBeyondTheGeometryTableAloneFillsTheBigSizeAndBit) {
+  // 255 heads of 32 sectors: 65535 cylinders hold 534,773,759 blocks.
+  const struct {
+    std::uint64_t blocks;
+    bool big;
+    std::uint16_t cylinders;
+  } cases[] = {{1000000, false, 122}, {534773759, false, 65535}, {534773760, true, 65535}, {5000000000ull, true, 65535}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    Load(OneArray(2, "1", c.blocks));
+    const std::vector<std::uint8_t> d = Sense(0x50, 0, 0, 1024);
+    EXPECT_EQ(c.big ? c.blocks : 0u, Le64(&d[16]));
+    EXPECT_EQ(c.big ? 1 : 0, d[87] & 1);
+    EXPECT_EQ(c.cylinders, Le16(&d[30]));
+  }
+}
+
+TEST_F(DiscoveryAnswersTest, MirrorDrivePairsGiveEachDrivesPartnerSetOrGroup) {
+  const struct {
+    const char* raid;
+    int drives;
+    std::vector<std::uint16_t> entries;  // of drives 0, 1, ...
+  } cases[] = {
+      {"1", 2, {1, 0}},
+      {"1+0", 4, {2, 3, 0, 1}},
+      {"1voz", 3, {0, 0, 0}},
+      {"1+0voz", 6, {0, 1, 0, 1, 0, 1}},
+      {"50", 6, {0, 0, 0, 1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.raid);
+    Load(OneArray(c.drives, c.raid, 1000000));
+    std::uint16_t status = 0xFFFF;
+    const std::vector<std::uint8_t> d = Sense(0x5D, 0, 0, 1024, &status);
+    ASSERT_EQ(0, status);
+    for (std::size_t n = 0; n < c.entries.size(); ++n) EXPECT_EQ(c.entries[n], Le16(&d[2 * n])) << n;
+    EXPECT_EQ(0, Le16(&d[512]));         // no extended table
+    EXPECT_EQ(1024u, Le32(&d[516]));
+  }
+  std::uint16_t status = 0;
+  Sense(0x5D, 7, 0, 1024, &status);
+  EXPECT_NE(0, status);  // no such logical drive
+}
+
+TEST_F(DiscoveryAnswersTest, DrivesBeyond256AreInTheExtendedPairTable) {
+  Load(OneArray(2, "1", 1000000, 512));
+  std::vector<std::uint8_t> d = Sense(0x5D, 0, 0, 2048);
+  const std::uint16_t table = Le16(&d[512]);
+  ASSERT_EQ(1024, table);
+  EXPECT_EQ(1024u + 2 * 512, Le32(&d[516]));
+  EXPECT_EQ(301, Le16(&d[table + 2 * 300]));
+  EXPECT_EQ(300, Le16(&d[table + 2 * 301]));
+}
+
+TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsBox) {
+  nlohmann::json topology = SingleController();
+  topology["controllers"][0]["enclosures"][0]["sep"] = nlohmann::json::object();
+  Load(topology);
+  const std::uint16_t sep = 0x3E00;
+  std::uint16_t status = 0xFFFF;
+  const std::vector<std::uint8_t> identify = Sense(0x15, sep, 0, 2560, &status);
+  ASSERT_EQ(0, status);
+  EXPECT_EQ("CORVEX  ", std::string(reinterpret_cast<const char*>(&identify[12]), 8));
+  EXPECT_EQ("CAGE-8SFF       ", std::string(reinterpret_cast<const char*>(&identify[20]), 16));
+  EXPECT_EQ("1I", std::string(reinterpret_cast<const char*>(&identify[112]), 2));
+  EXPECT_EQ(1, identify[114]);     // box
+  EXPECT_EQ(0, identify[1220]);    // in enclosure 0
+
+  const std::vector<std::uint8_t> box = Sense(0x65, 0, 0, 1536);
+  EXPECT_EQ(1, box[324]);          // one SEP
+  EXPECT_EQ(6, box[325]);          // an enclosure processor, no backplane PIC (5)
+  EXPECT_EQ(sep, Le16(&box[341]));
+
+  topology["controllers"][0]["enclosures"][0].erase("sep");
+  Load(topology);
+  EXPECT_EQ(0, Sense(0x65, 0, 0, 1536)[324]);
+  Sense(0x15, sep, 0, 2560, &status);
+  EXPECT_NE(0, status);
+}
+
+}  // namespace
+}  // namespace Sim
