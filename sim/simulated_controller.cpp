@@ -5,6 +5,7 @@
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
+#include "sim/encryption_status.h"
 #include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
@@ -59,6 +60,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseMnpStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -176,6 +179,8 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseSurfaceStatus: reply = BuildSurfaceStatus(model); break;
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
+    case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
         reply = BuildCacheConfigStatus(model);

@@ -13,6 +13,7 @@
 #include "operations/discovery/discover_physical_drive.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
+#include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
 #include "operations/info/read_array_info.h"
 #include "schema/array.h"
@@ -77,6 +78,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER",
      &Creator<AssociationRemoteVolumeExternalController>},
     {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", &Creator<AssociationStorageVolumeDevice>},
+    {"OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS", &Creator<ReadArrayControllerBootableStatus>},
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
     {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
 };
