@@ -11,6 +11,7 @@
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
+#include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
 #include "sim/scsi_replies.h"
 
@@ -49,6 +50,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeIdentifyController, false, &SimulatedController::IdentifyController},
       {kOpcodeSenseLogicalDriveStatus, false, &SimulatedController::SenseLogicalDriveStatus},
       {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
+      {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
@@ -163,6 +165,10 @@ void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange&
 
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildPhysicalDriveStatus(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildMnpStatistics(Model(), command.driveNumber), exchange);
 }
 
 void SimulatedController::SenseBusParameters(const Command& command, ScsiExchange& exchange) {

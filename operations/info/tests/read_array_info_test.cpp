@@ -111,7 +111,12 @@ TEST_F(ReadArrayInfoTest, PublishesGeometryLayoutLabelAndStatus) {
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_INTERFACE), PD::ATTR_VALUE_INTERFACE_SAS);
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE), "0");
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_NEXT_DATA_OFFSET), "2344191360");
-  EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS), std::to_string((2344225968ull - 2344191360ull) * 2));
+  // Free: what the two drives keep beyond the logical drive and the
+  // blocks each reserves for the controller.
+  const std::uint64_t reserved = std::stoull(array->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+  EXPECT_LT(reserved, 2344225968ull - 2344191360ull);
+  EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_FREE_BLOCKS),
+            std::to_string((2344225968ull - reserved - 2344191360ull) * 2));
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE), A::ATTR_VALUE_HAS_FAULT_TOLERANT_DRIVE_TRUE);
   EXPECT_EQ(array->GetValueFor(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES),
             A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_FALSE);
