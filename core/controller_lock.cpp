@@ -89,9 +89,13 @@ bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& device) {
 
 void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& device) {
   if (!device) return;
+  ReleaseControllerLockByKey(GetControllerLockKey(device));
+}
+
+void ReleaseControllerLockByKey(const std::string& key) {
+  if (key.empty()) return;
   TableUse use;
-  LockTable::iterator entry =
-      gControllerLockInstances.find(GetControllerLockKey(device));
+  LockTable::iterator entry = gControllerLockInstances.find(key);
   if (entry == gControllerLockInstances.end()) return;
   if (entry->second) entry->second.reset();
 }

@@ -43,6 +43,10 @@ bool AcquireControllerLock(const Common::shared_ptr<Core::Device>& device);
 // Nothing happens for a controller not held.
 void ReleaseControllerLock(const Common::shared_ptr<Core::Device>& device);
 
+// The same for the lock recorded under key (GetControllerLockKey when the
+// lock was taken): works when the device has left the tree meanwhile.
+void ReleaseControllerLockByKey(const std::string& key);
+
 // Releases every lock this process holds, in key order. Async-signal-safe:
 // it removes the files through the held-lock record and empties the table
 // without allocating or freeing (the next call here frees what it took).

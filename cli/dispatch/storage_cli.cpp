@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
 
+#include "sal/application_info.h"
 #include "cli/runner/executor_state.h"
 #include "cli/targets/cli_error.h"
+#include "cli/targets/keyword_tables.h"
+#include "common/string_utils.h"
 
 const char kHypervisorMarkerFile[] = "/opt/qm/qmvlkcli/bin/qmvlkcli_esx";
 
@@ -31,7 +35,9 @@ StorageCLI::~StorageCLI() {
   if (m_ownsUtils) delete m_pUtils;
 }
 
-void StorageCLI::Reset() {
+void StorageCLI::Reset() { ResetCommandState(); }
+
+void StorageCLI::ResetCommandState() {
   m_pUtils->m_commandText.clear();
   m_words.clear();
   m_targetWords.clear();
@@ -42,70 +48,169 @@ void StorageCLI::Reset() {
 
 namespace {
 
-// The command words of the command line. The handlers of only some of them
-// are part of this build; the others are refused as unavailable.
-constexpr const char* kCommandWords[] = {
-    "add", "autoconfig", "clearencryptionconfig", "create", "delete", "diag", "enableencryption", "encode",
-    "fixmbr", "flash", "genssdrep", "genyrnrep", "heal", "help", "import", "login", "logout", "modify",
-    "recoverpassword", "reenablecache", "rekey", "remove", "removectrlpasswd", "rescan", "rescankeys", "set",
-    "setcache", "setctrlpasswd", "setmasterkey", "setmasterkeycache", "setpasswd", "setrecoveryparams", "show",
-    "showmbr", "splitmirror", "target", "version",
-};
+std::string SyntaxError(const std::string& word) { return "Syntax error at \"" + word + "\""; }
 
-bool IsCommandWord(const std::string& word) {
-  return std::find(std::begin(kCommandWords), std::end(kCommandWords), word) != std::end(kCommandWords);
-}
+// The program version printed by "version".
+constexpr int kVersion[4] = {2, 40, 13, 0};
 
 }  // namespace
 
-void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportCommand) {
-  reportCommand = false;
-  Reset();
-  m_pUtils->m_commandText = commandText;
-  Dispatch();
-  const std::string command = m_commandWords.empty() ? std::string() : m_commandWords.front();
-  if (command == "diag" || command == "genyrnrep" || command == "genssdrep") reportCommand = true;
+void StorageCLI::PrintVersion() {
+  char version[64];
+  std::snprintf(version, sizeof version, "%d.%d.%d.%d", kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
+  m_printer.PrintLine("");
+  m_printer.PrintLine(std::string("   QMVLKCLI Version: ") + version);
+  const VLKSAL::ApplicationInfo info = VLKSAL::GetApplicationInfo();
+  for (const auto& [key, value] : info) {
+    if (key == "NIMBAPIVersion") m_printer.PrintLine("   NIMBAPI Version: " + value);
+    if (key == "RAVLIXVersion") m_printer.PrintLine("   Ravlix Version: " + value);
+  }
+  m_printer.PrintLine("");
 }
 
-void StorageCLI::Dispatch() {
-  m_words = SplitQuoted(m_pUtils->m_commandText, false, ' ');
+void StorageCLI::RefuseUnavailable(const std::string& word) {
+  CError::PrintError(m_printer, "The \"" + word + "\" command is not available in this version of the tool.", "",
+                     1);
+}
+
+void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportCommand) {
+  reportCommand = false;
+  ResetCommandState();
+  m_pUtils->m_commandText = commandText;
+  if (commandText.compare(0, 4, "help") == 0 || commandText.compare(0, 9, "smarthelp") == 0) {
+    RefuseUnavailable("help");
+    return;
+  }
+  if (Common::Trim(commandText) == "autoconfig") {
+    RefuseUnavailable("autoconfig");
+    return;
+  }
+  if (commandText == "version") {
+    PrintVersion();
+    return;
+  }
+  Dispatch(commandText, reportCommand);
+}
+
+void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
+  reportCommand = false;
+  StorageUTILS& utils = *m_pUtils;
+
+  // 1. The remembered target and the commands about it.
+  utils.m_commandText = HandleTargetCommand(m_implicitTarget, utils.m_commandText, m_physicalView, m_exitOnError);
+  if (utils.m_commandText.empty()) return;
+
+  // 2, 3. Words, split at the first command word.
+  m_words = SplitQuoted(utils.m_commandText, false, ' ');
   for (const std::string& word : m_words) {
-    if (m_commandWords.empty() && (word.find('=') != std::string::npos || !IsCommandWord(word))) {
+    if (m_commandWords.empty() && !IsCommandWord(word)) {
       m_targetWords.push_back(word);
     } else {
       m_commandWords.push_back(word);
     }
   }
+
+  // 4. The command part names one command and each parameter once.
+  const std::string wrong = CheckCommandSyntax(m_commandWords);
+  if (!wrong.empty()) {
+    CError::PrintError(m_printer, SyntaxError(wrong), "", 1);
+    utils.m_errorFlag = true;
+    return;
+  }
+  // 5.
   if (m_commandWords.empty()) {
     CError::PrintError(m_printer, "Invalid command. Type \"help\" for a list of valid commands.", "", 1);
     return;
   }
-  for (size_t i = 1; i < m_commandWords.size(); ++i) {
-    const std::string& word = m_commandWords[i];
+  // 6. The parameter list, the command word first.
+  for (const std::string& word : m_commandWords) {
     const size_t equals = word.find('=');
-    if (equals == std::string::npos) {
-      m_pUtils->m_parameters.emplace_back(word, "");
-    } else {
-      m_pUtils->m_parameters.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+    const std::string name = word.substr(0, equals);
+    std::string value;
+    const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
+    if (!known) {
+      CError::PrintError(m_printer, SyntaxError(name), "", 1);
+      utils.m_errorFlag = true;
+    } else if (equals == std::string::npos && IsParameterWord(word) && !IsCommandWord(word) &&
+               !IsCommandOptionWord(word)) {
+      CError::PrintError(m_printer, SyntaxError(name), "", 1);  // a parameter needs a value
+      utils.m_errorFlag = true;
+    } else if (equals != std::string::npos) {
+      value = word.substr(equals + 1);
+      if (value.empty()) {
+        CError::PrintError(m_printer, SyntaxError(name), "", 1);
+        utils.m_errorFlag = true;
+      }
     }
+    if (std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c) != 0; })) {
+      utils.m_parameters.emplace_back(name, utils.m_errorFlag ? std::string() : value);
+    }
+    if (utils.m_errorFlag) break;
   }
-  if (m_targetWords.size() >= 2 && m_targetWords[0] == "controller") m_target.m_controllerWord = m_targetWords[1];
+  // 7.
+  if (utils.m_errorFlag) return;
 
-  const std::string& command = m_commandWords.front();
-  if (command == "set") {
-    Set();
-  } else if (command == "rescan") {
+  // 8. Commands without a target.
+  const std::string command = m_commandWords.front();
+  if (command == "rescan") {
     Rescan();
-  } else if (command == "diag") {
-    Diag(false, false);
-  } else if (command == "genyrnrep") {
-    Diag(true, false);
-  } else if (command == "genssdrep") {
-    Diag(true, true);
-  } else {
-    CError::PrintError(m_printer, "The \"" + command + "\" command is not available in this version of the tool.",
-                       "", 1);
+    return;
   }
+  if (command == "set") {
+    utils.m_parameters.pop_front();
+    Set();
+    return;
+  }
+  if (command == "help") {
+    std::string text;
+    for (const auto& parameter : utils.m_parameters) text += parameter.first + " ";
+    utils.m_commandText = text;
+    RefuseUnavailable("help");
+    return;
+  }
+
+  // 9. The target.
+  utils.m_selectedDevices.clear();
+  const bool lockMode = command != "show" && command != "genyrnrep" && command != "genssdrep" && command != "diag";
+  TargetDeviceList::Resolve(m_target, utils.m_commandText, utils.m_selectedDevices.begin(),
+                            utils.m_selectedDevices.end(), false, lockMode, command);
+  TargetDeviceList::AppendDevicesTo(m_target, utils.m_selectedDevices);
+  m_targetText = m_target.m_arrayLabel;
+  utils.m_parameters.pop_front();
+
+  // 10. Commands that only read.
+  if (!lockMode) {
+    if (CError::GetErrorCode() != 0) return;
+    if (command == "diag" || command == "genyrnrep" || command == "genssdrep") {
+      Diag(command != "diag", command == "genssdrep");
+      reportCommand = true;
+    } else if (!utils.m_selectedDevices.empty()) {
+      RefuseUnavailable("show");
+    }
+    // A controller the command named but could not be used for makes the
+    // command fail, after the others were shown.
+    if (m_target.m_controllerRefused) CError::SetErrorCode(1);
+    return;
+  }
+
+  // 11. Commands that change configuration run under the controller locks.
+  m_target.LockControllers();
+  if (m_target.m_controllerRefused && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
+  if (utils.m_selectedDevices.empty() || CError::GetErrorCode() != 0) {
+    m_target.ReleaseControllerLocks();
+    return;
+  }
+  RunChangingHandler(command);
+  m_target.ReleaseControllerLocks();
+}
+
+bool StorageCLI::RunChangingHandler(const std::string& word) {
+  // "target" resolves and locks its target and does nothing more. The
+  // handlers of the other words are not part of this build: they are
+  // refused, never reported as done.
+  if (word == "target") return false;
+  RefuseUnavailable(word);
+  return true;
 }
 
 // ---- FileImage -----------------------------------------------------------

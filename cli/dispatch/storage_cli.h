@@ -60,6 +60,10 @@ class StorageCLI {
   void Rescan();
   void Diag(bool reportCommand, bool ssdCommand);
 
+  // The target text of the command: the label of the array named in front
+  // of physical drives, empty otherwise.
+  std::string GetTargetText() const { return m_targetText; }
+
   StorageUTILS* GetUtils() const { return m_pUtils; }
 
   // A whole file read into memory, with the unpacking of a component
@@ -90,9 +94,20 @@ class StorageCLI {
   };
 
  private:
-  // Splits the command into words and parameters and calls the handler of
-  // its command word.
-  void Dispatch();
+  // Splits the command into words and parameters, resolves its target,
+  // takes the controller locks of a command that changes configuration and
+  // calls the handler of its command word.
+  void Dispatch(const std::string& commandText, bool& reportCommand);
+  // Empties the command text, the words and the parameter list and clears
+  // the error flag.
+  void ResetCommandState();
+  // The version block of "version".
+  void PrintVersion();
+  // The handler of a command word that changes configuration; false when
+  // the word has none.
+  bool RunChangingHandler(const std::string& word);
+  // The honest refusal of a command whose handler this build lacks.
+  void RefuseUnavailable(const std::string& word);
 
   std::vector<std::string> m_words;
   std::vector<std::string> m_targetWords;
@@ -100,6 +115,7 @@ class StorageCLI {
   CLIPrinter m_printer;
   CTarget m_target;
   CImplicitTarget m_implicitTarget;
+  std::string m_targetText;
   StorageUTILS* m_pUtils;
   bool m_interactive;
   bool m_physicalView = false;

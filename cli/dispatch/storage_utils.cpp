@@ -1,8 +1,221 @@
 #include "cli/dispatch/storage_utils.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "cli/runner/executor_state.h"
+#include "cli/targets/cli_error.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/prompts.h"
+#include "cli/targets/text_helpers.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+
+namespace {
+
+namespace Drive = Interface::StorageMod::PhysicalDrive;
+using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+
+bool IsSecretName(const std::string& name) {
+  static const char* const kSecrets[] = {"password", "spassword", "ctrlpassword", "curpassword", "masterkey",
+                                         "answer"};
+  return std::find(std::begin(kSecrets), std::end(kSecrets), name) != std::end(kSecrets);
+}
+
+struct DriveTypeWord {
+  const char* word;
+  const char* interface;
+};
+
+constexpr DriveTypeWord kDriveTypes[] = {
+    {"parallelscsi", "ATTR_VALUE_INTERFACE_PARALLEL"}, {"sas", "ATTR_VALUE_INTERFACE_SAS"},
+    {"saslogical", "ATTR_VALUE_INTERFACE_SAS_LOGICAL"}, {"sata", "ATTR_VALUE_INTERFACE_SATA"},
+    {"satalogical", "ATTR_VALUE_INTERFACE_SATA_LOGICAL"}, {"ss_sas", "ATTR_VALUE_INTERFACE_SAS_SSD"},
+    {"ss_sata", "ATTR_VALUE_INTERFACE_SATA_SSD"},
+};
+
+// The controller a device belongs to: itself or the nearest one above.
+Common::shared_ptr<Core::Device> ControllerAbove(Common::shared_ptr<Core::Device> device) {
+  while (device && !device->HasAttributeAndIs(ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
+    device = device->GetParent();
+  }
+  return device;
+}
+
+bool IsUsableStatus(const Common::shared_ptr<Core::Device>& d) {
+  return d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_OK) ||
+         d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
+}
+
+}  // namespace
+
+std::string MaskSecretValues(const std::string& commandText) {
+  std::vector<std::string> words = SplitQuoted(commandText, true, ' ');
+  for (std::string& word : words) {
+    const size_t equals = word.find('=');
+    if (equals != std::string::npos && IsSecretName(word.substr(0, equals))) word = word.substr(0, equals + 1) + "********";
+  }
+  return JoinWords(words.begin(), words.end(), " ");
+}
+
+std::string DriveTypeInterface(const std::string& word) {
+  for (const DriveTypeWord& type : kDriveTypes) {
+    if (word == type.word) return type.interface;
+  }
+  return "";
+}
 
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
     : m_printer(printer), m_errorFlag(errorFlag), m_interactive(VLKSCL_PRIVATE::_gEnableCommandLineHistory) {}
 
 StorageUTILS::~StorageUTILS() = default;
+
+bool StorageUTILS::ReportUnusedParameters() {
+  if (m_parameters.empty()) return false;
+  m_printer.PrintLine("");
+  m_printer.PrintLine("Command Line Entered: ");
+  m_printer.PrintLine("   " + MaskSecretValues(m_commandText));
+  CError::PrintError(m_printer, "\"" + m_parameters.front().first + "\"  See help for usage.", "", 1);
+  return true;
+}
+
+void StorageUTILS::CheckUnusedParameters(bool& failed) {
+  if (!failed && ReportUnusedParameters()) failed = true;
+}
+
+void StorageUTILS::RequireTargetType(bool& failed, const std::string& type, const std::string& message) {
+  if (failed) return;
+  if (!m_selectedDevices.empty() && m_selectedDevices.front().first &&
+      m_selectedDevices.front().first->HasAttributeAndIs(ATTR_NAME_TYPE, type)) {
+    return;
+  }
+  CError::PrintError(m_printer, message, "", 1);
+  failed = true;
+}
+
+void StorageUTILS::CheckAllowedValue(bool& failed, const std::string& value, const std::string& a,
+                                     const std::string& b, const std::string& c, const std::string& d) {
+  if (failed) return;
+  for (const std::string* allowed : {&a, &b, &c, &d}) {
+    if (!allowed->empty() && value == *allowed) return;
+  }
+  CError::PrintError(m_printer, value, "", 1);
+  failed = true;
+}
+
+bool StorageUTILS::ListOptions(const std::string& value, bool restrict, const std::string& header,
+                               const std::string& name, const OptionList& options) {
+  if (value != "?" && restrict) return false;
+  m_printer.PrintLine(header);
+  for (const auto& [optionName, text] : options) {
+    if (optionName == name) m_printer.PrintLine(text);
+  }
+  return true;
+}
+
+bool StorageUTILS::ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
+  if (failed || forced) return forced;
+  std::string unused;
+  const bool answer = ConfirmOrPrompt(text, true, unused);
+  if (!answer) {
+    failed = true;
+    // Nothing was done: the command must not end as a success.
+    CError::SetErrorCode(1);
+  }
+  return answer;
+}
+
+std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts) {
+  std::string result = JoinWords(parts.begin(), parts.end(), ":");
+  if (result.empty() || result == "*") return result;
+  while (!result.empty() && result.back() == '*') result.pop_back();
+  return result;
+}
+
+bool StorageUTILS::FilterByDriveType(const std::string& word) {
+  if (word != "?" && DriveTypeInterface(word).empty()) {
+    m_printer.PrintLine("Invalid drive type specified.");
+    // The command cannot do what was asked.
+    CError::SetErrorCode(1);
+    return false;
+  }
+  if (word == "?") {
+    const Common::shared_ptr<Core::Device> controller =
+        m_selectedDevices.empty() ? Common::shared_ptr<Core::Device>() : ControllerAbove(m_selectedDevices.front().first);
+    m_printer.PrintLine("\nAvailable options are:");
+    if (controller) {
+      std::string error;
+      const DeviceList unassigned = FindDrivesInList(controller, "allunassigned", error);
+      for (const DriveTypeWord& type : kDriveTypes) {
+        for (auto it = unassigned.begin(); it != unassigned.end(); ++it) {
+          if (!(*it)->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, type.interface)) continue;
+          m_printer.PrintLine(type.word);
+          break;
+        }
+      }
+    }
+    return false;
+  }
+  const std::string interface = DriveTypeInterface(word);
+  SelectedDevices kept;
+  for (const TargetEntry& entry : m_selectedDevices) {
+    if (!entry.first || !entry.first->HasAttributeAndIs(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+      CError::PrintError(m_printer, "The specified target must be a physical drive.", "", 1);
+      return false;
+    }
+    if (entry.first->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, interface)) kept.push_back(entry);
+  }
+  m_selectedDevices.swap(kept);
+  return true;
+}
+
+bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller,
+                                          const std::string& drives, const std::string& driveType) {
+  std::string error;
+  const DeviceList list = FindDrivesInList(controller, ParsePhysicalDriveList(drives, m_printer, true), error);
+  std::string remembered;
+  const std::string wanted = DriveTypeInterface(driveType);
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    const Common::shared_ptr<Core::Device>& d = *it;
+    if (d->HasAttribute(Drive::ATTR_NAME_INTERFACE) &&
+        d->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
+        IsUsableStatus(d)) {
+      const std::string interface = d->GetValueFor(Drive::ATTR_NAME_INTERFACE);
+      if ((!remembered.empty() && interface != remembered) || (!driveType.empty() && interface != wanted)) {
+        CError::PrintError(m_printer,
+                           "The array could not be created because drives of differing types were specified (e.g. "
+                           "you can't mix sas, sata, solid state sas (ss_sas), or solid state sata (ss_sata) etc). "
+                           "Use the \"drivetype\" parameter to specify drive type.",
+                           "", 1);
+        return true;
+      }
+      remembered = interface;
+    } else if (!IsUsableStatus(d)) {
+      CError::PrintError(m_printer,
+                         "One or more drives specified are currently in a state that is preventing the operation "
+                         "from completing. Use the \"show\" command to check the status of the drives you are "
+                         "attempting to use.",
+                         "", 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool StorageUTILS::DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>& controller,
+                                          const std::string& drives, const std::string& driveType) {
+  (void)driveType;
+  std::string error;
+  const DeviceList list = FindDrivesInList(controller, ParsePhysicalDriveList(drives, m_printer, true), error);
+  if (list.empty()) return false;
+  const char* const kBlocks = Drive::ATTR_NAME_MARKETING_BLOCKS;
+  const Common::shared_ptr<Core::Device> first = *list.begin();
+  if (!first->HasAttribute(kBlocks)) return false;
+  const std::string size = first->GetValueFor(kBlocks);
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->HasAttribute(kBlocks) && (*it)->GetValueFor(kBlocks) != size) return true;
+  }
+  return false;
+}

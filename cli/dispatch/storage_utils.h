@@ -1,9 +1,12 @@
 // StorageUTILS: the working set of one command: its text, its parameter
 // list, the devices its target selected, and the flag that tells later
-// checks of the same command that an error was already reported.
+// checks of the same command that an error was already reported; with the
+// checks that many handlers share.
 //
 // The executor makes one per command and keeps it until the next command
-// replaces it.
+// replaces it. Checks that take a failure flag do nothing when it is set
+// and set it when they report; every report goes through CError with
+// code 1.
 
 #ifndef QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_
 #define QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_
@@ -14,15 +17,50 @@
 
 #include "cli/targets/cli_printer.h"
 #include "cli/targets/command_words.h"
+#include "cli/targets/target.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
 class StorageUTILS {
  public:
-  using SelectedDevices = std::vector<std::pair<Common::shared_ptr<Core::Device>, bool>>;
+  using SelectedDevices = TargetSelection;
+  // (parameter name, option text) pairs for ListOptions.
+  using OptionList = std::vector<std::pair<std::string, std::string>>;
 
   StorageUTILS(const CLIPrinter& printer, bool errorFlag);
   virtual ~StorageUTILS();
+
+  // Always true; nothing asks.
+  virtual bool IsValid() const { return true; }
+
+  // Echoes the command (secret values masked) and names the first leftover
+  // parameter; false when none is left.
+  bool ReportUnusedParameters();
+  void CheckUnusedParameters(bool& failed);
+  // The first selected device's type must be type; else message.
+  void RequireTargetType(bool& failed, const std::string& type, const std::string& message);
+  // value must be one of the non-empty words a to d; else it is reported.
+  void CheckAllowedValue(bool& failed, const std::string& value, const std::string& a, const std::string& b,
+                         const std::string& c, const std::string& d);
+  // For "?" (or when restrict is off): the header and the options of name;
+  // true when printed.
+  bool ListOptions(const std::string& value, bool restrict, const std::string& header, const std::string& name,
+                   const OptionList& options);
+  // Asks unless forced; a refusal sets failed. Returns the answer.
+  bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text);
+  // The parts joined by ":" with trailing "*" removed (a lone "*" stays).
+  static std::string JoinDriveAddress(const std::vector<std::string>& parts);
+  // Keeps the selected physical drives of the interface a drive-type word
+  // names; false after an error (an unknown word, a target that is not a
+  // physical drive) or the "?" list.
+  bool FilterByDriveType(const std::string& word);
+  // Drives of a new array: one interface, usable states. True after a
+  // report.
+  bool CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
+                              const std::string& driveType);
+  // The named drives differ in marketed size.
+  bool DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
+                              const std::string& driveType);
 
   CLIPrinter m_printer;
   std::string m_commandText;
@@ -32,5 +70,13 @@ class StorageUTILS {
   // A copy of VLKSCL_PRIVATE::_gEnableCommandLineHistory.
   bool m_interactive;
 };
+
+// The command text with the values of secret parameters (passwords, keys,
+// recovery answers) replaced by asterisks, for echoing it.
+std::string MaskSecretValues(const std::string& commandText);
+
+// The interface value a drive-type word stands for ("sas" ->
+// ATTR_VALUE_INTERFACE_SAS, ...); empty for any other word.
+std::string DriveTypeInterface(const std::string& word);
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_

@@ -262,8 +262,11 @@ int Main(int argc, char** argv) {
     std::fflush(stdout);
   } else {
     bool stop = false;
+    // Every piece of a ";" line runs; the run fails when any piece failed,
+    // not only the last one.
     for (const std::string& piece : SplitCommandText(commandText)) {
-      result = RunCommand(piece, isOfflineMode, stop);
+      const int pieceResult = RunCommand(piece, isOfflineMode, stop);
+      if (pieceResult != 0) result = pieceResult;
       if (stop) break;
     }
   }

@@ -20,6 +20,7 @@
 #include "core/attributes/storagemod_non_corvex_physical_drive.h"
 #include "core/attributes/storagemod_parity_group.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 
 namespace {
 

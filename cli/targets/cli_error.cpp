@@ -1,5 +1,9 @@
 #include "cli/targets/cli_error.h"
 
+#include "cli/dispatch/storage_cli.h"
+#include "cli/strings/string_mapper.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+
 int CError::m_nErrorCode = 0;
 bool CError::m_shouldExitOnError = false;
 bool CError::m_errorEncountered = false;
@@ -10,6 +14,26 @@ void CError::PrintError(CLIPrinter& printer, const std::string& message, const s
   printer.PrintLine(detail);
   m_nErrorCode = code;
   if (m_shouldExitOnError) m_errorEncountered = true;
+}
+
+std::string CError::GetUnavailableReason(const Common::shared_ptr<Core::Device>& device,
+                                        const std::string& operation) {
+  if (!device || !device->HasUnavailableOperation(operation)) return "";
+  const Common::shared_ptr<Core::AttributeSource> record = device->GetUnavailableOperation(operation);
+  if (!record) return "";
+  return record->GetValueFor(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON);
+}
+
+void CError::PrintOperationNotSupported(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device,
+                                        const std::string& operation) {
+  const Common::shared_ptr<Core::Device> held = device;
+  const std::string reason = GetUnavailableReason(held, operation);
+  const std::string reasonPart = reason.empty() ? std::string() : "\nReason: " + MapString(reason);
+  PrintError(printer,
+             "This operation is not supported with the current configuration. Use the \"show\" command on devices "
+             "to show additional details about the configuration." +
+                 reasonPart,
+             "", 1);
 }
 
 namespace {
@@ -26,7 +50,17 @@ void WordAt(const std::string& text, size_t position, size_t& begin, size_t& end
 
 }  // namespace
 
-std::string WrapText(const std::string& text, const std::string& prefix, size_t width) {
+std::string GetWordAt(const std::string& text, size_t position) {
+  if (position >= text.size()) return "";
+  size_t begin = 0;
+  size_t end = 0;
+  WordAt(text, position, begin, end);
+  return text.substr(begin, end - begin);
+}
+
+std::string WrapText(const std::string& original, const std::string& prefix, size_t width) {
+  // On the hypervisor host every wrapped text ends with one blank.
+  const std::string text = IsHypervisorHost() ? original + " " : original;
   const size_t indent = prefix.size();
   std::string result;
   std::string line = prefix;

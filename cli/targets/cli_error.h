@@ -13,6 +13,8 @@
 #include <string>
 
 #include "cli/targets/cli_printer.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
 
 class CError {
  public:
@@ -20,6 +22,14 @@ class CError {
   // detail (or an empty line when there is none); records code; marks the
   // error as one that stops the run while exit-on-error is on.
   static void PrintError(CLIPrinter& printer, const std::string& message, const std::string& detail, int code);
+
+  // The reason id with which device lists operation as unavailable, or "".
+  static std::string GetUnavailableReason(const Common::shared_ptr<Core::Device>& device,
+                                          const std::string& operation);
+  // The refusal of an operation the device lists as unavailable, with the
+  // display text of its reason on a line of its own when it gives one.
+  static void PrintOperationNotSupported(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device,
+                                         const std::string& operation);
 
   static int GetErrorCode() { return m_nErrorCode; }
   static void SetErrorCode(int code) { m_nErrorCode = code; }
@@ -34,7 +44,12 @@ class CError {
 
 // text wrapped at width columns behind prefix; continuation lines are
 // indented by the prefix's length and line ends in text are kept. A word
-// too long for any line is cut at the line end.
+// too long for any line is cut at the line end. On the hypervisor host the
+// text gets one trailing blank.
 std::string WrapText(const std::string& text, const std::string& prefix, size_t width);
+
+// The blank-separated word of text that holds position (at a blank, the
+// word after it).
+std::string GetWordAt(const std::string& text, size_t position);
 
 #endif  // QMVLK_CLI_TARGETS_CLI_ERROR_H_

@@ -5,16 +5,21 @@
 // command area; every object that prints keeps its own copy, and all copies
 // write to the same stream. While the tool runs offline, or paging is on,
 // what is printed is captured in one process-wide buffer instead, and the
-// executor writes it out at the end of the command with FlushPaged.
+// executor writes it out at the end of the command with FlushPaged, paged
+// when asked.
 //
 // A printer is used on the executor thread only.
 
 #ifndef QMVLK_CLI_TARGETS_CLI_PRINTER_H_
 #define QMVLK_CLI_TARGETS_CLI_PRINTER_H_
 
+#include <istream>
 #include <string>
 
 #include "common/output_stream.h"
+
+// The default item rewrite of CLIPrinter::PrintListValue: none.
+void defaultHelper(std::string& item);
 
 class CLIPrinter {
  public:
@@ -35,8 +40,21 @@ class CLIPrinter {
   // Print of text followed by a line end.
   void PrintLine(const std::string& text);
 
-  // Writes out and empties what was captured.
+  // Each item of a compound value ("*-*" between items) as label, item
+  // (after rewrite) and suffix, padded to width. Nothing for an empty value.
+  void PrintListValue(const std::string& value, const std::string& label, const std::string& suffix, int width,
+                      void (*rewrite)(std::string&) = defaultHelper);
+
+  // Writes out and empties what was captured, one screen at a time when
+  // paging applies: with "LINES" set (its number is the page height), or
+  // with paging on (the terminal's row count). Each screen holds height - 1
+  // lines and ends with a prompt answered on the paging input: "+" or an
+  // empty line for the next page, "-" for the previous one, "q" to quit.
   void FlushPaged();
+
+  // Where the paging prompt reads its answers (standard input unless a
+  // test says otherwise); returns the one used before.
+  static std::istream* SetPagingInput(std::istream* input);
 
   void SetEnabled(bool enabled) { m_enabled = enabled; }
   bool IsEnabled() const { return m_enabled; }
@@ -46,6 +64,9 @@ class CLIPrinter {
   static bool m_doPage;
   // The capture buffer of offline and paged output.
   static Common::OutputStreamToBuffer m_pSS;
+
+  // The paging prompt.
+  static const char kPagingPrompt[];
 
  private:
   bool m_enabled;

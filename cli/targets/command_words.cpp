@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <iterator>
+#include <set>
+
+#include "cli/targets/keyword_tables.h"
 
 std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator) {
   std::vector<std::string> words;
   std::string current;
-  bool inQuotes = false;
-  for (size_t i = 0; i < text.size(); ++i) {
+  const size_t size = text.size();
+  for (size_t i = 0; i < size; ++i) {
     const char c = text[i];
     if (c == '"') {
-      inQuotes = !inQuotes;
       if (keepQuotes) current += c;
+      size_t j = i + 1;
+      while (j < size && text[j] != '"') current += text[j++];
+      if (j < size && keepQuotes) current += '"';
+      i = j;  // the closing quote, or the end of the text
       continue;
     }
-    if (c == separator && !inQuotes) {
-      if (i > 0 && text[i - 1] == separator) continue;
+    if (c == separator) {
+      if (i + 1 < size && text[i + 1] == separator) continue;
       words.push_back(current);
       current.clear();
       continue;
@@ -24,6 +30,39 @@ std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, c
   }
   if (!current.empty()) words.push_back(current);
   return words;
+}
+
+std::string WordName(const std::string& word) { return word.substr(0, word.find('=')); }
+
+std::string FindExtraCommandWord(const std::vector<std::string>& words) {
+  std::string result;
+  bool seen = false;
+  for (const std::string& word : words) {
+    const std::string name = WordName(word);
+    if (!IsCommandWord(name)) continue;
+    if (seen) {
+      result = name;
+    } else if (name != "help") {
+      seen = true;
+    }
+  }
+  return result;
+}
+
+std::string FindRepeatedParameterName(const std::vector<std::string>& words) {
+  std::string result;
+  std::set<std::string> names;
+  for (const std::string& word : words) {
+    const std::string name = WordName(word);
+    if (!names.insert(name).second) result = name;
+  }
+  return result;
+}
+
+std::string CheckCommandSyntax(const std::vector<std::string>& words) {
+  std::string word = FindExtraCommandWord(words);
+  if (word.empty()) word = FindRepeatedParameterName(words);
+  return word;
 }
 
 std::string TakeParameterValue(ParameterList& parameters, const std::string& name, const std::string& def) {
@@ -47,43 +86,13 @@ bool TakeFlagParameter(ParameterList& parameters, const std::string& name) {
   return false;
 }
 
-namespace {
-
-// Short form, long form.
-constexpr const char* kShortForms[][2] = {
-    {"ctrl", "controller"},
-    {"eoe", "exitonerror"},
-    {"ld", "logicaldrive"},
-    {"pd", "physicaldrive"},
-};
-
-std::string LongForm(const std::string& word) {
-  for (const auto& row : kShortForms) {
-    if (word == row[0]) return row[1];
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  size_t position = text.find(from);
+  while (position != std::string::npos) {
+    text.replace(position, from.size(), to);
+    position = text.find(from, position + to.size());
   }
-  return word;
-}
-
-}  // namespace
-
-std::string ExpandAbbreviations(const std::string& commandText) {
-  std::string result;
-  size_t position = 0;
-  while (position <= commandText.size()) {
-    size_t end = commandText.find(' ', position);
-    if (end == std::string::npos) end = commandText.size();
-    const std::string word = commandText.substr(position, end - position);
-    const size_t equals = word.find('=');
-    if (equals == std::string::npos) {
-      result += LongForm(word);
-    } else {
-      result += LongForm(word.substr(0, equals)) + word.substr(equals);
-    }
-    if (end == commandText.size()) break;
-    result += ' ';
-    position = end + 1;
-  }
-  return result;
 }
 
 bool IsShowWordCommand(const std::string& commandText) {

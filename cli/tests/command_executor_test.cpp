@@ -72,7 +72,8 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
       {"", 0, kStatusDone},
       {"exit", 0, kStatusExit},
       {"  quit", 0, kStatusExit},
-      {"EXIT", 1, kStatusError},
+      // Words are folded to lower case before they are read.
+      {"EXIT", 0, kStatusExit},
       {"exit now", 1, kStatusError},
       {"set view=p", 0, kStatusDone},
       {"rescan", 0, kStatusDone},

@@ -64,7 +64,8 @@ TEST_F(CommandObjectTest, SetChangesOneSettingOrReportsTheSyntaxError) {
       {"set exitonerror=on", false, false, 1, "\n" + syntax + "\n"},
       // Only the first parameter counts.
       {"set view=p exitonerror=enable", true, false, 0, "\n   view=physical\n\n"},
-      {"set target=x", false, false, 1, syntax},
+      // "target" is a command word of its own: a second one in the command.
+      {"set target=x", false, false, 1, "\nError: Syntax error at \"target\"\n\n"},
       {"set", false, false, 1, syntax},
   };
   for (const Case& c : cases) {

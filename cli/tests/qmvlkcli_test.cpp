@@ -45,7 +45,7 @@ class QmvlkcliTest : public ::testing::Test {
   std::string m_topology;
 };
 
-TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
+TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -54,14 +54,17 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
   } cases[] = {
       {{}, 0, {kInteractive}, {}},
       {{"set", "view=physical"}, 0, {"\n   view=physical\n\n"}, {"Error"}},
-      {{"set", "view=Physical"}, 1, {"Error: Syntax error. Use \"help set\" to see supported settings."}, {}},
+      // Words are folded to lower case before they are read.
+      {{"set", "view=Physical"}, 0, {"   view=physical"}, {"Error"}},
       {{"set"}, 1, {"Syntax error"}, {"view="}},
       {{"set", "eoe=enable"}, 0, {"   exitonerror=enabled"}, {}},
-      // A failing piece does not stop the others; the last one decides.
-      {{"nonsense", ";", "set", "view=l"}, 0, {"Error: Invalid command.", "   view=logical"}, {}},
+      // A failing piece does not stop the others, and fails the run.
+      {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
-      {{"ctrl", "all", "show", "config"}, 1, {"Error: The \"show\" command is not available"}, {}},
+      // Without the show handler (or, before discovery, any controller) the
+      // command fails; it never succeeds silently.
+      {{"ctrl", "all", "show", "config"}, 1, {"Error: "}, {}},
       // "exit" ends the run.
       {{"exit", ";", "set", "view=p"}, 0, {}, {"view="}},
       {{"   quit", ";", "set", "view=p"}, 0, {}, {"view="}},
@@ -69,11 +72,12 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndTheLastResultIsTheExitStatus) {
       // option, and only then.
       {{"set", "eoe=enable", ";", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
       {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
-      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 0, {"view=physical"}, {kStopNotice}},
+      {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
       // Report commands check their parameters; the report itself cannot
       // be made yet, which is an error, never a success.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
-      {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Invalid parameters."}, {}},
+      {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Syntax error at \"bogus\""}, {}},
+      {{"ctrl", "all", "diag", "file=r.zip", "raid=5"}, 1, {"Error: Invalid parameters."}, {}},
       {{"ctrl", "all", "diag", "file=r.zip", "logs=on", "zip=on"}, 1, {"Error: Invalid for this report type."}, {}},
       {{"ctrl", "all", "diag", "file=r.zip"}, 1, {"The report cannot be generated"}, {}},
       {{"rescan"}, 0, {}, {"Error"}},

@@ -7,6 +7,7 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_PHYSICAL_DRIVE_INFO_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 
 namespace Interface {
 namespace StorageMod {
@@ -170,8 +171,6 @@ namespace ArrayController {
 // Stored on drives: why the drive cannot join an external array.
 QMVLK_NAME_CONSTANT(ATTR_NAME_ZRM_SUPPORT)
 // The unique ids of the controller's boot volumes.
-QMVLK_NAME_CONSTANT(ATTR_NAME_BOOT_VOLUME_PRIMARY)
-QMVLK_NAME_CONSTANT(ATTR_NAME_BOOT_VOLUME_SECONDARY)
 
 }  // namespace ArrayController
 }  // namespace StorageMod

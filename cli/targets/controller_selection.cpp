@@ -1,0 +1,129 @@
+// Which found controllers enter a target's selection, and the controller
+// locks around a command that changes configuration.
+
+#include "cli/strings/device_display_name.h"
+#include "cli/targets/cli_error.h"
+#include "cli/targets/command_words.h"
+#include "cli/targets/keyword_tables.h"
+#include "cli/targets/reenumerate_predicate.h"
+#include "cli/targets/target.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/controller_lock.h"
+#include "core/root_settings.h"
+
+namespace {
+
+bool IsArrayController(const Common::shared_ptr<Core::Device>& device) {
+  return device && device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                             Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+}
+
+bool gRefreshControllers = true;
+
+}  // namespace
+
+void SetControllerRefreshForTesting(bool on) { gRefreshControllers = on; }
+
+namespace VLKCOMMON {
+
+DeferredReenumeratePredicate::~DeferredReenumeratePredicate() = default;
+
+bool DeferredReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
+
+}  // namespace VLKCOMMON
+
+bool CTarget::ShowsConfigDetail() const {
+  const std::vector<std::string> words = SplitQuoted(m_commandText, false, ' ');
+  size_t i = 0;
+  while (i < words.size() && !IsCommandWord(words[i])) ++i;
+  if (i == words.size() || words[i] != "show") return false;
+  bool config = false;
+  bool detail = false;
+  for (++i; i < words.size(); ++i) {
+    config = config || words[i] == "config";
+    detail = detail || words[i] == "detail";
+  }
+  return config && detail;
+}
+
+size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
+  for (auto it = found.begin(); it != found.end(); ++it) {
+    const Common::shared_ptr<Core::Device>& c = *it;
+    if (IsLockedElsewhere(c)) {
+      std::string message = "\"";
+      message.append(GetDeviceDisplayName(c)).append("\" is locked by another instance of a configuration utility.");
+      CError::PrintError(m_printer, message, "", 1);
+      continue;
+    }
+    bool refused = false;
+    if (!CheckControllerFirmware(c)) {
+      m_firmwareBlocked = refused = true;
+    } else if (!CheckApplicationVersion(c)) {
+      m_applicationBlocked = refused = true;
+    } else if (!CheckCacheStatus(c)) {
+      m_cacheBlocked = refused = true;
+    }
+    if (!refused) {
+      WarnSurfaceAnalysisFirmware(c);
+      WarnRaid5WithoutCache(c);
+      m_selection.emplace_back(c, false);
+    } else if (!m_lockMode && ShowsConfigDetail()) {
+      // Only shown, never changed: its configuration may still be listed.
+      m_selection.emplace_back(c, false);
+    } else {
+      m_controllerRefused = true;
+    }
+  }
+
+  DeviceList kept;
+  for (const TargetEntry& entry : m_selection) {
+    if (CError::m_nErrorCode != 0) break;
+    if (reenumerate && entry.first && gRefreshControllers) {
+      VLKCOMMON::FlushDeviceCache(entry.first);
+      VLKCOMMON::DeferredReenumeratePredicate predicate;
+      entry.first->Reenumerate(predicate);
+    }
+    m_resolvedControllers.push_back(entry.first);
+    kept.push_back(entry.first);
+  }
+  if (CError::m_nErrorCode != 0) {
+    m_resolvedControllers.clear();
+    m_selection.clear();
+  } else {
+    ReplaceSelection(kept);
+  }
+  size_t count = 0;
+  for (auto it = found.begin(); it != found.end(); ++it) ++count;
+  return count;
+}
+
+bool CTarget::IsLockedElsewhere(const Common::shared_ptr<Core::Device>& controller) const {
+  return m_lockMode && IsArrayController(controller) && VLKCOMMON::IsControllerLockedElsewhere(controller);
+}
+
+void CTarget::LockControllers() {
+  if (!m_selection.empty() && !m_selection.front().first) return;
+  if (!m_lockMode) return;
+  for (auto it = m_resolvedControllers.begin(); it != m_resolvedControllers.end(); ++it) {
+    const Common::shared_ptr<Core::Device>& d = *it;
+    if (!IsArrayController(d)) continue;
+    bool already = false;
+    for (const auto& locked : m_lockedControllers) already = already || locked.first.get() == d.get();
+    if (already) continue;
+    if (VLKCOMMON::AcquireControllerLock(d)) {
+      m_lockedControllers.emplace_back(d, VLKCOMMON::GetControllerLockKey(d));
+    } else {
+      CError::PrintError(m_printer, GetDeviceDisplayName(d) + " is locked by another instance of QMVLK or QMVLKCLI.",
+                         "", 1);
+    }
+  }
+}
+
+void CTarget::ReleaseControllerLocks() {
+  if (!m_lockMode) return;
+  // By the key recorded when the lock was taken: a controller that left
+  // the tree during the command must not keep its lock files behind.
+  for (const auto& locked : m_lockedControllers) VLKCOMMON::ReleaseControllerLockByKey(locked.second);
+  m_lockedControllers.clear();
+}

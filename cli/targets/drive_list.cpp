@@ -1,0 +1,220 @@
+#include "cli/targets/drive_list.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "cli/targets/cli_error.h"
+#include "cli/targets/command_words.h"
+#include "cli/targets/text_helpers.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+
+namespace {
+
+namespace Drive = Interface::StorageMod::PhysicalDrive;
+
+const char* const kPortNames[] = {"1I", "2I", "3I", "4I", "5I", "6I", "7I", "8I", "1E", "2E", "3E", "4E"};
+
+// Pieces of text between separators, empty pieces kept.
+std::vector<std::string> Cut(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  for (size_t end = text.find(separator); end != std::string::npos; end = text.find(separator, start)) {
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  pieces.push_back(text.substr(start));
+  return pieces;
+}
+
+bool IsPortName(const std::string& text) {
+  return std::find(std::begin(kPortNames), std::end(kPortNames), text) != std::end(kPortNames);
+}
+
+bool IsDigits(const std::string& text) { return AllCharactersMatch(isdigit, text); }
+
+std::string Raised(const std::string& field) {
+  for (size_t i = 0; i + 1 < std::size(kPortNames); ++i) {
+    if (field == kPortNames[i]) return kPortNames[i + 1];
+  }
+  return std::to_string(PortNumberOf(field) + 1);
+}
+
+std::string Joined(const std::vector<std::string>& fields, bool marker) {
+  return JoinWords(fields.begin(), fields.end(), ":") + (marker ? "*" : "");
+}
+
+bool Refuse(CLIPrinter& printer, const std::string& message) {
+  CError::PrintError(printer, message, "", 1);
+  return false;
+}
+
+// One range item into its addresses; false after an error report.
+bool ExpandRange(const std::string& item, const std::string& start, const std::string& end, CLIPrinter& printer,
+                 bool marker, std::string& out) {
+  std::vector<std::string> first = Cut(start, ':');
+  std::vector<std::string> last = Cut(end, ':');
+  std::vector<std::string> limits;
+  const bool named = first.size() == 3 && start.find_first_of("EI") != std::string::npos;
+  if (first.size() == 2) {
+    limits = {"8", "70"};
+  } else if (named) {
+    // Counting may run through every port up to the last external one.
+    limits = {"4E", "8", "70"};
+  } else {
+    if (first.empty() || last.empty() || first[0] != last[0]) {
+      return Refuse(printer, "The beginning and ending number must be the same. ");
+    }
+    limits = {"9", "8", "70"};
+  }
+  if (first.size() != last.size() || !ClampDriveAddress(first, limits) || !ClampDriveAddress(last, limits) ||
+      (named && (!IsPortName(first[0]) || !IsPortName(last[0])))) {
+    return Refuse(printer, "Invalid physical drive syntax: " + item);
+  }
+  for (size_t i = 0; i < first.size(); ++i) {
+    const long a = PortNumberOf(first[i]);
+    const long b = PortNumberOf(last[i]);
+    if (a > b) return Refuse(printer, "The following drive range must be specified in ascending order: " + item);
+    if (a < b) break;
+  }
+  out = Joined(first, marker);
+  while (ExpandDriveRange(first, last, limits, 9999)) out.append(",").append(Joined(first, marker));
+  return true;
+}
+
+// A drive's field equals an address field: "*" matches anything; ports
+// compare without letter case, boxes and bays as numbers.
+bool FieldMatches(const std::string& wanted, const std::string& actual, bool numeric) {
+  if (wanted == "*") return true;
+  if (numeric && IsDigits(wanted) && !wanted.empty() && IsDigits(actual) && !actual.empty()) {
+    return std::strtoul(wanted.c_str(), nullptr, 10) == std::strtoul(actual.c_str(), nullptr, 10);
+  }
+  return ToUpperText(wanted) == ToUpperText(actual);
+}
+
+}  // namespace
+
+long PortNumberOf(const std::string& text) {
+  for (size_t i = 0; i < std::size(kPortNames); ++i) {
+    if (text == kPortNames[i]) return static_cast<long>(i) + 1;
+  }
+  return std::strtol(text.c_str(), nullptr, 10);
+}
+
+bool IsPortNumberNotBelow(const std::string& a, const std::string& b) { return PortNumberOf(a) >= PortNumberOf(b); }
+
+bool ClampDriveAddress(std::vector<std::string>& fields, const std::vector<std::string>& limits) {
+  if (fields.size() != 2 && fields.size() != 3) return false;
+  if (limits.size() != fields.size()) return false;
+  const size_t firstNumber = fields.size() == 3 ? 1 : 0;
+  for (size_t i = firstNumber; i < fields.size(); ++i) {
+    if (!IsDigits(fields[i])) return false;
+    // A box or bay beyond its limit names no drive that a range can
+    // reach: refused, never lowered to one the user did not name.
+    if (fields[i].size() > 9 || PortNumberOf(fields[i]) > PortNumberOf(limits[i])) return false;
+    if (PortNumberOf(fields[i]) < 1) fields[i].assign(1, '0');
+  }
+  if (fields.size() == 3) {
+    const std::string& port = fields[0];
+    size_t letter = port.find('E');
+    if (letter == std::string::npos) letter = port.find('I');
+    if (letter != std::string::npos && (letter + 1 != port.size() || !IsDigits(port.substr(0, letter)))) return false;
+  }
+  return true;
+}
+
+bool ExpandDriveRange(std::vector<std::string>& current, const std::vector<std::string>& end,
+                      const std::vector<std::string>& limits, size_t field) {
+  if (current.empty()) return false;
+  if (field == 9999) field = current.size() - 1;
+  bool finished = current.size() == end.size();
+  for (size_t i = 0; finished && i < current.size(); ++i) finished = IsPortNumberNotBelow(current[i], end[i]);
+  if (finished) return false;
+  for (;;) {
+    if (field >= current.size() || field >= limits.size()) return false;
+    if (PortNumberOf(current[field]) < PortNumberOf(limits[field])) {
+      current[field] = Raised(current[field]);
+      return true;
+    }
+    if (field == 0) return false;
+    current[field].assign(1, '0');
+    --field;
+  }
+}
+
+std::string ParsePhysicalDriveList(const std::string& list, CLIPrinter& printer, bool marker) {
+  const std::string text = list == "all" || list == "allunassigned" ? list : ToUpperText(list);
+  std::vector<std::string> items = Cut(text, ',');
+  for (std::string& item : items) {
+    const std::vector<std::string> parts = Cut(item, '-');
+    if (parts.size() == 1) continue;
+    if (parts.size() > 2) {
+      Refuse(printer, "Invalid physical drive syntax: " + item);
+      return "";
+    }
+    std::string expanded;
+    if (!ExpandRange(item, parts[0], parts[1], printer, marker, expanded)) return "";
+    item = expanded;
+  }
+  return JoinWords(items.begin(), items.end(), ",");
+}
+
+DeviceList FindDrivesInList(const Common::shared_ptr<Core::Device>& controller, const std::string& list,
+                            std::string& error) {
+  DeviceList result;
+  if (!controller) return result;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                      Core::AttributeValue(Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
+  DeviceList drives;
+  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+  std::vector<Core::Device*> taken;
+  auto take = [&](const Common::shared_ptr<Core::Device>& d, bool fromWildcard) {
+    if (std::find(taken.begin(), taken.end(), d.get()) != taken.end()) {
+      if (!fromWildcard && error.empty()) error = "There cannot be duplicate drives specified.";
+      return;
+    }
+    taken.push_back(d.get());
+    result.push_back(d);
+  };
+  for (std::string item : Cut(list, ',')) {
+    if (item.empty()) continue;
+    if (item == "all" || item == "allunassigned" || item == "*") {
+      for (auto it = drives.begin(); it != drives.end(); ++it) {
+        if (item == "allunassigned" &&
+            !(*it)->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
+          continue;
+        }
+        take(*it, true);
+      }
+      continue;
+    }
+    const bool marked = item.size() > 1 && item.back() == '*';
+    if (marked) item.pop_back();
+    std::vector<std::string> fields = Cut(item, ':');
+    if (fields.size() != 2 && fields.size() != 3) {
+      if (error.empty()) error = "Invalid physical drive syntax: " + item;
+      continue;
+    }
+    const bool hasPort = fields.size() == 3;
+    const bool wildcard = std::find(fields.begin(), fields.end(), "*") != fields.end();
+    bool found = false;
+    for (auto it = drives.begin(); it != drives.end(); ++it) {
+      const Common::shared_ptr<Core::Device>& d = *it;
+      if (hasPort ? !FieldMatches(fields[0], d->GetValueFor(Drive::ATTR_NAME_PORT), false)
+                  : d->HasAttribute(Drive::ATTR_NAME_PORT)) {
+        continue;
+      }
+      if (!FieldMatches(fields[hasPort ? 1 : 0], d->GetValueFor(Drive::ATTR_NAME_BOX), true)) continue;
+      if (!FieldMatches(fields[hasPort ? 2 : 1], d->GetValueFor(Drive::ATTR_NAME_BAY), true)) continue;
+      take(d, wildcard);
+      found = true;
+      if (!wildcard) break;
+    }
+    if (!found && !marked && !wildcard && error.empty()) {
+      error = "The specified physical drive " + item + " was not found.";
+    }
+  }
+  return result;
+}

@@ -1,0 +1,328 @@
+// The words of the command line: keyword tables, splitting, the syntax
+// checks of a command part, the normalisation before dispatch, parameter
+// take, drive lists; and the printer's paging and the error layout.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_utils.h"
+#include "cli/targets/cli_error.h"
+#include "cli/targets/cli_printer.h"
+#include "cli/targets/command_words.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/keyword_tables.h"
+#include "cli/targets/text_helpers.h"
+#include "core/tests/test_schema.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+TEST(KeywordTablesTest, WholeLowerCaseWordsOnly) {
+  struct Case {
+    const char* word;
+    bool command, parameter, option;
+  } cases[] = {
+      {"", false, false, false},          {"flash", true, false, false},     {"target", true, false, false},
+      {"Create", false, false, false},    {"FORCED", false, false, false},   {"drives=1I:1:1", false, false, false},
+      {"drives", false, true, false},     {"stripesize", false, true, false}, {"stripsize", false, true, false},
+      {"status", false, false, true},     {"ssdinfo", false, false, true},   {"view", false, true, true},
+      {"exitonerror", false, true, true}, {"version", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(IsCommandWord(c.word), c.command);
+    EXPECT_EQ(IsParameterWord(c.word), c.parameter);
+    EXPECT_EQ(IsCommandOptionWord(c.word), c.option);
+  }
+}
+
+TEST(SplitQuotedTest, SeparatorsQuotesAndEmptyWords) {
+  struct Case {
+    std::string text;
+    bool keep;
+    char separator;
+    Words words;
+  } cases[] = {
+      {"a b", false, ' ', {"a", "b"}},
+      {"a   b", false, ' ', {"a", "b"}},
+      {" a", false, ' ', {"", "a"}},
+      {"a ", false, ' ', {"a"}},
+      {"", false, ' ', {}},
+      {"k=\"a b\" c", false, ' ', {"k=a b", "c"}},
+      {"k=\"a b\" c", true, ' ', {"k=\"a b\"", "c"}},
+      {"a\"b c\"d", false, ' ', {"ab cd"}},
+      {"a\"b c\"d", true, ' ', {"a\"b c\"d"}},
+      {"x \"a b", false, ' ', {"x", "a b"}},
+      {"x \"a b", true, ' ', {"x", "\"a b"}},
+      {"\"\" x", false, ' ', {"", "x"}},
+      {"a,,b", false, ',', {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SplitQuoted(c.text, c.keep, c.separator), c.words);
+  }
+}
+
+TEST(CommandSyntaxTest, ExtraCommandWordThenRepeatedName) {
+  struct Case {
+    Words words;
+    const char* wrong;
+  } cases[] = {
+      {{"modify", "size=1", "size=2"}, "size"}, {{"show", "create"}, "create"},
+      {{"help", "show"}, ""},                   {{"help", "show", "create"}, "create"},
+      {{"create", "type=x", "delete=1"}, "delete"}, {{"show", "show"}, "show"},
+      {{"modify", "SIZE=1", "size=2"}, ""},     {{"show", "status"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(JoinWords(c.words.begin(), c.words.end(), " "));
+    EXPECT_EQ(CheckCommandSyntax(c.words), c.wrong);
+  }
+}
+
+TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
+  struct Case {
+    const char* text;
+    const char* expanded;
+  } cases[] = {
+      {"CTRL Slot=0 LD 1 Modify Size=MAX", "controller slot=0 logicaldrive 1 modify size=max"},
+      {"  ctrl\tslot=0    pd   all show", "controller slot=0 physicaldrive all show"},
+      {"ctrl slot=0 array a show", "controller slot=0 array A show"},
+      {"ctrl slot=0 array all show", "controller slot=0 array all show"},
+      {"ctrl slot=0 create type=ld drives=1I:1:1", "controller slot=0 create type=logicaldrive drives=1i:1:1"},
+      {"ctrl slot=0 create type=\"ld\"", "controller slot=0 create type=logicaldrive"},
+      {"ctrl slot=0 create type=\"ldcache\"", "controller slot=0 create type=\"ldcache\""},
+      {"ctrl slot=0 ld 1 modify ldl=\"My Label\"", "controller slot=0 logicaldrive 1 modify logicaldrivelabel=\"My Label\""},
+      {"ldl=ss", "logicaldrivelabel=ss"},
+      {"ctrl slot=0 setpasswd password=SeCret", "controller slot=0 setpasswd password=SeCret"},
+      // Free-text values are the user's own, even when they read as a short
+      // form.
+      {"ctrl all diag file=x", "controller all diag file=x"},
+      {"ctrl slot=0 login password=pd", "controller slot=0 login password=pd"},
+      {"ctrl slot=0 modify dwc=enable", "controller slot=0 modify drivewritecache=enable"},
+      {"ctrl sn=p123 show", "controller serialnumber=p123 show"},
+      {"x", "exit"},
+      {"eoe", "exitonerror"},
+      {"", ""},
+      {"    ", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ExpandAbbreviations(c.text), c.expanded);
+  }
+}
+
+TEST(TextHelpersTest, JoinSplitTestAndSort) {
+  const Words abc = {"a", "b", "c"};
+  EXPECT_EQ(JoinWords(abc.begin(), abc.end(), " "), "a b c");
+  EXPECT_EQ(JoinWords(abc.begin(), abc.begin() + 1, " "), "a");
+  EXPECT_EQ(JoinWords(abc.begin(), abc.begin(), " "), "");
+  EXPECT_EQ(SplitAtWhitespace("a  b"), (Words{"a", "b"}));
+  EXPECT_EQ(SplitAtWhitespace(" a"), (Words{"", "a"}));
+  EXPECT_EQ(SplitAtWhitespace("a "), (Words{"a"}));
+  EXPECT_EQ(SplitAtWhitespace(""), (Words{""}));
+  double value = -1;
+  StringToDouble("2.5GB", value);
+  EXPECT_EQ(value, 2.5);
+  StringToDouble("abc", value);
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(AllCharactersMatch(isdigit, "123"));
+  EXPECT_TRUE(AllCharactersMatch(isdigit, ""));
+  EXPECT_FALSE(AllCharactersMatch(isdigit, "12a"));
+  Words sorted = {"b", "a", "ab"};
+  SortStrings(sorted.begin(), sorted.end(), false);
+  EXPECT_EQ(sorted, (Words{"a", "ab", "b"}));
+  SortStrings(sorted.begin(), sorted.end(), true);
+  EXPECT_EQ(sorted, (Words{"b", "ab", "a"}));
+}
+
+TEST(ParameterTakeTest, FirstMatchOnlyAndFlagsWithoutValues) {
+  ParameterList list = {{"size", "100"}, {"size", "200"}, {"forced", ""}, {"detail", "x"}, {"raid", ""}};
+  EXPECT_EQ(TakeParameterValue(list, "size", "d"), "100");
+  EXPECT_EQ(TakeParameterValue(list, "raid", "d"), "");
+  EXPECT_EQ(TakeParameterValue(list, "absent", "d"), "d");
+  EXPECT_TRUE(TakeFlagParameter(list, "forced"));
+  EXPECT_FALSE(TakeFlagParameter(list, "detail"));
+  EXPECT_EQ(list, (ParameterList{{"size", "200"}, {"detail", "x"}}));
+
+  std::string text = "a-b-a";
+  ReplaceAll(text, "a", "aa");
+  EXPECT_EQ(text, "aa-b-aa");
+}
+
+TEST(WorkingSetTest, LeftoverParameterEchoMasksSecretsAndNamesTheFirst) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  StorageUTILS utils(printer, false);
+  CError::m_nErrorCode = 0;
+  utils.m_commandText = "controller slot=0 login user=crypto password=\"Top Secret\" masterkey=K1 size=1";
+  utils.m_parameters = {{"size", "1"}, {"raid", "5"}};
+  bool failed = true;
+  utils.CheckUnusedParameters(failed);  // already failed: nothing
+  EXPECT_EQ(output.size(), 0u);
+  failed = false;
+  utils.CheckUnusedParameters(failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  EXPECT_EQ(std::string(output.getData()),
+            "\nCommand Line Entered: \n   controller slot=0 login user=crypto password=******** masterkey=******** "
+            "size=1\n\nError: \"size\"  See help for usage.\n\n");
+
+  EXPECT_EQ(StorageUTILS::JoinDriveAddress({"1I", "1", "*"}), "1I:1:");
+  EXPECT_EQ(StorageUTILS::JoinDriveAddress({"**"}), "");
+  EXPECT_EQ(StorageUTILS::JoinDriveAddress({"*"}), "*");
+  CError::m_nErrorCode = 0;
+}
+
+TEST(DriveListTest, RangesExpandWithinLimitsAndRefuseTheRest) {
+  struct Case {
+    const char* list;
+    bool marker;
+    const char* expanded;
+    const char* message;  // the error, or "" when none
+  } cases[] = {
+      {"1i:1:1", false, "1I:1:1", ""},
+      {"all", false, "all", ""},
+      {"allunassigned", true, "allunassigned", ""},
+      {"1I:1:1-1I:1:3", true, "1I:1:1*,1I:1:2*,1I:1:3*", ""},
+      {"1I:1:69-1I:2:1", false, "1I:1:69,1I:1:70,1I:2:0,1I:2:1", ""},
+      {"1:1-1:3,2I:1:5", false, "1:1,1:2,1:3,2I:1:5", ""},
+      {"1I:1:5-1I:1:3", false, "", "The following drive range must be specified in ascending order: 1I:1:5-1I:1:3"},
+      {"1:1:1-2:1:4", false, "", "The beginning and ending number must be the same. "},
+      {"1I:1:A-1I:1:4", false, "", "Invalid physical drive syntax: 1I:1:A-1I:1:4"},
+      {"1I:1:1-1I:1:2-1I:1:3", false, "", "Invalid physical drive syntax: 1I:1:1-1I:1:2-1I:1:3"},
+      // Beyond a limit: refused, never lowered to a drive nobody named.
+      {"1I:1:1-1I:1:99", false, "", "Invalid physical drive syntax: 1I:1:1-1I:1:99"},
+      {"1I:9:1-1I:9:2", false, "", "Invalid physical drive syntax: 1I:9:1-1I:9:2"},
+      // Whole ports are compared and counted: 1E comes after 8I.
+      {"8I:8:70-1E:0:2", false, "8I:8:70,1E:0:0,1E:0:1,1E:0:2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    CError::m_nErrorCode = 0;
+    EXPECT_EQ(ParsePhysicalDriveList(c.list, printer, c.marker), c.expanded);
+    const std::string message = c.message;
+    EXPECT_EQ(std::string(output.size() ? output.getData() : ""),
+              message.empty() ? "" : "\n" + WrapText(message, "Error: ", 79) + "\n\n");
+    EXPECT_EQ(CError::m_nErrorCode, message.empty() ? 0 : 1);
+  }
+  // 2I:1:1-1E:1:1 runs through every box and bay of 2I to 8I.
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  const std::string wide = ParsePhysicalDriveList("2I:1:1-1E:1:1", printer, false);
+  EXPECT_EQ(wide.substr(0, 7), "2I:1:1,");
+  EXPECT_EQ(wide.substr(wide.size() - 6), "1E:1:1");
+  CError::m_nErrorCode = 0;
+}
+
+// Captured output paged by "LINES", answered from a scripted input.
+class PagingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* lines = std::getenv("LINES");
+    if (lines != nullptr) m_savedLines = lines, m_hadLines = true;
+    CLIPrinter::m_pSS.clear();
+  }
+  void TearDown() override {
+    if (m_hadLines) {
+      setenv("LINES", m_savedLines.c_str(), 1);
+    } else {
+      unsetenv("LINES");
+    }
+    CLIPrinter::SetPagingInput(nullptr);
+    CLIPrinter::m_doPage = false;
+    CLIPrinter::m_pSS.clear();
+  }
+  std::string Page(const char* lines, int count, const std::string& answers, bool doPage = true) {
+    if (lines != nullptr) {
+      setenv("LINES", lines, 1);
+    } else {
+      unsetenv("LINES");
+    }
+    std::istringstream input(answers);
+    CLIPrinter::SetPagingInput(&input);
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    printer.SetPaging(true);
+    for (int i = 1; i <= count; ++i) printer.PrintLine("line " + std::to_string(i));
+    printer.SetPaging(doPage);
+    printer.FlushPaged();
+    EXPECT_EQ(CLIPrinter::m_pSS.size(), 0u);
+    return output.size() ? output.getData() : "";
+  }
+  static std::string Lines(int first, int last) {
+    std::string text;
+    for (int i = first; i <= last; ++i) text += "line " + std::to_string(i) + "\n";
+    return text;
+  }
+  std::string m_savedLines;
+  bool m_hadLines = false;
+};
+
+TEST_F(PagingTest, ScreensPromptsAndAnswers) {
+  const std::string prompt = CLIPrinter::kPagingPrompt;
+  ASSERT_EQ(prompt.size(), 79u);
+  // 50 lines are 51 pieces (the last empty): 23, prompt, 23, prompt, 4 + 1.
+  EXPECT_EQ(Page("24", 50, "\n+\n"), Lines(1, 23) + prompt + Lines(24, 46) + prompt + Lines(47, 50) + "\n");
+  // At the end of the input every answer is empty: the rest comes out.
+  EXPECT_EQ(Page("24", 50, ""), Lines(1, 23) + prompt + Lines(24, 46) + prompt + Lines(47, 50) + "\n");
+  EXPECT_EQ(Page("  +12", 12, "q\n"), Lines(1, 11) + prompt);
+  // "-" shows the previous page: at the first prompt, the first page again.
+  EXPECT_EQ(Page("4", 4, "-\nq\n"), Lines(1, 3) + prompt + Lines(1, 3) + prompt);
+  EXPECT_EQ(Page("4", 8, "\n-\nq\n"), Lines(1, 3) + prompt + Lines(4, 6) + prompt + Lines(1, 3) + prompt);
+  EXPECT_EQ(Page("3", 6, "\n\n-\nq\n"),
+            Lines(1, 2) + prompt + Lines(3, 4) + prompt + Lines(5, 6) + prompt + Lines(3, 4) + prompt);
+  // Other answers are skipped without a new prompt.
+  EXPECT_EQ(Page("4", 4, "x\nzzz\n+\n\n"), Lines(1, 3) + prompt + Lines(4, 4) + "\n");
+  // No paging at all: LINES 0, negative, not a number.
+  EXPECT_EQ(Page("0", 30, ""), Lines(1, 30));
+  EXPECT_EQ(Page("-3", 30, ""), Lines(1, 30) + "\n");
+  EXPECT_EQ(Page("abc", 30, ""), Lines(1, 30));
+  // LINES pages even when the paging flag is off; without it nothing does.
+  EXPECT_EQ(Page("3", 2, "\n\n", false), Lines(1, 2) + prompt + "\n");
+  EXPECT_EQ(Page(nullptr, 5, "", false), Lines(1, 5));
+}
+
+TEST(PrinterTest, PaddingListValuesAndDisabledPrinter) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  printer.Print("abc", 5);
+  printer.Print("abcdef", 3);
+  printer.PrintListValue("", "   x: ", "\n", 0);
+  printer.PrintListValue("one*-*two", "   Item: ", "\n", 0);
+  CLIPrinter quiet(printer);
+  quiet.SetEnabled(false);
+  quiet.PrintLine("hidden");
+  quiet.PrintListValue("a*-*b", "", "\n", 0);
+  EXPECT_EQ(std::string(output.getData()), "abc  abcdef   Item: one\n   Item: two\n");
+}
+
+TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  CError::m_nErrorCode = 0;
+  const std::string word(90, 'w');
+  EXPECT_EQ(WrapText(word, "Error: ", 79), "Error: " + word.substr(0, 72) + "\n       " + word.substr(72));
+  // Blanks that fall at the end of a full line are all dropped.
+  EXPECT_EQ(WrapText(std::string(79, 'x') + "   y", "", 79), std::string(79, 'x') + "\ny");
+  EXPECT_EQ(GetWordAt("one two three", 5), "two");
+  EXPECT_EQ(GetWordAt("one two three", 3), "two");
+
+  Common::shared_ptr<Core::Device> drive(new TestSchema::Drive("1"));
+  CError::PrintOperationNotSupported(printer, drive, "OPERATION_WRITE_SOMETHING");
+  const std::string plain =
+      "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
+      "additional details about the configuration.";
+  ASSERT_EQ(plain.size(), 149u);
+  EXPECT_EQ(std::string(output.getData()), "\n" + WrapText(plain, "Error: ", 79) + "\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  EXPECT_EQ(CError::GetUnavailableReason(drive, "OPERATION_WRITE_SOMETHING"), "");
+  CError::m_nErrorCode = 0;
+}
+
+}  // namespace

@@ -1,0 +1,405 @@
+// Commands through the dispatcher on an in-memory device tree: routing and
+// syntax errors, every controller selector, the levels below it, the
+// controller checks, and the controller locks around a changing command.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/targets/cli_error.h"
+#include "cli/targets/target.h"
+#include "common/global_lock.h"
+#include "core/controller_lock.h"
+#include "core/device_association.h"
+#include "core/tests/test_schema.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// A device of the tree that a fresh read of its controller leaves in place
+// (nothing here rediscovers it).
+class Node : public TestSchema::Controller {
+ public:
+  using TestSchema::Controller::Controller;
+  bool IsRediscoverable() override { return false; }
+};
+
+// A device of the tree: unique by its id, with the attributes given.
+Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
+  Handle device(new Node(id));
+  device->RemoveAttribute("ATTR_NAME_SLOT");
+  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
+  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
+  return device;
+}
+
+Handle Add(const Handle& parent, const Handle& child) {
+  parent->AddChild(child);
+  return child;
+}
+
+void Associate(const Handle& from, const std::string& name, const Handle& to) {
+  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
+  if (!association) {
+    association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
+    association->AddDevice(to);
+    from->AddAssociation(association);
+  } else {
+    association->AddDevice(to);
+  }
+}
+
+Handle Drive(const Handle& controller, const std::string& id, const std::string& port, const std::string& bay,
+             const std::string& driveType, const std::string& interface = "ATTR_VALUE_INTERFACE_SAS") {
+  return Add(controller, Make(id, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+                              {{"ATTR_NAME_PORT", port},
+                               {"ATTR_NAME_BOX", "1"},
+                               {"ATTR_NAME_BAY", bay},
+                               {"ATTR_NAME_DRIVE_TYPE", driveType},
+                               {"ATTR_NAME_INTERFACE", interface},
+                               {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}));
+}
+
+class TargetDispatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_lockDir = std::filesystem::temp_directory_path() / ("qmvlk_target_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_lockDir);
+    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
+    VLKCOMMON::gLockFilePrefix = (m_lockDir / "lock.").string();
+
+    m_root = Handle(new TestSchema::Root());
+    m_root->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_MOD_ROOT"));
+    // Slot 1: arrays A and B, a spare they share, one logical drive each,
+    // an unassigned SSD; port 1I.
+    m_slot1 = Controller("1", "P123  ", "C1");
+    m_arrayA = Add(m_slot1, Make("A1", "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "A"}}));
+    m_arrayB = Add(m_slot1, Make("B1", "ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "B"}}));
+    Add(m_arrayA, Make("LD1", "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                       {{"ATTR_NAME_DRIVE_NUMBER", "0"}, {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "V0"}}));
+    Add(m_arrayB, Make("LD2", "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                       {{"ATTR_NAME_DRIVE_NUMBER", "1"}, {"ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "V1"}}));
+    m_dataA = Drive(m_slot1, "D1", "1I", "1", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_dataB = Drive(m_slot1, "D2", "1I", "2", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_spare = Drive(m_slot1, "D3", "1I", "3", "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    m_unassigned = Drive(m_slot1, "D4", "2I", "4", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "ATTR_VALUE_INTERFACE_SAS_SSD");
+    Associate(m_dataA, "ASSOCIATION_DATA_DRIVE", m_arrayA);
+    Associate(m_dataB, "ASSOCIATION_DATA_DRIVE", m_arrayB);
+    for (const Handle& array : {m_arrayA, m_arrayB}) {
+      Associate(array, "ASSOCIATION_SPARE_DRIVE", m_spare);
+      Associate(m_spare, "ASSOCIATION_SPARE_DRIVE", array);
+    }
+    Add(m_slot1, Make("PORT1", "ATTR_VALUE_TYPE_PORT", {{"ATTR_NAME_PORT_NAME", "1I"}}));
+    // Slot 2: one unassigned drive in the same place as one of slot 1's.
+    m_slot2 = Controller("2", "Q9", "C2");
+    m_other = Drive(m_slot2, "E1", "1I", "1", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    // A failed controller in slot 9.
+    Add(m_root, Make("F9", "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER", {{"ATTR_NAME_SLOT", "9"}}));
+    SetTargetRootForTesting(m_root);
+    SetControllerRefreshForTesting(false);
+    CError::m_nErrorCode = 0;
+  }
+  void TearDown() override {
+    SetTargetRootForTesting(Handle());
+    SetControllerRefreshForTesting(true);
+    VLKCOMMON::ReleaseAllControllerLocks();
+    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
+    std::filesystem::remove_all(m_lockDir);
+    CError::m_nErrorCode = 0;
+  }
+  Handle Controller(const std::string& slot, const std::string& serial, const std::string& id) {
+    return Add(m_root, Make(id, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                            {{"ATTR_NAME_SLOT", slot},
+                             {"ATTR_NAME_CONTROLLER_SERIAL_NUMBER", serial},
+                             {"ATTR_NAME_UNIQUE_ID", id}}));
+  }
+  // Runs one command; returns its output, the selected devices in ids.
+  std::string Run(const std::string& command, std::vector<std::string>* ids = nullptr) {
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    StorageUTILS utils(printer, false);
+    CError::m_nErrorCode = 0;
+    StorageCLI cli(printer, &utils);
+    bool report = false;
+    cli.ExecuteCommand(command, report);
+    if (ids != nullptr) {
+      ids->clear();
+      for (const auto& entry : utils.m_selectedDevices) ids->push_back(entry.first->GetUniqueId());
+    }
+    return output.size() ? output.getData() : "";
+  }
+  static std::string Error(const std::string& message) { return Block(WrapText(message, "Error: ", 79)); }
+  // A reported paragraph: a blank line, the text, a blank line.
+  static std::string Block(const std::string& text) {
+    std::string block = "\n";
+    block.append(text).append("\n\n");
+    return block;
+  }
+  static std::string LockFile(const Handle& controller) { return VLKCOMMON::GetControllerLockFileName(controller); }
+
+  std::filesystem::path m_lockDir;
+  std::string m_savedPrefix;
+  Handle m_root, m_slot1, m_slot2, m_arrayA, m_arrayB, m_dataA, m_dataB, m_spare, m_unassigned, m_other;
+};
+
+TEST_F(TargetDispatchTest, SyntaxErrorsPrintTheirBlockWithCodeOne) {
+  const std::string invalid = Error("Invalid command. Type \"help\" for a list of valid commands.");
+  struct Case {
+    const char* command;
+    std::string output;
+  } cases[] = {
+      {"controller slot=1 logicaldrive 1 modify size=max size=max", Error("Syntax error at \"size\"")},
+      {"controller slot=1 create type=logicaldrive drives", Error("Syntax error at \"drives\"")},
+      {"controller slot=1 create type=", Error("Syntax error at \"type\"")},
+      {"controller slot=1 show create", Error("Syntax error at \"create\"")},
+      {"controller slot=1 show 123", Error("Syntax error at \"123\"")},
+      {"controller slot=1 show =", Error("Syntax error at \"\"")},
+      {"controller slot=1 bogus", invalid},
+      {"version ", invalid},
+      {"controller", invalid},
+      {"controller show", Error("Expecting parameters to identify controller")},
+      {"controller slot show", Error("Expecting \"slot=#\"")},
+      {"controller slot= show", Error("Expecting \"slot=#\"")},
+      {"controller bogus=1 show",
+       Error("The controller must be identified by slot, serialnumber, index, first, or IPF information.")},
+      {"array A show", Error("Expecting \"controller\" in target. Type \"help\" for more information.")},
+      {"controller slot=1 array show", Error("Expecting parameters to identify array")},
+      {"controller slot=1 array logicaldrive 1 show", Error("Expecting parameters to identify array")},
+      {"controller slot=1 array A foo show",
+       Error("Invalid target syntax. \"foo\" is not a valid target. Type \"help\" for more details.")},
+      {"controller slot=1 bogus x show",
+       Error("Invalid target syntax. \"bogus\" is not a valid target. Type \"help\" for more details.")},
+      {"controller slot=1 physicaldrive show", Error("Expecting parameters to identify physicaldrive")},
+      {"controller all physicaldrive 1I:1:1 show",
+       Error("After specifying a wildcard, you cannot specify any further devices in the target.")},
+      {"controller slot=1 physicaldrive all allunassigned show",
+       Error("After specifying a wildcard, you cannot specify any further devices in the target.")},
+      {"controller serialnumber=small7 show", invalid},
+      {"controller slot=1 array A logicaldrive show", Error("Syntax error at \"logicaldrive\"")},
+      {"controller slot=1 logicaldrive 1 2 show", Error("Syntax error at \"logicaldrive\"")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(Run(c.command), c.output);
+    EXPECT_EQ(CError::m_nErrorCode, 1);
+  }
+}
+
+TEST_F(TargetDispatchTest, CommandWordsRouteToTheirRoads) {
+  // Top level: version; help and handlers this build lacks fail honestly.
+  // The version block: the program's, then the application layer's lines.
+  const std::string version = Run("version");
+  EXPECT_EQ(version.substr(0, 32), "\n   QMVLKCLI Version: 2.40.13.0\n");
+  EXPECT_NE(version.find("\n   NIMBAPI Version: "), std::string::npos);
+  EXPECT_EQ(version.substr(version.size() - 2), "\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+  for (const char* command : {"helpme", "help create", "controller slot=1 help create", "autoconfig "}) {
+    SCOPED_TRACE(command);
+    EXPECT_NE(Run(command).find("command is not available in this version"), std::string::npos);
+    EXPECT_EQ(CError::m_nErrorCode, 1);
+  }
+  // A resolved target reaches the show road; nothing resolved, nothing runs.
+  std::vector<std::string> ids;
+  EXPECT_EQ(Run("controller slot=1 show status", &ids), Error("The \"show\" command is not available in this version of the tool."));
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:C1"}));
+  // "target" resolves and locks, runs nothing and reports nothing.
+  EXPECT_EQ(Run("controller slot=1 target", &ids), "");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));
+}
+
+TEST_F(TargetDispatchTest, ControllerSelectorsResolveOnTheTree) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> ids;
+    std::string output;  // of a changing command whose handler is absent
+  } cases[] = {
+      {"controller slot=1 target", {"TC:C1"}, ""},
+      {"controller serialnumber=p123 target", {"TC:C1"}, ""},  // stored with trailing blanks
+      {"controller serialnumber=Q9 target", {"TC:C2"}, ""},
+      {"controller index=2 target", {"TC:C2"}, ""},
+      {"controller index=2x target", {"TC:C2"}, ""},
+      {"controller first target", {"TC:C1"}, ""},
+      {"controller all target", {"TC:C1", "TC:C2", "TC:F9"}, ""},
+      {"controller index=0 target", {}, Error("The controller identified by \"index=0\" was not detected.")},
+      {"controller index=-1 target", {}, Error("The controller identified by \"index=-1\" was not detected.")},
+      {"controller index=abc target", {}, Error("The controller identified by \"index=abc\" was not detected.")},
+      {"controller first=abc target", {}, Error("The controller identified by \"first=abc\" was not detected.")},
+      {"controller slot=9 target",
+       {},
+       Error("The controller identified by \"slot=9\" is in a failed state and no further information can be "
+             "obtained.")},
+      {"controller noncx target", {}, Error("The controller identified by \"noncx\" was not detected.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::vector<std::string> ids;
+    EXPECT_EQ(Run(c.command, &ids), c.output);
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(CError::m_nErrorCode, c.output.empty() ? 0 : 1);
+  }
+}
+
+TEST_F(TargetDispatchTest, DevicesBelowTheControllerResolveBelowEverySelectedOne) {
+  struct Case {
+    const char* command;
+    std::vector<std::string> ids;
+    std::string output;
+  } cases[] = {
+      {"controller slot=1 array A target", {"TC:A1"}, ""},
+      {"controller slot=1 array all target", {"TC:A1", "TC:B1"}, ""},
+      {"controller slot=1 array C target",
+       {},
+       Error("Controller identified by \"slot=1\" does not have an array identified by \"C\".")},
+      {"controller slot=2 array all target", {}, Error("Controller identified by \"slot=2\" does not contain any arrays.")},
+      {"controller slot=1 logicaldrive 1 target", {"TC:LD1"}, ""},
+      {"controller slot=1 logicaldrive 01 target", {"TC:LD1"}, ""},
+      {"controller slot=1 logicaldrive all target", {"TC:LD1", "TC:LD2"}, ""},
+      {"controller slot=1 array B logicaldrive all target", {"TC:LD2"}, ""},
+      {"controller slot=1 logicaldrive 0 target", {},
+       Error("The specified device does not have a logicaldrive identified by 0\"")},
+      // The shared spare first and once, data drives last.
+      {"controller slot=1 physicaldrive all target", {"TC:D3", "TC:D4", "TC:D1", "TC:D2"}, ""},
+      {"controller slot=1 array B physicaldrive all target", {"TC:D2", "TC:D3"}, ""},
+      {"controller slot=1 physicaldrive allunassigned target", {"TC:D4"}, ""},
+      {"controller slot=1 ssdphysicaldrive all target", {"TC:D4"}, ""},
+      {"controller slot=1 physicaldrive 1I:1:1-1I:1:3 target", {"TC:D1", "TC:D2", "TC:D3"}, ""},
+      {"controller slot=1 physicaldrive 1i:1:2,2I:1:4 target", {"TC:D2", "TC:D4"}, ""},
+      {"controller slot=1 physicaldrive port=1i target", {"TC:D1", "TC:D2", "TC:D3"}, ""},
+      {"controller slot=1 physicaldrive 1I:1:9 target",
+       {},
+       Error("The specified physical drive 1I:1:9 was not found.") +
+           Error("The specified controller does not have any physical drives identified by '1I:1:9'")},
+      {"controller slot=1 physicaldrive 1I:1:1-1I:1:99 target",
+       {},
+       Error("Invalid physical drive syntax: 1I:1:1-1I:1:99") +
+           Error("The specified controller does not have any physical drives identified by '1I:1:1-1I:1:99'")},
+      {"controller slot=1 port 1i target", {"TC:PORT1"}, ""},
+      {"controller slot=1 port 1I target", {},
+       Error("The specified controller does not have any ports identified by '1I'")},
+      {"controller slot=1 tapedrive 1 target",
+       {"TC:C1"},
+       Error("<controller> td all show [detail] is currently the only syntax supported for targeting tape drives.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::vector<std::string> ids;
+    EXPECT_EQ(Run(c.command, &ids), c.output);
+    if (c.output.empty()) {
+      EXPECT_EQ(ids, c.ids);
+    }
+    EXPECT_EQ(CError::m_nErrorCode, c.output.empty() ? 0 : 1);
+  }
+  // A wildcard ends the target.
+  std::vector<std::string> ids;
+  EXPECT_EQ(Run("controller all physicaldrive 1I:1:1 target", &ids),
+            Error("After specifying a wildcard, you cannot specify any further devices in the target."));
+}
+
+TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
+  m_slot2->SetAttribute(Core::Attribute("ATTR_NAME_CONTROLLER_STATE", "ATTR_VALUE_CONTROLLER_STATE_NEED_UPDATED_STORAGEMOD_VERSION"));
+  std::vector<std::string> ids;
+  const std::string output = Run("controller slot=2 target", &ids);
+  EXPECT_NE(output.find("APPLICATION UPGRADE REQUIRED: This controller has been configured"),
+            std::string::npos);
+  EXPECT_EQ(output.find("was not detected"), std::string::npos);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  // "index=" and "first" meet the same check.
+  Run("controller index=2 target", &ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  // A show of the whole configuration still lists it; a label that merely
+  // reads so does not.
+  Run("controller slot=2 show config detail", &ids);
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
+  Run("controller slot=2 logicaldrive 1 modify logicaldrivelabel=\"show config detail\"", &ids);
+  EXPECT_TRUE(ids.empty());
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  // Shown with the others, but the command fails.
+  Run("controller all show", &ids);
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:C1", "TC:F9"}));
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+
+  m_slot1->SetAttribute(
+      Core::Attribute("ATTR_NAME_CONTROLLER_HAS_R5_WITHOUT_CACHE", "ATTR_VALUE_CONTROLLER_HAS_R5_WITHOUT_CACHE_TRUE"));
+  EXPECT_EQ(Run("controller slot=1 target", &ids),
+            Block(WrapText("RAID 5 Logical Volume detected without a cache module. Performance will be degraded.",
+                           "Warning: ", 79)) +
+                "\n");
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:C1"}));
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+}
+
+TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeldElsewhere) {
+  // A changing command takes the lock before its handler and gives it back.
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  {
+    CTarget target(printer);
+    TargetSelection none;
+    TargetDeviceList::Resolve(target, "controller slot=1 create", none.begin(), none.end(), false, true, "create");
+    target.LockControllers();
+    const std::string lockFile = LockFile(m_slot1);
+    EXPECT_TRUE(std::filesystem::exists(lockFile));
+    // The controller leaves the tree: the lock still goes by its key.
+    const std::string id = m_slot1->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    m_slot1->RemoveAttribute("ATTR_NAME_UNIQUE_ID");
+    target.ReleaseControllerLocks();
+    EXPECT_FALSE(std::filesystem::exists(lockFile));
+    m_slot1->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", id));
+  }
+  // "first" is locked like every other selector.
+  {
+    CTarget target(printer);
+    TargetSelection none;
+    TargetDeviceList::Resolve(target, "controller first modify", none.begin(), none.end(), false, true, "modify");
+    target.LockControllers();
+    EXPECT_TRUE(std::filesystem::exists(LockFile(m_slot1)));
+  }
+  EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));  // released by the destructor
+
+  // Another process's lock file refuses the controller at once.
+  std::ofstream(LockFile(m_slot2)).put('\n');
+  std::vector<std::string> ids;
+  EXPECT_NE(Run("controller all create type=logicaldrive", &ids)
+                .find("\" is locked by another instance of a configuration utility."),
+            std::string::npos);
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:F9"}));  // no array controller left; nothing runs
+  EXPECT_EQ(CError::m_nErrorCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));
+  // Reading commands take no lock and do not look.
+  Run("controller slot=2 show", &ids);
+  EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
+}
+
+TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  StorageUTILS utils(printer, false);
+  StorageCLI cli(printer, &utils);
+  bool report = false;
+  cli.ExecuteCommand("set target controller all", report);
+  EXPECT_NE(std::string(output.getData()).find("The set target command does not support wildcards."),
+            std::string::npos);
+  EXPECT_EQ(cli.GetTarget(), "");
+  CError::m_nErrorCode = 0;
+  cli.ExecuteCommand("set target controller slot=2", report);
+  EXPECT_EQ(cli.GetTarget(), "controller slot=2");
+  cli.ExecuteCommand("physicaldrive all target", report);
+  ASSERT_EQ(utils.m_selectedDevices.size(), 1u);
+  EXPECT_EQ(utils.m_selectedDevices[0].first->GetUniqueId(), "TC:E1");
+  output.clear();
+  cli.ExecuteCommand("show target", report);
+  EXPECT_EQ(std::string(output.getData()), "\n   controller slot=2\n\n");
+  cli.ExecuteCommand("clear target", report);
+  EXPECT_EQ(cli.GetTarget(), "");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+}
+
+}  // namespace
