@@ -15,6 +15,7 @@
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
+#include "operations/info/read_array_info.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -80,6 +81,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", &Creator<AssociationStorageVolumeDevice>},
     {"OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS", &Creator<ReadArrayControllerBootableStatus>},
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
+    {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
     {"OPERATION_READ_PHYSICAL_DRIVE_INFO", &Creator<ReadPhysicalDriveInfo>},
 };
 
