@@ -46,6 +46,10 @@ class GetTotalBoardPower : public SenseControllerCommand<GetTotalBoardPowerTrait
   bool Send(BMICDevice& device) override;
 };
 
+// The configured and operational power modes and the power-mode warnings
+// (0xEE, one 12-byte GET_POWER_MODE).
+class GetPowerMode : public SenseControllerCommand<GetPowerModeTrait> {};
+
 class SenseControllerCacheConfigStatusBase : public SenseControllerCommand<SenseSSDCacheLUNTrait> {
  public:
   SenseControllerCacheConfigStatusBase(std::uint32_t functionCode, std::uint16_t index)

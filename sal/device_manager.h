@@ -71,6 +71,10 @@ class _SALDeviceManager : public Core::CloneConsumer {
   // Re-enumeration.
   void SetBusRescanType(bool afterReenumeration);
   void RefreshTopLevelDevices();
+  // Before the client lists a category (sal_types.h) while only the root
+  // is selected: the controllers' and adapters' own lists may refresh the
+  // top level; any other category needs the whole tree discovered.
+  void PrepareDeviceList(const std::string& category, bool refreshTopLevel);
   void ReenumerateAfterOperation(const DevicePtr& device, const std::string& operationName);
   void ReenumerateBeforeOperation();
   void RefreshDevice(const DevicePtr& device);

@@ -4,11 +4,14 @@
 
 #include "common/logger.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "sal/device_manager.h"
 #include "sal/reenumerate_predicates.h"
 #include "sal/sal_clock.h"
+#include "sal/sal_globals.h"
+#include "sal/sal_types.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -49,6 +52,27 @@ void _SALDeviceManager::ReenumerateTopLevel() {
   }
   SetBusRescanType(true);
   gLastRescanTime = MonotonicSeconds();
+}
+
+void _SALDeviceManager::PrepareDeviceList(const std::string& category, bool refreshTopLevel) {
+  const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
+  if (selected.size() != 1) return;
+  DevicePtr device = GetDevice(selected[0]);
+  if (!device || !device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                            Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)) {
+    return;
+  }
+  const bool topLevelCategory = category == VLKSAL::SALTypeCorvexController || category == VLKSAL::SALTypeHostBusAdapter;
+  if (!topLevelCategory) {
+    if (!m_rootDevice) return;
+    VLKCOMMON::ReenumeratePredicateWithCallback predicate(&RegisterDeviceCallback);
+    m_rootDevice->Reenumerate(predicate);
+    return;
+  }
+  if (refreshTopLevel) {
+    FlushCommandCache();
+    RefreshTopLevelDevices();
+  }
 }
 
 void _SALDeviceManager::ReenumerateAfterOperation(const DevicePtr& device, const std::string& operationName) {

@@ -29,6 +29,12 @@ bool IsArray(const Common::shared_ptr<Core::Device>& device) {
 
 }  // namespace
 
+const char ArrayController::WriteSetEncryptionOneButtonSetupQuestion[256] =
+    "This controller was set up for encryption by the one-step setup of the Corvex "
+    "configuration tools. The answer to this question was chosen by that setup and is"
+    " known to no user; set a recovery question and answer of your own to be able to "
+    "recover it later.";
+
 ArrayController::ArrayController(const std::string& address,
                                  const std::uint16_t& maxLogicalDrives,
                                  const std::uint16_t& maxPhysicalDrives,

@@ -108,6 +108,11 @@ class ArrayController
   bool IsCacheBoardPresent() const { return m_cacheBoardPresent; }
   void SetCacheBoardPresent(bool value) { m_cacheBoardPresent = value; }
 
+  // The recovery question that the one-step encryption setup stores on the
+  // controller: 255 characters and a NUL. A controller whose question is
+  // this text was set up that way.
+  static const char WriteSetEncryptionOneButtonSetupQuestion[256];
+
   // Sets ATTR_NAME_STATUS to ATTR_VALUE_STATUS_NOT_OK and
   // ATTR_NAME_CONTROLLER_STATE to state.
   void MarkNotOK(const std::string& state);

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "sim/encryption_status.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -14,27 +15,44 @@ namespace {
 const nlohmann::json& Section(const Controller& controller, const char* name) {
   static const nlohmann::json kEmpty = nlohmann::json::object();
   const auto information = controller.extra.find("information");
-  if (information == controller.extra.end() || !information->is_object()) return kEmpty;
+  if (information == controller.extra.end()) return kEmpty;
+  if (!information->is_object()) {
+    Json::FaultRecorder::Note("\"information\" is not an object: " + Json::Describe(*information));
+    return kEmpty;
+  }
   const auto section = information->find(name);
-  return section != information->end() && section->is_object() ? *section : kEmpty;
+  if (section == information->end()) return kEmpty;
+  if (!section->is_object()) {
+    Json::FaultRecorder::Note(std::string("\"") + name + "\" is not an object: " + Json::Describe(*section));
+    return kEmpty;
+  }
+  return *section;
 }
 
 // The value of key, or fallback when it is missing or does not fit T.
 template <typename T>
 T Value(const nlohmann::json& section, const char* key, T fallback) {
-  std::string ignored;
+  std::string error;
   T value = fallback;
-  return Json::Read(section, key, value, ignored) ? value : fallback;
+  if (Json::Read(section, key, value, error)) return value;
+  Json::FaultRecorder::Note(error);
+  return fallback;
 }
 
 std::string Text(const nlohmann::json& section, const char* key, const std::string& fallback) {
   const auto it = section.find(key);
-  return it != section.end() && it->is_string() ? it->get<std::string>() : fallback;
+  if (it == section.end()) return fallback;
+  if (it->is_string()) return it->get<std::string>();
+  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not a text: " + Json::Describe(*it));
+  return fallback;
 }
 
 bool Flag(const nlohmann::json& section, const char* key, bool fallback) {
   const auto it = section.find(key);
-  return it != section.end() && it->is_boolean() ? it->get<bool>() : fallback;
+  if (it == section.end()) return fallback;
+  if (it->is_boolean()) return it->get<bool>();
+  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not true or false: " + Json::Describe(*it));
+  return fallback;
 }
 
 // Identify data offsets beyond those of sim/identify_controller.h.
@@ -54,6 +72,7 @@ constexpr std::size_t kYetMoreControllerFlags = 184;
 constexpr std::size_t kRaid01StripeLimit = 228;
 constexpr std::size_t kRaid45StripeLimit = 230;
 constexpr std::size_t kRaid6StripeLimit = 232;
+constexpr std::size_t kPowerUpNvramFlags = 237;
 constexpr std::size_t kEvenMoreControllerFlags = 268;
 constexpr std::size_t kOptionRomRevision = 276;  // 4 characters
 constexpr std::size_t kOptionRomBuild = 280;
@@ -144,11 +163,16 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   std::uint8_t features[Id::kFeaturesSupportedSize];
   std::copy(std::begin(kDefaultFeatures), std::end(kDefaultFeatures), features);
   const auto list = s.find("features");
-  if (list != s.end() && list->is_array()) {
+  if (list != s.end() && !list->is_array()) {
+    Json::FaultRecorder::Note("\"features\" is not a list: " + Json::Describe(*list));
+  } else if (list != s.end()) {
     std::fill(std::begin(features), std::end(features), 0);
     for (std::size_t i = 0; i < list->size() && i < Id::kFeaturesSupportedSize; ++i) {
       std::uint64_t byte = 0;
-      if (Json::ToUnsigned((*list)[i], byte) && byte <= 0xFF) features[i] = static_cast<std::uint8_t>(byte);
+      if (Json::ToUnsigned((*list)[i], byte) && byte <= 0xFF)
+        features[i] = static_cast<std::uint8_t>(byte);
+      else
+        Json::FaultRecorder::Note("\"features\" holds a value that is no byte: " + Json::Describe((*list)[i]));
     }
   }
   std::copy(std::begin(features), std::end(features), p + Id::kFeaturesSupported);
@@ -168,6 +192,7 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kPcieGeneration, Value<std::uint8_t>(s, "pcieGeneration", 3));
   Bytes::Put8(p, Id::kPcieWidth, Value<std::uint8_t>(s, "pcieWidth", 8));
   Bytes::Put8(p, Id::kCurrentControllerMode, Value<std::uint8_t>(s, "controllerMode", 0));
+  Bytes::Put8(p, Id::kPowerUpNvramFlags, Value<std::uint8_t>(s, "powerUpNvramFlags", 0));
 }
 
 std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
@@ -256,8 +281,9 @@ std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
   const nlohmann::json& c = Section(controller, "cache");
   std::vector<std::uint8_t> data(512, 0);
   std::uint8_t* p = data.data();
+  // Four algorithm records after the memory sizes.
   constexpr std::uint16_t kValidLength = 39;
-  Bytes::Put16(p, 0, kValidLength);
+  Bytes::Put16(p, 0, Value<std::uint16_t>(c, "lunCacheValidLength", kValidLength));
   Bytes::Put8(p, 2, 1);
   Bytes::Put32(p, 3, Value<std::uint32_t>(c, "lunCacheUsedBytes", 0));
   Bytes::Put32(p, 7, Value<std::uint32_t>(c, "lunCacheAvailableBytes", 256u << 20));
@@ -276,10 +302,18 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   std::vector<std::uint8_t> data(512, 0);
   std::uint8_t* p = data.data();
   const nlohmann::json& s = Section(controller, "parameters");
+  Bytes::Put8(p, 5, Value<std::uint8_t>(s, "configurationFlags", 0));
   Bytes::Put16(p, 6, Value<std::uint16_t>(s, "queueDepth", 0));
+  Bytes::Put8(p, 10, Value<std::uint8_t>(s, "elevatorState", 0));
   Bytes::Put8(p, 14, Value<std::uint8_t>(s, "rebuildPriority", 0));
   Bytes::Put8(p, 15, Value<std::uint8_t>(s, "expandPriority", 0));
   Bytes::Put8(p, 120, Value<std::uint8_t>(s, "postPromptTimeout", 15));
+  // The NVRAM flags configured for the next power-up: bit 2 mixed mode,
+  // bit 3 HBA mode. By default those in force (identify byte 237).
+  const nlohmann::json& identify = Section(controller, "identify");
+  Bytes::Put8(p, 123, Value<std::uint8_t>(s, "nvramFlags", Value<std::uint8_t>(identify, "powerUpNvramFlags", 0)));
+  Bytes::Put8(p, 125, Value<std::uint8_t>(s, "driveFlags", 0));
+  Bytes::Put16(p, 204, Value<std::uint16_t>(s, "latencySetting", 0));
   Bytes::Put32(p, 188, 512);
   return data;
 }
@@ -302,13 +336,43 @@ std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller) {
 
 std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller) {
   std::vector<std::uint8_t> data(4, 0);
-  std::string ignored;
+  std::string error;
   std::uint32_t power = 15000;
   const auto information = controller.extra.find("information");
-  if (information != controller.extra.end() && information->is_object())
-    Json::Read(*information, "boardPower", power, ignored);
+  if (information != controller.extra.end() && information->is_object() &&
+      !Json::Read(*information, "boardPower", power, error))
+    Json::FaultRecorder::Note(error);
   Bytes::Put32(data.data(), 0, power);
   return data;
+}
+
+std::vector<std::uint8_t> BuildPowerMode(const Controller& controller) {
+  const nlohmann::json& s = Section(controller, "powerMode");
+  std::vector<std::uint8_t> data(12, 0);
+  Bytes::Put32(data.data(), 0, Value<std::uint32_t>(s, "operational", 0));
+  Bytes::Put32(data.data(), 4, Value<std::uint32_t>(s, "configured", 0));
+  Bytes::Put32(data.data(), 8, Value<std::uint32_t>(s, "warnings", 0));
+  return data;
+}
+
+bool CheckControllerInformation(const Controller& controller, std::string& error) {
+  Json::FaultRecorder recorder;
+  std::vector<std::uint8_t> identify(512, 0);  // the identify data's fixed part
+  PutIdentifyFeatures(controller, identify);
+  BuildExpansionAbility(controller);
+  BuildSubsystemInformation(controller);
+  BuildCacheConfigStatus(controller);
+  BuildCacheRamInfo(controller);
+  BuildControllerParameters(controller);
+  BuildSurfaceStatus(controller);
+  BuildMnpStatus(controller);
+  BuildTotalBoardPower(controller);
+  BuildPowerMode(controller);
+  for (std::uint32_t subFunction = 0; subFunction <= 10; ++subFunction)  // every status sub-function
+    BuildEncryptionStatus(controller, subFunction);
+  if (recorder.First().empty()) return true;
+  error = "controller " + controller.name + ": \"information\": " + recorder.First();
+  return false;
 }
 
 }  // namespace Sim

@@ -27,14 +27,20 @@
 //     "subsystem": {"chassisSerialNumber": "...", "wwn": "0x500143800000AB01",
 //                   "controllerTemperature": 45, "cacheModuleTemperature": 38,
 //                   "supercapTemperature": 30, "powermW": 12000},
-//     "boardPower": 15000
+//     "boardPower": 15000,
+//     "powerMode": {"operational": 4, "configured": 4, "warnings": 0}
 //   }
 //
-// A value that is missing, or not a number that fits its field, keeps the
-// default.
+// The power-mode sense (0xEE) answers with modes 0 and no warnings unless
+// "powerMode" says otherwise; a controller reports power modes only when
+// identify features byte 10 has one of its bits 0 to 2 set.
+//
+// A value that is missing keeps the default; the loader refuses a file
+// whose value does not fit its field (CheckControllerInformation).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/topology.h"
@@ -48,6 +54,7 @@ inline constexpr std::uint8_t kOpcodeSenseSurfaceStatus = 0x70;
 inline constexpr std::uint8_t kOpcodeSenseMnpStatus = 0x72;
 inline constexpr std::uint8_t kOpcodeSenseCacheConfigStatus = 0xC1;
 inline constexpr std::uint8_t kOpcodeGetTotalBoardPower = 0xED;
+inline constexpr std::uint8_t kOpcodeGetPowerMode = 0xEE;
 
 // The 0xC1 request for the logical-unit cache memory report: drive-index
 // low byte 1, function code 3 in the upper half of the command value.
@@ -67,5 +74,10 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
 std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller);
+std::vector<std::uint8_t> BuildPowerMode(const Controller& controller);
+
+// Builds every answer above once and refuses, with the key named in error,
+// a value of the controller's "information" that does not fit its field.
+bool CheckControllerInformation(const Controller& controller, std::string& error);
 
 }  // namespace Sim

@@ -179,4 +179,16 @@ std::string Hex(std::uint64_t value, int digits) {
   return text;
 }
 
+namespace {
+thread_local FaultRecorder* g_recorder = nullptr;
+}  // namespace
+
+FaultRecorder::FaultRecorder() : m_previous(g_recorder) { g_recorder = this; }
+
+FaultRecorder::~FaultRecorder() { g_recorder = m_previous; }
+
+void FaultRecorder::Note(const std::string& fault) {
+  if (g_recorder != nullptr && g_recorder->m_first.empty()) g_recorder->m_first = fault;
+}
+
 }  // namespace Sim::Json

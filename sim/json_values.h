@@ -81,4 +81,25 @@ bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::jso
 // "0x1D5A" style text for ids written back to the file.
 std::string Hex(std::uint64_t value, int digits);
 
+// Sections that are read only when a command asks for them keep their
+// defaults for a mistyped value at that moment. While a FaultRecorder
+// lives on a thread, those readers report the first such value to it, so
+// the loader can run them once and refuse the file.
+class FaultRecorder {
+ public:
+  FaultRecorder();
+  ~FaultRecorder();
+  FaultRecorder(const FaultRecorder&) = delete;
+  FaultRecorder& operator=(const FaultRecorder&) = delete;
+
+  const std::string& First() const { return m_first; }
+
+  // Passes fault to the recorder of this thread, if any; the first counts.
+  static void Note(const std::string& fault);
+
+ private:
+  FaultRecorder* m_previous;
+  std::string m_first;
+};
+
 }  // namespace Sim::Json

@@ -5,11 +5,13 @@
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
+#include "sim/encryption_status.h"
 #include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
+#include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
 #include "sim/scsi_replies.h"
 
@@ -48,6 +50,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeIdentifyController, false, &SimulatedController::IdentifyController},
       {kOpcodeSenseLogicalDriveStatus, false, &SimulatedController::SenseLogicalDriveStatus},
       {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
+      {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
@@ -59,6 +62,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseMnpStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -162,6 +167,10 @@ void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExch
   ReplyOrRefuse(BuildPhysicalDriveStatus(Model(), command.driveNumber), exchange);
 }
 
+void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildMnpStatistics(Model(), command.driveNumber), exchange);
+}
+
 void SimulatedController::SenseBusParameters(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildBusParameters(Model(), command.commandValue), exchange);
 }
@@ -176,6 +185,8 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseSurfaceStatus: reply = BuildSurfaceStatus(model); break;
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
+    case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
         reply = BuildCacheConfigStatus(model);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
 
@@ -340,6 +341,8 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
       }
     }
   }
+  for (const Controller& c : topology.controllers)
+    if (!CheckControllerInformation(c, error)) return false;
   return true;
 }
 

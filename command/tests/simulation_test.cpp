@@ -142,7 +142,7 @@ TEST_F(SimulationTest, MissingNodeGivesItsErrno) {
 
 TEST_F(SimulationTest, UnknownOpcodeGivesTheInvalidCommandStatus) {
   Cmd::BMICRequest request;
-  EXPECT_TRUE(Send(0xEE, m_controller.node, request));
+  EXPECT_TRUE(Send(0xFD, m_controller.node, request));
   EXPECT_EQ(request.commandStatus, 4);
   Outcome outcome;
   EXPECT_FALSE(outcome.Record(true, request));

@@ -1,6 +1,7 @@
 // Interface::ConfigMod::ArrayController: configuration writes on a
 // controller that the application layer performs itself (the encryption
-// logout when it leaves a controller).
+// logout when it leaves a controller), and the controller settings of the
+// configuration module that the controller information read reports.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
 #define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_CONTROLLER_H_
@@ -12,6 +13,9 @@ namespace ConfigMod {
 namespace ArrayController {
 
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_ENCRYPTION_LOGOUT)
+
+// The recovery question stored on the controller's encryption engine.
+QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION)
 
 }  // namespace ArrayController
 }  // namespace ConfigMod

@@ -4,6 +4,7 @@
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -23,6 +24,15 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace SReason = Interface::StorageMod::UnavailableOperationReason;
 namespace CReason = Interface::ConfigMod::UnavailableOperationReason;
+
+// Encryption is on but the boot-password status was not read: whether the
+// controller is locked is unknown, and unknown never counts as unlocked.
+bool LockStateUnknown(const DevicePtr& controller) {
+  return Is(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE) && controller &&
+         !controller->HasAttribute(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED);
+}
+
+const char* const kLockStateUnknown = "The controller's encryption lock state could not be read";
 
 // A physical drive (either type) at or below controller for which test
 // holds.
@@ -60,6 +70,8 @@ Core::FilterReturn FilterControllerStatus::Apply(
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
            "The controller is locked due to a missing Encryption boot password "
            "- (pBootPasswordStatus->wStatus & BIT1)");
+  } else if (LockStateUnknown(controller)) {
+    Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED, kLockStateUnknown);
   }
   return result;
 }
@@ -73,6 +85,8 @@ Core::FilterReturn FilterEncryptionCheckControllerLockout::Apply(
            "The controller is locked (boot password missing) - "
            "ENCRYPTION_BOOT_PASSWORD_STATUS (pBootPasswordStatus->wStatus & BIT1)",
            "Enter or remove the boot-time controller password");
+  } else if (LockStateUnknown(device)) {
+    Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED, kLockStateUnknown);
   }
   return result;
 }

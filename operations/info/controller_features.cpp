@@ -338,10 +338,12 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   e.out.SetFlag(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, e.Extra(15));
   e.out.SetFlag(AC::ATTR_NAME_LOOK_FOR_SPARES_DURING_LOAD_SWITCH_SUPPORTED, false);
   e.out.SetFlag(AC::ATTR_NAME_GASGAUGE_SUPPORTED, e.EvenMore(12));
-  // The encryption status flags join here.
+  PublishEncryptionStatus(controller, identify);
   PublishPcieLink(e);
-  // In RAID mode the SSD-caching capabilities join here.
-  if (e.raidMode) PublishPathFlags(e);
+  if (e.raidMode) {
+    PublishSsdCaching(controller, identify);
+    PublishPathFlags(e);
+  }
   e.out.SetFlag(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, e.Yet(28));
   if (e.raidMode) PublishRaidLevelFlags(e);
   if (!controller.IsWWNSupported()) e.out.Publish(AC::ATTR_NAME_PORTS, ByteToString(identify.U8(kProtocolChipCount)));

@@ -9,10 +9,6 @@
 // are removed, so that nothing shows a value of an earlier read as
 // current.
 //
-// The second half of the read (controller mode, parameters, surface
-// analysis and monitor delay, power mode, encryption status, SSD caching
-// and the configuration counts of the bottom-up pass) joins at the hooks
-// marked below.
 #ifndef QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
 #define QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
 
@@ -97,15 +93,25 @@ std::string GetControllerMarketingName(const Core::Device& controller);
 // controller may have.
 Common::shared_ptr<Core::Capability> BuildRaidCapabilityTree(Common::shared_ptr<Core::Device> device);
 
-// Hooks of the second half of the read; each is a no-op until its group
-// is built.
+// Supported modes, the mode in force and the mode configured for the next
+// power-up (which it senses itself, with a result of its own).
 void PublishControllerMode(Schema::ArrayController& controller, const StructureBytes& identify);
 void PublishControllerParameters(Schema::ArrayController& controller, const StructureBytes& identify,
                                  const StructureBytes& parameters, const StructureBytes& subsystem);
 void PublishSurfaceAnalysis(Schema::ArrayController& controller, const StructureBytes& identify,
                             const StructureBytes& surface);
 void PublishMNPDelay(Schema::ArrayController& controller, const StructureBytes& identify, const StructureBytes& mnp);
+// Power modes, warnings and board power; senses them with results of its
+// own.
 void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes& identify);
+// Encryption support and status from the identify data, then, on a
+// controller that supports encryption, the encryption status senses.
+void PublishEncryptionStatus(Schema::ArrayController& controller, const StructureBytes& identify);
+// The SSD-caching support, RAID levels, version, cache memory and caching
+// algorithms (RAID mode only; the caller checks).
+void PublishSsdCaching(Schema::ArrayController& controller, const StructureBytes& identify);
+// The bottom-up pass: arrays, logical and physical drives below the
+// controller, counted by kind, and the cache-array and no-battery warnings.
 void UpdateConfigurationCounts(Schema::ArrayController& controller);
 
 }  // namespace Operations::ControllerInfo

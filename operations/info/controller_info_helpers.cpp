@@ -103,12 +103,4 @@ void AttributeWriter::SetFlag(const std::string& name, bool value) { Set(name, F
 
 void AttributeWriter::Remove(const std::string& name) { m_device.RemoveAttribute(name); }
 
-void PublishControllerMode(Schema::ArrayController&, const StructureBytes&) {}
-void PublishControllerParameters(Schema::ArrayController&, const StructureBytes&, const StructureBytes&,
-                                 const StructureBytes&) {}
-void PublishSurfaceAnalysis(Schema::ArrayController&, const StructureBytes&, const StructureBytes&) {}
-void PublishMNPDelay(Schema::ArrayController&, const StructureBytes&, const StructureBytes&) {}
-void PublishPowerMode(Schema::ArrayController&, const StructureBytes&) {}
-void UpdateConfigurationCounts(Schema::ArrayController&) {}
-
 }  // namespace Operations::ControllerInfo

@@ -68,7 +68,8 @@ void PublishSubsystemInformation(Schema::ArrayController& controller, const Stru
   const std::uint8_t external = subsystem.U8(kExternalPortCount);
   out.Publish(AC::ATTR_NAME_PORTS_INTERNAL, ByteToString(internal));
   out.Publish(AC::ATTR_NAME_PORTS_EXTERNAL, ByteToString(external));
-  out.Publish(AC::ATTR_NAME_PORTS, ByteToString(static_cast<std::uint8_t>(internal + external)));
+  // The total is counted past 255, never wrapped into a byte.
+  out.Publish(AC::ATTR_NAME_PORTS, std::to_string(static_cast<unsigned>(internal) + external));
 
   if (!IsOneOf(family, {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK,
                         AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL,

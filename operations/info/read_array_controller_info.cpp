@@ -46,15 +46,24 @@ std::string AdapterType(const std::string& family, const std::string& name) {
   return AC::ATTR_VALUE_ADAPTER_TYPE_CORVEX;
 }
 
+// The command status of a controller that has no logical drive of the
+// number asked.
+constexpr std::uint16_t kCommandStatusNoSuchLogicalDrive = 4;
+
 // False, with the controller marked, when an assigned logical drive's
-// configuration is newer than this program understands. A logical drive
-// that does not answer is passed over.
+// configuration is newer than this program understands, or cannot be read
+// at all: a configuration of unknown version must not be changed. A number
+// the controller has no logical drive for is passed over.
 bool CheckLogicalDriveConfigVersions(Schema::ArrayController& controller, std::uint16_t configured) {
   const std::uint16_t maximum = controller.GetMaxLogicalDrivesSupported();
   std::uint16_t found = 0;
   for (std::uint16_t index = 0; index < maximum && found < configured; ++index) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(index);
-    if (!config.Execute(&controller)) continue;
+    if (!config.Execute(&controller)) {
+      if (config.IsDelivered() && config.GetCommandStatus() == kCommandStatusNoSuchLogicalDrive) continue;
+      controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+      return false;
+    }
     const StructureBytes bytes(config.GetBuffer());
     if (bytes.U16(10) == 0) continue;
     ++found;

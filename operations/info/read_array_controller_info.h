@@ -22,6 +22,7 @@
 #ifndef QMVLK_OPERATIONS_INFO_READ_ARRAY_CONTROLLER_INFO_H_
 #define QMVLK_OPERATIONS_INFO_READ_ARRAY_CONTROLLER_INFO_H_
 
+#include <cstdint>
 #include <string>
 
 #include "core/capability.h"
@@ -34,6 +35,13 @@ class ReadArrayControllerInfo : public Schema::VisitorArrayController,
                                 public Core::CapabilityPublisher,
                                 public Core::DeviceOperation {
  public:
+  // The range and default of the POST prompt timeout, and the monitor and
+  // performance delay (minutes) of a controller without logical drives.
+  static constexpr std::uint8_t POST_PROMPT_TIMEOUT_MIN = 0;
+  static constexpr std::uint8_t POST_PROMPT_TIMEOUT_MAX = 255;
+  static constexpr std::uint8_t POST_PROMPT_TIMEOUT_DEFAULT = 15;
+  static constexpr std::uint16_t MNP_DEFAULT = 60;
+
   ReadArrayControllerInfo() : Core::DeviceOperation(kMaskWithBottomUp) {}
   ~ReadArrayControllerInfo() override = default;
 

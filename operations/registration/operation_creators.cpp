@@ -14,7 +14,9 @@
 #include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
+#include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
+#include "operations/info/read_physical_drive_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/drive_cage.h"
@@ -78,7 +80,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER",
      &Creator<AssociationRemoteVolumeExternalController>},
     {"OPERATION_ASSOCIATION_STORAGE_VOLUME_DEVICE", &Creator<AssociationStorageVolumeDevice>},
+    {"OPERATION_READ_ARRAY_CONTROLLER_BOOTABLE_STATUS", &Creator<ReadArrayControllerBootableStatus>},
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
+    {"OPERATION_READ_PHYSICAL_DRIVE_INFO", &Creator<ReadPhysicalDriveInfo>},
 };
 
 template <typename T>

@@ -166,6 +166,33 @@ TEST_F(DeviceManagerTest, TopLevelReenumerationRegistersWhatTheRootDiscovers) {
   EXPECT_EQ(c->ChildrenBegin(), c->ChildrenEnd());
 }
 
+TEST_F(DeviceManagerTest, DeviceListsDiscoverTheTreeOnlyWhileTheRootAloneIsSelected) {
+  SalTest::Script()["TN:b"] = {{kPhysicalDrive, "b2"}};
+  struct Case {
+    std::vector<std::string> selected;
+    const char* category;
+    bool refreshTopLevel;
+    bool discovered;  // the drive below b is found and registered
+    bool topLevel;    // the top level is re-enumerated
+  } cases[] = {
+      {{"MR:0", "TN:a"}, "TypePhysicalDrive", true, false, false},
+      {{"TN:a"}, "TypePhysicalDrive", true, false, false},
+      {{"MR:0"}, "TypeCorvexController", false, false, false},
+      {{"MR:0"}, "TypeHostBusAdapter", true, false, true},
+      {{"MR:0"}, "TypePhysicalDrive", false, true, false},
+  };
+  for (const Case& c : cases) {
+    SALGlobals.m_selectedDeviceIds.clear();
+    for (const std::string& id : c.selected) SALGlobals.m_selectedDeviceIds.push_back(id);
+    SalTest::ClockNow() += 3;
+    manager().PrepareDeviceList(c.category, c.refreshTopLevel);
+    EXPECT_EQ(c.discovered, static_cast<bool>(manager().GetDevice("TN:b2"))) << c.category << c.selected.size();
+    std::vector<std::string> lines;
+    if (c.topLevel) lines.push_back("SAL: Reenumerate top level devices");
+    EXPECT_EQ(lines, log.Take()) << c.category;
+  }
+}
+
 TEST_F(DeviceManagerTest, EraseOfALogicalDriveReenumeratesBeforeTheNextOperation) {
   ASSERT_TRUE(manager().ReenumerateDevice("TN:a2"));
   log.Take();

@@ -87,11 +87,19 @@ TEST_F(StartUpTest, CommandLineStartUpRescanAndShutdown) {
 
   // Every controller the top level found is registered as its own master,
   // with nothing below it yet.
+  size_t controllers = 0;
   for (auto it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
     const std::string id = (*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
     EXPECT_EQ(it->get(), manager.GetDevice(id).get()) << id;
     EXPECT_EQ(id, manager.GetMasterId(id));
+    EXPECT_EQ((*it)->ChildrenBegin(), (*it)->ChildrenEnd()) << id;
+    if ((*it)->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+      ++controllers;
+    }
   }
+  // Both controllers of the topology.
+  EXPECT_TRUE(Has(rootOps, "OPERATION_DISCOVER_ARRAY_CONTROLLERS"));
+  EXPECT_EQ(2u, controllers);
 
   // A second start changes nothing.
   VLKSAL::Initialize("qmvlk", true, true, true);

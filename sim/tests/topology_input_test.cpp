@@ -80,6 +80,17 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
       {"SEP group count as a word",
        [&](nlohmann::json& t) { c0(t)["enclosures"][0]["sep"] = {{"groups", {{{"type", 2}, {"count", "x"}}}}}; },
        "controller qmra0, enclosure 1I:1: \"count\""},
+      {"controller memory past its field",
+       [&](nlohmann::json& t) { c0(t)["information"] = {{"identify", {{"memoryMB", 70000}}}}; },
+       "controller qmra0: \"information\": \"memoryMB\""},
+      {"cache section not an object", [&](nlohmann::json& t) { c0(t)["information"] = {{"cache", 5}}; },
+       "controller qmra0: \"information\": \"cache\""},
+      {"cache board presence as a number",
+       [&](nlohmann::json& t) { c0(t)["information"] = {{"cache", {{"boardPresent", 1}}}}; },
+       "controller qmra0: \"information\": \"boardPresent\""},
+      {"encryption status as a fraction",
+       [&](nlohmann::json& t) { c0(t)["information"] = {{"encryption", {{"bootStatus", 1.5}}}}; },
+       "controller qmra0: \"information\": \"bootStatus\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -54,6 +54,8 @@ void RunCases(const std::vector<Case>& cases) {
 }
 
 const Change kEncryptionOn{'c', AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE};
+// An encryption-enabled controller as a read leaves it: its lock state read.
+const Change kUnlocked{'c', AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE};
 const Change kCreationOff{'c', AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED,
                           AC::ATTR_VALUE_ENCRYPTION_VOLUME_CREATION_ENABLED_FALSE};
 const Change kLockout{'c', AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT, AC::ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE};
@@ -67,7 +69,7 @@ TEST(CreationFilters, CreateArray) {
        {{'c', AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA}, kLockout},
        {S::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_IN_HBA_MODE,
         "Controller is in HBA mode, or scheduled to be in HBA mode after the next reboot"}},
-      {"encrypted-volume creation disabled", With<FilterCreateArray>(), 'c', {kEncryptionOn, kCreationOff},
+      {"encrypted-volume creation disabled", With<FilterCreateArray>(), 'c', {kEncryptionOn, kUnlocked, kCreationOff},
        {C::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT}},
       {"controller not OK", With<FilterCreateArray>(), 'c', {{'c', AC::ATTR_NAME_STATUS, nullptr}},
        {S::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK, "Controller attr ATTR_NAME_STATUS is not OK"}},
@@ -128,7 +130,7 @@ TEST(CreationFilters, CreateLogicalDrive) {
        {{'l', LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY}},
        {C::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_ENCRYPTION_STATUS_NOT_OK,
         "One or more encrypted logical drives is missing its encryption key"}},
-      {"encrypted-volume creation disabled", create, 'a', {kEncryptionOn, kCreationOff},
+      {"encrypted-volume creation disabled", create, 'a', {kEncryptionOn, kUnlocked, kCreationOff},
        {C::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONFIG_LOCKOUT,
         "Encryption is enabled but encrypted volume creation is disabled - (dwEncryptionStatus & BIT24)"}},
       {"no free-blocks attribute, status OK", create, 'a', {{'a', AR::ATTR_NAME_FREE_BLOCKS, nullptr}}, noSpace},

@@ -18,6 +18,8 @@
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/controller_identity_table.h"
@@ -304,6 +306,335 @@ TEST_F(ReadArrayControllerInfoTest, TheConfigurationVersionWalkPassesOverAFailed
   // Two found after the failure, so every other number is asked.
   EXPECT_EQ(counters->Commands(0x50), m_topology.controllers[0].limits.maxLogicalDrives + 1u);
   EXPECT_EQ(m_controllers[0]->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT), "3");
+}
+
+// The flag value of name: ATTR_NAME_X gives ATTR_VALUE_X_TRUE or _FALSE.
+std::string FlagOf(const char* name, bool value) {
+  std::string text(name);
+  text.replace(0, std::string("ATTR_NAME").size(), "ATTR_VALUE");
+  return text + (value ? "_TRUE" : "_FALSE");
+}
+
+// A logical drive whose configuration cannot be read at all (not merely a
+// number without a logical drive) has a version nobody knows: the
+// controller is marked, which keeps configuration changes away from it.
+TEST_F(ReadArrayControllerInfoTest, AnUnreadableLogicalDriveConfigurationBlocksTheController) {
+  std::ifstream in(BundledTopology("two-arrays.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 1}}});
+  Load(topology);
+  Read(m_controllers[0]);
+  Core::Device& controller = *m_controllers[0];
+  EXPECT_NE(controller.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
+  EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE),
+            AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+  // The feature publisher did not run.
+  EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT));
+}
+
+// The two bundled controllers of the second half: one with encryption set
+// up in local key mode, SSD caching and power modes; one in HBA mode.
+TEST_F(ReadArrayControllerInfoTest, ModesPowerEncryptionAndSsdCachingOnTheBundledControllers) {
+  const struct {
+    const char* topology;
+    std::vector<std::pair<const char*, std::string>> expected;  // "" means absent
+  } cases[] = {
+      {"encryption.json",
+       {{AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX},
+        {AC::ATTR_NAME_HBA_MODE_SUPPORTED, FlagOf(AC::ATTR_NAME_HBA_MODE_SUPPORTED, false)},
+        {AC::ATTR_NAME_PENDING_CONTROLLER_MODE, ""},
+        {AC::ATTR_NAME_POST_PROMPT_TIMEOUT, "15"},
+        {AC::ATTR_NAME_ELEVATOR_SORT, AC::ATTR_VALUE_ELEVATOR_SORT_ENABLED},
+        {AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, std::string(32, '0')},
+        {AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, "0"},
+        {AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED, "3"},
+        {AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT, "16"},
+        {AC::ATTR_NAME_POWER_MODE_SUPPORTED, FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true)},
+        {AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, FlagOf(AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, true)},
+        {AC::ATTR_NAME_POWER_MODE_CONFIGURED, AC::ATTR_VALUE_POWER_MODE_PERFORMANT},
+        {AC::ATTR_NAME_POWER_MODE_OPERATIONAL, AC::ATTR_VALUE_POWER_MODE_PERFORMANT},
+        {AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT, AC::ATTR_VALUE_POWER_MODE_WARNING_REBOOT_NOT_REQUIRED},
+        {AC::ATTR_NAME_POWER_CONSUMPTION, "15000"},
+        {AC::ATTR_NAME_ENCRYPTION_SUPPORTED, FlagOf(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, true)},
+        {AC::ATTR_NAME_ENCRYPTION_ENABLED, FlagOf(AC::ATTR_NAME_ENCRYPTION_ENABLED, true)},
+        {AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, FlagOf(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, true)},
+        {AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET, true)},
+        {AC::ATTR_NAME_ENCRYPTION_MODE, AC::ATTR_VALUE_ENCRYPTION_MODE_BYPASS},
+        {AC::ATTR_NAME_ENCRYPTION_SELFTEST_STATUS, AC::ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_PASSED},
+        {AC::ATTR_NAME_ENCRYPTION_REASON_RTF, AC::ATTR_VALUE_ENCRYPTION_REASON_RTF_NOT_ME},
+        {AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, FlagOf(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, true)},
+        {AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, FlagOf(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, false)},
+        {AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, FlagOf(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, true)},
+        // Local key mode: no persistence flag and no IKEK status.
+        {AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS, "3"},
+        {AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL, "30"},
+        {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, FlagOf(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, false)},
+        {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, FlagOf(AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, false)},
+        {AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS, "3"},
+        {AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO, "5"},
+        {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS,
+         AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NOT_NEEDED},
+        {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS, ""},
+        {AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_BAD_BOOT_PASSWORD,
+         FlagOf(AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_BAD_BOOT_PASSWORD, false)},
+        {AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, ""},
+        {Interface::ConfigMod::ArrayController::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, "Name of the first data centre?"},
+        {AC::ATTR_NAME_SSD_CACHING_SUPPORTED, FlagOf(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, true)},
+        {AC::ATTR_NAME_SSD_CACHING_ENABLED, FlagOf(AC::ATTR_NAME_SSD_CACHING_ENABLED, true)},
+        {AC::ATTR_NAME_SSD_CACHING_RAID6_RAID60_ENABLED, FlagOf(AC::ATTR_NAME_SSD_CACHING_RAID6_RAID60_ENABLED, true)},
+        {AC::ATTR_NAME_SSD_CACHING_VERSION, "2"},
+        {AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE, "268435456"},
+        {AC::ATTR_NAME_SSD_CACHING_MEMORY_USED, "0"},
+        {AC::ATTR_NAME_SSD_CACHING_ALGO0_FIXED_HEADER_SIZE, "4096"},
+        {AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE, "0"}}},
+      {"hba-mode.json",
+       {{AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA},
+        {AC::ATTR_NAME_HBA_MODE_SUPPORTED, FlagOf(AC::ATTR_NAME_HBA_MODE_SUPPORTED, true)},
+        {AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED, FlagOf(AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED, true)},
+        {AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, FlagOf(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, false)},
+        {AC::ATTR_NAME_HBA_MODE_ENABLED, FlagOf(AC::ATTR_NAME_HBA_MODE_ENABLED, true)},
+        {AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED, FlagOf(AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED, false)},
+        {AC::ATTR_NAME_HBA_MODE_CHANGED, FlagOf(AC::ATTR_NAME_HBA_MODE_CHANGED, false)},
+        {AC::ATTR_NAME_PENDING_CONTROLLER_MODE, AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA},
+        // Outside RAID mode only the mode-free parameters.
+        {AC::ATTR_NAME_POST_PROMPT_TIMEOUT, "15"},
+        {AC::ATTR_NAME_REBUILD_PRIORITY, ""},
+        {AC::ATTR_NAME_FIRMWARE_REQUEST_COALESCING, ""},
+        {AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY, ""},
+        {AC::ATTR_NAME_MNP_DELAY, ""},
+        {AC::ATTR_NAME_SSD_CACHING_SUPPORTED, ""},
+        {AC::ATTR_NAME_POWER_MODE_SUPPORTED, FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, false)},
+        {AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, ""},
+        {AC::ATTR_NAME_ENCRYPTION_SUPPORTED, FlagOf(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, false)},
+        {AC::ATTR_NAME_ENCRYPTION_ENABLED, ""}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topology);
+    LoadBundled(c.topology);
+    ASSERT_EQ(m_controllers.size(), 1u);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
+    for (const auto& [name, value] : c.expected) {
+      EXPECT_EQ(controller.HasAttribute(name), !value.empty()) << name;
+      EXPECT_EQ(controller.GetValueFor(name), value) << name;
+    }
+  }
+}
+
+// Encryption senses share one result: the first that fails ends the rest,
+// whose states are then absent (unknown), not left from the earlier read
+// and not assumed; the read itself stays successful.
+TEST_F(ReadArrayControllerInfoTest, AFailedEncryptionSenseLeavesTheLaterStatesUnknown) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  nlohmann::json topology = nlohmann::json::parse(in);
+  const struct {
+    int refused;  // the sub-function that fails; 0: every encryption sense
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {0,
+       {AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE,
+        AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS},
+       {AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED, AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET,
+        AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO,
+        AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH,
+        Interface::ConfigMod::ArrayController::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION}},
+      // Question, key cache, boot password and attempts answered; the key
+      // manager does not answer.
+      {10,
+       {AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO},
+       {AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS,
+        AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH,
+        Interface::ConfigMod::ArrayController::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
+    Load(topology);
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    ASSERT_TRUE(m_controllers[0]->HasAttribute(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS));
+    // The same controller device, its encryption engine failing now.
+    nlohmann::json failing = topology;
+    if (c.refused == 0)
+      failing["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}}});
+    else
+      failing["controllers"][0]["information"]["encryption"]["refusedSubFunctions"] = nlohmann::json::array({c.refused});
+    std::ofstream(TopologyPath()) << failing.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    Core::Device& controller = *m_controllers[0];
+    const Core::OperationReturn result = Read(m_controllers[0]);
+    EXPECT_TRUE(result.IsSuccess());
+    EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
+    for (const char* name : c.present) EXPECT_TRUE(controller.HasAttribute(name)) << name;
+    for (const char* name : c.absent) EXPECT_FALSE(controller.HasAttribute(name)) << name;
+  }
+}
+
+// Board power: a board that cannot tell its power leaves the attribute
+// absent; a power-mode sense that fails leaves the modes and warnings
+// absent but keeps the board power; neither fails the read.
+TEST_F(ReadArrayControllerInfoTest, PowerThatIsNotAvailableOrNotAnsweredStaysAbsent) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* name;
+    nlohmann::json boardPower;
+    const char* failingOpcode;  // null: none
+    std::string consumption;    // "" absent
+    bool modes;
+  } cases[] = {
+      {"not available", 0xFFFFFFFFu, nullptr, "", true},
+      {"largest power", 0xFFFFFFFEu, nullptr, "4294967294", true},
+      {"zero", 0, nullptr, "0", true},
+      {"power not answered", 100, "0xED", "", true},
+      {"modes not answered", 100, "0xEE", "100", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["boardPower"] = c.boardPower;
+    if (c.failingOpcode)
+      topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", c.failingOpcode}, {"commandStatus", 4}}});
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    EXPECT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_FALSE(controller.HasAttribute(AC::ATTR_NAME_CONTROLLER_STATE));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_POWER_CONSUMPTION), c.consumption);
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_CONSUMPTION), !c.consumption.empty());
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_OPERATIONAL), c.modes);
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT), c.modes);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_POWER_MODE_SUPPORTED), FlagOf(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true));
+  }
+}
+
+// Modes from the identify data and the NVRAM flags configured for the next
+// power-up.
+TEST_F(ReadArrayControllerInfoTest, ModeSupportCurrentAndPendingModes) {
+  std::ifstream in(BundledTopology("hba-mode.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  constexpr std::uint32_t kHba = 0x1A520210, kNoHba = 0x18520210;
+  const struct {
+    const char* name;
+    std::uint32_t yetMore, extra;
+    int mode, powerUp, configured;
+    const char* controllerMode;
+    std::string enabled, mixedEnabled, pending, changed;  // "" absent
+    const char* state;                                     // null: none
+  } cases[] = {
+      {"Dunmoor, both mode bits", kHba, 0x8028, 1, 0x0C, 0x0C, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "TRUE", "TRUE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_UNKNOWN, "FALSE", nullptr},
+      {"Dunmoor, array mode next", kHba, 0x8028, 1, 0x08, 0x00, AC::ATTR_VALUE_CONTROLLER_MODE_HBA, "FALSE", "FALSE",
+       AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_CORVEX, "TRUE", nullptr},
+      {"plain HBA, mixed bit", kHba, 0x8008, 0, 0x04, 0x04, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "TRUE", "", "",
+       "FALSE", nullptr},
+      {"other NVRAM bits differ", kHba, 0x8008, 0, 0x08, 0x18, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "TRUE", "", "",
+       "TRUE", nullptr},
+      // The mode of a mixed-mode controller is the one its ports add up to:
+      // one internal port in array mode.
+      {"mixed support, mode 2", kNoHba, 0x9008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX, "", "", "", "", nullptr},
+      {"unknown mode", kHba, 0x8008, 2, 0, 0, AC::ATTR_VALUE_CONTROLLER_MODE_UNKNOWN, "", "", "", "",
+       AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    nlohmann::json& information = topology["controllers"][0]["information"];
+    information["identify"] = {{"yetMoreFlags", c.yetMore}, {"extraFlags", c.extra}, {"controllerMode", c.mode},
+                               {"powerUpNvramFlags", c.powerUp}};
+    information["parameters"] = {{"nvramFlags", c.configured}};
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    Read(m_controllers[0]);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_MODE), c.controllerMode);
+    const auto flag = [](const char* name, const std::string& value) {
+      return value.empty() ? value : FlagOf(name, value == "TRUE");
+    };
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_ENABLED), flag(AC::ATTR_NAME_HBA_MODE_ENABLED, c.enabled));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED),
+              flag(AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED, c.mixedEnabled));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_PENDING_CONTROLLER_MODE), c.pending);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_HBA_MODE_CHANGED), flag(AC::ATTR_NAME_HBA_MODE_CHANGED, c.changed));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.state ? c.state : "");
+  }
+}
+
+// The number of caching-algorithm records follows the valid length of the
+// memory report; a length too short for the memory sizes holds none.
+TEST_F(ReadArrayControllerInfoTest, SsdCachingAlgorithmRecordsFollowTheValidLength) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    unsigned length, records;
+  } cases[] = {{0, 0}, {8, 0}, {15, 0}, {16, 1}, {23, 2}, {30, 3}, {37, 4}, {512, 4}};
+  const char* const types[] = {AC::ATTR_NAME_SSD_CACHING_ALGO0_TYPE, AC::ATTR_NAME_SSD_CACHING_ALGO1_TYPE,
+                               AC::ATTR_NAME_SSD_CACHING_ALGO2_TYPE, AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["cache"] = {{"lunCacheValidLength", c.length}};
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE), "268435456");
+    for (unsigned k = 0; k < 4; ++k) EXPECT_EQ(controller.HasAttribute(types[k]), k < c.records) << k;
+  }
+}
+
+// The one-step setup is recognised by its question and checked against the
+// state it leaves; a remote key manager adds the IKEK status; codes outside
+// the tables leave their attribute absent or unknown.
+TEST_F(ReadArrayControllerInfoTest, OneStepSetupKeyManagerAndIkekStatus) {
+  std::ifstream in(BundledTopology("encryption.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const std::string oneStep = Schema::ArrayController::WriteSetEncryptionOneButtonSetupQuestion;
+  ASSERT_EQ(oneStep.size(), 255u);
+  // Encryption on in local key mode, master key and recovery set.
+  constexpr std::uint32_t kLocal = 0x00030005;
+  const struct {
+    const char* name;
+    std::uint32_t status;
+    std::string question;
+    int retrieval, connection, ikekReset;
+    bool oneButton;
+    bool setupError;
+    std::string retrievalValue, connectionValue, ikekResetValue;  // "" absent
+  } cases[] = {
+      {"one-step setup", kLocal, oneStep, 3, 4, 0, true, false,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS_NOT_REDUNDANT_OK, ""},
+      {"one-step setup, firmware locked", kLocal | (1u << 14), oneStep, 3, 9, 0, true, true,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_VALID, "", ""},
+      {"user question, remote key manager", 0x00030001, "Where?", 1, 4, 20, false, true,
+       AC::ATTR_VALUE_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS_NEEDED, "", AC::ATTR_VALUE_ENCRYPTION_INITIAL_STATUS_UNKNOWN},
+      {"no recovery parameters", 0x00020005, oneStep, 7, 0, 0, false, false, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json topology = bundled;
+    nlohmann::json& information = topology["controllers"][0]["information"];
+    information["identify"]["encryptionStatus"] = c.status;
+    information["encryption"]["recoveryQuestion"] = c.question;
+    information["encryption"]["keyManagerRetrieval"] = c.retrieval;
+    information["encryption"]["keyManagerConnection"] = c.connection;
+    information["encryption"]["ikekReset"] = c.ikekReset;
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE),
+              FlagOf(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, c.oneButton));
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR),
+              c.setupError ? FlagOf(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR, true) : "");
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS), c.retrievalValue);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS), c.connectionValue);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET), c.ikekResetValue);
+    // The question itself is read whatever the recovery bit says.
+    EXPECT_EQ(controller.GetValueFor(Interface::ConfigMod::ArrayController::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION),
+              c.question);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+// The power modes a controller supports, the mode configured and the mode
+// in operation, the power-mode warnings and the power the board draws. Both
+// commands go with results of their own: a controller that does not answer
+// them loses these attributes, never the information read.
+#include "command/information_sense_commands.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/info/controller_info_groups.h"
+
+namespace Operations::ControllerInfo {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+
+constexpr std::size_t kPowerFeatures = 128;  // pbFeaturesSupported[10]
+constexpr std::uint32_t kPowerNotAvailable = 0xFFFFFFFF;
+
+namespace Mode {
+constexpr std::size_t kOperational = 0;
+constexpr std::size_t kConfigured = 4;
+constexpr std::size_t kWarningMap = 8;
+}  // namespace Mode
+
+std::string ModeValue(std::uint32_t code) {
+  switch (code) {
+    case 0: return AC::ATTR_VALUE_POWER_MODE_INVALID;
+    case 1: return AC::ATTR_VALUE_POWER_MODE_LOW;
+    case 2: return AC::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED;
+    case 4: return AC::ATTR_VALUE_POWER_MODE_PERFORMANT;
+    default: return std::string();
+  }
+}
+
+const char* RebootWarning(std::uint32_t warnings) {
+  if ((warnings & 0x01) == 0) return AC::ATTR_VALUE_POWER_MODE_WARNING_REBOOT_NOT_REQUIRED;
+  if ((warnings & 0x10) != 0) return AC::ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_POWER_SAVINGS;
+  if ((warnings & 0x20) != 0) return AC::ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_PERFORMANCE;
+  return AC::ATTR_VALUE_POWER_MODE_WARNING_REBOOT_REQUIRED_NO_REASON;
+}
+
+}  // namespace
+
+void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes& identify) {
+  AttributeWriter out(controller);
+  for (const char* name :
+       {AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
+        AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
+        AC::ATTR_NAME_POWER_MODE_CONFIGURED, AC::ATTR_NAME_POWER_MODE_OPERATIONAL,
+        AC::ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE,
+        AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT,
+        AC::ATTR_NAME_POWER_CONSUMPTION})
+    out.Remove(name);
+
+  const std::uint8_t features = identify.U8(kPowerFeatures);
+  if ((features & 0x07) == 0) {
+    out.SetFlag(AC::ATTR_NAME_POWER_MODE_SUPPORTED, false);
+    return;
+  }
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true);
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED, (features & 0x01) != 0);
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, (features & 0x02) != 0);
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED, (features & 0x04) != 0);
+
+  {
+    Core::OperationReturn own;
+    GetTotalBoardPower power;
+    // A board that cannot tell its power leaves the attribute absent rather
+    // than showing a power of 0.
+    if (ExecuteAndRecordCommand(power, controller, own) && own.IsSuccess() &&
+        power.TotalBoardPower() != kPowerNotAvailable)
+      out.Set(AC::ATTR_NAME_POWER_CONSUMPTION, Core::AttributeValue::Of<unsigned int>(power.TotalBoardPower()));
+  }
+
+  Core::OperationReturn own;
+  GetPowerMode mode;
+  if (!ExecuteAndRecordCommand(mode, controller, own) || !own.IsSuccess()) return;
+  const StructureBytes reply(mode.GetBuffer());
+  const std::string configured = ModeValue(reply.U32(Mode::kConfigured));
+  const std::string operational = ModeValue(reply.U32(Mode::kOperational));
+  if (!configured.empty()) out.Set(AC::ATTR_NAME_POWER_MODE_CONFIGURED, configured);
+  if (!operational.empty()) out.Set(AC::ATTR_NAME_POWER_MODE_OPERATIONAL, operational);
+  const std::uint32_t warnings = reply.U32(Mode::kWarningMap);
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, (warnings & 0x02) != 0);
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE, (warnings & 0x04) != 0);
+  out.SetFlag(AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, (warnings & 0x08) != 0);
+  out.Set(AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT, RebootWarning(warnings));
+}
+
+}  // namespace Operations::ControllerInfo

@@ -1,0 +1,71 @@
+#include "operations/info/nominal_capacity.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+
+// Exact block counts of drive sizes on the market and the counts they are
+// sold as, in 512-byte blocks. Keyed by the exact text: a count written
+// with a leading zero is not a match.
+const std::map<std::string, std::string>& NominalTable() {
+  static const std::map<std::string, std::string> table = {
+      {"644700", "675840"},         {"636508", "675840"},         {"1091000", "1126400"},
+      {"1082808", "1126400"},       {"2051000", "2202010"},       {"2042808", "2202010"},
+      {"4110000", "4404020"},       {"8386000", "9017758"},       {"8380080", "9017758"},
+      {"8377808", "9017758"},       {"8371888", "9017758"},       {"17765332", "19084088"},
+      {"17765308", "19084088"},     {"71132960", "75497478"},     {"117210240", "125829120"},
+      {"117231408", "125829120"},   {"143374738", "150994948"},   {"234441648", "251658240"},
+      {"286749488", "306184198"},   {"292968750", "314572800"},   {"312581808", "335544320"},
+      {"488397168", "524288000"},   {"585937500", "629145600"},   {"585929308", "629145600"},
+      {"781250000", "838860800"},   {"879097968", "943718400"},   {"976773168", "1048576000"},
+      {"1172123568", "1258291200"}, {"1465149168", "1572864000"}, {"1953525168", "2147483648"},
+      {"3907029168", "4294967296"}, {"5860533168", "6442450944"}, {"7814037168", "8589934592"},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string GetNominalBlockCount(Core::Device& drive) {
+  if (!drive.HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) return std::string();
+  const std::string total = drive.GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS);
+  const auto row = NominalTable().find(total);
+  if (row != NominalTable().end()) return row->second;
+
+  std::uint16_t blockSize = 512;
+  if (drive.HasAttribute(PD::ATTR_NAME_BLOCK_SIZE)) {
+    blockSize = static_cast<std::uint16_t>(std::strtol(drive.GetValueFor(PD::ATTR_NAME_BLOCK_SIZE).c_str(), nullptr, 10));
+  }
+  if (blockSize == 0) return std::string();
+
+  double bytes = std::strtod(total.c_str(), nullptr) * blockSize;
+  unsigned thousands = 0;
+  while (bytes >= 1000) {
+    bytes /= 1000;
+    ++thousands;
+  }
+  // One digit behind the decimal point, cut rather than rounded.
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", bytes);
+  std::string cut(text);
+  const std::size_t point = cut.find('.');
+  if (point != std::string::npos && point + 2 < cut.size()) cut.resize(point + 2);
+  double value = std::strtod(cut.c_str(), nullptr);
+  for (unsigned i = 0; i < thousands; ++i) value *= 1024;
+  std::uint64_t blocks = static_cast<std::uint64_t>(value / blockSize);
+  blocks = blocks + 10 - (blocks % 10);
+  return std::to_string(blocks);
+}
+
+}  // namespace Operations

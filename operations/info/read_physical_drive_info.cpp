@@ -1,0 +1,197 @@
+#include "operations/info/read_physical_drive_info.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/bytes.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/info/controller_info_groups.h"
+#include "operations/info/location_hint.h"
+#include "operations/info/nominal_capacity.h"
+#include "operations/info/physical_drive_mnp_statistics.h"
+#include "operations/info/physical_drive_wear_encryption.h"
+#include "operations/info/physical_drive_identify.h"
+
+namespace Operations {
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Id = PhysicalDriveIdentify;
+using ControllerInfo::AttributeWriter;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+constexpr std::uint8_t kDeviceTypeSata = 1;
+constexpr std::uint8_t kNcqCapable = 0x40;
+constexpr std::uint8_t kNcqEnabled = 0x80;
+
+// What a run may not set again: cleared first, so that no progress,
+// temperature or boot mark of an earlier run stays as current.
+const char* const kClearedEachRun[] = {
+    PD::ATTR_NAME_ERASE_STATUS,
+    PD::ATTR_NAME_ERASE_PATTERN,
+    PD::ATTR_NAME_ERASE_PERCENT_COMPLETE,
+    PD::ATTR_NAME_SANITIZE_ESTIMATED_TIME,
+    PD::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME,
+    AC::ATTR_NAME_ZRM_SUPPORT,
+    PD::ATTR_NAME_CURRENT_TEMPERATURE,
+    PD::ATTR_NAME_TEMPERATURE_THRESHOLD,
+    PD::ATTR_NAME_MAXIMUM_TEMPERATURE,
+    PD::ATTR_NAME_BOOT_TARGET,
+};
+
+// The controller attribute holds its own _TRUE value.
+bool ControllerFlag(const Handle& controller, const char* name) {
+  return controller.get() != nullptr && controller->HasAttributeAndIs(name, AttributeWriter::FlagValue(name, true));
+}
+
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+
+void PublishInterface(AttributeWriter& out, const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& identify) {
+  out.Publish(PD::ATTR_NAME_INTERFACE, Schema::PhysicalDrive::AdjustInterfaceText(identify));
+  out.Publish(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, Schema::PhysicalDrive::GetShingledRecordingText());
+}
+
+void PublishPlace(AttributeWriter& out, const StructureBytes& identify, const Handle& owningController) {
+  const bool longNames = owningController.get() != nullptr &&
+                         owningController->IsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
+  const std::string port = Id::PortText(identify, longNames);
+  out.Publish(PD::ATTR_NAME_PORT, port == "??" ? std::string(PD::ATTR_VALUE_PORT_UNKNOWN) : port);
+  const std::uint8_t box = identify.U8(Id::kPhysicalBox);
+  const std::uint8_t bay = identify.U8(Id::kPhysicalBay);
+  out.Publish(PD::ATTR_NAME_BOX, box == Id::kUnknownPlace ? std::string(PD::ATTR_VALUE_BOX_UNKNOWN) : Number(box));
+  out.Publish(PD::ATTR_NAME_BAY, bay == Id::kUnknownPlace ? std::string(PD::ATTR_VALUE_BAY_UNKNOWN) : Number(bay));
+}
+
+void PublishStatus(AttributeWriter& out, const StructureBytes& identify, bool largeDrives) {
+  out.Remove(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING);
+  Id::StatusInputs inputs;
+  inputs.largeDrives = largeDrives;
+  inputs.transientDataDrive =
+      out.Device().HasAttributeAndIs(PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE);
+  const Id::StatusDecision decision = Id::DecideStatus(identify, inputs);
+  out.Publish(PD::ATTR_NAME_STATUS, decision.status);
+  out.Publish(AC::ATTR_NAME_ZRM_SUPPORT, decision.zrmSupport);
+}
+
+void PublishIdentity(AttributeWriter& out, const StructureBytes& identify, bool largeDrives, const Handle& owningController) {
+  Core::Device& drive = out.Device();
+  out.Publish(PD::ATTR_NAME_TOTAL_BLOCKS, Number(Id::BlockCount(identify, largeDrives)));
+  out.Publish(PD::ATTR_NAME_RIS_BLOCKS, Number(identify.U32(Id::kReservedBlocks)));
+  out.Publish(PD::ATTR_NAME_BLOCK_SIZE, Number(identify.U16(Id::kLogicalBlockSize)));
+  out.Publish(PD::ATTR_NAME_MARKETING_BLOCKS, GetNominalBlockCount(drive));
+  out.Publish(PD::ATTR_NAME_LOCATION_HINT, GetLocationHint(owningController, drive));
+  out.Publish(PD::ATTR_NAME_NATIVE_BLOCK_SIZE, Number(Id::NativeBlockSize(identify)));
+  out.Publish(PD::ATTR_NAME_DRIVE_MODEL, Id::DeviceText(identify, Id::kDriveModel, Id::kDriveModelWidth));
+  out.Publish(PD::ATTR_NAME_SERIAL_NUMBER, Id::DeviceText(identify, Id::kSerialNumber, Id::kSerialNumberWidth));
+  const Id::FirmwareRule rule = Id::DecideFirmwareRule(identify);
+  out.Publish(PD::ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION, rule.minimum);
+  out.Publish(PD::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE, AttributeWriter::FlagValue(PD::ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE,
+                                                                                   rule.requiresUpdate));
+  std::size_t available = 0;
+  const unsigned char* wwid = identify.Span(Id::kWorldWideId, Id::kWorldWideIdUsed, available);
+  out.Publish(PD::ATTR_NAME_WWID, Common::JoinBytes(wwid, available, ""));
+  out.Publish(PD::ATTR_NAME_FIRMWARE_REVISION,
+              Id::DeviceText(identify, Id::kFirmwareRevision, Id::kFirmwareRevisionWidth));
+  out.Publish(PD::ATTR_NAME_STAMPED,
+              identify.U8(Id::kStamped) != 0 ? PD::ATTR_VALUE_STAMPED_YES : PD::ATTR_VALUE_STAMPED_NO);
+  out.Publish(PD::ATTR_NAME_LAST_FAILURE_REASON,
+              Schema::PhysicalDrive::GetLastFailureReasonText(identify.U8(Id::kLastFailureReason)));
+  out.Publish(PD::ATTR_NAME_PHY_COUNT, Number(identify.U16(Id::kPhyCount)));
+  const std::uint32_t rpm = identify.U32(Id::kRpm);
+  const std::uint8_t deviceType = identify.U8(Id::kDeviceType);
+  const bool otherKind = rpm > 1 && deviceType > 2;
+  if (!otherKind) {
+    if (const std::optional<std::uint32_t> speed = Id::RotationalSpeed(identify)) {
+      out.Publish(PD::ATTR_NAME_ROTATIONAL_SPEED, Number(*speed));
+    }
+    if (deviceType == kDeviceTypeSata) {
+      const std::uint8_t flags = identify.U8(Id::kEvenMoreDeviceFlags);
+      const bool capable = (flags & kNcqCapable) != 0;
+      out.SetFlag(PD::ATTR_NAME_NCQ_CAPABLE, capable);
+      if (capable) out.SetFlag(PD::ATTR_NAME_NCQ_ENABLED, (flags & kNcqEnabled) != 0);
+    }
+  }
+  out.SetFlag(PD::ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER,
+              (identify.U16(Id::kExtraDeviceFlags) & Id::kExtraFlagUnsupportedConfigMember) != 0);
+}
+
+void PublishTemperatures(AttributeWriter& out, const StructureBytes& identify, const Handle& controller) {
+  if (const auto value = Id::CurrentTemperature(identify)) {
+    out.Set(PD::ATTR_NAME_CURRENT_TEMPERATURE, Core::AttributeValue::Of<unsigned char>(*value));
+  }
+  if (const auto value = Id::TemperatureThreshold(identify)) {
+    out.Set(PD::ATTR_NAME_TEMPERATURE_THRESHOLD, Core::AttributeValue::Of<unsigned char>(*value));
+  }
+  if (const auto value = Id::MaximumTemperature(identify)) {
+    out.Set(PD::ATTR_NAME_MAXIMUM_TEMPERATURE, Core::AttributeValue::Of<unsigned char>(*value));
+  }
+  if (ControllerFlag(controller, AC::ATTR_NAME_RAPID_PARITY_INITIALIZATION_SUPPORTED)) {
+    out.Publish(PD::ATTR_NAME_RPI_CAPABLE,
+                AttributeWriter::FlagValue(PD::ATTR_NAME_RPI_CAPABLE,
+                                           (identify.U16(Id::kExtraDeviceFlags) & Id::kExtraFlagRapidParityInit) != 0));
+  }
+}
+
+void PublishBootTarget(AttributeWriter& out, const Handle& controller) {
+  Core::Device& drive = out.Device();
+  if (controller.get() == nullptr || !controller->HasAttribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY) ||
+      !drive.HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID)) {
+    return;
+  }
+  const std::string id = drive.GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
+  if (id == controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY) ||
+      id == controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY)) {
+    out.Publish(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE);
+  }
+}
+
+}  // namespace
+
+std::string ReadPhysicalDriveInfo::nameImpl() const { return PD::OPERATION_READ_PHYSICAL_DRIVE_INFO; }
+
+Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive) {
+  AttributeWriter out(drive);
+  for (const char* name : kClearedEachRun) out.Remove(name);
+
+  const Handle owningController = FindParentController(drive.GetParent());
+  const Handle controller = FindParentArrayController(drive.GetParent());
+  const bool largeDrives =
+      controller.get() != nullptr && controller->HasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                                                   AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+
+  Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
+  const bool identified =
+      Schema::PhysicalDrive::IdentifyPhysicalDrive(drive, drive.GetDriveNumber(), buffer).IsSuccess();
+  const StructureBytes identify(buffer);
+
+  if (identified) {
+    PublishInterface(out, buffer);
+    const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
+    if (ControllerFlag(controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED) &&
+        (interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD)) {
+      PhysicalDriveWear::PublishSsdWear(out, identify);
+    }
+    if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
+    PublishPlace(out, identify, owningController);
+    PublishMNPStatistics(drive, identify);
+    PublishStatus(out, identify, largeDrives);
+    PublishIdentity(out, identify, largeDrives, owningController);
+    PublishTemperatures(out, identify, controller);
+  } else {
+    // Only the failure is known: the drive keeps what its last good read
+    // published rather than values derived from an unfilled block.
+    out.Publish(PD::ATTR_NAME_STATUS, Id::FailedStatus(identify));
+  }
+  PublishBootTarget(out, controller);
+  return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+}  // namespace Operations

@@ -1,0 +1,44 @@
+// Operations::ReadPhysicalDriveInfo: the read that gives a drive behind a
+// Corvex controller its status, identity, sizes, location, temperatures
+// and boot-target flag, from one IDENTIFY PHYSICAL DRIVE per drive.
+// Re-enumeration runs it on every physical drive in the top-down pass.
+//
+// The visit, in order: the progress, temperature and boot-target
+// attributes of the previous run are removed; the drive is identified; on
+// success the interface and recording technology, the SSD wear (with the
+// controller's gauge) and encryption state (with encryption enabled), the port, box and bay,
+// the status, the sizes, nominal capacity, location hint, identity,
+// firmware rule, speeds and NCQ state, the temperatures and the
+// rapid-parity-initialisation capability are published; the boot target
+// is decided last. A failed identify publishes the failed status only: the
+// drive keeps the identity, sizes and location of its last good read, and
+// nothing is derived from a block the controller did not fill. The read
+// itself always succeeds; a failure shows in the drive's status.
+//
+// Device texts (model, serial number, firmware, port) are published with
+// every byte outside printable ASCII replaced by '?'.
+#ifndef QMVLK_OPERATIONS_INFO_READ_PHYSICAL_DRIVE_INFO_H_
+#define QMVLK_OPERATIONS_INFO_READ_PHYSICAL_DRIVE_INFO_H_
+
+#include <string>
+
+#include "core/device_operation.h"
+#include "schema/physical_drive.h"
+
+namespace Operations {
+
+class ReadPhysicalDriveInfo : public Schema::VisitorPhysicalDrive, public Core::DeviceOperation {
+ public:
+  ReadPhysicalDriveInfo() : Core::DeviceOperation(kMaskDefault) {}
+  ~ReadPhysicalDriveInfo() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_READ; }
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_INFO_READ_PHYSICAL_DRIVE_INFO_H_

@@ -1,0 +1,87 @@
+// The bootable-status read against a boot-controller order set by hand:
+// only the first record counts, slots and subsystem ids are read from text
+// the C way, and a slot no record can hold never matches another slot.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/tests/test_schema.h"
+#include "operations/info/read_array_controller_bootable_status.h"
+#include "schema/array_controller.h"
+#include "sysmod/boot_order.h"
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+using Core::SysMod::BootUtils;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+// The boot order: records of an identifier (most significant byte first)
+// and a slot.
+void SetBootOrder(std::initializer_list<std::pair<std::uint32_t, std::uint8_t>> records) {
+  BootUtils::Forget();
+  int at = 0;
+  for (const auto& [identifier, slot] : records) {
+    std::uint8_t* record = BootUtils::m_records + at;
+    for (int i = 0; i < 4; ++i) record[i] = static_cast<std::uint8_t>(identifier >> (24 - 8 * i));
+    record[4] = slot;
+    at += BootUtils::kRecordSize;
+  }
+  BootUtils::m_recordsLength = at;
+  BootUtils::m_bRecordsValid = true;
+}
+
+TEST(ReadArrayControllerBootableStatus, TheFirstRecordNamesTheBootController) {
+  constexpr std::uint32_t kId = 0x40011E5C;
+  const std::string id = std::to_string(kId);
+  const struct {
+    const char* name;
+    std::string slot, subsystemId;
+    const char* family;
+    bool second;  // the controller's record is second in the order
+    bool boot;
+  } cases[] = {
+      {"first record", "2", id, nullptr, false, true},
+      {"second record", "2", id, nullptr, true, false},
+      {"other subsystem id", "2", "12345", nullptr, false, false},
+      {"blanks, sign and trailing text", " +2x", "  " + id + "z", nullptr, false, true},
+      {"slot 258 is not slot 2", "258", id, nullptr, false, false},
+      {"negative slot", "-254", id, nullptr, false, false},
+      {"slot with a family digit", "21", id, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, false, true},
+      {"one-character slot of that family", "2", id, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KESTO, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.second) {
+      SetBootOrder({{0x12345678, 1}, {kId, 2}});
+    } else {
+      SetBootOrder({{kId, 2}});
+    }
+    Handle root(new TestSchema::Root());
+    Handle controller(new Schema::ArrayController("address", 64, 128, "key"));
+    root->AddChild(controller);
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SLOT, c.slot));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SUBSYSTEM_ID, c.subsystemId));
+    if (c.family) controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, c.family));
+    Common::shared_ptr<Core::DeviceOperation> read(new Operations::ReadArrayControllerBootableStatus());
+    EXPECT_TRUE(controller->Perform(read).IsSuccess());
+    EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_IS_BOOT_CONTROLLER),
+              c.boot ? AC::ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE : AC::ATTR_VALUE_IS_BOOT_CONTROLLER_FALSE);
+  }
+  // No order at all: nobody boots.
+  SetBootOrder({});
+  Handle root(new TestSchema::Root());
+  Handle controller(new Schema::ArrayController("address", 64, 128, "key"));
+  root->AddChild(controller);
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SLOT, "0"));
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SUBSYSTEM_ID, "0"));
+  Common::shared_ptr<Core::DeviceOperation> read(new Operations::ReadArrayControllerBootableStatus());
+  controller->Perform(read);
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_IS_BOOT_CONTROLLER), AC::ATTR_VALUE_IS_BOOT_CONTROLLER_FALSE);
+  BootUtils::Forget();
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "sim/encryption_status.h"
+
+#include <string>
+
+#include "sim/json_values.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t kReplySize = 512;
+constexpr std::size_t kQuestionSize = 256;
+
+enum SubFunction : std::uint32_t {
+  kLocalKekCache = 1,
+  kRecoveryQuestion = 3,
+  kBootPassword = 6,
+  kIkekStatus = 7,
+  kBootStatus = 8,
+  kPasswordStatus = 9,
+  kKeyManager = 10,
+};
+
+const nlohmann::json& Encryption(const Controller& controller) {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  const auto information = controller.extra.find("information");
+  if (information == controller.extra.end() || !information->is_object()) return kEmpty;
+  const auto section = information->find("encryption");
+  if (section == information->end()) return kEmpty;
+  if (!section->is_object()) {
+    Json::FaultRecorder::Note("\"encryption\" is not an object: " + Json::Describe(*section));
+    return kEmpty;
+  }
+  return *section;
+}
+
+template <typename T>
+T Value(const nlohmann::json& section, const char* key) {
+  std::string error;
+  T value = 0;
+  if (Json::Read(section, key, value, error)) return value;
+  Json::FaultRecorder::Note(error);
+  return T{0};
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller& controller, std::uint32_t subFunction) {
+  const nlohmann::json& s = Encryption(controller);
+  const auto refused = s.find("refusedSubFunctions");
+  if (refused != s.end() && refused->is_array()) {
+    for (const nlohmann::json& entry : *refused) {
+      std::uint64_t code = 0;
+      if (Json::ToUnsigned(entry, code) && code == subFunction) return std::nullopt;
+    }
+  }
+  std::vector<std::uint8_t> data(kReplySize, 0);
+  std::uint8_t* p = data.data();
+  switch (subFunction) {
+    case kLocalKekCache:
+      Bytes::Put32(p, 0, Value<std::uint32_t>(s, "kekCacheSupportedBits"));
+      Bytes::Put16(p, 8, Value<std::uint16_t>(s, "kekCacheRetryAttempts"));
+      Bytes::Put16(p, 14, Value<std::uint16_t>(s, "kekCacheRetryInterval"));
+      Bytes::Put32(p, 16, Value<std::uint32_t>(s, "kekCacheFlags"));
+      break;
+    case kRecoveryQuestion: {
+      const auto question = s.find("recoveryQuestion");
+      if (question != s.end() && question->is_string())
+        Bytes::PutText(p, 0, kQuestionSize - 1, question->get<std::string>(), '\0');
+      break;
+    }
+    case kBootPassword: Bytes::Put16(p, 0, Value<std::uint16_t>(s, "bootPasswordStatus")); break;
+    case kIkekStatus:
+      Bytes::Put8(p, 0, Value<std::uint8_t>(s, "ikek"));
+      Bytes::Put8(p, 1, Value<std::uint8_t>(s, "ikekReset"));
+      Bytes::Put8(p, 2, Value<std::uint8_t>(s, "controllerKey"));
+      break;
+    case kBootStatus:
+      Bytes::Put32(p, 0, Value<std::uint32_t>(s, "bootComplete"));
+      Bytes::Put32(p, 4, Value<std::uint32_t>(s, "bootStatus"));
+      break;
+    case kPasswordStatus:
+      Bytes::Put32(p, 0, Value<std::uint32_t>(s, "passwordRoles"));
+      Bytes::Put32(p, 4, Value<std::uint32_t>(s, "cryptoAttempts"));
+      Bytes::Put32(p, 8, Value<std::uint32_t>(s, "cryptoLockoutSeconds"));
+      Bytes::Put32(p, 12, Value<std::uint32_t>(s, "userAttempts"));
+      Bytes::Put32(p, 16, Value<std::uint32_t>(s, "userLockoutSeconds"));
+      break;
+    case kKeyManager:
+      Bytes::Put8(p, 0, Value<std::uint8_t>(s, "keyManagerRetrieval"));
+      Bytes::Put8(p, 1, Value<std::uint8_t>(s, "keyManagerConnection"));
+      break;
+    default: return std::nullopt;
+  }
+  return data;
+}
+
+}  // namespace Sim

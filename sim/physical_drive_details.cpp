@@ -1,0 +1,139 @@
+#include "sim/physical_drive_details.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "sim/drive_maps.h"
+#include "sim/json_values.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+// Identify data offsets beyond those of sim/physical_drive_structures.h.
+constexpr std::size_t kReservedBlocks = 8;              // u32
+constexpr std::size_t kStamped = 101;                   // u8
+constexpr std::size_t kLastFailureReason = 102;         // u8
+constexpr std::size_t kMoreDeviceFlags = 104;           // u8
+constexpr std::size_t kEvenMoreDeviceFlags = 107;       // u8, 0x40 NCQ capable, 0x80 enabled
+constexpr std::size_t kPhyCount = 194;                  // u16
+constexpr std::size_t kZrmSupport = 1221;               // u8
+constexpr std::size_t kExtraDeviceFlags = 1222;         // u16
+constexpr std::size_t kMinimumGoodFirmware = 1764;      // 8 characters
+constexpr std::size_t kMinimumGoodFirmwareWidth = 8;
+constexpr std::size_t kCurrentTemperature = 1792;       // u8
+constexpr std::size_t kTemperatureThreshold = 1793;     // u8
+constexpr std::size_t kMaximumTemperature = 1794;       // u8
+constexpr std::size_t kLogicalBlocksPerPhysical = 1795; // u8
+constexpr std::size_t kDeviceTypeOffset = 120;          // u8
+constexpr std::size_t kPowerOnHours = 1858;             // u16
+constexpr std::size_t kPercentEnduranceUsed = 1860;     // u16, hundredths of a percent
+constexpr std::size_t kEncryptionFlags = 1867;          // u8
+constexpr std::size_t kEncryptionKeyName = 1868;        // 64 characters
+constexpr std::size_t kEncryptionKeyNameWidth = 64;
+constexpr std::size_t kMiscDriveFlags = 1932;           // u32, 0x02 encrypted
+constexpr std::uint16_t kExtraFlagWearSupported = 0x0400;
+constexpr std::uint16_t kExtraFlagWearOutTripped = 0x0200;
+constexpr std::uint32_t kMiscEncrypted = 0x02;
+
+constexpr std::uint8_t kDeviceTypeSata = 1;
+constexpr std::uint8_t kPredictsFailure = 0x07;
+constexpr std::uint16_t kExtraFlagErasing = 0x0010;
+constexpr std::uint8_t kNcqCapable = 0x40;
+constexpr std::uint8_t kNcqEnabled = 0x80;
+
+template <typename T>
+T Value(const nlohmann::json& section, const char* key, T fallback) {
+  std::string ignored;
+  T value = fallback;
+  return Json::Read(section, key, value, ignored) ? value : fallback;
+}
+
+bool Flag(const nlohmann::json& section, const char* key) {
+  const auto it = section.find(key);
+  return it != section.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string Text(const nlohmann::json& section, const char* key, const std::string& fallback) {
+  const auto it = section.find(key);
+  return it != section.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+const nlohmann::json& Object(const nlohmann::json& parent, const char* key) {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  const auto it = parent.find(key);
+  return it != parent.end() && it->is_object() ? *it : kEmpty;
+}
+
+}  // namespace
+
+void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_t>& data) {
+  if (data.size() <= kLogicalBlocksPerPhysical) return;
+  const nlohmann::json& details = Object(drive.extra, "details");
+  std::uint8_t* p = data.data();
+  const std::uint8_t deviceType = p[kDeviceTypeOffset];
+
+  Bytes::Put32(p, kReservedBlocks, Value<std::uint32_t>(details, "reservedBlocks", 32));
+  Bytes::Put8(p, kStamped, Flag(details, "stamped") ? 1 : 0);
+  Bytes::Put8(p, kLastFailureReason, Value<std::uint8_t>(details, "lastFailureReason", 0));
+  if (Flag(details, "predictiveFailure")) Bytes::Put8(p, kMoreDeviceFlags, kPredictsFailure);
+  if (Flag(details, "erasing")) {
+    Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
+  }
+  const nlohmann::json& wear = Object(details, "wear");
+  if (!wear.empty()) {
+    std::uint16_t extra = static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagWearSupported);
+    if (Flag(wear, "tripped")) extra |= kExtraFlagWearOutTripped;
+    Bytes::Put16(p, kExtraDeviceFlags, extra);
+    Bytes::Put16(p, kPowerOnHours, Value<std::uint16_t>(wear, "powerOnHours", 0));
+    Bytes::Put16(p, kPercentEnduranceUsed, Value<std::uint16_t>(wear, "enduranceUsed", 0));
+  }
+  const nlohmann::json& encryption = Object(details, "encryption");
+  if (!encryption.empty()) {
+    if (Flag(encryption, "encrypted")) Bytes::Put32(p, kMiscDriveFlags, kMiscEncrypted);
+    Bytes::Put8(p, kEncryptionFlags, Value<std::uint8_t>(encryption, "flags", 0));
+    Bytes::PutText(p, kEncryptionKeyName, kEncryptionKeyNameWidth, Text(encryption, "keyName", ""), '\0');
+  }
+  Bytes::Put8(p, kZrmSupport, Value<std::uint8_t>(details, "externalArraySupport", 0));
+  if (deviceType == kDeviceTypeSata) {
+    std::string ncq = Text(details, "ncq", "enabled");
+    std::transform(ncq.begin(), ncq.end(), ncq.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::uint8_t flags = 0;
+    if (ncq == "enabled") flags = kNcqCapable | kNcqEnabled;
+    if (ncq == "capable") flags = kNcqCapable;
+    Bytes::Put8(p, kEvenMoreDeviceFlags, flags);
+  }
+  // The per-phy tables stay empty; a count without them is a test's own choice.
+  if (details.contains("phyCount")) Bytes::Put16(p, kPhyCount, Value<std::uint16_t>(details, "phyCount", 0));
+  Bytes::PutText(p, kMinimumGoodFirmware, kMinimumGoodFirmwareWidth, Text(details, "minimumFirmware", ""), '\0');
+  Bytes::Put8(p, kLogicalBlocksPerPhysical, Value<std::uint8_t>(details, "logicalBlocksPerPhysical", 0));
+  const nlohmann::json& temperature = Object(details, "temperature");
+  Bytes::Put8(p, kCurrentTemperature, Value<std::uint8_t>(temperature, "current", 31));
+  Bytes::Put8(p, kTemperatureThreshold, Value<std::uint8_t>(temperature, "threshold", 65));
+  Bytes::Put8(p, kMaximumTemperature, Value<std::uint8_t>(temperature, "maximum", 40));
+}
+
+std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number) {
+  const PhysicalDrive* drive = DriveMaps::FindDrive(controller, number);
+  if (drive == nullptr) return std::nullopt;
+  const nlohmann::json& mnp = Object(Object(drive->extra, "details"), "mnp");
+  std::vector<std::uint8_t> data(512, 0);
+  std::uint8_t* p = data.data();
+  Bytes::PutText(p, 0, 20, drive->serialNumber, '\0');
+  Bytes::PutText(p, 20, 8, drive->firmwareVersion, '\0');
+  Bytes::Put32(p, 68, Value<std::uint32_t>(mnp, "referenceMinutes", 0));
+  Bytes::Put64(p, 72, Value<std::uint64_t>(mnp, "sectorsRead", 0));
+  Bytes::Put32(p, 80, Value<std::uint32_t>(mnp, "hardReadErrors", 0));
+  Bytes::Put64(p, 88, Value<std::uint64_t>(mnp, "eccRecoveredReadErrors", 0));
+  Bytes::Put64(p, 96, Value<std::uint64_t>(mnp, "sectorsWritten", 0));
+  Bytes::Put32(p, 104, Value<std::uint32_t>(mnp, "hardWriteErrors", 0));
+  Bytes::Put64(p, 112, Value<std::uint64_t>(mnp, "seekCount", 0));
+  Bytes::Put16(p, 150, Value<std::uint16_t>(mnp, "drqTimeOuts", 0));
+  Bytes::Put32(p, 182, Value<std::uint32_t>(mnp, "hotPlugCount", 0));
+  Bytes::Put32(p, 208, Value<std::uint32_t>(mnp, "predictiveFailures", 0));
+  return data;
+}
+
+}  // namespace Sim
