@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/drive_maps.h"
+#include "sim/enclosure_environment.h"
 #include "sim/enclosure_processors.h"
 #include "sim/le_bytes.h"
 
@@ -57,6 +58,8 @@ std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& co
     Bytes::Put16(p, kSepDeviceNumbers + 2 * seps, sep.number);
     ++seps;
   }
+  seps = PutEnclosureEnvironment(enclosure, data, seps);
+  p = data.data();
   Bytes::Put8(p, kSepCount, static_cast<std::uint8_t>(seps));
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   return data;

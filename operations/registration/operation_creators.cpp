@@ -11,6 +11,7 @@
 #include "operations/discovery/discover_groups.h"
 #include "operations/discovery/discover_logical_drive.h"
 #include "operations/discovery/discover_physical_drive.h"
+#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/info/read_array_controller_bootable_status.h"
@@ -65,6 +66,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_DISCOVER_MIRROR_GROUPS", &Creator<DiscoverMirrorGroup>},
     {"OPERATION_DISCOVER_PARITY_GROUPS", &Creator<DiscoverParityGroup>},
     {"OPERATION_DISCOVER_DRIVE_CAGES", &Creator<DiscoverDriveCage>},
+    {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", &Creator<DiscoverStorageEnclosure>},
     {"OPERATION_DISCOVER_DISK_EXTENTS", &Creator<DiscoverDiskExtent>},
     {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
      &Creator<AssociationArrayControllerPhysicalDrive>},

@@ -6,9 +6,8 @@
 // controller opcode; and that nothing it sends writes.
 //
 // Stand-ins fill what other operations provide, without a command: the
-// storage enclosures (with one drive cage each) come from the topology; the
 // controller's status and the RAID level of a logical drive, which the
-// information reads publish, from the topology too.
+// information reads publish, come from the topology.
 
 #include <algorithm>
 #include <fstream>
@@ -43,6 +42,7 @@
 #include "operations/discovery/discover_groups.h"
 #include "operations/discovery/discover_logical_drive.h"
 #include "operations/discovery/discover_physical_drive.h"
+#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/framework/creator_unit.h"
 #include "schema/array.h"
@@ -75,29 +75,6 @@ const Sim::Controller* ModelOf(Schema::ArrayController& controller) {
   }
   return nullptr;
 }
-
-// Stand-in for enclosure discovery: one enclosure per topology enclosure,
-// each with the one drive cage its box index names.
-class DiscoverTopologyEnclosures : public Schema::VisitorArrayController, public Core::DeviceOperation {
- public:
-  DiscoverTopologyEnclosures() : Core::DeviceOperation(kMaskDefault) {}
-  using Core::DeviceOperation::visit;
-  Core::OperationReturn visit(Schema::ArrayController& controller) override {
-    const Sim::Controller* model = ModelOf(controller);
-    if (model == nullptr) return Core::OperationReturn();
-    for (std::size_t k = 0; k < model->enclosures.size(); ++k) {
-      const Sim::Enclosure& enclosure = model->enclosures[k];
-      const std::uint8_t discoveryByte = 0;
-      auto* fresh = new Schema::StorageEnclosure(static_cast<std::uint8_t>(enclosure.box), enclosure.serialNumber,
-                                                 std::to_string(k), discoveryByte);
-      fresh->AddDriveCage(Schema::StorageEnclosure::DriveCageId(static_cast<std::uint8_t>(k), 0));
-      controller.AddChild(DevicePtr(fresh));
-    }
-    return Core::OperationReturn();
-  }
-  std::string nameImpl() const override { return "OPERATION_DISCOVER_TEST_ENCLOSURES"; }
-  unsigned int typeImpl() const override { return KIND_DISCOVER; }
-};
 
 // Stand-in for the controller information read: its status.
 class ReadTopologyControllerStatus : public Schema::VisitorArrayController, public Core::DeviceOperation {
@@ -156,7 +133,7 @@ void RegisterOperations() {
                                                                             true);
   RegisterCreatorRow<Schema::ArrayController, DiscoverArray>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
   RegisterCreatorRow<Schema::ArrayController, DiscoverPhysicalDrive>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
-  RegisterCreatorRow<Schema::ArrayController, DiscoverTopologyEnclosures>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
+  RegisterCreatorRow<Schema::ArrayController, DiscoverStorageEnclosure>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
   RegisterCreatorRow<Schema::ArrayController, AssociationArrayControllerPhysicalDrive>(
       AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true);
   RegisterCreatorRow<Schema::StorageEnclosure, DiscoverDriveCage>(
@@ -332,16 +309,19 @@ TEST_F(TopologyReenumerationTest, SingleControllerMirroredPairWithASpare) {
   DevicePtr cage = Children(Children(controller, Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)[0])[0];
   EXPECT_EQ("1I", cage->GetValueFor(Interface::StorageMod::DriveCage::ATTR_NAME_PORT));
   EXPECT_EQ("8", cage->GetValueFor(Interface::StorageMod::DriveCage::ATTR_NAME_DRIVE_BAYS));
+  auto* enclosure = dynamic_cast<Schema::StorageEnclosure*>(cage->GetParent().get());
+  ASSERT_NE(nullptr, enclosure);
+  EXPECT_EQ("CVXCG0001:0:0", enclosure->GetAddress());
 
-  // The identify data: controller discovery, array discovery and the two
-  // physical-drive discoveries (controller, cage), each of the last three
-  // also reading the logical drive, whose first reads on a controller of
-  // more than 32 logical drives learn the record's length (one more send
-  // each); the status once more for each of the two data drives the spare
-  // might stand in for (the active-spare link); the box twice (which drives
-  // it holds, its cage); the mirror pairs once per group discovery. Nothing
-  // written.
-  const std::map<int, std::uint64_t> expected = {{0x11, 4}, {0x12, 6}, {0x50, 4}, {0x5D, 2}, {0x65, 2}};
+  // The identify data: controller discovery, enclosure discovery, array
+  // discovery and the two physical-drive discoveries (controller, cage),
+  // each of the last three also reading the logical drive, whose first
+  // reads on a controller of more than 32 logical drives learn the
+  // record's length (one more send each); the status once more for each of
+  // the two data drives the spare might stand in for (the active-spare
+  // link); the box three times (the enclosure, which drives it holds, its
+  // cage); the mirror pairs once per group discovery. Nothing written.
+  const std::map<int, std::uint64_t> expected = {{0x11, 5}, {0x12, 6}, {0x50, 4}, {0x5D, 2}, {0x65, 3}};
   EXPECT_EQ(expected, Commands());
 }
 

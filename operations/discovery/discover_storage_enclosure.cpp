@@ -1,0 +1,341 @@
+#include "operations/discovery/discover_storage_enclosure.h"
+
+#include <cstring>
+#include <map>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/string_utils.h"
+#include "core/attribute_value.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/device_finder.h"
+#include "operations/framework/apply_filter.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/operation_helpers.h"
+#include "schema/storage_enclosure.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+namespace Status = Interface::NIMBMod::OperationReturn;
+using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+
+constexpr std::uint8_t kMaxBoxIndex = 15;
+constexpr std::size_t kSerialWidth = 24;
+constexpr std::uint8_t kBackplanePicType = 5;
+constexpr std::size_t kMostSepTypes = 16;
+constexpr std::uint16_t kExternalBox = 0x0001;
+constexpr std::uint16_t kCablingNotRecommended = 0x6000;
+constexpr std::uint8_t kMultiDomainPathsByte = 2;  // of dwYetMoreControllerFlags: bit 17
+constexpr std::uint8_t kMultiDomainPathsBit = 0x02;
+
+// alarmData and rulvanBackplaneInfo, as offsets into their blocks.
+constexpr std::size_t kAlarmStatus = 0;
+constexpr std::size_t kTempStatus = 1;
+constexpr std::size_t kValidAlarmBits = 2;
+constexpr std::size_t kPicApplicationVersion = 0;
+constexpr std::size_t kPicBootloaderVersion = 1;
+constexpr std::size_t kPicInBootloader = 3;
+constexpr std::size_t kPicProductString = 4;
+constexpr std::size_t kPicProductStringWidth = 16;
+
+// The values of one box's environment; empty where the box's bits are not
+// valid.
+struct BoxStatus {
+  std::string location;
+  std::string fan;
+  std::string power;
+  std::string temperature;
+  std::string status;
+};
+
+std::string StatusOf(const std::string& fan, const std::string& power, const std::string& temperature) {
+  if (fan == SE::ATTR_VALUE_FAN_STATUS_FAILURE || temperature == SE::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION)
+    return SE::ATTR_VALUE_STATUS_CRITICAL;
+  if (fan == SE::ATTR_VALUE_FAN_STATUS_DEGRADED || power == SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED ||
+      temperature == SE::ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION)
+    return SE::ATTR_VALUE_STATUS_DEGRADED;
+  return SE::ATTR_VALUE_STATUS_OK;
+}
+
+BoxStatus ReadBoxStatus(const _SENSE_BUS_PARAMETERS& data) {
+  const std::uint8_t alarm = data.alarmData[kAlarmStatus];
+  const std::uint8_t temp = data.alarmData[kTempStatus];
+  const std::uint8_t valid = data.alarmData[kValidAlarmBits];
+  BoxStatus box;
+  box.location = (data.wConnectionFlags & kExternalBox) != 0 ? SE::ATTR_VALUE_LOCATION_EXTERNAL
+                                                             : SE::ATTR_VALUE_LOCATION_INTERNAL;
+  if ((valid & 0x01) != 0) {
+    box.fan = (alarm & 0x10) != 0   ? SE::ATTR_VALUE_FAN_STATUS_DEGRADED
+              : (alarm & 0x01) != 0 ? SE::ATTR_VALUE_FAN_STATUS_FAILURE
+                                    : SE::ATTR_VALUE_FAN_STATUS_OK;
+  }
+  box.power = (valid & 0x08) == 0   ? SE::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT
+              : (alarm & 0x08) != 0 ? SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED
+                                    : SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT;
+  if ((valid & 0x02) != 0) {
+    box.temperature = (temp & 0x01) != 0   ? SE::ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION
+                      : (temp & 0x02) != 0 ? SE::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION
+                                           : SE::ATTR_VALUE_TEMPERATURE_STATUS_OK;
+  }
+  box.status = StatusOf(box.fan, box.power, box.temperature);
+  return box;
+}
+
+// How bad a value is, for merging the boxes of one enclosure: the higher
+// the worse; an empty value (not known) is below all.
+int Severity(const std::string& value) {
+  static const std::map<std::string, int> kRanks = {
+      {SE::ATTR_VALUE_FAN_STATUS_OK, 1},
+      {SE::ATTR_VALUE_FAN_STATUS_DEGRADED, 2},
+      {SE::ATTR_VALUE_FAN_STATUS_FAILURE, 3},
+      {SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT, 1},
+      {SE::ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT, 2},
+      {SE::ATTR_VALUE_POWER_SUPPLY_STATUS_REDUNDANT_DEGRADED, 3},
+      {SE::ATTR_VALUE_TEMPERATURE_STATUS_OK, 1},
+      {SE::ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION, 2},
+      {SE::ATTR_VALUE_TEMPERATURE_STATUS_CRITICAL_CONDITION, 3},
+  };
+  auto it = kRanks.find(value);
+  return it == kRanks.end() ? 0 : it->second;
+}
+
+std::string Worse(const std::string& a, const std::string& b) { return Severity(b) > Severity(a) ? b : a; }
+
+void Publish(Core::Device& device, const char* name, const std::string& value) {
+  PublishAttribute(device, Core::Attribute(name, value));
+}
+
+Core::AttributeValue PathRecord(const _SENSE_BUS_PARAMETERS& data, unsigned int path) {
+  Common::map<std::string, Core::AttributeValue> record;
+  record["ATTR_NAME_PORT"] = Core::AttributeValue(DeviceText(data.sMultiPathPorts + 2 * path, 2));
+  record[SE::ATTR_NAME_BOX] = Core::AttributeValue(ByteToString(data.bMultiPathBoxes[path]));
+  const bool failed = (data.bRedundantPathFailureMap & (1u << path)) != 0;
+  record[SE::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue::Of<char const*>(
+      failed ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE : SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+  record[SE::ATTR_NAME_IS_PATH_ACTIVE] = Core::AttributeValue::Of<char const*>(
+      path == data.bActivePathNumber ? SE::ATTR_VALUE_IS_PATH_ACTIVE_TRUE : SE::ATTR_VALUE_IS_PATH_ACTIVE_FALSE);
+  return Core::AttributeValue::Of(record);
+}
+
+class DiscoverStorageEnclosureFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    if (device->GetValueFor(ATTR_NAME_TYPE) == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
+      FilterControllerStatusNoEncryptionLockoutCheck status;
+      TakeFilterResult(result, status, device);
+      return result;
+    }
+    result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    return result;
+  }
+};
+
+// Product identification (16 characters with their trailing blanks) to the
+// name shown to the user.
+const std::map<std::string, std::string>& MarketingNames() {
+  static const std::map<std::string, std::string> kNames = {
+      {"CVX E1200 SAS   ", "Corvex E1200 12-Bay Storage Enclosure"},
+      {"CVX E1225 SAS   ", "Corvex E1225 25-Bay Storage Enclosure"},
+      {"CVX E1260 SAS   ", "Corvex E1260 60-Bay Storage Enclosure"},
+      {"CVX E1270 SAS   ", "Corvex E1270 70-Bay Storage Enclosure"},
+      {"CVX E2200 SAS   ", "Corvex E2200 12-Bay Storage Enclosure"},
+      {"CVX E2225 SAS   ", "Corvex E2225 25-Bay Storage Enclosure"},
+      {"CVX E2212 LFF   ", "Corvex E2212 12-Bay Storage Enclosure"},
+      {"CVX E2224 SFF   ", "Corvex E2224 24-Bay Storage Enclosure"},
+      {"CVX E3300 12G   ", "Corvex E3300 Storage Enclosure"},
+      {"CVX E3300 12GB  ", "Corvex E3300 Storage Enclosure"},
+      {"CVX E3400 12G   ", "Corvex E3400 Storage Enclosure"},
+      {"CVX B1100 Blade ", "Corvex B1100 Storage Blade"},
+      {"CVX B1200 Blade ", "Corvex B1200 Storage Blade"},
+      {"CVX B1200 BLD   ", "Corvex B1200 Storage Blade"},
+      {"CVX B2100 Blade ", "Corvex B2100 Storage Blade"},
+      {"CVX B2200 Blade ", "Corvex B2200 Storage Blade"},
+      {"CVX X6000 SASX  ", "Corvex X6000 SAS Expander Card"},
+      {"CVX X6100 SASX  ", "Corvex X6100 SAS Expander Card"},
+      {"CVX HD900", "Corvex HD900 High-Density Server"},
+  };
+  return kNames;
+}
+
+}  // namespace
+
+std::string DeviceText(const void* text, std::size_t length) {
+  const char* begin = static_cast<const char*>(text);
+  std::string out(begin, strnlen(begin, length));
+  for (char& c : out) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return out;
+}
+
+std::string DiscoverStorageEnclosure::nameImpl() const { return AC::OPERATION_DISCOVER_STORAGE_ENCLOSURES; }
+
+Common::shared_ptr<Core::Filter> DiscoverStorageEnclosure::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new DiscoverStorageEnclosureFilter());
+}
+
+Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Status::ATTR_VALUE_STATUS_SUCCESS);
+  DeviceList stale;
+  {
+    Core::DeviceFinder finder(controller.GetSelf());
+    finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (auto it = found.begin(); it != found.end(); ++it) stale.push_back(*it);
+  }
+  SenseControllerCommand<IdentifyControllerTrait> identify;
+  if (ExecuteAndRecordCommand(identify, controller, result)) {
+    if (identify.GetBufferSize() < sizeof(_IDENTIFY_CONTROLLER)) {
+      result = Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
+    } else {
+      const unsigned int wanted = identify.GetData()->bEnclosureCount;
+      KeyList keys;
+      unsigned int found = 0;
+      for (unsigned int box = 0; found < wanted && box <= kMaxBoxIndex; ++box) {
+        if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData())) ++found;
+      }
+    }
+  }
+  for (auto it = stale.begin(); it != stale.end(); ++it) {
+    Common::shared_ptr<Core::Device> parent = (*it)->GetParent();
+    if (parent) parent->RemoveChild(*it);
+  }
+  return result;
+}
+
+bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t upper,
+                                           KeyList& keys, DeviceList& stale, const _IDENTIFY_CONTROLLER& identify) {
+  SenseControllerCommand<SenseBusParametersTrait> bus(static_cast<std::uint32_t>(upper) * 256u + box);
+  if (!bus.Execute(&controller)) return false;
+  if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) return false;
+  const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
+  if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) return false;
+
+  const std::uint8_t target = static_cast<std::uint8_t>(((box + 1) << 4) | data.bSCSITargetID);
+  const std::string serial = DeviceText(data.sChassisSerialNumber, kSerialWidth);
+  const BoxStatus status = ReadBoxStatus(data);
+  std::string key = Common::Trim(serial);
+  if (key.empty()) key = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  key += ':' + ByteToString(box) + ':' + ByteToString(upper);
+
+  bool known = false;
+  for (auto it = keys.begin(); it != keys.end(); ++it) known = known || *it == key;
+  if (known) {
+    // A further box of an enclosure made in this visit: one more cage,
+    // and the enclosure's environment is the worst of its boxes'.
+    Core::DeviceFinder finder(controller.GetSelf());
+    finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (auto it = found.begin(); it != found.end(); ++it) {
+      auto* enclosure = dynamic_cast<Schema::StorageEnclosure*>(it->get());
+      if (enclosure == nullptr || enclosure->GetAddress() != key) continue;
+      enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(box, upper));
+      const std::string fan = Worse(enclosure->GetValueFor(SE::ATTR_NAME_FAN_STATUS), status.fan);
+      const std::string power = Worse(enclosure->GetValueFor(SE::ATTR_NAME_POWER_SUPPLY_STATUS), status.power);
+      const std::string temperature =
+          Worse(enclosure->GetValueFor(SE::ATTR_NAME_TEMPERATURE_STATUS), status.temperature);
+      Publish(*enclosure, SE::ATTR_NAME_FAN_STATUS, fan);
+      Publish(*enclosure, SE::ATTR_NAME_POWER_SUPPLY_STATUS, power);
+      Publish(*enclosure, SE::ATTR_NAME_TEMPERATURE_STATUS, temperature);
+      Publish(*enclosure, SE::ATTR_NAME_STATUS, StatusOf(fan, power, temperature));
+      enclosure->SetAttribute(Core::Attribute(SE::ATTR_NAME_BOX_INDEX, Core::AttributeValue::Of<unsigned char>(box)));
+      return true;
+    }
+    return false;
+  }
+
+  keys.push_back(key);
+  auto* fresh = new Schema::StorageEnclosure(data.bPhysicalBox, serial, key, target);
+  Common::shared_ptr<Core::Device> enclosure(fresh);
+  fresh->AddDriveCage(Schema::StorageEnclosure::DriveCageId(box, upper));
+  Publish(*fresh, SE::ATTR_NAME_LOCATION, status.location);
+  Publish(*fresh, SE::ATTR_NAME_FAN_STATUS, status.fan);
+  Publish(*fresh, SE::ATTR_NAME_POWER_SUPPLY_STATUS, status.power);
+  Publish(*fresh, SE::ATTR_NAME_TEMPERATURE_STATUS, status.temperature);
+  Publish(*fresh, SE::ATTR_NAME_STATUS, status.status);
+
+  const std::uint8_t present = data.bRedundantPathPresentMap;
+  const std::uint8_t failed = data.bRedundantPathFailureMap;
+  if (present != 0 || failed != 0) {
+    const char* domain = failed != 0                                         ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                         : (data.wConnectionFlags & kCablingNotRecommended) != 0 ? SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED
+                                                                                 : SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK;
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_MULTI_DOMAIN_STATUS, domain));
+  }
+
+  std::string port;
+  if (controller.IsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED)) {
+    port = Common::Trim(DeviceText(data.bLongConnectorName, sizeof data.bLongConnectorName));
+  }
+  if (port.empty()) port = DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
+  Publish(*fresh, SE::ATTR_NAME_PORT, port);
+  fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_BOX_INDEX, Core::AttributeValue::Of<unsigned char>(box)));
+  if (data.bInquiryValid != 0) {
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_PRODUCT_ID, DeviceText(data.boxInquiryData + 16, 16)));
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_VENDOR_ID, DeviceText(data.boxInquiryData + 8, 8)));
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_FIRMWARE_REVISION, DeviceText(data.boxInquiryData + 32, 4)));
+  }
+  const std::uint8_t* flags = reinterpret_cast<const std::uint8_t*>(&identify.dwYetMoreControllerFlags);
+  if ((flags[kMultiDomainPathsByte] & kMultiDomainPathsBit) != 0) {
+    Common::list<Core::AttributeValue> paths;
+    for (unsigned int path = 0; path < 8; ++path) {
+      if (((present | failed) & (1u << path)) != 0) paths.push_back(PathRecord(data, path));
+    }
+    if (paths.size() >= 2) {
+      PublishAttribute(*fresh, Core::Attribute(SE::ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue::Of(paths)),
+                       true);
+    }
+  }
+  PublishBackplanePIC(*fresh, data);
+  for (auto it = stale.begin(); it != stale.end(); ++it) {
+    if (fresh->IsEqual(it->get())) {
+      stale.erase(it);
+      break;
+    }
+  }
+  PublishMarketingName(*fresh);
+  controller.AddChild(enclosure);
+  return true;
+}
+
+void DiscoverStorageEnclosure::PublishBackplanePIC(Core::Device& enclosure, const _SENSE_BUS_PARAMETERS& data) {
+  bool present = false;
+  const std::size_t count = data.bSEPCount < kMostSepTypes ? data.bSEPCount : kMostSepTypes;
+  for (std::size_t k = 0; k < count; ++k) present = present || data.bSEPDeviceTypes[k] == kBackplanePicType;
+  Publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRESENT,
+          present ? SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE : SE::ATTR_VALUE_BACKPLANE_PIC_PRESENT_FALSE);
+  if (!present) return;
+  const std::uint8_t* pic = data.rulvanBackplaneInfo;
+  Publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION, ByteToString(pic[kPicApplicationVersion]));
+  Publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION, ByteToString(pic[kPicBootloaderVersion]));
+  Publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER,
+          pic[kPicInBootloader] == 1 ? SE::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE
+                                     : SE::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE);
+  Publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME,
+          Common::Trim(DeviceText(pic + kPicProductString, kPicProductStringWidth)));
+}
+
+void DiscoverStorageEnclosure::PublishMarketingName(Core::Device& enclosure) {
+  std::string name = "Storage Enclosure";
+  if (enclosure.HasAttribute(SE::ATTR_NAME_PRODUCT_ID)) {
+    auto it = MarketingNames().find(enclosure.GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
+    if (it != MarketingNames().end()) name = it->second;
+  }
+  enclosure.SetAttribute(Core::Attribute(SE::ATTR_NAME_MARKETING_NAME, name));
+}
+
+}  // namespace Operations

@@ -1,0 +1,77 @@
+// DiscoverStorageEnclosure: the discovery that puts the storage enclosures
+// (boxes of drive bays with their own fans, power supplies and sensors)
+// below a controller.
+//
+// The controller says how many boxes it sees (IDENTIFY CONTROLLER); the
+// discovery asks box after box (0x65, at most 16 of them) until it has found
+// that many, and makes one Schema::StorageEnclosure per box with its
+// identity, connector, environmental status, dual-path state and backplane
+// processor. Boxes with the same key (one chassis seen as several boxes)
+// become one enclosure with one drive cage per box, whose status is the
+// worst of its boxes. Enclosures the controller no longer reports are taken
+// off the controller.
+//
+// The enclosure key is the trimmed chassis serial (or, without one, the
+// controller's unique id), ":", the box index and ":", the upper address
+// byte: the separators keep serial "AB1" at box 12 apart from serial "AB11"
+// at box 2.
+
+#ifndef QMVLK_OPERATIONS_DISCOVERY_DISCOVER_STORAGE_ENCLOSURE_H_
+#define QMVLK_OPERATIONS_DISCOVERY_DISCOVER_STORAGE_ENCLOSURE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/list.h"
+#include "common/shared_ptr.h"
+#include "core/device_operation.h"
+#include "core/filter.h"
+#include "schema/array_controller.h"
+
+struct _IDENTIFY_CONTROLLER;
+struct _SENSE_BUS_PARAMETERS;
+
+namespace Operations {
+
+class DiscoverStorageEnclosure : public Schema::VisitorArrayController, public Core::DeviceOperation {
+ public:
+  DiscoverStorageEnclosure() : Core::DeviceOperation(kMaskDefault) {}
+  ~DiscoverStorageEnclosure() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+  typedef Common::list<std::string> KeyList;
+  typedef Common::list<Common::shared_ptr<Core::Device> > DeviceList;
+
+  // Asks box (upper * 256 + box) and turns it into an enclosure, or merges
+  // it into the one of this visit with the same key. keys holds the keys
+  // made in this visit; stale the enclosures not yet found again (the one
+  // found is taken off it). False when the command fails or the box holds
+  // nothing (no inquiry data, bays or expanders).
+  static bool DiscoverBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t upper, KeyList& keys,
+                          DeviceList& stale, const _IDENTIFY_CONTROLLER& identify);
+
+  // The backplane processor's presence and, when present, its firmware
+  // versions, bootloader state and product name.
+  static void PublishBackplanePIC(Core::Device& enclosure, const _SENSE_BUS_PARAMETERS& data);
+
+  // The name shown to the user for the enclosure's product identification;
+  // "Storage Enclosure" for one the table does not know.
+  static void PublishMarketingName(Core::Device& enclosure);
+
+ protected:
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_DISCOVER; }
+  // Available on a controller that passes the controller-status filter.
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+// The bytes at text up to the first NUL, at most length of them, with
+// every control character replaced by '?': device-reported text is shown to
+// the user as it stands otherwise.
+std::string DeviceText(const void* text, std::size_t length);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DISCOVERY_DISCOVER_STORAGE_ENCLOSURE_H_

@@ -1,0 +1,76 @@
+#include "sim/enclosure_environment.h"
+
+#include <string>
+
+#include "sim/bus_parameters.h"
+#include "sim/json_values.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::size_t kAlarmStatus = 107;
+constexpr std::size_t kTempStatus = 108;
+constexpr std::size_t kValidAlarmBits = 109;
+constexpr std::size_t kSCSITargetID = 213;
+constexpr std::size_t kExpanderCount = 267;
+constexpr std::size_t kPathPresentMap = 423;
+constexpr std::size_t kPathFailureMap = 424;
+constexpr std::size_t kActivePath = 425;
+constexpr std::size_t kPathPorts = 426;   // 8 x 2 characters
+constexpr std::size_t kPathBoxes = 442;   // 8 x u8
+constexpr std::size_t kBackplane = 1190;  // application, bootloader, type, in bootloader, 16-character product
+constexpr std::uint8_t kSepTypeBackplane = 5;
+constexpr std::size_t kPaths = 8;
+
+void PutByte(std::uint8_t* p, std::size_t offset, const nlohmann::json& object, const char* key) {
+  std::uint8_t value = 0;
+  std::string error;
+  if (Json::Read(object, key, value, error)) Bytes::Put8(p, offset, value);
+}
+
+}  // namespace
+
+std::size_t PutEnclosureEnvironment(const Enclosure& enclosure, std::vector<std::uint8_t>& data, std::size_t seps) {
+  using namespace BusParameters;
+  auto found = enclosure.extra.find("environment");
+  if (found == enclosure.extra.end() || !found->is_object()) return seps;
+  const nlohmann::json& env = *found;
+  std::uint8_t* p = data.data();
+  std::string error;
+  PutByte(p, kAlarmStatus, env, "alarmStatus");
+  PutByte(p, kTempStatus, env, "temperatureStatus");
+  PutByte(p, kValidAlarmBits, env, "validAlarmBits");
+  PutByte(p, kSCSITargetID, env, "targetId");
+  PutByte(p, kExpanderCount, env, "expanders");
+  PutByte(p, kPathPresentMap, env, "pathsPresent");
+  PutByte(p, kPathFailureMap, env, "pathsFailed");
+  PutByte(p, kActivePath, env, "activePath");
+  std::uint16_t flags = static_cast<std::uint16_t>(p[kConnectionFlags] | (p[kConnectionFlags + 1] << 8));
+  if (Json::Read(env, "connectionFlags", flags, error)) Bytes::Put16(p, kConnectionFlags, flags);
+  std::string text;
+  if (Json::ReadText(env, "longConnectorName", text, error) && env.contains("longConnectorName"))
+    Bytes::PutText(p, kLongConnectorName, kLongConnectorNameWidth, text, '\0');
+  std::vector<std::string> ports;
+  if (Json::ReadTexts(env, "pathPorts", ports, error)) {
+    for (std::size_t n = 0; n < ports.size() && n < kPaths; ++n) Bytes::PutText(p, kPathPorts + 2 * n, 2, ports[n], '\0');
+  }
+  std::uint8_t boxes[kPaths] = {};
+  if (Json::ReadNumbers(env, "pathBoxes", boxes, kPaths, error)) {
+    for (std::size_t n = 0; n < kPaths; ++n) Bytes::Put8(p, kPathBoxes + n, boxes[n]);
+  }
+  auto backplane = env.find("backplane");
+  if (backplane != env.end() && backplane->is_object() && seps < kMostSeps) {
+    PutByte(p, kBackplane, *backplane, "application");
+    PutByte(p, kBackplane + 1, *backplane, "bootloader");
+    PutByte(p, kBackplane + 3, *backplane, "inBootloader");
+    std::string product;
+    if (Json::ReadText(*backplane, "product", product, error)) Bytes::PutText(p, kBackplane + 4, 16, product, '\0');
+    Bytes::Put8(p, kSepDeviceTypes + seps, kSepTypeBackplane);
+    ++seps;
+  }
+  return seps;
+}
+
+}  // namespace Sim
