@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 
+#include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/physical_drive_details.h"
 
 namespace Sim {
 
@@ -355,6 +357,9 @@ std::vector<std::uint8_t> BuildPowerMode(const Controller& controller) {
   return data;
 }
 
+// Room for any one bus-parameter or identify answer the check fills.
+constexpr std::size_t kCheckAnswerSize = 4096;
+
 bool CheckControllerInformation(const Controller& controller, std::string& error) {
   Json::FaultRecorder recorder;
   std::vector<std::uint8_t> identify(512, 0);  // the identify data's fixed part
@@ -370,8 +375,15 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   BuildPowerMode(controller);
   for (std::uint32_t subFunction = 0; subFunction <= 10; ++subFunction)  // every status sub-function
     BuildEncryptionStatus(controller, subFunction);
+  if (!recorder.First().empty()) {
+    error = "controller " + controller.name + ": \"information\": " + recorder.First();
+    return false;
+  }
+  std::vector<std::uint8_t> answer(kCheckAnswerSize, 0);
+  for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
+  for (const PhysicalDrive& drive : controller.physicalDrives) PutPhysicalDriveDetails(drive, answer);
   if (recorder.First().empty()) return true;
-  error = "controller " + controller.name + ": \"information\": " + recorder.First();
+  error = "controller " + controller.name + ": " + recorder.First();
   return false;
 }
 

@@ -27,7 +27,10 @@ constexpr std::size_t kPaths = 8;
 void PutByte(std::uint8_t* p, std::size_t offset, const nlohmann::json& object, const char* key) {
   std::uint8_t value = 0;
   std::string error;
-  if (Json::Read(object, key, value, error)) Bytes::Put8(p, offset, value);
+  if (Json::Read(object, key, value, error))
+    Bytes::Put8(p, offset, value);
+  else
+    Json::FaultRecorder::Note(error);
 }
 
 }  // namespace
@@ -35,7 +38,11 @@ void PutByte(std::uint8_t* p, std::size_t offset, const nlohmann::json& object, 
 std::size_t PutEnclosureEnvironment(const Enclosure& enclosure, std::vector<std::uint8_t>& data, std::size_t seps) {
   using namespace BusParameters;
   auto found = enclosure.extra.find("environment");
-  if (found == enclosure.extra.end() || !found->is_object()) return seps;
+  if (found == enclosure.extra.end()) return seps;
+  if (!found->is_object()) {
+    Json::FaultRecorder::Note("\"environment\" is not an object: " + Json::Describe(*found));
+    return seps;
+  }
   const nlohmann::json& env = *found;
   std::uint8_t* p = data.data();
   std::string error;
@@ -70,6 +77,7 @@ std::size_t PutEnclosureEnvironment(const Enclosure& enclosure, std::vector<std:
     Bytes::Put8(p, kSepDeviceTypes + seps, kSepTypeBackplane);
     ++seps;
   }
+  if (!error.empty()) Json::FaultRecorder::Note(error);
   return seps;
 }
 

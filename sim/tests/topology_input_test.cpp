@@ -91,6 +91,12 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
       {"encryption status as a fraction",
        [&](nlohmann::json& t) { c0(t)["information"] = {{"encryption", {{"bootStatus", 1.5}}}}; },
        "controller qmra0: \"information\": \"bootStatus\""},
+      {"enclosure alarm past a byte",
+       [&](nlohmann::json& t) { c0(t)["enclosures"][0]["environment"] = {{"alarmStatus", 256}}; },
+       "controller qmra0: \"alarmStatus\""},
+      {"drive stamp as a word",
+       [&](nlohmann::json& t) { c0(t)["physicalDrives"][0]["details"] = {{"stamped", "yes"}}; },
+       "controller qmra0: \"stamped\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
