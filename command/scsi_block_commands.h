@@ -120,15 +120,13 @@ class SCSISanitize : public ScsiCommand {
   static constexpr std::uint8_t kCryptoErase = 3;
   static constexpr std::uint8_t kExitFailureMode = 0x1F;
 
-  SCSISanitize(void* buffer, std::uint32_t length, std::uint8_t serviceAction, bool allocationUnit)
-      : m_buffer(buffer), m_length(length), m_serviceAction(serviceAction), m_allocationUnit(allocationUnit) {}
+  SCSISanitize(void* /*buffer*/, std::uint32_t /*length*/, std::uint8_t serviceAction, bool allocationUnit)
+      : m_serviceAction(serviceAction), m_allocationUnit(allocationUnit) {}
 
  protected:
   bool Issue(SCSIDevice& device) override;
 
  private:
-  void* m_buffer;
-  std::uint32_t m_length;
   std::uint8_t m_serviceAction;
   bool m_allocationUnit;
   std::uint8_t m_cdb[10] = {};
