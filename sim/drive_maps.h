@@ -48,13 +48,10 @@ inline void SetBit(std::vector<std::uint8_t>& data, std::size_t mapOffset, std::
 
 // Puts the extended map at offset, records the offset in the structure,
 // and returns the offset just past the map.
-inline std::size_t PlaceExtended(std::vector<std::uint8_t>& data, Placement& placement, std::size_t offset,
-                                 std::size_t mapBytes) {
-  placement.extended = offset;
-  if (data.size() < offset + mapBytes) data.resize(offset + mapBytes, 0);
-  Bytes::Put16(data.data(), placement.extendedOffsetField, static_cast<std::uint16_t>(offset));
-  return offset + mapBytes;
-}
+// Kept out of line: g++ 12 at -O2 reports a false -Warray-bounds for the
+// resize once it is inlined after the structure's fixed-size fill.
+std::size_t PlaceExtended(std::vector<std::uint8_t>& data, Placement& placement, std::size_t offset,
+                          std::size_t mapBytes);
 
 // Marks drive number in every form of the map that reaches it.
 inline void Mark(std::vector<std::uint8_t>& data, const Placement& placement, std::uint16_t number) {

@@ -142,8 +142,8 @@ void RunHelpCommand(CLIPrinter& printer, const std::string& commandText, bool mi
     if (subject != sets.end()) {
       // A widened search prints whatever it found, without an error.
       const CHelpSearch search(subject->second.query, subject->second.intro);
-      printer.Print("\n" + search.GetDocumentation());
-      printer.PrintLine("\n" + search.GetExamples(false));
+      printer.Print(std::string(1, '\n').append(search.GetDocumentation()));
+      printer.PrintLine(std::string(1, '\n').append(search.GetExamples(false)));
       return;
     }
   }

@@ -205,7 +205,7 @@ TEST_F(StorageEnclosureDiscoveryTest, KeysNeverCollideAndVanishedBoxesAreTakenOf
   // "AB1" at box 12 and "AB11" at box 2 would both read "AB1120" without
   // separators.
   nlohmann::json boxes = nlohmann::json::array();
-  for (int k = 0; k < 13; ++k) boxes.push_back(Box(k == 2 ? "AB11" : k == 12 ? "AB1" : "S" + std::to_string(k)));
+  for (int k = 0; k < 13; ++k) boxes.push_back(Box(k == 2 ? "AB11" : k == 12 ? "AB1" : std::string(1, 'S').append(std::to_string(k))));
   DevicePtr controller = Controller(boxes);
   ASSERT_TRUE(Discover(controller));
   std::vector<Schema::StorageEnclosure*> found = Enclosures(controller);
