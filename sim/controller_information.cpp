@@ -15,47 +15,19 @@ namespace Sim {
 namespace {
 
 const nlohmann::json& Section(const Controller& controller, const char* name) {
-  static const nlohmann::json kEmpty = nlohmann::json::object();
-  const auto information = controller.extra.find("information");
-  if (information == controller.extra.end()) return kEmpty;
-  if (!information->is_object()) {
-    Json::FaultRecorder::Note("\"information\" is not an object: " + Json::Describe(*information));
-    return kEmpty;
-  }
-  const auto section = information->find(name);
-  if (section == information->end()) return kEmpty;
-  if (!section->is_object()) {
-    Json::FaultRecorder::Note(std::string("\"") + name + "\" is not an object: " + Json::Describe(*section));
-    return kEmpty;
-  }
-  return *section;
+  return Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), name);
 }
 
-// The value of key, or fallback when it is missing or does not fit T.
 template <typename T>
 T Value(const nlohmann::json& section, const char* key, T fallback) {
-  std::string error;
-  T value = fallback;
-  if (Json::Read(section, key, value, error)) return value;
-  Json::FaultRecorder::Note(error);
-  return fallback;
+  return Json::ValueOr(section, key, fallback);
 }
 
 std::string Text(const nlohmann::json& section, const char* key, const std::string& fallback) {
-  const auto it = section.find(key);
-  if (it == section.end()) return fallback;
-  if (it->is_string()) return it->get<std::string>();
-  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not a text: " + Json::Describe(*it));
-  return fallback;
+  return Json::TextOr(section, key, fallback);
 }
 
-bool Flag(const nlohmann::json& section, const char* key, bool fallback) {
-  const auto it = section.find(key);
-  if (it == section.end()) return fallback;
-  if (it->is_boolean()) return it->get<bool>();
-  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not true or false: " + Json::Describe(*it));
-  return fallback;
-}
+bool Flag(const nlohmann::json& section, const char* key, bool fallback) { return Json::FlagOr(section, key, fallback); }
 
 // Identify data offsets beyond those of sim/identify_controller.h.
 namespace Id {

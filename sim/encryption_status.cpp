@@ -23,25 +23,12 @@ enum SubFunction : std::uint32_t {
 };
 
 const nlohmann::json& Encryption(const Controller& controller) {
-  static const nlohmann::json kEmpty = nlohmann::json::object();
-  const auto information = controller.extra.find("information");
-  if (information == controller.extra.end() || !information->is_object()) return kEmpty;
-  const auto section = information->find("encryption");
-  if (section == information->end()) return kEmpty;
-  if (!section->is_object()) {
-    Json::FaultRecorder::Note("\"encryption\" is not an object: " + Json::Describe(*section));
-    return kEmpty;
-  }
-  return *section;
+  return Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "encryption");
 }
 
 template <typename T>
 T Value(const nlohmann::json& section, const char* key) {
-  std::string error;
-  T value = 0;
-  if (Json::Read(section, key, value, error)) return value;
-  Json::FaultRecorder::Note(error);
-  return T{0};
+  return Json::ValueOr(section, key, T{0});
 }
 
 }  // namespace

@@ -191,4 +191,29 @@ void FaultRecorder::Note(const std::string& fault) {
   if (g_recorder != nullptr && g_recorder->m_first.empty()) g_recorder->m_first = fault;
 }
 
+std::string TextOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (it->is_string()) return it->get<std::string>();
+  FaultRecorder::Note(std::string("\"") + key + "\" is not a text: " + Describe(*it));
+  return fallback;
+}
+
+bool FlagOr(const nlohmann::json& object, const char* key, bool fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (it->is_boolean()) return it->get<bool>();
+  FaultRecorder::Note(std::string("\"") + key + "\" is not true or false: " + Describe(*it));
+  return fallback;
+}
+
+const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key) {
+  static const nlohmann::json kEmpty = nlohmann::json::object();
+  const auto it = object.find(key);
+  if (it == object.end()) return kEmpty;
+  if (it->is_object()) return *it;
+  FaultRecorder::Note(std::string("\"") + key + "\" is not an object: " + Describe(*it));
+  return kEmpty;
+}
+
 }  // namespace Sim::Json

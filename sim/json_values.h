@@ -81,6 +81,16 @@ bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::jso
 // "0x1D5A" style text for ids written back to the file.
 std::string Hex(std::uint64_t value, int digits);
 
+// Readers for the sections read only when a command asks for them: a
+// missing key gives fallback; a mistyped one gives fallback too and is
+// passed to the thread's FaultRecorder (below).
+template <Unsigned T>
+T ValueOr(const nlohmann::json& object, const char* key, T fallback);
+std::string TextOr(const nlohmann::json& object, const char* key, const std::string& fallback);
+bool FlagOr(const nlohmann::json& object, const char* key, bool fallback);
+// The object under key; an empty object when it is missing or mistyped.
+const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key);
+
 // Sections that are read only when a command asks for them keep their
 // defaults for a mistyped value at that moment. While a FaultRecorder
 // lives on a thread, those readers report the first such value to it, so
@@ -101,5 +111,14 @@ class FaultRecorder {
   FaultRecorder* m_previous;
   std::string m_first;
 };
+
+template <Unsigned T>
+T ValueOr(const nlohmann::json& object, const char* key, T fallback) {
+  std::string error;
+  T value = fallback;
+  if (Read(object, key, value, error)) return value;
+  FaultRecorder::Note(error);
+  return fallback;
+}
 
 }  // namespace Sim::Json

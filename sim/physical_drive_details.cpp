@@ -46,37 +46,16 @@ constexpr std::uint8_t kNcqEnabled = 0x80;
 
 template <typename T>
 T Value(const nlohmann::json& section, const char* key, T fallback) {
-  std::string error;
-  T value = fallback;
-  if (Json::Read(section, key, value, error)) return value;
-  Json::FaultRecorder::Note(error);
-  return fallback;
+  return Json::ValueOr(section, key, fallback);
 }
 
-bool Flag(const nlohmann::json& section, const char* key) {
-  const auto it = section.find(key);
-  if (it == section.end()) return false;
-  if (it->is_boolean()) return it->get<bool>();
-  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not true or false: " + Json::Describe(*it));
-  return false;
-}
+bool Flag(const nlohmann::json& section, const char* key) { return Json::FlagOr(section, key, false); }
 
 std::string Text(const nlohmann::json& section, const char* key, const std::string& fallback) {
-  const auto it = section.find(key);
-  if (it == section.end()) return fallback;
-  if (it->is_string()) return it->get<std::string>();
-  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not a text: " + Json::Describe(*it));
-  return fallback;
+  return Json::TextOr(section, key, fallback);
 }
 
-const nlohmann::json& Object(const nlohmann::json& parent, const char* key) {
-  static const nlohmann::json kEmpty = nlohmann::json::object();
-  const auto it = parent.find(key);
-  if (it == parent.end()) return kEmpty;
-  if (it->is_object()) return *it;
-  Json::FaultRecorder::Note(std::string("\"") + key + "\" is not an object: " + Json::Describe(*it));
-  return kEmpty;
-}
+const nlohmann::json& Object(const nlohmann::json& parent, const char* key) { return Json::ObjectOr(parent, key); }
 
 }  // namespace
 
