@@ -179,6 +179,16 @@ std::string Hex(std::uint64_t value, int digits) {
   return text;
 }
 
+nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known) {
+  nlohmann::json extra = nlohmann::json::object();
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    bool isKnown = false;
+    for (const char* key : known) isKnown = isKnown || it.key() == key;
+    if (!isKnown) extra[it.key()] = it.value();
+  }
+  return extra;
+}
+
 namespace {
 thread_local FaultRecorder* g_recorder = nullptr;
 }  // namespace

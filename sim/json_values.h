@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,29 @@ bool ReadTexts(const nlohmann::json& object, const char* key, std::vector<std::s
 // the value is of another kind.
 bool ReadObject(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error);
 bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error);
+
+// Runs read on every element of the list at key, each of which must be an
+// object; a missing key reads as an empty list.
+template <typename T, typename Reader>
+bool ReadObjectList(const nlohmann::json& object, const char* key, std::vector<T>& out, std::string& error,
+                    Reader read) {
+  const nlohmann::json* list = nullptr;
+  if (!ReadList(object, key, list, error)) return false;
+  if (list == nullptr) return true;
+  for (const nlohmann::json& item : *list) {
+    if (!item.is_object()) {
+      error = std::string("\"") + key + "\" holds a non-object entry: " + Describe(item);
+      return false;
+    }
+    T value;
+    if (!read(item, value, error)) return false;
+    out.push_back(std::move(value));
+  }
+  return true;
+}
+
+// Keys of object that the reader did not take, kept for writing back.
+nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known);
 
 // "0x1D5A" style text for ids written back to the file.
 std::string Hex(std::uint64_t value, int digits);

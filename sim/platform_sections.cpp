@@ -9,33 +9,6 @@ using nlohmann::json;
 
 namespace {
 
-json Unknown(const json& object, std::initializer_list<const char*> known) {
-  json extra = json::object();
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    bool isKnown = false;
-    for (const char* key : known) isKnown = isKnown || it.key() == key;
-    if (!isKnown) extra[it.key()] = it.value();
-  }
-  return extra;
-}
-
-template <typename T, typename Reader>
-bool ReadObjects(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
-  const json* list = nullptr;
-  if (!Json::ReadList(object, key, list, error)) return false;
-  if (list == nullptr) return true;
-  for (const json& item : *list) {
-    if (!item.is_object()) {
-      error = std::string("\"") + key + "\" holds a non-object entry: " + Json::Describe(item);
-      return false;
-    }
-    T value;
-    if (!read(item, value, error)) return false;
-    out.push_back(std::move(value));
-  }
-  return true;
-}
-
 bool ReadHexBytes(const json& object, const char* key, std::vector<std::uint8_t>& out, std::string& error) {
   std::string hex;
   if (!Json::ReadText(object, key, hex, error)) return false;
@@ -56,7 +29,7 @@ bool ReadHexBytes(const json& object, const char* key, std::vector<std::uint8_t>
 }
 
 bool ReadVariable(const json& j, RomVariable& variable, std::string& error) {
-  variable.extra = Unknown(j, {"name", "attributes", "data"});
+  variable.extra = Json::Remaining(j, {"name", "attributes", "data"});
   if (!Json::ReadText(j, "name", variable.name, error) || !Json::Read(j, "attributes", variable.attributes, error) ||
       !ReadHexBytes(j, "data", variable.data, error))
     return false;
@@ -68,7 +41,7 @@ bool ReadVariable(const json& j, RomVariable& variable, std::string& error) {
 }
 
 bool ReadIplEntry(const json& j, IplEntry& entry, std::string& error) {
-  entry.extra = Unknown(j, {"type", "bus", "device", "function", "description"});
+  entry.extra = Json::Remaining(j, {"type", "bus", "device", "function", "description"});
   if (!Json::Read(j, "type", entry.type, error) || !Json::Read(j, "bus", entry.bus, error) ||
       !Json::Read(j, "device", entry.device, error) || !Json::Read(j, "function", entry.function, error) ||
       !Json::ReadText(j, "description", entry.description, error))
@@ -108,7 +81,7 @@ bool ReadSystemRom(const json& object, SystemRom& rom, std::string& error) {
     error = "\"systemRom\" is not an object";
     return false;
   }
-  rom.extra = Unknown(object, {"efi", "healthLibraryVersion", "variables", "ipl", "missingSymbols", "replyLength"});
+  rom.extra = Json::Remaining(object, {"efi", "healthLibraryVersion", "variables", "ipl", "missingSymbols", "replyLength"});
   if (!Json::ReadTexts(object, "missingSymbols", rom.missingSymbols, error)) return false;
   if (object.contains("replyLength")) {
     std::uint32_t length = 0;
@@ -117,8 +90,8 @@ bool ReadSystemRom(const json& object, SystemRom& rom, std::string& error) {
   }
   if (!Json::ReadFlag(object, "efi", rom.efi, error) ||
       !Json::ReadText(object, "healthLibraryVersion", rom.healthLibraryVersion, error) ||
-      !ReadObjects(object, "variables", rom.variables, error, ReadVariable) ||
-      !ReadObjects(object, "ipl", rom.ipl, error, ReadIplEntry))
+      !Json::ReadObjectList(object, "variables", rom.variables, error, ReadVariable) ||
+      !Json::ReadObjectList(object, "ipl", rom.ipl, error, ReadIplEntry))
     return false;
   if (rom.ipl.size() > 16) {
     error = "\"ipl\" holds more than 16 entries";
@@ -161,9 +134,10 @@ bool ReadRemovableMedia(const json& object, RemovableMedia& media, std::string& 
     error = "\"removableMedia\" is not an object";
     return false;
   }
-  media.extra = Unknown(object, {"floppy", "byId", "mounts"});
-  return Json::ReadFlag(object, "floppy", media.floppy, error) && ReadObjects(object, "byId", media.byId, error, ReadDiskLink) &&
-         ReadObjects(object, "mounts", media.mounts, error, ReadMount);
+  media.extra = Json::Remaining(object, {"floppy", "byId", "mounts"});
+  return Json::ReadFlag(object, "floppy", media.floppy, error) &&
+         Json::ReadObjectList(object, "byId", media.byId, error, ReadDiskLink) &&
+         Json::ReadObjectList(object, "mounts", media.mounts, error, ReadMount);
 }
 
 json WriteRemovableMedia(const RemovableMedia& media) {

@@ -19,48 +19,6 @@ using nlohmann::json;
 
 namespace {
 
-// Keys of object that the reader did not take, kept for writing back.
-json Remaining(const json& object, std::initializer_list<const char*> known) {
-  json extra = json::object();
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    bool isKnown = false;
-    for (const char* key : known) isKnown = isKnown || it.key() == key;
-    if (!isKnown) extra[it.key()] = it.value();
-  }
-  return extra;
-}
-
-// Runs read on every element of the list at key; a missing key reads as
-// an empty list.
-template <typename T, typename Reader>
-bool ReadEach(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
-  if (!it->is_array()) {
-    error = std::string("\"") + key + "\" is not a list: " + Json::Describe(*it);
-    return false;
-  }
-  for (const auto& item : *it) {
-    T value;
-    if (!read(item, value, error)) return false;
-    out.push_back(std::move(value));
-  }
-  return true;
-}
-
-// Runs read on every element of the list at key, each of which must be an
-// object.
-template <typename T, typename Reader>
-bool ReadList(const json& object, const char* key, std::vector<T>& out, std::string& error, Reader read) {
-  return ReadEach(object, key, out, error, [key, read](const json& item, T& value, std::string& error) {
-    if (!item.is_object()) {
-      error = std::string("\"") + key + "\" holds a non-object entry: " + Json::Describe(item);
-      return false;
-    }
-    return read(item, value, error);
-  });
-}
-
 // Largest topology file read; real ones are a few kilobytes.
 constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 
@@ -74,7 +32,7 @@ bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) 
     error = "a physical drive needs a \"location\" port:box:bay, not \"" + location + "\"";
     return false;
   }
-  drive.extra = Remaining(j, {"location", "number", "serialNumber", "model", "firmwareVersion", "interface",
+  drive.extra = Json::Remaining(j, {"location", "number", "serialNumber", "model", "firmwareVersion", "interface",
                               "sizeBlocks", "blockSize", "rotationalSpeed", "failed"});
   return Json::Read(j, "number", drive.number, error) && Json::ReadText(j, "serialNumber", drive.serialNumber, error) &&
          Json::ReadText(j, "model", drive.model, error) &&
@@ -85,7 +43,7 @@ bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) 
 }
 
 bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
-  drive.extra = Remaining(j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups"});
+  drive.extra = Json::Remaining(j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups"});
   if (!Json::Read(j, "number", drive.number, error) || !Json::ReadText(j, "raidLevel", drive.raidLevel, error) ||
       !Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) || !Json::ReadText(j, "name", drive.name, error) ||
       !Json::Read(j, "stripeSize", drive.stripeSize, error) || !Json::Read(j, "status", drive.status, error) ||
@@ -99,14 +57,14 @@ bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
 }
 
 bool ReadArray(const json& j, Array& array, std::string& error) {
-  array.extra = Remaining(j, {"id", "dataDrives", "spares", "logicalDrives"});
+  array.extra = Json::Remaining(j, {"id", "dataDrives", "spares", "logicalDrives"});
   return Json::ReadText(j, "id", array.id, error) && ReadTexts(j, "dataDrives", array.dataDrives, error) &&
          ReadTexts(j, "spares", array.spares, error) &&
-         ReadList(j, "logicalDrives", array.logicalDrives, error, ReadLogicalDrive);
+         Json::ReadObjectList(j, "logicalDrives", array.logicalDrives, error, ReadLogicalDrive);
 }
 
 bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
-  enclosure.extra = Remaining(j, {"port", "box", "bays", "vendor", "product", "serialNumber"});
+  enclosure.extra = Json::Remaining(j, {"port", "box", "bays", "vendor", "product", "serialNumber"});
   return Json::ReadText(j, "port", enclosure.port, error) && Json::Read(j, "box", enclosure.box, error) &&
          Json::Read(j, "bays", enclosure.bays, error) && Json::ReadText(j, "vendor", enclosure.vendor, error) &&
          Json::ReadText(j, "product", enclosure.product, error) &&
@@ -116,7 +74,7 @@ bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
 bool ReadFault(const json& j, Fault& fault, std::string& error) { return FaultFromJson(j, fault, error); }
 
 bool ReadController(const json& j, Controller& c, std::string& error) {
-  c.extra = Remaining(j, {"driver", "name", "node", "bsgNode", "model", "productId", "slot", "serialNumber",
+  c.extra = Json::Remaining(j, {"driver", "name", "node", "bsgNode", "model", "productId", "slot", "serialNumber",
                           "firmwareVersion", "firmwareBuild", "driverVersion", "pciIds", "pciLocation", "boardId",
                           "limits", "driverText", "arrays", "physicalDrives", "enclosures", "faults"});
   if (!Json::ReadText(j, "driver", c.driver, error) || !Json::ReadText(j, "name", c.name, error) ||
@@ -175,14 +133,14 @@ bool ReadController(const json& j, Controller& c, std::string& error) {
     if (!Json::ReadText(j, "driverText", text, error)) return false;
     c.driverText = text;
   }
-  return ReadList(j, "physicalDrives", c.physicalDrives, error, ReadPhysicalDrive) &&
-         ReadList(j, "arrays", c.arrays, error, ReadArray) &&
-         ReadList(j, "enclosures", c.enclosures, error, ReadEnclosure) &&
-         ReadList(j, "faults", c.faults, error, ReadFault);
+  return Json::ReadObjectList(j, "physicalDrives", c.physicalDrives, error, ReadPhysicalDrive) &&
+         Json::ReadObjectList(j, "arrays", c.arrays, error, ReadArray) &&
+         Json::ReadObjectList(j, "enclosures", c.enclosures, error, ReadEnclosure) &&
+         Json::ReadObjectList(j, "faults", c.faults, error, ReadFault);
 }
 
 bool ReadExtraFile(const json& j, ExtraFile& file, std::string& error) {
-  file.extra = Remaining(j, {"path", "content", "writable"});
+  file.extra = Json::Remaining(j, {"path", "content", "writable"});
   if (!Json::ReadText(j, "path", file.path, error) || !Json::ReadText(j, "content", file.content, error)) return false;
   if (!ReadFlag(j, "writable", file.writable, error)) return false;
   if (file.path.empty() || file.path[0] != '/') {
@@ -346,7 +304,7 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
   return true;
 }
 
-// The list of write(item) for every item, the counterpart of ReadList.
+// The list of write(item) for every item, the counterpart of Json::ReadObjectList.
 template <typename T, typename Writer>
 json WriteList(const std::vector<T>& items, Writer write) {
   json list = json::array();
@@ -500,16 +458,16 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
     error = "the topology is not a JSON object nested at most " + std::to_string(Json::kMaxDepth) + " deep";
     return false;
   }
-  topology.extra = Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",
+  topology.extra = Json::Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",
                                     "libraries", "faults", "systemRom", "removableMedia"});
   if (!Json::ReadText(root, "name", topology.name, error) ||
       !Json::ReadText(root, "description", topology.description, error) ||
-      !ReadList(root, "controllers", topology.controllers, error, ReadController) ||
-      !ReadList(root, "files", topology.files, error, ReadExtraFile) ||
-      !ReadList(root, "links", topology.links, error, ReadLink) ||
-      !ReadList(root, "physicalMemory", topology.physicalMemory, error, ReadMemory) ||
+      !Json::ReadObjectList(root, "controllers", topology.controllers, error, ReadController) ||
+      !Json::ReadObjectList(root, "files", topology.files, error, ReadExtraFile) ||
+      !Json::ReadObjectList(root, "links", topology.links, error, ReadLink) ||
+      !Json::ReadObjectList(root, "physicalMemory", topology.physicalMemory, error, ReadMemory) ||
       !ReadTexts(root, "libraries", topology.libraries, error) ||
-      !ReadList(root, "faults", topology.faults, error, ReadFault))
+      !Json::ReadObjectList(root, "faults", topology.faults, error, ReadFault))
     return false;
   const json* rom = nullptr;
   const json* media = nullptr;
