@@ -18,12 +18,14 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # more than one thread (the device tree, re-enumeration, tree events, the
 # command executor, the read cache, mutexes, events, threads, the
 # synchronous worker, lock files, the transport state of live devices).
+# The controller-lock tests fork while other threads run, which can hang a
+# ThreadSanitizer process; they run in the ASan/UBSan build above.
 tsan_build=build/tsan
 tsan_tests=(
   qmvlk_common_event_test qmvlk_common_global_lock_test
   qmvlk_common_mutex_test qmvlk_common_named_semaphore_test
   qmvlk_common_synchronous_process_test qmvlk_common_thread_test
-  qmvlk_common_timer_test qmvlk_core_controller_lock_test
+  qmvlk_common_timer_test
   qmvlk_core_device_test qmvlk_core_reenumerate_test
   qmvlk_command_read_cache_test qmvlk_command_concrete_devices_test
   qmvlk_core_events_test qmvlk_cli_command_executor_test
