@@ -62,6 +62,14 @@ class StorageUTILS {
   bool DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
                               const std::string& driveType);
 
+  // Puts the selected devices in display order (SortDevicesForDisplay),
+  // each keeping its re-enumerated flag.
+  static void SortSelectedTargets(SelectedDevices& selection, bool physicalView);
+  void SortSelectedTargets(bool physicalView) { SortSelectedTargets(m_selectedDevices, physicalView); }
+  // A second order, by the type texts of each device's controller, array
+  // and its own (a bubble sort of n - 1 passes over adjacent pairs).
+  static void SortByTypeText(DeviceList& devices);
+
   CLIPrinter m_printer;
   std::string m_commandText;
   ParameterList m_parameters;
@@ -78,5 +86,8 @@ std::string MaskSecretValues(const std::string& commandText);
 // The interface value a drive-type word stands for ("sas" ->
 // ATTR_VALUE_INTERFACE_SAS, ...); empty for any other word.
 std::string DriveTypeInterface(const std::string& word);
+// The drive-type word of an interface value ("ss_sas" for
+// ATTR_VALUE_INTERFACE_SAS_SSD); the value itself when it has none.
+std::string DriveTypeWordOf(const std::string& interface);
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_
