@@ -7,6 +7,7 @@
 #include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/physical_drive_connectors.h"
 
 namespace Sim {
 
@@ -103,6 +104,7 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kCurrentTemperature, Value<std::uint8_t>(temperature, "current", 31));
   Bytes::Put8(p, kTemperatureThreshold, Value<std::uint8_t>(temperature, "threshold", 65));
   Bytes::Put8(p, kMaximumTemperature, Value<std::uint8_t>(temperature, "maximum", 40));
+  PutPhysicalDriveConnectors(details, data);
 }
 
 std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number) {

@@ -14,6 +14,7 @@
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
+#include "operations/info/physical_drive_connectors.h"
 #include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
@@ -180,10 +181,14 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
       PhysicalDriveWear::PublishSsdWear(out, identify);
     }
     if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
+    const bool masked = PhysicalDriveConnectors::PublishWriteBufferModes(out, identify);
+    PhysicalDriveConnectors::PublishExposure(out, identify, drive, controller, masked);
     PublishPlace(out, identify, owningController);
+    PhysicalDriveConnectors::PublishPaths(out, identify, owningController);
     PublishMNPStatistics(drive, identify);
     PublishStatus(out, identify, largeDrives);
     PublishIdentity(out, identify, largeDrives, owningController);
+    PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);
   } else {
     // Only the failure is known: the drive keeps what its last good read
