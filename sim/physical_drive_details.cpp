@@ -70,7 +70,7 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kStamped, Flag(details, "stamped") ? 1 : 0);
   Bytes::Put8(p, kLastFailureReason, Value<std::uint8_t>(details, "lastFailureReason", 0));
   if (Flag(details, "predictiveFailure")) Bytes::Put8(p, kMoreDeviceFlags, kPredictsFailure);
-  if (Flag(details, "erasing")) {
+  if (Flag(details, "erasing") || !Object(details, "erase").empty()) {
     Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
   }
   const nlohmann::json& wear = Object(details, "wear");

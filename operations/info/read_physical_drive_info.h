@@ -8,7 +8,9 @@
 // success the interface and recording technology, the SSD wear (with the
 // controller's gauge) and encryption state (with encryption enabled), the
 // write-buffer modes, host-bus-adapter exposure and connectors, the port,
-// box and bay, the multi-path records, the status, the sizes, nominal capacity, location hint, identity,
+// box and bay, the multi-path records, the status (for a drive the
+// controller erases, the erase's state, pattern and progress, from one
+// SENSE DRIVE ERASE PROGRESS), the sizes, nominal capacity, location hint, identity,
 // firmware rule, speeds and NCQ state, the multi-domain status, the temperatures and the
 // rapid-parity-initialisation capability are published; the boot target
 // is decided last. A failed identify publishes the failed status only: the

@@ -17,6 +17,7 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_paths.h"
@@ -54,7 +55,8 @@ class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
     m_root = Handle(new TestSchema::Root());
     m_drives.clear();
     for (const Sim::Controller& c : m_topology.controllers) {
-      Handle controller(new Schema::ArrayController(Address(c), 32, 1024, c.serialNumber));
+      Handle controller(
+          new Schema::ArrayController(Address(c), c.limits.maxLogicalDrives, c.limits.maxPhysicalDrives, c.serialNumber));
       controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_C400I));
       m_root->AddChild(controller);
       std::vector<Handle> drives;
@@ -104,7 +106,7 @@ class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
 
 TEST_F(ReadPhysicalDriveInfoTest, EveryBundledDriveCarriesItsInformation) {
   for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json", "hba-and-aacraid.json",
-                           "hba-mode.json", "large-8x128.json"}) {
+                           "hba-mode.json", "large-8x128.json", "encryption.json"}) {
     SCOPED_TRACE(name);
     Load(Bundled(name));
     for (std::size_t c = 0; c < m_drives.size(); ++c) {
@@ -509,6 +511,117 @@ TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyKeepsConnectorsAndPaths) {
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_FAILED);
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(drive->GetValueFor(kept[i]), before[i]) << kept[i];
   EXPECT_EQ(PathRecords(*drive).size(), 2u);
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, ErasedDrivesShowTheControllersEraseProgress) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  topology["controllers"][0]["limits"] = {{"maxPhysicalDrives", 256}};
+  nlohmann::json& drive0 = topology["controllers"][0]["physicalDrives"][0];
+  drive0["failed"] = true;  // an erased drive is usable all the same
+  drive0["details"] = {{"erase", {{"state", 2}, {"kind", 1}, {"percent", 50}}}};
+  Load(topology);
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  Handle drive = m_drives[0][0];
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_STATUS), PD::ATTR_VALUE_ERASE_STATUS_ERASING);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PATTERN), PD::ATTR_VALUE_ERASE_PATTERN_2);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "50");
+  // The first query learns the record's whole length and asks again; later
+  // ones ask once.
+  EXPECT_EQ(counters->Commands(0xE5), 2u);
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(counters->Commands(0xE5), 3u);
+  // A drive that is not being erased is not asked.
+  ASSERT_TRUE(Read(m_drives[0][1]).IsSuccess());
+  EXPECT_EQ(counters->Commands(0xE5), 3u);
+  EXPECT_FALSE(m_drives[0][1]->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
+
+  // The erase is done: no pattern, and none left from the earlier read.
+  drive0["details"]["erase"] = {{"state", 3}, {"kind", 1}, {"percent", 100}};
+  Install(topology);
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_COMPLETED);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_STATUS), PD::ATTR_VALUE_ERASE_STATUS_COMPLETED);
+  EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "100");
+
+  // A refused query, and a controller whose record holds no drive words,
+  // tell only that an erase runs.
+  nlohmann::json refused = topology;
+  refused["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xE5"}, {"commandStatus", 4}}});
+  nlohmann::json small = topology;
+  small["controllers"][0]["limits"] = {{"maxPhysicalDrives", 128}};
+  for (const nlohmann::json* variant : {&refused, &small}) {
+    Load(*variant);
+    Handle erased = m_drives[0][0];
+    ASSERT_TRUE(Read(erased).IsSuccess());
+    EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+    EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
+    EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
+    EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "0");
+  }
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, EveryStateOfTheDriveStatesTopology) {
+  Load(Bundled("physical-drive-states.json"));
+  Handle controller = *m_root->ChildrenBegin();
+  for (const auto& [name, value] :
+       {std::pair{AC::ATTR_NAME_GASGAUGE_SUPPORTED, AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE},
+        std::pair{AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
+        std::pair{AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE},
+        std::pair{AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}}) {
+    controller->SetAttribute(Core::Attribute(name, value));
+  }
+  struct Expected {
+    const char* interface;
+    const char* status;
+    std::vector<std::pair<const char*, std::string>> attributes;
+  };
+  const Expected expected[] = {
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK, {{PD::ATTR_NAME_ROTATIONAL_SPEED, "10000"}}},
+      {PD::ATTR_VALUE_INTERFACE_SATA, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_NCQ_ENABLED, PD::ATTR_VALUE_NCQ_ENABLED_TRUE},
+        {PD::ATTR_NAME_CURRENT_TEMPERATURE, "34"},
+        {PD::ATTR_NAME_TOTAL_BLOCKS, "4294967295"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, "50.000000"},
+        {PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT, "41"}}},
+      {PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, "96.500000"},
+        {PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE, PD::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE},
+        {PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING,
+         PD::ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING_TRUE},
+        {PD::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME, "CVX-Drive-Key-5"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, {}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, {}},
+      {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS,
+       {{PD::ATTR_NAME_ERASE_STATUS, PD::ATTR_VALUE_ERASE_STATUS_ERASING},
+        {PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE},
+        {PD::ATTR_NAME_ERASE_PERCENT_COMPLETE, "37"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_STAMPED, PD::ATTR_VALUE_STAMPED_YES}, {PD::ATTR_NAME_MNP_SERVICE_HOURS, "10000"},
+        {PD::ATTR_NAME_MNP_HARD_READ_ERRORS, "2"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN, PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE},
+        {PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D, PD::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D_TRUE},
+        {PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE},
+        {PD::ATTR_NAME_MULTI_DOMAIN_PATHS, " "}}},
+  };
+  ASSERT_EQ(m_drives[0].size(), std::size(expected));
+  for (std::size_t i = 0; i < m_drives[0].size(); ++i) {
+    SCOPED_TRACE(m_topology.controllers[0].physicalDrives[i].location.Text());
+    const Handle& drive = m_drives[0][i];
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_INTERFACE), expected[i].interface);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), expected[i].status);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID).size(), 32u);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS), PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE);
+    for (const auto& [name, value] : expected[i].attributes) EXPECT_EQ(drive->GetValueFor(name), value) << name;
+  }
 }
 
 TEST_F(ReadPhysicalDriveInfoTest, OneIdentifyPerDriveOnTheLargeTopology) {
