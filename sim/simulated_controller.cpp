@@ -6,6 +6,7 @@
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
 #include "sim/encryption_status.h"
+#include "sim/erase_state.h"
 #include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
@@ -63,6 +64,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
@@ -186,6 +188,7 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
