@@ -41,6 +41,8 @@ const LogicalDrive* FindLogicalDrive(const Controller& controller, std::uint16_t
   return nullptr;
 }
 
+}  // namespace
+
 // The unique identifier the extended logical LUN report lists for the
 // drive, so that the volume names itself as the report names it.
 std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number) {
@@ -55,8 +57,6 @@ std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std:
   }
   return id;
 }
-
-}  // namespace
 
 nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {
   nlohmann::json d;

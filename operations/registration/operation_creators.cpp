@@ -17,6 +17,9 @@
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
 #include "operations/info/read_array_info.h"
+#include "operations/info/read_device_led_info.h"
+#include "operations/info/read_expand_rebuild_info.h"
+#include "operations/info/read_logical_drive_info.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -85,6 +88,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
     {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
     {"OPERATION_READ_PHYSICAL_DRIVE_INFO", &Creator<ReadPhysicalDriveInfo>},
+    {"OPERATION_READ_LOGICAL_DRIVE_INFO", &Creator<ReadLogicalDriveInfo>},
+    {"OPERATION_READ_EXPAND_REBUILD_INFO", &Creator<ReadExpandRebuildInfo>},
+    {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
 };
 
 template <typename T>
