@@ -1,8 +1,8 @@
 // DiscoverRemoteVolumes: in offline mode, one Schema::RemoteVolume below a
-// controller for every logical-device address of the controller's logical
-// device enumeration, with the volume's unique identifier, its number and
-// the box index of its remote enclosure. It sends no command of its own,
-// and is available only while offline support is switched on.
+// controller for every address of the controller's logical device
+// enumeration (its external units), with the volume's unique identifier,
+// its number and the box index of its remote enclosure. It sends no
+// command of its own, and is available only while offline support is on.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_DISCOVER_REMOTE_VOLUME_H_
 #define QMVLK_OPERATIONS_DISCOVERY_DISCOVER_REMOTE_VOLUME_H_
