@@ -12,6 +12,7 @@
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_finder.h"
 #include "operations/framework/apply_filter.h"
@@ -26,6 +27,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace SE = Interface::StorageMod::StorageEnclosure;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace Status = Interface::NIMBMod::OperationReturn;
 using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
@@ -136,6 +138,9 @@ class DiscoverStorageEnclosureFilter : public Core::Filter {
       TakeFilterResult(result, status, device);
       return result;
     }
+    if (device->GetValueFor(ATTR_NAME_TYPE) == HBA::ATTR_VALUE_TYPE_HBA &&
+        device->HasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA))
+      return result;
     result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     return result;
   }
