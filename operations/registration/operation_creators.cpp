@@ -8,9 +8,14 @@
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
 #include "operations/discovery/discover_drive_cage.h"
+#include "operations/discovery/discover_expander.h"
+#include "operations/discovery/discover_external_controller.h"
 #include "operations/discovery/discover_groups.h"
 #include "operations/discovery/discover_logical_drive.h"
+#include "operations/discovery/discover_phy.h"
 #include "operations/discovery/discover_physical_drive.h"
+#include "operations/discovery/discover_port.h"
+#include "operations/discovery/discover_sep.h"
 #include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
@@ -67,6 +72,11 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_DISCOVER_PARITY_GROUPS", &Creator<DiscoverParityGroup>},
     {"OPERATION_DISCOVER_DRIVE_CAGES", &Creator<DiscoverDriveCage>},
     {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", &Creator<DiscoverStorageEnclosure>},
+    {"OPERATION_DISCOVER_SEPS", &Creator<DiscoverSEP>},
+    {"OPERATION_DISCOVER_EXPANDERS", &Creator<DiscoverExpander>},
+    {"OPERATION_DISCOVER_PHYS", &Creator<DiscoverPhy>},
+    {"OPERATION_DISCOVER_PORTS", &Creator<DiscoverPorts>},
+    {"OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS", &Creator<DiscoverExternalArrayController>},
     {"OPERATION_DISCOVER_DISK_EXTENTS", &Creator<DiscoverDiskExtent>},
     {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
      &Creator<AssociationArrayControllerPhysicalDrive>},
