@@ -7,13 +7,12 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_TAPE_AND_REMOTE_DETAILS_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 
 namespace Interface {
 namespace StorageMod {
 namespace PhysicalDrive {
 
-QMVLK_NAME_CONSTANT(ATTR_NAME_SCSI_BUS)
-QMVLK_NAME_CONSTANT(ATTR_NAME_SCSI_ID)
 QMVLK_NAME_CONSTANT(ATTR_NAME_REVISION_LEVEL)
 QMVLK_NAME_CONSTANT(ATTR_NAME_TOLVAN_PRODUCT_ID)
 QMVLK_NAME_CONSTANT(ATTR_NAME_VENDOR_ID)

@@ -26,11 +26,6 @@ using Operations::OperationSetTable;
 
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
-    "OPERATION_DISCOVER_EXPANDERS",
-    "OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS",
-    "OPERATION_DISCOVER_PHYS",
-    "OPERATION_DISCOVER_PORTS",
-    "OPERATION_DISCOVER_SEPS",
     "OPERATION_DISCOVER_TAPE_DRIVES",
     "OPERATION_READ_BMIC_COMMAND",
     "OPERATION_READ_BMIC_DATA",
