@@ -42,6 +42,9 @@ std::vector<std::uint16_t> NumbersOf(const Controller& controller, const std::ve
 
 std::optional<Placed> Place(const Controller& controller, std::uint16_t number) {
   for (const Array& array : controller.arrays) {
+    bool holds = false;
+    for (const LogicalDrive& drive : array.logicalDrives) holds = holds || drive.number == number;
+    if (!holds) continue;
     Placed placed;
     placed.array = &array;
     placed.dataDrives = NumbersOf(controller, array.dataDrives);
