@@ -12,7 +12,9 @@
 #include "cli/targets/drive_list.h"
 #include "cli/targets/prompts.h"
 #include "cli/targets/text_helpers.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/capability_finder.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
@@ -162,6 +164,29 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
   }
   m_selectedDevices.swap(kept);
   return true;
+}
+
+void StorageUTILS::KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
+                                              const std::string& value) {
+  SelectedDevices kept;
+  for (const TargetEntry& entry : m_selectedDevices) {
+    const Common::shared_ptr<Core::Device>& device = entry.first;
+    if (!device || !device->HasAttributeAndIs(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+        !device->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
+        !device->HasOperation(operationName)) {
+      continue;
+    }
+    const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(operationName);
+    if (!operation) continue;
+    Core::CapabilityFinder classes(operation->GetCapabilities(device));
+    classes.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+    const Common::shared_ptr<Core::Capability> parameter = classes.FindFirst();
+    if (!parameter) continue;
+    Core::CapabilityFinder instances(parameter);
+    instances.AddCriterion(Core::Attribute(attributeName, value));
+    if (instances.FindFirst()) kept.push_back(entry);
+  }
+  m_selectedDevices.swap(kept);
 }
 
 bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller,

@@ -54,6 +54,11 @@ class StorageUTILS {
   // names; false after an error (an unknown word, a target that is not a
   // physical drive) or the "?" list.
   bool FilterByDriveType(const std::string& word);
+  // Keeps the selected unassigned physical drives on which operationName
+  // is available and accepts value for the parameter attributeName, in
+  // their order; the selection may end up empty.
+  void KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
+                                  const std::string& value);
   // Drives of a new array: one interface, usable states. True after a
   // report.
   bool CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
