@@ -527,4 +527,74 @@ TEST_F(ShowLogicalDriveTest, StatusAndParityInitializationLines) {
   EXPECT_NE(Print(LogicalDrive(0, blank), true).find("\n         Status: \n"), std::string::npos);
 }
 
+// A logical drive that offers the SSD cache statistics read and answers it
+// with a canned result.
+class StatsVolume : public ShowTest::Node {
+ public:
+  StatsVolume(const std::string& id, const Core::OperationReturn& answer) : ShowTest::Node(id), m_answer(answer) {}
+  bool HasOperation(const std::string& name) override { return name == "OPERATION_READ_SSD_CACHE_STATS"; }
+  Common::shared_ptr<Core::DeviceOperation> GetOperation(const std::string& name) override {
+    return Common::shared_ptr<Core::DeviceOperation>(new TestSchema::TestOperation(name.c_str(), 1, 0));
+  }
+  Core::OperationReturn Perform(Common::shared_ptr<Core::DeviceOperation> operation) override {
+    ++performed;
+    EXPECT_EQ(operation->name(), "OPERATION_READ_SSD_CACHE_STATS");
+    return m_answer;
+  }
+  int performed = 0;
+
+ private:
+  Core::OperationReturn m_answer;
+};
+
+TEST_F(ShowLogicalDriveTest, CacheStatisticsAreReadForDisplayOnly) {
+  Core::OperationReturn read("ATTR_VALUE_STATUS_SUCCESS");
+  read.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_HITS", "120"));
+  read.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_MISSES_TOTAL", "30"));
+  read.SetAttribute(Core::Attribute("ATTR_NAME_WRITE_CACHE_HIT_RATE", "66.6"));
+  Core::OperationReturn failed("ATTR_VALUE_STATUS_FAILURE");
+  failed.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_HITS", "1"));
+  struct Case {
+    const Core::OperationReturn* answer;
+    const char* lines;
+  } cases[] = {
+      {&read,
+       "         Read Cache Hits: 120\n"
+       "         Read Cache Misses (Total): 30\n"
+       "         Read Cache Hit Rate: 0\n"
+       "         Write Cache Hit Rate: 67%\n"},
+      {&failed, ""},
+  };
+  for (const Case& c : cases) {
+    StatsVolume* volume = new StatsVolume("SV" + std::to_string(++m_logicalDrives), *c.answer);
+    Handle logical(volume);
+    logical->RemoveAttribute("ATTR_NAME_SLOT");
+    for (const auto& [name, value] : Volume("0", "ATTR_VALUE_RAID_0", {{"ATTR_NAME_TYPE", kLogicalDrive}})) {
+      logical->SetAttribute(Core::Attribute(name, value));
+    }
+    array->AddChild(logical);
+    const std::string text = Print(logical, true);
+    EXPECT_EQ(volume->performed, 1);
+    // The statistics close the block of a plain data volume.
+    const std::string lines = c.lines;
+    if (lines.empty()) {
+      EXPECT_EQ(text.find("Cache"), std::string::npos) << text;
+    } else {
+      ASSERT_GE(text.size(), lines.size());
+      EXPECT_EQ(text.substr(text.size() - lines.size()), lines) << text;
+    }
+  }
+}
+
+TEST_F(ShowPhysicalDriveTest, DetailOfADriveAddressedBySCSIBusAndID) {
+  Handle scsi = tree.Add(tree.controller, "S3", kPhysicalDrive,
+                         {{"ATTR_NAME_SCSI_BUS", "0"}, {"ATTR_NAME_SCSI_ID", "3"}, {"ATTR_NAME_PORT", "1I"},
+                          {"ATTR_NAME_LOCATION_HINT", "ATTR_VALUE_LOCATION_HINT_NONE"},
+                          {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}, {"ATTR_NAME_TOTAL_BLOCKS", "71132960"}});
+  const std::string text = Detail(scsi);
+  const std::string opening = "      physicaldrive 0:3\n         SCSI Bus: 0\n         SCSI ID: 3\n         Status: OK\n";
+  EXPECT_EQ(text.substr(0, opening.size()), opening);
+  EXPECT_EQ(text.find("Port:"), std::string::npos);
+}
+
 }  // namespace
