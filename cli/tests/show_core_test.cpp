@@ -380,12 +380,12 @@ TEST(ShowSSDSummaryTest, CountersArePrintedThenCleared) {
 class ShowOSDiskTest : public ::testing::Test {
  protected:
   Handle Volume(const ShowTest::Attributes& attributes) {
-    Handle volume = tree.Add(tree.root, "V" + std::to_string(++m_volumes), "ATTR_VALUE_TYPE_STORAGE_VOLUME", attributes);
+    Handle volume = tree.Add(tree.root, ShowTest::Id("V", ++m_volumes), "ATTR_VALUE_TYPE_STORAGE_VOLUME", attributes);
     Associate(drive, "ASSOCIATION_STORAGE_VOLUME_DEVICE", volume);
     return volume;
   }
   Handle Extent(const Handle& volume, const ShowTest::Attributes& attributes) {
-    return tree.Add(volume, "X" + std::to_string(++m_extents), "ATTR_VALUE_TYPE_DISK_EXTENT", attributes);
+    return tree.Add(volume, ShowTest::Id("X", ++m_extents), "ATTR_VALUE_TYPE_DISK_EXTENT", attributes);
   }
   std::string Print() {
     int level = 3;

@@ -231,7 +231,7 @@ TEST_F(ShowPhysicalDriveTest, DetailVariants) {
   for (const Case& c : cases) {
     Attributes attributes = DriveAt("1I", "1");
     for (const auto& pair : c.attributes) attributes.push_back(pair);
-    Handle drive = tree.Add(tree.controller, "V" + std::to_string(++bay), kPhysicalDrive, attributes);
+    Handle drive = tree.Add(tree.controller, ShowTest::Id("V", ++bay), kPhysicalDrive, attributes);
     if (std::string(c.name) == "unsized") drive->RemoveAttribute("ATTR_NAME_TOTAL_BLOCKS");
     // Offline, what is printed is captured for the end of the command.
     const bool offline = VLKSCL_PRIVATE::_gIsOfflineCLI;
@@ -267,7 +267,7 @@ TEST_F(ShowPhysicalDriveTest, CarrierAuthenticationLines) {
   for (const Case& c : cases) {
     Attributes attributes = DriveAt("1I", std::to_string(++bay), {{"ATTR_NAME_CARRIER_APPLICATION_VERSION", "1.2"}});
     if (*c.status) attributes.push_back({"ATTR_NAME_CARRIER_AUTHENTICATION_STATUS", c.status});
-    const std::string text = Detail(tree.Add(tree.controller, "A" + std::to_string(bay), kPhysicalDrive, attributes));
+    const std::string text = Detail(tree.Add(tree.controller, ShowTest::Id("A", bay), kPhysicalDrive, attributes));
     EXPECT_NE(text.find(std::string("         ") + c.line + "\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("         Carrier Application Version: 1.2\n") != std::string::npos, c.versions) << text;
   }
@@ -280,7 +280,7 @@ class ShowLogicalDriveTest : public ::testing::Test {
   ShowLogicalDriveTest() { Array(0); }
   // A fresh array "A" of n data drives.
   void Array(int drives) {
-    array = tree.Add(tree.controller, "A" + std::to_string(++m_arrays), "ATTR_VALUE_TYPE_ARRAY",
+    array = tree.Add(tree.controller, ShowTest::Id("A", ++m_arrays), "ATTR_VALUE_TYPE_ARRAY",
                      {{"ATTR_NAME_ARRAY_NUMBER", "0"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
     AddDrives(drives);
   }
@@ -295,7 +295,7 @@ class ShowLogicalDriveTest : public ::testing::Test {
   // The array with n more data drives, holding a new logical drive.
   Handle LogicalDrive(int drives, const Attributes& attributes) {
     AddDrives(drives);
-    return tree.Add(array, "L" + std::to_string(++m_logicalDrives), kLogicalDrive, attributes);
+    return tree.Add(array, ShowTest::Id("L", ++m_logicalDrives), kLogicalDrive, attributes);
   }
   std::string Print(const Handle& logicalDrive, bool detail) {
     CShowOp show = out.Show(detail);
@@ -397,7 +397,7 @@ TEST_F(ShowLogicalDriveTest, FullStripeSizes) {
     Array(c.drives);
     Attributes attributes = Volume("0", c.raid, {{"ATTR_NAME_STRIPE_SIZE", c.strip}});
     if (*c.groups) attributes.push_back({"ATTR_NAME_PARITY_GROUP_COUNT", c.groups});
-    const std::string text = Print(tree.Add(array, "L" + std::to_string(++m_logicalDrives), kLogicalDrive, attributes), true);
+    const std::string text = Print(tree.Add(array, ShowTest::Id("L", ++m_logicalDrives), kLogicalDrive, attributes), true);
     if (*c.line) {
       EXPECT_NE(text.find(std::string("         ") + c.line + "\n"), std::string::npos) << text;
     } else {
@@ -443,7 +443,7 @@ TEST_F(ShowLogicalDriveTest, DetailBlockOfAMirroredDrive) {
   const auto members = array->GetAssociation("ASSOCIATION_DATA_DRIVE");
   auto drive = members->Begin();
   for (int group = 0; group < 2; ++group) {
-    Handle mirror = tree.Add(logical, "MG" + std::to_string(group), "ATTR_VALUE_TYPE_MIRROR_GROUP",
+    Handle mirror = tree.Add(logical, ShowTest::Id("MG", group), "ATTR_VALUE_TYPE_MIRROR_GROUP",
                              {{"ATTR_NAME_MIRROR_GROUP_NUMBER", std::to_string(group)}});
     for (int n = 0; n < 2; ++n, ++drive) Associate(mirror, "ASSOCIATION_DATA_DRIVE", *drive);
   }
@@ -566,7 +566,7 @@ TEST_F(ShowLogicalDriveTest, CacheStatisticsAreReadForDisplayOnly) {
       {&failed, ""},
   };
   for (const Case& c : cases) {
-    StatsVolume* volume = new StatsVolume("SV" + std::to_string(++m_logicalDrives), *c.answer);
+    StatsVolume* volume = new StatsVolume(ShowTest::Id("SV", ++m_logicalDrives), *c.answer);
     Handle logical(volume);
     logical->RemoveAttribute("ATTR_NAME_SLOT");
     for (const auto& [name, value] : Volume("0", "ATTR_VALUE_RAID_0", {{"ATTR_NAME_TYPE", kLogicalDrive}})) {
