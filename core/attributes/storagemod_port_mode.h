@@ -4,14 +4,12 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_PORT_MODE_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_port.h"
 
 namespace Interface {
 namespace StorageMod {
 namespace Port {
 
-QMVLK_NAME_CONSTANT(ATTR_NAME_PORT_MODE)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_PORT_MODE_HBA)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_PORT_MODE_MIXED)
 
 }  // namespace Port
 }  // namespace StorageMod

@@ -5,15 +5,13 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_STORAGE_VOLUME_ADDRESS_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_storage_volume.h"
 
 namespace Interface {
 namespace StorageMod {
 namespace StorageVolume {
 
 QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_DISK_ID)
-QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_BUS_ID)
-QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_TARGET_ID)
-QMVLK_NAME_CONSTANT(ATTR_NAME_VOLUME_LUN_ID)
 
 }  // namespace StorageVolume
 }  // namespace StorageMod
