@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/show/show_op.h"
+#include "cli/targets/display_order.h"
 #include "cli/tests/show_test_tree.h"
 #include "common/map.h"
 
@@ -217,8 +218,13 @@ TEST_F(ShowGroupHeadingTest, ASharedSpareGoesUnderTheArrayNamedByTheTarget) {
   Handle spare = Drive("S", "ATTR_VALUE_DRIVE_TYPE_SPARE");
   Associate(spare, "ASSOCIATION_SPARE_DRIVE", a);
   Associate(spare, "ASSOCIATION_SPARE_DRIVE", b);
+  // Listed once under each array, in the order the display order hands
+  // them out.
+  ClearSortKeyLists();
   CShowOp first = out.Show(false);
   EXPECT_EQ(Heading(first, spare), "\n   array A\n\n");
+  EXPECT_EQ(Heading(first, spare), "\n   array B\n\n");
+  ClearSortKeyLists();
   CShowOp targeted = out.Show(false);
   targeted.SetTarget("B");
   EXPECT_EQ(Heading(targeted, spare), "\n   array B\n\n");
