@@ -66,17 +66,17 @@ class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
 
   // Every device of type below the controller through one show operation,
   // between the empty lines that the show handler prints.
-  std::string Listing(const char* type, bool detail, bool config) {
+  std::string Listing(const char* type, bool detail, bool config, bool physicalView = false) {
     Common::OutputStreamToBuffer buffer;
     CLIPrinter printer(&buffer);
-    CShowOp show(detail, printer, config, false, false, true, false, false, false, config);
+    CShowOp show(detail, printer, config, false, false, true, physicalView, false, false, config);
     if (config) show.SetLastHeader(GetDeviceDisplayName(m_controller));
     printer.PrintLine("");
     for (const Handle& device : Find(m_controller, type)) {
       if (std::string(type) == Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
         show.PrintLogicalDrive(device);
       } else {
-        show.PrintPhysicalDrive(device, true);
+        show.PrintPhysicalDrive(device, !physicalView);
       }
     }
     printer.PrintLine("");
@@ -108,6 +108,12 @@ TEST_F(ShowGoldenTest, DrivesOfEachKindAndState) {
   const char* drive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
   Check("physical-drive-states-pd-show.txt", Listing(drive, false, false));
   Check("physical-drive-states-pd-show-detail.txt", Listing(drive, true, false));
+}
+
+TEST_F(ShowGoldenTest, DrivesInThePhysicalView) {
+  Load("showcase.json");
+  const char* drive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+  Check("showcase-pd-show-physical.txt", Listing(drive, false, false, true));
 }
 
 TEST_F(ShowGoldenTest, LogicalDrivesOfEachState) {
