@@ -367,6 +367,12 @@ TEST_F(ShowLogicalDriveTest, ParityInitializationNoticeAndTheConfigurationTree) 
             "while the initialization is queued or in progress.\n"
             "      logicaldrive 1 (279.4 GB, RAID 5, Queued for Rapid Parity Initialization)\n");
   Handle second = LogicalDrive(0, Volume("1", "ATTR_VALUE_RAID_5"));
+  // In the physical view the next drive repeats its enclosure heading.
+  CShowOp physical = out.Show(false, false, true);
+  physical.SetLastEnclosure("   Internal Drive Cage at Port 1I, Box 1, OK");
+  physical.PrintLogicalDrive(second);
+  EXPECT_EQ(physical.GetLastEnclosure(), "");
+  out.Take();
   CShowOp config = out.Show(false, true);
   config.PrintLogicalDrive(second);
   config.PrintLogicalDrive(second);
