@@ -17,7 +17,3 @@ void CShowOp::PrintFailedControllerLine(Common::shared_ptr<Core::Device> /*contr
 void CShowOp::PrintBootVolumeLine(const Common::shared_ptr<Core::Device>& /*controller*/,
                                   const std::string& /*attributeName*/) {}
 void CShowOp::PrintSEPDetail(Common::shared_ptr<Core::Device> /*device*/) {}
-void CShowOp::ShowController(Common::shared_ptr<Core::Device> /*controller*/) {}
-void CShowOp::ShowNonCorvexController(Common::shared_ptr<Core::Device> /*adapter*/) {}
-void CShowOp::ShowStorageEnclosure(Common::shared_ptr<Core::Device> /*enclosure*/) {}
-void CShowOp::ShowSSDInfo(Common::shared_ptr<Core::Device> /*device*/, const std::string& /*driveType*/) {}
