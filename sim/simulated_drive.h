@@ -21,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/drive_logs.h"
 #include "sim/enclosure_pages.h"
 #include "sim/scsi_exchange.h"
 
@@ -58,6 +59,7 @@ class SimulatedDrive {
   std::uint64_t m_blocks = 2048;
   std::uint32_t m_blockSize = 512;
   EnclosureModel m_enclosure;
+  DriveLogs m_logs;  // sim/drive_logs.h
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far
 };
 

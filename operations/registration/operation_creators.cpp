@@ -17,6 +17,7 @@
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
 #include "operations/info/read_array_info.h"
+#include "operations/info/read_extended_info.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -85,6 +86,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_ARRAY_CONTROLLER_INFO", &Creator<ReadArrayControllerInfo>},
     {"OPERATION_READ_ARRAY_INFO", &Creator<ReadArrayInfo>},
     {"OPERATION_READ_PHYSICAL_DRIVE_INFO", &Creator<ReadPhysicalDriveInfo>},
+    {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
 };
 
 template <typename T>
