@@ -179,6 +179,36 @@ TEST_F(ReadLogicalDriveInfoTest, EveryDriveCarriesItsLayout) {
   EXPECT_NE(Of(0, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER), Of(1, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
 }
 
+// Every bundled topology: each logical drive read succeeds and carries its
+// level, status, caching association and type, each array its type.
+TEST_F(ReadLogicalDriveInfoTest, EveryBundledTopology) {
+  for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json", "encryption.json",
+                           "empty-controller.json", "hba-and-aacraid.json", "hba-mode.json",
+                           "logical-drive-states.json"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(Bundled(name));
+    LoadText(nlohmann::json::parse(in).dump());
+    m_root = (new Schema::ModRoot())->GetSelf();
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    std::size_t count = 0;
+    for (const Handle& drive : Operations::FindLogicalDrives(m_root)) {
+      ++count;
+      SCOPED_TRACE(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+      EXPECT_TRUE(Perform(drive, new Operations::ReadLogicalDriveInfo()).IsSuccess());
+      for (const char* attribute : {LD::ATTR_NAME_RAID, LD::ATTR_NAME_STATUS, LD::ATTR_NAME_CACHING_ASSOCIATION,
+                                    LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_NAME_USEABLE_BLOCKS,
+                                    LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR})
+        EXPECT_TRUE(drive->HasAttribute(attribute)) << attribute;
+      EXPECT_TRUE(drive->GetParent()->HasAttribute(A::ATTR_NAME_ARRAY_TYPE));
+    }
+    const std::string file = name;
+    if (file == "single-controller.json" || file == "two-arrays.json" || file == "logical-drive-states.json")
+      EXPECT_GT(count, 0u);
+    TearDown();
+  }
+}
+
 TEST_F(ReadLogicalDriveInfoTest, ProgressOfBackgroundWork) {
   Reenumerate(States());
   // Rebuild: 50,000,000 of 200,000,000 blocks per drive left; one
