@@ -277,6 +277,37 @@ TEST_F(ReadLogicalDriveInfoTest, SsdCachingPair) {
   EXPECT_EQ(Of(0, LD::ATTR_NAME_LU_CACHE_STATE), "-");
 }
 
+TEST_F(ReadLogicalDriveInfoTest, SsdCachingVariants) {
+  // A destroyed pair: the cache LUN (bit 0 only) is in no pair any more;
+  // the primary (bit 1) keeps its association.
+  nlohmann::json topology = States();
+  topology["controllers"][0]["arrays"][3]["logicalDrives"][0]["details"]["ssdCaching"]["state"] = 0x10;
+  topology["controllers"][0]["arrays"][4]["logicalDrives"][0]["details"]["ssdCaching"]["state"] = 0x10;
+  Reenumerate(topology);
+  EXPECT_EQ(Of(4, LD::ATTR_NAME_LU_CACHE_STATE), LD::ATTR_VALUE_LU_CACHE_STATE_DESTROYED);
+  EXPECT_EQ(Of(4, LD::ATTR_NAME_CACHING_ASSOCIATION), "-");
+  EXPECT_EQ(Of(4, LD::ATTR_NAME_CACHE_ALGORITHM), "-");
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+
+  // Caching version 1 reports no write-policy status; an older one stays.
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_VERSION, "1"));
+  m_drives.at(3)->RemoveAttribute(LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED);
+  ASSERT_TRUE(Perform(m_drives.at(3), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED), "-");
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHE_LINE_SIZE), "64");
+
+  // Without SSD caching support the record alone tells: a drive of a pair
+  // cannot be served here, a drive in none is unaffected.
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, "ATTR_VALUE_SSD_CACHING_SUPPORTED_FALSE"));
+  ASSERT_TRUE(Perform(m_drives.at(3), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_LU_CACHE_STATE), "-");
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
+  ASSERT_TRUE(Perform(m_drives.at(7), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(7, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+  EXPECT_EQ(Of(7, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_OK);
+}
+
 TEST_F(ReadLogicalDriveInfoTest, BottomUpTypes) {
   Reenumerate(States());
   const struct {
