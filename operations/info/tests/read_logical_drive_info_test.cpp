@@ -203,8 +203,9 @@ TEST_F(ReadLogicalDriveInfoTest, EveryBundledTopology) {
       EXPECT_TRUE(drive->GetParent()->HasAttribute(A::ATTR_NAME_ARRAY_TYPE));
     }
     const std::string file = name;
-    if (file == "single-controller.json" || file == "two-arrays.json" || file == "logical-drive-states.json")
+    if (file == "single-controller.json" || file == "two-arrays.json" || file == "logical-drive-states.json") {
       EXPECT_GT(count, 0u);
+    }
     TearDown();
   }
 }
