@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/enclosure_processors.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -105,6 +106,9 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller
     entry[16] = kDeviceTypeSep;
     reply.insert(reply.end(), entry.begin(), entry.end());
   }
+  // Then the tape drives.
+  for (const std::vector<std::uint8_t>& entry : TapeDriveLunEntries(controller))
+    reply.insert(reply.end(), entry.begin(), entry.end());
   const std::vector<std::uint8_t> header = Header(reply.size() - kHeaderSize, format);
   std::copy(header.begin(), header.end(), reply.begin());
   return reply;
