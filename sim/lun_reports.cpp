@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
 #include "sim/tape_drives.h"
 
@@ -106,6 +107,7 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller
     entry[16] = kDeviceTypeSep;
     reply.insert(reply.end(), entry.begin(), entry.end());
   }
+  AppendAttachedDeviceLuns(controller, reply);
   // Then the tape drives.
   for (const std::vector<std::uint8_t>& entry : TapeDriveLunEntries(controller))
     reply.insert(reply.end(), entry.begin(), entry.end());

@@ -19,6 +19,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
+#include "operations/framework/product_id.h"
 #include "schema/storage_enclosure.h"
 
 namespace Operations {
@@ -338,6 +339,8 @@ void DiscoverStorageEnclosure::PublishMarketingName(Core::Device& enclosure) {
   std::string name = "Storage Enclosure";
   if (enclosure.HasAttribute(SE::ATTR_NAME_PRODUCT_ID)) {
     auto it = MarketingNames().find(enclosure.GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
+    // A variant the table does not list goes by its family's product id.
+    if (it == MarketingNames().end()) it = MarketingNames().find(GetProductID(enclosure));
     if (it != MarketingNames().end()) name = it->second;
   }
   enclosure.SetAttribute(Core::Attribute(SE::ATTR_NAME_MARKETING_NAME, name));
