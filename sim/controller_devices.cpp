@@ -42,6 +42,8 @@ const LogicalDrive* FindLogicalDrive(const Controller& controller, std::uint16_t
   return nullptr;
 }
 
+}  // namespace
+
 // The unique identifier the extended logical LUN report lists for the
 // drive, so that the volume names itself as the report names it.
 std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number) {
@@ -56,8 +58,6 @@ std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std:
   }
   return id;
 }
-
-}  // namespace
 
 nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {
   nlohmann::json d;

@@ -10,6 +10,7 @@
 #include "sim/encryption_status.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 
 namespace Sim {
@@ -252,6 +253,7 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   Bytes::Put16(p, Cache::kInstalledBatteries, batteries);
   // Waits for cache room; allows recovering the cache module.
   Bytes::Put8(p, Cache::kSupportFlags, Value<std::uint8_t>(c, "supportFlags", 0x24));
+  PutCacheDisabledMap(controller, data);
   return data;
 }
 
@@ -304,6 +306,7 @@ std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   Bytes::Put32(data.data(), 1430, 1448);
   Bytes::Put8(data.data(), 1446, 16);
   Bytes::Put8(data.data(), 1447, 1);
+  PutLogicalDriveSurfaceStatus(controller, data);
   return data;
 }
 
@@ -360,9 +363,11 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
   for (const PhysicalDrive& drive : controller.physicalDrives) PutPhysicalDriveDetails(drive, answer);
   CheckAttachedDevices(controller);
-  if (recorder.First().empty()) return true;
-  error = "controller " + controller.name + ": " + recorder.First();
-  return false;
+  if (!recorder.First().empty()) {
+    error = "controller " + controller.name + ": " + recorder.First();
+    return false;
+  }
+  return CheckLogicalDriveDetails(controller, error);
 }
 
 }  // namespace Sim

@@ -235,7 +235,8 @@ TEST_F(StorageEnclosureDiscoveryTest, MarketingNameByProductOrByItsFamily) {
   const Case cases[] = {
       {"CVX E1225 SAS", "Corvex E1225 25-Bay Storage Enclosure"},
       // A variant the table does not list goes by its family's name.
-      {"CVX E2224-P2240", "Corvex E2200 12-Bay Storage Enclosure"},
+      {"MORRAST-Q7A12", "Corvex M9 Disk Enclosure"},
+      {"FENNORY N SFF", "Corvex N-Series Storage Enclosure"},
       {"CVX Q9999", "Storage Enclosure"},
   };
   for (const Case& c : cases) {

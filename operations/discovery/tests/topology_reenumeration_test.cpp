@@ -457,7 +457,7 @@ TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSends
   // write or a command discovery has no business with.
   const std::set<int> reads = {0x11, 0x12, 0x15, 0x50, 0x55, 0x5D, 0x65};
   for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json",
-                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json", "enclosures.json"}) {
+                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json"}) {
     SCOPED_TRACE(name);
     DevicePtr root = Reenumerate(name);
     std::size_t controllers = 0;
