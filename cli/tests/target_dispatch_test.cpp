@@ -208,9 +208,12 @@ TEST_F(TargetDispatchTest, CommandWordsRouteToTheirRoads) {
   EXPECT_EQ(CError::m_nErrorCode, 0);
   EXPECT_NE(Run("autoconfig ").find("command is not available in this version"), std::string::npos);
   EXPECT_EQ(CError::m_nErrorCode, 1);
-  // A resolved target reaches the show road; nothing resolved, nothing runs.
+  // A resolved target reaches the show road: the controller's status block
+  // (its name, no model name in this tree, and the empty line ending it)
+  // between the blank lines of the form.
   std::vector<std::string> ids;
-  EXPECT_EQ(Run("controller slot=1 show status", &ids), Error("The \"show\" command is not available in this version of the tool."));
+  EXPECT_EQ(Run("controller slot=1 show status", &ids), "\n in Slot 1\n\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C1"}));
   // "target" resolves and locks, runs nothing and reports nothing.
   EXPECT_EQ(Run("controller slot=1 target", &ids), "");
