@@ -73,3 +73,19 @@ class SenseControllerCacheRamInfo : public SenseControllerCacheConfigStatusBase 
   // send.
   _LU_CACHE_RAM_INFO RamInfo() const;
 };
+
+// The statistics (function 1) and the settings (function 0) of one
+// logical drive's logical-unit cache, addressed by logical-drive number.
+class SenseControllerCacheConfigStatistics : public SenseControllerCacheConfigStatusBase {
+ public:
+  static constexpr std::uint32_t kFunctionCode = 1;
+  explicit SenseControllerCacheConfigStatistics(std::uint16_t logicalDrive)
+      : SenseControllerCacheConfigStatusBase(kFunctionCode, logicalDrive) {}
+};
+
+class SenseControllerCacheConfigSettings : public SenseControllerCacheConfigStatusBase {
+ public:
+  static constexpr std::uint32_t kFunctionCode = 0;
+  explicit SenseControllerCacheConfigSettings(std::uint16_t logicalDrive)
+      : SenseControllerCacheConfigStatusBase(kFunctionCode, logicalDrive) {}
+};

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
 #include "sim/logical_drive_structures.h"
@@ -41,6 +42,8 @@ const LogicalDrive* FindLogicalDrive(const Controller& controller, std::uint16_t
   return nullptr;
 }
 
+}  // namespace
+
 // The unique identifier the extended logical LUN report lists for the
 // drive, so that the volume names itself as the report names it.
 std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number) {
@@ -55,8 +58,6 @@ std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std:
   }
   return id;
 }
-
-}  // namespace
 
 nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {
   nlohmann::json d;
@@ -97,7 +98,7 @@ bool ControllerDevices::Execute(const Controller& controller, ScsiExchange& exch
       for (const LogicalDrive& logical : array.logicalDrives)
         if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLun(logical.number)))
           volume = Volume(controller, logical.number);
-  if (drive == nullptr && volume == nullptr) return false;
+  if (drive == nullptr && volume == nullptr) return ExecuteAttachedDevice(controller, exchange);
 
   if (exchange.message) {
     exchange.commandStatus = kCommandStatusInvalidCommand;

@@ -24,6 +24,7 @@
 // its SAS address is the one the physical LUN report lists.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +58,11 @@ class ControllerDevices {
   std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
   std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node and drive number
 };
+
+// The unique identifier the extended logical LUN report lists for logical
+// drive number (all zero when it lists none); the drive's volume, its
+// identify data and its INQUIRY pages name it alike.
+std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number);
 
 // The description a physical drive's SimulatedDrive is built from.
 nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive);

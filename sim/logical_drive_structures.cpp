@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/drive_maps.h"
+#include "sim/logical_drive_details.h"
 #include "sim/le_bytes.h"
 #include "sim/lun_reports.h"
 #include "sim/raid_geometry.h"
@@ -148,7 +149,12 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   Bytes::Put64(p, kExtendedOffsetToData, placed->dataOffset);
   Bytes::Put64(p, kExtendedBlocksPerDrive, placed->blocksPerDrive);
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
+  PutLogicalDriveConfigDetails(controller, drive, data);
   return data;
+}
+
+std::uint32_t LogicalDriveSignature(const Controller& controller, std::uint16_t number) {
+  return SignatureOf(controller, number);
 }
 
 std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t number) {
@@ -207,6 +213,7 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controlle
   Bytes::Put16(p, kExtendedDriveRebuilding, kNoDriveRebuilding16);
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   Bytes::Put32(p, kFixedStructureLength, static_cast<std::uint32_t>(kFixedSize));
+  PutLogicalDriveStatusDetails(controller, *placed->drive, data);
   return data;
 }
 

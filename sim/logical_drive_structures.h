@@ -105,6 +105,9 @@ inline constexpr std::size_t kFixedSize = 1024;
 // The records of the controller's logical drive numbered number; null when
 // the controller has no such logical drive.
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number);
+// The volume signature the configuration record of logical drive number
+// carries (also for a number the controller lacks).
+std::uint32_t LogicalDriveSignature(const Controller& controller, std::uint16_t number);
 // The logical drive's block size: that of its array's first data drive,
 // 512 when it has none (the configuration record reports the same).
 std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t number);

@@ -10,6 +10,7 @@
 #include "sim/controller_devices.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
+#include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
@@ -64,8 +65,10 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
-      {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
+      {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
+      {kOpcodeSenseEraseProgress, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -188,19 +191,36 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
-    case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
         reply = BuildCacheConfigStatus(model);
       } else if ((command.commandValue >> 16) == kCacheRamInfoFunction) {
         reply = BuildCacheRamInfo(model);
+      } else {
+        reply = BuildLuCacheReport(model, command.commandValue >> 16,
+                                   static_cast<std::uint16_t>(command.commandValue & 0xFFFF));
       }
-      // Other logical-unit cache reports are not simulated.
       break;
     default: break;
   }
   ReplyOrRefuse(reply, exchange);
+}
+
+void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange) {
+  switch (command.opcode) {
+    case kOpcodeIdentifyLogicalDrive:
+      ReplyOrRefuse(BuildIdentifyLogicalDrive(Model(), command.driveNumber), exchange);
+      return;
+    case kOpcodeSenseMaintenance:
+      exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
+      return;
+    default:
+      // The erase-state record: the logical drives' words and, on
+      // controllers of more than 128 drives, the physical drives' words.
+      exchange.Reply(BuildEraseState(Model()), exchange.dataLength);
+      return;
+  }
 }
 
 void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExchange& exchange) {

@@ -86,6 +86,9 @@ class SimulatedController {
   // answers the cache configuration status, or the logical-unit cache
   // memory report when the request asks for it.
   void SenseControllerInformation(const Command& command, ScsiExchange& exchange);
+  // 0x10 (identify logical drive), 0x17 (maintenance) and 0xE5 (erase
+  // progress): sim/logical_drive_details.h.
+  void SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange);
   // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
   // command value names, as many as the transfer length counts.
   void TransferLogicalDrive(const Command& command, ScsiExchange& exchange);

@@ -7,6 +7,7 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_EXTENDED_INFO_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_physical_drive.h"
 
 namespace Interface {
 namespace StorageMod {
@@ -14,7 +15,6 @@ namespace PhysicalDrive {
 
 QMVLK_NAME_CONSTANT(OPERATION_READ_EXTENDED_INFO)
 QMVLK_NAME_CONSTANT(ATTR_NAME_EXINFO_SUPPORTED_LOG_PAGE_LIST)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_INTERFACE_NVME)
 // The power-cycle count has no constant of its own: its name is this text.
 inline char const* const kExtendedInfoPowerCyclesName = "ATTR_NAME_EXINFO_POWER_CYCLES";
 

@@ -6,6 +6,8 @@
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_PHYSICAL_DRIVE_PATHS_H_
 
 #include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 
 namespace Interface {
 namespace StorageMod {
@@ -22,8 +24,6 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_5_TRUE)
 // The controller keeps the drive from the host: it carries a reserved
 // information sector.
-QMVLK_NAME_CONSTANT(ATTR_NAME_MASKED_FROM_HBA_HAS_RIS)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE)
 // The mode of the ports the drive is attached through.
@@ -54,10 +54,6 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_IS_PATH_ACTIVE_FALSE)
 namespace Port {
 
 // The port's mode now and after the next restart.
-QMVLK_NAME_CONSTANT(ATTR_NAME_PORT_MODE)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_PORT_MODE_HBA)
-QMVLK_NAME_CONSTANT(ATTR_NAME_PENDING_PORT_MODE)
-QMVLK_NAME_CONSTANT(ATTR_VALUE_PENDING_PORT_MODE_HBA)
 
 }  // namespace Port
 }  // namespace StorageMod

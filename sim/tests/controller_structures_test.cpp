@@ -368,12 +368,14 @@ TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
   EXPECT_EQ(cache.data[210], 1);            // bBoardPresent
 
   // The same opcode with drive-index byte 1 and function code 3: the
-  // logical-unit cache memory report; another function code is refused.
+  // logical-unit cache memory report; function codes 0 and 1 are a logical
+  // drive's cache settings and statistics; another function code is
+  // refused.
   const Answer ram = Sense(fd, 0xC1, 1, 0x30000, 512);
   EXPECT_EQ(ram.commandStatus, 0);
   EXPECT_EQ(Le16(&ram.data[0]), 39u);
   EXPECT_EQ(ram.data[2], 1);
-  EXPECT_EQ(Sense(fd, 0xC1, 1, 0x10000, 512).commandStatus, 4);
+  EXPECT_EQ(Sense(fd, 0xC1, 1, 0x20000, 512).commandStatus, 4);
 
   const Answer subsystem = Sense(fd, 0x66, 0, 0, 2048);
   EXPECT_EQ(std::vector<std::uint8_t>(subsystem.data.begin() + 36, subsystem.data.begin() + 44),

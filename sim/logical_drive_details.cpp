@@ -1,0 +1,317 @@
+#include "sim/logical_drive_details.h"
+
+#include <algorithm>
+
+#include "sim/controller_devices.h"
+#include "sim/drive_maps.h"
+#include "sim/json_values.h"
+#include "sim/le_bytes.h"
+#include "sim/logical_drive_structures.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+
+// Configuration record.
+constexpr std::size_t kOtherVolumeSignature = 58;
+constexpr std::size_t kBiosDisableFlag = 73;
+constexpr std::size_t kLogicalDriveProperty = 87;
+constexpr std::size_t kBackupTimestamp = 89;
+constexpr std::size_t kConfigFixedStructureLength = 264;
+constexpr std::size_t kLuCacheBits = 268;
+constexpr std::size_t kLuCacheOtherUnitNumber = 271;
+constexpr std::size_t kLuCacheCachingAlgorithm = 273;
+constexpr std::size_t kLuCacheWritePolicy = 274;
+constexpr std::size_t kCacheLineSizeBlocks = 275;
+constexpr std::uint8_t kHidden = 0x02;
+constexpr std::uint8_t kSplitMirrorBackup = 0x02;
+constexpr std::uint8_t kCachingDrive = 0x04;
+
+// Status record.
+constexpr std::size_t kBlocksLeftToRecover = 421;
+constexpr std::size_t kReplacementDriveMap = 490;
+constexpr std::size_t kSpareStatus = 498;
+constexpr std::size_t kMediaExchanged = 535;
+constexpr std::size_t kExpandFailure = 537;
+constexpr std::size_t kUnitFlags = 538;
+constexpr std::size_t kBigReplacementDriveMap = 811;
+constexpr std::size_t kBigDriveRebuilding = 987;
+constexpr std::size_t kBigBlocksLeftToRecover = 988;
+constexpr std::size_t kExtendedDriveRebuilding = 1002;
+constexpr std::size_t kOffsetToExtendedReplacementDriveMap = 1006;
+constexpr std::size_t kEncryptionFlags = 1026;
+constexpr std::uint8_t kEraseInProgress = 0x80;
+
+// Identify logical drive.
+constexpr std::size_t kIdentifySize = 512;
+constexpr std::size_t kVolumeLabel = 30;
+constexpr std::size_t kVolumeLabelWidth = 64;
+constexpr std::size_t kPage83Identifier = 102;
+
+// Surface status.
+constexpr std::size_t kPassTime = 270;
+constexpr std::size_t kPassCount = 398;
+constexpr std::size_t kBlocksReassigned = 590;
+constexpr std::size_t kOffsetToStatusWords = 1394;
+constexpr std::size_t kOffsetToPassTime = 1398;
+constexpr std::size_t kOffsetToPassCount = 1402;
+constexpr std::size_t kOffsetToBlocksReassigned = 1410;
+constexpr std::size_t kOffsetToInitializationPercent = 1442;
+constexpr std::size_t kSurfaceArrays = 2048;  // where the per-drive arrays start
+constexpr std::uint8_t kInitializationCompleted = 0x05;
+
+// Cache configuration status.
+constexpr std::size_t kOffsetToExtendedCacheDisabledMap = 9;
+constexpr std::size_t kExtendedCacheDisabledMap = 256;
+
+// Logical-unit cache reports.
+constexpr std::size_t kCacheState = 3;
+constexpr std::size_t kDirtyCacheLines = 4;
+constexpr std::size_t kStartingDirtyCacheLines = 108;
+constexpr std::size_t kRequestedWritePolicy = 13;
+constexpr std::size_t kWritePolicyReason = 14;
+
+// Maintenance and erase progress.
+constexpr std::size_t kSmallStructure = 512;
+constexpr std::size_t kIdentifyDuration = 0;
+constexpr std::size_t kIdentifyElapsed = 4;
+constexpr std::size_t kMaintenanceFlags = 8;
+constexpr std::size_t kOffsetToExtendedMaintenanceFlags = 264;
+constexpr std::size_t kExtendedMaintenanceFlags = 272;
+constexpr std::size_t kOffsetToEraseWords = 4;
+constexpr std::size_t kEraseWords = 16;
+
+const nlohmann::json& Details(const LogicalDrive& drive) { return Json::ObjectOr(drive.extra, "details"); }
+
+std::uint16_t LogicalLimit(const Controller& controller) {
+  return controller.limits.maxLogicalDrives == 0 ? 32 : controller.limits.maxLogicalDrives;
+}
+
+std::vector<std::string> Texts(const nlohmann::json& object, const char* key) {
+  std::vector<std::string> texts;
+  std::string error;
+  if (!Json::ReadTexts(object, key, texts, error)) Json::FaultRecorder::Note(error);
+  return texts;
+}
+
+std::vector<const LogicalDrive*> AllLogicalDrives(const Controller& controller) {
+  std::vector<const LogicalDrive*> drives;
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& drive : array.logicalDrives) drives.push_back(&drive);
+  return drives;
+}
+
+const LogicalDrive* Find(const Controller& controller, std::uint16_t number) {
+  for (const LogicalDrive* drive : AllLogicalDrives(controller))
+    if (drive->number == number) return drive;
+  return nullptr;
+}
+
+std::uint8_t RoleBits(const nlohmann::json& caching) {
+  const std::string role = Json::TextOr(caching, "role", "");
+  if (role == "cache") return 0x01;
+  if (role == "primary") return 0x02;
+  if (!role.empty()) Json::FaultRecorder::Note("\"role\" is neither \"cache\" nor \"primary\": \"" + role + "\"");
+  return 0;
+}
+
+}  // namespace
+
+void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDrive& drive,
+                                  std::vector<std::uint8_t>& record) {
+  const nlohmann::json& d = Details(drive);
+  if (record.size() < kCacheLineSizeBlocks + 4) return;
+  std::uint8_t* p = record.data();
+  if (d.contains("otherVolume"))
+    Bytes::Put32(p, kOtherVolumeSignature,
+                 LogicalDriveSignature(controller, Json::ValueOr<std::uint16_t>(d, "otherVolume", 0)));
+  if (Json::FlagOr(d, "hidden", false)) p[kBiosDisableFlag] |= kHidden;
+  if (Json::FlagOr(d, "splitMirrorBackup", false)) p[kLogicalDriveProperty] |= kSplitMirrorBackup;
+  Bytes::Put32(p, kBackupTimestamp, Json::ValueOr<std::uint32_t>(d, "backupTimestamp", 0));
+  const nlohmann::json& caching = Json::ObjectOr(d, "ssdCaching");
+  const std::uint8_t bits = RoleBits(caching);
+  if (bits != 0) {
+    Bytes::Put32(p, kConfigFixedStructureLength, static_cast<std::uint32_t>(LogicalDriveConfig::kFixedSize));
+    if (bits == 0x01) p[kLogicalDriveProperty] |= kCachingDrive;
+    Bytes::Put8(p, kLuCacheBits, bits);
+    Bytes::Put16(p, kLuCacheOtherUnitNumber, Json::ValueOr<std::uint16_t>(caching, "other", 0));
+    Bytes::Put8(p, kLuCacheCachingAlgorithm, Json::ValueOr<std::uint8_t>(caching, "algorithm", 1));
+    Bytes::Put8(p, kLuCacheWritePolicy, Json::ValueOr<std::uint8_t>(caching, "writePolicy", 2));
+    Bytes::Put32(p, kCacheLineSizeBlocks, Json::ValueOr<std::uint32_t>(caching, "lineSize", 64));
+  }
+}
+
+void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDrive& drive,
+                                  std::vector<std::uint8_t>& record) {
+  const nlohmann::json& d = Details(drive);
+  if (record.size() < LogicalDriveStatus::kFixedSize) return;
+  std::uint8_t* p = record.data();
+  const std::uint64_t left = Json::ValueOr<std::uint64_t>(d, "blocksLeft", 0);
+  Bytes::Put32(p, kBlocksLeftToRecover, left >= kFull32 ? kFull32 : static_cast<std::uint32_t>(left));
+  if (left >= kFull32) Bytes::Put64(p, kBigBlocksLeftToRecover, left);
+  const std::string rebuilding = Json::TextOr(d, "rebuildingDrive", "");
+  if (const PhysicalDrive* target = rebuilding.empty() ? nullptr : DriveMaps::FindDriveAt(controller, rebuilding)) {
+    if (target->number < 0xFF)
+      Bytes::Put8(p, kBigDriveRebuilding, static_cast<std::uint8_t>(target->number));
+    else
+      Bytes::Put16(p, kExtendedDriveRebuilding, target->number);
+  }
+  DriveMaps::Placement replacement{kReplacementDriveMap, kBigReplacementDriveMap, kOffsetToExtendedReplacementDriveMap};
+  if (DriveMaps::UsesExtendedMaps(controller)) replacement.extended = Bytes::Get16(p, kOffsetToExtendedReplacementDriveMap);
+  for (const std::string& location : Texts(d, "replacementDrives")) {
+    const PhysicalDrive* target = DriveMaps::FindDriveAt(controller, location);
+    if (target == nullptr) {
+      Json::FaultRecorder::Note("\"replacementDrives\" names no drive of the controller: \"" + location + "\"");
+      continue;
+    }
+    if (replacement.extended == 0 || replacement.extended + target->number / 8 < record.size())
+      DriveMaps::Mark(record, replacement, target->number);
+  }
+  p = record.data();
+  if (d.contains("spareStatus")) Bytes::Put8(p, kSpareStatus, Json::ValueOr<std::uint8_t>(d, "spareStatus", 0));
+  Bytes::Put8(p, kMediaExchanged, Json::FlagOr(d, "mediaExchanged", false) ? 1 : 0);
+  Bytes::Put8(p, kExpandFailure, Json::FlagOr(d, "expandFailure", false) ? 1 : 0);
+  if (d.contains("eraseWord")) p[kUnitFlags] |= kEraseInProgress;
+  Bytes::Put8(p, kEncryptionFlags, Json::ValueOr<std::uint8_t>(d, "encryptionFlags", 0));
+}
+
+void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std::uint8_t>& surface) {
+  const std::size_t n = LogicalLimit(controller);
+  std::uint8_t* p = surface.data();
+  const std::size_t words = kSurfaceArrays;
+  const std::size_t percents = words + 2 * n;
+  std::size_t next = percents + n;
+  if (next > surface.size()) return;  // no room: the controller reports no drive
+  Bytes::Put32(p, kOffsetToStatusWords, static_cast<std::uint32_t>(words));
+  Bytes::Put32(p, kOffsetToInitializationPercent, static_cast<std::uint32_t>(percents));
+  // Up to 32 drives the counts lie at their short places; beyond, behind
+  // the other arrays, or nowhere (an offset past the answer) when they do
+  // not fit.
+  struct Counts {
+    const char* key;
+    std::size_t shortPlace;
+    std::size_t offsetField;
+    std::size_t at;
+  } counts[] = {{"passTime", kPassTime, kOffsetToPassTime, 0},
+                {"passCount", kPassCount, kOffsetToPassCount, 0},
+                {"blocksReassigned", kBlocksReassigned, kOffsetToBlocksReassigned, 0}};
+  for (Counts& c : counts) {
+    if (n <= 32) {
+      c.at = c.shortPlace;
+    } else if (next + 4 * n <= surface.size()) {
+      c.at = next;
+      next += 4 * n;
+      Bytes::Put32(p, c.offsetField, static_cast<std::uint32_t>(c.at));
+    } else {
+      Bytes::Put32(p, c.offsetField, kFull32);
+    }
+  }
+  for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
+    if (drive->number >= n) continue;
+    const nlohmann::json& d = Details(*drive);
+    Bytes::Put16(p, words + 2u * drive->number, Json::ValueOr<std::uint8_t>(d, "surfaceStatus", kInitializationCompleted));
+    Bytes::Put8(p, percents + drive->number, Json::ValueOr<std::uint8_t>(d, "initializationPercent", 0));
+    for (const Counts& c : counts)
+      if (c.at != 0) Bytes::Put32(p, c.at + 4u * drive->number, Json::ValueOr<std::uint32_t>(d, c.key, 0));
+  }
+}
+
+void PutCacheDisabledMap(const Controller& controller, std::vector<std::uint8_t>& status) {
+  // Every logical drive is cached; beyond 32 drives the (clear) map lies
+  // in the reserved tail of the structure.
+  if (LogicalLimit(controller) > 32 && status.size() >= kExtendedCacheDisabledMap + (LogicalLimit(controller) + 7u) / 8u)
+    Bytes::Put16(status.data(), kOffsetToExtendedCacheDisabledMap, static_cast<std::uint16_t>(kExtendedCacheDisabledMap));
+}
+
+std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Controller& controller, std::uint16_t number) {
+  const LogicalDrive* drive = Find(controller, number);
+  if (drive == nullptr) return std::nullopt;
+  std::vector<std::uint8_t> data(kIdentifySize, 0);
+  Bytes::PutText(data.data(), kVolumeLabel, kVolumeLabelWidth, drive->name, '\0');
+  const std::array<std::uint8_t, 16> id = ReportedUniqueId(controller, number);
+  std::copy(id.begin(), id.end(), data.begin() + static_cast<std::ptrdiff_t>(kPage83Identifier));
+  return data;
+}
+
+std::optional<std::vector<std::uint8_t>> BuildLuCacheReport(const Controller& controller, std::uint32_t function,
+                                                            std::uint16_t number) {
+  const LogicalDrive* drive = Find(controller, number);
+  if (drive == nullptr || function > kLuCacheStatisticsFunction) return std::nullopt;
+  const nlohmann::json& caching = Json::ObjectOr(Details(*drive), "ssdCaching");
+  std::vector<std::uint8_t> data(kSmallStructure, 0);
+  std::uint8_t* p = data.data();
+  if (function == kLuCacheStatisticsFunction) {
+    Bytes::Put8(p, kCacheState, Json::ValueOr<std::uint8_t>(caching, "state", caching.empty() ? 0 : 1));
+    Bytes::Put32(p, kDirtyCacheLines, Json::ValueOr<std::uint32_t>(caching, "dirtyLines", 0));
+    Bytes::Put32(p, kStartingDirtyCacheLines, Json::ValueOr<std::uint32_t>(caching, "startingDirtyLines", 0));
+  } else {
+    Bytes::Put8(p, kRequestedWritePolicy, Json::ValueOr<std::uint8_t>(caching, "requestedWritePolicy", 0));
+    Bytes::Put8(p, kWritePolicyReason, Json::ValueOr<std::uint8_t>(caching, "writePolicyReason", 0));
+  }
+  return data;
+}
+
+std::vector<std::uint8_t> BuildMaintenance(const Controller& controller) {
+  const nlohmann::json& m = Json::ObjectOr(controller.extra, "maintenance");
+  std::vector<std::uint8_t> data(kSmallStructure, 0);
+  std::uint8_t* p = data.data();
+  Bytes::Put32(p, kIdentifyDuration, Json::ValueOr<std::uint32_t>(m, "identifyDuration", 0));
+  Bytes::Put32(p, kIdentifyElapsed, Json::ValueOr<std::uint32_t>(m, "identifyElapsed", 0));
+  const std::size_t limit = controller.limits.maxPhysicalDrives;
+  std::size_t flags = kMaintenanceFlags;
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    // The extended flags fit the answer only for a limited drive count.
+    const bool fits = kExtendedMaintenanceFlags + limit <= data.size();
+    flags = fits ? kExtendedMaintenanceFlags : 0;
+    Bytes::Put16(p, kOffsetToExtendedMaintenanceFlags, fits ? static_cast<std::uint16_t>(flags) : 0xFFFF);
+  }
+  for (const std::string& location : Texts(m, "identifyingDrives")) {
+    const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location);
+    if (drive == nullptr) {
+      Json::FaultRecorder::Note("\"identifyingDrives\" names no drive of the controller: \"" + location + "\"");
+      continue;
+    }
+    if (flags != 0 && drive->number < limit && flags + drive->number < data.size()) Bytes::Put8(p, flags + drive->number, 1);
+  }
+  return data;
+}
+
+std::vector<std::uint8_t> BuildEraseProgress(const Controller& controller) {
+  std::vector<std::uint8_t> data(kSmallStructure, 0);
+  const std::size_t n = LogicalLimit(controller);
+  const bool fits = kEraseWords + 2 * n <= data.size();
+  Bytes::Put32(data.data(), kOffsetToEraseWords, fits ? static_cast<std::uint32_t>(kEraseWords) : kFull32);
+  if (!fits) return data;
+  for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
+    if (drive->number < n)
+      Bytes::Put16(data.data(), kEraseWords + 2u * drive->number,
+                   Json::ValueOr<std::uint16_t>(Details(*drive), "eraseWord", 0));
+  }
+  return data;
+}
+
+bool CheckLogicalDriveDetails(const Controller& controller, std::string& error) {
+  Json::FaultRecorder recorder;
+  std::vector<std::uint8_t> surface(8192, 0);
+  PutLogicalDriveSurfaceStatus(controller, surface);
+  BuildMaintenance(controller);
+  BuildEraseProgress(controller);
+  for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
+    BuildLogicalDriveConfig(controller, drive->number);
+    BuildLogicalDriveStatus(controller, drive->number);
+    BuildLuCacheReport(controller, kLuCacheStatisticsFunction, drive->number);
+    BuildLuCacheReport(controller, kLuCacheSettingsFunction, drive->number);
+    if (!recorder.First().empty()) {
+      error = "controller " + controller.name + ": logical drive " + std::to_string(drive->number) +
+              ": \"details\": " + recorder.First();
+      return false;
+    }
+  }
+  if (recorder.First().empty()) return true;
+  error = "controller " + controller.name + ": \"maintenance\": " + recorder.First();
+  return false;
+}
+
+}  // namespace Sim
