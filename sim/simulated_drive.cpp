@@ -163,14 +163,22 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
     case 0x89:
       // ATA information: the page header only; what it carries is not read.
       if (m_type != Type::kSata) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-      reply = {type, 0x89, 0x02, 0x38};
-      reply.resize(4 + 0x238, 0);
+      // Sized first and filled in place: g++ 12 misjudges a resize after a
+      // list assignment.
+      reply.assign(4 + 0x238, 0);
+      reply[0] = type;
+      reply[1] = 0x89;
+      reply[2] = 0x02;
+      reply[3] = 0x38;
       break;
     case 0xB1:
       if (m_rotationRate == 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-      reply = {type, 0xB1, 0x00, 0x3C, static_cast<std::uint8_t>(m_rotationRate >> 8),
-               static_cast<std::uint8_t>(m_rotationRate)};
-      reply.resize(64, 0);
+      reply.assign(64, 0);
+      reply[0] = type;
+      reply[1] = 0xB1;
+      reply[3] = 0x3C;
+      reply[4] = static_cast<std::uint8_t>(m_rotationRate >> 8);
+      reply[5] = static_cast<std::uint8_t>(m_rotationRate);
       break;
     case 0x80:
       reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(m_serialNumber.size())};

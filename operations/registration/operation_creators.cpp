@@ -21,6 +21,7 @@
 #include "operations/discovery/discover_sep.h"
 #include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/discover_storage_volume.h"
+#include "operations/discovery/discover_tape_drive.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/info/read_array_controller_bootable_status.h"
@@ -90,6 +91,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES", &Creator<DiscoverNonCorvexPhysicalDrive>},
     {"OPERATION_DISCOVER_STORAGE_VOLUMES", &Creator<DiscoverStorageVolume>},
     {"OPERATION_DISCOVER_REMOTE_VOLUMES", &Creator<DiscoverRemoteVolumes>},
+    {"OPERATION_DISCOVER_TAPE_DRIVES", &Creator<DiscoverTapeDrive>},
     {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
      &Creator<AssociationArrayControllerPhysicalDrive>},
     {"OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE", &Creator<AssociationArrayPhysicalDrive>},

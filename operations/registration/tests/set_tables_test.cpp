@@ -26,7 +26,6 @@ using Operations::OperationSetTable;
 
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
-    "OPERATION_DISCOVER_TAPE_DRIVES",
     "OPERATION_READ_BMIC_COMMAND",
     "OPERATION_READ_BMIC_DATA",
     "OPERATION_READ_CONFIGURATION_DATA",
