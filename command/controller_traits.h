@@ -160,7 +160,8 @@ QMVLK_OUT_TRAIT(CancelEventNotifyTrait, 0xD1);
 QMVLK_OUT_TRAIT(CollectBufferTrait, 0xD2);
 QMVLK_OUT_TRAIT(FreeCollectedBufferTrait, 0xD3);
 QMVLK_PLAIN_TRAIT(EraseDriveTrait, 0xE4, _ERASE_STATE, kUnusedDefaultSize, None);
-QMVLK_PLAIN_TRAIT(SenseDriveEraseProgressTrait, 0xE5, _ERASE_STATE, 512, None);
+// The record reports its whole length (arrays included) at byte 12.
+QMVLK_CONTROLLER_TRAIT(SenseDriveEraseProgressTrait, 0xE5, _ERASE_STATE, 512, SizeProbe::kGrowOnly, 12, None);
 QMVLK_PLAIN_TRAIT(GetTotalBoardPowerTrait, 0xED, _TOTAL_BOARD_POWER, 4, None);
 QMVLK_PLAIN_TRAIT(GetPowerModeTrait, 0xEE, _GET_POWER_MODE, 12, None);
 QMVLK_OUT_TRAIT(SetPowerModeTrait, 0xEE);

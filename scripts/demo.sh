@@ -12,21 +12,13 @@ qmvlk_install_missing
 
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMVLK_TESTS=OFF -DQMVLK_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qmvlkcli qmvlk-discovery
+cmake --build "$build" -j "$(nproc)" --target qmvlkcli
 
 if [ -z "${QMVLK_SIMULATION:-}" ]; then
   QMVLK_SIMULATION="$PWD/$build/demo-topology.json"
-  [ -f "$QMVLK_SIMULATION" ] || cp sim/topologies/two-arrays.json "$QMVLK_SIMULATION"
+  [ -f "$QMVLK_SIMULATION" ] || cp sim/topologies/showcase.json "$QMVLK_SIMULATION"
 fi
 export QMVLK_SIMULATION
 
 if [ "$#" -eq 0 ]; then set -- ctrl all show config; fi
-status=0
-"$build/app/qmvlkcli" "$@" || status=$?
-
-# qmvlkcli ran the command above. Until its "show" command is built, show
-# how far the tool gets: the adapters and units that discovery finds on the
-# simulated controllers.
-echo
-"$build/app/qmvlk-discovery"
-exit "$status"
+exec "$build/app/qmvlkcli" "$@"

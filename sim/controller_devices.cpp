@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
 #include "sim/logical_drive_structures.h"
@@ -97,7 +98,7 @@ bool ControllerDevices::Execute(const Controller& controller, ScsiExchange& exch
       for (const LogicalDrive& logical : array.logicalDrives)
         if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLun(logical.number)))
           volume = Volume(controller, logical.number);
-  if (drive == nullptr && volume == nullptr) return false;
+  if (drive == nullptr && volume == nullptr) return ExecuteAttachedDevice(controller, exchange);
 
   if (exchange.message) {
     exchange.commandStatus = kCommandStatusInvalidCommand;

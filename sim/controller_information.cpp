@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "sim/attached_devices.h"
+#include "sim/controller_ports.h"
 #include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
 #include "sim/json_values.h"
@@ -195,10 +197,12 @@ std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller
     (IsExternalPort(drive.location.port) ? external : internal).insert(drive.location.port);
   for (const Enclosure& enclosure : controller.enclosures)
     (IsExternalPort(enclosure.port) ? external : internal).insert(enclosure.port);
-  Bytes::Put8(p, Subsystem::kInternalPortCount,
-              Value<std::uint8_t>(s, "internalPorts", static_cast<std::uint8_t>(std::min<std::size_t>(internal.size(), 8))));
-  Bytes::Put8(p, Subsystem::kExternalPortCount,
-              Value<std::uint8_t>(s, "externalPorts", static_cast<std::uint8_t>(std::min<std::size_t>(external.size(), 8))));
+  const bool listed = HasListedPorts(controller);
+  const std::size_t internalCount = listed ? ListedPortCount(controller, false) : std::min<std::size_t>(internal.size(), 8);
+  const std::size_t externalCount = listed ? ListedPortCount(controller, true) : std::min<std::size_t>(external.size(), 8);
+  Bytes::Put8(p, Subsystem::kInternalPortCount, Value<std::uint8_t>(s, "internalPorts", static_cast<std::uint8_t>(internalCount)));
+  Bytes::Put8(p, Subsystem::kExternalPortCount, Value<std::uint8_t>(s, "externalPorts", static_cast<std::uint8_t>(externalCount)));
+  PutSubsystemPorts(controller, data);
   Bytes::PutText(p, Subsystem::kProductId, 16, controller.productId, ' ');
   Bytes::Put32(p, Subsystem::kTotalStructureLength, static_cast<std::uint32_t>(Subsystem::kSize));
   Bytes::Put8(p, Subsystem::kControllerTemperature, Value<std::uint8_t>(s, "controllerTemperature", 45));
@@ -291,6 +295,7 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   Bytes::Put8(p, 125, Value<std::uint8_t>(s, "driveFlags", 0));
   Bytes::Put16(p, 204, Value<std::uint16_t>(s, "latencySetting", 0));
   Bytes::Put32(p, 188, 512);
+  PutConnectorModes(controller, data);
   return data;
 }
 
@@ -357,6 +362,7 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   std::vector<std::uint8_t> answer(kCheckAnswerSize, 0);
   for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
   for (const PhysicalDrive& drive : controller.physicalDrives) PutPhysicalDriveDetails(drive, answer);
+  CheckAttachedDevices(controller);
   if (!recorder.First().empty()) {
     error = "controller " + controller.name + ": " + recorder.First();
     return false;

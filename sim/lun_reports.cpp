@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
 
 namespace Sim {
@@ -105,6 +106,7 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller
     entry[16] = kDeviceTypeSep;
     reply.insert(reply.end(), entry.begin(), entry.end());
   }
+  AppendAttachedDeviceLuns(controller, reply);
   const std::vector<std::uint8_t> header = Header(reply.size() - kHeaderSize, format);
   std::copy(header.begin(), header.end(), reply.begin());
   return reply;

@@ -7,6 +7,7 @@
 #include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/physical_drive_connectors.h"
 
 namespace Sim {
 
@@ -69,7 +70,7 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kStamped, Flag(details, "stamped") ? 1 : 0);
   Bytes::Put8(p, kLastFailureReason, Value<std::uint8_t>(details, "lastFailureReason", 0));
   if (Flag(details, "predictiveFailure")) Bytes::Put8(p, kMoreDeviceFlags, kPredictsFailure);
-  if (Flag(details, "erasing")) {
+  if (Flag(details, "erasing") || !Object(details, "erase").empty()) {
     Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
   }
   const nlohmann::json& wear = Object(details, "wear");
@@ -103,6 +104,7 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kCurrentTemperature, Value<std::uint8_t>(temperature, "current", 31));
   Bytes::Put8(p, kTemperatureThreshold, Value<std::uint8_t>(temperature, "threshold", 65));
   Bytes::Put8(p, kMaximumTemperature, Value<std::uint8_t>(temperature, "maximum", 40));
+  PutPhysicalDriveConnectors(details, data);
 }
 
 std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number) {

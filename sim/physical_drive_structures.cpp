@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
+#include "sim/attached_devices.h"
 #include "sim/drive_maps.h"
 #include "sim/enclosure_processors.h"
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
@@ -80,9 +82,15 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalDriveStatus(const Controll
   if (drive == nullptr) {
     // The enclosure processors the physical LUN report lists answer too.
     for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller)) {
-      if (sep.number == number) return BuildProcessorStatus(controller, sep);
+      if (sep.number != number) continue;
+      const nlohmann::json& model = Json::ObjectOr(controller.enclosures[sep.enclosure].extra, "sep");
+      if (Json::FlagOr(model, "dead", false)) return std::nullopt;
+      std::vector<std::uint8_t> data = BuildProcessorStatus(controller, sep);
+      PutIdentifyExtras(Json::ObjectOr(model, "identify"), data);
+      return data;
     }
-    return std::nullopt;
+    // So do the expanders and external controllers.
+    return BuildAttachedDeviceStatus(controller, number);
   }
   const DriveInterface interface = InterfaceOf(drive->interface);
 

@@ -26,6 +26,7 @@ inline constexpr std::uint8_t kSenseKeyNotReady = 0x02;
 inline constexpr std::uint8_t kSenseKeyIllegalRequest = 0x05;
 inline constexpr std::uint8_t kSenseKeyUnitAttention = 0x06;
 inline constexpr std::uint8_t kSenseKeyAbortedCommand = 0x0B;
+inline constexpr std::uint8_t kAscLogicalUnitNotResponding = 0x05;
 inline constexpr std::uint8_t kAscInvalidOpcode = 0x20;
 inline constexpr std::uint8_t kAscInvalidFieldInCdb = 0x24;
 inline constexpr std::uint8_t kAscLogicalUnitNotSupported = 0x25;

@@ -72,6 +72,12 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
       !Json::Read(d, "blockSize", m_blockSize, error) || !Json::ReadObject(d, "enclosure", enclosure, error))
     return;
   if (m_blockSize == 0) m_blockSize = 512;
+  if (!Json::Read(d, "rotationRate", m_rotationRate, error)) return;
+  if (d.contains("answerCount")) {
+    std::uint32_t answers = 0;
+    if (!Json::Read(d, "answerCount", answers, error)) return;
+    m_answersLeft = answers;
+  }
   if (enclosure != nullptr) EnclosureModel::Read(*enclosure, m_enclosure, error);
 }
 
@@ -81,6 +87,11 @@ void SimulatedDrive::Execute(ScsiExchange& exchange) {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
     return;
   }
+  if (m_answersLeft == 0) {
+    exchange.CheckCondition(kSenseKeyNotReady, kAscLogicalUnitNotResponding, 0);
+    return;
+  }
+  if (m_answersLeft > 0) --m_answersLeft;
   const bool disk = m_type == Type::kSas || m_type == Type::kSata;
   switch (cdb[0]) {
     case kTestUnitReady:
@@ -144,6 +155,21 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
   switch (cdb[2]) {
     case 0x00:
       reply = {type, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
+      if (m_type == Type::kSata) reply.push_back(0x89);
+      if (m_rotationRate != 0) reply.push_back(0xB1);
+      reply[3] = static_cast<std::uint8_t>(reply.size() - 4);
+      break;
+    case 0x89:
+      // ATA information: the page header only; what it carries is not read.
+      if (m_type != Type::kSata) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+      reply = {type, 0x89, 0x02, 0x38};
+      reply.resize(4 + 0x238, 0);
+      break;
+    case 0xB1:
+      if (m_rotationRate == 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+      reply = {type, 0xB1, 0x00, 0x3C, static_cast<std::uint8_t>(m_rotationRate >> 8),
+               static_cast<std::uint8_t>(m_rotationRate)};
+      reply.resize(64, 0);
       break;
     case 0x80:
       reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(m_serialNumber.size())};
@@ -200,6 +226,7 @@ void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.size() < 10) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   const std::uint8_t page = cdb[2] & 0x3F;
+  if (page == 0x04) return RigidDiskGeometry(exchange);
   std::vector<std::uint8_t> caching(20, 0), control(12, 0);
   caching[0] = 0x08, caching[1] = 18, caching[2] = 0x04;  // write cache enabled
   control[0] = 0x0A, control[1] = 10;
@@ -207,6 +234,18 @@ void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
   if (page == 0x08 || page == 0x3F) AppendBytes(reply, caching.data(), caching.size());
   if (page == 0x0A || page == 0x3F) AppendBytes(reply, control.data(), control.size());
   if (reply.size() == 8) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  Bytes::PutBig(reply.data(), 0, reply.size() - 2, 2);
+  exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
+}
+
+// Asked for by itself only, so that the every-page answer stays as it was.
+void SimulatedDrive::RigidDiskGeometry(ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  std::vector<std::uint8_t> reply(8 + 24, 0);
+  reply[8] = 0x04;
+  reply[9] = 22;
+  reply[8 + 20] = static_cast<std::uint8_t>(m_rotationRate >> 8);
+  reply[8 + 21] = static_cast<std::uint8_t>(m_rotationRate);
   Bytes::PutBig(reply.data(), 0, reply.size() - 2, 2);
   exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
 }

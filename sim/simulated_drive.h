@@ -10,7 +10,14 @@
 // Described in the topology as
 //   {"type": "sas" | "sata" | "ses" | "tape", "sasAddress": "hex",
 //    "vendor", "product", "revision", "serialNumber", "sizeBlocks",
-//    "blockSize", "enclosure": {...}}
+//    "blockSize", "enclosure": {...}, "rotationRate", "answerCount"}
+// rotationRate (1 for a solid-state drive, else revolutions per minute)
+// is reported in the block device characteristics page 0xB1, which the
+// supported-page list then names, and in the rigid disk geometry mode
+// page; a SATA drive also lists the ATA information page 0x89. A device
+// with answerCount answers that many commands and then every command at
+// once with CHECK CONDITION, NOT READY, LOGICAL UNIT NOT RESPONDING: a
+// dead device, never a timeout (0: dead from the start).
 #pragma once
 
 #include <array>
@@ -44,6 +51,7 @@ class SimulatedDrive {
   void ReadCapacity(ScsiExchange& exchange, bool sixteen);
   void ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t blocks, bool write);
   void ModeSense(ScsiExchange& exchange);
+  void RigidDiskGeometry(ScsiExchange& exchange);
   void LogSense(ScsiExchange& exchange);
   void ReceiveDiagnostic(ScsiExchange& exchange);
   void ReadBuffer(ScsiExchange& exchange);
@@ -57,6 +65,8 @@ class SimulatedDrive {
   std::string m_serialNumber = "SIMDRIVE";
   std::uint64_t m_blocks = 2048;
   std::uint32_t m_blockSize = 512;
+  std::uint16_t m_rotationRate = 0;  // 0: not reported
+  std::int64_t m_answersLeft = -1;   // -1: answers for ever
   EnclosureModel m_enclosure;
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far
 };

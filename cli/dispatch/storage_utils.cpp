@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <iterator>
 
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/drive_lists.h"
 #include "cli/runner/executor_state.h"
 #include "cli/targets/cli_error.h"
+#include "cli/targets/display_order.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/prompts.h"
 #include "cli/targets/text_helpers.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/capability_finder.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
@@ -36,14 +42,6 @@ constexpr DriveTypeWord kDriveTypes[] = {
     {"ss_sata", "ATTR_VALUE_INTERFACE_SATA_SSD"},
 };
 
-// The controller a device belongs to: itself or the nearest one above.
-Common::shared_ptr<Core::Device> ControllerAbove(Common::shared_ptr<Core::Device> device) {
-  while (device && !device->HasAttributeAndIs(ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
-    device = device->GetParent();
-  }
-  return device;
-}
-
 bool IsUsableStatus(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_OK) ||
          d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
@@ -65,6 +63,13 @@ std::string DriveTypeInterface(const std::string& word) {
     if (word == type.word) return type.interface;
   }
   return "";
+}
+
+std::string DriveTypeWordOf(const std::string& interface) {
+  for (const DriveTypeWord& type : kDriveTypes) {
+    if (interface == type.interface) return type.word;
+  }
+  return interface;
 }
 
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
@@ -142,19 +147,9 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
     return false;
   }
   if (word == "?") {
-    const Common::shared_ptr<Core::Device> controller =
-        m_selectedDevices.empty() ? Common::shared_ptr<Core::Device>() : ControllerAbove(m_selectedDevices.front().first);
-    m_printer.PrintLine("\nAvailable options are:");
-    if (controller) {
-      std::string error;
-      const DeviceList unassigned = FindDrivesInList(controller, "allunassigned", error);
-      for (const DriveTypeWord& type : kDriveTypes) {
-        for (auto it = unassigned.begin(); it != unassigned.end(); ++it) {
-          if (!(*it)->HasAttributeAndIs(Drive::ATTR_NAME_INTERFACE, type.interface)) continue;
-          m_printer.PrintLine(type.word);
-          break;
-        }
-      }
+    if (!m_selectedDevices.empty()) {
+      CMFacade facade(m_printer);
+      ProcessDriveTypeParameter(facade, GetControllerOfDevice(m_selectedDevices.front().first), word, true);
     }
     return false;
   }
@@ -171,10 +166,36 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
   return true;
 }
 
+void StorageUTILS::KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
+                                              const std::string& value) {
+  SelectedDevices kept;
+  for (const TargetEntry& entry : m_selectedDevices) {
+    const Common::shared_ptr<Core::Device>& device = entry.first;
+    if (!device || !device->HasAttributeAndIs(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+        !device->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
+        !device->HasOperation(operationName)) {
+      continue;
+    }
+    const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(operationName);
+    if (!operation) continue;
+    Core::CapabilityFinder classes(operation->GetCapabilities(device));
+    classes.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+    const Common::shared_ptr<Core::Capability> parameter = classes.FindFirst();
+    if (!parameter) continue;
+    Core::CapabilityFinder instances(parameter);
+    instances.AddCriterion(Core::Attribute(attributeName, value));
+    if (instances.FindFirst()) kept.push_back(entry);
+  }
+  m_selectedDevices.swap(kept);
+}
+
 bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller,
                                           const std::string& drives, const std::string& driveType) {
   std::string error;
-  const DeviceList list = FindDrivesInList(controller, ParsePhysicalDriveList(drives, m_printer, true), error);
+  bool unassigned = false;
+  bool wildcard = false;
+  const DeviceList list =
+      ParseDriveList(controller, error, ParsePhysicalDriveList(drives, m_printer, true), "", unassigned, wildcard);
   std::string remembered;
   const std::string wanted = DriveTypeInterface(driveType);
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -208,7 +229,10 @@ bool StorageUTILS::DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>
                                           const std::string& drives, const std::string& driveType) {
   (void)driveType;
   std::string error;
-  const DeviceList list = FindDrivesInList(controller, ParsePhysicalDriveList(drives, m_printer, true), error);
+  bool unassigned = false;
+  bool wildcard = false;
+  const DeviceList list =
+      ParseDriveList(controller, error, ParsePhysicalDriveList(drives, m_printer, true), "", unassigned, wildcard);
   if (list.empty()) return false;
   const char* const kBlocks = Drive::ATTR_NAME_MARKETING_BLOCKS;
   const Common::shared_ptr<Core::Device> first = *list.begin();
@@ -218,4 +242,37 @@ bool StorageUTILS::DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>
     if ((*it)->HasAttribute(kBlocks) && (*it)->GetValueFor(kBlocks) != size) return true;
   }
   return false;
+}
+
+void StorageUTILS::SortSelectedTargets(SelectedDevices& selection, bool physicalView) {
+  DeviceList devices;
+  for (const TargetEntry& entry : selection) devices.push_back(entry.first);
+  SortDevicesForDisplay(devices, physicalView);
+  SelectedDevices sorted;
+  for (const Common::shared_ptr<Core::Device>& device : devices) {
+    bool reenumerated = false;
+    for (const TargetEntry& entry : selection) {
+      if (entry.first.get() == device.get()) {
+        reenumerated = entry.second;
+        break;
+      }
+    }
+    sorted.emplace_back(device, reenumerated);
+  }
+  selection.swap(sorted);
+}
+
+void StorageUTILS::SortByTypeText(DeviceList& devices) {
+  std::vector<Common::shared_ptr<Core::Device>> list(devices.begin(), devices.end());
+  const auto keyOf = [](const Common::shared_ptr<Core::Device>& device) {
+    return GetDeviceTypeText(GetControllerOfDevice(device), 0) + " " + GetDeviceTypeText(GetArrayOfDevice(device), 6) +
+           " " + GetDeviceTypeText(device, 6) + " ";
+  };
+  for (size_t pass = 1; pass < list.size(); ++pass) {
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+      if (!(keyOf(list[i]) < keyOf(list[i + 1]))) std::swap(list[i], list[i + 1]);
+    }
+  }
+  devices.clear();
+  for (const Common::shared_ptr<Core::Device>& device : list) devices.push_back(device);
 }

@@ -54,6 +54,11 @@ class StorageUTILS {
   // names; false after an error (an unknown word, a target that is not a
   // physical drive) or the "?" list.
   bool FilterByDriveType(const std::string& word);
+  // Keeps the selected unassigned physical drives on which operationName
+  // is available and accepts value for the parameter attributeName, in
+  // their order; the selection may end up empty.
+  void KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
+                                  const std::string& value);
   // Drives of a new array: one interface, usable states. True after a
   // report.
   bool CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
@@ -61,6 +66,14 @@ class StorageUTILS {
   // The named drives differ in marketed size.
   bool DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
                               const std::string& driveType);
+
+  // Puts the selected devices in display order (SortDevicesForDisplay),
+  // each keeping its re-enumerated flag.
+  static void SortSelectedTargets(SelectedDevices& selection, bool physicalView);
+  void SortSelectedTargets(bool physicalView) { SortSelectedTargets(m_selectedDevices, physicalView); }
+  // A second order, by the type texts of each device's controller, array
+  // and its own (a bubble sort of n - 1 passes over adjacent pairs).
+  static void SortByTypeText(DeviceList& devices);
 
   CLIPrinter m_printer;
   std::string m_commandText;
@@ -78,5 +91,8 @@ std::string MaskSecretValues(const std::string& commandText);
 // The interface value a drive-type word stands for ("sas" ->
 // ATTR_VALUE_INTERFACE_SAS, ...); empty for any other word.
 std::string DriveTypeInterface(const std::string& word);
+// The drive-type word of an interface value ("ss_sas" for
+// ATTR_VALUE_INTERFACE_SAS_SSD); the value itself when it has none.
+std::string DriveTypeWordOf(const std::string& interface);
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_

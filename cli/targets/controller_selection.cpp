@@ -25,6 +25,8 @@ bool gRefreshControllers = true;
 
 void SetControllerRefreshForTesting(bool on) { gRefreshControllers = on; }
 
+bool IsControllerRefreshEnabled() { return gRefreshControllers; }
+
 namespace VLKCOMMON {
 
 DeferredReenumeratePredicate::~DeferredReenumeratePredicate() = default;

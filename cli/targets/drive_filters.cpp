@@ -4,6 +4,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/command_words.h"
+#include "cli/targets/display_order.h"
 #include "cli/targets/target.h"
 #include "cli/targets/text_helpers.h"
 #include "core/attributes/storagemod_array.h"
@@ -104,7 +105,13 @@ void CTarget::KeepArrayDrives(const std::string& label) {
       const Common::shared_ptr<Core::DeviceAssociation> arrays = d->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
       if (arrays) {
         for (auto a = arrays->Begin(); a != arrays->End(); ++a) {
-          if ((*a)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) array = *a;
+          if ((*a)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) {
+            array = *a;
+          } else {
+            // Placed under its other arrays already, so that the display
+            // order lists the spare under this one.
+            RecordArrayDriveKey(d, *a);
+          }
         }
       }
     }

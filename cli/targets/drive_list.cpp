@@ -85,14 +85,6 @@ bool ExpandRange(const std::string& item, const std::string& start, const std::s
 
 // A drive's field equals an address field: "*" matches anything; ports
 // compare without letter case, boxes and bays as numbers.
-bool FieldMatches(const std::string& wanted, const std::string& actual, bool numeric) {
-  if (wanted == "*") return true;
-  if (numeric && IsDigits(wanted) && !wanted.empty() && IsDigits(actual) && !actual.empty()) {
-    return std::strtoul(wanted.c_str(), nullptr, 10) == std::strtoul(actual.c_str(), nullptr, 10);
-  }
-  return ToUpperText(wanted) == ToUpperText(actual);
-}
-
 }  // namespace
 
 long PortNumberOf(const std::string& text) {
@@ -158,63 +150,4 @@ std::string ParsePhysicalDriveList(const std::string& list, CLIPrinter& printer,
     item = expanded;
   }
   return JoinWords(items.begin(), items.end(), ",");
-}
-
-DeviceList FindDrivesInList(const Common::shared_ptr<Core::Device>& controller, const std::string& list,
-                            std::string& error) {
-  DeviceList result;
-  if (!controller) return result;
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                      Core::AttributeValue(Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
-  DeviceList drives;
-  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
-  std::vector<Core::Device*> taken;
-  auto take = [&](const Common::shared_ptr<Core::Device>& d, bool fromWildcard) {
-    if (std::find(taken.begin(), taken.end(), d.get()) != taken.end()) {
-      if (!fromWildcard && error.empty()) error = "There cannot be duplicate drives specified.";
-      return;
-    }
-    taken.push_back(d.get());
-    result.push_back(d);
-  };
-  for (std::string item : Cut(list, ',')) {
-    if (item.empty()) continue;
-    if (item == "all" || item == "allunassigned" || item == "*") {
-      for (auto it = drives.begin(); it != drives.end(); ++it) {
-        if (item == "allunassigned" &&
-            !(*it)->HasAttributeAndIs(Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
-          continue;
-        }
-        take(*it, true);
-      }
-      continue;
-    }
-    const bool marked = item.size() > 1 && item.back() == '*';
-    if (marked) item.pop_back();
-    std::vector<std::string> fields = Cut(item, ':');
-    if (fields.size() != 2 && fields.size() != 3) {
-      if (error.empty()) error = "Invalid physical drive syntax: " + item;
-      continue;
-    }
-    const bool hasPort = fields.size() == 3;
-    const bool wildcard = std::find(fields.begin(), fields.end(), "*") != fields.end();
-    bool found = false;
-    for (auto it = drives.begin(); it != drives.end(); ++it) {
-      const Common::shared_ptr<Core::Device>& d = *it;
-      if (hasPort ? !FieldMatches(fields[0], d->GetValueFor(Drive::ATTR_NAME_PORT), false)
-                  : d->HasAttribute(Drive::ATTR_NAME_PORT)) {
-        continue;
-      }
-      if (!FieldMatches(fields[hasPort ? 1 : 0], d->GetValueFor(Drive::ATTR_NAME_BOX), true)) continue;
-      if (!FieldMatches(fields[hasPort ? 2 : 1], d->GetValueFor(Drive::ATTR_NAME_BAY), true)) continue;
-      take(d, wildcard);
-      found = true;
-      if (!wildcard) break;
-    }
-    if (!found && !marked && !wildcard && error.empty()) {
-      error = "The specified physical drive " + item + " was not found.";
-    }
-  }
-  return result;
 }

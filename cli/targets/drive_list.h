@@ -3,8 +3,8 @@
 // addresses joined by "-" (1I:1:1-1I:1:4).
 //
 // ParsePhysicalDriveList checks the ranges of a list and expands each into
-// the single addresses it covers; FindDrivesInList then finds the drives
-// of a controller that a list names.
+// the single addresses it covers; ParseDriveList (cli/facade/drive_lists.h)
+// then finds the drives of a controller that a list names.
 
 #ifndef QMVLK_CLI_TARGETS_DRIVE_LIST_H_
 #define QMVLK_CLI_TARGETS_DRIVE_LIST_H_
@@ -34,13 +34,5 @@ bool ClampDriveAddress(std::vector<std::string>& fields, const std::vector<std::
 // field (9999 for the last); false when the range is finished.
 bool ExpandDriveRange(std::vector<std::string>& current, const std::vector<std::string>& end,
                       const std::vector<std::string>& limits, size_t field);
-
-// The physical drives below controller that an expanded list names, in
-// list order: "all", "allunassigned", addresses whose fields may be "*"
-// (any), an address whose last field carries the "*" marker may name no
-// drive. error is set for a drive named twice or an address that names
-// none.
-DeviceList FindDrivesInList(const Common::shared_ptr<Core::Device>& controller, const std::string& list,
-                            std::string& error);
 
 #endif  // QMVLK_CLI_TARGETS_DRIVE_LIST_H_

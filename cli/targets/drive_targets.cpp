@@ -5,6 +5,7 @@
 
 #include "cli/targets/cli_error.h"
 #include "cli/targets/command_words.h"
+#include "cli/facade/drive_lists.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/target.h"
 #include "cli/targets/text_helpers.h"
@@ -158,8 +159,15 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
     DeviceList found;
     std::string error;
     for (const auto& root : roots) {
-      if (expanded.empty()) break;
-      Append(found, FindDrivesInList(ControllerOf(root), expanded, error));
+      if (expanded.empty() || !error.empty()) break;
+      bool unassigned = false;
+      bool wildcard = false;
+      Append(found, ParseDriveList(ControllerOf(root), error, expanded, "", unassigned, wildcard));
+    }
+    // The list's own wording speaks of array creation; a target names the
+    // drive that is not there.
+    if (error.compare(0, std::string(kNoSuchDriveError).size(), kNoSuchDriveError) == 0) {
+      error = "The specified physical drive " + error.substr(std::string(kNoSuchDriveError).size()) + " was not found.";
     }
     if (!error.empty()) {
       // A drive the user named that is not there, or named twice, fails the

@@ -164,6 +164,7 @@ void SetTargetRootForTesting(const Common::shared_ptr<Core::Device>& root);
 // its command cache and a full re-enumeration). Always on in the program;
 // tests of in-memory trees, which nothing could rediscover, turn it off.
 void SetControllerRefreshForTesting(bool on);
+bool IsControllerRefreshEnabled();
 
 // Re-enumerates the top-level devices through the application layer.
 void RescanTopLevel();

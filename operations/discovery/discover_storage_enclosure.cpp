@@ -12,12 +12,14 @@
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_finder.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
+#include "operations/framework/product_id.h"
 #include "schema/storage_enclosure.h"
 
 namespace Operations {
@@ -26,6 +28,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace SE = Interface::StorageMod::StorageEnclosure;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
 namespace Status = Interface::NIMBMod::OperationReturn;
 using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
@@ -136,6 +139,9 @@ class DiscoverStorageEnclosureFilter : public Core::Filter {
       TakeFilterResult(result, status, device);
       return result;
     }
+    if (device->GetValueFor(ATTR_NAME_TYPE) == HBA::ATTR_VALUE_TYPE_HBA &&
+        device->HasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA))
+      return result;
     result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     return result;
   }
@@ -333,6 +339,8 @@ void DiscoverStorageEnclosure::PublishMarketingName(Core::Device& enclosure) {
   std::string name = "Storage Enclosure";
   if (enclosure.HasAttribute(SE::ATTR_NAME_PRODUCT_ID)) {
     auto it = MarketingNames().find(enclosure.GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
+    // A variant the table does not list goes by its family's product id.
+    if (it == MarketingNames().end()) it = MarketingNames().find(GetProductID(enclosure));
     if (it != MarketingNames().end()) name = it->second;
   }
   enclosure.SetAttribute(Core::Attribute(SE::ATTR_NAME_MARKETING_NAME, name));

@@ -11,6 +11,14 @@
 // worst of its boxes. Enclosures the controller no longer reports are taken
 // off the controller.
 //
+// Behind a CSMI host bus adapter there is no controller that knows its
+// enclosures: the adapter road rebuilds the expander tree from the
+// adapter's device addresses and takes each expander with an answering
+// enclosure processor as one enclosure, numbered by its depth in the chain
+// of expanders (1 for one attached to the adapter). Those enclosures are
+// keyed by the processor's SAS address and keep the addresses of the
+// drives of their expander.
+//
 // The enclosure key is the trimmed chassis serial (or, without one, the
 // controller's unique id), ":", the box index and ":", the upper address
 // byte: the separators keep serial "AB1" at box 12 apart from serial "AB11"
@@ -23,23 +31,30 @@
 #include <string>
 
 #include "common/list.h"
+#include "common/map.h"
 #include "common/shared_ptr.h"
 #include "core/device_operation.h"
 #include "core/filter.h"
 #include "schema/array_controller.h"
+#include "schema/host_bus_adapter.h"
 
 struct _IDENTIFY_CONTROLLER;
 struct _SENSE_BUS_PARAMETERS;
+class PhysicalDeviceList;
 
 namespace Operations {
 
-class DiscoverStorageEnclosure : public Schema::VisitorArrayController, public Core::DeviceOperation {
+class DiscoverStorageEnclosure : public Schema::VisitorArrayController,
+                                 public Schema::VisitorHostBusAdapter,
+                                 public Core::DeviceOperation {
  public:
   DiscoverStorageEnclosure() : Core::DeviceOperation(kMaskDefault) {}
   ~DiscoverStorageEnclosure() override = default;
 
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::ArrayController& controller) override;
+  // The adapter road; always succeeds.
+  Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
 
   typedef Common::list<std::string> KeyList;
   typedef Common::list<Common::shared_ptr<Core::Device> > DeviceList;
@@ -51,6 +66,21 @@ class DiscoverStorageEnclosure : public Schema::VisitorArrayController, public C
   // nothing (no inquiry data, bays or expanders).
   static bool DiscoverBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t upper, KeyList& keys,
                           DeviceList& stale, const _IDENTIFY_CONTROLLER& identify);
+
+  // Expander key -> the expander keys attached there, and expander key ->
+  // the addresses of its group (the expander, its SEPs and drives), each in
+  // the adapter's list order.
+  typedef Common::map<std::string, KeyList> AttachmentMap;
+  typedef Common::map<std::string, KeyList> GroupMap;
+
+  // The enclosure of the expander with key expanderKey at depth box, then
+  // those of the expanders behind it at depth box + 1. visited holds the
+  // expander keys walked already: an expander met a second time (a loop
+  // in the device-reported attachment data) is not walked again, nor is
+  // any beyond the deepest box number.
+  static void DiscoverCSMIEnclosure(Schema::HostBusAdapter& adapter, PhysicalDeviceList& devices,
+                                    const std::string& expanderKey, const GroupMap& groups,
+                                    const AttachmentMap& downstream, std::uint8_t box, KeyList& visited);
 
   // The backplane processor's presence and, when present, its firmware
   // versions, bootloader state and product name.

@@ -73,7 +73,9 @@ void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& id
     RemoveCounters(drive);
     return;
   }
-  SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false> command(drive.GetDriveNumber());
+  // Addressed like IDENTIFY PHYSICAL DRIVE: the whole drive number, low
+  // and high byte, in the request's drive index.
+  SensePhysicalDriveCommand<SenseMNPStatisticsTrait, true> command(drive.GetDriveNumber());
   if (!command.Execute(&drive)) {
     RemoveCounters(drive);
     return;

@@ -14,6 +14,8 @@
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
+#include "operations/info/physical_drive_connectors.h"
+#include "operations/info/physical_drive_erase_progress.h"
 #include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
@@ -70,13 +72,18 @@ void PublishPlace(AttributeWriter& out, const StructureBytes& identify, const Ha
   out.Publish(PD::ATTR_NAME_BAY, bay == Id::kUnknownPlace ? std::string(PD::ATTR_VALUE_BAY_UNKNOWN) : Number(bay));
 }
 
-void PublishStatus(AttributeWriter& out, const StructureBytes& identify, bool largeDrives) {
+void PublishStatus(AttributeWriter& out, Schema::PhysicalDrive& drive, const StructureBytes& identify, bool largeDrives) {
   out.Remove(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING);
   Id::StatusInputs inputs;
   inputs.largeDrives = largeDrives;
   inputs.transientDataDrive =
       out.Device().HasAttributeAndIs(PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE);
   const Id::StatusDecision decision = Id::DecideStatus(identify, inputs);
+  if (decision.erasing) {
+    // The controller erases the drive: its status is the erase's own.
+    PhysicalDriveErase::PublishEraseProgress(out, PhysicalDriveErase::ReadControllerEraseProgress(drive));
+    return;
+  }
   out.Publish(PD::ATTR_NAME_STATUS, decision.status);
   out.Publish(AC::ATTR_NAME_ZRM_SUPPORT, decision.zrmSupport);
 }
@@ -180,10 +187,14 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
       PhysicalDriveWear::PublishSsdWear(out, identify);
     }
     if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
+    const bool masked = PhysicalDriveConnectors::PublishWriteBufferModes(out, identify);
+    PhysicalDriveConnectors::PublishExposure(out, identify, drive, controller, masked);
     PublishPlace(out, identify, owningController);
+    PhysicalDriveConnectors::PublishPaths(out, identify, owningController);
     PublishMNPStatistics(drive, identify);
-    PublishStatus(out, identify, largeDrives);
+    PublishStatus(out, drive, identify, largeDrives);
     PublishIdentity(out, identify, largeDrives, owningController);
+    PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);
   } else {
     // Only the failure is known: the drive keeps what its last good read

@@ -6,13 +6,17 @@
 // The visit, in order: the progress, temperature and boot-target
 // attributes of the previous run are removed; the drive is identified; on
 // success the interface and recording technology, the SSD wear (with the
-// controller's gauge) and encryption state (with encryption enabled), the port, box and bay,
-// the status, the sizes, nominal capacity, location hint, identity,
-// firmware rule, speeds and NCQ state, the temperatures and the
+// controller's gauge) and encryption state (with encryption enabled), the
+// write-buffer modes, host-bus-adapter exposure and connectors, the port,
+// box and bay, the multi-path records, the status (for a drive the
+// controller erases, the erase's state, pattern and progress, from one
+// SENSE DRIVE ERASE PROGRESS), the sizes, nominal capacity, location hint, identity,
+// firmware rule, speeds and NCQ state, the multi-domain status, the temperatures and the
 // rapid-parity-initialisation capability are published; the boot target
 // is decided last. A failed identify publishes the failed status only: the
-// drive keeps the identity, sizes and location of its last good read, and
-// nothing is derived from a block the controller did not fill. The read
+// drive keeps the identity, sizes, location, connectors and paths of its
+// last good read, and nothing is derived from a block the controller did
+// not fill. The read
 // itself always succeeds; a failure shows in the drive's status.
 //
 // Device texts (model, serial number, firmware, port) are published with

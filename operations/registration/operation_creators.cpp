@@ -8,10 +8,19 @@
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
 #include "operations/discovery/discover_drive_cage.h"
+#include "operations/discovery/discover_expander.h"
+#include "operations/discovery/discover_external_controller.h"
 #include "operations/discovery/discover_groups.h"
+#include "operations/discovery/discover_hba_drive.h"
+#include "operations/discovery/discover_host_bus_adapter.h"
 #include "operations/discovery/discover_logical_drive.h"
+#include "operations/discovery/discover_phy.h"
 #include "operations/discovery/discover_physical_drive.h"
+#include "operations/discovery/discover_port.h"
+#include "operations/discovery/discover_remote_volume.h"
+#include "operations/discovery/discover_sep.h"
 #include "operations/discovery/discover_storage_enclosure.h"
+#include "operations/discovery/discover_storage_volume.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/info/read_array_controller_bootable_status.h"
@@ -70,7 +79,16 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_DISCOVER_PARITY_GROUPS", &Creator<DiscoverParityGroup>},
     {"OPERATION_DISCOVER_DRIVE_CAGES", &Creator<DiscoverDriveCage>},
     {"OPERATION_DISCOVER_STORAGE_ENCLOSURES", &Creator<DiscoverStorageEnclosure>},
+    {"OPERATION_DISCOVER_SEPS", &Creator<DiscoverSEP>},
+    {"OPERATION_DISCOVER_EXPANDERS", &Creator<DiscoverExpander>},
+    {"OPERATION_DISCOVER_PHYS", &Creator<DiscoverPhy>},
+    {"OPERATION_DISCOVER_PORTS", &Creator<DiscoverPorts>},
+    {"OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS", &Creator<DiscoverExternalArrayController>},
     {"OPERATION_DISCOVER_DISK_EXTENTS", &Creator<DiscoverDiskExtent>},
+    {"OPERATION_DISCOVER_HOST_BUS_ADAPTERS", &Creator<DiscoverHostBusAdapter>},
+    {"OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES", &Creator<DiscoverNonCorvexPhysicalDrive>},
+    {"OPERATION_DISCOVER_STORAGE_VOLUMES", &Creator<DiscoverStorageVolume>},
+    {"OPERATION_DISCOVER_REMOTE_VOLUMES", &Creator<DiscoverRemoteVolumes>},
     {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
      &Creator<AssociationArrayControllerPhysicalDrive>},
     {"OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE", &Creator<AssociationArrayPhysicalDrive>},

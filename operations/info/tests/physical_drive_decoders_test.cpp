@@ -18,6 +18,8 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "operations/info/physical_drive_erase_progress.h"
 #include "operations/info/physical_drive_identify.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "schema/array_controller.h"
@@ -332,6 +334,73 @@ TEST(PhysicalDriveDecoders, Encryption) {
     EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP),
               PD::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE);
   }
+}
+
+TEST(EraseProgressTest, WordsDecodeToStatusPatternAndPercent) {
+  namespace Erase = Operations::PhysicalDriveErase;
+  struct Case {
+    std::optional<std::uint16_t> word;
+    const char* status;
+    const char* eraseStatus;
+    const char* pattern;
+    std::uint16_t percent;
+  };
+  const Case cases[] = {
+      {0x3222, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
+       PD::ATTR_VALUE_ERASE_PATTERN_2, 50},
+      {0x0061, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE,
+       PD::ATTR_VALUE_ERASE_PATTERN_4, 0},
+      {0x0A8A, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
+       PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE, 10},
+      {0x00BA, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
+       PD::ATTR_VALUE_ERASE_PATTERN_SANITIZE_UNKNOWN, 0},
+      {0x00C2, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
+       PD::ATTR_VALUE_ERASE_PATTERN_UNMAP, 0},
+      {0x00E2, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
+       PD::ATTR_VALUE_ERASE_PATTERN_2, 0},
+      // Completed, failed and aborted erases tell no pattern.
+      {0x6423, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, PD::ATTR_VALUE_ERASE_STATUS_COMPLETED, "", 100},
+      {0x0024, PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_ERASE_STATUS_FAILED, "", 0},
+      {0xFF25, PD::ATTR_VALUE_STATUS_ERASE_ABORTED, PD::ATTR_VALUE_ERASE_STATUS_ABORTED, "", 127},
+      // A word without a state of its own still reads as erasing.
+      {0x0506, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING, "", 5},
+      // No word: the failed query's result.
+      {std::nullopt, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word ? *c.word : -1);
+    const Erase::EraseProgress progress = Erase::DecodeEraseWord(c.word);
+    EXPECT_STREQ(progress.status, c.status);
+    EXPECT_EQ(progress.eraseStatus, c.eraseStatus);
+    EXPECT_EQ(progress.pattern, c.pattern);
+    EXPECT_EQ(progress.percent, c.percent);
+  }
+}
+
+TEST(EraseProgressTest, TheDrivesWordIsReadOnlyInsideTheRecord) {
+  namespace Erase = Operations::PhysicalDriveErase;
+  std::vector<unsigned char> record(512 + 2 * 256, 0);
+  record[0] = 0x00;
+  record[1] = 0x02;  // the words at 512
+  record[512 + 2 * 5] = 0x22;
+  record[512 + 2 * 5 + 1] = 0x32;
+  const Operations::StructureBytes state(record.data(), record.size());
+  EXPECT_EQ(Erase::DriveEraseWord(state, 256, 5), std::optional<std::uint16_t>(0x3222));
+  EXPECT_EQ(Erase::DriveEraseWord(state, 256, 255), std::optional<std::uint16_t>(0));
+  // No array on a controller of 128 drives, none past the controller's
+  // count, none past the bytes received, none inside the fixed part.
+  EXPECT_FALSE(Erase::DriveEraseWord(state, 128, 5));
+  EXPECT_FALSE(Erase::DriveEraseWord(state, 256, 256));
+  const Operations::StructureBytes shortState(record.data(), 512 + 2 * 5 + 1);
+  EXPECT_FALSE(Erase::DriveEraseWord(shortState, 256, 5));
+  record[1] = 0x00;
+  record[0] = 0x10;
+  EXPECT_FALSE(Erase::DriveEraseWord(Operations::StructureBytes(record.data(), record.size()), 256, 5));
+  record[0] = 0xFF;
+  record[1] = 0xFF;
+  record[2] = 0xFF;
+  record[3] = 0xFF;
+  EXPECT_FALSE(Erase::DriveEraseWord(Operations::StructureBytes(record.data(), record.size()), 256, 5));
 }
 
 }  // namespace

@@ -17,13 +17,18 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_paths.h"
+#include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/operation_context.h"
 #include "core/tests/test_schema.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array_controller.h"
 #include "schema/physical_drive.h"
+#include "schema/port.h"
 #include "sim/counters.h"
 #include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
@@ -33,6 +38,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace PortAttr = Interface::StorageMod::Port;
 typedef Common::shared_ptr<Core::Device> Handle;
 
 class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
@@ -49,7 +55,8 @@ class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
     m_root = Handle(new TestSchema::Root());
     m_drives.clear();
     for (const Sim::Controller& c : m_topology.controllers) {
-      Handle controller(new Schema::ArrayController(Address(c), 32, 1024, c.serialNumber));
+      Handle controller(
+          new Schema::ArrayController(Address(c), c.limits.maxLogicalDrives, c.limits.maxPhysicalDrives, c.serialNumber));
       controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_C400I));
       m_root->AddChild(controller);
       std::vector<Handle> drives;
@@ -99,7 +106,7 @@ class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
 
 TEST_F(ReadPhysicalDriveInfoTest, EveryBundledDriveCarriesItsInformation) {
   for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json", "hba-and-aacraid.json",
-                           "hba-mode.json", "large-8x128.json"}) {
+                           "hba-mode.json", "large-8x128.json", "encryption.json"}) {
     SCOPED_TRACE(name);
     Load(Bundled(name));
     for (std::size_t c = 0; c < m_drives.size(); ++c) {
@@ -290,6 +297,331 @@ TEST_F(ReadPhysicalDriveInfoTest, BootTargetAndLargeDrives) {
   EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_BOOT_TARGET));
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS), "7814037168");
   EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_MARKETING_BLOCKS), "8589934592");
+}
+
+// The fields of one record of a drive's path list, in record order.
+std::vector<std::vector<std::string>> PathRecords(const Core::Device& drive) {
+  typedef Common::map<std::string, Core::AttributeValue> Record;
+  std::vector<std::vector<std::string>> records;
+  const Core::AttributeValue paths = drive.GetValue(PD::ATTR_NAME_MULTI_DOMAIN_PATHS);
+  const auto* list = dynamic_cast<const Common::Any::Value<Common::list<Core::AttributeValue> >*>(paths.GetHolder());
+  if (list == nullptr) return records;
+  for (const Core::AttributeValue& item : list->value()) {
+    const auto* record = dynamic_cast<const Common::Any::Value<Record>*>(item.GetHolder());
+    if (record == nullptr) continue;
+    std::vector<std::string> fields;
+    for (const char* key : {PD::ATTR_NAME_PORT, PD::ATTR_NAME_BOX, PD::ATTR_NAME_BAY, PD::ATTR_NAME_MULTI_DOMAIN_STATUS,
+                            PD::ATTR_NAME_IS_PATH_ACTIVE}) {
+      const auto it = record->value().find(key);
+      fields.push_back(it == record->value().end() ? "-" : it->second.GetText());
+    }
+    records.push_back(fields);
+  }
+  return records;
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, ConnectorsDecideHostExposureAndPortMatch) {
+  struct PortSetup {
+    int connection;
+    const char* mode;
+    const char* pending;
+  };
+  struct Case {
+    const char* what;
+    nlohmann::json details;
+    bool hbaController;
+    bool mixedMode;
+    std::int32_t kind;
+    std::vector<PortSetup> ports;
+    const char* driveType;  // the drive's type before the read
+    const char* exposed;
+    const char* portsMatch;  // nullptr: not published
+    const char* dualDomain;
+    const char* driveTypeAfter;
+  };
+  const char* const HbaMode = PortAttr::ATTR_VALUE_PORT_MODE_HBA;
+  const Case cases[] = {
+      {"masked in an HBA-mode controller", {{"writeBufferModes", {"D"}}, {"maskedFromHost", true}}, true, false,
+       Schema::PhysicalDrive::kKindData, {}, PD::ATTR_VALUE_DRIVE_TYPE_DATA, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE,
+       nullptr, nullptr, PD::ATTR_VALUE_DRIVE_TYPE_DATA},
+      {"HBA-mode drive of a RAID-mode controller", nlohmann::json::object(), false, false,
+       Schema::PhysicalDrive::kKindData, {}, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
+       nullptr, nullptr, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE},
+      {"one connector, no port found", {{"connectors", {3, 255, 255, 255}}}, false, true,
+       Schema::PhysicalDrive::kKindData, {}, PD::ATTR_VALUE_DRIVE_TYPE_DATA, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE,
+       PD::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE, PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_FALSE,
+       PD::ATTR_VALUE_DRIVE_TYPE_DATA},
+      {"two connectors, one port in HBA mode", {{"connectors", {1, 2, 255, 255}}}, false, true,
+       Schema::PhysicalDrive::kKindData, {{1, HbaMode, nullptr}, {2, "ATTR_VALUE_PORT_MODE_CORVEX", nullptr}},
+       PD::ATTR_VALUE_DRIVE_TYPE_DATA, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE, PD::ATTR_VALUE_DRIVE_PORTS_MATCH_FALSE,
+       PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE, PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE},
+      {"mixed connector mode, spare", {{"connectorMode", 2}, {"connectors", {1, 255, 255, 255}}}, false, true,
+       Schema::PhysicalDrive::kKindSpare, {{1, "ATTR_VALUE_PORT_MODE_MIXED", nullptr}}, PD::ATTR_VALUE_DRIVE_TYPE_SPARE,
+       PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE, PD::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE,
+       PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_FALSE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE},
+      {"mixed connector mode, unassigned, port going HBA",
+       {{"connectorMode", 2}, {"connectors", {1, 255, 255, 255}}}, false, true, Schema::PhysicalDrive::kKindUnassigned,
+       {{1, "ATTR_VALUE_PORT_MODE_MIXED", PortAttr::ATTR_VALUE_PENDING_PORT_MODE_HBA}},
+       PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE,
+       PD::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE, PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_FALSE,
+       PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = Bundled("single-controller.json");
+    topology["controllers"][0]["physicalDrives"][0]["details"] = c.details;
+    Load(topology);
+    Handle controller = *m_root->ChildrenBegin();
+    const Sim::PhysicalDrive& model = m_topology.controllers[0].physicalDrives[0];
+    Handle drive(new Schema::PhysicalDrive("", model.number, c.kind));
+    controller->RemoveChild(m_drives[0][0]);
+    ASSERT_TRUE(controller->AddChild(drive));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, c.driveType));
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_E, "stale"));
+    if (c.hbaController) {
+      controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_HBA));
+    }
+    if (c.mixedMode) {
+      controller->SetAttribute(
+          Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
+    }
+    for (const PortSetup& setup : c.ports) {
+      Handle port(new Schema::Port("", static_cast<std::uint16_t>(setup.connection)));
+      port->SetAttribute(Core::Attribute(PortAttr::ATTR_NAME_PORT_CONNECTION_NUMBER, std::to_string(setup.connection)));
+      port->SetAttribute(Core::Attribute(PortAttr::ATTR_NAME_PORT_MODE, setup.mode));
+      if (setup.pending != nullptr) {
+        port->SetAttribute(Core::Attribute(PortAttr::ATTR_NAME_PENDING_PORT_MODE, setup.pending));
+      }
+      controller->AddChild(port);
+    }
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    const bool modeD = c.details.contains("writeBufferModes");
+    EXPECT_EQ(drive->HasAttribute(PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D), modeD);
+    EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_E));
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS),
+              c.details.contains("maskedFromHost") ? PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE
+                                                   : PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_FALSE);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS), c.exposed);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_TYPE), c.driveTypeAfter);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_PORTS_MATCH), c.portsMatch ? c.portsMatch : "");
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN), c.dualDomain ? c.dualDomain : "");
+    EXPECT_EQ(drive->HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID), c.mixedMode);
+    if (c.mixedMode) {
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID).size(), 32u);
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_CONNECTOR_PHY0),
+                std::to_string(c.details["connectors"][0].get<int>()));
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_CONNECTOR_PHY3), "255");
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_PORT_MODE), c.details.contains("connectorMode")
+                                                                 ? PD::ATTR_VALUE_PORT_MODE_MIXED
+                                                                 : PD::ATTR_VALUE_PORT_MODE_CORVEX);
+    }
+  }
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, UniqueIdAndUnknownConnectorMode) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  topology["controllers"][0]["physicalDrives"][0]["details"] = {{"connectorMode", 7},
+                                                               {"uniqueId", "00112233445566778899aabbccddeeff"}};
+  Load(topology);
+  Handle controller = *m_root->ChildrenBegin();
+  controller->SetAttribute(
+      Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
+  Handle drive = m_drives[0][0];
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_PORT_MODE), PD::ATTR_VALUE_PORT_MODE_UNKNOWN);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID), "00112233445566778899AABBCCDDEEFF");
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_PORTS_MATCH), PD::ATTR_VALUE_DRIVE_PORTS_MATCH_TRUE);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN),
+            PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_FALSE);
+
+  // The controller stops reporting mixed mode: the last values stay.
+  controller->RemoveAttribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED);
+  topology["controllers"][0]["physicalDrives"][0]["details"] = {{"connectorMode", 1}};
+  Install(topology);
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_PORT_MODE), PD::ATTR_VALUE_PORT_MODE_UNKNOWN);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID), "00112233445566778899AABBCCDDEEFF");
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, MultiPathDrivesListTheirPaths) {
+  struct Case {
+    const char* what;
+    nlohmann::json paths;
+    std::vector<std::vector<std::string>> records;
+    const char* status;
+  };
+  const char* const Ok = PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_OK;
+  const char* const Failure = PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE;
+  const Case cases[] = {
+      {"two paths, the second failed",
+       {{"present", 3}, {"failed", 2}, {"active", 0}, {"ports", {"1I", "2\x1b"}}, {"boxes", {1, 2}}},
+       {{"1I", "1", "1", Ok, PD::ATTR_VALUE_IS_PATH_ACTIVE_TRUE},
+        {"2?", "2", "1", Failure, PD::ATTR_VALUE_IS_PATH_ACTIVE_FALSE}},
+       Failure},
+      {"a failed path no longer present counts",
+       {{"present", 1}, {"failed", 4}, {"active", 2}, {"ports", {"1I", "", "3E"}}, {"boxes", {1, 0, 5}}},
+       {{"1I", "1", "1", Ok, PD::ATTR_VALUE_IS_PATH_ACTIVE_FALSE},
+        {"3E", "5", "1", Failure, PD::ATTR_VALUE_IS_PATH_ACTIVE_TRUE}},
+       Failure},
+      {"one path is no list", {{"present", 1}, {"ports", {"1I"}}, {"boxes", {1}}}, {}, Ok},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = Bundled("single-controller.json");
+    topology["controllers"][0]["physicalDrives"][0]["details"] = {{"paths", c.paths}};
+    Load(topology);
+    Handle controller = *m_root->ChildrenBegin();
+    Handle drive = m_drives[0][0];
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    EXPECT_TRUE(PathRecords(*drive).empty());
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_MULTI_DOMAIN_STATUS), c.status);
+
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE));
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    EXPECT_EQ(PathRecords(*drive), c.records);
+  }
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, RefusedIdentifyKeepsConnectorsAndPaths) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  topology["controllers"][0]["physicalDrives"][0]["details"] = {
+      {"connectors", {1, 2, 255, 255}},
+      {"writeBufferModes", {"7"}},
+      {"paths", {{"present", 3}, {"ports", {"1I", "2I"}}, {"boxes", {1, 1}}}}};
+  Load(topology);
+  Handle controller = *m_root->ChildrenBegin();
+  controller->SetAttribute(
+      Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE));
+  controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE));
+  Handle drive = m_drives[0][0];
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  const char* const kept[] = {PD::ATTR_NAME_DRIVE_CONNECTOR_PHY0,  PD::ATTR_NAME_DRIVE_CONNECTOR_PHY1,
+                              PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN, PD::ATTR_NAME_DRIVE_UNIQUE_ID,
+                              PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_7, PD::ATTR_NAME_MULTI_DOMAIN_PATHS,
+                              PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS};
+  std::vector<std::string> before;
+  for (const char* name : kept) before.push_back(drive->GetValueFor(name));
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN),
+            PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE);
+  ASSERT_EQ(PathRecords(*drive).size(), 2u);
+
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x15"}, {"commandStatus", 4}}});
+  Install(topology);
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_FAILED);
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(drive->GetValueFor(kept[i]), before[i]) << kept[i];
+  EXPECT_EQ(PathRecords(*drive).size(), 2u);
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, ErasedDrivesShowTheControllersEraseProgress) {
+  nlohmann::json topology = Bundled("single-controller.json");
+  topology["controllers"][0]["limits"] = {{"maxPhysicalDrives", 256}};
+  nlohmann::json& drive0 = topology["controllers"][0]["physicalDrives"][0];
+  drive0["failed"] = true;  // an erased drive is usable all the same
+  drive0["details"] = {{"erase", {{"state", 2}, {"kind", 1}, {"percent", 50}}}};
+  Load(topology);
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  Handle drive = m_drives[0][0];
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_STATUS), PD::ATTR_VALUE_ERASE_STATUS_ERASING);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PATTERN), PD::ATTR_VALUE_ERASE_PATTERN_2);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "50");
+  // The first query learns the record's whole length and asks again; later
+  // ones ask once.
+  EXPECT_EQ(counters->Commands(0xE5), 2u);
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(counters->Commands(0xE5), 3u);
+  // A drive that is not being erased is not asked.
+  ASSERT_TRUE(Read(m_drives[0][1]).IsSuccess());
+  EXPECT_EQ(counters->Commands(0xE5), 3u);
+  EXPECT_FALSE(m_drives[0][1]->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
+
+  // The erase is done: no pattern, and none left from the earlier read.
+  drive0["details"]["erase"] = {{"state", 3}, {"kind", 1}, {"percent", 100}};
+  Install(topology);
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_COMPLETED);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_STATUS), PD::ATTR_VALUE_ERASE_STATUS_COMPLETED);
+  EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "100");
+
+  // A refused query, and a controller whose record holds no drive words,
+  // tell only that an erase runs.
+  nlohmann::json refused = topology;
+  refused["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xE5"}, {"commandStatus", 4}}});
+  nlohmann::json small = topology;
+  small["controllers"][0]["limits"] = {{"maxPhysicalDrives", 128}};
+  for (const nlohmann::json* variant : {&refused, &small}) {
+    Load(*variant);
+    Handle erased = m_drives[0][0];
+    ASSERT_TRUE(Read(erased).IsSuccess());
+    EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS);
+    EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_STATUS));
+    EXPECT_FALSE(erased->HasAttribute(PD::ATTR_NAME_ERASE_PATTERN));
+    EXPECT_EQ(erased->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), "0");
+  }
+}
+
+TEST_F(ReadPhysicalDriveInfoTest, EveryStateOfTheDriveStatesTopology) {
+  Load(Bundled("physical-drive-states.json"));
+  Handle controller = *m_root->ChildrenBegin();
+  for (const auto& [name, value] :
+       {std::pair{AC::ATTR_NAME_GASGAUGE_SUPPORTED, AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE},
+        std::pair{AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
+        std::pair{AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE},
+        std::pair{AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}}) {
+    controller->SetAttribute(Core::Attribute(name, value));
+  }
+  struct Expected {
+    const char* interface;
+    const char* status;
+    std::vector<std::pair<const char*, std::string>> attributes;
+  };
+  const Expected expected[] = {
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK, {{PD::ATTR_NAME_ROTATIONAL_SPEED, "10000"}}},
+      {PD::ATTR_VALUE_INTERFACE_SATA, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_NCQ_ENABLED, PD::ATTR_VALUE_NCQ_ENABLED_TRUE},
+        {PD::ATTR_NAME_CURRENT_TEMPERATURE, "34"},
+        {PD::ATTR_NAME_TOTAL_BLOCKS, "4294967295"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, "50.000000"},
+        {PD::ATTR_NAME_EXINFO_SSD_REMAINING_DAYS_UNTIL_WEAROUT, "41"}}},
+      {PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_EXINFO_SSD_UTILIZATION, "96.500000"},
+        {PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, PD::ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_5PERCENT}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE, PD::ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE},
+        {PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING,
+         PD::ATTR_VALUE_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING_TRUE},
+        {PD::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME, "CVX-Drive-Key-5"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE, {}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, {}},
+      {PD::ATTR_VALUE_INTERFACE_SAS_SSD, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS,
+       {{PD::ATTR_NAME_ERASE_STATUS, PD::ATTR_VALUE_ERASE_STATUS_ERASING},
+        {PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE},
+        {PD::ATTR_NAME_ERASE_PERCENT_COMPLETE, "37"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_STAMPED, PD::ATTR_VALUE_STAMPED_YES}, {PD::ATTR_NAME_MNP_SERVICE_HOURS, "10000"},
+        {PD::ATTR_NAME_MNP_HARD_READ_ERRORS, "2"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_DRIVE_CONNECTOR_DUAL_DOMAIN, PD::ATTR_VALUE_DRIVE_CONNECTOR_DUAL_DOMAIN_TRUE},
+        {PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D, PD::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D_TRUE},
+        {PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE},
+        {PD::ATTR_NAME_MULTI_DOMAIN_PATHS, " "}}},
+  };
+  ASSERT_EQ(m_drives[0].size(), std::size(expected));
+  for (std::size_t i = 0; i < m_drives[0].size(); ++i) {
+    SCOPED_TRACE(m_topology.controllers[0].physicalDrives[i].location.Text());
+    const Handle& drive = m_drives[0][i];
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_INTERFACE), expected[i].interface);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), expected[i].status);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID).size(), 32u);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS), PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE);
+    for (const auto& [name, value] : expected[i].attributes) EXPECT_EQ(drive->GetValueFor(name), value) << name;
+  }
 }
 
 TEST_F(ReadPhysicalDriveInfoTest, OneIdentifyPerDriveOnTheLargeTopology) {

@@ -14,9 +14,10 @@ using namespace RegistrationTest;
 TEST(OtherApplicationSetsTest, OfflineFirstThenStorageGivesTheStorageListsOnly) {
   Operations::RegisterOfflineOperations();
   const TypeLists afterOffline = Registered();
-  // Only what is enabled as it is recorded so far: controller discovery,
-  // no root write yet.
-  EXPECT_EQ(Names{"OPERATION_DISCOVER_ARRAY_CONTROLLERS"}, afterOffline.at("ATTR_VALUE_TYPE_MOD_ROOT"));
+  // Only what is enabled as it is recorded so far: controller and adapter
+  // discovery, no root write yet.
+  EXPECT_EQ((Names{"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_DISCOVER_HOST_BUS_ADAPTERS"}),
+            afterOffline.at("ATTR_VALUE_TYPE_MOD_ROOT"));
 
   Operations::RegisterStorageModOperations();
   TypeLists expected = Empty();

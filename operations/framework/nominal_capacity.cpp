@@ -1,4 +1,4 @@
-#include "operations/info/nominal_capacity.h"
+#include "operations/framework/nominal_capacity.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,0 +1,283 @@
+#include "cli/facade/device_names.h"
+
+#include "cli/strings/attribute_value_format.h"
+#include "cli/strings/device_display_name.h"
+#include "cli/strings/message_ids.h"
+#include "cli/strings/string_mapper.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_expander.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/attributes/storagemod_storage_system.h"
+#include "core/attributes/storagemod_tape_drive.h"
+#include "core/device_finder.h"
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Encl = Interface::StorageMod::StorageEnclosure;
+namespace SEP = Interface::StorageMod::SEP;
+
+std::string TypeOf(const DeviceHandle& device) { return device ? device->GetValueFor(Dev::ATTR_NAME_TYPE) : ""; }
+
+bool HasType(const DeviceHandle& device, const char* type) {
+  return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
+}
+
+// The signed decimal number at the start of text; 0 without digits.
+long long NumberOf(const std::string& text) { return Common::StringToNumber<long long>(text); }
+
+bool ResolveDrive(DeviceHandle& device, const char* type) {
+  if (!device) return false;
+  Core::DeviceFinder finder(device);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, type));
+  device = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  return static_cast<bool>(device);
+}
+
+// The rank of a port text among ports of equal length: two-character
+// ports of a letter kind ("1I", "2I", then other letters, "1E" last) by
+// letter, then number; those whose second character is a digit come after
+// them, byte-wise.
+int ComparePorts(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  if (a.size() == 2) {
+    const bool digitA = a[1] >= '0' && a[1] <= '9';
+    const bool digitB = b[1] >= '0' && b[1] <= '9';
+    if (digitA != digitB) return digitA ? 1 : -1;
+    if (!digitA) {
+      const auto letterRank = [](char c) { return c == 'E' ? 256 : static_cast<unsigned char>(c); };
+      if (a[1] != b[1]) return letterRank(a[1]) < letterRank(b[1]) ? -1 : 1;
+      const signed char firstA = static_cast<signed char>(a[0]);
+      const signed char firstB = static_cast<signed char>(b[0]);
+      if (firstA != firstB) return firstA < firstB ? -1 : 1;
+      return 0;
+    }
+  }
+  const int order = a.compare(b);
+  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+std::string PadWithZeros(const std::string& text, size_t width) {
+  if (width == 0 || text.size() + 1 >= width) return text;
+  return std::string(width - 1 - text.size(), '0') + text;
+}
+
+std::string GetLogicalDriveDisplayName(const DeviceHandle& device, size_t width) {
+  if (!device) return "";
+  const char* number = nullptr;
+  if (device->HasAttribute(Interface::StorageMod::LogicalDrive::ATTR_NAME_DRIVE_NUMBER)) {
+    number = Interface::StorageMod::LogicalDrive::ATTR_NAME_DRIVE_NUMBER;
+  } else if (device->HasAttribute(Interface::StorageMod::RemoteVolume::ATTR_NAME_VOLUME_NUMBER)) {
+    number = Interface::StorageMod::RemoteVolume::ATTR_NAME_VOLUME_NUMBER;
+  } else {
+    return "";
+  }
+  return "logicaldrive " + PadWithZeros(FormatAttributeValue(number, device->GetValueFor(number), TypeOf(device)), width);
+}
+
+std::string GetArrayDisplayName(const DeviceHandle& device, size_t width) {
+  DeviceHandle current = device;
+  if (!current) return "";
+  while (current->HasParent() && !current->HasAttribute(Interface::StorageMod::Array::ATTR_NAME_ARRAY_LABEL)) {
+    DeviceHandle parent = current->GetParent();
+    if (!parent) break;
+    current = parent;
+  }
+  if (!current->HasAttribute(Interface::StorageMod::Array::ATTR_NAME_ARRAY_LABEL)) return "";
+  return "array " + PadWithZeros(current->GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_LABEL), width);
+}
+
+bool ResolveDriveWithLocation(DeviceHandle& device, bool tape) {
+  const bool fourK = HasType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
+  const char* type = tape ? Interface::StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE
+                          : (fourK ? PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN : PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+  if (!ResolveDrive(device, type)) return false;
+  return device->HasAttribute(PD::ATTR_NAME_BOX) && device->HasAttribute(PD::ATTR_NAME_BAY);
+}
+
+bool ResolveDriveWithPort(DeviceHandle& device, bool tape) {
+  const char* type = tape ? Interface::StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE : PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+  if (!ResolveDrive(device, type)) return false;
+  return device->HasAttribute(PD::ATTR_NAME_PORT);
+}
+
+std::string GetPhysicalDriveDisplayName(const DeviceHandle& device, size_t width, bool withPrefix) {
+  DeviceHandle located = device;
+  if (!ResolveDriveWithLocation(located, false)) return "";
+  std::string name;
+  if (withPrefix) {
+    name = HasType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) ? "4K Blocksize Physical Drive " : "physicaldrive ";
+  }
+  if (device->HasAttribute(PD::ATTR_NAME_PORT)) name += PadWithZeros(device->GetValueFor(PD::ATTR_NAME_PORT), width) + ":";
+  if (device->HasAttribute(PD::ATTR_NAME_BOX)) name += PadWithZeros(device->GetValueFor(PD::ATTR_NAME_BOX), width) + ":";
+  if (device->HasAttribute(PD::ATTR_NAME_BAY)) name += PadWithZeros(device->GetValueFor(PD::ATTR_NAME_BAY), width);
+  return name;
+}
+
+std::string GetPhysicalDriveNameById(const DeviceHandle& device, const std::string& uniqueId) {
+  if (!device) return "";
+  const DeviceHandle root = HasType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) ? device : GetControllerOfDevice(device);
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, uniqueId));
+  const DeviceHandle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  if (!drive) return "";
+  return GetPhysicalDriveDisplayName(drive, 0, false);
+}
+
+DeviceHandle GetControllerOfDevice(const DeviceHandle& device) {
+  DeviceHandle current = device;
+  if (!current) return current;
+  while (current->HasParent() && !current->HasAttribute(AC::ATTR_NAME_CONTROLLER_NAME)) {
+    DeviceHandle parent = current->GetParent();
+    if (!parent) break;
+    current = parent;
+  }
+  return current;
+}
+
+DeviceHandle GetEnclosureOfDevice(const DeviceHandle& device) {
+  DeviceHandle current = device;
+  if (!current) return current;
+  while (current->HasParent() && current->HasAttribute(Dev::ATTR_NAME_TYPE) &&
+         !HasType(current, Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
+    DeviceHandle parent = current->GetParent();
+    if (!parent) break;
+    current = parent;
+  }
+  if (current->HasAttribute(Dev::ATTR_NAME_TYPE) && !HasType(current, Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
+    return device;
+  }
+  return current;
+}
+
+std::string GetEnclosureDisplayName(const DeviceHandle& device, bool showForm) {
+  const std::string indent = showForm ? "   " : "";
+  const DeviceHandle enclosure = GetEnclosureOfDevice(device);
+  if (!HasType(enclosure, Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) return "";
+  std::string name = indent + MapString(Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+  bool named = false;
+  bool marketingNameTaken = false;
+  if (enclosure->HasAttribute(Encl::ATTR_NAME_MARKETING_NAME) &&
+      enclosure->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME) != "Storage Enclosure") {
+    name = indent + enclosure->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME);
+    named = true;
+    marketingNameTaken = !enclosure->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME).empty();
+  }
+  if (!marketingNameTaken && enclosure->HasAttribute(Encl::ATTR_NAME_PRODUCT_ID)) {
+    name = indent + enclosure->GetValueFor(Encl::ATTR_NAME_PRODUCT_ID);
+    named = true;
+  }
+  const bool hasSerial = !enclosure->GetValueFor(Encl::ATTR_NAME_SERIAL_NUMBER).empty();
+  if (enclosure->HasAttributeAndIs(Encl::ATTR_NAME_LOCATION, Encl::ATTR_VALUE_LOCATION_INTERNAL) &&
+      (!named || !hasSerial)) {
+    name = indent + MapString(Encl::ATTR_VALUE_LOCATION_INTERNAL) + " " + "Drive Cage";
+  }
+  if (enclosure->HasAttribute(Encl::ATTR_NAME_PORT)) {
+    std::string port = enclosure->GetValueFor(Encl::ATTR_NAME_PORT);
+    if (port.empty() || port == "  ") port = MapString(Cli::Strings::STR_UNKNOWN);
+    name += " at Port " + port;
+  }
+  const std::string box = enclosure->GetValueFor(Encl::ATTR_NAME_BOX);
+  if (!box.empty()) name += ", Box " + box;
+  if (showForm) {
+    name += enclosure->HasAttributeAndIs(Encl::ATTR_NAME_STATUS, Encl::ATTR_VALUE_STATUS_OK)
+                ? ", OK"
+                : ", Not OK: Check device status detail";
+  }
+  return name;
+}
+
+std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
+  if (!device) return "";
+  if (!HasType(device, SEP::ATTR_VALUE_TYPE_SEP)) {
+    return "Expander " + Common::Trim(device->GetValueFor(Interface::StorageMod::Expander::ATTR_NAME_DEVICE_NUMBER));
+  }
+  if (device->HasAttribute(Encl::ATTR_NAME_MARKETING_NAME)) {
+    const std::string name = device->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME);
+    if (name != "SEP") return name;
+  }
+  const DeviceHandle parent = device->HasParent() ? device->GetParent() : DeviceHandle();
+  const std::string base = HasType(parent, Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) ? "Enclosure SEP" : "SEP";
+  const std::string number = Common::TrimRight(device->GetValueFor(SEP::ATTR_NAME_DEVICE_NUMBER));
+  std::string model;
+  if (device->HasAttribute(SEP::ATTR_NAME_PRODUCT_ID)) {
+    model = Common::TrimRight(MapString(SEP::ATTR_NAME_PRODUCT_ID) + " " + device->GetValueFor(SEP::ATTR_NAME_PRODUCT_ID));
+  }
+  std::string vendor;
+  if (device->HasAttribute(Encl::ATTR_NAME_VENDOR_ID)) {
+    vendor = Common::TrimRight(MapString(Encl::ATTR_NAME_VENDOR_ID) + " " + device->GetValueFor(Encl::ATTR_NAME_VENDOR_ID)) + ", ";
+  }
+  return base + " (" + vendor + model + ") " + number;
+}
+
+std::string GetDeviceTypeText(const DeviceHandle& device, size_t width) {
+  if (!device) return "";
+  std::string text;
+  const std::string type = TypeOf(device);
+  if (type == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER ||
+      type == Interface::StorageMod::StorageSystem::ATTR_VALUE_TYPE_STORAGE_SYSTEM) {
+    text = GetDeviceDisplayName(device);
+  } else if (type == Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY) {
+    text = GetArrayDisplayName(device, width);
+  } else if (type == Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+    text = GetLogicalDriveDisplayName(device, width);
+  } else if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) {
+    text = GetPhysicalDriveDisplayName(device, width, true);
+  } else if (type == Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
+    text = GetEnclosureDisplayName(device, false);
+  } else if (type == SEP::ATTR_VALUE_TYPE_SEP || type == Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
+    text = GetSepOrExpanderDisplayName(device);
+  }
+  if (text.empty()) text = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  return text;
+}
+
+bool PhysicalDriveLocationLess(const DeviceHandle& a, const DeviceHandle& b) {
+  // Each of port, box and bay: present before absent, then by value; two
+  // absent ones are equal and the next field decides.
+  const auto presence = [&](const char* name, int& order) {
+    const bool hasA = a->HasAttribute(name);
+    const bool hasB = b->HasAttribute(name);
+    order = hasA == hasB ? 0 : (hasA ? -1 : 1);
+    return hasA && hasB;
+  };
+  int order = 0;
+  if (presence(PD::ATTR_NAME_PORT, order)) {
+    order = ComparePorts(a->GetValueFor(PD::ATTR_NAME_PORT), b->GetValueFor(PD::ATTR_NAME_PORT));
+  }
+  if (order != 0) return order < 0;
+  if (presence(PD::ATTR_NAME_BOX, order)) {
+    const std::string boxA = a->GetValueFor(PD::ATTR_NAME_BOX);
+    const std::string boxB = b->GetValueFor(PD::ATTR_NAME_BOX);
+    const long long numberA = NumberOf(boxA);
+    const long long numberB = NumberOf(boxB);
+    // Texts of one number ("01", "1") are told apart by text, so that the
+    // bay decides only between equal boxes.
+    if (numberA != numberB) {
+      order = numberA < numberB ? -1 : 1;
+    } else if (boxA != boxB) {
+      order = boxA < boxB ? -1 : 1;
+    }
+  }
+  if (order != 0) return order < 0;
+  if (presence(PD::ATTR_NAME_BAY, order)) {
+    const long long bayA = NumberOf(a->GetValueFor(PD::ATTR_NAME_BAY));
+    const long long bayB = NumberOf(b->GetValueFor(PD::ATTR_NAME_BAY));
+    order = bayA == bayB ? 0 : (bayA < bayB ? -1 : 1);
+  }
+  return order < 0;
+}

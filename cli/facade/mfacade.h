@@ -1,0 +1,76 @@
+// CMFacade: the object through which a parsed command talks to the device
+// model. It tells what kind of device a target is, judges the result of a
+// device operation (printing the error of a failed one) and validates an
+// operation's name=value parameters against its capabilities before it
+// runs. It carries nothing but the command's printer, so any command object
+// builds one on the spot from its own printer.
+//
+// GetFormattedAttributeValue, beside it, gives the display text of one
+// device attribute for the show, status and warning printers.
+
+#ifndef QMVLK_CLI_FACADE_MFACADE_H_
+#define QMVLK_CLI_FACADE_MFACADE_H_
+
+#include <string>
+
+#include "cli/targets/cli_printer.h"
+#include "common/pair.h"
+#include "common/shared_ptr.h"
+#include "common/vector.h"
+#include "core/device.h"
+#include "core/operation_return.h"
+
+class CMFacade {
+ public:
+  // The (attribute name, value text) pairs of one operation's parameters,
+  // in the order typed.
+  typedef Common::vector<Common::pair<std::string, std::string> > ParameterList;
+
+  // The error of a failed operation.
+  static const char* const kCommandFailedMessage;
+
+  explicit CMFacade(const CLIPrinter& printer) : m_printer(printer) {}
+  CMFacade(const CMFacade& other) : m_printer(other.m_printer) {}
+  CMFacade& operator=(const CMFacade& other) {
+    if (this != &other) m_printer = other.m_printer;
+    return *this;
+  }
+  virtual ~CMFacade();
+
+  // Prints kCommandFailedMessage as an error with code 1 when result is no
+  // success (a result without a status is none); nothing otherwise, and
+  // then an earlier error code stays as it is. Nothing of the result's
+  // detail is printed: that stays in its attributes.
+  void CheckOperationReturn(const Core::OperationReturn& result);
+
+  // True exactly when device has ATTR_NAME_TYPE and its text equals type
+  // byte for byte (a prefix of the type is another type).
+  bool IsDeviceOfType(const Common::shared_ptr<Core::Device>& device, const std::string& type) const;
+
+  // Checks parameters against the capabilities that operationName
+  // publishes for device, answers a "?" value with the option listing and
+  // prints every refusal. Accepted values are rewritten in place into the
+  // attribute values the operation takes. True when the operation may run;
+  // after false the caller runs nothing.
+  bool ValidateParameters(const Common::shared_ptr<Core::Device>& device, const std::string& operationName,
+                          ParameterList& parameters);
+
+  // Deletes array through its delete operation, with no arguments, when it
+  // offers one; the result is not printed. True when the array offered
+  // the operation and the command's error code is 0 afterwards.
+  bool DeleteArray(const Common::shared_ptr<Core::Device>& array);
+
+  CLIPrinter& GetPrinter() { return m_printer; }
+  const CLIPrinter& GetPrinter() const { return m_printer; }
+
+ private:
+  CLIPrinter m_printer;
+};
+
+// The display text of device's attribute attributeName: the value as
+// FormatAttributeValue gives it for the device's type, without leading and
+// trailing blanks; "" when the device lacks the attribute.
+std::string GetFormattedAttributeValue(const Common::shared_ptr<Core::Device>& device,
+                                       const std::string& attributeName);
+
+#endif  // QMVLK_CLI_FACADE_MFACADE_H_

@@ -1,0 +1,57 @@
+// The show operation's object and the primitives every printer shares:
+// the header-once rule, the enclosure heading and the attribute line.
+#include "cli/show/show_op.h"
+
+#include "cli/show/show_relations.h"
+#include "cli/show/show_text.h"
+#include "common/compound_list.h"
+
+int CShowOp::m_numSSDWearout_summary = 0;
+int CShowOp::m_numSSDs_summary = 0;
+int CShowOp::m_totalNonCXSSDs_summary = 0;
+int CShowOp::m_totalSSDNVMe_summary = 0;
+int CShowOp::m_totalSSDSATA_summary = 0;
+int CShowOp::m_totalSSDSAS_summary = 0;
+
+CShowOp::CShowOp(bool detail, CLIPrinter& printer, bool config, bool logicalDriveGroupOpen,
+                 bool physicalDriveGroupOpen, bool arraySeparatorDone, bool physicalView, bool ssdInfo,
+                 bool ssdSummary, bool listing)
+    : CPerformOp(printer),
+      m_printer(printer),
+      m_facade(m_printer),
+      m_bDetail(detail),
+      m_bConfig(config),
+      m_bLogicalDriveGroupOpen(logicalDriveGroupOpen),
+      m_bPhysicalDriveGroupOpen(physicalDriveGroupOpen),
+      m_bArraySeparatorDone(arraySeparatorDone),
+      m_bPhysicalView(physicalView),
+      m_bSSDInfo(ssdInfo),
+      m_bSSDSummary(ssdSummary),
+      m_bListing(listing) {}
+
+CShowOp::CShowOp(const CShowOp& other) = default;
+CShowOp& CShowOp::operator=(const CShowOp& other) = default;
+CShowOp::~CShowOp() = default;
+
+std::string CShowOp::GetDeviceHeader(const std::string& header) {
+  if (header.empty() || header == m_sLastHeader || m_bConfig) return "";
+  m_sLastHeader = header;
+  return header + "\n";
+}
+
+std::string CShowOp::GetEnclosureHeader(const Common::shared_ptr<Core::Device>& device) {
+  const std::string text = ShowRelations::EnclosureName(device, true);
+  if (text == m_sLastEnclosure) return "";
+  m_sLastEnclosure = text;
+  return "\n" + text + "\n\n";
+}
+
+void CShowOp::PrintAttributeLine(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName,
+                                 const std::string& label, const std::string& suffix, int indentLevel, int width) {
+  if (!m_printer.IsEnabled()) return;
+  const std::string value = ShowText::DisplayValue(device, attributeName);
+  if (value.empty()) return;
+  const std::string prefix = ShowText::Indent(indentLevel) + label;
+  const Common::CompoundList items(value, true);
+  for (auto it = items.begin(); it != items.end(); ++it) m_printer.Print(prefix + *it + suffix, width);
+}

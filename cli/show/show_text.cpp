@@ -1,0 +1,19 @@
+#include "cli/show/show_text.h"
+
+#include "cli/strings/attribute_value_format.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+
+namespace ShowText {
+
+std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName) {
+  if (!device || !device->HasAttribute(attributeName)) return "";
+  const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  return Common::Trim(FormatAttributeValue(attributeName, Printable(device->GetValueFor(attributeName)), type));
+}
+
+std::string DisplayValueOf(const std::string& attributeName, const std::string& value) {
+  return Common::Trim(FormatAttributeValue(attributeName, Printable(value), ""));
+}
+
+}  // namespace ShowText

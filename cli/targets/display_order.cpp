@@ -1,0 +1,132 @@
+#include "cli/targets/display_order.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_expander.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/device_association.h"
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace Array = Interface::StorageMod::Array;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace LD = Interface::StorageMod::LogicalDrive;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+// Array-drive keys of the devices placed under an array so far.
+std::vector<std::string>& ArrayDriveKeys() {
+  static std::vector<std::string> keys;
+  return keys;
+}
+
+// The array-drive keys handed out, after copies of ArrayDriveKeys.
+std::vector<std::string>& TakenKeys() {
+  static std::vector<std::string> keys;
+  return keys;
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& text) {
+  return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+std::string TypeOf(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_TYPE); }
+
+std::string ArrayDriveKey(const Handle& device, const Handle& array) {
+  return array->GetValueFor(Array::ATTR_NAME_ARRAY_NUMBER) + ":" + GetDeviceTypeText(device, 0);
+}
+
+}  // namespace
+
+Handle PickSpareArray(const Handle& device, bool reset) {
+  if (reset) TakenKeys().clear();
+  if (!device || TypeOf(device) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || !device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) ||
+      device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
+      !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
+    return device;
+  }
+  std::vector<std::string>& taken = TakenKeys();
+  const std::vector<std::string> recorded = ArrayDriveKeys();
+  taken.insert(taken.end(), recorded.begin(), recorded.end());
+  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+  if (!arrays) return device;
+  for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
+    const Handle array = *it;
+    if (!array || !array->HasAttribute(Array::ATTR_NAME_ARRAY_NUMBER)) continue;
+    const std::string key = ArrayDriveKey(device, array);
+    if (Holds(taken, key)) continue;
+    taken.push_back(key);
+    return array;
+  }
+  return device;
+}
+
+void RecordArrayDriveKey(const Handle& device, const Handle& array) {
+  if (!device || !array || !array->HasAttribute(Array::ATTR_NAME_ARRAY_NUMBER)) return;
+  const std::string key = ArrayDriveKey(device, array);
+  if (!Holds(ArrayDriveKeys(), key)) ArrayDriveKeys().push_back(key);
+}
+
+void ClearSortKeyLists() {
+  ArrayDriveKeys().clear();
+  TakenKeys().clear();
+}
+
+std::string MakeDeviceSortKey(const Handle& device, bool physicalView) {
+  if (!device) return "";
+  const std::string type = TypeOf(device);
+  std::string key = GetDeviceTypeText(GetControllerOfDevice(device), 0) + " ";
+  if (type == Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
+    return key + device->GetValueFor(Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_SERIAL_NUMBER);
+  }
+  if (physicalView) {
+    if (device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) &&
+        !device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
+      key += "AAA ";
+    }
+    key += GetDeviceTypeText(GetEnclosureOfDevice(device), 6) + " ";
+  } else {
+    const Handle placement = PickSpareArray(device, true);
+    key += GetDeviceTypeText(GetArrayOfDevice(placement), 6) + " ";
+    RecordArrayDriveKey(device, placement);
+  }
+  std::string own = GetDeviceTypeText(device, 6) + " ";
+  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
+    own = "z" + own;
+  } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+    own = GetArrayDisplayName(device, 6) + " " + PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32) + own;
+  }
+  if (type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
+      type == Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
+    return "z" + GetDeviceTypeText(device, 6) + " ";
+  }
+  return key + own;
+}
+
+void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
+  // Keys are taken once, in list order, as the key lists stand (target
+  // resolution may have recorded spares already); a stable sort keeps
+  // devices of equal keys in their order and each device once.
+  std::vector<Handle> original(devices.begin(), devices.end());
+  std::vector<std::pair<std::string, size_t>> keyed;
+  for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(MakeDeviceSortKey(original[i], physicalView), i);
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  devices.clear();
+  for (const auto& entry : keyed) devices.push_back(original[entry.second]);
+  // The key lists end as a fresh computation leaves them that runs from
+  // the first device up to the one placed last, which is what the printers
+  // that go on picking spares find.
+  if (keyed.empty()) return;
+  ClearSortKeyLists();
+  for (size_t i = 0; i <= keyed.back().second; ++i) MakeDeviceSortKey(original[i], physicalView);
+}

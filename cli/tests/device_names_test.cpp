@@ -1,0 +1,360 @@
+// Device names, relations and display order on one small in-memory tree:
+// a controller with two arrays (a spare shared by both), logical drives,
+// drives in an internal cage, an enclosure SEP, an expander, a port, a
+// remote volume and a tape drive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/targets/display_order.h"
+#include "common/output_stream.h"
+#include "core/device_association.h"
+#include "core/tests/test_schema.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
+  Handle device(new TestSchema::Controller(id));
+  device->RemoveAttribute("ATTR_NAME_SLOT");
+  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
+  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
+  return device;
+}
+
+Handle Add(const Handle& parent, const Handle& child) {
+  parent->AddChild(child);
+  return child;
+}
+
+void Associate(const Handle& from, const std::string& name, const Handle& to) {
+  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
+  if (association) {
+    association->AddDevice(to);
+    return;
+  }
+  association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
+  association->AddDevice(to);
+  from->AddAssociation(association);
+}
+
+void Link(const Handle& drive, const std::string& name, const Handle& array) {
+  Associate(drive, name, array);
+  Associate(array, name, drive);
+}
+
+class DeviceNamesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearSortKeyLists();
+    m_root = Make("MR", "ATTR_VALUE_TYPE_MOD_ROOT");
+    m_controller = Add(m_root, Make("C1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                                    {{"ATTR_NAME_CONTROLLER_NAME", "ATTR_VALUE_CONTROLLER_NAME_C400I"},
+                                     {"ATTR_NAME_MARKETING_NAME", "Corvex C400i"},
+                                     {"ATTR_NAME_SLOT", "2"},
+                                     {"ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "SN2"}}));
+    m_arrayA = Add(m_controller, Make("A", "ATTR_VALUE_TYPE_ARRAY",
+                                      {{"ATTR_NAME_ARRAY_LABEL", "A"}, {"ATTR_NAME_ARRAY_NUMBER", "0"},
+                                       {"ATTR_NAME_NEXT_DATA_OFFSET", "1000"}, {"ATTR_NAME_FREE_BLOCKS", "1000"}}));
+    m_arrayB = Add(m_controller, Make("B", "ATTR_VALUE_TYPE_ARRAY",
+                                      {{"ATTR_NAME_ARRAY_LABEL", "B"}, {"ATTR_NAME_ARRAY_NUMBER", "1"}}));
+    m_ld3 = Add(m_arrayA, Make("LD3", "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                               {{"ATTR_NAME_DRIVE_NUMBER", "2"}, {"ATTR_NAME_DATA_OFFSET", "4096"},
+                                {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}));
+    m_ld1 = Add(m_arrayA, Make("LD1", "ATTR_VALUE_TYPE_LOGICAL_DRIVE",
+                               {{"ATTR_NAME_DRIVE_NUMBER", "0"}, {"ATTR_NAME_DATA_OFFSET", "512"},
+                                {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"}}));
+    m_cage = Add(m_controller, Make("CAGE", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
+                                    {{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
+                                     {"ATTR_NAME_MARKETING_NAME", "CAGE-8SFF"},
+                                     {"ATTR_NAME_PORT", "1I"},
+                                     {"ATTR_NAME_BOX", "1"},
+                                     {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}));
+    m_data = Drive("D1", "1I", "1", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_data2 = Drive("D2", "1I", "2", "ATTR_VALUE_DRIVE_TYPE_DATA");
+    m_spare = Drive("D3", "1I", "3", "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    m_unassigned = Drive("D4", "1I", "4", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    Link(m_data, "ASSOCIATION_DATA_DRIVE", m_arrayA);
+    Link(m_data2, "ASSOCIATION_DATA_DRIVE", m_arrayA);
+    Link(m_spare, "ASSOCIATION_SPARE_DRIVE", m_arrayA);
+    Link(m_spare, "ASSOCIATION_SPARE_DRIVE", m_arrayB);
+    m_fourK = Add(m_cage, Make("D5", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN",
+                               {{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "5"}}));
+    m_sep = Add(m_cage, Make("SEP", "ATTR_VALUE_TYPE_SEP",
+                             {{"ATTR_NAME_VENDOR_ID", "CORVEX"}, {"ATTR_NAME_PRODUCT_ID", "CAGE-8SFF "},
+                              {"ATTR_NAME_DEVICE_NUMBER", "250 "}}));
+    m_expander = Add(m_controller, Make("EXP", "ATTR_VALUE_TYPE_EXPANDER", {{"ATTR_NAME_DEVICE_NUMBER", "252"}}));
+    m_port = Add(m_controller, Make("PORT1", "ATTR_VALUE_TYPE_PORT", {{"ATTR_NAME_PORT_NAME", "1I"}}));
+    m_remote = Add(m_controller, Make("RV", "ATTR_VALUE_TYPE_REMOTE_VOLUME", {{"ATTR_NAME_VOLUME_NUMBER", "7"}}));
+    m_tape = Add(m_controller, Make("TAPE", "ATTR_VALUE_TYPE_TAPE_DRIVE",
+                                    {{"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "8"}}));
+  }
+  void TearDown() override { ClearSortKeyLists(); }
+
+  Handle Drive(const std::string& id, const std::string& port, const std::string& bay, const std::string& role) {
+    return Add(m_cage, Make(id, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+                            {{"ATTR_NAME_PORT", port}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", bay},
+                             {"ATTR_NAME_DRIVE_TYPE", role}, {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"},
+                             {"ATTR_NAME_DEVICE_NUMBER", bay}}));
+  }
+
+  Handle m_root, m_controller, m_arrayA, m_arrayB, m_ld1, m_ld3, m_cage, m_data, m_data2, m_spare, m_unassigned,
+      m_fourK, m_sep, m_expander, m_port, m_remote, m_tape;
+};
+
+TEST_F(DeviceNamesTest, EveryKindOfDeviceHasItsName) {
+  struct Case {
+    Handle device;
+    std::string plain;
+    std::string padded;
+  };
+  const std::vector<Case> cases = {
+      {m_controller, "Corvex C400i in Slot 2", "Corvex C400i in Slot 2"},
+      {m_arrayA, "array A", "array 0000A"},
+      {m_ld3, "logicaldrive 3", "logicaldrive 00003"},
+      {m_remote, "TC:RV", "TC:RV"},  // only the logical-drive name itself counts a volume
+      {m_data, "physicaldrive 1I:1:1", "physicaldrive 0001I:00001:00001"},
+      {m_fourK, "4K Blocksize Physical Drive 1I:1:5", "4K Blocksize Physical Drive 0001I:00001:00005"},
+      {m_cage, "Internal Drive Cage at Port 1I, Box 1", "Internal Drive Cage at Port 1I, Box 1"},
+      {m_sep, "Enclosure SEP (Vendor ID CORVEX, Model CAGE-8SFF) 250", "Enclosure SEP (Vendor ID CORVEX, Model CAGE-8SFF) 250"},
+      {m_expander, "Expander 252", "Expander 252"},
+      {m_port, "TC:PORT1", "TC:PORT1"},
+      {m_tape, "TC:TAPE", "TC:TAPE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plain);
+    EXPECT_EQ(GetDeviceTypeText(c.device, 0), c.plain);
+    EXPECT_EQ(GetDeviceTypeText(c.device, 6), c.padded);
+  }
+  EXPECT_EQ(GetLogicalDriveDisplayName(m_remote, 0), "logicaldrive 7");
+  EXPECT_EQ(GetArrayDisplayName(m_ld1, 0), "array A");
+  EXPECT_EQ(GetArrayDisplayName(m_data, 0), "");
+  EXPECT_EQ(GetPhysicalDriveDisplayName(m_data, 0, false), "1I:1:1");
+  EXPECT_EQ(GetPhysicalDriveDisplayName(m_arrayA, 0, true), "");
+  EXPECT_EQ(GetPhysicalDriveNameById(m_arrayA, "TC:D3"), "1I:1:3");
+  EXPECT_EQ(GetPhysicalDriveNameById(m_controller, "TC:D5"), "");  // a 4K-block drive is never found by id
+  EXPECT_EQ(GetPhysicalDriveNameById(m_controller, "nothing"), "");
+  EXPECT_EQ(GetEnclosureDisplayName(m_data, true), "   Internal Drive Cage at Port 1I, Box 1, OK");
+  EXPECT_EQ(GetEnclosureDisplayName(m_arrayA, false), "");
+
+  // Without a bay a drive falls back to its id; with no id, nothing.
+  m_data->RemoveAttribute("ATTR_NAME_BAY");
+  EXPECT_EQ(GetDeviceTypeText(m_data, 0), "TC:D1");
+  m_data->RemoveAttribute("ATTR_NAME_UNIQUE_ID");
+  EXPECT_EQ(GetDeviceTypeText(m_data, 0), "");
+}
+
+TEST(DeviceNameFormsTest, EnclosuresAndSepsByWhatTheyCarry) {
+  struct Case {
+    Attributes attributes;
+    std::string plain;
+    std::string shown;
+  };
+  const std::vector<Case> enclosures = {
+      {{{"ATTR_NAME_PORT", "2E"}, {"ATTR_NAME_BOX", "1"}}, "Storage Enclosure at Port 2E, Box 1",
+       "   Storage Enclosure at Port 2E, Box 1, Not OK: Check device status detail"},
+      {{{"ATTR_NAME_PORT", "  "}, {"ATTR_NAME_MARKETING_NAME", "Storage Enclosure"}, {"ATTR_NAME_PRODUCT_ID", "JB1"}},
+       "JB1 at Port Unknown", "   JB1 at Port Unknown, Not OK: Check device status detail"},
+      // Internal, named, with a serial number: keeps its name.
+      {{{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"}, {"ATTR_NAME_MARKETING_NAME", "Bay12"},
+        {"ATTR_NAME_SERIAL_NUMBER", "S1"}, {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}},
+       "Bay12", "   Bay12, OK"},
+  };
+  for (const Case& c : enclosures) {
+    const Handle enclosure = Make("E", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", c.attributes);
+    EXPECT_EQ(GetEnclosureDisplayName(enclosure, false), c.plain);
+    EXPECT_EQ(GetEnclosureDisplayName(enclosure, true), c.shown);
+  }
+  const std::vector<std::pair<Attributes, std::string>> seps = {
+      {{{"ATTR_NAME_DEVICE_NUMBER", "250"}}, "SEP () 250"},
+      {{{"ATTR_NAME_MARKETING_NAME", "SEP"}, {"ATTR_NAME_PRODUCT_ID", "M"}}, "SEP (Model M) "},
+      {{{"ATTR_NAME_MARKETING_NAME", ""}, {"ATTR_NAME_DEVICE_NUMBER", "250"}}, ""},
+      {{{"ATTR_NAME_MARKETING_NAME", "Corvex SEP 2"}}, "Corvex SEP 2"},
+  };
+  for (const auto& [attributes, name] : seps) {
+    EXPECT_EQ(GetSepOrExpanderDisplayName(Make("S", "ATTR_VALUE_TYPE_SEP", attributes)), name);
+  }
+  EXPECT_EQ(GetSepOrExpanderDisplayName(Make("X", "ATTR_VALUE_TYPE_EXPANDER")), "Expander ");
+  EXPECT_EQ(PadWithZeros("7", 6), "00007");
+  EXPECT_EQ(PadWithZeros("12345", 6), "12345");
+  EXPECT_EQ(PadWithZeros("1234567", 6), "1234567");
+  EXPECT_EQ(PadWithZeros("7", 0), "7");
+}
+
+TEST_F(DeviceNamesTest, WalksAndResolversFindTheRightDevice) {
+  EXPECT_EQ(GetControllerOfDevice(m_ld1).get(), m_controller.get());
+  EXPECT_EQ(GetControllerOfDevice(m_root).get(), m_root.get());
+  EXPECT_EQ(GetEnclosureOfDevice(m_data).get(), m_cage.get());
+  EXPECT_EQ(GetEnclosureOfDevice(m_ld1).get(), m_ld1.get());  // reached the root: itself
+  Handle drive = m_controller;
+  EXPECT_TRUE(ResolveDriveWithLocation(drive, false));
+  EXPECT_EQ(drive.get(), m_data.get());
+  drive = m_controller;
+  EXPECT_TRUE(ResolveDriveWithLocation(drive, true));
+  EXPECT_EQ(drive.get(), m_tape.get());
+  drive = m_tape;
+  EXPECT_FALSE(ResolveDriveWithPort(drive, true));  // a tape drive without a port
+  drive = m_arrayB;
+  EXPECT_FALSE(ResolveDriveWithLocation(drive, false));
+  EXPECT_FALSE(drive);
+}
+
+TEST(DriveLocationOrderTest, PortsBoxesAndBaysInOrderAndAStrictWeakOrder) {
+  std::vector<Handle> drives;
+  const auto drive = [&](const Attributes& attributes) {
+    drives.push_back(Make(std::to_string(drives.size()), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", attributes));
+  };
+  // In the expected order.
+  drive({{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "2"}, {"ATTR_NAME_BAY", "9"}});
+  drive({{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "2"}, {"ATTR_NAME_BAY", "12"}});
+  drive({{"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "10"}, {"ATTR_NAME_BAY", "1"}});
+  drive({{"ATTR_NAME_PORT", "2I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"}});
+  drive({{"ATTR_NAME_PORT", "1X"}, {"ATTR_NAME_BOX", "1"}});
+  drive({{"ATTR_NAME_PORT", "1E"}, {"ATTR_NAME_BOX", "01"}, {"ATTR_NAME_BAY", "7"}});
+  drive({{"ATTR_NAME_PORT", "1E"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "2"}});
+  drive({{"ATTR_NAME_PORT", "1E"}, {"ATTR_NAME_BOX", "1"}});
+  drive({{"ATTR_NAME_PORT", "2E"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"}});
+  drive({{"ATTR_NAME_PORT", "12"}});
+  drive({{"ATTR_NAME_PORT", "CN1"}});
+  drive({{"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "3"}});
+  drive({});
+  const std::vector<Handle> expected = drives;
+  for (size_t i = 0; i < drives.size(); ++i) {
+    EXPECT_FALSE(PhysicalDriveLocationLess(drives[i], drives[i])) << i;
+    for (size_t j = 0; j < drives.size(); ++j) {
+      EXPECT_EQ(PhysicalDriveLocationLess(drives[i], drives[j]), i < j) << i << " " << j;
+    }
+  }
+  // Two drives without any place are equivalent; the rest stays ordered.
+  drives.push_back(Make("twin", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+  EXPECT_FALSE(PhysicalDriveLocationLess(drives.back(), drives[drives.size() - 2]));
+  EXPECT_FALSE(PhysicalDriveLocationLess(drives[drives.size() - 2], drives.back()));
+  std::reverse(drives.begin(), drives.end());
+  std::stable_sort(drives.begin(), drives.end(), PhysicalDriveLocationLess);
+  drives.resize(expected.size());
+  drives.back() = expected.back();
+  EXPECT_TRUE(std::equal(drives.begin(), drives.end() - 1, expected.begin()));
+}
+
+TEST_F(DeviceNamesTest, RelationsOfArraysDrivesAndPorts) {
+  EXPECT_EQ(GetArrayOfDevice(m_data).get(), m_arrayA.get());
+  EXPECT_EQ(GetArrayOfDevice(m_spare).get(), m_arrayA.get());
+  EXPECT_EQ(GetArrayOfDevice(m_ld1).get(), m_arrayA.get());
+  EXPECT_EQ(GetArrayOfDevice(m_arrayA).get(), m_arrayA.get());
+  EXPECT_EQ(GetArrayOfDevice(m_unassigned).get(), m_unassigned.get());
+  EXPECT_EQ(CountArrayLogicalDrives(m_arrayA), 2);
+  EXPECT_EQ(CountArrayLogicalDrives(m_arrayB), 0);
+  EXPECT_EQ(CountArrayLogicalDrives(m_ld1), -1);
+  EXPECT_EQ(CountArrayDataDrives(m_arrayA), 2);
+  EXPECT_EQ(CountArrayDataDrives(m_arrayB), -1);
+  EXPECT_EQ(CountArrayDataDrives(m_data), -1);
+  EXPECT_EQ(GetArrayDriveInterface(m_arrayA), "ATTR_VALUE_INTERFACE_SAS");
+  EXPECT_EQ(GetArrayDriveInterface(m_data), "");
+  EXPECT_FALSE(AreArrayLogicalDrivesOK(m_arrayA));
+  EXPECT_TRUE(AreArrayLogicalDrivesOK(m_arrayB));
+  EXPECT_TRUE(AreArrayLogicalDrivesOK(m_data));
+  EXPECT_EQ(GetLogicalDriveNumberTextById(m_data, "TC:LD1"), "1");
+  EXPECT_EQ(GetLogicalDriveNumberTextById(m_data, "nothing"), "");
+  EXPECT_EQ(GetPortAssociatedDevice(m_arrayA).get(), m_arrayA.get());
+  Associate(m_arrayA, "ASSOCIATION_PORT_DEVICE", m_port);
+  EXPECT_EQ(GetPortAssociatedDevice(m_arrayA).get(), m_port.get());
+
+  // Used space: 2 drives up to offset 1000 against 1000 free blocks.
+  EXPECT_EQ(GetArrayUsedSpacePercentText(m_arrayA), "66.7");
+  EXPECT_EQ(GetArrayUnusedSpacePercentText(m_arrayA), "33.3");
+  EXPECT_EQ(GetArrayUsedSpacePercentText(m_arrayB), "0.0");  // nothing used, nothing free
+  EXPECT_EQ(GetArrayUnusedSpacePercentText(m_arrayB), "0.0");
+  m_arrayA->SetAttribute(Core::Attribute("ATTR_NAME_NEXT_DATA_OFFSET", "1"));
+  m_arrayA->SetAttribute(Core::Attribute("ATTR_NAME_FREE_BLOCKS", "2"));
+  EXPECT_EQ(GetArrayUsedSpacePercentText(m_arrayA), "50.0");
+
+  // The drives a capability offers, in its order.
+  Common::shared_ptr<Core::Capability> offered(new Core::Capability());
+  for (const char* id : {"D3", "D5", "nothing", "D1"}) {
+    Common::shared_ptr<Core::Capability> instance(new Core::CapabilityInstance(id, false, false));
+    instance->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", std::string("TC:") + id));
+    offered->AddChild(instance);
+  }
+  EXPECT_EQ(FormatPhysicalDriveList(m_arrayA, offered), "   physicaldrive 1I:1:3\n   physicaldrive 1I:1:1\n");
+}
+
+TEST(HbaModeTest, EnabledButNotInForceOrAPortAboutToChange) {
+  struct Case {
+    const char* what;
+    Attributes controller;
+    Attributes port;
+    bool pending;
+  };
+  const Attributes mixed = {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}};
+  const std::vector<Case> cases = {
+      {"enabled in RAID mode", {{"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}}, {}, true},
+      {"already HBA",
+       {{"ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"},
+        {"ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"}},
+       {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_HBA"}},
+       false},
+      {"port stays HBA", mixed,
+       {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_HBA"}, {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"}},
+       false},
+      {"port changed to HBA", mixed,
+       {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_HBA"}, {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"},
+        {"ATTR_NAME_PORT_MODE_CHANGED", "ATTR_VALUE_PORT_MODE_CHANGED_TRUE"}},
+       true},
+      {"port from RAID to HBA", mixed,
+       {{"ATTR_NAME_PENDING_PORT_MODE", "ATTR_VALUE_PENDING_PORT_MODE_HBA"}, {"ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_RAID"}},
+       true},
+  };
+  for (const Case& c : cases) {
+    const Handle controller = Make("C", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", c.controller);
+    Add(controller, Make("P", "ATTR_VALUE_TYPE_PORT", c.port));
+    EXPECT_EQ(IsHBAModeActiveOrPending(controller), c.pending) << c.what;
+  }
+}
+
+TEST_F(DeviceNamesTest, DisplayKeysGroupByArrayOrEnclosureAndPlaceASharedSpareUnderEachArray) {
+  const std::string controller = "Corvex C400i in Slot 2 ";
+  EXPECT_EQ(MakeDeviceSortKey(m_controller, false), controller + "SN2");
+  m_controller->RemoveAttribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER");
+  EXPECT_EQ(MakeDeviceSortKey(m_controller, true), controller);
+  EXPECT_EQ(MakeDeviceSortKey(m_ld1, false),
+            controller + "array 0000A array 0000A " + std::string(28, '0') + "512logicaldrive 00001 ");
+  EXPECT_EQ(MakeDeviceSortKey(m_sep, true), "zEnclosure SEP (Vendor ID CORVEX, Model CAGE-8SFF) 250 ");
+  EXPECT_EQ(MakeDeviceSortKey(m_data, true),
+            controller + "AAA Internal Drive Cage at Port 1I, Box 1 physicaldrive 0001I:00001:00001 ");
+  EXPECT_EQ(MakeDeviceSortKey(m_unassigned, true),
+            controller + "Internal Drive Cage at Port 1I, Box 1 physicaldrive 0001I:00001:00004 ");
+  // The shared spare: under A, under B, then A again.
+  const std::string spare = "zphysicaldrive 0001I:00001:00003 ";
+  EXPECT_EQ(MakeDeviceSortKey(m_spare, false), controller + "array 0000A " + spare);
+  EXPECT_EQ(MakeDeviceSortKey(m_spare, false), controller + "array 0000B " + spare);
+  EXPECT_EQ(MakeDeviceSortKey(m_spare, false), controller + "array 0000A " + spare);
+  ClearSortKeyLists();
+  EXPECT_EQ(PickSpareArray(m_unassigned, true).get(), m_unassigned.get());
+
+  // A whole list in the logical view: the controller, then array A
+  // (logical drives by offset, data drives, the spare), array B and the
+  // spare again, a device outside arrays by its own text, SEPs and
+  // expanders last.
+  Common::list<Handle> devices;
+  for (const Handle& device : {m_expander, m_spare, m_ld3, m_unassigned, m_spare, m_data2, m_ld1, m_controller,
+                               m_sep, m_arrayB, m_data}) {
+    devices.push_back(device);
+  }
+  SortDevicesForDisplay(devices, false);
+  std::vector<std::string> order;
+  for (const Handle& device : devices) order.push_back(device->GetUniqueId());
+  EXPECT_EQ(order, (std::vector<std::string>{"TC:C1", "TC:LD1", "TC:LD3", "TC:D1", "TC:D2", "TC:D3", "TC:B", "TC:D3", "TC:D4",
+                                      "TC:SEP", "TC:EXP"}))
+      << ::testing::PrintToString(order);
+}
+
+}  // namespace

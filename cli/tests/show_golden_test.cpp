@@ -1,0 +1,100 @@
+// The drive printers on a tree discovered from a bundled topology, held
+// against golden text files (cli/tests/golden/). Each golden line was
+// written from the printers' rules and the topology, then held against
+// the output.
+//
+// Set QMVLK_GOLDEN_DUMP=1 to print what the printers produce instead of
+// comparing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/show/show_op.h"
+#include "cli/strings/device_display_name.h"
+#include "cli/targets/cli_printer.h"
+#include "common/output_stream.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/device_finder.h"
+#include "sal/sal_globals.h"
+#include "sim/tests/port_fixture.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+
+std::string ReadGolden(const std::string& name) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/cli/tests/golden/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+Core::DeviceFinder::DeviceList Find(const Handle& root, const char* type) {
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, 2);
+  return found;
+}
+
+class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(BundledTopology("two-arrays.json"), error)) << error;
+    VLKSAL::Initialize("qmvlkcli", false, false, false);
+    m_root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
+    ASSERT_TRUE(m_root);
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    const auto controllers = Find(m_root, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    ASSERT_EQ(controllers.size(), 1u);
+    m_controller = *controllers.begin();
+  }
+  void TearDown() override { VLKSAL::Shutdown(); }
+
+  // Every device of type below the controller through one show operation,
+  // between the empty lines that the show handler prints.
+  std::string Listing(const char* type, bool detail, bool config) {
+    Common::OutputStreamToBuffer buffer;
+    CLIPrinter printer(&buffer);
+    CShowOp show(detail, printer, config, false, false, true, false, false, false, config);
+    if (config) show.SetLastHeader(GetDeviceDisplayName(m_controller));
+    printer.PrintLine("");
+    for (const Handle& device : Find(m_controller, type)) {
+      if (std::string(type) == Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+        show.PrintLogicalDrive(device);
+      } else {
+        show.PrintPhysicalDrive(device, true);
+      }
+    }
+    printer.PrintLine("");
+    return buffer.getBuffer();
+  }
+
+  void Check(const std::string& golden, const std::string& text) {
+    if (std::getenv("QMVLK_GOLDEN_DUMP") != nullptr) {
+      std::printf("==== %s\n%s==== end\n", golden.c_str(), text.c_str());
+      return;
+    }
+    EXPECT_EQ(text, ReadGolden(golden)) << golden;
+  }
+
+  Handle m_root;
+  Handle m_controller;
+};
+
+TEST_F(ShowGoldenTest, PhysicalDrives) {
+  const char* drive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+  Check("two-arrays-pd-show.txt", Listing(drive, false, false));
+  Check("two-arrays-pd-show-detail.txt", Listing(drive, true, false));
+  Check("two-arrays-pd-show-config.txt", Listing(drive, false, true));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Small in-memory device trees for the show printers' tests, and a show
+// operation whose output is captured.
+//
+//   ShowTest::Tree tree;
+//   Handle drive = tree.Add(tree.controller, "PD1", kPhysicalDrive, {{"ATTR_NAME_BAY", "1"}});
+//   ShowTest::Capture out;
+//   CShowOp show = out.Show(/*detail=*/true);
+//   show.PrintPhysicalDrive(drive, false);
+//   EXPECT_EQ(out.Text(), "...");
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/show/show_op.h"
+#include "cli/targets/cli_printer.h"
+#include "common/output_stream.h"
+#include "core/device_association.h"
+#include "core/tests/test_schema.h"
+
+namespace ShowTest {
+
+using Handle = Common::shared_ptr<Core::Device>;
+using Attributes = std::vector<std::pair<std::string, std::string>>;
+
+// A device that a re-enumeration leaves in place.
+class Node : public TestSchema::Controller {
+ public:
+  using TestSchema::Controller::Controller;
+  bool IsRediscoverable() override { return false; }
+};
+
+inline Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
+  Handle device(new Node(id));
+  device->RemoveAttribute("ATTR_NAME_SLOT");
+  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
+  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
+  return device;
+}
+
+// Appends to from's association name (made when missing).
+inline void Associate(const Handle& from, const std::string& name, const Handle& to) {
+  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
+  if (association) {
+    association->AddDevice(to);
+    return;
+  }
+  // A device keeps no empty association: the first member comes first.
+  association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
+  association->AddDevice(to);
+  from->AddAssociation(association);
+}
+
+// Root > controller "Corvex C1 in Slot 1".
+struct Tree {
+  Tree() {
+    root = Handle(new TestSchema::Root());
+    root->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_MOD_ROOT"));
+    controller = Add(root, "C1", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
+                     {{"ATTR_NAME_CONTROLLER_NAME", "Corvex C1"}, {"ATTR_NAME_SLOT", "1"}});
+  }
+  Handle Add(const Handle& parent, const std::string& id, const std::string& type, const Attributes& attributes = {}) {
+    Handle device = Make(id, type, attributes);
+    parent->AddChild(device);
+    return device;
+  }
+  Handle root;
+  Handle controller;
+};
+
+// A printer writing into a buffer.
+class Capture {
+ public:
+  Capture() : m_printer(&m_buffer) {}
+  CLIPrinter& Printer() { return m_printer; }
+  // A show operation with the flags of the plain "show" (logical view).
+  CShowOp Show(bool detail, bool config = false, bool physicalView = false) {
+    return CShowOp(detail, m_printer, config, false, false, true, physicalView, false, false, config);
+  }
+  // What was printed since the last Take.
+  std::string Take() {
+    std::string text = m_buffer.getBuffer();
+    m_buffer.clear();
+    return text;
+  }
+
+ private:
+  Common::OutputStreamToBuffer m_buffer;
+  CLIPrinter m_printer;
+};
+
+}  // namespace ShowTest

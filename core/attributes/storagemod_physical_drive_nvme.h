@@ -1,0 +1,24 @@
+// Interface::StorageMod::PhysicalDrive: NVMe drives and the critical
+// warnings of their health log.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_PHYSICAL_DRIVE_NVME_H_
+#define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_PHYSICAL_DRIVE_NVME_H_
+
+#include "core/attributes/name_constant.h"
+#include "core/attributes/storagemod_physical_drive.h"
+
+namespace Interface {
+namespace StorageMod {
+namespace PhysicalDrive {
+
+QMVLK_NAME_CONSTANT(ATTR_NAME_WARNING_AVAILABLE_SPARE_SPACE_BELOW_THRESHOLD)
+QMVLK_NAME_CONSTANT(ATTR_NAME_WARNING_TEMPERATURE_EXCEEDED_CRITICAL_THRESHOLD)
+QMVLK_NAME_CONSTANT(ATTR_NAME_WARNING_DEVICE_RELIABILITY_DEGRADED)
+QMVLK_NAME_CONSTANT(ATTR_NAME_WARNING_MEDIA_IN_READ_ONLY_MODE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_WARNING_VOLATILE_MEMORY_BACKUP_DEVICE_FAILED)
+
+}  // namespace PhysicalDrive
+}  // namespace StorageMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_STORAGEMOD_PHYSICAL_DRIVE_NVME_H_

@@ -1,0 +1,81 @@
+#include "operations/discovery/discover_remote_volume.h"
+
+#include <cstring>
+
+#include "command/logical_device_list.h"
+#include "common/any.h"
+#include "core/attribute_value.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/global_capability_mask.h"
+#include "schema/remote_volume.h"
+#include "sysmod/device_address.h"
+
+namespace Operations {
+
+namespace {
+
+namespace RV = Interface::StorageMod::RemoteVolume;
+using Core::SysMod::AddressFields;
+
+// The storage set enables the discovery as well as the offline set; it
+// applies only offline, where the logical devices a controller reports
+// are volumes of remote enclosures. Online, they are the controller's own
+// logical drives, which would otherwise be shown once more as remote
+// volumes.
+class DiscoverRemoteVolumeFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override {
+    Core::FilterReturn result;
+    if (!Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport)
+      result.SetUnavailableReason(
+          Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    return result;
+  }
+};
+
+}  // namespace
+
+std::string DiscoverRemoteVolumes::nameImpl() const {
+  return Interface::StorageMod::ArrayController::OPERATION_DISCOVER_REMOTE_VOLUMES;
+}
+
+Common::shared_ptr<Core::Filter> DiscoverRemoteVolumes::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new DiscoverRemoteVolumeFilter());
+}
+
+std::uint16_t DiscoverRemoteVolumes::RemoteEnclosureBoxIndex(const std::string& address) {
+  AddressFields fields;
+  Core::SysMod::ParseDeviceAddress(address, fields);
+  const std::string& protocol = fields[Core::SysMod::kFieldProtocolAddress];
+  if (!Core::SysMod::StartsWith(protocol, Core::SysMod::kPrefixKvsi)) return 0;
+  std::uint8_t lun[8] = {};
+  Core::SysMod::DecodeHexBytes(protocol.substr(std::strlen(Core::SysMod::kPrefixKvsi)), lun, sizeof lun);
+  const std::string& kind = fields[Core::SysMod::kFieldDeviceKind];
+  if (kind == Core::SysMod::kKindExternalLogicalDevice || kind == Core::SysMod::kKindLocalLogicalDevice) return lun[2];
+  return static_cast<std::uint16_t>(lun[3] & 0x3F);
+}
+
+Common::shared_ptr<Core::Device> DiscoverRemoteVolumes::MakeVolume(const std::string& address) {
+  AddressFields fields;
+  Core::SysMod::ParseDeviceAddress(address, fields);
+  Common::shared_ptr<Core::Device> volume(new Schema::RemoteVolume());
+  const std::string& identifier = fields[Core::SysMod::kFieldLogicalDeviceId];
+  if (!identifier.empty()) volume->SetAttribute(Core::Attribute(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier));
+  volume->SetAttribute(Core::Attribute(RV::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+                                       Core::AttributeValue::Of<std::uint16_t>(RemoteEnclosureBoxIndex(address))));
+  const std::string& number = fields[Core::SysMod::kFieldDeviceNumber];
+  if (!number.empty()) volume->SetAttribute(Core::Attribute(RV::ATTR_NAME_VOLUME_NUMBER, number));
+  return volume;
+}
+
+Core::OperationReturn DiscoverRemoteVolumes::visit(Schema::ArrayController& controller) {
+  LogicalDeviceList devices(controller);
+  for (auto it = devices.m_addresses.begin(); it != devices.m_addresses.end(); ++it)
+    controller.AddChild(MakeVolume(*it));
+  return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+}  // namespace Operations

@@ -1,0 +1,316 @@
+// Discovery behind host bus adapters on the simulated platform: the
+// adapters below the root with their identity, the enclosures found from
+// the adapter's SAS topology and the drives on the adapter or inside an
+// enclosure, each identified with standard SCSI, ATA or NVMe commands.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/physical_device_list.h"
+#include "command/read_cache.h"
+#include "command/tests/sim_topology_fixture.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/mod_root.h"
+#include "operations/discovery/discover_hba_drive.h"
+#include "operations/discovery/discover_host_bus_adapter.h"
+#include "operations/discovery/discover_storage_enclosure.h"
+#include "schema/storage_enclosure.h"
+#include "sysmod/device_address.h"
+
+namespace {
+
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace SE = Interface::StorageMod::StorageEnclosure;
+using DevicePtr = Common::shared_ptr<Core::Device>;
+using Core::SysMod::AddressFields;
+using Operations::DiscoverNonCorvexPhysicalDrive;
+
+Core::OperationReturn PerformOn(const DevicePtr& device, Core::DeviceOperation* operation) {
+  return device->Perform(Common::shared_ptr<Core::DeviceOperation>(operation));
+}
+
+std::string Type(const DevicePtr& device) { return device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE); }
+
+std::vector<DevicePtr> Children(const DevicePtr& device) {
+  std::vector<DevicePtr> out;
+  for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) out.push_back(*it);
+  return out;
+}
+
+// One line per child of the adapter: an enclosure with its box, serial and
+// drives; a drive with its WWID, interface and block count.
+std::string DriveLine(const DevicePtr& drive) {
+  std::string interface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
+  interface = interface.substr(std::string("ATTR_VALUE_INTERFACE_").size());
+  return drive->GetValueFor(PD::ATTR_NAME_WWID) + "/" + interface + "/" + drive->GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS);
+}
+
+std::string Layout(const DevicePtr& adapter) {
+  std::string text;
+  for (const DevicePtr& child : Children(adapter)) {
+    if (Type(child) == SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
+      text += "enclosure " + child->GetValueFor(SE::ATTR_NAME_BOX) + " " +
+              child->GetValueFor(SE::ATTR_NAME_SERIAL_NUMBER) + ":";
+      for (const DevicePtr& drive : Children(child)) text += " " + DriveLine(drive);
+    } else {
+      text += "drive " + DriveLine(child);
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+AddressFields AdapterFields() {
+  AddressFields fields;
+  fields[Core::SysMod::kFieldDeviceKind] = "CSMI_HBA";
+  fields[Core::SysMod::kFieldPciLocation] = "0000030000";
+  fields[Core::SysMod::kFieldAdapterSlot] = "S:4";
+  fields[Core::SysMod::kFieldBoardId] = "1F";
+  fields[Core::SysMod::kFieldPciId] = "0072";
+  return fields;
+}
+
+class HbaDiscoveryTest : public qmvlk_test::SimTopologyTest {
+ protected:
+  // The adapters below a fresh root, each with its enclosures and drives,
+  // as the top-down pass runs the discoveries.
+  DevicePtr Discover(const std::string& bundled) {
+    LoadFile(Bundled(bundled));
+    m_root = (new Schema::ModRoot())->GetSelf();
+    Rediscover();
+    return m_root;
+  }
+
+  void Rediscover() {
+    PerformOn(m_root, new Operations::DiscoverHostBusAdapter());
+    for (const DevicePtr& adapter : Children(m_root)) {
+      EXPECT_TRUE(PerformOn(adapter, new Operations::DiscoverStorageEnclosure()).IsSuccess());
+      EXPECT_TRUE(PerformOn(adapter, new DiscoverNonCorvexPhysicalDrive()).IsSuccess());
+      for (const DevicePtr& child : Children(adapter)) {
+        if (Type(child) == SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
+          EXPECT_TRUE(PerformOn(child, new DiscoverNonCorvexPhysicalDrive()).IsSuccess());
+        }
+      }
+    }
+  }
+
+  DevicePtr m_root;
+};
+
+TEST(HbaAttributesTest, AddressFieldsBecomeTheAdapterIdentity) {
+  struct Case {
+    std::size_t field;
+    std::string text;
+    const char* name;
+    std::string expected;  // "-": not published
+    bool added;
+  };
+  const Case cases[] = {
+      {Core::SysMod::kFieldDeviceKind, "CSMI_HBA", HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA, true},
+      {Core::SysMod::kFieldDeviceKind, "NVME_DEVICE", HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_NVME, true},
+      {Core::SysMod::kFieldDeviceKind, "", HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_GENERIC_HBA, true},
+      {Core::SysMod::kFieldPciLocation, "0000030000", HBA::ATTR_NAME_PCI_BUS, "3", true},
+      {Core::SysMod::kFieldPciLocation, "0000030000", HBA::ATTR_NAME_PCI_DOMAIN, "0", true},
+      {Core::SysMod::kFieldPciLocation, "FFFF030201", HBA::ATTR_NAME_PCI_DOMAIN, "-", true},
+      {Core::SysMod::kFieldPciLocation, "FFFF030201", HBA::ATTR_NAME_PCI_FUNCTION, "1", true},
+      {Core::SysMod::kFieldPciLocation, "0000FF0201", HBA::ATTR_NAME_PCI_BUS, "-", true},
+      {Core::SysMod::kFieldPciLocation, "00000300", HBA::ATTR_NAME_PCI_BUS, "-", false},
+      {Core::SysMod::kFieldPciLocation, "000003000000", HBA::ATTR_NAME_PCI_BUS, "-", false},
+      {Core::SysMod::kFieldAdapterSlot, "S:4", HBA::ATTR_NAME_SLOT, "4", true},
+      {Core::SysMod::kFieldAdapterSlot, "S:", HBA::ATTR_NAME_SLOT, "-", true},
+      {Core::SysMod::kFieldAdapterSlot, "UNKNOWN", HBA::ATTR_NAME_SLOT, HBA::ATTR_VALUE_SLOT_UNKNOWN, true},
+      {Core::SysMod::kFieldAdapterSlot, "X:4", HBA::ATTR_NAME_SLOT, HBA::ATTR_VALUE_SLOT_UNKNOWN, true},
+      {Core::SysMod::kFieldAdapterSlot, "", HBA::ATTR_NAME_SLOT, HBA::ATTR_VALUE_SLOT_UNKNOWN, true},
+      {Core::SysMod::kFieldBoardId, "1F", HBA::ATTR_NAME_SUBSYSTEM_ID, "31", true},
+      {Core::SysMod::kFieldBoardId, "1F", HBA::ATTR_NAME_SUBSYSTEM_ID_HEX, "0000001F", true},
+      {Core::SysMod::kFieldBoardId, "1F", HBA::ATTR_NAME_HBA_NAME, "-", true},
+      {Core::SysMod::kFieldBoardId, "1E5C2400", HBA::ATTR_NAME_HBA_NAME, HBA::ATTR_VALUE_HBA_NAME_H240, true},
+      {Core::SysMod::kFieldPciId, "0072", HBA::ATTR_NAME_DEVICE_ID, "114", true},
+      {Core::SysMod::kFieldPciId, "0072", HBA::ATTR_NAME_DEVICE_ID_HEX, "00000072", true},
+      {Core::SysMod::kFieldSerialNumber, "", SE::ATTR_NAME_SERIAL_NUMBER, "-", true},
+      {Core::SysMod::kFieldSerialNumber, "CVXH1", SE::ATTR_NAME_SERIAL_NUMBER, "CVXH1", true},
+  };
+  for (const Case& c : cases) {
+    AddressFields fields = AdapterFields();
+    fields[c.field] = c.text;
+    const std::string address = Core::SysMod::JoinDeviceAddress(fields);
+    Schema::HostBusAdapter adapter(address);
+    EXPECT_EQ(c.added, Operations::DiscoverHostBusAdapter::BuildAdapterAttributes(adapter, address)) << c.text;
+    EXPECT_EQ(c.expected, adapter.HasAttribute(c.name) ? adapter.GetValueFor(c.name) : "-") << c.name << " " << c.text;
+    EXPECT_EQ("ATTR_VALUE_STATUS_OK", adapter.GetValueFor("ATTR_NAME_STATUS"));
+  }
+}
+
+TEST(HbaAttributesTest, MarketingNameFromTheModelTableThenTheDriverThenTheDefault) {
+  struct Case {
+    std::string subsystem;
+    std::string model;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1E5C2400", "Driver Name", "Corvex H240 SAS Host Bus Adapter"},
+      {"1F", "Driver Name", "Driver Name"},
+      {"1F", "", "Host Bus Adapter"},
+  };
+  for (const Case& c : cases) {
+    AddressFields fields = AdapterFields();
+    fields[Core::SysMod::kFieldBoardId] = c.subsystem;
+    fields[17] = c.model;
+    const std::string address = Core::SysMod::JoinDeviceAddress(fields);
+    Schema::HostBusAdapter adapter(address);
+    Operations::DiscoverHostBusAdapter::BuildAdapterAttributes(adapter, address);
+    EXPECT_EQ(c.expected, adapter.GetValueFor(HBA::ATTR_NAME_MARKETING_NAME)) << c.subsystem;
+  }
+}
+
+TEST_F(HbaDiscoveryTest, ChainedEnclosuresTheirDrivesAndTheDrivesLeftOnTheAdapter) {
+  DevicePtr root = Discover("hba-enclosures.json");
+  ASSERT_EQ(1u, Children(root).size());
+  DevicePtr adapter = Children(root)[0];
+  EXPECT_EQ(HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA, adapter->GetValueFor(HBA::ATTR_NAME_ADAPTER_TYPE));
+  EXPECT_EQ("5", adapter->GetValueFor(HBA::ATTR_NAME_SLOT));
+  EXPECT_EQ("12", adapter->GetValueFor(HBA::ATTR_NAME_PCI_BUS));
+  EXPECT_EQ("CVXHBA00002", adapter->GetValueFor(SE::ATTR_NAME_SERIAL_NUMBER));
+
+  // Box 1 on the adapter, box 2 behind it; the drive of the expander
+  // without a processor, the one whose processor stopped answering and the
+  // one on the adapter stay with the adapter, the drive that no longer
+  // answers is left out. A 4096-byte-block drive counts 512-byte blocks;
+  // 520-byte blocks round down.
+  EXPECT_EQ(
+      "enclosure 1 CVXENC000A: 5000C500000A0001/SAS/4096 5000C500000A0002/SAS_SSD/8000 "
+      "5000C500000A0003/SATA_SSD/2048\n"
+      "enclosure 2 CVXENC000B: 5000C500000B0001/SATA/2048 5000C500000B0002/SAS/1015\n"
+      "drive 5000C500000C0001/SAS/4096\n"
+      "drive 5000C500000D0001/SAS/4096\n"
+      "drive 5000C50000000F01/SAS/4096\n",
+      Layout(adapter));
+
+  auto* first = dynamic_cast<Schema::StorageEnclosure*>(Children(adapter)[0].get());
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ("500605B000A1003E", first->GetAddress());
+  EXPECT_EQ("Corvex E1200 12-Bay Storage Enclosure", first->GetValueFor(SE::ATTR_NAME_MARKETING_NAME));
+  EXPECT_EQ("CVX E1200 SAS   ", first->GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
+  EXPECT_EQ("0210", first->GetValueFor(SE::ATTR_NAME_FIRMWARE_REVISION));
+  EXPECT_EQ(3u, first->GetDriveAddressList().size());
+  ASSERT_TRUE(first->GetSEP());
+  EXPECT_EQ("1", first->GetSEP()->GetValueFor(SE::ATTR_NAME_BOX));
+  EXPECT_EQ("500605B000A1003E", first->GetSEP()->GetValueFor(Interface::StorageMod::SEP::ATTR_NAME_WWID));
+  EXPECT_FALSE(first->GetSEP()->GetValueFor(SE::ATTR_NAME_PORT).empty());
+
+  // Device texts come with their control characters replaced.
+  const DevicePtr solo = Children(adapter).back();
+  EXPECT_EQ("CVXDF001?", solo->GetValueFor(PD::ATTR_NAME_SERIAL_NUMBER));
+  EXPECT_EQ("CORVEX  CX-SAS-600", solo->GetValueFor(PD::ATTR_NAME_DRIVE_MODEL));
+  EXPECT_EQ("C100", solo->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION));
+  EXPECT_EQ("4100", solo->GetValueFor(PD::ATTR_NAME_MARKETING_BLOCKS));
+}
+
+TEST_F(HbaDiscoveryTest, RediscoveryMergesEveryDeviceIntoItself) {
+  DevicePtr root = Discover("hba-enclosures.json");
+  DevicePtr adapter = Children(root)[0];
+  const std::string before = Layout(adapter);
+  std::vector<std::string> ids;
+  for (const DevicePtr& child : Children(adapter)) ids.push_back(child->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  Rediscover();
+  ASSERT_EQ(1u, Children(root).size());
+  EXPECT_EQ(adapter.get(), Children(root)[0].get());
+  EXPECT_EQ(before, Layout(adapter));
+  std::vector<std::string> again;
+  for (const DevicePtr& child : Children(adapter))
+    again.push_back(child->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  EXPECT_EQ(ids, again);
+}
+
+// With the device list cached, the processor that stopped answering is
+// still listed behind its expander: no enclosure is made for it, and its
+// drive must still appear, on the adapter.
+TEST_F(HbaDiscoveryTest, DriveOfAnExpanderWhoseProcessorDidNotAnswerStaysOnTheAdapter) {
+  Interface::CommandMod::SetCommandCacheEnabled(true);
+  DevicePtr root = Discover("hba-enclosures.json");
+  DevicePtr adapter = Children(root)[0];
+  std::string onAdapter;
+  for (const DevicePtr& child : Children(adapter)) {
+    if (Type(child) != SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) onAdapter += child->GetValueFor(PD::ATTR_NAME_WWID) + " ";
+  }
+  EXPECT_EQ("5000C500000C0001 5000C500000D0001 5000C50000000F01 ", onAdapter);
+}
+
+TEST_F(HbaDiscoveryTest, ExpanderLoopsAndOverlongChainsEndTheWalk) {
+  LoadFile(Bundled("hba-enclosures.json"));
+  Schema::HostBusAdapter adapter("no-address");
+  PhysicalDeviceList devices(adapter);
+  using Walk = Operations::DiscoverStorageEnclosure;
+  Walk::GroupMap groups;
+  Walk::AttachmentMap downstream;
+  downstream["00A"].push_back("00B");
+  downstream["00B"].push_back("00A");
+  downstream["00B"].push_back("00C");
+  Walk::KeyList visited;
+  Walk::DiscoverCSMIEnclosure(adapter, devices, "00A", groups, downstream, 1, visited);
+  EXPECT_EQ((std::vector<std::string>(visited.begin(), visited.end())), (std::vector<std::string>{"00A", "00B", "00C"}));
+
+  Walk::AttachmentMap chain;
+  for (int i = 0; i < 300; ++i) chain["E" + std::to_string(i)].push_back("E" + std::to_string(i + 1));
+  Walk::KeyList walked;
+  Walk::DiscoverCSMIEnclosure(adapter, devices, "E0", groups, chain, 1, walked);
+  EXPECT_EQ(64u, walked.size());
+  EXPECT_EQ(adapter.ChildrenBegin(), adapter.ChildrenEnd());
+}
+
+TEST_F(HbaDiscoveryTest, AtaAndNvmeIdentification) {
+  LoadFile(Bundled("hba-and-aacraid.json"));
+  AddressFields fields;
+  fields[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:0";
+  fields[Core::SysMod::kFieldTransportMode] = std::string("2");
+  fields[Core::SysMod::kFieldProtocolAddress] = "CSMI:4:5000C50000000201";
+  const std::string sata = Core::SysMod::JoinDeviceAddress(fields);
+  Schema::NonCorvexPhysicalDrive ata(sata, sata);
+  ASSERT_TRUE(DiscoverNonCorvexPhysicalDrive::IdentifyATADrive(ata));
+  EXPECT_EQ("CVXD0004", ata.GetValueFor(PD::ATTR_NAME_SERIAL_NUMBER));
+  EXPECT_EQ("CORVEX CX-SATA-240", ata.GetValueFor(PD::ATTR_NAME_DRIVE_MODEL));
+  EXPECT_FALSE(ata.GetWWID().empty());
+  EXPECT_EQ(PD::ATTR_VALUE_INTERFACE_SATA, ata.GetValueFor(PD::ATTR_NAME_INTERFACE));
+
+  // The NVMe drive answers Identify Controller, but its node takes no
+  // SCSI command: its identity is read, yet it is not added.
+  AddressFields nvmeFields;
+  nvmeFields[Core::SysMod::kFieldNodePath] = "/dev/nvme0";
+  const std::string nvmeAddress = Core::SysMod::JoinDeviceAddress(nvmeFields);
+  Schema::NonCorvexPhysicalDrive nvme(nvmeAddress, nvmeAddress);
+  EXPECT_FALSE(DiscoverNonCorvexPhysicalDrive::IdentifyNVMEDrive(nvme));
+  EXPECT_EQ(PD::ATTR_VALUE_INTERFACE_NVME, nvme.GetValueFor(PD::ATTR_NAME_INTERFACE));
+  EXPECT_EQ("CVXN0001", nvme.GetValueFor(PD::ATTR_NAME_SERIAL_NUMBER));
+  EXPECT_EQ("Corvex N100", nvme.GetValueFor(PD::ATTR_NAME_DRIVE_MODEL));
+  EXPECT_EQ("CVXN0001", nvme.GetWWID());
+}
+
+TEST(HbaDriveIdentityTest, DrivesWithoutIdentifierAreNamedByTheirAddress) {
+  AddressFields a;
+  a[Core::SysMod::kFieldAdapterKey] = "mpt2ctl";
+  a[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:0";
+  a[Core::SysMod::kFieldProtocolAddress] = "CSMI:4:5000C50000000201";
+  AddressFields renumbered = a;
+  renumbered[Core::SysMod::kFieldNodePath] = "/dev/mpt2ctl:1";
+  AddressFields other = a;
+  other[Core::SysMod::kFieldProtocolAddress] = "CSMI:5:5000C50000000202";
+  const std::string name = DiscoverNonCorvexPhysicalDrive::AddressIdentity(Core::SysMod::JoinDeviceAddress(a));
+  EXPECT_EQ("ADDR:mpt2ctl:CSMI:4:5000C50000000201", name);
+  EXPECT_EQ(name, DiscoverNonCorvexPhysicalDrive::AddressIdentity(Core::SysMod::JoinDeviceAddress(renumbered)));
+  EXPECT_NE(name, DiscoverNonCorvexPhysicalDrive::AddressIdentity(Core::SysMod::JoinDeviceAddress(other)));
+
+  const std::uint8_t bytes[] = {0x50, 0x0A, 0xFF};
+  EXPECT_EQ("500AFF", DiscoverNonCorvexPhysicalDrive::BytesToHexString(bytes, 3, ""));
+  EXPECT_EQ("50:0A:FF", DiscoverNonCorvexPhysicalDrive::BytesToHexString(bytes, 3, ":"));
+  EXPECT_EQ("", DiscoverNonCorvexPhysicalDrive::BytesToHexString(bytes, 0, ":"));
+}
+
+}  // namespace

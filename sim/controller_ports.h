@@ -1,0 +1,39 @@
+// The connectors a simulated controller reports: the port entries of its
+// subsystem information (0x66) and the configured connector modes of its
+// controller parameters (0x64), from the optional "ports" list of the
+// controller's "information" object:
+//
+//   "ports": [{"name": "1I", "external": false, "longName": "Port 1",
+//              "sasAddress": "5001E5C000000001", "connectionNumber": 0,
+//              "mode": 0, "pendingMode": 0, "modeSupport": 7,
+//              "cable": {"state": 1, "partNumber", "revision",
+//                        "serialNumber", "length"}}]
+//
+// Internal and external ports are listed in the order given, each kind at
+// most 8 (the reply's tables); the port counts are the numbers of entries
+// of each kind unless "subsystem" names them. A port's managed cable is the
+// cable-table entry of its port id (internal ports first, then external),
+// and its pending mode the connector-mode byte of its connection number
+// (mode by default). A value of the wrong kind or range is left out and
+// reported to the load-time check.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+// Whether the controller's information lists ports.
+bool HasListedPorts(const Controller& controller);
+// The number of listed ports of one kind, at most 8.
+std::uint8_t ListedPortCount(const Controller& controller, bool external);
+
+// Writes the port tables into a 2048-byte subsystem information reply.
+void PutSubsystemPorts(const Controller& controller, std::vector<std::uint8_t>& data);
+// Writes the configured connector modes into a 512-byte controller
+// parameters reply.
+void PutConnectorModes(const Controller& controller, std::vector<std::uint8_t>& data);
+
+}  // namespace Sim
