@@ -27,20 +27,31 @@ std::uint16_t DriveEraseWord(const nlohmann::json& details) {
 }
 
 std::vector<std::uint8_t> BuildEraseState(const Controller& controller) {
-  std::vector<std::uint8_t> data = BuildEraseProgress(controller);
   const std::uint32_t physical = controller.limits.maxPhysicalDrives;
-  if (physical > kPhysicalWordsAbove) {
-    const std::size_t physicalAt = data.size();
-    data.resize(physicalAt + 2u * physical, 0);
-    Bytes::Put32(data.data(), kOffsetToPhysicalDriveWords, static_cast<std::uint32_t>(physicalAt));
-    for (const PhysicalDrive& drive : controller.physicalDrives) {
-      if (drive.number >= physical) continue;
-      Bytes::Put16(data.data(), physicalAt + 2u * drive.number, DriveEraseWord(Json::ObjectOr(drive.extra, "details")));
+  const std::uint32_t logical = controller.limits.maxLogicalDrives;
+  const std::size_t physicalAt = physical > kPhysicalWordsAbove ? kFixedLength : 0;
+  const std::size_t physicalBytes = physicalAt != 0 ? 2u * physical : 0;
+  const std::size_t logicalAt = logical > kLogicalWordsAbove ? kFixedLength + physicalBytes : 0;
+  const std::size_t total = kFixedLength + physicalBytes + (logicalAt != 0 ? 2u * logical : 0);
+
+  std::vector<std::uint8_t> data(total, 0);
+  std::uint8_t* p = data.data();
+  Bytes::Put32(p, kOffsetToPhysicalDriveWords, static_cast<std::uint32_t>(physicalAt));
+  Bytes::Put32(p, kOffsetToLogicalDriveWords, static_cast<std::uint32_t>(logicalAt));
+  Bytes::Put16(p, kMaximumPhysicalDevices, static_cast<std::uint16_t>(physical));
+  Bytes::Put16(p, kMaximumLogicalDevices, static_cast<std::uint16_t>(logical));
+  Bytes::Put32(p, kTotalLength, static_cast<std::uint32_t>(total));
+  Bytes::Put32(p, kFixedLengthField, static_cast<std::uint32_t>(kFixedLength));
+  for (const PhysicalDrive& drive : controller.physicalDrives) {
+    if (physicalAt == 0 || drive.number >= physical) continue;
+    Bytes::Put16(p, physicalAt + 2u * drive.number, DriveEraseWord(Json::ObjectOr(drive.extra, "details")));
+  }
+  for (const Array& array : controller.arrays) {
+    for (const LogicalDrive& drive : array.logicalDrives) {
+      if (logicalAt == 0 || drive.number >= logical) continue;
+      Bytes::Put16(p, logicalAt + 2u * drive.number, LogicalDriveEraseWord(drive));
     }
   }
-  Bytes::Put16(data.data(), kMaximumPhysicalDevices, static_cast<std::uint16_t>(physical));
-  Bytes::Put16(data.data(), kMaximumLogicalDevices, controller.limits.maxLogicalDrives);
-  Bytes::Put32(data.data(), kTotalLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }
 

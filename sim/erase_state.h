@@ -13,7 +13,8 @@
 // patterns 1-4, 4 restricted and 5 unrestricted sanitize (with method 0
 // crypto scramble, 1 block erase, 2 overwrite), 6 unmap; percent 0-127.
 // A drive with an "erase" object is also flagged as being erased in its
-// identify data.
+// identify data. A logical drive's word is its "details" "eraseWord"
+// (sim/logical_drive_details.h), 0 without one.
 #pragma once
 
 #include <cstdint>

@@ -70,7 +70,6 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
-      {kOpcodeSenseEraseProgress, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -220,13 +219,8 @@ void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiE
     case kOpcodeIdentifyLogicalDrive:
       ReplyOrRefuse(BuildIdentifyLogicalDrive(Model(), command.driveNumber), exchange);
       return;
-    case kOpcodeSenseMaintenance:
-      exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
-      return;
     default:
-      // The erase-state record: the logical drives' words and, on
-      // controllers of more than 128 drives, the physical drives' words.
-      exchange.Reply(BuildEraseState(Model()), exchange.dataLength);
+      exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
       return;
   }
 }
