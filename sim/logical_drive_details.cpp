@@ -183,7 +183,12 @@ void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std:
   const std::size_t words = kSurfaceArrays;
   const std::size_t percents = words + 2 * n;
   std::size_t next = percents + n;
-  if (next > surface.size()) return;  // no room: the controller reports no drive
+  if (next > surface.size()) {
+    // No room: the offsets point past the answer, so no drive is reported.
+    Bytes::Put32(p, kOffsetToStatusWords, kFull32);
+    Bytes::Put32(p, kOffsetToInitializationPercent, kFull32);
+    return;
+  }
   Bytes::Put32(p, kOffsetToStatusWords, static_cast<std::uint32_t>(words));
   Bytes::Put32(p, kOffsetToInitializationPercent, static_cast<std::uint32_t>(percents));
   // Up to 32 drives the counts lie at their short places; beyond, behind

@@ -42,6 +42,11 @@ std::vector<std::uint16_t> NumbersOf(const Controller& controller, const std::ve
 
 std::optional<Placed> Place(const Controller& controller, std::uint16_t number) {
   for (const Array& array : controller.arrays) {
+    // Only the array that holds the logical drive has its drives looked
+    // up: doing it for every array made each answer cost arrays x drives.
+    bool holds = false;
+    for (const LogicalDrive& drive : array.logicalDrives) holds = holds || drive.number == number;
+    if (!holds) continue;
     Placed placed;
     placed.array = &array;
     placed.dataDrives = NumbersOf(controller, array.dataDrives);

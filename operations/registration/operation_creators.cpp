@@ -30,6 +30,7 @@
 #include "operations/info/read_device_led_info.h"
 #include "operations/info/read_expand_rebuild_info.h"
 #include "operations/info/read_logical_drive_info.h"
+#include "operations/info/read_extended_info.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -111,6 +112,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_LOGICAL_DRIVE_INFO", &Creator<ReadLogicalDriveInfo>},
     {"OPERATION_READ_EXPAND_REBUILD_INFO", &Creator<ReadExpandRebuildInfo>},
     {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
+    {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
 };
 
 template <typename T>

@@ -179,6 +179,37 @@ TEST_F(ReadLogicalDriveInfoTest, EveryDriveCarriesItsLayout) {
   EXPECT_NE(Of(0, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER), Of(1, LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
 }
 
+// Every bundled topology: each logical drive read succeeds and carries its
+// level, status, caching association and type, each array its type.
+TEST_F(ReadLogicalDriveInfoTest, EveryBundledTopology) {
+  for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json", "encryption.json",
+                           "empty-controller.json", "hba-and-aacraid.json", "hba-mode.json",
+                           "logical-drive-states.json"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(Bundled(name));
+    LoadText(nlohmann::json::parse(in).dump());
+    m_root = (new Schema::ModRoot())->GetSelf();
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    std::size_t count = 0;
+    for (const Handle& drive : Operations::FindLogicalDrives(m_root)) {
+      ++count;
+      SCOPED_TRACE(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+      EXPECT_TRUE(Perform(drive, new Operations::ReadLogicalDriveInfo()).IsSuccess());
+      for (const char* attribute : {LD::ATTR_NAME_RAID, LD::ATTR_NAME_STATUS, LD::ATTR_NAME_CACHING_ASSOCIATION,
+                                    LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_NAME_USEABLE_BLOCKS,
+                                    LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR})
+        EXPECT_TRUE(drive->HasAttribute(attribute)) << attribute;
+      EXPECT_TRUE(drive->GetParent()->HasAttribute(A::ATTR_NAME_ARRAY_TYPE));
+    }
+    const std::string file = name;
+    if (file == "single-controller.json" || file == "two-arrays.json" || file == "logical-drive-states.json") {
+      EXPECT_GT(count, 0u);
+    }
+    TearDown();
+  }
+}
+
 TEST_F(ReadLogicalDriveInfoTest, ProgressOfBackgroundWork) {
   Reenumerate(States());
   // Rebuild: 50,000,000 of 200,000,000 blocks per drive left; one
@@ -245,6 +276,37 @@ TEST_F(ReadLogicalDriveInfoTest, SsdCachingPair) {
   EXPECT_EQ(Of(0, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
   EXPECT_EQ(Of(0, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR), LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE);
   EXPECT_EQ(Of(0, LD::ATTR_NAME_LU_CACHE_STATE), "-");
+}
+
+TEST_F(ReadLogicalDriveInfoTest, SsdCachingVariants) {
+  // A destroyed pair: the cache LUN (bit 0 only) is in no pair any more;
+  // the primary (bit 1) keeps its association.
+  nlohmann::json topology = States();
+  topology["controllers"][0]["arrays"][3]["logicalDrives"][0]["details"]["ssdCaching"]["state"] = 0x10;
+  topology["controllers"][0]["arrays"][4]["logicalDrives"][0]["details"]["ssdCaching"]["state"] = 0x10;
+  Reenumerate(topology);
+  EXPECT_EQ(Of(4, LD::ATTR_NAME_LU_CACHE_STATE), LD::ATTR_VALUE_LU_CACHE_STATE_DESTROYED);
+  EXPECT_EQ(Of(4, LD::ATTR_NAME_CACHING_ASSOCIATION), "-");
+  EXPECT_EQ(Of(4, LD::ATTR_NAME_CACHE_ALGORITHM), "-");
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+
+  // Caching version 1 reports no write-policy status; an older one stays.
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_VERSION, "1"));
+  m_drives.at(3)->RemoveAttribute(LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED);
+  ASSERT_TRUE(Perform(m_drives.at(3), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED), "-");
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHE_LINE_SIZE), "64");
+
+  // Without SSD caching support the record alone tells: a drive of a pair
+  // cannot be served here, a drive in none is unaffected.
+  m_controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, "ATTR_VALUE_SSD_CACHING_SUPPORTED_FALSE"));
+  ASSERT_TRUE(Perform(m_drives.at(3), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_LU_CACHE_STATE), "-");
+  EXPECT_EQ(Of(3, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
+  ASSERT_TRUE(Perform(m_drives.at(7), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(7, LD::ATTR_NAME_CACHING_ASSOCIATION), LD::ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+  EXPECT_EQ(Of(7, LD::ATTR_NAME_STATUS), LD::ATTR_VALUE_STATUS_OK);
 }
 
 TEST_F(ReadLogicalDriveInfoTest, BottomUpTypes) {
