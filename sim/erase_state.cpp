@@ -2,20 +2,17 @@
 
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/logical_drive_details.h"
 
 namespace Sim {
 
 namespace {
 
-constexpr std::size_t kFixedLength = 512;
 constexpr std::size_t kOffsetToPhysicalDriveWords = 0;  // u32
-constexpr std::size_t kOffsetToLogicalDriveWords = 4;   // u32
 constexpr std::size_t kMaximumPhysicalDevices = 8;      // u16
 constexpr std::size_t kMaximumLogicalDevices = 10;      // u16
 constexpr std::size_t kTotalLength = 12;                // u32
-constexpr std::size_t kFixedLengthField = 16;           // u32
 constexpr std::uint32_t kPhysicalWordsAbove = 128;
-constexpr std::uint32_t kLogicalWordsAbove = 32;
 
 }  // namespace
 
@@ -30,26 +27,20 @@ std::uint16_t DriveEraseWord(const nlohmann::json& details) {
 }
 
 std::vector<std::uint8_t> BuildEraseState(const Controller& controller) {
+  std::vector<std::uint8_t> data = BuildEraseProgress(controller);
   const std::uint32_t physical = controller.limits.maxPhysicalDrives;
-  const std::uint32_t logical = controller.limits.maxLogicalDrives;
-  const std::size_t physicalAt = physical > kPhysicalWordsAbove ? kFixedLength : 0;
-  const std::size_t physicalBytes = physicalAt != 0 ? 2u * physical : 0;
-  const std::size_t logicalAt = logical > kLogicalWordsAbove ? kFixedLength + physicalBytes : 0;
-  const std::size_t total = kFixedLength + physicalBytes + (logicalAt != 0 ? 2u * logical : 0);
-
-  std::vector<std::uint8_t> data(total, 0);
-  std::uint8_t* p = data.data();
-  Bytes::Put32(p, kOffsetToPhysicalDriveWords, static_cast<std::uint32_t>(physicalAt));
-  Bytes::Put32(p, kOffsetToLogicalDriveWords, static_cast<std::uint32_t>(logicalAt));
-  Bytes::Put16(p, kMaximumPhysicalDevices, static_cast<std::uint16_t>(physical));
-  Bytes::Put16(p, kMaximumLogicalDevices, static_cast<std::uint16_t>(logical));
-  Bytes::Put32(p, kTotalLength, static_cast<std::uint32_t>(total));
-  Bytes::Put32(p, kFixedLengthField, static_cast<std::uint32_t>(kFixedLength));
-  if (physicalAt == 0) return data;
-  for (const PhysicalDrive& drive : controller.physicalDrives) {
-    if (drive.number >= physical) continue;
-    Bytes::Put16(p, physicalAt + 2u * drive.number, DriveEraseWord(Json::ObjectOr(drive.extra, "details")));
+  if (physical > kPhysicalWordsAbove) {
+    const std::size_t physicalAt = data.size();
+    data.resize(physicalAt + 2u * physical, 0);
+    Bytes::Put32(data.data(), kOffsetToPhysicalDriveWords, static_cast<std::uint32_t>(physicalAt));
+    for (const PhysicalDrive& drive : controller.physicalDrives) {
+      if (drive.number >= physical) continue;
+      Bytes::Put16(data.data(), physicalAt + 2u * drive.number, DriveEraseWord(Json::ObjectOr(drive.extra, "details")));
+    }
   }
+  Bytes::Put16(data.data(), kMaximumPhysicalDevices, static_cast<std::uint16_t>(physical));
+  Bytes::Put16(data.data(), kMaximumLogicalDevices, controller.limits.maxLogicalDrives);
+  Bytes::Put32(data.data(), kTotalLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }
 

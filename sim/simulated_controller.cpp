@@ -67,7 +67,6 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
-      {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
@@ -200,7 +199,6 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
-    case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
@@ -226,7 +224,9 @@ void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiE
       exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
       return;
     default:
-      exchange.Reply(BuildEraseProgress(Model()), exchange.dataLength);
+      // The erase-state record: the logical drives' words and, on
+      // controllers of more than 128 drives, the physical drives' words.
+      exchange.Reply(BuildEraseState(Model()), exchange.dataLength);
       return;
   }
 }
