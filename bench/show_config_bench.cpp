@@ -150,7 +150,7 @@ std::uint64_t DistinctStructures(int opcode, const Sim::Topology& topology) {
     for (const Sim::Array& a : c.arrays) logical += a.logicalDrives.size();
   }
   switch (opcode) {
-    case 0x50: case 0x55: case 0x12: case 0x5D:
+    case 0x10: case 0x50: case 0x55: case 0x12: case 0x5D:
       return logical;
     case 0x15: case 0xA0:
       return drives;

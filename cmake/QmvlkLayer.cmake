@@ -1,6 +1,16 @@
-# Helpers that keep every layer's build alike: one static library made of the
-# .cpp files of the layer's folder (its tests/ folder excluded), and one test
-# program made of the layer's tests/*.cpp.
+# Helpers that keep every layer's build alike: one library made of the .cpp
+# files of the layer's folder (its tests/ folder excluded), and one test
+# program made of each of the layer's tests/*.cpp.
+#
+# The libraries are static, except in the sanitizer build, where they are
+# shared: there every test program would otherwise carry its own copy of
+# every instrumented layer below it, some hundred programs of tens of
+# megabytes each.
+if(QMVLK_SANITIZE)
+  set(QMVLK_LAYER_LIBRARY_TYPE SHARED)
+else()
+  set(QMVLK_LAYER_LIBRARY_TYPE STATIC)
+endif()
 
 function(qmvlk_layer name)
   cmake_parse_arguments(L "" "" "DEPENDS;SUBDIRS" ${ARGN})
@@ -10,7 +20,7 @@ function(qmvlk_layer name)
     list(APPEND _src ${_sub})
   endforeach()
   if(_src)
-    add_library(${name} STATIC ${_src})
+    add_library(${name} ${QMVLK_LAYER_LIBRARY_TYPE} ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_DEPENDS})
   else()

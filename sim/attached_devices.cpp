@@ -266,7 +266,10 @@ void CheckAttachedDevices(const Controller& controller) {
     if (device.kind == Kind::kExternalController) DeviceIdentificationPage(controller, device);
   }
   for (const Enclosure& enclosure : controller.enclosures) {
-    const nlohmann::json& sep = Json::ObjectOr(enclosure.extra, "sep");
+    // A "sep" of the wrong kind is reported by the enclosure processors' own check.
+    const auto found = enclosure.extra.find("sep");
+    if (found == enclosure.extra.end() || !found->is_object()) continue;
+    const nlohmann::json& sep = *found;
     std::vector<std::uint8_t> data(PhysicalDriveStatus::kSize, 0);
     PutIdentifyExtras(Json::ObjectOr(sep, "identify"), data);
     Json::FlagOr(sep, "dead", false);

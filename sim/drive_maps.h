@@ -66,9 +66,14 @@ inline const PhysicalDrive* FindDrive(const Controller& controller, std::uint16_
   return nullptr;
 }
 
+// The location is read once and compared by its fields: this runs for every
+// member of every array on each logical-drive request.
 inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std::string& location) {
+  DriveLocation wanted;
+  if (!DriveLocation::Parse(location, wanted)) return nullptr;
   for (const PhysicalDrive& drive : controller.physicalDrives)
-    if (drive.location.Text() == location) return &drive;
+    if (drive.location.box == wanted.box && drive.location.bay == wanted.bay && drive.location.port == wanted.port)
+      return &drive;
   return nullptr;
 }
 

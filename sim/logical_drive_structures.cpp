@@ -42,10 +42,11 @@ std::vector<std::uint16_t> NumbersOf(const Controller& controller, const std::ve
 
 std::optional<Placed> Place(const Controller& controller, std::uint16_t number) {
   for (const Array& array : controller.arrays) {
-    // Only the array that holds the drive needs its drive numbers looked up.
-    if (std::none_of(array.logicalDrives.begin(), array.logicalDrives.end(),
-                     [number](const LogicalDrive& drive) { return drive.number == number; }))
-      continue;
+    // Only the array that holds the logical drive has its drives looked
+    // up: doing it for every array made each answer cost arrays x drives.
+    bool holds = false;
+    for (const LogicalDrive& drive : array.logicalDrives) holds = holds || drive.number == number;
+    if (!holds) continue;
     Placed placed;
     placed.array = &array;
     placed.dataDrives = NumbersOf(controller, array.dataDrives);

@@ -4,6 +4,7 @@
 
 #include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -107,6 +108,9 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalLunReport(const Controller
     reply.insert(reply.end(), entry.begin(), entry.end());
   }
   AppendAttachedDeviceLuns(controller, reply);
+  // Then the tape drives.
+  for (const std::vector<std::uint8_t>& entry : TapeDriveLunEntries(controller))
+    reply.insert(reply.end(), entry.begin(), entry.end());
   const std::vector<std::uint8_t> header = Header(reply.size() - kHeaderSize, format);
   std::copy(header.begin(), header.end(), reply.begin());
   return reply;

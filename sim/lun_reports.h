@@ -13,7 +13,8 @@
 //     addressing); format 1 adds bytes 8-23, the drive's unique identifier.
 //   physical: byte 3 unit 0, byte 6 target, byte 7 bus counted from 1
 //     (drive number = (bus - 1) * 256 + target), bytes 8-15 the drive's
-//     SAS address, byte 16 device type 1 (disk), byte 17 flags 0.
+//     SAS address, byte 16 device type 1 (disk), byte 17 flags 0 (a tape
+//     drive of sim/tape_drives.h: 1, after the enclosure processors).
 #pragma once
 
 #include <array>

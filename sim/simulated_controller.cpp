@@ -16,6 +16,7 @@
 #include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
 #include "sim/scsi_replies.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -52,6 +53,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeIdentifyController, false, &SimulatedController::IdentifyController},
       {kOpcodeSenseLogicalDriveStatus, false, &SimulatedController::SenseLogicalDriveStatus},
       {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
+      {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry},
       {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
@@ -169,7 +171,13 @@ void SimulatedController::MirrorDrivePairs(const Command& command, ScsiExchange&
 }
 
 void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange) {
-  ReplyOrRefuse(BuildPhysicalDriveStatus(Model(), command.driveNumber), exchange);
+  std::optional<std::vector<std::uint8_t>> reply = BuildPhysicalDriveStatus(Model(), command.driveNumber);
+  if (!reply) reply = BuildTapeDriveStatus(Model(), command.driveNumber);
+  ReplyOrRefuse(reply, exchange);
+}
+
+void SimulatedController::PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildSpecialInquiry(Model(), command.driveNumber), exchange);
 }
 
 void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {

@@ -80,6 +80,7 @@ class SimulatedController {
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);
   void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
+  void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
   void SenseMnpStatistics(const Command& command, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);
   // The controller-wide senses of sim/controller_information.h; 0xC1

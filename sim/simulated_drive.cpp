@@ -78,7 +78,8 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
     if (!Json::Read(d, "answerCount", answers, error)) return;
     m_answersLeft = answers;
   }
-  if (enclosure != nullptr) EnclosureModel::Read(*enclosure, m_enclosure, error);
+  if (enclosure != nullptr && !EnclosureModel::Read(*enclosure, m_enclosure, error)) return;
+  ReadDriveLogs(d, m_logs, error);
 }
 
 void SimulatedDrive::Execute(ScsiExchange& exchange) {
@@ -162,14 +163,22 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
     case 0x89:
       // ATA information: the page header only; what it carries is not read.
       if (m_type != Type::kSata) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-      reply = {type, 0x89, 0x02, 0x38};
-      reply.resize(4 + 0x238, 0);
+      // Sized first and filled in place: g++ 12 misjudges a resize after a
+      // list assignment.
+      reply.assign(4 + 0x238, 0);
+      reply[0] = type;
+      reply[1] = 0x89;
+      reply[2] = 0x02;
+      reply[3] = 0x38;
       break;
     case 0xB1:
       if (m_rotationRate == 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-      reply = {type, 0xB1, 0x00, 0x3C, static_cast<std::uint8_t>(m_rotationRate >> 8),
-               static_cast<std::uint8_t>(m_rotationRate)};
-      reply.resize(64, 0);
+      reply.assign(64, 0);
+      reply[0] = type;
+      reply[1] = 0xB1;
+      reply[3] = 0x3C;
+      reply[4] = static_cast<std::uint8_t>(m_rotationRate >> 8);
+      reply[5] = static_cast<std::uint8_t>(m_rotationRate);
       break;
     case 0x80:
       reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(m_serialNumber.size())};
@@ -253,17 +262,10 @@ void SimulatedDrive::RigidDiskGeometry(ScsiExchange& exchange) {
 void SimulatedDrive::LogSense(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.size() < 10) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-  const std::uint8_t page = cdb[2] & 0x3F;
-  std::vector<std::uint8_t> reply;
-  if (page == 0x00) {
-    reply = {0x00, 0x00, 0x00, 0x03, 0x00, 0x0D, 0x2F};
-  } else if (page == 0x2F) {
-    // Informational exceptions: parameter 0, no exception, 30 degrees.
-    reply = {0x2F, 0x00, 0x00, 0x08, 0x00, 0x00, 0x03, 0x04, 0x00, 0x00, 30, 0x00};
-  } else {
-    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-  }
-  exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
+  const std::optional<std::vector<std::uint8_t>> reply =
+      LogSenseData(m_logs, cdb[2] & 0x3F, Bytes::GetBig16(cdb.data(), 5));
+  if (!reply) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  exchange.Reply(*reply, Bytes::GetBig16(cdb.data(), 7));
 }
 
 void SimulatedDrive::ReceiveDiagnostic(ScsiExchange& exchange) {
@@ -308,7 +310,14 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
     std::memcpy(identify.data() + 216, m_sasAddress.data(), 8);
     exchange.Reply(identify, 512);
   } else if (command == 0x2F) {
-    exchange.Reply(std::vector<std::uint8_t>(exchange.dataLength, 0), exchange.dataLength);
+    // READ LOG EXT: the log address in LBA 7:0, the page in LBA 15:8.
+    const std::optional<std::vector<std::uint8_t>> log = AtaLogData(m_logs, cdb[8], cdb[10], cdb[6]);
+    if (log) {
+      exchange.Reply(*log, exchange.dataLength);
+    } else {
+      error = 0x04;  // aborted
+      status = 0x51;
+    }
   } else if (command == 0xB4 && cdb[4] == 0x00) {
     countLow = 0x80;  // sanitize completed without error
   } else {

@@ -28,6 +28,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/drive_logs.h"
 #include "sim/enclosure_pages.h"
 #include "sim/scsi_exchange.h"
 
@@ -68,6 +69,7 @@ class SimulatedDrive {
   std::uint16_t m_rotationRate = 0;  // 0: not reported
   std::int64_t m_answersLeft = -1;   // -1: answers for ever
   EnclosureModel m_enclosure;
+  DriveLogs m_logs;  // sim/drive_logs.h
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far
 };
 

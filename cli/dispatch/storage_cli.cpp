@@ -189,7 +189,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
       Diag(command != "diag", command == "genssdrep");
       reportCommand = true;
     } else if (!utils.m_selectedDevices.empty()) {
-      RefuseUnavailable("show");
+      Show();
     }
     // A controller the command named but could not be used for makes the
     // command fail, after the others were shown.

@@ -59,6 +59,24 @@ class StorageCLI {
   void Set();
   void Rescan();
   void Diag(bool reportCommand, bool ssdCommand);
+  // "show" and its forms; no lock is taken and nothing is changed.
+  void Show();
+  // The configuration listing of each selected controller; false when it
+  // was refused.
+  bool ShowConfig(bool detail);
+  // "show status": one status entry per selected device.
+  void ShowStatus();
+  // "show erasepattern=...": the unassigned drives that support a pattern.
+  void ShowErasePattern(bool detail);
+  // "show ssdinfo": the solid-state drives of the selected controllers.
+  void ShowSSDInfo();
+  // "show pdctrlinfo".
+  void ShowPhysicalDriveControllerInfo();
+  // Appends to devices those of the given type that belong to controller:
+  // of physical drives, the members of its arrays (a spare once per array
+  // it serves) and its unassigned and HBA-mode drives.
+  void DiscoverExpandersAndSEPs(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& controller,
+                                const std::string& type, DeviceList& devices);
 
   // The target text of the command: the label of the array named in front
   // of physical drives, empty otherwise.

@@ -139,9 +139,9 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
     // A drive is known by its device number; one that has none (nothing
     // discovered it from the controller) by itself, so that two such
     // drives are not taken for one.
-    const std::string key = drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER)
-                                ? "#" + drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)
-                                : "@" + drive->GetUniqueId();
+    std::string key(1, drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) ? '#' : '@');
+    key.append(drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) ? drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)
+                                                                  : drive->GetUniqueId());
     if (!taken.insert(key).second) {
       error = kDuplicateDriveError;
       break;

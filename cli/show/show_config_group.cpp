@@ -3,9 +3,11 @@
 // heading is given only when the group differs from the group of the
 // drive printed last, so one heading stands above a run of drives.
 #include "cli/show/show_op.h"
-#include "cli/show/show_relations.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/cli_error.h"
+#include "cli/targets/display_order.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -38,8 +40,9 @@ Core::DeviceFinder::DeviceList Associated(const Common::shared_ptr<Core::Device>
 }
 
 // The array a drive of an array continues with: its data array, its
-// transient data array, else the array it is a spare of (with several,
-// the one labelled as the target, else the first).
+// transient data array, else the array it is a spare of. A spare of
+// several arrays goes under the one labelled as the target, else under
+// the one the display order hands out for this listing of it.
 Common::shared_ptr<Core::Device> ArrayOfDrive(const Common::shared_ptr<Core::Device>& drive,
                                               const std::string& target) {
   for (const char* name : {PD::ASSOCIATION_DATA_DRIVE, PD::ASSOCIATION_TRANSIENT_DATA_DRIVE}) {
@@ -53,6 +56,8 @@ Common::shared_ptr<Core::Device> ArrayOfDrive(const Common::shared_ptr<Core::Dev
       if ((*it)->HasAttributeAndIs(AR::ATTR_NAME_ARRAY_LABEL, target)) return *it;
     }
   }
+  const Common::shared_ptr<Core::Device> picked = PickSpareArray(drive, false);
+  if (picked && picked.get() != drive.get()) return picked;
   return *spareOf.begin();
 }
 
@@ -91,8 +96,8 @@ std::string CShowOp::GetConfigGroupHeading(Common::shared_ptr<Core::Device>& dev
       if (previous != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) heading = "\n   4K Blocksize Physical Drive \n\n";
       m_sLastConfigGroup = PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
     } else {
-      const Common::shared_ptr<Core::Device> controller = ShowRelations::ControllerOf(device);
-      const Common::shared_ptr<Core::Device> port = ShowRelations::PortAssociatedDevice(device);
+      const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(device);
+      const Common::shared_ptr<Core::Device> port = GetPortAssociatedDevice(device);
       const bool hba = (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE,
                                                                     AC::ATTR_VALUE_CONTROLLER_MODE_HBA)) ||
                        (port && port->HasAttributeAndIs(PT::ATTR_NAME_PORT_MODE, PT::ATTR_VALUE_PORT_MODE_HBA));

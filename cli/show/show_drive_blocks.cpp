@@ -67,12 +67,13 @@ std::string PathLine(const Core::AttributeValue& element, bool& active) {
         active = text == SE::ATTR_VALUE_IS_PATH_ACTIVE_TRUE;
       } else if (key == SE::ATTR_NAME_MULTI_DOMAIN_STATUS &&
                  text == SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE) {
-        status += " " + MapString(SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE);
+        status.append(" ").append(MapString(SE::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE));
       }
     }
   }
-  std::string line = "\n            " + port + box + bay;
-  if (!status.empty()) line += " - " + status;
+  std::string line("\n            ");
+  line.append(port).append(box).append(bay);
+  if (!status.empty()) line.append(" - ").append(status);
   return line;
 }
 

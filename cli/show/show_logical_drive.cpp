@@ -5,7 +5,9 @@
 #include <string>
 
 #include "cli/show/show_op.h"
-#include "cli/show/show_relations.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/value_helpers.h"
 #include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
@@ -113,7 +115,7 @@ void CShowOp::PrintLogicalDriveSummary(const Common::shared_ptr<Core::Device>& l
   } else if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION,
                                              LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN)) {
     tail += ", " + MapString(LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN) + " " +
-            ShowRelations::IncrementNumberText(logicalDrive->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN));
+            IncrementNumberString(logicalDrive->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN));
   }
   if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE,
                                       LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP) ||
@@ -145,11 +147,13 @@ void CShowOp::PrintLogicalDriveGeometry(const Common::shared_ptr<Core::Device>& 
     // Left out where no stripe can be computed: an array without data
     // drives, or a parity level without a parity group count.
     const std::uint64_t strip = Common::StringToNumber<unsigned long long>(logicalDrive->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE));
-    const int drives = ShowRelations::DataDriveCount(logicalDrive->GetParent());
-    std::uint64_t blocks = 0;
-    if (drives > 0 &&
-        ShowRelations::FullStripeBlocks(raid, strip, static_cast<std::uint32_t>(drives), parityGroups, blocks)) {
-      m_printer.PrintLine(indent + "Full Stripe Size: " + std::to_string(blocks >> 1) + " KB");
+    const int drives = CountArrayDataDrives(logicalDrive->GetParent());
+    const bool needsGroups = raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60;
+    if (drives > 0 && (!needsGroups || parityGroups > 0)) {
+      std::uint64_t total = strip * static_cast<std::uint64_t>(drives);
+      const std::string kilobytes =
+          ComputeRaidCapacity(raid, total, strip, static_cast<std::uint32_t>(drives), parityGroups);
+      m_printer.PrintLine(indent + "Full Stripe Size: " + kilobytes + " KB");
     }
   }
 }
@@ -265,7 +269,7 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
     for (const char* name : {LD::ATTR_NAME_PRIMARY_LUN, LD::ATTR_NAME_CACHE_LUN}) {
       if (logicalDrive->HasAttribute(name)) {
         m_printer.Print(std::string(kNineBlanks) + MappedLabel(name) +
-                        ShowRelations::IncrementNumberText(logicalDrive->GetValueFor(name)) + "\n");
+                        IncrementNumberString(logicalDrive->GetValueFor(name)) + "\n");
       }
     }
     PrintAttributeLine(logicalDrive, LD::ATTR_NAME_LU_CACHE_STATE, MappedLabel(LD::ATTR_NAME_LU_CACHE_STATE), "\n",
@@ -302,7 +306,7 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
     PrintAttributeLine(logicalDrive, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
                        MappedLabel(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR), "\n", level, 0);
   }
-  const Common::shared_ptr<Core::Device> controller = ShowRelations::ControllerOf(logicalDrive);
+  const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(logicalDrive);
   const std::string type = logicalDrive->GetValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE);
   const bool encryptable = logicalDrive->HasAttribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE) &&
                            (type == LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA ||

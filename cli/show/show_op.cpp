@@ -2,7 +2,7 @@
 // the header-once rule, the enclosure heading and the attribute line.
 #include "cli/show/show_op.h"
 
-#include "cli/show/show_relations.h"
+#include "cli/facade/device_names.h"
 #include "cli/show/show_text.h"
 #include "common/compound_list.h"
 
@@ -40,7 +40,7 @@ std::string CShowOp::GetDeviceHeader(const std::string& header) {
 }
 
 std::string CShowOp::GetEnclosureHeader(const Common::shared_ptr<Core::Device>& device) {
-  const std::string text = ShowRelations::EnclosureName(device, true);
+  const std::string text = GetEnclosureDisplayName(device, true);
   if (text == m_sLastEnclosure) return "";
   m_sLastEnclosure = text;
   return "\n" + text + "\n\n";

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/show/show_op.h"
-#include "cli/show/show_relations.h"
+#include "cli/facade/device_names.h"
 #include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
@@ -77,7 +77,7 @@ void CShowOp::PrintPhysicalDrive(Common::shared_ptr<Core::Device> drive, bool pr
 
 void CShowOp::PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& drive) {
   Common::shared_ptr<Core::Device> probe = drive;
-  if (ShowRelations::ResolveDriveWithLocation(probe, false)) {
+  if (ResolveDriveWithLocation(probe, false)) {
     m_printer.Print("      physicaldrive ");
     PrintAttributeLine(drive, PD::ATTR_NAME_PORT, "", ":", 0, 0);
     PrintAttributeLine(drive, PD::ATTR_NAME_BOX, "", ":", 0, 0);
@@ -111,7 +111,7 @@ void CShowOp::PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& 
       if (drive->HasAssociation(PD::ASSOCIATION_ACTIVE_SPARE)) {
         const Common::shared_ptr<Core::DeviceAssociation> replaced = drive->GetAssociation(PD::ASSOCIATION_ACTIVE_SPARE);
         if (replaced && replaced->Begin() != replaced->End() && *replaced->Begin()) {
-          role += " for " + ShowText::Printable(ShowRelations::PhysicalDriveName(*replaced->Begin(), false));
+          role += " for " + ShowText::Printable(GetPhysicalDriveDisplayName(*replaced->Begin(), 0, false));
         }
       }
     }
@@ -121,7 +121,7 @@ void CShowOp::PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& 
   if (drive->HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID)) {
     const std::string id = drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
     if (id != kNullIdentifier) {
-      const Common::shared_ptr<Core::Device> controller = ShowRelations::ControllerOf(drive);
+      const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(drive);
       if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, id)) {
         m_printer.Print(", primary bootvolume");
       } else if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, id)) {
@@ -135,7 +135,7 @@ void CShowOp::PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& 
 void CShowOp::PrintPhysicalDriveLocation(const Common::shared_ptr<Core::Device>& drive, int& level,
                                          const std::string& /*indent*/) {
   Common::shared_ptr<Core::Device> probe = drive;
-  if (ShowRelations::ResolveDriveWithLocation(probe, false)) {
+  if (ResolveDriveWithLocation(probe, false)) {
     if (drive->HasAttribute(PD::ATTR_NAME_PORT)) {
       PrintAttributeLine(drive, PD::ATTR_NAME_PORT, "physicaldrive ", ":", 2, 0);
       PrintAttributeLine(drive, PD::ATTR_NAME_BOX, "", ":", 0, 0);
@@ -256,7 +256,7 @@ void CShowOp::PrintPhysicalDriveSecurity(const Common::shared_ptr<Core::Device>&
         "Any configuration command (e.g. logical drive creation, array expansion, etc.) or modification to the "
         "controller will result in the loss of all existing data on the disabled logical drive(s).");
   }
-  const Common::shared_ptr<Core::Device> controller = ShowRelations::ControllerOf(drive);
+  const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(drive);
   if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT,
                                                   AC::ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE)) {
     std::string text = MappedLabel(PD::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS);

@@ -79,12 +79,14 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   }
 
   DeviceList kept;
-  for (const TargetEntry& entry : m_selection) {
+  for (TargetEntry& entry : m_selection) {
     if (CError::m_nErrorCode != 0) break;
     if (reenumerate && entry.first && gRefreshControllers) {
       VLKCOMMON::FlushDeviceCache(entry.first);
       VLKCOMMON::DeferredReenumeratePredicate predicate;
       entry.first->Reenumerate(predicate);
+      // Read during this command: the handlers need not read it again.
+      entry.second = true;
     }
     m_resolvedControllers.push_back(entry.first);
     kept.push_back(entry.first);

@@ -1,9 +1,11 @@
 // The explanations printed for a controller that must not be configured,
 // and the two warnings for one that may.
 
+#include "cli/targets/controller_warnings.h"
+
+#include "cli/show/show_op.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/targets/cli_error.h"
-#include "cli/targets/controller_warnings.h"
 #include "cli/targets/target.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -135,8 +137,10 @@ bool ReportUnsupportedConfiguration(CLIPrinter& printer, const Common::shared_pt
 }
 
 void CTarget::ShowRefusedController(const Common::shared_ptr<Core::Device>& controller) {
+  // As the plain "show" shows it, before the paragraph that says why.
   m_printer.PrintLine("");
-  m_printer.PrintLine(GetDeviceDisplayName(controller));
+  CShowOp show(false, m_printer, false, false, false, true, false, false, false, false);
+  show.Execute(controller);
 }
 
 bool CTarget::CheckControllerFirmware(const Common::shared_ptr<Core::Device>& c) {

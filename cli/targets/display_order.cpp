@@ -102,13 +102,14 @@ std::string MakeDeviceSortKey(const Handle& device, bool physicalView) {
   }
   std::string own = GetDeviceTypeText(device, 6) + " ";
   if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
-    own = "z" + own;
+    own.insert(0, 1, 'z');
   } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
     own = GetArrayDisplayName(device, 6) + " " + PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32) + own;
   }
   if (type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
       type == Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
-    return "z" + GetDeviceTypeText(device, 6) + " ";
+    std::string sepKey(1, 'z');
+    return sepKey.append(GetDeviceTypeText(device, 6)).append(" ");
   }
   return key + own;
 }

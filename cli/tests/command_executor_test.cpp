@@ -6,6 +6,8 @@
 #include "cli/runner/command_executor.h"
 #include "cli/runner/executor_state.h"
 #include "cli/targets/cli_error.h"
+#include "cli/targets/target.h"
+#include "core/tests/test_schema.h"
 
 namespace {
 
@@ -91,6 +93,32 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
   EXPECT_TRUE(_view);
   EXPECT_TRUE(_enableExitOnError);
   EXPECT_EQ(layer.rescans, 1);
+
+  // The remembered target lives from one command to the next.
+  {
+    Common::shared_ptr<Core::Device> root(new TestSchema::Root());
+    Common::shared_ptr<Core::Device> controller(new TestSchema::Controller("4"));
+    controller->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    root->AddChild(controller);
+    SetTargetRootForTesting(root);
+    SetControllerRefreshForTesting(false);
+    const std::vector<std::pair<std::string, std::string>> targetSteps = {
+        {"show target", "\n   Target not set.\n\n"},
+        {"set target controller slot=4", "\n   \"controller slot=4\"\n\n"},
+        {"show target", "\n   controller slot=4\n\n"},
+        {"show view", "\n   view=physical\n\n"},
+        {"show exitonerror", "\n   exitonerror=enabled\n\n"},
+        {"clear target", "\n   Target Cleared.\n\n"},
+        {"target", "\n   Target not set.\n\n"},
+    };
+    for (const auto& [command, text] : targetSteps) {
+      const Outcome outcome = Begin(command);
+      EXPECT_EQ(outcome.code, 0) << command;
+      EXPECT_EQ(outcome.output, text) << command;
+    }
+    SetTargetRootForTesting(Common::shared_ptr<Core::Device>());
+    SetControllerRefreshForTesting(true);
+  }
 
   // A question travels to the main thread and its answer back.
   layer.question = "Name: ";

@@ -14,6 +14,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/targets/display_order.h"
+#include "cli/targets/target.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"
 #include "core/tests/test_schema.h"
@@ -355,6 +356,35 @@ TEST_F(DeviceNamesTest, DisplayKeysGroupByArrayOrEnclosureAndPlaceASharedSpareUn
   EXPECT_EQ(order, (std::vector<std::string>{"TC:C1", "TC:LD1", "TC:LD3", "TC:D1", "TC:D2", "TC:D3", "TC:B", "TC:D3", "TC:D4",
                                       "TC:SEP", "TC:EXP"}))
       << ::testing::PrintToString(order);
+}
+
+TEST_F(DeviceNamesTest, ASpareKeptForOneArrayIsKeyedUnderItAndSelectionsKeepTheirFlags) {
+  // "array B physicaldrive all": the spare goes under B, since target
+  // resolution recorded it under A.
+  Common::OutputStreamToBuffer output;
+  CTarget target{CLIPrinter(&output)};
+  target.m_selection = {{m_data, false}, {m_spare, true}};
+  target.KeepArrayDrives("B");
+  ASSERT_EQ(target.m_selection.size(), 1u);
+  EXPECT_EQ(target.m_selection[0].first.get(), m_spare.get());
+  EXPECT_EQ(MakeDeviceSortKey(m_spare, false), "Corvex C400i in Slot 2 array 0000B zphysicaldrive 0001I:00001:00003 ");
+  ClearSortKeyLists();
+
+  StorageUTILS::SelectedDevices selection = {{m_unassigned, true}, {m_ld1, false}, {m_controller, true}};
+  StorageUTILS::SortSelectedTargets(selection, false);
+  ASSERT_EQ(selection.size(), 3u);
+  EXPECT_EQ(selection[0], (TargetEntry{m_controller, true}));
+  EXPECT_EQ(selection[1], (TargetEntry{m_ld1, false}));
+  EXPECT_EQ(selection[2], (TargetEntry{m_unassigned, true}));
+
+  DeviceList devices;
+  for (const Handle& device : {m_data2, m_ld1, m_data}) devices.push_back(device);
+  StorageUTILS::SortByTypeText(devices);
+  std::vector<Handle> sorted(devices.begin(), devices.end());
+  EXPECT_EQ(sorted, (std::vector<Handle>{m_ld1, m_data, m_data2}));
+  Common::list<Handle> none;
+  SortDevicesForDisplay(none, true);
+  EXPECT_TRUE(none.empty());
 }
 
 }  // namespace

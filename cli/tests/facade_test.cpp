@@ -160,6 +160,11 @@ TEST(FacadeDeviceTest, TypeIsComparedWholeAndAttributeTextsAreTrimmed) {
   drive->RemoveAttribute("ATTR_NAME_TYPE");
   EXPECT_FALSE(facade.IsDeviceOfType(drive, ""));
 
+  // A device without the delete operation is not deleted.
+  CMFacade deleter{CLIPrinter(&output)};
+  EXPECT_FALSE(deleter.DeleteArray(drive));
+  EXPECT_FALSE(deleter.DeleteArray(Handle()));
+
   EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_SERIAL_NUMBER"), "ZX81");
   EXPECT_EQ(GetFormattedAttributeValue(drive, "ATTR_NAME_MODEL"), "");
   EXPECT_EQ(GetFormattedAttributeValue(Handle(), "ATTR_NAME_MODEL"), "");

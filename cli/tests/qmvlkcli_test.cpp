@@ -62,9 +62,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
-      // Without the show handler (or, before discovery, any controller) the
-      // command fails; it never succeeds silently.
-      {{"ctrl", "all", "show", "config"}, 1, {"Error: "}, {}},
+      // The configuration of the simulated controller.
+      {{"ctrl", "all", "show", "config"}, 0, {"\n   array A (SAS, Unused Space: ", "\n   array B ("}, {"Error"}},
       // "exit" ends the run.
       {{"exit", ";", "set", "view=p"}, 0, {}, {"view="}},
       {{"   quit", ";", "set", "view=p"}, 0, {}, {"view="}},

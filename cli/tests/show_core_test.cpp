@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/show/show_op.h"
+#include "cli/targets/display_order.h"
 #include "cli/tests/show_test_tree.h"
 #include "common/map.h"
 
@@ -217,8 +218,13 @@ TEST_F(ShowGroupHeadingTest, ASharedSpareGoesUnderTheArrayNamedByTheTarget) {
   Handle spare = Drive("S", "ATTR_VALUE_DRIVE_TYPE_SPARE");
   Associate(spare, "ASSOCIATION_SPARE_DRIVE", a);
   Associate(spare, "ASSOCIATION_SPARE_DRIVE", b);
+  // Listed once under each array, in the order the display order hands
+  // them out.
+  ClearSortKeyLists();
   CShowOp first = out.Show(false);
   EXPECT_EQ(Heading(first, spare), "\n   array A\n\n");
+  EXPECT_EQ(Heading(first, spare), "\n   array B\n\n");
+  ClearSortKeyLists();
   CShowOp targeted = out.Show(false);
   targeted.SetTarget("B");
   EXPECT_EQ(Heading(targeted, spare), "\n   array B\n\n");
@@ -380,12 +386,12 @@ TEST(ShowSSDSummaryTest, CountersArePrintedThenCleared) {
 class ShowOSDiskTest : public ::testing::Test {
  protected:
   Handle Volume(const ShowTest::Attributes& attributes) {
-    Handle volume = tree.Add(tree.root, "V" + std::to_string(++m_volumes), "ATTR_VALUE_TYPE_STORAGE_VOLUME", attributes);
+    Handle volume = tree.Add(tree.root, ShowTest::Id("V", ++m_volumes), "ATTR_VALUE_TYPE_STORAGE_VOLUME", attributes);
     Associate(drive, "ASSOCIATION_STORAGE_VOLUME_DEVICE", volume);
     return volume;
   }
   Handle Extent(const Handle& volume, const ShowTest::Attributes& attributes) {
-    return tree.Add(volume, "X" + std::to_string(++m_extents), "ATTR_VALUE_TYPE_DISK_EXTENT", attributes);
+    return tree.Add(volume, ShowTest::Id("X", ++m_extents), "ATTR_VALUE_TYPE_DISK_EXTENT", attributes);
   }
   std::string Print() {
     int level = 3;

@@ -231,7 +231,7 @@ TEST_F(ShowPhysicalDriveTest, DetailVariants) {
   for (const Case& c : cases) {
     Attributes attributes = DriveAt("1I", "1");
     for (const auto& pair : c.attributes) attributes.push_back(pair);
-    Handle drive = tree.Add(tree.controller, "V" + std::to_string(++bay), kPhysicalDrive, attributes);
+    Handle drive = tree.Add(tree.controller, ShowTest::Id("V", ++bay), kPhysicalDrive, attributes);
     if (std::string(c.name) == "unsized") drive->RemoveAttribute("ATTR_NAME_TOTAL_BLOCKS");
     // Offline, what is printed is captured for the end of the command.
     const bool offline = VLKSCL_PRIVATE::_gIsOfflineCLI;
@@ -267,7 +267,7 @@ TEST_F(ShowPhysicalDriveTest, CarrierAuthenticationLines) {
   for (const Case& c : cases) {
     Attributes attributes = DriveAt("1I", std::to_string(++bay), {{"ATTR_NAME_CARRIER_APPLICATION_VERSION", "1.2"}});
     if (*c.status) attributes.push_back({"ATTR_NAME_CARRIER_AUTHENTICATION_STATUS", c.status});
-    const std::string text = Detail(tree.Add(tree.controller, "A" + std::to_string(bay), kPhysicalDrive, attributes));
+    const std::string text = Detail(tree.Add(tree.controller, ShowTest::Id("A", bay), kPhysicalDrive, attributes));
     EXPECT_NE(text.find(std::string("         ") + c.line + "\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("         Carrier Application Version: 1.2\n") != std::string::npos, c.versions) << text;
   }
@@ -280,7 +280,7 @@ class ShowLogicalDriveTest : public ::testing::Test {
   ShowLogicalDriveTest() { Array(0); }
   // A fresh array "A" of n data drives.
   void Array(int drives) {
-    array = tree.Add(tree.controller, "A" + std::to_string(++m_arrays), "ATTR_VALUE_TYPE_ARRAY",
+    array = tree.Add(tree.controller, ShowTest::Id("A", ++m_arrays), "ATTR_VALUE_TYPE_ARRAY",
                      {{"ATTR_NAME_ARRAY_NUMBER", "0"}, {"ATTR_NAME_ARRAY_LABEL", "A"}});
     AddDrives(drives);
   }
@@ -295,7 +295,7 @@ class ShowLogicalDriveTest : public ::testing::Test {
   // The array with n more data drives, holding a new logical drive.
   Handle LogicalDrive(int drives, const Attributes& attributes) {
     AddDrives(drives);
-    return tree.Add(array, "L" + std::to_string(++m_logicalDrives), kLogicalDrive, attributes);
+    return tree.Add(array, ShowTest::Id("L", ++m_logicalDrives), kLogicalDrive, attributes);
   }
   std::string Print(const Handle& logicalDrive, bool detail) {
     CShowOp show = out.Show(detail);
@@ -367,6 +367,12 @@ TEST_F(ShowLogicalDriveTest, ParityInitializationNoticeAndTheConfigurationTree) 
             "while the initialization is queued or in progress.\n"
             "      logicaldrive 1 (279.4 GB, RAID 5, Queued for Rapid Parity Initialization)\n");
   Handle second = LogicalDrive(0, Volume("1", "ATTR_VALUE_RAID_5"));
+  // In the physical view the next drive repeats its enclosure heading.
+  CShowOp physical = out.Show(false, false, true);
+  physical.SetLastEnclosure("   Internal Drive Cage at Port 1I, Box 1, OK");
+  physical.PrintLogicalDrive(second);
+  EXPECT_EQ(physical.GetLastEnclosure(), "");
+  out.Take();
   CShowOp config = out.Show(false, true);
   config.PrintLogicalDrive(second);
   config.PrintLogicalDrive(second);
@@ -397,7 +403,7 @@ TEST_F(ShowLogicalDriveTest, FullStripeSizes) {
     Array(c.drives);
     Attributes attributes = Volume("0", c.raid, {{"ATTR_NAME_STRIPE_SIZE", c.strip}});
     if (*c.groups) attributes.push_back({"ATTR_NAME_PARITY_GROUP_COUNT", c.groups});
-    const std::string text = Print(tree.Add(array, "L" + std::to_string(++m_logicalDrives), kLogicalDrive, attributes), true);
+    const std::string text = Print(tree.Add(array, ShowTest::Id("L", ++m_logicalDrives), kLogicalDrive, attributes), true);
     if (*c.line) {
       EXPECT_NE(text.find(std::string("         ") + c.line + "\n"), std::string::npos) << text;
     } else {
@@ -443,7 +449,7 @@ TEST_F(ShowLogicalDriveTest, DetailBlockOfAMirroredDrive) {
   const auto members = array->GetAssociation("ASSOCIATION_DATA_DRIVE");
   auto drive = members->Begin();
   for (int group = 0; group < 2; ++group) {
-    Handle mirror = tree.Add(logical, "MG" + std::to_string(group), "ATTR_VALUE_TYPE_MIRROR_GROUP",
+    Handle mirror = tree.Add(logical, ShowTest::Id("MG", group), "ATTR_VALUE_TYPE_MIRROR_GROUP",
                              {{"ATTR_NAME_MIRROR_GROUP_NUMBER", std::to_string(group)}});
     for (int n = 0; n < 2; ++n, ++drive) Associate(mirror, "ASSOCIATION_DATA_DRIVE", *drive);
   }
@@ -525,6 +531,76 @@ TEST_F(ShowLogicalDriveTest, StatusAndParityInitializationLines) {
   Attributes blank = Volume("0", "ATTR_VALUE_RAID_5");
   blank.erase(blank.begin() + 3);
   EXPECT_NE(Print(LogicalDrive(0, blank), true).find("\n         Status: \n"), std::string::npos);
+}
+
+// A logical drive that offers the SSD cache statistics read and answers it
+// with a canned result.
+class StatsVolume : public ShowTest::Node {
+ public:
+  StatsVolume(const std::string& id, const Core::OperationReturn& answer) : ShowTest::Node(id), m_answer(answer) {}
+  bool HasOperation(const std::string& name) override { return name == "OPERATION_READ_SSD_CACHE_STATS"; }
+  Common::shared_ptr<Core::DeviceOperation> GetOperation(const std::string& name) override {
+    return Common::shared_ptr<Core::DeviceOperation>(new TestSchema::TestOperation(name.c_str(), 1, 0));
+  }
+  Core::OperationReturn Perform(Common::shared_ptr<Core::DeviceOperation> operation) override {
+    ++performed;
+    EXPECT_EQ(operation->name(), "OPERATION_READ_SSD_CACHE_STATS");
+    return m_answer;
+  }
+  int performed = 0;
+
+ private:
+  Core::OperationReturn m_answer;
+};
+
+TEST_F(ShowLogicalDriveTest, CacheStatisticsAreReadForDisplayOnly) {
+  Core::OperationReturn read("ATTR_VALUE_STATUS_SUCCESS");
+  read.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_HITS", "120"));
+  read.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_MISSES_TOTAL", "30"));
+  read.SetAttribute(Core::Attribute("ATTR_NAME_WRITE_CACHE_HIT_RATE", "66.6"));
+  Core::OperationReturn failed("ATTR_VALUE_STATUS_FAILURE");
+  failed.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_HITS", "1"));
+  struct Case {
+    const Core::OperationReturn* answer;
+    const char* lines;
+  } cases[] = {
+      {&read,
+       "         Read Cache Hits: 120\n"
+       "         Read Cache Misses (Total): 30\n"
+       "         Read Cache Hit Rate: 0\n"
+       "         Write Cache Hit Rate: 67%\n"},
+      {&failed, ""},
+  };
+  for (const Case& c : cases) {
+    StatsVolume* volume = new StatsVolume(ShowTest::Id("SV", ++m_logicalDrives), *c.answer);
+    Handle logical(volume);
+    logical->RemoveAttribute("ATTR_NAME_SLOT");
+    for (const auto& [name, value] : Volume("0", "ATTR_VALUE_RAID_0", {{"ATTR_NAME_TYPE", kLogicalDrive}})) {
+      logical->SetAttribute(Core::Attribute(name, value));
+    }
+    array->AddChild(logical);
+    const std::string text = Print(logical, true);
+    EXPECT_EQ(volume->performed, 1);
+    // The statistics close the block of a plain data volume.
+    const std::string lines = c.lines;
+    if (lines.empty()) {
+      EXPECT_EQ(text.find("Cache"), std::string::npos) << text;
+    } else {
+      ASSERT_GE(text.size(), lines.size());
+      EXPECT_EQ(text.substr(text.size() - lines.size()), lines) << text;
+    }
+  }
+}
+
+TEST_F(ShowPhysicalDriveTest, DetailOfADriveAddressedBySCSIBusAndID) {
+  Handle scsi = tree.Add(tree.controller, "S3", kPhysicalDrive,
+                         {{"ATTR_NAME_SCSI_BUS", "0"}, {"ATTR_NAME_SCSI_ID", "3"}, {"ATTR_NAME_PORT", "1I"},
+                          {"ATTR_NAME_LOCATION_HINT", "ATTR_VALUE_LOCATION_HINT_NONE"},
+                          {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}, {"ATTR_NAME_TOTAL_BLOCKS", "71132960"}});
+  const std::string text = Detail(scsi);
+  const std::string opening = "      physicaldrive 0:3\n         SCSI Bus: 0\n         SCSI ID: 3\n         Status: OK\n";
+  EXPECT_EQ(text.substr(0, opening.size()), opening);
+  EXPECT_EQ(text.find("Port:"), std::string::npos);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/show/show_op.h"
+#include "command/read_cache.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/targets/cli_printer.h"
 #include "common/output_stream.h"
@@ -45,12 +46,16 @@ Core::DeviceFinder::DeviceList Find(const Handle& root, const char* type) {
 
 class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  void SetUp() override {
+  // Discovers the tree of a bundled topology with its one controller.
+  void Load(const std::string& topology) {
     std::string error;
-    ASSERT_NE(nullptr, InstallTopology(BundledTopology("two-arrays.json"), error)) << error;
+    ASSERT_NE(nullptr, InstallTopology(BundledTopology(topology), error)) << error;
     VLKSAL::Initialize("qmvlkcli", false, false, false);
     m_root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
     ASSERT_TRUE(m_root);
+    // The answers cached for the previous topology's controller (at the
+    // same address) must not serve this one.
+    Interface::CommandMod::SetCommandCacheEnabled(false);
     Core::Device::ReenumeratePredicate all;
     m_root->Reenumerate(all);
     const auto controllers = Find(m_root, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
@@ -61,17 +66,17 @@ class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
 
   // Every device of type below the controller through one show operation,
   // between the empty lines that the show handler prints.
-  std::string Listing(const char* type, bool detail, bool config) {
+  std::string Listing(const char* type, bool detail, bool config, bool physicalView = false) {
     Common::OutputStreamToBuffer buffer;
     CLIPrinter printer(&buffer);
-    CShowOp show(detail, printer, config, false, false, true, false, false, false, config);
+    CShowOp show(detail, printer, config, false, false, true, physicalView, false, false, config);
     if (config) show.SetLastHeader(GetDeviceDisplayName(m_controller));
     printer.PrintLine("");
     for (const Handle& device : Find(m_controller, type)) {
       if (std::string(type) == Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
         show.PrintLogicalDrive(device);
       } else {
-        show.PrintPhysicalDrive(device, true);
+        show.PrintPhysicalDrive(device, !physicalView);
       }
     }
     printer.PrintLine("");
@@ -91,10 +96,32 @@ class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
 };
 
 TEST_F(ShowGoldenTest, PhysicalDrives) {
+  Load("two-arrays.json");
   const char* drive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
   Check("two-arrays-pd-show.txt", Listing(drive, false, false));
   Check("two-arrays-pd-show-detail.txt", Listing(drive, true, false));
   Check("two-arrays-pd-show-config.txt", Listing(drive, false, true));
+}
+
+TEST_F(ShowGoldenTest, DrivesOfEachKindAndState) {
+  Load("physical-drive-states.json");
+  const char* drive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+  Check("physical-drive-states-pd-show.txt", Listing(drive, false, false));
+  Check("physical-drive-states-pd-show-detail.txt", Listing(drive, true, false));
+}
+
+TEST_F(ShowGoldenTest, DrivesInThePhysicalView) {
+  Load("showcase.json");
+  const char* drive = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE;
+  Check("showcase-pd-show-physical.txt", Listing(drive, false, false, true));
+}
+
+TEST_F(ShowGoldenTest, LogicalDrivesOfEachState) {
+  Load("logical-drive-states.json");
+  const char* logical = Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+  Check("logical-drive-states-ld-show.txt", Listing(logical, false, false));
+  Check("logical-drive-states-ld-show-detail.txt", Listing(logical, true, false));
+  Check("logical-drive-states-ld-show-config.txt", Listing(logical, false, true));
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ class Node : public TestSchema::Controller {
   bool IsRediscoverable() override { return false; }
 };
 
+// prefix followed by n, built without operator+ (which g++ 12 misreads
+// in optimised builds).
+inline std::string Id(const char* prefix, int n) {
+  std::string id(prefix);
+  id.append(std::to_string(n));
+  return id;
+}
+
 inline Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
   Handle device(new Node(id));
   device->RemoveAttribute("ATTR_NAME_SLOT");

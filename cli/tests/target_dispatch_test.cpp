@@ -208,9 +208,12 @@ TEST_F(TargetDispatchTest, CommandWordsRouteToTheirRoads) {
   EXPECT_EQ(CError::m_nErrorCode, 0);
   EXPECT_NE(Run("autoconfig ").find("command is not available in this version"), std::string::npos);
   EXPECT_EQ(CError::m_nErrorCode, 1);
-  // A resolved target reaches the show road; nothing resolved, nothing runs.
+  // A resolved target reaches the show road: the controller's status block
+  // (its name, no model name in this tree, and the empty line ending it)
+  // between the blank lines of the form.
   std::vector<std::string> ids;
-  EXPECT_EQ(Run("controller slot=1 show status", &ids), Error("The \"show\" command is not available in this version of the tool."));
+  EXPECT_EQ(Run("controller slot=1 show status", &ids), "\n in Slot 1\n\n\n");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C1"}));
   // "target" resolves and locks, runs nothing and reports nothing.
   EXPECT_EQ(Run("controller slot=1 target", &ids), "");
@@ -389,21 +392,46 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
   StorageUTILS utils(printer, false);
   StorageCLI cli(printer, &utils);
   bool report = false;
-  cli.ExecuteCommand("set target controller all", report);
-  EXPECT_NE(std::string(output.getData()).find("The set target command does not support wildcards."),
+  // As the executor runs each command: with the error code of its own.
+  const auto run = [&](const std::string& command) {
+    output.clear();
+    CError::m_nErrorCode = 0;
+    cli.ExecuteCommand(command, report);
+    return std::string(output.size() ? output.getData() : "");
+  };
+  EXPECT_EQ(run("show target"), "\n   Target not set.\n\n");
+  EXPECT_NE(run("set target controller all").find("The set target command does not support wildcards."),
             std::string::npos);
   EXPECT_EQ(cli.GetTarget(), "");
-  CError::m_nErrorCode = 0;
-  cli.ExecuteCommand("set target controller slot=2", report);
-  EXPECT_EQ(cli.GetTarget(), "controller slot=2");
-  cli.ExecuteCommand("physicaldrive all target", report);
-  ASSERT_EQ(utils.m_selectedDevices.size(), 1u);
-  EXPECT_EQ(utils.m_selectedDevices[0].first->GetUniqueId(), "TC:E1");
-  output.clear();
-  cli.ExecuteCommand("show target", report);
-  EXPECT_EQ(std::string(output.getData()), "\n   controller slot=2\n\n");
-  cli.ExecuteCommand("clear target", report);
+  // Nothing remembered yet: a target that selects nothing is not set.
+  EXPECT_NE(run("set target controller slot=7")
+                .find("   The target was not set. The controller may be locked for configuration by another "
+                      "application.\n"),
+            std::string::npos);
   EXPECT_EQ(cli.GetTarget(), "");
+  EXPECT_EQ(run("set target controller slot=2"), "\n   \"controller slot=2\"\n\n");
+  EXPECT_EQ(cli.GetTarget(), "controller slot=2");
+  EXPECT_EQ(CError::m_nErrorCode, 0);
+  // A second target that selects nothing keeps the first.
+  EXPECT_NE(run("set target controller slot=7").find("   The target was not changed. Current target: \"controller "
+                                                     "slot=2\"\n"),
+            std::string::npos);
+  EXPECT_EQ(cli.GetTarget(), "controller slot=2");
+  const std::string drives = run("physicaldrive all target");
+  ASSERT_EQ(utils.m_selectedDevices.size(), 1u) << drives;
+  EXPECT_EQ(utils.m_selectedDevices[0].first->GetUniqueId(), "TC:E1");
+  // A command with its own controller keeps it.
+  const std::string own = run("controller slot=1 show");
+  ASSERT_EQ(utils.m_selectedDevices.size(), 1u) << own;
+  EXPECT_EQ(utils.m_selectedDevices[0].first->GetUniqueId(), "TC:C1");
+  EXPECT_EQ(run("show target"), "\n   controller slot=2\n\n");
+  EXPECT_EQ(run("target"), "\n   controller slot=2\n\n");
+  EXPECT_EQ(run("show view"), "\n   view=logical\n\n");
+  EXPECT_EQ(run("show exitonerror"), "\n   exitonerror=disabled\n\n");
+  EXPECT_EQ(run("show eoe"), "\n   exitonerror=disabled\n\n");
+  EXPECT_EQ(run("clear target"), "\n   Target Cleared.\n\n");
+  EXPECT_EQ(cli.GetTarget(), "");
+  EXPECT_EQ(run("show target"), "\n   Target not set.\n\n");
   EXPECT_EQ(CError::m_nErrorCode, 0);
 }
 

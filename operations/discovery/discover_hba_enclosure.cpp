@@ -141,7 +141,7 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
 
   if (enclosure) {
     static_cast<Schema::StorageEnclosure&>(*enclosure).GetDriveAddressList() = drives;
-    PublishMarketingName(*enclosure);
+    PublishMarketingName(enclosure);
     adapter.AddChild(enclosure);
   }
 

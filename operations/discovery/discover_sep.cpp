@@ -20,7 +20,7 @@
 #include "operations/discovery/discover_sep_expander_fields.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
-#include "operations/framework/product_id.h"
+#include "operations/framework/product_identification.h"
 #include "schema/physical_drive.h"
 
 namespace Operations {
@@ -133,8 +133,9 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure) {
     // The processor through which the adapter found the enclosure.
     const Common::shared_ptr<Schema::SEP>& sep = enclosure.GetSEP();
     if (sep) {
-      ReadSEPVersions(*sep);
-      enclosure.AddChild(Common::shared_ptr<Core::Device>(sep));
+      const Common::shared_ptr<Core::Device> device(sep);
+      ReadSEPVersions(device);
+      enclosure.AddChild(device);
     }
     return Core::OperationReturn(Status::ATTR_VALUE_STATUS_SUCCESS);
   }
@@ -188,15 +189,17 @@ Core::OperationReturn DiscoverSEP::IdentifySEP(Core::Device& parent, Core::Devic
     IdentifyFields::PublishActivePath(sep, data, controller, SepNames::ATTR_NAME_ACTIVE_PATH_PORT,
                                       SepNames::ATTR_NAME_ACTIVE_PATH_BOX);
   }
-  ReadSEPVersions(sep);
+  ReadSEPVersions(held);
   PublishSEPMarketingName(sep);
   parent.AddChild(held);
   return result;
 }
 
-void DiscoverSEP::ReadSEPVersions(Schema::SEP& sep) {
-  if (!sep.HasAttribute(SepNames::ATTR_NAME_PRODUCT_ID)) return;
-  const std::string model = Common::Trim(GetProductID(sep));
+void DiscoverSEP::ReadSEPVersions(const Common::shared_ptr<Core::Device>& device) {
+  auto* processor = dynamic_cast<Schema::SEP*>(device.get());
+  if (processor == nullptr || !processor->HasAttribute(SepNames::ATTR_NAME_PRODUCT_ID)) return;
+  Schema::SEP& sep = *processor;
+  const std::string model = Common::Trim(GetProductID(device));
   bool older = false;
   for (const char* name : kOlderVersionModels) older = older || model == name;
   SCSIDevice& transport = sep;

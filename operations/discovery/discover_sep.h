@@ -51,7 +51,7 @@ class DiscoverSEP : public Schema::VisitorArrayController,
   // Reads the enclosure's subcomponent firmware versions through sep when
   // its product id names an enclosure model that lists them. A failed read
   // publishes nothing.
-  static void ReadSEPVersions(Schema::SEP& sep);
+  static void ReadSEPVersions(const Common::shared_ptr<Core::Device>& sep);
 
   // The marketing name for the processor's product id; "SEP" for one the
   // table does not know.

@@ -19,7 +19,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
-#include "operations/framework/product_id.h"
+#include "operations/framework/product_identification.h"
 #include "schema/storage_enclosure.h"
 
 namespace Operations {
@@ -155,12 +155,12 @@ const std::map<std::string, std::string>& MarketingNames() {
       {"CVX E1225 SAS   ", "Corvex E1225 25-Bay Storage Enclosure"},
       {"CVX E1260 SAS   ", "Corvex E1260 60-Bay Storage Enclosure"},
       {"CVX E1270 SAS   ", "Corvex E1270 70-Bay Storage Enclosure"},
-      {"CVX E2200 SAS   ", "Corvex E2200 12-Bay Storage Enclosure"},
-      {"CVX E2225 SAS   ", "Corvex E2225 25-Bay Storage Enclosure"},
-      {"CVX E2212 LFF   ", "Corvex E2212 12-Bay Storage Enclosure"},
-      {"CVX E2224 SFF   ", "Corvex E2224 24-Bay Storage Enclosure"},
-      {"CVX E3300 12G   ", "Corvex E3300 Storage Enclosure"},
-      {"CVX E3300 12GB  ", "Corvex E3300 Storage Enclosure"},
+      {"MORRAST 9       ", "Corvex M9 Disk Enclosure"},
+      {"MORRAST M25     ", "Corvex M9 25-Bay Disk Enclosure"},
+      {"FENNORY N       ", "Corvex N-Series Storage Enclosure"},
+      {"FENNORY N LFF   ", "Corvex N-Series 12-Bay Storage Enclosure"},
+      {"SELVEN T7       ", "Corvex T7 Storage Enclosure"},
+      {"SELVEN T7 12GB  ", "Corvex T7 Storage Enclosure"},
       {"CVX E3400 12G   ", "Corvex E3400 Storage Enclosure"},
       {"CVX B1100 Blade ", "Corvex B1100 Storage Blade"},
       {"CVX B1200 Blade ", "Corvex B1200 Storage Blade"},
@@ -313,7 +313,7 @@ bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, 
       break;
     }
   }
-  PublishMarketingName(*fresh);
+  PublishMarketingName(enclosure);
   controller.AddChild(enclosure);
   return true;
 }
@@ -335,15 +335,15 @@ void DiscoverStorageEnclosure::PublishBackplanePIC(Core::Device& enclosure, cons
           Common::Trim(DeviceText(pic + kPicProductString, kPicProductStringWidth)));
 }
 
-void DiscoverStorageEnclosure::PublishMarketingName(Core::Device& enclosure) {
+void DiscoverStorageEnclosure::PublishMarketingName(const Common::shared_ptr<Core::Device>& enclosure) {
   std::string name = "Storage Enclosure";
-  if (enclosure.HasAttribute(SE::ATTR_NAME_PRODUCT_ID)) {
-    auto it = MarketingNames().find(enclosure.GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
+  if (enclosure->HasAttribute(SE::ATTR_NAME_PRODUCT_ID)) {
+    auto it = MarketingNames().find(enclosure->GetValueFor(SE::ATTR_NAME_PRODUCT_ID));
     // A variant the table does not list goes by its family's product id.
     if (it == MarketingNames().end()) it = MarketingNames().find(GetProductID(enclosure));
     if (it != MarketingNames().end()) name = it->second;
   }
-  enclosure.SetAttribute(Core::Attribute(SE::ATTR_NAME_MARKETING_NAME, name));
+  enclosure->SetAttribute(Core::Attribute(SE::ATTR_NAME_MARKETING_NAME, name));
 }
 
 }  // namespace Operations

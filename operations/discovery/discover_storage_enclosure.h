@@ -88,7 +88,9 @@ class DiscoverStorageEnclosure : public Schema::VisitorArrayController,
 
   // The name shown to the user for the enclosure's product identification;
   // "Storage Enclosure" for one the table does not know.
-  static void PublishMarketingName(Core::Device& enclosure);
+  // A variant the table does not list goes by its family's product id
+  // (GetProductID).
+  static void PublishMarketingName(const Common::shared_ptr<Core::Device>& enclosure);
 
  protected:
   std::string nameImpl() const override;

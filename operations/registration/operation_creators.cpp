@@ -21,6 +21,7 @@
 #include "operations/discovery/discover_sep.h"
 #include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/discover_storage_volume.h"
+#include "operations/discovery/discover_tape_drive.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/info/read_array_controller_bootable_status.h"
@@ -29,6 +30,7 @@
 #include "operations/info/read_device_led_info.h"
 #include "operations/info/read_expand_rebuild_info.h"
 #include "operations/info/read_logical_drive_info.h"
+#include "operations/info/read_extended_info.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
@@ -89,6 +91,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_DISCOVER_NON_CORVEX_PHYSICAL_DRIVES", &Creator<DiscoverNonCorvexPhysicalDrive>},
     {"OPERATION_DISCOVER_STORAGE_VOLUMES", &Creator<DiscoverStorageVolume>},
     {"OPERATION_DISCOVER_REMOTE_VOLUMES", &Creator<DiscoverRemoteVolumes>},
+    {"OPERATION_DISCOVER_TAPE_DRIVES", &Creator<DiscoverTapeDrive>},
     {"OPERATION_ASSOCIATION_ARRAY_CONTROLLER_PHYSICAL_DRIVE",
      &Creator<AssociationArrayControllerPhysicalDrive>},
     {"OPERATION_ASSOCIATION_ARRAY_PHYSICAL_DRIVE", &Creator<AssociationArrayPhysicalDrive>},
@@ -109,6 +112,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_LOGICAL_DRIVE_INFO", &Creator<ReadLogicalDriveInfo>},
     {"OPERATION_READ_EXPAND_REBUILD_INFO", &Creator<ReadExpandRebuildInfo>},
     {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
+    {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
 };
 
 template <typename T>

@@ -97,6 +97,21 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
       {"drive stamp as a word",
        [&](nlohmann::json& t) { c0(t)["physicalDrives"][0]["details"] = {{"stamped", "yes"}}; },
        "controller qmra0: \"stamped\""},
+      {"port mode past a byte",
+       [&](nlohmann::json& t) { c0(t)["information"] = {{"ports", {{{"name", "1I"}, {"mode", 256}}}}}; },
+       "controller qmra0: \"information\": \"mode\""},
+      {"ports not a list", [&](nlohmann::json& t) { c0(t)["information"] = {{"ports", 5}}; },
+       "controller qmra0: \"information\": \"ports\""},
+      {"expander number as a word", [&](nlohmann::json& t) { c0(t)["expanders"] = {{{"number", "x"}}}; },
+       "controller qmra0: \"number\""},
+      {"external controller address too short",
+       [&](nlohmann::json& t) { c0(t)["externalControllers"] = {{{"number", 9}, {"enclosureAddress", "50"}}}; },
+       "controller qmra0: \"enclosureAddress\""},
+      {"SEP phy rate past a byte",
+       [&](nlohmann::json& t) {
+         c0(t)["enclosures"][0]["sep"] = {{"identify", {{"phys", {{{"rate", 300}}}}}}};
+       },
+       "controller qmra0: \"rate\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -57,11 +57,18 @@ std::string Layout(const DevicePtr& adapter) {
   std::string text;
   for (const DevicePtr& child : Children(adapter)) {
     if (Type(child) == SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
-      text += "enclosure " + child->GetValueFor(SE::ATTR_NAME_BOX) + " " +
-              child->GetValueFor(SE::ATTR_NAME_SERIAL_NUMBER) + ":";
-      for (const DevicePtr& drive : Children(child)) text += " " + DriveLine(drive);
+      text += "enclosure ";
+      text += child->GetValueFor(SE::ATTR_NAME_BOX);
+      text += ' ';
+      text += child->GetValueFor(SE::ATTR_NAME_SERIAL_NUMBER);
+      text += ':';
+      for (const DevicePtr& drive : Children(child)) {
+        text += ' ';
+        text += DriveLine(drive);
+      }
     } else {
-      text += "drive " + DriveLine(child);
+      text += "drive ";
+      text += DriveLine(child);
     }
     text += "\n";
   }
@@ -259,7 +266,13 @@ TEST_F(HbaDiscoveryTest, ExpanderLoopsAndOverlongChainsEndTheWalk) {
   EXPECT_EQ((std::vector<std::string>(visited.begin(), visited.end())), (std::vector<std::string>{"00A", "00B", "00C"}));
 
   Walk::AttachmentMap chain;
-  for (int i = 0; i < 300; ++i) chain["E" + std::to_string(i)].push_back("E" + std::to_string(i + 1));
+  // Keys built without operator+ on a literal, which g++ 12 misjudges.
+  auto key = [](int i) {
+    std::string text(1, 'E');
+    text += std::to_string(i);
+    return text;
+  };
+  for (int i = 0; i < 300; ++i) chain[key(i)].push_back(key(i + 1));
   Walk::KeyList walked;
   Walk::DiscoverCSMIEnclosure(adapter, devices, "E0", groups, chain, 1, walked);
   EXPECT_EQ(64u, walked.size());

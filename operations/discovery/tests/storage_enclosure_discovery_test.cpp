@@ -227,4 +227,28 @@ TEST_F(StorageEnclosureDiscoveryTest, KeysNeverCollideAndVanishedBoxesAreTakenOf
   EXPECT_EQ(kept, found[0]->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
 }
 
+TEST_F(StorageEnclosureDiscoveryTest, MarketingNameByProductOrByItsFamily) {
+  struct Case {
+    const char* product;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"CVX E1225 SAS", "Corvex E1225 25-Bay Storage Enclosure"},
+      // A variant the table does not list goes by its family's name.
+      {"MORRAST-Q7A12", "Corvex M9 Disk Enclosure"},
+      {"FENNORY N SFF", "Corvex N-Series Storage Enclosure"},
+      {"CVX Q9999", "Storage Enclosure"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.product);
+    nlohmann::json box = Box("CVXCG0001");
+    box["product"] = c.product;
+    DevicePtr controller = Controller(nlohmann::json::array({box}));
+    ASSERT_TRUE(Discover(controller));
+    std::vector<Schema::StorageEnclosure*> found = Enclosures(controller);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(c.name, found[0]->GetValueFor(SE::ATTR_NAME_MARKETING_NAME));
+  }
+}
+
 }  // namespace

@@ -26,13 +26,11 @@ using Operations::OperationSetTable;
 
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
-    "OPERATION_DISCOVER_TAPE_DRIVES",
     "OPERATION_READ_BMIC_COMMAND",
     "OPERATION_READ_BMIC_DATA",
     "OPERATION_READ_CONFIGURATION_DATA",
     "OPERATION_READ_DEBUG_LOG",
     "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO",
-    "OPERATION_READ_EXTENDED_INFO",
     "OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO",
     "OPERATION_READ_PMS_DATA",
     "OPERATION_READ_SCSI_COMMAND",

@@ -1,0 +1,330 @@
+// The "show" command: the choice of its form by the words after "show",
+// the plain and detailed show of the selected devices, the status lines,
+// the configuration listing of controllers, and the two special forms
+// (erase patterns, SSD information). "show" takes no controller lock and
+// changes nothing: every form prints what the command's start-up and the
+// target resolution read from the controllers.
+
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/perform_op.h"
+#include "cli/facade/device_names.h"
+#include "cli/show/show_op.h"
+#include "cli/show/status_op.h"
+#include "cli/strings/device_display_name.h"
+#include "cli/targets/cli_error.h"
+#include "cli/targets/command_words.h"
+#include "cli/targets/display_order.h"
+#include "cli/targets/reenumerate_predicate.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_expander.h"
+#include "core/attributes/storagemod_failed_array_controller.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/device_association.h"
+#include "core/device_finder.h"
+
+namespace {
+
+namespace Device = Interface::NIMBMod::Device;
+namespace Controller = Interface::StorageMod::ArrayController;
+using Handle = Common::shared_ptr<Core::Device>;
+
+// The read of a controller's own information.
+constexpr char kControllerInfoRead[] = "OPERATION_READ_ARRAY_CONTROLLER_INFO";
+
+bool IsOfType(const Handle& device, const char* type) {
+  return device && device->HasAttributeAndIs(Device::ATTR_NAME_TYPE, type);
+}
+
+// Reads the selected controller's subtree, once per command: the
+// start-up discovered the controllers only, and the target resolution
+// reads only a controller named by its slot or serial number. Write
+// operations are registered when first asked for: "show" needs none, and
+// evaluating them all costs more than the reads.
+// A controller whose own information cannot be read is not shown as if
+// all were well: the failed read is reported (code 1).
+void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
+  if (entry.second || !entry.first) return;
+  entry.second = true;
+  if (!IsControllerRefreshEnabled()) return;
+  const Handle root = GetTargetRoot();
+  VLKCOMMON::DeferredReenumeratePredicate predicate;
+  const Core::Device::ResultList results = entry.first->Reenumerate(predicate);
+  const std::string id = entry.first->GetUniqueId();
+  for (auto it = results.begin(); it != results.end(); ++it) {
+    if (it->GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_NAME) != kControllerInfoRead ||
+        it->GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_UNIQUE_ID) != id || it->IsSuccess()) {
+      continue;
+    }
+    CMFacade(printer).CheckOperationReturn(*it);
+    return;
+  }
+}
+
+// Runs a copy of show on every device of [first, last), in order; returns
+// the copy, with the headers it remembers.
+CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
+  CShowOp copy(show);
+  for (auto it = devices.begin(); it != devices.end(); ++it) copy.Execute(*it);
+  return copy;
+}
+
+struct ErasePattern {
+  const char* word;
+  const char* value;
+};
+
+constexpr ErasePattern kErasePatterns[] = {
+    {"overwrite", "ATTR_VALUE_ERASE_PATTERN_OVERWRITE"},
+    {"block", "ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE"},
+    {"crypto", "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE"},
+    {"random_random_zero", "ATTR_VALUE_ERASE_PATTERN_4"},
+    {"random_zero", "ATTR_VALUE_ERASE_PATTERN_3"},
+    {"zero", "ATTR_VALUE_ERASE_PATTERN_2"},
+};
+
+constexpr char kErasePatternOptions[] =
+    "Available options are:\n   overwrite\n   block\n   crypto\n   random_random_zero\n   random_zero\n   zero";
+
+}  // namespace
+
+void StorageCLI::Show() {
+  StorageUTILS& utils = *m_pUtils;
+  utils.SortSelectedTargets(m_physicalView);
+  const std::string first = utils.m_parameters.empty() ? std::string() : utils.m_parameters.front().first;
+  if (first == "status") {
+    ShowStatus();
+    return;
+  }
+  if (first == "config") {
+    TakeFlagParameter(utils.m_parameters, "config");
+    bool detail = false;
+    if (!utils.m_parameters.empty() && utils.m_parameters.front().first == "detail") {
+      utils.m_parameters.pop_front();
+      detail = true;
+    }
+    if (utils.ReportUnusedParameters()) return;
+    ShowConfig(detail);
+    return;
+  }
+  if (first == "ssdinfo") {
+    TakeFlagParameter(utils.m_parameters, "ssdinfo");
+    ShowSSDInfo();
+    return;
+  }
+  if (first == "pdctrlinfo") {
+    TakeFlagParameter(utils.m_parameters, "pdctrlinfo");
+    ShowPhysicalDriveControllerInfo();
+    return;
+  }
+  if (first == "erasepattern") {
+    ShowErasePattern(false);
+    return;
+  }
+
+  const bool detail = TakeFlagParameter(utils.m_parameters, "detail");
+  const std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+  if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
+  if (!utils.m_parameters.empty()) {
+    const std::string next = utils.m_parameters.front().first;
+    if (next == "config") {
+      utils.m_parameters.pop_front();
+      if (utils.ReportUnusedParameters()) return;
+      ShowConfig(detail);
+    } else if (next == "erasepattern") {
+      ShowErasePattern(detail);
+    } else {
+      // A word no form takes ("show detail status", for one): reported as
+      // a leftover rather than ending without a word.
+      utils.ReportUnusedParameters();
+    }
+    return;
+  }
+
+  // The plain show: a device named without a wildcard is always listed in
+  // full.
+  const bool wildcard = HasDriveWildcard(utils.m_commandText);
+  CShowOp show(wildcard ? detail : true, m_printer, false, false, false, true, m_physicalView, false, false, false);
+  show.SetTarget(m_targetText);
+  m_printer.PrintLine("");
+  ClearSortKeyLists();
+  utils.SortSelectedTargets(m_physicalView);
+  for (TargetEntry& entry : utils.m_selectedDevices) {
+    if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
+  }
+  CShowOp copy(show);
+  for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  m_printer.PrintLine("");
+}
+
+void StorageCLI::ShowStatus() {
+  StorageUTILS& utils = *m_pUtils;
+  const std::string status = TakeParameterValue(utils.m_parameters, "status", "");
+  const std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+  if (!status.empty()) {
+    CError::PrintError(m_printer, "Invalid parameters. status ", "", 1);
+    return;
+  }
+  if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
+  if (utils.ReportUnusedParameters()) return;
+  CStatusOp statusOp(m_printer);
+  m_printer.PrintLine("");
+  CStatusOp copy(statusOp);
+  for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  m_printer.PrintLine("");
+}
+
+bool StorageCLI::ShowConfig(bool detail) {
+  StorageUTILS& utils = *m_pUtils;
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  if (!failed && !utils.m_selectedDevices.empty()) {
+    const Handle& first = utils.m_selectedDevices.front().first;
+    if (first && first->HasAttribute(Device::ATTR_NAME_TYPE) &&
+        !IsOfType(first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+        !IsOfType(first, Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)) {
+      CError::PrintError(m_printer, "The target must be a controller when using the \"config\" parameter.", "", 1);
+      failed = true;
+    }
+  }
+  static const char* const kListedTypes[] = {
+      Interface::StorageMod::Port::ATTR_VALUE_TYPE_PORT,
+      Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY,
+      Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+      Interface::StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME,
+      Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN,
+      Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+      Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE,
+      Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER,
+      Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
+  };
+  for (TargetEntry& entry : utils.m_selectedDevices) {
+    if (failed || CError::m_nErrorCode != 0) break;
+    RefreshOnce(entry, m_printer);
+    const Handle& controller = entry.first;
+    CShowOp show(detail, m_printer, true, false, false, true, m_physicalView, false, false, true);
+    m_printer.PrintLine("");
+    show.Execute(controller);
+    show.SetLastHeader(GetDeviceTypeText(controller, 0));
+    m_printer.PrintLine("");
+    DeviceList devices;
+    for (const char* type : kListedTypes) DiscoverExpandersAndSEPs(utils, controller, type, devices);
+    SortDevicesForDisplay(devices, false);
+    ClearSortKeyLists();
+    ShowEachTarget(devices, show);
+    m_printer.PrintLine("");
+  }
+  return !failed;
+}
+
+void StorageCLI::DiscoverExpandersAndSEPs(StorageUTILS&, const Handle& controller, const std::string& type,
+                                          DeviceList& devices) {
+  // The enclosure processors and expanders were discovered with the
+  // controller when the command started; "show" discovers nothing again.
+  if (!controller) return;
+  namespace Drive = Interface::StorageMod::PhysicalDrive;
+  namespace Array = Interface::StorageMod::Array;
+  if (type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute(Device::ATTR_NAME_TYPE, type));
+    finder.Find(devices, Core::DeviceFinder::kDepthFirst);
+    return;
+  }
+  // The drives of the arrays, each under every array it serves (a shared
+  // spare more than once), then the drives that belong to no array.
+  Core::DeviceFinder arrays(controller);
+  arrays.AddCriterion(Core::Attribute(Device::ATTR_NAME_TYPE, Array::ATTR_VALUE_TYPE_ARRAY));
+  DeviceList found;
+  arrays.Find(found, Core::DeviceFinder::kDepthFirst);
+  for (auto array = found.begin(); array != found.end(); ++array) {
+    for (const char* name : {Array::ASSOCIATION_DATA_DRIVE, Array::ASSOCIATION_SPARE_DRIVE}) {
+      const Common::shared_ptr<Core::DeviceAssociation> members = (*array)->GetAssociation(name);
+      if (!members) continue;
+      for (auto it = members->Begin(); it != members->End(); ++it) {
+        if (IsOfType(*it, type.c_str())) devices.push_back(*it);
+      }
+    }
+  }
+  Core::DeviceFinder drives(controller);
+  drives.AddCriterion(Core::Attribute(Device::ATTR_NAME_TYPE, type));
+  DeviceList all;
+  drives.Find(all, Core::DeviceFinder::kDepthFirst);
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    const std::string driveType = (*it)->GetValueFor(Drive::ATTR_NAME_DRIVE_TYPE);
+    if (driveType == Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||
+        driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING) {
+      devices.push_back(*it);
+    }
+  }
+}
+
+void StorageCLI::ShowErasePattern(bool detail) {
+  StorageUTILS& utils = *m_pUtils;
+  const std::string word = TakeParameterValue(utils.m_parameters, "erasepattern", "");
+  if (word == "?") {
+    m_printer.PrintLine(kErasePatternOptions);
+    return;
+  }
+  const ErasePattern* pattern = nullptr;
+  for (const ErasePattern& p : kErasePatterns) {
+    if (word == p.word) pattern = &p;
+  }
+  if (pattern == nullptr) {
+    m_printer.PrintLine("Error:  Invalid parameters. erasepattern ");
+    m_printer.PrintLine(kErasePatternOptions);
+    return;
+  }
+  if (utils.ReportUnusedParameters()) return;
+  utils.KeepDevicesSupportingValue(Interface::StorageMod::PhysicalDrive::ATTR_NAME_ERASE_PATTERN,
+                                   "OPERATION_WRITE_ERASE_DRIVE", pattern->value);
+  if (utils.m_selectedDevices.empty()) {
+    CError::PrintError(m_printer, "The specified device does not have any supported physical drives.", "", 1);
+    return;
+  }
+  CShowOp show(detail, m_printer, false, false, false, true, false, false, false, false);
+  CShowOp copy(show);
+  for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+}
+
+void StorageCLI::ShowSSDInfo() {
+  StorageUTILS& utils = *m_pUtils;
+  const bool detail = TakeFlagParameter(utils.m_parameters, "detail");
+  const bool summary = TakeFlagParameter(utils.m_parameters, "summary");
+  if (detail && summary) CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+  if (utils.ReportUnusedParameters()) return;
+  if (detail && summary) return;
+  for (const TargetEntry& entry : utils.m_selectedDevices) {
+    if (!IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+        !IsOfType(entry.first, Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA)) {
+      CError::PrintError(m_printer, "The specified target must be a controller.", "", 1);
+      return;
+    }
+  }
+  utils.SortSelectedTargets(m_physicalView);
+  CShowOp show(detail, m_printer, false, false, false, true, false, true, summary, false);
+  m_printer.PrintLine("");
+  CShowOp copy(show);
+  for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  m_printer.PrintLine("");
+  if (summary) copy.PrintSSDInfoSummary();
+}
+
+void StorageCLI::ShowPhysicalDriveControllerInfo() {
+  // The creating-controller information of the drives is not read by this
+  // build: the form is refused rather than printing nothing.
+  CError::PrintError(m_printer, "The \"pdctrlinfo\" form of \"show\" is not available in this version of the tool.",
+                     "", 1);
+}

@@ -1,0 +1,122 @@
+// "show" end to end: the built qmvlkcli on bundled simulated topologies.
+// The forms "show", "show config", "show config detail" and "show status"
+// print exactly the texts kept in cli/tests/golden/ (written line by line
+// from the printed formats); a changed topology changes the output; the
+// exit status is 0 on success and 1 with its error text on a target that
+// names nothing, an unknown form or a failed read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+#include "common/string_utils.h"
+
+namespace {
+
+using qmvlk_test::Child;
+using qmvlk_test::ReadFile;
+using qmvlk_test::ScratchDir;
+
+class ShowCommandGoldenTest : public ::testing::Test {
+ protected:
+  // Runs the tool on a scratch copy of the bundled topology (or on text
+  // given instead); returns the exit status.
+  int Run(const std::string& topology, const std::vector<std::string>& args, std::string& output,
+          const std::string& text = "") {
+    const std::string copy = m_dir.file("topology.json");
+    std::filesystem::remove(copy);
+    if (text.empty()) {
+      std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology, copy);
+    } else {
+      qmvlk_test::WriteFile(copy, text);
+    }
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + copy, "OZTCLI="}, "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+  static std::string Golden(const std::string& name) {
+    return ReadFile(std::string(QMVLK_SOURCE_DIR) + "/cli/tests/golden/" + name);
+  }
+
+  ScratchDir m_dir;
+};
+
+TEST_F(ShowCommandGoldenTest, FormsPrintTheirGoldenText) {
+  struct Case {
+    const char* topology;
+    std::vector<std::string> args;
+    const char* golden;
+  } cases[] = {
+      {"two-arrays.json", {"ctrl", "all", "show"}, "command-two-arrays-show.txt"},
+      {"two-arrays.json", {"ctrl", "all", "show", "config"}, "command-two-arrays-show-config.txt"},
+      {"two-arrays.json", {"ctrl", "all", "show", "config", "detail"}, "command-two-arrays-show-config-detail.txt"},
+      {"two-arrays.json", {"ctrl", "all", "show", "status"}, "command-two-arrays-show-status.txt"},
+      {"two-controllers.json", {"ctrl", "all", "show"}, "command-two-controllers-show.txt"},
+      {"two-controllers.json", {"ctrl", "all", "show", "config"}, "command-two-controllers-show-config.txt"},
+      {"two-controllers.json", {"ctrl", "all", "show", "config", "detail"}, "command-two-controllers-show-config-detail.txt"},
+      {"two-controllers.json", {"ctrl", "all", "show", "status"}, "command-two-controllers-show-status.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Run(c.topology, c.args, output), 0) << c.golden << "\n" << output;
+    EXPECT_EQ(output, Golden(c.golden)) << c.golden;
+  }
+}
+
+TEST_F(ShowCommandGoldenTest, AFailedDriveChangesTheStatusLines) {
+  std::string text = ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-arrays.json");
+  const std::string drive = "\"location\": \"1I:1:3\",";
+  ASSERT_NE(text.find(drive), std::string::npos);
+  text.replace(text.find(drive), drive.size(), drive + " \"failed\": true,");
+  struct Case {
+    std::vector<std::string> args;
+    std::string healthy;
+    std::string failed;
+  } cases[] = {
+      {{"ctrl", "slot=2", "pd", "all", "show", "status"},
+       "   physicaldrive 1I:1:3 (port 1I:box 1:bay 3, 1200.2 GB): OK\n",
+       "   physicaldrive 1I:1:3 (port 1I:box 1:bay 3, 1200.2 GB): Failed\n"},
+      {{"ctrl", "slot=2", "array", "all", "show", "status"}, "   array B: OK\n", "   array B: Failed Physical Drive\n"},
+  };
+  for (const Case& c : cases) {
+    std::string before;
+    std::string after;
+    ASSERT_EQ(Run("two-arrays.json", c.args, before), 0) << before;
+    ASSERT_EQ(Run("", c.args, after, text), 0) << after;
+    EXPECT_NE(before.find(c.healthy), std::string::npos) << before;
+    EXPECT_NE(after.find(c.failed), std::string::npos) << after;
+    EXPECT_EQ(after.find(c.healthy), std::string::npos) << after;
+  }
+}
+
+TEST_F(ShowCommandGoldenTest, ExitCodesOfFailedShows) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* shown;
+  } cases[] = {
+      // A target that names nothing.
+      {{"ctrl", "slot=7", "show"}, "Error: The controller identified by \"slot=7\" was not detected."},
+      {{"ctrl", "all", "array", "Z", "show"}, "Error: "},
+      // A form that does not exist.
+      {{"ctrl", "all", "show", "bogus"}, "Error: Syntax error at \"bogus\""},
+      {{"ctrl", "all", "show", "status=ok"}, "Error: Invalid parameters. status "},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Run("two-arrays.json", c.args, output), 1) << output;
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+  }
+  // A controller whose own information cannot be read is not shown as if
+  // all were well.
+  std::string text = ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-arrays.json");
+  const std::string anchor = "\"driver\": \"qmra\",";
+  text.replace(text.find(anchor), anchor.size(), anchor + " \"faults\": [{\"opcode\": \"0x11\", \"commandStatus\": 4}],");
+  std::string output;
+  EXPECT_EQ(Run("", {"ctrl", "all", "show", "config"}, output, text), 1) << output;
+  EXPECT_NE(output.find("Error: This command did not complete properly."), std::string::npos) << output;
+}
+
+}  // namespace

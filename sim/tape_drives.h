@@ -1,0 +1,37 @@
+// The tape drives of a simulated controller: the optional controller key
+// "tapeDrives", a list of
+//   {"number", "port", "box", "bay", "vendor", "product", "revision",
+//    "serialNumber", "makerVendor", "makerProduct", "makerRevision",
+//    "deviceType", "vendorSpecific", "blockSize", "longConnectorName",
+//    "paths": {"present", "failed", "active", "ports", "boxes"},
+//    "inquiryFails", "identifyFails"}
+// Each is listed in the physical LUN report as a disk-type entry with the
+// tape flag, answers PASS THROUGH SPECIAL INQUIRY (0x92: the standard
+// inquiry, the unit serial number page and the maker's inquiry page) and
+// IDENTIFY PHYSICAL DRIVE (0x15: block size, location, paths, long
+// connector name) for its number; "inquiryFails" and "identifyFails" make
+// the controller refuse that command for it. Box and bay default to 0xFF
+// (not known), the device type to 1 (sequential access), the maker's
+// texts to the standard ones. An entry that is not of this form is left
+// out.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+inline constexpr std::uint8_t kOpcodePassThroughSpecialInquiry = 0x92;
+
+// The LUN report entries (24 bytes each) of the controller's tape drives.
+std::vector<std::vector<std::uint8_t>> TapeDriveLunEntries(const Controller& controller);
+
+// Null when the controller has no tape drive of that number, or when the
+// drive is set to fail the command.
+std::optional<std::vector<std::uint8_t>> BuildSpecialInquiry(const Controller& controller, std::uint16_t number);
+std::optional<std::vector<std::uint8_t>> BuildTapeDriveStatus(const Controller& controller, std::uint16_t number);
+
+}  // namespace Sim
