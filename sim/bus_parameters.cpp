@@ -6,6 +6,7 @@
 #include "sim/enclosure_environment.h"
 #include "sim/enclosure_processors.h"
 #include "sim/le_bytes.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -33,6 +34,8 @@ std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& co
   for (const PhysicalDrive& drive : controller.physicalDrives)
     if (drive.location.port == enclosure.port && drive.location.box == enclosure.box)
       DriveMaps::Mark(data, bus, drive.number);
+  for (std::uint16_t number : TapeDriveNumbersIn(controller, enclosure.port, enclosure.box))
+    DriveMaps::Mark(data, bus, number);
 
   std::uint8_t* p = data.data();
   const bool identified = !enclosure.vendor.empty() || !enclosure.product.empty();

@@ -2,20 +2,17 @@
 
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/logical_drive_details.h"
 
 namespace Sim {
 
 namespace {
 
-constexpr std::size_t kFixedLength = 512;
 constexpr std::size_t kOffsetToPhysicalDriveWords = 0;  // u32
-constexpr std::size_t kOffsetToLogicalDriveWords = 4;   // u32
 constexpr std::size_t kMaximumPhysicalDevices = 8;      // u16
 constexpr std::size_t kMaximumLogicalDevices = 10;      // u16
 constexpr std::size_t kTotalLength = 12;                // u32
-constexpr std::size_t kFixedLengthField = 16;           // u32
 constexpr std::uint32_t kPhysicalWordsAbove = 128;
-constexpr std::uint32_t kLogicalWordsAbove = 32;
 
 }  // namespace
 
@@ -45,10 +42,15 @@ std::vector<std::uint8_t> BuildEraseState(const Controller& controller) {
   Bytes::Put16(p, kMaximumLogicalDevices, static_cast<std::uint16_t>(logical));
   Bytes::Put32(p, kTotalLength, static_cast<std::uint32_t>(total));
   Bytes::Put32(p, kFixedLengthField, static_cast<std::uint32_t>(kFixedLength));
-  if (physicalAt == 0) return data;
   for (const PhysicalDrive& drive : controller.physicalDrives) {
-    if (drive.number >= physical) continue;
+    if (physicalAt == 0 || drive.number >= physical) continue;
     Bytes::Put16(p, physicalAt + 2u * drive.number, DriveEraseWord(Json::ObjectOr(drive.extra, "details")));
+  }
+  for (const Array& array : controller.arrays) {
+    for (const LogicalDrive& drive : array.logicalDrives) {
+      if (logicalAt == 0 || drive.number >= logical) continue;
+      Bytes::Put16(p, logicalAt + 2u * drive.number, LogicalDriveEraseWord(drive));
+    }
   }
   return data;
 }

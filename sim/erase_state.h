@@ -1,9 +1,9 @@
 // The controller's erase-state record (SENSE DRIVE ERASE PROGRESS, opcode
-// 0xE5): a 512-byte header, then one 16-bit erase word per physical drive
-// when the controller supports more than 128 of them, and one per logical
-// drive when it supports more than 32. The header gives the arrays'
-// offsets (0 for an array left out), the two counts, the whole length and
-// the fixed length.
+// 0xE5): the 512-byte record of sim/logical_drive_details.h with the
+// logical drives' erase words, followed, on controllers that support more
+// than 128 physical drives, by one 16-bit erase word per physical drive,
+// whose offset the record's first four bytes give. Bytes 8 and 10 carry the
+// two counts, byte 12 the whole length.
 //
 // A physical drive's word comes from its "details": "erase" object:
 //
@@ -13,7 +13,8 @@
 // patterns 1-4, 4 restricted and 5 unrestricted sanitize (with method 0
 // crypto scramble, 1 block erase, 2 overwrite), 6 unmap; percent 0-127.
 // A drive with an "erase" object is also flagged as being erased in its
-// identify data. Logical-drive words are 0.
+// identify data. A logical drive's word is its "details" "eraseWord"
+// (sim/logical_drive_details.h), 0 without one.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +25,6 @@
 #include "sim/topology.h"
 
 namespace Sim {
-
-inline constexpr std::uint8_t kOpcodeSenseDriveEraseProgress = 0xE5;
 
 std::vector<std::uint8_t> BuildEraseState(const Controller& controller);
 // The erase word of a drive's "erase" object; 0 without one.

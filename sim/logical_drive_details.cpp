@@ -73,15 +73,13 @@ constexpr std::size_t kStartingDirtyCacheLines = 108;
 constexpr std::size_t kRequestedWritePolicy = 13;
 constexpr std::size_t kWritePolicyReason = 14;
 
-// Maintenance and erase progress.
+// Maintenance.
 constexpr std::size_t kSmallStructure = 512;
 constexpr std::size_t kIdentifyDuration = 0;
 constexpr std::size_t kIdentifyElapsed = 4;
 constexpr std::size_t kMaintenanceFlags = 8;
 constexpr std::size_t kOffsetToExtendedMaintenanceFlags = 264;
 constexpr std::size_t kExtendedMaintenanceFlags = 272;
-constexpr std::size_t kOffsetToEraseWords = 4;
-constexpr std::size_t kEraseWords = 16;
 
 const nlohmann::json& Details(const LogicalDrive& drive) { return Json::ObjectOr(drive.extra, "details"); }
 
@@ -283,29 +281,26 @@ std::vector<std::uint8_t> BuildMaintenance(const Controller& controller) {
   return data;
 }
 
-std::vector<std::uint8_t> BuildEraseProgress(const Controller& controller) {
-  std::vector<std::uint8_t> data(kSmallStructure, 0);
-  const std::size_t n = LogicalLimit(controller);
-  const bool fits = kEraseWords + 2 * n <= data.size();
-  Bytes::Put32(data.data(), kOffsetToEraseWords, fits ? static_cast<std::uint32_t>(kEraseWords) : kFull32);
-  if (!fits) return data;
-  for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
-    if (drive->number < n)
-      Bytes::Put16(data.data(), kEraseWords + 2u * drive->number,
-                   Json::ValueOr<std::uint16_t>(Details(*drive), "eraseWord", 0));
-  }
-  return data;
+std::uint16_t LogicalDriveEraseWord(const LogicalDrive& drive) {
+  return Json::ValueOr<std::uint16_t>(Details(drive), "eraseWord", 0);
 }
 
 bool CheckLogicalDriveDetails(const Controller& controller, std::string& error) {
   Json::FaultRecorder recorder;
-  std::vector<std::uint8_t> surface(8192, 0);
-  PutLogicalDriveSurfaceStatus(controller, surface);
   BuildMaintenance(controller);
-  BuildEraseProgress(controller);
+  if (!recorder.First().empty()) {
+    error = "controller " + controller.name + ": \"maintenance\": " + recorder.First();
+    return false;
+  }
+  // Only drives with details can hold a mistyped one; their records are
+  // filled into scratch buffers of the records' fixed sizes.
+  std::vector<std::uint8_t> config(LogicalDriveConfig::kFixedSize, 0);
+  std::vector<std::uint8_t> status(LogicalDriveStatus::kFixedSize, 0);
   for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
-    BuildLogicalDriveConfig(controller, drive->number);
-    BuildLogicalDriveStatus(controller, drive->number);
+    if (!drive->extra.contains("details")) continue;
+    LogicalDriveEraseWord(*drive);
+    PutLogicalDriveConfigDetails(controller, *drive, config);
+    PutLogicalDriveStatusDetails(controller, *drive, status);
     BuildLuCacheReport(controller, kLuCacheStatisticsFunction, drive->number);
     BuildLuCacheReport(controller, kLuCacheSettingsFunction, drive->number);
     if (!recorder.First().empty()) {
@@ -314,8 +309,10 @@ bool CheckLogicalDriveDetails(const Controller& controller, std::string& error) 
       return false;
     }
   }
+  std::vector<std::uint8_t> surface(8192, 0);
+  PutLogicalDriveSurfaceStatus(controller, surface);
   if (recorder.First().empty()) return true;
-  error = "controller " + controller.name + ": \"maintenance\": " + recorder.First();
+  error = "controller " + controller.name + ": \"details\": " + recorder.First();
   return false;
 }
 

@@ -4,7 +4,7 @@
 // encryption and media flags, the identify data of each logical drive
 // (0x10: label and identifier), the logical-drive part of the surface
 // status (0x70), of the cache configuration status and the logical-unit
-// cache reports (0xC1), the erase progress (0xE5) and the identify-blink
+// cache reports (0xC1), the drives' erase words (0xE5) and the identify-blink
 // state of the maintenance sense (0x17). Every field is placed at its byte
 // offset by hand.
 //
@@ -20,7 +20,7 @@
 //     "hidden": true, "backupTimestamp": "0x7DD33843",
 //     "encryptionFlags": 1, "spareStatus": 1,
 //     "mediaExchanged": true, "expandFailure": true,
-//     "eraseWord": "0x3202",           erase under way, its progress word
+//     "eraseWord": "0x3202",           erase under way, its 0xE5 word
 //     "surfaceStatus": 5,              parity initialization status byte
 //     "initializationPercent": 40,
 //     "passTime": 7, "passCount": 2, "blocksReassigned": 0,
@@ -47,7 +47,6 @@ namespace Sim {
 
 inline constexpr std::uint8_t kOpcodeIdentifyLogicalDrive = 0x10;
 inline constexpr std::uint8_t kOpcodeSenseMaintenance = 0x17;
-inline constexpr std::uint8_t kOpcodeSenseEraseProgress = 0xE5;
 
 // The logical-unit cache reports of 0xC1 by their function code.
 inline constexpr std::uint32_t kLuCacheSettingsFunction = 0;
@@ -68,7 +67,9 @@ std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Control
 std::optional<std::vector<std::uint8_t>> BuildLuCacheReport(const Controller& controller, std::uint32_t function,
                                                             std::uint16_t number);
 std::vector<std::uint8_t> BuildMaintenance(const Controller& controller);
-std::vector<std::uint8_t> BuildEraseProgress(const Controller& controller);
+// The drive's erase-progress word in the erase-state record (0xE5,
+// sim/erase_state.h); 0 when no erase is under way.
+std::uint16_t LogicalDriveEraseWord(const LogicalDrive& drive);
 
 // Runs every builder once, so that a mistyped detail refuses the file.
 bool CheckLogicalDriveDetails(const Controller& controller, std::string& error);

@@ -31,6 +31,8 @@ constexpr std::size_t kLogicalBlocksPerPhysical = 1795; // u8
 constexpr std::size_t kDeviceTypeOffset = 120;          // u8
 constexpr std::size_t kPowerOnHours = 1858;             // u16
 constexpr std::size_t kPercentEnduranceUsed = 1860;     // u16, hundredths of a percent
+constexpr std::size_t kDriveAuthentication = 1862;      // u8
+constexpr std::size_t kCarrierAuthentication = 1863;    // u8, then the carrier's two versions
 constexpr std::size_t kEncryptionFlags = 1867;          // u8
 constexpr std::size_t kEncryptionKeyName = 1868;        // 64 characters
 constexpr std::size_t kEncryptionKeyNameWidth = 64;
@@ -81,6 +83,11 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
     Bytes::Put16(p, kPowerOnHours, Value<std::uint16_t>(wear, "powerOnHours", 0));
     Bytes::Put16(p, kPercentEnduranceUsed, Value<std::uint16_t>(wear, "enduranceUsed", 0));
   }
+  const nlohmann::json& authentication = Object(details, "authentication");
+  Bytes::Put8(p, kDriveAuthentication, Value<std::uint8_t>(authentication, "drive", 0));
+  Bytes::Put8(p, kCarrierAuthentication, Value<std::uint8_t>(authentication, "carrier", 0));
+  Bytes::Put8(p, kCarrierAuthentication + 1, Value<std::uint8_t>(authentication, "applicationVersion", 0));
+  Bytes::Put8(p, kCarrierAuthentication + 2, Value<std::uint8_t>(authentication, "bootloaderVersion", 0));
   const nlohmann::json& encryption = Object(details, "encryption");
   if (!encryption.empty()) {
     if (Flag(encryption, "encrypted")) Bytes::Put32(p, kMiscDriveFlags, kMiscEncrypted);

@@ -18,7 +18,9 @@
 //     "temperature": {"current": 31, "threshold": 65, "maximum": 40},
 //     "mnp": {"referenceMinutes": 6000, "sectorsRead": 1000, ...},
 //     "wear": {"powerOnHours": 1000, "enduranceUsed": 5000, "tripped": false},
-//     "encryption": {"encrypted": true, "flags": 0x24, "keyName": "K1"}
+//     "encryption": {"encrypted": true, "flags": 0x24, "keyName": "K1"},
+//     "authentication": {"drive": 128, "carrier": 1, "applicationVersion": 3,
+//                        "bootloaderVersion": 2}   // the controller's codes, default 0
 //   }
 //
 // "mnp" holds the drive's monitoring counters (SENSE MNP STATISTICS,

@@ -67,11 +67,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
-      {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
-      {kOpcodeSenseEraseProgress, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
   };
@@ -200,7 +198,6 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
-    case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
@@ -222,11 +219,8 @@ void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiE
     case kOpcodeIdentifyLogicalDrive:
       ReplyOrRefuse(BuildIdentifyLogicalDrive(Model(), command.driveNumber), exchange);
       return;
-    case kOpcodeSenseMaintenance:
-      exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
-      return;
     default:
-      exchange.Reply(BuildEraseProgress(Model()), exchange.dataLength);
+      exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
       return;
   }
 }

@@ -87,8 +87,8 @@ class SimulatedController {
   // answers the cache configuration status, or the logical-unit cache
   // memory report when the request asks for it.
   void SenseControllerInformation(const Command& command, ScsiExchange& exchange);
-  // 0x10 (identify logical drive), 0x17 (maintenance) and 0xE5 (erase
-  // progress): sim/logical_drive_details.h.
+  // 0x10 (identify logical drive) and 0x17 (maintenance):
+  // sim/logical_drive_details.h.
   void SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange);
   // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
   // command value names, as many as the transfer length counts.

@@ -134,6 +134,14 @@ void PutInquiryTexts(std::uint8_t* base, std::uint8_t type, const std::string& v
 
 }  // namespace
 
+std::vector<std::uint16_t> TapeDriveNumbersIn(const Controller& controller, const std::string& port, std::uint32_t box) {
+  std::vector<std::uint16_t> numbers;
+  for (const TapeDriveModel& tape : TapeDrivesOf(controller)) {
+    if (tape.port == port && tape.box == box) numbers.push_back(tape.number);
+  }
+  return numbers;
+}
+
 std::vector<std::vector<std::uint8_t>> TapeDriveLunEntries(const Controller& controller) {
   std::vector<std::vector<std::uint8_t>> entries;
   for (const TapeDriveModel& tape : TapeDrivesOf(controller)) {

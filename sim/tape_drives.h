@@ -13,11 +13,13 @@
 // the controller refuse that command for it. Box and bay default to 0xFF
 // (not known), the device type to 1 (sequential access), the maker's
 // texts to the standard ones. An entry that is not of this form is left
-// out.
+// out. A tape drive whose port and box are those of one of the
+// controller's enclosures is in that box's bus map.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/topology.h"
@@ -25,6 +27,10 @@
 namespace Sim {
 
 inline constexpr std::uint8_t kOpcodePassThroughSpecialInquiry = 0x92;
+
+// The numbers of the tape drives in the box at port and box: the box's bus
+// map names them beside its physical drives.
+std::vector<std::uint16_t> TapeDriveNumbersIn(const Controller& controller, const std::string& port, std::uint32_t box);
 
 // The LUN report entries (24 bytes each) of the controller's tape drives.
 std::vector<std::vector<std::uint8_t>> TapeDriveLunEntries(const Controller& controller);

@@ -35,7 +35,8 @@ class CPerformOp {
 
   // Asks Perform for device; when it answers true, runs the operation it
   // supplied on device and checks the result. Reports nothing to the
-  // caller: the outcome is what was printed and the error code.
+  // caller: the outcome is what was printed and the error code. The
+  // operation's arguments are cleared whether it ran or not.
   void Execute(const Common::shared_ptr<Core::Device>& device);
   // Execute on the entry's device; the entry's flag is not consulted.
   void ExecuteOnTarget(const TargetEntry& entry);

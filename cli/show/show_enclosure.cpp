@@ -103,12 +103,13 @@ void CShowOp::ShowStorageEnclosure(Common::shared_ptr<Core::Device> enclosure) {
   }
   line(SE::ATTR_NAME_FIRMWARE_REVISION, SE::ATTR_NAME_FIRMWARE_REVISION);
 
-  // Summed in 64 bits: cages enough to pass 2^32 bays print their true sum.
+  // Summed in 64 bits, so that the sum is never wrapped; a count that
+  // reads negative adds nothing rather than a wrapped huge number.
   std::uint64_t bays = 0;
   for (const DevicePtr& cage : DevicesOfType(enclosure, DC::ATTR_VALUE_TYPE_DRIVE_CAGE)) {
-    if (cage->HasAttribute(DC::ATTR_NAME_DRIVE_BAYS)) {
-      bays += Common::StringToNumber<std::uint32_t>(cage->GetValueFor(DC::ATTR_NAME_DRIVE_BAYS));
-    }
+    if (!cage->HasAttribute(DC::ATTR_NAME_DRIVE_BAYS)) continue;
+    const long long count = Common::StringToNumber<long long>(cage->GetValueFor(DC::ATTR_NAME_DRIVE_BAYS));
+    if (count > 0) bays += static_cast<std::uint64_t>(count);
   }
   if (bays != 0) m_printer.PrintLine("      " + MapString(DC::ATTR_NAME_DRIVE_BAYS) + ": " + std::to_string(bays));
 

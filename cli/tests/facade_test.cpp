@@ -46,9 +46,11 @@ class FakeCommand : public CPerformOp {
   bool Perform(Handle device, Operation& operation) override {
     const std::string slot = device->GetValueFor(TestSchema::ATTR_NAME_SLOT);
     m_asked->push_back(slot);
-    if (slot == "skip") return false;
     operation = m_write;
-    return true;
+    m_write->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute("ATTR_NAME_LABEL", slot)));
+    // Prepared, then refused: nothing runs and nothing stays set.
+    return slot != "skip";
   }
 
  private:
@@ -93,6 +95,7 @@ TEST_F(PerformRoadTest, SuccessOrNothingToRunPrintsNothingAndKeepsTheErrorCode) 
   CPerformOp base(m_printer);
   base.Execute(Controller("4"));
   EXPECT_EQ(m_write->visited, (std::vector<std::string>{"2"}));
+  EXPECT_FALSE(m_write->HasArgument("ATTR_NAME_LABEL"));
   EXPECT_EQ(Output(), "");
   EXPECT_EQ(CError::m_nErrorCode, 7);
 }
@@ -104,7 +107,6 @@ TEST_F(PerformRoadTest, PerformOnTargetOnlyAsks) {
   EXPECT_TRUE(operation);
   Operation none;
   EXPECT_FALSE(command.PerformOnTarget({Controller("skip"), false}, none));
-  EXPECT_FALSE(none);
   EXPECT_TRUE(m_write->visited.empty());
   EXPECT_EQ(Output(), "");
 }

@@ -148,6 +148,8 @@ TEST_F(ShowEnclosureTest, DetailShowsEnvironmentIdentityBaysPathsAndNoDrives) {
   const Handle cage = Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", "12"}}));
   Add(cage, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", " +12"}}));
   Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE"));
+  // A count that reads negative adds nothing.
+  Add(enclosure, Make("ATTR_VALUE_TYPE_DRIVE_CAGE", {{"ATTR_NAME_DRIVE_BAYS", "-5"}}));
 
   CShowOp show(true, m_printer, false, false, false, true, false, false, false, false);
   const std::string expected =

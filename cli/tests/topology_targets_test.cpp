@@ -79,7 +79,8 @@ TEST_F(TopologyTargetsTest, SelectorsNamesAndDriveListsOnTheDiscoveredTree) {
       {"controller slot=1 array A logicaldrive all show", {"logicaldrive 1"}},
       {"controller slot=1 physicaldrive all show",
        {"physicaldrive 1E:1:1", "physicaldrive 1E:1:2", "physicaldrive 1E:1:3"}},
-      {"controller slot=1 physicaldrive 1E:1:3,1E:1:1 show", {"physicaldrive 1E:1:3", "physicaldrive 1E:1:1"}},
+      // "show" lists them in display order.
+      {"controller slot=1 physicaldrive 1E:1:3,1E:1:1 show", {"physicaldrive 1E:1:1", "physicaldrive 1E:1:3"}},
       {"controller slot=1 physicaldrive 1e:1:1-1e:1:2 show", {"physicaldrive 1E:1:1", "physicaldrive 1E:1:2"}},
       {"controller slot=0 physicaldrive all show", {"physicaldrive 1I:1:1"}},
   };

@@ -32,12 +32,14 @@ Identification IdentificationFor(const std::string& transport, bool nvme) {
   return Identification::kNone;
 }
 
-// The drives the adapter's enclosures hold, by their address identity.
+// The drives the adapter's enclosures hold, by their address identity. An
+// enclosure still marked stale in a re-enumeration was not found again in
+// this pass: it goes, and its drives stay with the adapter.
 std::set<std::string> DrivesHeldByEnclosures(Schema::HostBusAdapter& adapter) {
   std::set<std::string> held;
   for (auto it = adapter.ChildrenBegin(); it != adapter.ChildrenEnd(); ++it) {
     auto* enclosure = dynamic_cast<Schema::StorageEnclosure*>(it->get());
-    if (enclosure == nullptr) continue;
+    if (enclosure == nullptr || !enclosure->IsValid()) continue;
     Schema::StorageEnclosure::DriveAddressList& drives = enclosure->GetDriveAddressList();
     for (auto d = drives.begin(); d != drives.end(); ++d)
       held.insert(DiscoverNonCorvexPhysicalDrive::AddressIdentity(*d));

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "common/string_utils.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_paths.h"
 #include "operations/info/physical_drive_identify.h"
 
 namespace Operations::PhysicalDriveWear {
@@ -82,6 +84,28 @@ void PublishSsdWear(ControllerInfo::AttributeWriter& out, const StructureBytes& 
     out.Publish(PD::ATTR_NAME_EXINFO_HAS_UTILIZATION_WARNING, estimate.utilizationWarning);
   }
   Flag(out, PD::ATTR_NAME_EXINFO_LOG_FULL, (raw & kLogFull) != 0);
+}
+
+void PublishAuthentication(ControllerInfo::AttributeWriter& out, const StructureBytes& identify) {
+  const std::uint8_t carrier = identify.U8(kCarrierAuthentication);
+  if (carrier == 0) {
+    // No authenticating carrier: neither is asked.
+    out.Publish(PD::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS, PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
+    out.Publish(PD::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK);
+  } else {
+    const std::uint8_t drive = identify.U8(kDriveAuthentication);
+    out.Publish(PD::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS,
+                drive == 0      ? PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT0
+                : drive == 1    ? PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT1
+                : drive == 0x80 ? PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_OK
+                                : PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL);
+    out.Publish(PD::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
+                carrier == 1   ? PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK
+                : carrier == 2 ? PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_COMMUNICATION
+                               : PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL);
+  }
+  out.Publish(PD::ATTR_NAME_CARRIER_APPLICATION_VERSION, std::to_string(identify.U8(kCarrierApplicationVersion)));
+  out.Publish(PD::ATTR_NAME_CARRIER_BOOTLOADER_VERSION, std::to_string(identify.U8(kCarrierBootloaderVersion)));
 }
 
 void PublishEncryption(ControllerInfo::AttributeWriter& out, const StructureBytes& identify) {

@@ -7,6 +7,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
@@ -182,6 +183,9 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
   if (identified) {
     PublishInterface(out, buffer);
     const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
+    if (ControllerFlag(controller, AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT)) {
+      PhysicalDriveWear::PublishAuthentication(out, identify);
+    }
     if (ControllerFlag(controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED) &&
         (interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD)) {
       PhysicalDriveWear::PublishSsdWear(out, identify);

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "command/physical_device_list.h"
 #include "command/read_cache.h"
@@ -17,10 +20,12 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/attributes/nimbmod_mod_root.h"
 #include "core/mod_root.h"
 #include "operations/discovery/discover_hba_drive.h"
 #include "operations/discovery/discover_host_bus_adapter.h"
 #include "operations/discovery/discover_storage_enclosure.h"
+#include "operations/framework/creator_unit.h"
 #include "schema/storage_enclosure.h"
 #include "sysmod/device_address.h"
 
@@ -277,6 +282,51 @@ TEST_F(HbaDiscoveryTest, ExpanderLoopsAndOverlongChainsEndTheWalk) {
   Walk::DiscoverCSMIEnclosure(adapter, devices, "E0", groups, chain, 1, walked);
   EXPECT_EQ(64u, walked.size());
   EXPECT_EQ(adapter.ChildrenBegin(), adapter.ChildrenEnd());
+}
+
+// The discoveries as a re-enumeration runs them: the adapter's own in
+// registry order (enclosures first), then into each enclosure.
+class HbaReenumerationTest : public HbaDiscoveryTest {
+ protected:
+  static void SetUpTestSuite() {
+    Operations::RegisterCreatorRow<Schema::ModRoot, Operations::DiscoverHostBusAdapter>(
+        Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT, true);
+    Operations::RegisterCreatorRow<Schema::HostBusAdapter, Operations::DiscoverStorageEnclosure>(HBA::ATTR_VALUE_TYPE_HBA,
+                                                                                                true);
+    Operations::RegisterCreatorRow<Schema::HostBusAdapter, DiscoverNonCorvexPhysicalDrive>(HBA::ATTR_VALUE_TYPE_HBA, true);
+    Operations::RegisterCreatorRow<Schema::StorageEnclosure, DiscoverNonCorvexPhysicalDrive>(
+        SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, true);
+  }
+
+  DevicePtr Reenumerate(const nlohmann::json& topology) {
+    LoadText(topology.dump());
+    if (!m_root) m_root = (new Schema::ModRoot())->GetSelf();
+    Core::Device::ReenumeratePredicate all;
+    m_root->Reenumerate(all);
+    return m_root;
+  }
+};
+
+// When an enclosure's processor stops answering, the enclosure is not
+// found again and goes; its drives stay, on the adapter.
+TEST_F(HbaReenumerationTest, DrivesOfAnEnclosureThatWentStayOnTheAdapter) {
+  nlohmann::json topology = nlohmann::json::parse(std::ifstream(Bundled("hba-enclosures.json")));
+  DevicePtr root = Reenumerate(topology);
+  ASSERT_EQ(1u, Children(root).size());
+  DevicePtr adapter = Children(root)[0];
+  EXPECT_EQ(0u, Layout(adapter).find("enclosure 1 CVXENC000A:"));
+  EXPECT_NE(std::string::npos, Layout(adapter).find("enclosure 2 CVXENC000B: 5000C500000B0001/SATA/2048"));
+
+  for (auto& device : topology["hostBusAdapters"][0]["devices"]) {
+    if (device["name"] == "sesB") device["answerCount"] = 0;
+  }
+  Reenumerate(topology);
+  ASSERT_EQ(1u, Children(root).size());
+  EXPECT_EQ(adapter.get(), Children(root)[0].get());
+  const std::string layout = Layout(adapter);
+  EXPECT_EQ(std::string::npos, layout.find("enclosure 2")) << layout;
+  EXPECT_NE(std::string::npos, layout.find("drive 5000C500000B0001/SATA/2048")) << layout;
+  EXPECT_NE(std::string::npos, layout.find("drive 5000C500000B0002/SAS/1015")) << layout;
 }
 
 TEST_F(HbaDiscoveryTest, AtaAndNvmeIdentification) {

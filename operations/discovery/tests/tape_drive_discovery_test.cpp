@@ -16,8 +16,11 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "common/any.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/mod_root.h"
 #include "operations/discovery/discover_array_controller.h"
+#include "operations/discovery/discover_drive_cage.h"
+#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/discovery/discover_tape_drive.h"
 #include "schema/physical_drive.h"
 #include "schema/tape_drive.h"
@@ -85,6 +88,8 @@ TEST_F(TapeDriveDiscoveryTest, TapeListDevicesByTheirDeviceInformationType) {
   // 0x81) counts as a tape; 203 (type 0, a block size) is a 4K-native disk.
   std::string numbers;
   for (const auto& entry : found) numbers += std::to_string(entry.first) + " ";
+  // 100 is in the box's bus map; numbers past the 128 of the map are the
+  // controller's.
   EXPECT_EQ("200 201 202 203 205 ", numbers);
   EXPECT_EQ(Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN,
             found[203]->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE));
@@ -126,6 +131,34 @@ TEST_F(TapeDriveDiscoveryTest, TapeListDevicesByTheirDeviceInformationType) {
   std::map<int, DevicePtr> again = Children(controller);
   ASSERT_EQ(found.size(), again.size());
   EXPECT_EQ(found[200].get(), again[200].get());
+}
+
+// A tape drive in an enclosure's bus map is left to the enclosure's drive
+// cage, and found there.
+TEST_F(TapeDriveDiscoveryTest, TapeInABoxIsTheCagesNotTheControllers) {
+  DevicePtr controller = Controller(true, false);
+  controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverTapeDrive()));
+  EXPECT_EQ(0u, Children(controller).count(100));
+  EXPECT_EQ(1u, Children(controller).count(200));
+
+  controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverStorageEnclosure()));
+  ASSERT_NE(controller->ChildrenBegin(), controller->ChildrenEnd());
+  DevicePtr enclosure;
+  for (auto it = controller->ChildrenBegin(); it != controller->ChildrenEnd(); ++it) {
+    if ((*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) ==
+        Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)
+      enclosure = *it;
+  }
+  ASSERT_TRUE(enclosure);
+  enclosure->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverDriveCage()));
+  ASSERT_NE(enclosure->ChildrenBegin(), enclosure->ChildrenEnd());
+  DevicePtr cage = *enclosure->ChildrenBegin();
+  EXPECT_TRUE(cage->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverTapeDrive())).IsSuccess());
+  std::map<int, DevicePtr> inCage = Children(cage);
+  ASSERT_EQ(1u, inCage.size());
+  EXPECT_EQ(1u, inCage.count(100));
+  EXPECT_EQ("3E", inCage[100]->GetValueFor(TD::ATTR_NAME_PORT));
+  EXPECT_EQ("2", inCage[100]->GetValueFor(TD::ATTR_NAME_BAY));
 }
 
 TEST_F(TapeDriveDiscoveryTest, WithoutLongNamesOrMultiPathTheShortPortAndNoPathList) {

@@ -14,7 +14,9 @@
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_array_controller_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_paths.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
@@ -401,6 +403,42 @@ TEST(EraseProgressTest, TheDrivesWordIsReadOnlyInsideTheRecord) {
   record[2] = 0xFF;
   record[3] = 0xFF;
   EXPECT_FALSE(Erase::DriveEraseWord(Operations::StructureBytes(record.data(), record.size()), 256, 5));
+}
+
+TEST(PhysicalDriveAuthenticationTest, DriveAndCarrierCodes) {
+  struct Case {
+    std::uint8_t drive, carrier;
+    const char* driveStatus;
+    const char* carrierStatus;
+  };
+  const Case cases[] = {
+      // Without an authenticating carrier the drive's code is not read.
+      {0x80, 0, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK,
+       PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK},
+      {0, 0, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK,
+       PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK},
+      {0, 1, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT0, PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK},
+      {1, 2, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL_RESULT1,
+       PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NO_COMMUNICATION},
+      {0x80, 3, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_OK, PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL},
+      {0x7F, 0xFF, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_FAIL, PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_FAIL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.drive) * 1000 + c.carrier);
+    std::vector<unsigned char> identify(2560, 0);
+    identify[1862] = c.drive;
+    identify[1863] = c.carrier;
+    identify[1864] = 7;
+    identify[1865] = 2;
+    Schema::PhysicalDrive drive("", 0, Schema::PhysicalDrive::kKindData);
+    Operations::ControllerInfo::AttributeWriter out(drive);
+    Operations::PhysicalDriveWear::PublishAuthentication(
+        out, Operations::StructureBytes(identify.data(), identify.size()));
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS), c.driveStatus);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS), c.carrierStatus);
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_CARRIER_APPLICATION_VERSION), "7");
+    EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_CARRIER_BOOTLOADER_VERSION), "2");
+  }
 }
 
 }  // namespace

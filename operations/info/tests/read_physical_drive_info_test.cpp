@@ -18,8 +18,10 @@
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_paths.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
@@ -571,7 +573,9 @@ TEST_F(ReadPhysicalDriveInfoTest, EveryStateOfTheDriveStatesTopology) {
        {std::pair{AC::ATTR_NAME_GASGAUGE_SUPPORTED, AC::ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE},
         std::pair{AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE},
         std::pair{AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE},
-        std::pair{AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE}}) {
+        std::pair{AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE},
+        std::pair{AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT,
+                  AC::ATTR_VALUE_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT_TRUE}}) {
     controller->SetAttribute(Core::Attribute(name, value));
   }
   struct Expected {
@@ -580,7 +584,11 @@ TEST_F(ReadPhysicalDriveInfoTest, EveryStateOfTheDriveStatesTopology) {
     std::vector<std::pair<const char*, std::string>> attributes;
   };
   const Expected expected[] = {
-      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK, {{PD::ATTR_NAME_ROTATIONAL_SPEED, "10000"}}},
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_ROTATIONAL_SPEED, "10000"},
+        {PD::ATTR_NAME_DRIVE_AUTHENTICATION_STATUS, PD::ATTR_VALUE_DRIVE_AUTHENTICATION_STATUS_OK},
+        {PD::ATTR_NAME_CARRIER_AUTHENTICATION_STATUS, PD::ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK},
+        {PD::ATTR_NAME_CARRIER_APPLICATION_VERSION, "3"}}},
       {PD::ATTR_VALUE_INTERFACE_SATA, PD::ATTR_VALUE_STATUS_OK,
        {{PD::ATTR_NAME_NCQ_ENABLED, PD::ATTR_VALUE_NCQ_ENABLED_TRUE},
         {PD::ATTR_NAME_CURRENT_TEMPERATURE, "34"},
