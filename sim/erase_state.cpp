@@ -8,11 +8,15 @@ namespace Sim {
 
 namespace {
 
+constexpr std::size_t kFixedLength = 512;
 constexpr std::size_t kOffsetToPhysicalDriveWords = 0;  // u32
+constexpr std::size_t kOffsetToLogicalDriveWords = 4;   // u32
 constexpr std::size_t kMaximumPhysicalDevices = 8;      // u16
 constexpr std::size_t kMaximumLogicalDevices = 10;      // u16
 constexpr std::size_t kTotalLength = 12;                // u32
+constexpr std::size_t kFixedLengthField = 16;           // u32
 constexpr std::uint32_t kPhysicalWordsAbove = 128;
+constexpr std::uint32_t kLogicalWordsAbove = 32;
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 // The controller's erase-state record (SENSE DRIVE ERASE PROGRESS, opcode
-// 0xE5): the 512-byte record of sim/logical_drive_details.h with the
-// logical drives' erase words, followed, on controllers that support more
-// than 128 physical drives, by one 16-bit erase word per physical drive,
-// whose offset the record's first four bytes give. Bytes 8 and 10 carry the
-// two counts, byte 12 the whole length.
+// 0xE5): a 512-byte header, then one 16-bit erase word per physical drive
+// when the controller supports more than 128 of them, and one per logical
+// drive when it supports more than 32. The header gives the arrays'
+// offsets (0 for an array left out), the two counts, the whole length and
+// the fixed length.
 //
 // A physical drive's word comes from its "details": "erase" object:
 //
@@ -25,6 +25,8 @@
 #include "sim/topology.h"
 
 namespace Sim {
+
+inline constexpr std::uint8_t kOpcodeSenseDriveEraseProgress = 0xE5;
 
 std::vector<std::uint8_t> BuildEraseState(const Controller& controller);
 // The erase word of a drive's "erase" object; 0 without one.

@@ -69,6 +69,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
+      {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
@@ -198,6 +199,7 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
       if ((command.driveNumber & 0xFF) != kCacheLunRequestMarker) {
