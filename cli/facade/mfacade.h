@@ -60,6 +60,22 @@ class CMFacade {
   // the operation and the command's error code is 0 afterwards.
   bool DeleteArray(const Common::shared_ptr<Core::Device>& array);
 
+  // The word the command line shows for an attribute name or value
+  // ("drivetype" for ATTR_NAME_INTERFACE, "raid" for
+  // ATTR_VALUE_CONTROLLER_MODE_CORVEX); a text without a word comes back
+  // unchanged. Exact, case-sensitive match.
+  static std::string GetParameterWord(const std::string& attributeText);
+
+  // "\"<word>=<value>\" is not a valid option for <device>": the value as
+  // typed, the device named as GetDeviceTypeText gives it (width 0).
+  static std::string FormatInvalidOptionMessage(const Common::shared_ptr<Core::Device>& device,
+                                                const std::string& attributeName, const std::string& value);
+
+  // The attribute value that word stands for as a value of attributeName
+  // ("1+0" under ATTR_NAME_RAID gives ATTR_VALUE_RAID_10, strip size "8"
+  // gives "16" blocks); word unchanged when there is no row for it.
+  static std::string TranslateParameterValue(const std::string& attributeName, const std::string& word);
+
   CLIPrinter& GetPrinter() { return m_printer; }
   const CLIPrinter& GetPrinter() const { return m_printer; }
 
