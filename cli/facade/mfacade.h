@@ -17,7 +17,9 @@
 #include "common/pair.h"
 #include "common/shared_ptr.h"
 #include "common/vector.h"
+#include "core/capability.h"
 #include "core/device.h"
+#include "core/device_operation.h"
 #include "core/operation_return.h"
 
 class CMFacade {
@@ -75,6 +77,64 @@ class CMFacade {
   // ("1+0" under ATTR_NAME_RAID gives ATTR_VALUE_RAID_10, strip size "8"
   // gives "16" blocks); word unchanged when there is no row for it.
   static std::string TranslateParameterValue(const std::string& attributeName, const std::string& word);
+
+  // Capability queries. A class is one parameter of an operation's
+  // capability tree, its children the offered values.
+
+  // The instance of capabilityClass that value stands for: for the size
+  // range (whole megabytes, "min", "max", "default", "maxmbr") and the
+  // cache-ratio range ("read/write", "max", "default") the class's first
+  // instance when the value fits; for a list the first instance carrying
+  // value under attributeName, or marked default for "default", or current
+  // for "current". Empty when none.
+  static Common::shared_ptr<Core::Capability> FindCapabilityInstanceForValue(
+      const Common::shared_ptr<Core::Capability>& capabilityClass, const std::string& attributeName,
+      const std::string& value);
+  // A drive with uniqueId is offered below an instance of the operation's
+  // first parameter.
+  static bool IsCapabilityInstanceAvailable(const Common::shared_ptr<Core::Device>& device,
+                                            const Common::shared_ptr<Core::DeviceOperation>& operation,
+                                            const std::string& uniqueId);
+  // The parameter attributeName offers exactly value (no keywords).
+  static bool IsParameterValueOffered(const Common::shared_ptr<Core::Device>& device,
+                                      const Common::shared_ptr<Core::DeviceOperation>& operation,
+                                      const std::string& attributeName, const std::string& value);
+  // attributeName of the tree's root, or of the parameter of that name
+  // (which wins); value is left as it was when neither has it.
+  static bool GetCapabilityAttributeValue(const Common::shared_ptr<Core::Device>& device,
+                                          const Common::shared_ptr<Core::DeviceOperation>& operation,
+                                          const std::string& attributeName, std::string& value);
+  // Checks value against the range of attributeName nested below
+  // outerValue of outerAttributeName in operationName's tree. An empty
+  // value becomes the minimum; "?" and a refused value print the range
+  // (headed by parameterWord) and give false. True when there is no such
+  // range.
+  bool PrintRangeOptions(const Common::shared_ptr<Core::Device>& device, const std::string& operationName,
+                         const std::string& attributeName, std::string& value, const std::string& parameterWord,
+                         const std::string& outerAttributeName, const std::string& outerValue);
+  // The size range (blocks) of a logical drive of raidLevel, stripeSize
+  // and sectors in the operation's tree; false when a step is missing.
+  static bool GetLogicalDriveSizeRange(const Common::shared_ptr<Core::Device>& device,
+                                       const Common::shared_ptr<Core::DeviceOperation>& operation,
+                                       const std::string& raidLevel, const std::string& stripeSize,
+                                       const std::string& sectors, std::string& minimum, std::string& maximum);
+
+  // The option listing of a parameter: "\nAvailable options are:", one
+  // "\n   " line per option with " (current value)" and " (default
+  // value)" marks, ranges with their units, and a closing "\n"; "\n   There
+  // are no options currently available.\n" without a class. raidLevel and
+  // parityGroupCount (chosen earlier in the command) add the full stripe
+  // size to stripe sizes of an array or logical drive; listDriveNames lists
+  // drive unique ids by their locations.
+  static std::string FormatParameterOptions(const Common::shared_ptr<Core::Capability>& capabilityClass,
+                                            const std::string& attributeName,
+                                            const Common::shared_ptr<Core::Device>& device,
+                                            const std::string& raidLevel, const std::string& parityGroupCount,
+                                            bool listDriveNames);
+  // The listing of the operation's parameter attributeName.
+  static std::string FormatOperationParameterOptions(const Common::shared_ptr<Core::Device>& device,
+                                                     const Common::shared_ptr<Core::DeviceOperation>& operation,
+                                                     const std::string& attributeName);
 
   CLIPrinter& GetPrinter() { return m_printer; }
   const CLIPrinter& GetPrinter() const { return m_printer; }

@@ -152,6 +152,13 @@ TEST(ParameterWordTest, RejectionLineQuotesTheWordAndTheValueAsTyped) {
             CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_RAID", "dud"));
   EXPECT_EQ("\"ATTR_NAME_CACHE_LINE_SIZE=48\" is not a valid option for logicaldrive 7",
             CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_CACHE_LINE_SIZE", "48"));
+  // A password typed for a refused parameter never reaches the message;
+  // the action of a password setting is no secret.
+  const std::string secret = CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_ENCRYPTION_PASSWORD", "Hunter2!");
+  EXPECT_EQ(std::string::npos, secret.find("Hunter2!"));
+  EXPECT_EQ("\"ATTR_NAME_ENCRYPTION_PASSWORD=********\" is not a valid option for logicaldrive 7", secret);
+  EXPECT_EQ("\"ctrlpasswdstate=halt\" is not a valid option for logicaldrive 7",
+            CMFacade::FormatInvalidOptionMessage(drive, "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION", "halt"));
 }
 
 }  // namespace

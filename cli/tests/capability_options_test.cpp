@@ -1,0 +1,224 @@
+// Questions asked of an operation's capability tree and the "Available
+// options are:" listings built from it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/facade/mfacade.h"
+#include "cli/tests/capability_tree_fixture.h"
+#include "common/output_stream.h"
+
+namespace {
+
+using namespace CapabilityTrees;
+
+const char kSize[] = "ATTR_NAME_USEABLE_BLOCKS";
+const char kRatio[] = "ATTR_NAME_CACHE_RATIO_READ_PERCENT";
+
+Node Ratio(const std::string& increment) {
+  return Set(Range(kRatio, "0", "100"), "ATTR_NAME_CACHE_RATIO_INCREMENT", increment);
+}
+
+bool Accepts(const Node& capabilityClass, const std::string& name, const std::string& value) {
+  return static_cast<bool>(CMFacade::FindCapabilityInstanceForValue(capabilityClass, name, value));
+}
+
+TEST(CapabilityQueryTest, SizeRangeAcceptsWholeMegabytesInsideTheListedBounds) {
+  const Node size = Range(kSize, "204800", "409600");  // 100 MB to 200 MB
+  struct Case {
+    const char* value;
+    bool accepted;
+  } cases[] = {{"100", true},   {"200", true},     {"150", true},  {"99", false},   {"201", false},
+               {"99.9", false}, {"200.5", false},  {"max", true},  {"min", true},   {"default", true},
+               {"maxmbr", false}, {"1e2", false},  {"", false},    {"abc", false},  {"+150", false},
+               // Past 32 bits: not wrapped to 1; past 64 bits: refused.
+               {"4294967297", false}, {"18446744073709551617", false}};
+  for (const Case& c : cases) EXPECT_EQ(c.accepted, Accepts(size, kSize, c.value)) << c.value;
+
+  EXPECT_TRUE(Accepts(Range(kSize, "204800", "4294967296"), kSize, "maxmbr"));
+  EXPECT_FALSE(Accepts(Range(kSize, "204800", "4294967295"), kSize, "maxmbr"));
+  // 99.6 MB lists as 100: 100 fits, nothing below it does.
+  const Node rounded = Range(kSize, "203981", "409600");
+  EXPECT_TRUE(Accepts(rounded, kSize, "100"));
+  EXPECT_FALSE(Accepts(rounded, kSize, "99"));
+  EXPECT_FALSE(Accepts(Node(), kSize, "100"));
+}
+
+TEST(CapabilityQueryTest, CacheRatioMustAddUpAndFollowTheIncrement) {
+  const Node ratio = Ratio("5");
+  struct Case {
+    const char* value;
+    bool accepted;
+  } cases[] = {{"25/75", true},  {"30/70", true}, {"27/73", false}, {"60/50", false}, {"-5/105", false},
+               {"50", true},     {"default", true}, {"max", true},  {"min", false},   {"100/0", true}};
+  for (const Case& c : cases) EXPECT_EQ(c.accepted, Accepts(ratio, kRatio, c.value)) << c.value;
+  // Without an increment only the keywords pass.
+  EXPECT_FALSE(Accepts(Ratio("0"), kRatio, "50/50"));
+  EXPECT_TRUE(Accepts(Ratio("0"), kRatio, "default"));
+}
+
+TEST(CapabilityQueryTest, ListClassGivesTheFirstInstanceMatchingInAnyWay) {
+  const Node list = With(Class("ATTR_NAME_X"), {Instance("current"), Instance("B", true, true), Instance("C")});
+  EXPECT_EQ("current", CMFacade::FindCapabilityInstanceForValue(list, "ATTR_NAME_X", "current")->GetValueFor("ATTR_NAME_X"));
+  EXPECT_EQ("B", CMFacade::FindCapabilityInstanceForValue(list, "ATTR_NAME_X", "default")->GetValueFor("ATTR_NAME_X"));
+  EXPECT_EQ("C", CMFacade::FindCapabilityInstanceForValue(list, "ATTR_NAME_X", "C")->GetValueFor("ATTR_NAME_X"));
+  EXPECT_FALSE(Accepts(list, "ATTR_NAME_X", "c"));
+  EXPECT_FALSE(Accepts(With(Class("ATTR_NAME_X"), {Instance("A")}), "ATTR_NAME_X", "default"));
+  EXPECT_FALSE(Accepts(list, "ATTR_NAME_X", "max"));
+}
+
+TEST(CapabilityQueryTest, OfferedValuesDrivesAndTreeAttributes) {
+  Common::shared_ptr<OfferingDevice> device(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  const Node drives = With(Class("ATTR_NAME_UNIQUE_ID"), {Instance("D1"), Instance("D2")});
+  const Node tree = Root({With(Class("ATTR_NAME_RAID"), {With(Instance("ATTR_VALUE_RAID_5"), {drives})}),
+                          Set(With(Class("ATTR_NAME_MODE"), {Instance("default"), Instance("on")}), "ATTR_NAME_MODE",
+                              "class-text")});
+  Set(tree, "ATTR_NAME_MODE", "root-text");
+  Set(tree, "ATTR_NAME_ONLY_ROOT", "r");
+  device->Offer("OPERATION_X", tree);
+  const auto operation = device->GetOperation("OPERATION_X");
+  EXPECT_TRUE(CMFacade::IsCapabilityInstanceAvailable(device, operation, "D2"));
+  EXPECT_FALSE(CMFacade::IsCapabilityInstanceAvailable(device, operation, "D3"));
+  EXPECT_TRUE(CMFacade::IsParameterValueOffered(device, operation, "ATTR_NAME_MODE", "default"));
+  EXPECT_FALSE(CMFacade::IsParameterValueOffered(device, operation, "ATTR_NAME_MODE", "off"));
+  EXPECT_FALSE(CMFacade::IsParameterValueOffered(device, operation, "ATTR_NAME_NONE", "on"));
+  std::string value = "untouched";
+  EXPECT_TRUE(CMFacade::GetCapabilityAttributeValue(device, operation, "ATTR_NAME_MODE", value));
+  EXPECT_EQ("class-text", value);
+  EXPECT_TRUE(CMFacade::GetCapabilityAttributeValue(device, operation, "ATTR_NAME_ONLY_ROOT", value));
+  EXPECT_EQ("r", value);
+  value = "untouched";
+  EXPECT_FALSE(CMFacade::GetCapabilityAttributeValue(device, operation, "ATTR_NAME_NONE", value));
+  EXPECT_EQ("untouched", value);
+}
+
+TEST(CapabilityQueryTest, NestedRangeIsCheckedInFullWidth) {
+  Common::shared_ptr<OfferingDevice> device(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  const char kEnable[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE";
+  const char kRetries[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
+  const Node retries = Range(kRetries, "1", "20");
+  device->Offer("OPERATION_CACHE", Root({With(Class(kEnable), {With(Instance("TRUE"), {retries}), Instance("FALSE")})}));
+  Common::OutputStreamToBuffer output;
+  CMFacade facade{CLIPrinter(&output)};
+  const std::string listing = "\nAvailable options are:\n   min: 1\n   max: 20";
+  struct Case {
+    const char* value;
+    bool accepted;
+    std::string printed;
+  } cases[] = {{"5", true, ""},
+               {"20", true, ""},
+               {"0", false, "Invalid parameters. retrycnt" + listing},
+               {"21", false, "Invalid parameters. retrycnt" + listing},
+               {"5x", false, "Invalid parameters. retrycnt" + listing},
+               {"-5", false, "Invalid parameters. retrycnt" + listing},
+               // 2^32 + 5 read in 32 bits would be 5.
+               {"4294967301", false, "Invalid parameters. retrycnt" + listing},
+               {"?", false, "retrycnt" + listing}};
+  for (const Case& c : cases) {
+    output.clear();
+    std::string value = c.value;
+    EXPECT_EQ(c.accepted, facade.PrintRangeOptions(device, "OPERATION_CACHE", kRetries, value, "retrycnt", kEnable, "TRUE"))
+        << c.value;
+    const std::string printed = output.getData();
+    EXPECT_EQ(c.printed.empty() ? "" : c.printed + "\n", printed) << c.value;
+  }
+  std::string empty;
+  EXPECT_TRUE(facade.PrintRangeOptions(device, "OPERATION_CACHE", kRetries, empty, "retrycnt", kEnable, "TRUE"));
+  EXPECT_EQ("1", empty);
+  std::string any = "999";
+  EXPECT_TRUE(facade.PrintRangeOptions(device, "OPERATION_CACHE", kRetries, any, "retrycnt", "ATTR_NAME_OTHER", "TRUE"));
+  EXPECT_TRUE(facade.PrintRangeOptions(device, "OPERATION_CACHE", kRetries, any, "retrycnt", kEnable, "FALSE"));
+}
+
+TEST(CapabilityQueryTest, LogicalDriveSizeRangeFollowsRaidStripeAndSectors) {
+  Common::shared_ptr<OfferingDevice> device(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY"));
+  const Node sizes = Range(kSize, "2048", "8192");
+  const Node tree = Root({With(Class("ATTR_NAME_RAID"),
+                               {With(Instance("ATTR_VALUE_RAID_5"),
+                                     {With(Class("ATTR_NAME_STRIPE_SIZE"),
+                                           {With(Instance("128"),
+                                                 {With(Class("ATTR_NAME_SECTORS"), {With(Instance("32"), {sizes})})})})})})});
+  device->Offer("OPERATION_CREATE", tree);
+  const auto operation = device->GetOperation("OPERATION_CREATE");
+  std::string minimum, maximum;
+  EXPECT_TRUE(CMFacade::GetLogicalDriveSizeRange(device, operation, "ATTR_VALUE_RAID_5", "128", "32", minimum, maximum));
+  EXPECT_EQ("2048", minimum);
+  EXPECT_EQ("8192", maximum);
+  EXPECT_FALSE(CMFacade::GetLogicalDriveSizeRange(device, operation, "ATTR_VALUE_RAID_5", "64", "32", minimum, maximum));
+  EXPECT_FALSE(CMFacade::GetLogicalDriveSizeRange(device, operation, "ATTR_VALUE_RAID_1", "128", "32", minimum, maximum));
+}
+
+std::string Options(const Node& capabilityClass, const std::string& name, const Handle& device = Handle()) {
+  return CMFacade::FormatParameterOptions(capabilityClass, name, device, "", "", false);
+}
+
+TEST(OptionListingTest, ListsCarryMarksRangesAndUnits) {
+  const std::string header = "\nAvailable options are:";
+  struct Case {
+    const char* what;
+    Node capabilityClass;
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"no class", Node(), "ATTR_NAME_X", "\n   There are no options currently available.\n"},
+      {"no instance", Class("ATTR_NAME_X"), "ATTR_NAME_X", header + "\n"},
+      {"marks", With(Class("ATTR_NAME_X"), {Instance("8"), Instance("16", false, true), Instance("32", true, true)}),
+       "ATTR_NAME_X", header + "\n   8\n   16 (current value)\n   32 (current value) (default value)\n"},
+      {"states as command words",
+       With(Class("ATTR_NAME_X"), {Instance("Enabled", true), Instance("Disabled"), Instance("Other")}), "ATTR_NAME_X",
+       header + "\n   enable (default value)\n   disable\n   other\n"},
+      {"size", Range(kSize, "2048", "8388608"), kSize,
+       header + "\n   Max: 4096 (Units in MB)\n   Min: 1 (Units in MB)\n"},
+      {"size rounding", Range(kSize, "3000", "5000"), kSize,
+       header + "\n   Max: 2 (Units in MB)\n   Min: 1 (Units in MB)\n"},
+      {"size past MBR", Range(kSize, "2048", "4294967296"), kSize,
+       header + "\n   Max: 2097152 (Units in MB)\n   Min: 1 (Units in MB)\n   MaxMBR: Max. for MBR Partition Table "
+                "(2097152 MB = 2 TB)\n"},
+      {"cache ratio", Ratio("5"), kRatio,
+       header + "\n   0% read / 100% write\n   .\n   .\n   100% read / 0% write\n\n   Values must be in increments of "
+                "5%\n"},
+      {"plain range", Range("ATTR_NAME_POST_PROMPT_TIMEOUT", "0", "255"), "ATTR_NAME_POST_PROMPT_TIMEOUT",
+       header + "\n   Max: 255\n   Min: 0\n"},
+      {"flush action, flush first",
+       With(Class("ATTR_NAME_CACHE_FLAG"), {Instance("ATTR_VALUE_CACHE_FLAG_DISABLE"), Instance("ATTR_VALUE_CACHE_FLAG_FLUSH")}),
+       "ATTR_NAME_CACHE_FLAG", header + "\n   flushenable\n   flushdisable\n"},
+      {"surface scan delay",
+       Set(Set(With(Class("ATTR_NAME_SURFACE_ANALYSIS_DELAY"), {Instance("3", true, true)}), Cap::ATTR_NAME_MINIMUM_VALUE,
+               "0"),
+           Cap::ATTR_NAME_MAXIMUM_VALUE, "30"),
+       "ATTR_NAME_SURFACE_ANALYSIS_DELAY",
+       header + "\n   0 = disabled | [1..30] secs (current: 3, default: 3)\n\n"},
+      {"surface scan mode",
+       With(Class("ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED"), {Instance("1", true), Instance("30", false, true)}),
+       "surfacescanmode", header + "\n   disable\n   high (default)\n   idle (current, with surfacescandelay=3)\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, Options(c.capabilityClass, c.name)) << c.what;
+}
+
+TEST(OptionListingTest, BootVolumeNamesTheCurrentDrives) {
+  Common::shared_ptr<OfferingDevice> controller(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_CONTROLLER_NAME", "C"));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_VOLUME_PRIMARY", "00000000000000000000000000000000"));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_VOLUME_SECONDARY", "VOL2"));
+  Handle volume(new OfferingDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  volume->SetAttribute(Core::Attribute("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "VOL2"));
+  volume->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", "1"));
+  controller->AddChild(volume);
+  const Node precedence = With(Class("ATTR_NAME_BOOT_VOLUME_PRECEDENCE"),
+                               {Instance("ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY"),
+                                Instance("ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY")});
+  EXPECT_EQ("\nAvailable options are:\n   primary\n   secondary (current drive: logicaldrive 2)\n   none\n",
+            Options(precedence, "ATTR_NAME_BOOT_VOLUME_PRECEDENCE", controller));
+}
+
+TEST(OptionListingTest, OperationListingFindsTheNamedParameter) {
+  Common::shared_ptr<OfferingDevice> device(new OfferingDevice("ATTR_VALUE_TYPE_PORT"));
+  device->Offer("OPERATION_MODE", Root({With(Class("ATTR_NAME_PORT_MODE"), {Instance("HBA", false, true), Instance("Mixed")})}));
+  const auto operation = device->GetOperation("OPERATION_MODE");
+  EXPECT_EQ("\nAvailable options are:\n   hba (current value)\n   mixed\n",
+            CMFacade::FormatOperationParameterOptions(device, operation, "ATTR_NAME_PORT_MODE"));
+  EXPECT_EQ("\n   There are no options currently available.\n",
+            CMFacade::FormatOperationParameterOptions(device, operation, "ATTR_NAME_SPARE_MODE"));
+}
+
+}  // namespace
