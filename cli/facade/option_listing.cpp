@@ -196,9 +196,14 @@ void ListOfValues(const CapabilityHandle& capabilityClass, const std::string& at
       if (attributeName == "ATTR_NAME_STRIPE_SIZE") {
         ++stripeSizes;
         const std::string type = device ? device->GetValueFor("ATTR_NAME_TYPE") : "";
-        if (!raidLevel.empty() && (type == "ATTR_VALUE_TYPE_ARRAY" || type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        // An array whose data drives are not known has no full stripe to
+        // show; "0 kb" would be a wrong figure.
+        const int dataDrives =
+            type == "ATTR_VALUE_TYPE_ARRAY" || type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE"
+                ? CountArrayDataDrives(GetArrayOfDevice(device))
+                : 0;
+        if (!raidLevel.empty() && dataDrives > 0) {
           const std::uint64_t stripe = ParseUInt64(instance->GetValueFor(attributeName));
-          const int dataDrives = CountArrayDataDrives(GetArrayOfDevice(device));
           const long groups = std::strtol(parityGroupCount.c_str(), nullptr, 10);
           const std::uint32_t drives = dataDrives > 0 ? static_cast<std::uint32_t>(dataDrives) : 0;
           std::uint64_t total = stripe * drives;
