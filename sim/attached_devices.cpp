@@ -200,6 +200,8 @@ void PutIdentifyExtras(const nlohmann::json& identify, std::vector<std::uint8_t>
   Bytes::Put16(p, kPhyCount, Json::ValueOr<std::uint16_t>(identify, "phyCount", count));
   Bytes::Put8(p, kPathsPresent, Json::ValueOr<std::uint8_t>(identify, "pathsPresent", 0));
   Bytes::Put8(p, kActivePath, Json::ValueOr<std::uint8_t>(identify, "activePath", 0));
+  if (identify.contains("boxIndex"))
+    Bytes::Put8(p, PhysicalDriveStatus::kBoxIndex, Json::ValueOr<std::uint8_t>(identify, "boxIndex", 0xFF));
   std::vector<std::string> ports;
   if (Json::ReadTexts(identify, "pathPorts", ports, error)) {
     for (std::size_t n = 0; n < ports.size() && n < kPaths; ++n) Bytes::PutText(p, kPathPorts + 2 * n, 2, ports[n], '\0');

@@ -25,7 +25,8 @@
 // of the identify data: "phys": [{"type", "index", "rate", "maxRate"} or
 // null for nothing attached], "phyCount" (default: the list's length),
 // "pathsPresent", "activePath", "pathPorts", "pathBoxes",
-// "longConnectorName", "wwid" (16 hex digits).
+// "longConnectorName", "wwid" (16 hex digits), "boxIndex" (the enclosure
+// index the device reports; 255: none).
 //
 // A "dead" device is listed but answers its identify at once with the
 // "invalid command" status. Numbers must not be those of drives or

@@ -2,11 +2,10 @@
 // the plain and detailed show of the selected devices, the status lines,
 // the configuration listing of controllers, and the two special forms
 // (erase patterns, SSD information). "show" takes no controller lock and
-// changes nothing: every form prints what the command's start-up and the
-// target resolution read from the controllers.
+// changes nothing: it reads each selected controller once and prints what
+// the tree holds.
 
 #include <string>
-#include <vector>
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -14,7 +13,6 @@
 #include "cli/facade/device_names.h"
 #include "cli/show/show_op.h"
 #include "cli/show/status_op.h"
-#include "cli/strings/device_display_name.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/command_words.h"
 #include "cli/targets/display_order.h"
@@ -60,7 +58,7 @@ void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
   if (entry.second || !entry.first) return;
   entry.second = true;
   if (!IsControllerRefreshEnabled()) return;
-  const Handle root = GetTargetRoot();
+  const Handle root = GetTargetRoot();  // the tree stays whole while it is read
   VLKCOMMON::DeferredReenumeratePredicate predicate;
   const Core::Device::ResultList results = entry.first->Reenumerate(predicate);
   const std::string id = entry.first->GetUniqueId();
@@ -74,8 +72,8 @@ void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
   }
 }
 
-// Runs a copy of show on every device of [first, last), in order; returns
-// the copy, with the headers it remembers.
+// Runs a copy of show on every device of the list, in order; returns the
+// copy, with the headers it remembers.
 CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
   CShowOp copy(show);
   for (auto it = devices.begin(); it != devices.end(); ++it) copy.Execute(*it);

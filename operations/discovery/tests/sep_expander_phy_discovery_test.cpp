@@ -142,6 +142,23 @@ TEST_F(AttachedDeviceDiscoveryTest, DevicesGoWhereTheirBoxIndexSays) {
   EXPECT_EQ(1u, ChildrenOf<Schema::Expander>(controller).size());
 }
 
+TEST_F(AttachedDeviceDiscoveryTest, AProcessorOutsideEveryEnclosureStaysOnTheController) {
+  DevicePtr controller = Controller(nlohmann::json::array(
+      {Box("1I", 1, {{"identify", {{"boxIndex", 255}}}}), Box("2I", 2, nlohmann::json::object())}));
+  ASSERT_TRUE(Run(controller, new Operations::DiscoverStorageEnclosure()).IsSuccess());
+  ASSERT_TRUE(Run(controller, new Operations::DiscoverSEP()).IsSuccess());
+  std::vector<Schema::SEP*> onController = ChildrenOf<Schema::SEP>(controller);
+  ASSERT_EQ(1u, onController.size());
+  EXPECT_EQ("15872", onController[0]->GetValueFor(SepNames::ATTR_NAME_DEVICE_NUMBER));
+  std::vector<Schema::StorageEnclosure*> enclosures = ChildrenOf<Schema::StorageEnclosure>(controller);
+  ASSERT_EQ(2u, enclosures.size());
+  for (std::size_t k = 0; k < enclosures.size(); ++k) {
+    DevicePtr enclosure = enclosures[k]->GetSelf();
+    ASSERT_TRUE(Run(enclosure, new Operations::DiscoverSEP()).IsSuccess());
+    EXPECT_EQ(k == 0 ? 0u : 1u, ChildrenOf<Schema::SEP>(enclosure).size()) << k;
+  }
+}
+
 TEST_F(AttachedDeviceDiscoveryTest, SepIdentityConnectorAndActivePath) {
   struct Case {
     const char* what;
