@@ -112,14 +112,14 @@ unsigned CmdLineProcessor::Complete(std::string& line, size_t* pos) {
     if (c->m_link == nullptr) ++unlinked;
   }
   bool completed = false;
-  std::string suffix;
+  char suffix = 0;  // a blank after a word that stands alone, "=" before a value
   unsigned result = static_cast<unsigned>(candidates.size());
   if (candidates.size() == 1 || unlinked == 1) {
     const CommandNode* chosen = candidates.front();
     if (CompareNoCase(w, chosen->m_word) != 0) GetKey(true);
     w = chosen->m_word;
     completed = true;
-    suffix = chosen->m_standalone == 1 ? " " : "=";
+    suffix = chosen->m_standalone == 1 ? ' ' : '=';
     result = 1;
   } else {
     std::string prefix = candidates.front()->m_word;
@@ -140,7 +140,7 @@ unsigned CmdLineProcessor::Complete(std::string& line, size_t* pos) {
     if (i > 0) rebuilt += ' ';
     rebuilt += words[i];
   }
-  rebuilt += suffix;
+  if (suffix != 0) rebuilt += suffix;
   if (completed && pos != nullptr) *pos = rebuilt.size();
   line = rebuilt + tail;
   return result;

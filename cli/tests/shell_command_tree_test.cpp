@@ -187,7 +187,9 @@ TEST_F(ShellTreeTest, ListingAndHelpPrintTheCandidates) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(CurrentCommandLine.ListCompletions(line, nullptr), c.listed) << c.line;
     const std::string shown = testing::internal::GetCapturedStdout();
-    if (c.listed) EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    if (c.listed) {
+      EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
   }
   std::string line = "nosuch";
   testing::internal::CaptureStdout();
@@ -218,7 +220,11 @@ TEST_F(ShellTreeTest, ScriptedLinesAreCutIntoWordsAndRun) {
         << c.keys;
   }
   std::string many;
-  for (int i = 0; i < 26; ++i) many += "w" + std::to_string(i) + " ";
+  for (int i = 0; i < 26; ++i) {
+    many += 'w';
+    many += std::to_string(i);
+    many += ' ';
+  }
   many.back() = '\r';
   ReadScripted(CurrentCommandLine, many);
   EXPECT_EQ(CurrentCommandLine.WordCount(), 25u);
