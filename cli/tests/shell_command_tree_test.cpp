@@ -248,6 +248,35 @@ TEST_F(ShellTreeTest, ScriptedLinesAreCutIntoWordsAndRun) {
   }
 }
 
+TEST_F(ShellTreeTest, TheHelpCommandListsWordsPrintsTheTreeOrExplainsAWord) {
+  struct Case {
+    std::string keys;
+    int result;
+    std::string starts;
+  } cases[] = {
+      // Every node has the same (empty) help text, so the top level is one
+      // group, and only its last word's subtree would follow.
+      {"help \"TREE\"\r", 1, "\nadd | all | array | clear | "},
+      // Unquoted, "tree" is lower case and no top-level word: the top
+      // level's own help text.
+      {"help tree\r", 0, "\n\nInvalid or Incomplete Command - No help available."},
+      {"help\r", 0, "\nadd all  array  clear "},
+      {"help show\r", 0, "\n(No help available)"},
+  };
+  for (const Case& c : cases) {
+    ReadScripted(CurrentCommandLine, c.keys);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CurrentCommandLine.ShowWordHelp(), c.result) << c.keys;
+    std::fflush(stdout);
+    const std::string shown = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.compare(0, c.starts.size(), c.starts), 0) << c.keys << shown;
+    if (c.result == 1) {
+      EXPECT_NE(shown.find("| target | version\n"), std::string::npos) << shown;
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2) << shown;
+    }
+  }
+}
+
 TEST(ShellHistoryTest, AcceptedLinesGoBeforeTheBlankEntryAndUpWalksBack) {
   CmdLineProcessor& editor = FreshEditor();
   ReadScripted(editor, "\r");  // an empty line leaves the history alone
