@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/controller_lock.h"
+
 namespace VLKSCL_PRIVATE {
 
 CmdLineProcessor CurrentCommandLine;
@@ -48,11 +50,14 @@ void Put(const std::string& text) { std::fwrite(text.data(), 1, text.size(), std
 void Put(const char* text) { std::fputs(text, stdout); }
 void Flush() { std::fflush(stdout); }
 
-// Ends the process from inside the editor, with the terminal put back first.
+// Ends the process at once from inside the editor (the executor thread may
+// still be waiting for work, so no clean-up of static objects runs), with
+// the terminal put back and no controller lock left behind.
 [[noreturn]] void EndProcess(int status) {
   Flush();
   RestoreTerminalIfRaw();
-  std::exit(status);
+  VLKCOMMON::ReleaseAllControllerLocks();
+  ::_exit(status);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "cli/runner/client_command.h"
@@ -214,6 +216,45 @@ TEST_F(ShellPtyTest, ASignalWhileReadingPutsTheTerminalBack) {
   ASSERT_EQ(::kill(m_pid, SIGTERM), 0);
   EXPECT_EQ(Wait(), SIGTERM);
   EXPECT_TRUE(InLineMode());
+}
+
+// Without a terminal the editor reads the bytes as they come; the end of
+// the input ends the shell with status 0.
+TEST(ShellEndOfInputTest, TheEndOfTheInputEndsTheShellWithStatusZero) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("qmvlk_shell_eof_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path topology = dir / "topology.json";
+  std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/two-arrays.json", topology,
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path output = dir / "output.txt";
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(input[0], 0);
+    ::close(input[0]);
+    ::close(input[1]);
+    std::FILE* sink = std::freopen(output.c_str(), "w", stdout);
+    if (sink == nullptr) ::_exit(4);
+    ::setenv("QMVLK_SIMULATION", topology.c_str(), 1);
+    ::setenv("OZTCLI", "", 1);
+    RunShell();
+  }
+  ::close(input[0]);
+  const std::string keys = "set view=physical\r";
+  ASSERT_EQ(::write(input[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  ::close(input[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::ifstream shown(output);
+  const std::string text((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("   view=physical"), std::string::npos) << text;
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
 }
 
 TEST(ShellByHand, DISABLED_RunsOnThisTerminal) { RunShell(); }
