@@ -7,6 +7,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/tests/capability_tree_fixture.h"
 #include "common/output_stream.h"
+#include "core/device_association.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ TEST(OptionListingTest, BootVolumeNamesTheCurrentDrives) {
   controller->SetAttribute(Core::Attribute("ATTR_NAME_CONTROLLER_NAME", "C"));
   controller->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_VOLUME_PRIMARY", "00000000000000000000000000000000"));
   controller->SetAttribute(Core::Attribute("ATTR_NAME_BOOT_VOLUME_SECONDARY", "VOL2"));
-  Handle volume(new OfferingDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  Handle volume(new OfferingDevice("ATTR_VALUE_TYPE_LOGICAL_DRIVE", "LD2"));
   volume->SetAttribute(Core::Attribute("ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER", "VOL2"));
   volume->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", "1"));
   controller->AddChild(volume);
@@ -219,6 +220,63 @@ TEST(OptionListingTest, OperationListingFindsTheNamedParameter) {
             CMFacade::FormatOperationParameterOptions(device, operation, "ATTR_NAME_PORT_MODE"));
   EXPECT_EQ("\n   There are no options currently available.\n",
             CMFacade::FormatOperationParameterOptions(device, operation, "ATTR_NAME_SPARE_MODE"));
+}
+
+void Associate(const Handle& from, const std::string& name, const Handle& to) {
+  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
+  if (!association) {
+    association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
+    association->AddDevice(to);
+    from->AddAssociation(association);
+    return;
+  }
+  association->AddDevice(to);
+}
+
+// A controller with an array of three data drives at 1I:1:1 to 1I:1:3.
+class DriveListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_controller = Handle(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    m_controller->SetAttribute(Core::Attribute("ATTR_NAME_CONTROLLER_NAME", "C"));
+    // A device reaches its parent's handle only through the parent's own
+    // parent, so the controller sits below a root.
+    m_root->AddChild(m_controller);
+    m_array = Handle(new OfferingDevice("ATTR_VALUE_TYPE_ARRAY", "A"));
+    m_array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_LABEL", "A"));
+    m_controller->AddChild(m_array);
+    for (const char* bay : {"1", "2", "3"}) {
+      Handle drive(new OfferingDevice("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", std::string("PD") + bay));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_PORT", "1I"));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_BOX", "1"));
+      drive->SetAttribute(Core::Attribute("ATTR_NAME_BAY", bay));
+      m_controller->AddChild(drive);
+      Associate(m_array, "ASSOCIATION_DATA_DRIVE", drive);
+      Associate(drive, "ASSOCIATION_DATA_DRIVE", m_array);
+    }
+  }
+  Handle m_root{new OfferingDevice("ATTR_VALUE_TYPE_MOD_ROOT", "R")};
+  Handle m_controller;
+  Handle m_array;
+};
+
+TEST_F(DriveListingTest, DrivesAreListedAsTheUserTypesThem) {
+  const Node drives = With(Class("ATTR_NAME_UNIQUE_ID"), {Instance("TC:PD1"), Instance("TC:PD3", false, true)});
+  EXPECT_EQ("\nAvailable options are:\n   1I:1:1\n   1I:1:3 (current value)\n",
+            CMFacade::FormatParameterOptions(drives, "ATTR_NAME_UNIQUE_ID", m_array, "", "", true));
+}
+
+TEST_F(DriveListingTest, StripSizesOfAnArrayShowTheFullStripe) {
+  const Node strips = With(Class("ATTR_NAME_STRIPE_SIZE"), {Instance("32"), Instance("256", false, true)});
+  const std::string header = "\nAvailable options are:";
+  EXPECT_EQ(header + "\n   16 kb / Full Stripe Size: 32 kb\n   128 kb / 256 kb (current value)\n",
+            CMFacade::FormatParameterOptions(strips, "ATTR_NAME_STRIPE_SIZE", m_array, "ATTR_VALUE_RAID_5", "1", false));
+  // No RAID level, or a controller as the target: no full stripe.
+  EXPECT_EQ(header + "\n   16 kb\n   128 kb (current value)\n",
+            CMFacade::FormatParameterOptions(strips, "ATTR_NAME_STRIPE_SIZE", m_array, "", "1", false));
+  EXPECT_EQ(header + "\n   16 kb\n   128 kb (current value)\n",
+            CMFacade::FormatParameterOptions(strips, "ATTR_NAME_STRIPE_SIZE", m_controller, "ATTR_VALUE_RAID_5", "1",
+                                             false));
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ class TreeOperation : public TestSchema::TestOperation {
   Node m_tree;
 };
 
-// A device of a given type that offers the operations handed to Offer.
+// A device of a given type that offers the operations handed to Offer;
+// its unique id is "TC:" and id (siblings need ids of their own).
 class OfferingDevice : public TestSchema::Controller {
  public:
-  explicit OfferingDevice(const std::string& type) : Controller("1") {
+  explicit OfferingDevice(const std::string& type, const std::string& id = "1") : Controller(id) {
     RemoveAttribute("ATTR_NAME_SLOT");
+    RemoveAttribute("ATTR_NAME_CONTROLLER_NAME");
     SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
   }
   void Offer(const char* name, const Node& tree) {
