@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/facade/mfacade.h"
+#include "cli/targets/cli_error.h"
 #include "cli/tests/capability_tree_fixture.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"
@@ -251,6 +253,7 @@ class DriveListingTest : public ::testing::Test {
       drive->SetAttribute(Core::Attribute("ATTR_NAME_BOX", "1"));
       drive->SetAttribute(Core::Attribute("ATTR_NAME_BAY", bay));
       m_controller->AddChild(drive);
+      m_drives.push_back(drive);
       Associate(m_array, "ASSOCIATION_DATA_DRIVE", drive);
       Associate(drive, "ASSOCIATION_DATA_DRIVE", m_array);
     }
@@ -258,6 +261,7 @@ class DriveListingTest : public ::testing::Test {
   Handle m_root{new OfferingDevice("ATTR_VALUE_TYPE_MOD_ROOT", "R")};
   Handle m_controller;
   Handle m_array;
+  std::vector<Handle> m_drives;
 };
 
 TEST_F(DriveListingTest, DrivesAreListedAsTheUserTypesThem) {
@@ -277,6 +281,49 @@ TEST_F(DriveListingTest, StripSizesOfAnArrayShowTheFullStripe) {
   EXPECT_EQ(header + "\n   16 kb\n   128 kb (current value)\n",
             CMFacade::FormatParameterOptions(strips, "ATTR_NAME_STRIPE_SIZE", m_controller, "ATTR_VALUE_RAID_5", "1",
                                              false));
+}
+
+// Healing an array names its offered drives by display name; erasing a
+// drive names the drive before its options.
+TEST_F(DriveListingTest, HealAndEraseListingsNameTheDrives) {
+  Common::shared_ptr<OfferingDevice> array = Common::dynamic_pointer_cast<OfferingDevice>(m_array);
+  ASSERT_TRUE(array);
+  array->Offer("OPERATION_WRITE_HEAL_ARRAY",
+               Root({With(Class("ATTR_NAME_UNIQUE_ID"), {Instance("TC:PD1"), Instance("TC:PD2")})}));
+  Common::OutputStreamToBuffer output;
+  CMFacade facade{CLIPrinter(&output)};
+  const std::string offered = "\nAvailable options are:\n   physicaldrive 1I:1:1\n   physicaldrive 1I:1:2";
+  struct Case {
+    const char* value;
+    bool accepted;
+    std::string printed;
+    int code;
+  } cases[] = {{"TC:PD1", true, "", 0},
+               {"?", false, offered + "\n", 0},
+               {"TC:PD3", false, "\nError: Invalid drive(s) specified: 1I:1:3", 1},
+               {"1I:9:9", false, "\nError: Syntax Error.", 1}};
+  for (const Case& c : cases) {
+    output.clear();
+    CError::m_nErrorCode = 0;
+    CMFacade::ParameterList list;
+    list.push_back(Common::pair<std::string, std::string>("ATTR_NAME_UNIQUE_ID", c.value));
+    EXPECT_EQ(c.accepted, facade.ValidateParameters(m_array, "OPERATION_WRITE_HEAL_ARRAY", list)) << c.value;
+    const std::string printed = output.getData();
+    EXPECT_EQ(0u, printed.find(c.printed)) << c.value << printed;
+    if (c.code) EXPECT_NE(std::string::npos, printed.find("physicaldrive 1I:1:2")) << printed;
+    EXPECT_EQ(c.code, CError::m_nErrorCode) << c.value;
+  }
+
+  Common::shared_ptr<OfferingDevice> drive = Common::dynamic_pointer_cast<OfferingDevice>(m_drives[0]);
+  ASSERT_TRUE(drive);
+  drive->Offer("OPERATION_WRITE_ERASE_DRIVE", Root({With(Class("ATTR_NAME_ERASE_PATTERN"), {Instance("Zero", true)})}));
+  output.clear();
+  CError::m_nErrorCode = 0;
+  CMFacade::ParameterList list;
+  list.push_back(Common::pair<std::string, std::string>("ATTR_NAME_ERASE_PATTERN", "?"));
+  EXPECT_FALSE(facade.ValidateParameters(m_drives[0], "OPERATION_WRITE_ERASE_DRIVE", list));
+  EXPECT_EQ("physicaldrive 1I:1:1 \nAvailable options are:\n   zero (default value)\n\n", std::string(output.getData()));
+  EXPECT_EQ(0, CError::m_nErrorCode);
 }
 
 }  // namespace
