@@ -310,7 +310,9 @@ TEST_F(DriveListingTest, HealAndEraseListingsNameTheDrives) {
     EXPECT_EQ(c.accepted, facade.ValidateParameters(m_array, "OPERATION_WRITE_HEAL_ARRAY", list)) << c.value;
     const std::string printed = output.getData();
     EXPECT_EQ(0u, printed.find(c.printed)) << c.value << printed;
-    if (c.code) EXPECT_NE(std::string::npos, printed.find("physicaldrive 1I:1:2")) << printed;
+    if (c.code) {
+      EXPECT_NE(std::string::npos, printed.find("physicaldrive 1I:1:2")) << printed;
+    }
     EXPECT_EQ(c.code, CError::m_nErrorCode) << c.value;
   }
 
