@@ -89,8 +89,15 @@ bool SendCSMIRequest(const std::string& address, unsigned char* request) {
   return SendChanging(address, [&] { return Core::SysMod::SendCSMIRequest(address, request); });
 }
 
+// A rescan asks the host to look again at what the controller exposes: the
+// host's device lists may change, the controller's answers do not, so they
+// stay cached (the controller-information read rescans on every read, and
+// would otherwise have every structure read twice per command).
 bool RescanDevice(const std::string& address) {
-  return SendChanging(address, [&] { return Core::SysMod::RescanDevice(address); });
+  ReadCache::InvalidateDeviceLists(address);
+  const bool result = Core::SysMod::RescanDevice(address);
+  ReadCache::InvalidateDeviceLists(address);
+  return result;
 }
 
 }  // namespace Interface::CommandMod

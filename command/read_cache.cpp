@@ -50,9 +50,8 @@ Common::map<std::string, _CACHE_STATE>& ControllerTable() {
   return table;
 }
 
-void EmptyState(_CACHE_STATE& state) {
-  state.bmicResults.clear();
-  state.scsiResults.clear();
+// The host's lists of the devices behind the controller.
+void ForgetDeviceLists(_CACHE_STATE& state) {
   state.physicalDevicesRead = false;
   state.physicalDevices.clear();
   state.logicalDevicesRead = false;
@@ -61,6 +60,12 @@ void EmptyState(_CACHE_STATE& state) {
   state.storageVolumesRead = false;
   state.storageVolumes.clear();
   ++g_generation;
+}
+
+void EmptyState(_CACHE_STATE& state) {
+  state.bmicResults.clear();
+  state.scsiResults.clear();
+  ForgetDeviceLists(state);
 }
 
 // The state that may serve or keep answers for the address, or null.
@@ -226,6 +231,16 @@ void CreateControllerCacheState(const std::string& address) {
   ControllerTable().insert(Common::pair<std::string, _CACHE_STATE>(Core::SysMod::GetAddressField3(address), state));
 }
 
+bool AreControllerAnswersCached(const std::string& address) {
+  CacheLock lock;
+  return ActiveState(address) != nullptr;
+}
+
+std::uint64_t CachedAnswersGeneration() {
+  CacheLock lock;
+  return g_generation;
+}
+
 namespace ReadCache {
 
 bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypass, bool& cacheable, _BMIC_KEY& key,
@@ -294,6 +309,12 @@ void InvalidateController(const std::string& address) {
   CacheLock lock;
   _CACHE_STATE* state = ActiveState(address);
   if (state != nullptr) EmptyState(*state);
+}
+
+void InvalidateDeviceLists(const std::string& address) {
+  CacheLock lock;
+  _CACHE_STATE* state = ActiveState(address);
+  if (state != nullptr) ForgetDeviceLists(*state);
 }
 
 }  // namespace ReadCache

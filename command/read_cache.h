@@ -141,6 +141,13 @@ void ClearControllerCache(const std::string& address);
 void ClearControllerCacheIfEnabled(const std::string& address);
 // Adds a state for the address's controller unless it has one.
 void CreateControllerCacheState(const std::string& address);
+// Whether data-in answers of the address's controller are kept now (the
+// command cache on, the controller's state there and switched on).
+bool AreControllerAnswersCached(const std::string& address);
+// A number that changes whenever any cached answer may have become stale;
+// while it stays the same, a repeated read of a kept answer is answered
+// from memory with the same bytes.
+std::uint64_t CachedAnswersGeneration();
 
 // Internal to the command layer: the sends' use of the cache.
 namespace ReadCache {
@@ -163,6 +170,10 @@ void StoreSCSI(const std::string& address, const _SCSI_KEY& key,
 // Empties the controller's state when it exists and is enabled under an
 // enabled command cache.
 void InvalidateController(const std::string& address);
+// Forgets only the host's device lists of the controller (same conditions):
+// a host rescan may change what the host lists behind the controller, never
+// what the controller answers.
+void InvalidateDeviceLists(const std::string& address);
 // The number that changes whenever any cached answer or discovery result
 // may have become stale (a state emptied or deleted).
 std::uint64_t Generation();

@@ -37,21 +37,23 @@ Common::shared_ptr<Device> DeviceAssociationOperation::ModRootAbove(
   return finder.FindFirst(DeviceFinder::kUpward);
 }
 
-unsigned int DeviceAssociationOperation::Associate(
-    Common::shared_ptr<Device> source, AssociationPredicate& predicate,
-    const std::string& targetType, Common::shared_ptr<Device> root) {
+DeviceFinder::DeviceList DeviceAssociationOperation::CandidatesOf(
+    Common::shared_ptr<Device> source, const std::string& targetType,
+    Common::shared_ptr<Device> root) {
+  DeviceFinder::DeviceList candidates;
   if (!root) root = ModRootAbove(source);
-  if (!root) return 0;
-
-  // Gathered before the first test, so the links made below cannot change
-  // which devices are offered.
+  if (!root) return candidates;
   DeviceFinder finder(root);
   finder.AddCriterion(Attribute(DeviceNames::ATTR_NAME_TYPE, targetType));
-  DeviceFinder::DeviceList candidates;
   finder.Find(candidates, DeviceFinder::kDepthFirst);
+  return candidates;
+}
 
+unsigned int DeviceAssociationOperation::AssociateAmong(
+    Common::shared_ptr<Device> source, AssociationPredicate& predicate,
+    const DeviceFinder::DeviceList& candidates) {
   unsigned int count = 0;
-  for (DeviceFinder::DeviceList::iterator it = candidates.begin();
+  for (DeviceFinder::DeviceList::const_iterator it = candidates.begin();
        it != candidates.end(); ++it) {
     if (!predicate.Test(source, *it)) continue;
     if ((predicate.m_direction & AssociationPredicate::kSourceListsTarget) !=
@@ -66,6 +68,16 @@ unsigned int DeviceAssociationOperation::Associate(
     }
   }
   return count;
+}
+
+unsigned int DeviceAssociationOperation::Associate(
+    Common::shared_ptr<Device> source, AssociationPredicate& predicate,
+    const std::string& targetType, Common::shared_ptr<Device> root) {
+  // Gathered before the first test, so the links made below cannot change
+  // which devices are offered.
+  const DeviceFinder::DeviceList candidates =
+      CandidatesOf(source, targetType, root);
+  return AssociateAmong(source, predicate, candidates);
 }
 
 unsigned int DeviceAssociationOperation::Associate(

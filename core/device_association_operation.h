@@ -78,6 +78,17 @@ class DeviceAssociationOperation : public DeviceOperation,
   unsigned int Associate(Common::shared_ptr<Device> source,
                          AssociationPredicate& predicate,
                          Common::shared_ptr<Device> root);
+  // The devices of targetType below root (an empty root: the module root
+  // above source), in walk order: the candidates that Associate tests.
+  static Common::list<Common::shared_ptr<Device> > CandidatesOf(
+      Common::shared_ptr<Device> source, const std::string& targetType,
+      Common::shared_ptr<Device> root);
+  // Associate over candidates gathered before: callers that test several
+  // predicates over one target type walk the tree once. Links made do not
+  // change which devices are candidates.
+  unsigned int AssociateAmong(
+      Common::shared_ptr<Device> source, AssociationPredicate& predicate,
+      const Common::list<Common::shared_ptr<Device> >& candidates);
   // Each predicate in turn over the target type's candidates; an empty
   // root is replaced, in the caller's handle too, by the module root above
   // source.

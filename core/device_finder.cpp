@@ -8,6 +8,8 @@ DeviceFinder::~DeviceFinder() = default;
 
 void DeviceFinder::AddCriterion(const Attribute& criterion) {
   m_criteria.insert(criterion);
+  m_criterionTexts.clear();
+  m_criterionTextsMade = false;
 }
 
 void DeviceFinder::AddRequiredOperation(const std::string& name) {
@@ -24,16 +26,20 @@ void DeviceFinder::AddFilter(Common::shared_ptr<Filter> filter) {
 
 bool DeviceFinder::Matches(const Common::shared_ptr<Device>& device) {
   if (!device) return false;
-  bool passed = true;
-  for (Common::map<std::string, AttributeValue>::iterator it =
-           m_criteria.begin();
-       it != m_criteria.end(); ++it) {
-    if (!device->HasAttribute(it->first) ||
-        device->GetValueFor(it->first) != it->second.GetText()) {
-      passed = false;
+  if (!m_criterionTextsMade) {
+    for (Common::map<std::string, AttributeValue>::iterator it = m_criteria.begin(); it != m_criteria.end(); ++it) {
+      m_criterionTexts.emplace_back(it->first, it->second.GetText());
+    }
+    m_criterionTextsMade = true;
+  }
+  // Reading an attribute changes nothing: the first criterion that fails
+  // decides.
+  for (const std::pair<std::string, std::string>& criterion : m_criterionTexts) {
+    if (!device->HasAttribute(criterion.first) || device->GetValueFor(criterion.first) != criterion.second) {
+      return false;
     }
   }
-  if (!passed) return false;
+  bool passed = true;
 
   for (Common::list<std::string>::iterator it = m_requiredOperations.begin();
        it != m_requiredOperations.end(); ++it) {

@@ -27,6 +27,8 @@
 #define QMVLK_CORE_DEVICE_FINDER_H_
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/list.h"
 #include "common/map.h"
@@ -78,6 +80,10 @@ class DeviceFinder {
 
   Common::shared_ptr<Device> m_root;
   Common::map<std::string, AttributeValue> m_criteria;
+  // The criteria with their values as text, made once for a walk rather
+  // than for every device it meets; empty again after AddCriterion.
+  std::vector<std::pair<std::string, std::string> > m_criterionTexts;
+  bool m_criterionTextsMade = false;
   Common::list<std::string> m_requiredOperations;
   Common::list<std::string> m_requiredAssociations;
   Common::list<Common::shared_ptr<Filter> > m_filters;

@@ -311,7 +311,6 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
          CM::SendCSMIRequest(kController, &byte);
        },
        true},
-      {"rescan", [] { CM::RescanDevice(kController); }, true},
       {"write to another controller",
        [] {
          BmicRead w(0x63);
@@ -333,6 +332,27 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
     CM::CacheLock lock;
     EXPECT_EQ(CM::FindControllerCacheState(kController)->logicalDevicesRead, !c.clears) << c.name;
   }
+}
+
+TEST_F(ReadCacheTest, RescanForgetsTheDeviceListsButKeepsTheAnswers) {
+  CM::ClearControllerCache(kController);
+  BmicRead read(0x11);
+  ASSERT_TRUE(read.Send());
+  {
+    CM::CacheLock lock;
+    CM::FindControllerCacheState(kController)->logicalDevicesRead = true;
+    CM::FindControllerCacheState(kController)->physicalDevicesRead = true;
+  }
+  CM::RescanDevice(kController);
+  EXPECT_TRUE(CM::GetControllerCacheState(kController));
+  {
+    CM::CacheLock lock;
+    EXPECT_FALSE(CM::FindControllerCacheState(kController)->logicalDevicesRead);
+    EXPECT_FALSE(CM::FindControllerCacheState(kController)->physicalDevicesRead);
+  }
+  const std::size_t before = Sent();
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  EXPECT_EQ(Sent(), before);
 }
 
 TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {

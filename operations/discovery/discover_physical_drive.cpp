@@ -122,7 +122,8 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
     maps.emptyArraySpare.Add(array->GetSpareDriveMap());
   }
 
-  LogicalDriveWalk walk = ReadConfiguredLogicalDrives(transport, ConfiguredLogicalDriveCount(facts), false);
+  LogicalDriveWalk walk =
+      ReadConfiguredLogicalDrivesOnce(transport, controller->GetAddress(), ConfiguredLogicalDriveCount(facts), false);
   if (walk.failed) KeepFirstFailure(result, walk.failure);
   maps.data = PhysicalDriveMap(mapBytes);
   maps.spare = PhysicalDriveMap(mapBytes);

@@ -150,10 +150,13 @@ unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
                                          Common::shared_ptr<Core::Device> source,
                                          DeviceAssociationOperation::PredicateList& predicates,
                                          Common::shared_ptr<Core::Device> root) {
+  // The drives of both types are gathered once for all the predicates.
+  const auto drives = DeviceAssociationOperation::CandidatesOf(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root);
+  const auto drives4kn = DeviceAssociationOperation::CandidatesOf(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root);
   unsigned int links = 0;
   for (auto it = predicates.begin(); it != predicates.end(); ++it) {
-    links += operation.Associate(source, **it, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root);
-    links += operation.Associate(source, **it, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root);
+    links += operation.AssociateAmong(source, **it, drives);
+    links += operation.AssociateAmong(source, **it, drives4kn);
   }
   return links;
 }

@@ -1,7 +1,11 @@
 #include "operations/discovery/logical_drive_reads.h"
 
+#include <map>
+#include <mutex>
+
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "command/read_cache.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "operations/framework/drive_map_reader.h"
@@ -31,6 +35,24 @@ bool Send(Command& command, BMICDevice& transport, LogicalDriveWalk& walk) {
 void RecordBadAnswer(LogicalDriveWalk& walk) {
   if (!walk.failed) walk.failure = Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE);
   walk.failed = true;
+}
+
+// The last complete walk of each controller, with what it was read under.
+struct KeptWalk {
+  std::uint64_t generation = 0;
+  std::uint16_t configuredCount = 0;
+  bool skipWaitingForParityInitialization = false;
+  LogicalDriveWalk walk;
+};
+
+std::mutex& KeptWalksMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, KeptWalk>& KeptWalks() {
+  static std::map<std::string, KeptWalk> walks;
+  return walks;
 }
 
 }  // namespace
@@ -101,6 +123,36 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
     }
     walk.drives.push_back(record);
     ++found;
+  }
+  return walk;
+}
+
+LogicalDriveWalk ReadConfiguredLogicalDrivesOnce(BMICDevice& transport, const std::string& controllerAddress,
+                                                 std::uint16_t configuredCount,
+                                                 bool skipWaitingForParityInitialization) {
+  namespace Cache = Interface::CommandMod;
+  const std::uint64_t generation = Cache::CachedAnswersGeneration();
+  const bool cached = Cache::AreControllerAnswersCached(controllerAddress);
+  if (cached) {
+    std::lock_guard<std::mutex> lock(KeptWalksMutex());
+    auto kept = KeptWalks().find(controllerAddress);
+    if (kept != KeptWalks().end() && kept->second.generation == generation &&
+        kept->second.configuredCount == configuredCount &&
+        kept->second.skipWaitingForParityInitialization == skipWaitingForParityInitialization) {
+      return kept->second.walk;
+    }
+  }
+  LogicalDriveWalk walk = ReadConfiguredLogicalDrives(transport, configuredCount, skipWaitingForParityInitialization);
+  // Kept only when every answer was read under one unchanged cache state,
+  // so that a repeat would have been answered from memory alike.
+  if (cached && !walk.failed && Cache::CachedAnswersGeneration() == generation &&
+      Cache::AreControllerAnswersCached(controllerAddress)) {
+    std::lock_guard<std::mutex> lock(KeptWalksMutex());
+    KeptWalk& kept = KeptWalks()[controllerAddress];
+    kept.generation = generation;
+    kept.configuredCount = configuredCount;
+    kept.skipWaitingForParityInitialization = skipWaitingForParityInitialization;
+    kept.walk = walk;
   }
   return walk;
 }

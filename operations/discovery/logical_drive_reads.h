@@ -54,6 +54,17 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(
     BMICDevice& transport, std::uint16_t configuredCount,
     bool skipWaitingForParityInitialization);
 
+// The same walk, for the controller at controllerAddress, read once while
+// the controller's answers stay cached and unchanged: physical-drive
+// discovery walks the logical drives for the controller and again for
+// every drive cage, and each repeat would be answered wholly from the read
+// cache, so the first complete walk is handed out again. Without the
+// cache, or after any change the cache would notice, the drives are read.
+// A walk with a failed read is never kept (failures are not cached).
+LogicalDriveWalk ReadConfiguredLogicalDrivesOnce(
+    BMICDevice& transport, const std::string& controllerAddress,
+    std::uint16_t configuredCount, bool skipWaitingForParityInitialization);
+
 // Records outcome into result as the result's failure, unless result has
 // failed already.
 void KeepFirstFailure(Core::OperationReturn& result,

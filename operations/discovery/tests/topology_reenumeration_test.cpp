@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "command/read_cache.h"
 #include "command/tests/sim_topology_fixture.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
@@ -323,6 +324,31 @@ TEST_F(TopologyReenumerationTest, SingleControllerMirroredPairWithASpare) {
   // cage); the mirror pairs once per group discovery. Nothing written.
   const std::map<int, std::uint64_t> expected = {{0x11, 5}, {0x12, 6}, {0x50, 4}, {0x5D, 2}, {0x65, 3}};
   EXPECT_EQ(expected, Commands());
+}
+
+// With the read cache on, the cage's discovery takes the logical drives the
+// controller's discovery read; a change the cache is told of (a write
+// empties the controller's answers) is read again, never taken from before.
+TEST_F(TopologyReenumerationTest, WithTheCacheOnTheLogicalDrivesAreReadAgainAfterAChange) {
+  DevicePtr root = Reenumerate("single-controller.json");
+  Interface::CommandMod::SetCommandCacheEnabled(true);
+  Interface::CommandMod::SetDeviceCacheDefaultEnabled(true);
+  m_root = (new Schema::ModRoot())->GetSelf();
+  Core::Device::ReenumeratePredicate all;
+  m_root->Reenumerate(all);
+  ASSERT_EQ(1u, Children(m_root).size());
+  DevicePtr controller = Children(m_root)[0];
+  EXPECT_EQ("0:DATA@cage 1:DATA@cage 2:UNASSIGNED@cage 3:SPARE@cage", DriveRoles(controller));
+  const std::string address = dynamic_cast<Schema::ArrayController&>(*controller).GetAddress();
+  ASSERT_TRUE(Interface::CommandMod::AreControllerAnswersCached(address));
+
+  std::string error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { t.controllers[0].arrays[0].spares.push_back("1I:1:3"); },
+                                     error))
+      << error;
+  Interface::CommandMod::ClearControllerCache(address);
+  m_root->Reenumerate(all);
+  EXPECT_EQ("0:DATA@cage 1:DATA@cage 2:SPARE@cage 3:SPARE@cage", DriveRoles(Children(m_root)[0]));
 }
 
 TEST_F(TopologyReenumerationTest, TwoArraysThreeLogicalDrives) {
