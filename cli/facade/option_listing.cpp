@@ -73,7 +73,7 @@ void CacheRatioRange(const CapabilityHandle& ratioClass, std::string& text) {
   text += kLine + std::string(".");
   text += kLine + std::string(".");
   text += kLine + maximum + "% read / " + minimum + "% write";
-  text += "\n" + std::string(kLine) + "Values must be in increments of " + increment + "%";
+  text.append("\n").append(kLine).append("Values must be in increments of ").append(increment).append("%");
 }
 
 // The values of the instances marked current and default, read under name.
