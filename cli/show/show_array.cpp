@@ -32,7 +32,7 @@ struct ArrayWarning {
 
 constexpr char kFailedDriveWarning[] = "One of the drives on this array have failed or has been removed.\n\n";
 
-constexpr ArrayWarning kArrayWarnings[] = {
+const ArrayWarning kArrayWarnings[] = {
     {Array::ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL,
      "A spare drive assigned to this array is too small. Any spare assigned\n"
      "      to the array must be at least as large as the smallest data drive in the\n"

@@ -15,7 +15,7 @@ namespace Port = Interface::StorageMod::Port;
 
 // The detail lines after the port's name, all one level below the
 // device's detail level.
-constexpr const char* kPortDetails[] = {
+const char* const kPortDetails[] = {
     Port::ATTR_NAME_PORT_ID,
     Port::ATTR_NAME_PORT_MODE,
     Port::ATTR_NAME_PORT_CONNECTION_NUMBER,

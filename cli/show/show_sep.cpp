@@ -24,7 +24,7 @@ namespace SEP = Interface::StorageMod::SEP;
 namespace Enclosure = Interface::StorageMod::StorageEnclosure;
 using Handle = Common::shared_ptr<Core::Device>;
 
-constexpr const char* kFirmwareVersions[] = {
+const char* const kFirmwareVersions[] = {
     SEP::ATTR_NAME_SEP_VERSION,
     SEP::ATTR_NAME_BPM_VERSION,
     SEP::ATTR_NAME_FCM_VERSION,
@@ -55,7 +55,7 @@ constexpr const char* kFirmwareVersions[] = {
     SEP::ATTR_NAME_POWER_CONVERTER_BOX_VERSION,
 };
 
-constexpr const char* kModuleNumbers[] = {
+const char* const kModuleNumbers[] = {
     SEP::ATTR_NAME_IO_MODULE_BOARD_SERIAL_NUMBER,    SEP::ATTR_NAME_IO_MODULE_SERIAL_NUMBER,
     SEP::ATTR_NAME_IO_MODULE_PART_NUMBER,            SEP::ATTR_NAME_IO_MODULE_SPARE_PART_NUMBER,
     SEP::ATTR_NAME_IO_MODULE_SYSTEM_SKU,             SEP::ATTR_NAME_BACKPLANE_1_BOARD_SERIAL_NUMBER,
