@@ -1,7 +1,8 @@
 // The readers of what a SCSI device answers: LUN reports, standard and VPD
-// inquiry pages, capacities, log pages, SES diagnostic pages and version
-// buffers, and the enclosure processor's vendor buffers, each from a device
-// that answers with the input's bytes.
+// inquiry pages (the designators of the device identification page too),
+// capacities, log pages, SES diagnostic pages and version buffers, and the
+// enclosure processor's vendor buffers, each from a device that answers
+// with the input's bytes.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           ForEachDesignationDescriptor(buffer.data(), page.GetRequest()->length,
                                        [](std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t* d,
                                           std::size_t n) { for (std::size_t i = 0; i < n; ++i) (void)d[i]; });
+        });
+        VPDPage83 identification;
+        Run(device, identification, [](VPDPage83& p) {
+          for (auto it = p.Begin(); it != p.End(); ++it) (void)it->designator.size();
         });
         break;
       }
