@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/runner/executor_state.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
 #include "cli/strings/attribute_value_format.h"
@@ -460,6 +461,21 @@ TEST_F(ShowControllerTest, DriverPowerAndHostLines) {
   // On the hypervisor host the driver's SSD bypass line is left out.
   Cli::Show::gHypervisorToolFile = "/dev/null";
   EXPECT_EQ(std::string::npos, DetailBody(NewController(attributes)).find("Flintpath")) << body;
+}
+
+TEST_F(ShowControllerTest, TheBootControllerLineOnlyOffline) {
+  const Handle c = NewController({{"ATTR_NAME_IS_BOOT_CONTROLLER", "ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE"}});
+  EXPECT_EQ("", DetailBody(c));
+  // Offline, what is printed is captured until the command ends.
+  VLKSCL_PRIVATE::_gIsOfflineCLI = true;
+  CLIPrinter::m_pSS.clear();
+  Detail(c);
+  const std::string captured = CLIPrinter::m_pSS.getBuffer();
+  CLIPrinter::m_pSS.clear();
+  VLKSCL_PRIVATE::_gIsOfflineCLI = false;
+  EXPECT_EQ(GetDeviceDisplayName(c) + "\n   Slot: 3\n   Boot Controller: " +
+                Shown("ATTR_NAME_IS_BOOT_CONTROLLER", "ATTR_VALUE_IS_BOOT_CONTROLLER_TRUE") + "\n",
+            captured);
 }
 
 TEST_F(ShowControllerTest, EncryptionLines) {

@@ -53,7 +53,7 @@ TEST(ProductIdentificationTest, KnownModelsFoldIntoTheirFamilyId) {
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.product);
-    EXPECT_EQ(GetProductID(WithProduct(controller, "d" + std::to_string(n++), c.product)), c.id);
+    EXPECT_EQ(GetProductID(WithProduct(controller, std::string("d").append(std::to_string(n++)), c.product)), c.id);
   }
   EXPECT_EQ(GetProductID(AddNode<TestNode>(controller, "ATTR_VALUE_TYPE_SEP", "none")), "");
   EXPECT_EQ(GetProductID(Common::shared_ptr<Core::Device>()), "");
