@@ -4,10 +4,13 @@
 #include "cli/dispatch/storage_utils.h"
 #include "cli/runner/application_layer.h"
 #include "cli/runner/executor_state.h"
+#include "cli/shell/cmd_line_processor.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/cli_printer.h"
 #include "cli/targets/command_words.h"
 #include "common/system_info.h"
+
+#include <cstdio>
 
 namespace VLKSCL_PRIVATE {
 
@@ -82,6 +85,7 @@ int SCLCommandExecutor::ExecuteCommand() {
     }
   }
 
+  if (_gEnableCommandLineHistory) CurrentCommandLine.RestoreTerminal();
   if (_gIsOfflineCLI || _gDoPage) printer.FlushPaged();
 
   if (isExit) {
@@ -107,9 +111,6 @@ bool SCLCommandExecutor::Interact(SCLStatus code, std::string& text, uintptr_t& 
 
 void StartExecutor(const std::string& applicationName, bool logToConsole, bool exitOnError, bool commandLineHistory,
                    bool offline, bool threaded, bool inlineStart, bool beep, bool page) {
-  (void)commandLineHistory;  // the interactive shell is not part of this tool
-  (void)beep;
-  (void)page;
   if (!Common::IsRootUser()) return;
   if (threaded) {
     gCommandExecutor.m_applicationName = applicationName;
@@ -120,6 +121,12 @@ void StartExecutor(const std::string& applicationName, bool logToConsole, bool e
     } else if (gCommandExecutor.Start() == 0) {
       gExecutorRunning = true;
     }
+  }
+  if (commandLineHistory) {
+    CurrentCommandLine.SetBeep(beep);
+    _gDoPage = page;
+    BuildCommandTree();
+    _gEnableCommandLineHistory = true;
   }
   // "-exitonerror" is the exit-on-error setting of every command and arms
   // the stop it names: the first failing command ends the run.
@@ -137,6 +144,20 @@ void StopExecutor() {
 }
 
 bool IsExecutorRunning() { return gExecutorRunning; }
+
+std::string ReadCommandLine() {
+  if (_gEnableCommandLineHistory) {
+    CurrentCommandLine.EnterRawMode();
+    std::string line = CurrentCommandLine.ReadLine();
+    CurrentCommandLine.RestoreTerminal();
+    return line;
+  }
+  char buffer[1024];
+  if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) return "exit";
+  std::string line(buffer);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
 
 namespace {
 

@@ -97,6 +97,11 @@ void StopExecutor();
 // The executor thread runs and has started the application layer.
 bool IsExecutorRunning();
 
+// Reads the next command line: through the shell's line editor on a raw
+// terminal when the editor is set up, otherwise a plain line of standard
+// input ("exit" when none can be read).
+std::string ReadCommandLine();
+
 // Main thread: begin a command, answer or refuse its question. Each returns
 // the command's result code; status and parameterText tell what comes next.
 int BeginCommand(const std::string& commandText, Common::OutputStream& output, SCLStatus& status,

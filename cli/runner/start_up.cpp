@@ -11,6 +11,7 @@
 
 #include "cli/runner/client_command.h"
 #include "cli/runner/command_runner.h"
+#include "cli/shell/cmd_line_processor.h"
 #include "common/system_info.h"
 #include "core/controller_lock.h"
 
@@ -37,6 +38,9 @@ constexpr char kLockSemaphorePrefix[] = "sem.qmvlk.lock";
 // The signal handler: only async-signal-safe calls. It removes the lock
 // files this process holds and ends at once, without exit handlers.
 [[noreturn]] void cleanup(int signalNumber) {
+  // A signal that arrives while the shell reads a line must not leave the
+  // terminal raw.
+  VLKSCL_PRIVATE::RestoreTerminalIfRaw();
   VLKCOMMON::ReleaseAllControllerLocks();
   ::_exit(signalNumber);
 }
