@@ -1,7 +1,8 @@
 // The readers of what a SCSI device answers: LUN reports, standard and VPD
-// inquiry pages, capacities, log pages, SES diagnostic pages and version
-// buffers, and the enclosure processor's vendor buffers, each from a device
-// that answers with the input's bytes.
+// inquiry pages (the designators of the device identification page too),
+// capacities, log pages, SES diagnostic pages and version buffers, and the
+// enclosure processor's vendor buffers, each from a device that answers
+// with the input's bytes.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        [](std::uint8_t, std::uint8_t, std::uint8_t, const std::uint8_t* d,
                                           std::size_t n) { for (std::size_t i = 0; i < n; ++i) (void)d[i]; });
         });
+        VPDPage83 identification;
+        Run(device, identification, [](VPDPage83& p) {
+          for (auto it = p.Begin(); it != p.End(); ++it) (void)it->designator.size();
+        });
         break;
       }
       case 4: {
@@ -98,9 +103,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 10: {
+        // The element descriptors as the configuration page lays them out.
+        std::vector<std::uint8_t> configuration(ReadEnclosureConfigurationDiagnosticPage::kLength);
+        ReadEnclosureConfigurationDiagnosticPage layout(configuration.data());
+        layout.Send(device);
         std::vector<std::uint8_t> page(ReadEnclosureSubcomponentVersions2::kLength);
         ReadEnclosureSubcomponentVersions2 versions(page.data());
-        Run(device, versions, [](ReadEnclosureSubcomponentVersions2& v) {
+        Run(device, versions, [&](ReadEnclosureSubcomponentVersions2& v) {
+          (void)v.ParseVersions(configuration.data());
           for (std::size_t p = 0; p < ReadEnclosureSubcomponentVersions2::kPositions; ++p) (void)v.GetVersion(p);
         });
         break;
@@ -108,7 +118,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 11: {
         std::vector<std::uint8_t> page(ReadEnclosureSubcomponentVersions::kLength);
         ReadEnclosureSubcomponentVersions versions(page.data());
-        versions.Send(device);
+        Run(device, versions, [](ReadEnclosureSubcomponentVersions& v) {
+          (void)v.ParseVersions();
+          for (std::size_t t = 0; t < ReadEnclosureSubcomponentVersions::kComponentTypes; ++t) (void)v.GetVersion(t);
+        });
         std::vector<std::uint8_t> asic(ReadExpanderAsicRevision::kLength);
         ReadExpanderAsicRevision revision(asic.data());
         revision.Send(device);
