@@ -79,9 +79,8 @@ void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportComm
   ResetCommandState();
   m_pUtils->m_commandText = commandText;
   if (commandText.compare(0, 4, "help") == 0 || commandText.compare(0, 9, "smarthelp") == 0) {
-    // The remembered target is not resolved for help yet, so the examples
-    // kept for mixed-mode controllers are left out.
-    Cli::Help::RunHelpCommand(m_printer, commandText, false);
+    Cli::Help::RunHelpCommand(m_printer, commandText,
+                              [this] { return m_implicitTarget.RemembersMixedModeController(); });
     return;
   }
   if (Common::Trim(commandText) == "autoconfig") {
@@ -169,7 +168,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     for (const auto& parameter : utils.m_parameters) text += parameter.first + " ";
     if (text.compare(0, 5, "help ") != 0) text = "help " + text;
     utils.m_commandText = text;
-    Cli::Help::RunHelpCommand(m_printer, text, false);
+    Cli::Help::RunHelpCommand(m_printer, text, [this] { return m_implicitTarget.RemembersMixedModeController(); });
     return;
   }
 

@@ -3,10 +3,14 @@
 #include <vector>
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/command_words.h"
 #include "cli/targets/keyword_tables.h"
 #include "cli/targets/text_helpers.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_status.h"
 
 namespace {
 
@@ -53,6 +57,20 @@ bool CImplicitTarget::SetTarget(const std::string& line) {
     m_printer.PrintLine("   The target was not set. The controller may be locked for configuration by another application.");
   }
   return true;
+}
+
+bool CImplicitTarget::RemembersMixedModeController() {
+  if (m_targetText.empty()) return false;
+  TargetSelection none;
+  TargetDeviceList::Resolve(m_target, m_targetText, none.begin(), none.end(), true, true, "");
+  TargetSelection selected;
+  TargetDeviceList::AppendDevicesTo(m_target, selected);
+  m_target.ReleaseControllerLocks();
+  if (selected.empty() || !selected.front().first) return false;
+  namespace AC = Interface::StorageMod::ArrayController;
+  Common::shared_ptr<Core::Device> device = selected.front().first;
+  if (!CMFacade(m_printer).IsDeviceOfType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) device = GetControllerOfDevice(device);
+  return device && device->HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE);
 }
 
 bool CImplicitTarget::ClearTarget(const std::string& line) {

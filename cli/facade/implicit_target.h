@@ -37,6 +37,11 @@ class CImplicitTarget {
   bool ShowTarget(const std::string& line);
   bool ShowView(const std::string& line, bool physicalView);
   bool ShowExitOnError(const std::string& line, bool exitOnError);
+
+  // Whether the remembered target resolves to a device whose controller
+  // supports mixed mode (help then prints the topics' extra examples).
+  // False when no target is remembered or it resolves to nothing.
+  bool RemembersMixedModeController();
   // The line names no controller of its own: no target words before its
   // command word, or ones that do not start with "controller".
   bool NeedsImplicitTarget(const std::string& line) const;

@@ -130,7 +130,8 @@ void PrintSyntaxHelp(CLIPrinter& printer) {
   for (const char* line : kLines) printer.PrintLine(line);
 }
 
-void RunHelpCommand(CLIPrinter& printer, const std::string& commandText, bool mixedModeController) {
+void RunHelpCommand(CLIPrinter& printer, const std::string& commandText,
+                    const std::function<bool()>& mixedModeController) {
   const std::vector<std::string> words = SplitQuoted(commandText, false, ' ');
   if (words.size() < 2) {
     PrintSyntaxHelp(printer);
@@ -153,11 +154,12 @@ void RunHelpCommand(CLIPrinter& printer, const std::string& commandText, bool mi
     PrintSyntaxHelp(printer);
     return;
   }
+  const bool mixedMode = mixedModeController();
   const CHelpSearch search(keywords, "");
   printer.PrintLine("");
   if (search.m_found) {
     printer.PrintLine(search.GetDocumentation());
-    printer.PrintLine(search.GetExamples(mixedModeController));
+    printer.PrintLine(search.GetExamples(mixedMode));
   } else if (words.size() == 2) {
     CError::PrintError(printer,
                        "No help content matches the search criteria. Please check spelling or try a different "

@@ -9,6 +9,7 @@
 #ifndef QMVLK_CLI_HELP_HELP_COMMAND_H_
 #define QMVLK_CLI_HELP_HELP_COMMAND_H_
 
+#include <functional>
 #include <string>
 
 #include "cli/targets/cli_printer.h"
@@ -19,10 +20,16 @@ namespace Cli::Help {
 void PrintSyntaxHelp(CLIPrinter& printer);
 
 // Runs the help command on commandText, whose first word is the help word
-// itself. mixedModeController tells that the remembered target resolves to
-// a controller that supports mixed mode; keyword searches then print each
-// topic's extra examples. Failures go through CError with code 1.
-void RunHelpCommand(CLIPrinter& printer, const std::string& commandText, bool mixedModeController);
+// itself. mixedModeController tells whether the remembered target resolves
+// to a controller that supports mixed mode; keyword searches then print each
+// topic's extra examples. It is asked only by a keyword search, since
+// answering it resolves the remembered target. Failures go through CError
+// with code 1.
+void RunHelpCommand(CLIPrinter& printer, const std::string& commandText,
+                    const std::function<bool()>& mixedModeController);
+inline void RunHelpCommand(CLIPrinter& printer, const std::string& commandText, bool mixedModeController) {
+  RunHelpCommand(printer, commandText, [mixedModeController] { return mixedModeController; });
+}
 
 }  // namespace Cli::Help
 

@@ -436,3 +436,31 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TargetDispatchTest, HelpPrintsTheExtraExamplesWhenTheRememberedControllerSupportsMixedMode) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  StorageUTILS utils(printer, false);
+  StorageCLI cli(printer, &utils);
+  bool report = false;
+  const auto run = [&](const std::string& command) {
+    output.clear();
+    CError::m_nErrorCode = 0;
+    cli.ExecuteCommand(command, report);
+    return std::string(output.size() ? output.getData() : "");
+  };
+  const std::string extra = "   controller slot=1 pd CN0:1:1 modify bootvolume=primary\n";
+  // No remembered target: no extra examples.
+  EXPECT_EQ(run("help bootvolume").find(extra), std::string::npos);
+  ASSERT_EQ(run("set target controller slot=2"), "\n   \"controller slot=2\"\n\n");
+  EXPECT_EQ(run("help bootvolume").find(extra), std::string::npos);
+  m_slot2->SetAttribute(Core::Attribute("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"));
+  EXPECT_NE(run("help bootvolume").find(extra), std::string::npos);
+  // Only keyword searches print them; the resolution leaves no lock behind.
+  EXPECT_EQ(run("help modify").find(extra), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot2)));
+}
+
+}  // namespace
