@@ -94,7 +94,8 @@ void ReplaceShortForms(std::string& word) {
     bool matches = place != std::string::npos && place + 1 + shortForm.size() == word.size();
     if (place == std::string::npos) {
       place = word.find("=\"" + shortForm);
-      matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size();
+      // Only a short form that is the whole quoted value: "ld," is not "ld".
+      matches = place != std::string::npos && place + 2 + shortForm.size() + 1 == word.size() && word.back() == '"';
     }
     if (!matches) continue;
     // A free-text value is the user's own text, even when it looks like a

@@ -108,10 +108,16 @@ TEST(ExpandAbbreviationsTest, NormalisesCaseBlanksAndShortForms) {
       {"eoe", "exitonerror"},
       {"", ""},
       {"    ", ""},
+      // A short form followed by more than the closing quote is not the
+      // quoted value; replacing it would drop a quote and change what the
+      // later words are.
+      {"ctrl=\"a create type=\"ld, b ldl=\"My Label\"", "controller=\"a create type=\"ld, b logicaldrivelabel=\"My Label\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ExpandAbbreviations(c.text), c.expanded);
+    // A normalised text normalises to itself.
+    EXPECT_EQ(ExpandAbbreviations(c.expanded), c.expanded);
   }
 }
 
