@@ -13,6 +13,7 @@
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/targets/cli_printer.h"
+#include "cli/tests/device_tree_fixture.h"
 #include "common/list.h"
 #include "common/map.h"
 #include "common/output_stream.h"
@@ -22,34 +23,15 @@
 
 namespace {
 
-using Handle = Common::shared_ptr<Core::Device>;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using DeviceTree::Handle;
+using DeviceTree::Attributes;
+using DeviceTree::Add;
+using DeviceTree::Join;
 typedef Common::map<std::string, Core::AttributeValue> PathRecord;
-
-class Node : public TestSchema::Controller {
- public:
-  using TestSchema::Controller::Controller;
-  bool IsRediscoverable() override { return false; }
-};
 
 Handle Make(const std::string& type, const Attributes& attributes = {}) {
   static int next = 0;
-  Handle device(new Node("enc" + std::to_string(++next)));
-  device->RemoveAttribute("ATTR_NAME_SLOT");
-  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
-  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
-  return device;
-}
-
-Handle Add(const Handle& parent, const Handle& child) {
-  parent->AddChild(child);
-  return child;
-}
-
-std::string Join(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
+  return DeviceTree::Make("enc" + std::to_string(++next), type, attributes);
 }
 
 const char kEnclosure[] = "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE";

@@ -13,6 +13,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/target.h"
+#include "cli/tests/device_tree_fixture.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"
 #include "core/operation_return.h"
@@ -20,32 +21,14 @@
 
 namespace {
 
-using Handle = Common::shared_ptr<Core::Device>;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using DeviceTree::Handle;
+using DeviceTree::Attributes;
+using DeviceTree::Add;
+using DeviceTree::Associate;
 
+// Devices here are rediscoverable and unique by their id.
 Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
-  Handle device(new TestSchema::Controller(id));
-  device->RemoveAttribute("ATTR_NAME_SLOT");
-  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
-  device->SetAttribute(Core::Attribute("ATTR_NAME_UNIQUE_ID", id));
-  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
-  return device;
-}
-
-Handle Add(const Handle& parent, const Handle& child) {
-  parent->AddChild(child);
-  return child;
-}
-
-void Associate(const Handle& from, const std::string& name, const Handle& to) {
-  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
-  if (association) {
-    association->AddDevice(to);
-    return;
-  }
-  association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
-  association->AddDevice(to);
-  from->AddAssociation(association);
+  return DeviceTree::Make<TestSchema::Controller>(id, type, attributes, /*uniqueId=*/true);
 }
 
 // A read that publishes its attributes on the device and answers success,

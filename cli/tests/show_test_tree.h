@@ -15,21 +15,16 @@
 
 #include "cli/show/show_op.h"
 #include "cli/targets/cli_printer.h"
+#include "cli/tests/device_tree_fixture.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"
 #include "core/tests/test_schema.h"
 
 namespace ShowTest {
 
-using Handle = Common::shared_ptr<Core::Device>;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// A device that a re-enumeration leaves in place.
-class Node : public TestSchema::Controller {
- public:
-  using TestSchema::Controller::Controller;
-  bool IsRediscoverable() override { return false; }
-};
+using DeviceTree::Attributes;
+using DeviceTree::Handle;
+using DeviceTree::Node;  // re-enumeration leaves it in place
 
 // prefix followed by n, built without operator+ (which g++ 12 misreads
 // in optimised builds).
@@ -39,26 +34,9 @@ inline std::string Id(const char* prefix, int n) {
   return id;
 }
 
-inline Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
-  Handle device(new Node(id));
-  device->RemoveAttribute("ATTR_NAME_SLOT");
-  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
-  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
-  return device;
-}
-
-// Appends to from's association name (made when missing).
-inline void Associate(const Handle& from, const std::string& name, const Handle& to) {
-  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
-  if (association) {
-    association->AddDevice(to);
-    return;
-  }
-  // A device keeps no empty association: the first member comes first.
-  association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
-  association->AddDevice(to);
-  from->AddAssociation(association);
-}
+// Devices of the tree: Nodes, with no unique id.
+using DeviceTree::Make;
+using DeviceTree::Associate;
 
 // Root > controller "Corvex C1 in Slot 1".
 struct Tree {

@@ -13,33 +13,16 @@
 #include "cli/targets/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/target.h"
-#include "common/global_lock.h"
-#include "core/controller_lock.h"
+#include "cli/tests/simulated_app_fixture.h"
 #include "core/device_finder.h"
-#include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
 
 namespace {
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-class ShowcaseNamesTest : public Sim::Testing::InstalledPortFixture {
+class ShowcaseNamesTest : public SimulatedAppTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(BundledTopology("showcase.json"), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-    CError::m_nErrorCode = 0;
-  }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-    CError::m_nErrorCode = 0;
-  }
-  std::string m_savedPrefix;
+  ShowcaseNamesTest() : SimulatedAppTest("showcase.json") {}
 };
 
 TEST_F(ShowcaseNamesTest, EveryKindOfDeviceIsNamedAndKeyed) {

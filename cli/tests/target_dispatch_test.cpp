@@ -11,6 +11,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/target.h"
+#include "cli/tests/device_tree_fixture.h"
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "core/device_association.h"
@@ -18,41 +19,11 @@
 
 namespace {
 
-using Handle = Common::shared_ptr<Core::Device>;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-// A device of the tree that a fresh read of its controller leaves in place
-// (nothing here rediscovers it).
-class Node : public TestSchema::Controller {
- public:
-  using TestSchema::Controller::Controller;
-  bool IsRediscoverable() override { return false; }
-};
-
-// A device of the tree: unique by its id, with the attributes given.
-Handle Make(const std::string& id, const std::string& type, const Attributes& attributes = {}) {
-  Handle device(new Node(id));
-  device->RemoveAttribute("ATTR_NAME_SLOT");
-  device->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", type));
-  for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, value));
-  return device;
-}
-
-Handle Add(const Handle& parent, const Handle& child) {
-  parent->AddChild(child);
-  return child;
-}
-
-void Associate(const Handle& from, const std::string& name, const Handle& to) {
-  Common::shared_ptr<Core::DeviceAssociation> association = from->GetAssociation(name);
-  if (!association) {
-    association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation(name));
-    association->AddDevice(to);
-    from->AddAssociation(association);
-  } else {
-    association->AddDevice(to);
-  }
-}
+using DeviceTree::Handle;
+using DeviceTree::Attributes;
+using DeviceTree::Add;
+using DeviceTree::Associate;
+using DeviceTree::Make;
 
 Handle Drive(const Handle& controller, const std::string& id, const std::string& port, const std::string& bay,
              const std::string& driveType, const std::string& interface = "ATTR_VALUE_INTERFACE_SAS") {

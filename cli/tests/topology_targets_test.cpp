@@ -16,31 +16,15 @@
 #include "cli/facade/drive_lists.h"
 #include "cli/targets/cli_error.h"
 #include "cli/targets/display_order.h"
-#include "common/global_lock.h"
-#include "core/controller_lock.h"
-#include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
+#include "cli/tests/simulated_app_fixture.h"
 
 namespace {
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-class TopologyTargetsTest : public Sim::Testing::InstalledPortFixture {
+class TopologyTargetsTest : public SimulatedAppTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(BundledTopology("two-controllers.json"), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-    CError::m_nErrorCode = 0;
-  }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-    CError::m_nErrorCode = 0;
-  }
+  TopologyTargetsTest() : SimulatedAppTest("two-controllers.json") {}
 
   // Runs one command; the selected devices' names land in names.
   std::string Run(const std::string& command, std::vector<std::string>* names = nullptr) {
@@ -59,7 +43,6 @@ class TopologyTargetsTest : public Sim::Testing::InstalledPortFixture {
     return output.size() ? output.getData() : "";
   }
 
-  std::string m_savedPrefix;
   TargetSelection m_selected;
 };
 
