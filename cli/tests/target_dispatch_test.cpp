@@ -357,19 +357,28 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));
 }
 
-TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
+// One command line kept across commands, as the executor keeps it: each
+// command runs with an error code of its own and returns its output.
+struct Session {
   Common::OutputStreamToBuffer output;
-  CLIPrinter printer(&output);
-  StorageUTILS utils(printer, false);
-  StorageCLI cli(printer, &utils);
-  bool report = false;
-  // As the executor runs each command: with the error code of its own.
-  const auto run = [&](const std::string& command) {
+  CLIPrinter printer{&output};
+  StorageUTILS utils{printer, false};
+  StorageCLI cli{printer, &utils};
+
+  std::string Run(const std::string& command) {
     output.clear();
     CError::m_nErrorCode = 0;
+    bool report = false;
     cli.ExecuteCommand(command, report);
     return std::string(output.size() ? output.getData() : "");
-  };
+  }
+};
+
+TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
+  Session session;
+  StorageUTILS& utils = session.utils;
+  StorageCLI& cli = session.cli;
+  const auto run = [&](const std::string& command) { return session.Run(command); };
   EXPECT_EQ(run("show target"), "\n   Target not set.\n\n");
   EXPECT_NE(run("set target controller all").find("The set target command does not support wildcards."),
             std::string::npos);
@@ -411,17 +420,8 @@ TEST_F(TargetDispatchTest, RememberedTargetGoesInFrontOfCommandsWithoutOne) {
 namespace {
 
 TEST_F(TargetDispatchTest, HelpPrintsTheExtraExamplesWhenTheRememberedControllerSupportsMixedMode) {
-  Common::OutputStreamToBuffer output;
-  CLIPrinter printer(&output);
-  StorageUTILS utils(printer, false);
-  StorageCLI cli(printer, &utils);
-  bool report = false;
-  const auto run = [&](const std::string& command) {
-    output.clear();
-    CError::m_nErrorCode = 0;
-    cli.ExecuteCommand(command, report);
-    return std::string(output.size() ? output.getData() : "");
-  };
+  Session session;
+  const auto run = [&](const std::string& command) { return session.Run(command); };
   const std::string extra = "   controller slot=1 pd CN0:1:1 modify bootvolume=primary\n";
   // No remembered target: no extra examples.
   EXPECT_EQ(run("help bootvolume").find(extra), std::string::npos);
