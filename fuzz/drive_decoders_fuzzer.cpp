@@ -14,7 +14,7 @@
 #include "fuzz/fuzz_input.h"
 #include "operations/info/array_geometry.h"
 #include "operations/info/logical_drive_decoders.h"
-#include "operations/info/physical_drive_erase_progress.h"
+#include "operations/framework/sanitize_decoders.h"
 #include "operations/info/physical_drive_identify.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/read_extended_info.h"
@@ -83,10 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                           (input.Byte() & 1) != 0);
         break;
       case 3: {
-        namespace Erase = Operations::PhysicalDriveErase;
+        namespace Erase = Operations::SanitizeDecoders;
         const auto maxDrives = static_cast<std::uint16_t>(input.Number(2));
         const auto drive = static_cast<std::uint16_t>(input.Number(2));
-        (void)Erase::DecodeEraseWord(Erase::DriveEraseWord(answer, maxDrives, drive));
+        Erase::EraseProgress progress;
+        Erase::ApplyEraseWord(Erase::DriveEraseWord(bytes.data(), bytes.size(), maxDrives, drive), progress);
+        Erase::Support support;
+        (void)Erase::ApplyInformationPage(bytes.data(), bytes.size(), (input.Byte() & 1) != 0, support);
+        Erase::ApplyIdentifyMethods(bytes.data(), bytes.size(), support);
+        (void)Erase::ListsVpdPage(bytes.data(), bytes.size(), Erase::kInformationPage);
+        (void)Erase::DirectoryListsLog(bytes.data(), bytes.size(), Erase::kInformationPage);
+        (void)Erase::DecodeSupportedOperationCode(bytes.data(), bytes.size());
+        Erase::ApplyScsiSanitizeSense(bytes.data(), bytes.size(), progress);
         (void)Logical::DecodeEraseWord(static_cast<std::uint16_t>(input.Number(2)));
         break;
       }

@@ -25,7 +25,10 @@ bool ExecuteAndRecord(BmicCommand& command, BMICDevice& device,
                       Core::OperationReturn& result) {
   if (!result.IsSuccess()) return false;
   if (command.Execute(&device)) return true;
+  return RecordFailure(command, result);
+}
 
+bool RecordFailure(const SCSIStatus& command, Core::OperationReturn& result) {
   const bool lowLevel = command.GetLowLevelStatus() != 0;
   if (lowLevel) {
     Publish(result, Result::ATTR_NAME_LOW_LEVEL_STATUS,

@@ -1,7 +1,9 @@
 // ExecuteAndRecord: sends a controller command and writes a failure into
 // the caller's result. The one implementation of the rule: the device
 // classes' own helpers (the drive identify, for one) call it, and the
-// operations reach it as Operations::ExecuteAndRecordCommand.
+// operations reach it as Operations::ExecuteAndRecordCommand. Its SCSI
+// counterpart (Operations::ExecuteAndRecordScsiCommand) sends a CDB once
+// and records its failure with the same RecordFailure below.
 //
 // The command is sent with the transport's retry rule (BmicCommand::Execute).
 //   - a result that has already failed sends nothing and stays as it is
@@ -25,9 +27,14 @@
 
 #include "command/bmic_command.h"
 #include "command/protocol_devices.h"
+#include "command/scsi_status.h"
 #include "core/operation_return.h"
 
 namespace Schema {
+
+// Writes the failure of a send that returned false, as described above,
+// and answers whether the outcome's status text is the success value.
+bool RecordFailure(const SCSIStatus& outcome, Core::OperationReturn& result);
 
 bool ExecuteAndRecord(BmicCommand& command, BMICDevice& device,
                       Core::OperationReturn& result);

@@ -76,6 +76,10 @@ nlohmann::json PhysicalDriveDescription(const Controller& controller, const Phys
   if (!drive.serialNumber.empty()) d["serialNumber"] = drive.serialNumber;
   d["sizeBlocks"] = drive.sizeBlocks;
   d["blockSize"] = drive.blockSize;
+  // What the drive tells about sanitizing it (sim/drive_sanitize.h).
+  const auto details = drive.extra.find("details");
+  if (details != drive.extra.end() && details->is_object() && details->contains("sanitize"))
+    d["sanitize"] = (*details)["sanitize"];
   return d;
 }
 

@@ -21,7 +21,8 @@
 // from the model (split at the first blank when the first word fits the
 // 8-byte vendor field, else the family's vendor and the whole model),
 // revision from the firmware version, serial number, size and block size;
-// its SAS address is the one the physical LUN report lists.
+// its SAS address is the one the physical LUN report lists; the drive's
+// "details"."sanitize" object (sim/drive_sanitize.h) carries over as it is.
 #pragma once
 
 #include <array>

@@ -25,6 +25,8 @@ constexpr std::uint8_t kAtaPassThrough16 = 0x85;
 constexpr std::uint8_t kRead16 = 0x88;
 constexpr std::uint8_t kWrite16 = 0x8A;
 constexpr std::uint8_t kServiceActionIn16 = 0x9E;
+constexpr std::uint8_t kMaintenanceIn = 0xA3;
+constexpr std::uint8_t kSanitize = 0x48;
 constexpr std::uint8_t kAscLbaOutOfRange = 0x21;
 constexpr std::uint8_t kSenseKeyRecovered = 0x01;
 
@@ -79,7 +81,8 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
     m_answersLeft = answers;
   }
   if (enclosure != nullptr && !EnclosureModel::Read(*enclosure, m_enclosure, error)) return;
-  ReadDriveLogs(d, m_logs, error);
+  if (!ReadDriveLogs(d, m_logs, error)) return;
+  ReadDriveSanitize(d, m_sanitize, error);
 }
 
 void SimulatedDrive::Execute(ScsiExchange& exchange) {
@@ -93,13 +96,21 @@ void SimulatedDrive::Execute(ScsiExchange& exchange) {
     return;
   }
   if (m_answersLeft > 0) --m_answersLeft;
+  if (m_sanitize.present && RefuseSanitizeCommand(m_sanitize, exchange)) return;
   const bool disk = m_type == Type::kSas || m_type == Type::kSata;
   switch (cdb[0]) {
     case kTestUnitReady:
       return;
     case kRequestSense:
+      if (disk && m_sanitize.present) return AnswerSanitizeRequestSense(m_sanitize, exchange);
       exchange.Reply(FixedSense(0, 0, 0), cdb.size() > 4 ? cdb[4] : 0);
       return;
+    case kMaintenanceIn:
+      if (m_type == Type::kSas && m_sanitize.present) return AnswerSupportedOperationCodes(m_sanitize, exchange);
+      break;
+    case kSanitize:
+      if (m_type == Type::kSas && m_sanitize.present) return AnswerScsiSanitize(m_sanitize, exchange);
+      break;
     case kInquiry:
       Inquiry(exchange);
       return;
@@ -158,6 +169,7 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
       reply = {type, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83};
       if (m_type == Type::kSata) reply.push_back(0x89);
       if (m_rotationRate != 0) reply.push_back(0xB1);
+      if (m_type == Type::kSas && m_sanitize.informationPage) reply.push_back(kSanitizeInformationPage);
       reply[3] = static_cast<std::uint8_t>(reply.size() - 4);
       break;
     case 0x89:
@@ -179,6 +191,11 @@ void SimulatedDrive::Inquiry(ScsiExchange& exchange) {
       reply[3] = 0x3C;
       reply[4] = static_cast<std::uint8_t>(m_rotationRate >> 8);
       reply[5] = static_cast<std::uint8_t>(m_rotationRate);
+      break;
+    case kSanitizeInformationPage:
+      if (m_type != Type::kSas || !m_sanitize.informationPage)
+        return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+      reply = SanitizeInformationPage(m_sanitize, type);
       break;
     case 0x80:
       reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(m_serialNumber.size())};
@@ -291,7 +308,7 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
   if (cdb.size() < 16) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   const std::uint8_t command = cdb[14];
   std::uint8_t error = 0, status = 0x50;  // drive ready, seek complete
-  std::uint8_t countLow = 0;
+  std::uint8_t countLow = 0, countHigh = 0, lba7_0 = 0, lba15_8 = 0;
   if (command == 0xEC) {
     std::vector<std::uint8_t> identify(512, 0);
     // Strings in ATA order: the two bytes of each word swapped.
@@ -308,7 +325,28 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
     putAta(54, 40, m_vendor + " " + m_product);
     Bytes::Put32(identify.data(), 200, static_cast<std::uint32_t>(m_blocks));  // words 100-103
     std::memcpy(identify.data() + 216, m_sasAddress.data(), 8);
+    if (m_sanitize.present) PutIdentifySanitizeMethods(m_sanitize, identify);
     exchange.Reply(identify, 512);
+  } else if (command == 0x2F && m_sanitize.informationPage && (cdb[8] == 0x00 || cdb[8] == kSanitizeInformationPage)) {
+    // The log directory names the sanitize information log; the log is
+    // the information page.
+    std::vector<std::uint8_t> log = SanitizeInformationPage(m_sanitize, 0);
+    if (cdb[8] == 0x00) {
+      log = AtaLogData(m_logs, 0x00, cdb[10], cdb[6]).value_or(std::vector<std::uint8_t>(512, 0));
+      if (log.size() >= 2u * kSanitizeInformationPage + 2) {
+        Bytes::Put16(log.data(), 0, 0x0001);
+        Bytes::Put16(log.data(), 2u * kSanitizeInformationPage, 1);
+      }
+    }
+    exchange.Reply(log, exchange.dataLength);
+  } else if (command == 0xB4 && cdb[4] == 0x00 && m_sanitize.present) {
+    const AtaSanitizeAnswer answer = AnswerAtaSanitizeStatus(m_sanitize, cdb[6]);
+    error = answer.error;
+    status = answer.status;
+    countHigh = answer.countHigh;
+    countLow = answer.countLow;
+    lba7_0 = answer.lba7_0;
+    lba15_8 = answer.lba15_8;
   } else if (command == 0x2F) {
     // READ LOG EXT: the log address in LBA 7:0, the page in LBA 15:8.
     const std::optional<std::vector<std::uint8_t>> log = AtaLogData(m_logs, cdb[8], cdb[10], cdb[6]);
@@ -333,7 +371,10 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
   sense[8] = 0x09;
   sense[9] = 0x0C;
   sense[11] = error;
+  sense[12] = countHigh;
   sense[13] = countLow;
+  sense[15] = lba7_0;
+  sense[17] = lba15_8;
   sense[20] = 0x40;  // device
   sense[21] = status;
   exchange.scsiStatus = kScsiStatusCheckCondition;

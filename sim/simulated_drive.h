@@ -10,7 +10,8 @@
 // Described in the topology as
 //   {"type": "sas" | "sata" | "ses" | "tape", "sasAddress": "hex",
 //    "vendor", "product", "revision", "serialNumber", "sizeBlocks",
-//    "blockSize", "enclosure": {...}, "rotationRate", "answerCount"}
+//    "blockSize", "enclosure": {...}, "rotationRate", "answerCount",
+//    "logs": {...}, "sanitize": {...}}
 // rotationRate (1 for a solid-state drive, else revolutions per minute)
 // is reported in the block device characteristics page 0xB1, which the
 // supported-page list then names, and in the rigid disk geometry mode
@@ -29,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/drive_logs.h"
+#include "sim/drive_sanitize.h"
 #include "sim/enclosure_pages.h"
 #include "sim/scsi_exchange.h"
 
@@ -70,6 +72,7 @@ class SimulatedDrive {
   std::int64_t m_answersLeft = -1;   // -1: answers for ever
   EnclosureModel m_enclosure;
   DriveLogs m_logs;  // sim/drive_logs.h
+  DriveSanitize m_sanitize;  // sim/drive_sanitize.h
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far
 };
 

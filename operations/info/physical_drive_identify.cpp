@@ -65,11 +65,12 @@ StatusDecision DecideStatus(const StructureBytes& identify, const StatusInputs& 
     decision.status = PD::ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE;
     return decision;
   }
-  if ((extra & kExtraFlagErasing) != 0) {
+  if ((extra & kExtraFlagErasing) != 0 && !inputs.sanitizeRunning) {
     decision.status = PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS;
     decision.erasing = true;
     return decision;
   }
+  if (inputs.sanitizeRunning) return decision;
   if (PredictsFailure(identify.U8(kMoreDeviceFlags))) {
     decision.status = PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
     return decision;

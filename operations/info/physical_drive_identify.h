@@ -70,8 +70,11 @@ std::uint64_t BlockCount(const StructureBytes& identify, bool largeDrives);
 struct StatusInputs {
   bool largeDrives = false;
   bool transientDataDrive = false;
+  // The drive reported a sanitize in progress, already published.
+  bool sanitizeRunning = false;
 };
 struct StatusDecision {
+  // Null when the published sanitize report stays the drive's status.
   const char* status = nullptr;
   // The external-array support text, for a drive the controller cannot
   // put in an external array; empty otherwise.
@@ -79,7 +82,10 @@ struct StatusDecision {
   // The controller reports the drive as being erased.
   bool erasing = false;
 };
-// The status of a drive whose identify succeeded.
+// The status of a drive whose identify succeeded. A failed, worn-out,
+// externally unsupported or transient drive takes its own status over a
+// running sanitize's; the sanitize report then stands over the
+// controller's erase report and over predictive failure and size.
 StatusDecision DecideStatus(const StructureBytes& identify, const StatusInputs& inputs);
 // The status of a drive whose identify failed.
 const char* FailedStatus(const StructureBytes& identify);

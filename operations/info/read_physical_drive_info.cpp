@@ -9,14 +9,16 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/sanitize.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
 #include "operations/info/physical_drive_connectors.h"
-#include "operations/info/physical_drive_erase_progress.h"
 #include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
@@ -73,19 +75,71 @@ void PublishPlace(AttributeWriter& out, const StructureBytes& identify, const Ha
   out.Publish(PD::ATTR_NAME_BAY, bay == Id::kUnknownPlace ? std::string(PD::ATTR_VALUE_BAY_UNKNOWN) : Number(bay));
 }
 
-void PublishStatus(AttributeWriter& out, Schema::PhysicalDrive& drive, const StructureBytes& identify, bool largeDrives) {
+// Publishes the four values of a progress report (empty texts are left
+// out).
+void PublishEraseProgress(AttributeWriter& out, const SanitizeDecoders::EraseProgress& progress) {
+  out.Publish(PD::ATTR_NAME_STATUS, progress.status);
+  out.Publish(PD::ATTR_NAME_ERASE_STATUS, progress.eraseStatus);
+  out.Publish(PD::ATTR_NAME_ERASE_PATTERN, progress.pattern);
+  out.Publish(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE, Core::AttributeValue::Of<unsigned short>(progress.percent));
+}
+
+bool IsSanitizeInterface(const std::string& interface) {
+  return interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD || interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD ||
+         interface == PD::ATTR_VALUE_INTERFACE_SAS || interface == PD::ATTR_VALUE_INTERFACE_SATA;
+}
+
+// The methods the drive can be sanitized by, as the sanitize engine found
+// them when it was built.
+void PublishSanitizeCapability(AttributeWriter& out, const Sanitize& sanitize, const StructureBytes& identify) {
+  if (!sanitize.SanitizeSupported()) {
+    out.SetFlag(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, false);
+    return;
+  }
+  std::string model = identify.WholeText(Id::kDriveModel, Id::kDriveModelWidth);
+  out.SetFlag(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE, sanitize.IsWhiteListed(model));
+  out.SetFlag(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, true);
+  out.SetFlag(PD::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED, sanitize.CryptoScrambleSupported());
+  out.SetFlag(PD::ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED, sanitize.BlockEraseSupported());
+  out.SetFlag(PD::ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED, sanitize.OverwriteSupported());
+  out.SetFlag(PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED, sanitize.UnrestrictedSupported());
+  if (sanitize.EstimatedTime() != 0) {
+    out.Publish(PD::ATTR_NAME_SANITIZE_ESTIMATED_TIME, Core::AttributeValue::Of<unsigned short>(sanitize.EstimatedTime()));
+  }
+  const std::uint16_t crypto = sanitize.CryptoScrambleEstimatedTime();
+  if (crypto != 0 && crypto != 0xFFFF) {
+    out.Publish(PD::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME, Core::AttributeValue::Of<unsigned short>(crypto));
+  }
+}
+
+void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureBytes& identify, bool largeDrives,
+                   const Handle& controller) {
   out.Remove(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING);
   Id::StatusInputs inputs;
   inputs.largeDrives = largeDrives;
   inputs.transientDataDrive =
       out.Device().HasAttributeAndIs(PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE);
+  // A sanitize the tool runs on the drive reports its own progress; the
+  // report is asked for only while host-driven sanitize is allowed.
+  if (!ControllerFlag(controller, AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED) &&
+      IsSanitizeInterface(out.Device().GetValueFor(PD::ATTR_NAME_INTERFACE)) && sanitize.SanitizeAllowed()) {
+    SanitizeDecoders::EraseProgress progress;
+    sanitize.GetEraseProgress(progress);
+    if (progress.status == PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS) {
+      out.Publish(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING, PD::ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
+      PublishEraseProgress(out, progress);
+      inputs.sanitizeRunning = true;
+    }
+  }
   const Id::StatusDecision decision = Id::DecideStatus(identify, inputs);
   if (decision.erasing) {
     // The controller erases the drive: its status is the erase's own.
-    PhysicalDriveErase::PublishEraseProgress(out, PhysicalDriveErase::ReadControllerEraseProgress(drive));
+    SanitizeDecoders::EraseProgress progress;
+    sanitize.GetControllerEraseProgress(progress);
+    PublishEraseProgress(out, progress);
     return;
   }
-  out.Publish(PD::ATTR_NAME_STATUS, decision.status);
+  if (decision.status != nullptr) out.Publish(PD::ATTR_NAME_STATUS, decision.status);
   out.Publish(AC::ATTR_NAME_ZRM_SUPPORT, decision.zrmSupport);
 }
 
@@ -193,10 +247,14 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
     const bool masked = PhysicalDriveConnectors::PublishWriteBufferModes(out, identify);
     PhysicalDriveConnectors::PublishExposure(out, identify, drive, controller, masked);
+    // Built once: its probes run here, and the status step reads the
+    // drive's and the controller's erase progress through it too.
+    Sanitize sanitize(drive);
+    PublishSanitizeCapability(out, sanitize, identify);
     PublishPlace(out, identify, owningController);
     PhysicalDriveConnectors::PublishPaths(out, identify, owningController);
     PublishMNPStatistics(drive, identify);
-    PublishStatus(out, drive, identify, largeDrives);
+    PublishStatus(out, sanitize, identify, largeDrives, controller);
     PublishIdentity(out, identify, largeDrives, owningController);
     PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);

@@ -21,7 +21,6 @@
 #include "operations/info/location_hint.h"
 #include "operations/info/nominal_capacity.h"
 #include "core/attributes/storagemod_physical_drive_erase.h"
-#include "operations/info/physical_drive_erase_progress.h"
 #include "operations/info/physical_drive_identify.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "schema/array_controller.h"
@@ -107,6 +106,50 @@ TEST(PhysicalDriveDecoders, StatusChain) {
   }
   EXPECT_STREQ(Id::FailedStatus(Block().Bytes()), PD::ATTR_VALUE_STATUS_FAILED);
   EXPECT_STREQ(Id::FailedStatus(Block().U8(Id::kLastFailureReason, 55).Bytes()), PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA);
+}
+
+// A sanitize report already published stands over the controller's erase
+// report, predictive failure and size, but never over a failed, worn-out,
+// externally unsupported or transient drive's own status.
+TEST(PhysicalDriveDecoders, StatusChainWithASanitizeRunning) {
+  struct Case {
+    const char* what;
+    std::uint8_t deviceFlags;
+    std::uint8_t moreFlags;
+    std::uint16_t extraFlags;
+    std::uint8_t zrm;
+    bool transient;
+    const char* status;  // null: the sanitize report stays
+  };
+  const Case cases[] = {
+      {"usable", 0x01, 0, 0, 0, false, nullptr},
+      {"no blocks either", 0x01, 0, 0, 0, false, nullptr},
+      {"predicting failure", 0x01, 0x07, 0, 0, false, nullptr},
+      {"also erased by the controller", 0x01, 0, 0x0010, 0, false, nullptr},
+      {"unusable", 0, 0, 0, 0, false, PD::ATTR_VALUE_STATUS_FAILED},
+      {"worn out", 0x01, 0, 0x0600, 0, false, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE},
+      {"external array refused", 0x01, 0, 0, 3, false, PD::ATTR_VALUE_STATUS_NOT_SUPPORTED},
+      {"transient data drive", 0x01, 0, 0, 0, true, PD::ATTR_VALUE_STATUS_TRANSIENT_DATA_DRIVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Block block;
+    block.U8(Id::kDeviceFlags, c.deviceFlags)
+        .U8(Id::kMoreDeviceFlags, c.moreFlags)
+        .U16(Id::kExtraDeviceFlags, c.extraFlags)
+        .U8(Id::kZrmSupport, c.zrm)
+        .U32(Id::kTotalBlocks, std::string(c.what) == "no blocks either" ? 0 : 1000);
+    Id::StatusInputs inputs;
+    inputs.transientDataDrive = c.transient;
+    inputs.sanitizeRunning = true;
+    const Id::StatusDecision decision = Id::DecideStatus(block.Bytes(), inputs);
+    if (c.status == nullptr) {
+      EXPECT_EQ(decision.status, nullptr);
+    } else {
+      EXPECT_STREQ(decision.status, c.status);
+    }
+    EXPECT_FALSE(decision.erasing);
+  }
 }
 
 TEST(PhysicalDriveDecoders, BlockCountOfLargeDrives) {
@@ -336,73 +379,6 @@ TEST(PhysicalDriveDecoders, Encryption) {
     EXPECT_EQ(drive.GetValueFor(PD::ATTR_NAME_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP),
               PD::ATTR_VALUE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE);
   }
-}
-
-TEST(EraseProgressTest, WordsDecodeToStatusPatternAndPercent) {
-  namespace Erase = Operations::PhysicalDriveErase;
-  struct Case {
-    std::optional<std::uint16_t> word;
-    const char* status;
-    const char* eraseStatus;
-    const char* pattern;
-    std::uint16_t percent;
-  };
-  const Case cases[] = {
-      {0x3222, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_2, 50},
-      {0x0061, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE, PD::ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE,
-       PD::ATTR_VALUE_ERASE_PATTERN_4, 0},
-      {0x0A8A, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE, 10},
-      {0x00BA, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_SANITIZE_UNKNOWN, 0},
-      {0x00C2, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_UNMAP, 0},
-      {0x00E2, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING,
-       PD::ATTR_VALUE_ERASE_PATTERN_2, 0},
-      // Completed, failed and aborted erases tell no pattern.
-      {0x6423, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED, PD::ATTR_VALUE_ERASE_STATUS_COMPLETED, "", 100},
-      {0x0024, PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_ERASE_STATUS_FAILED, "", 0},
-      {0xFF25, PD::ATTR_VALUE_STATUS_ERASE_ABORTED, PD::ATTR_VALUE_ERASE_STATUS_ABORTED, "", 127},
-      // A word without a state of its own still reads as erasing.
-      {0x0506, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_ERASE_STATUS_ERASING, "", 5},
-      // No word: the failed query's result.
-      {std::nullopt, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, "", "", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.word ? *c.word : -1);
-    const Erase::EraseProgress progress = Erase::DecodeEraseWord(c.word);
-    EXPECT_STREQ(progress.status, c.status);
-    EXPECT_EQ(progress.eraseStatus, c.eraseStatus);
-    EXPECT_EQ(progress.pattern, c.pattern);
-    EXPECT_EQ(progress.percent, c.percent);
-  }
-}
-
-TEST(EraseProgressTest, TheDrivesWordIsReadOnlyInsideTheRecord) {
-  namespace Erase = Operations::PhysicalDriveErase;
-  std::vector<unsigned char> record(512 + 2 * 256, 0);
-  record[0] = 0x00;
-  record[1] = 0x02;  // the words at 512
-  record[512 + 2 * 5] = 0x22;
-  record[512 + 2 * 5 + 1] = 0x32;
-  const Operations::StructureBytes state(record.data(), record.size());
-  EXPECT_EQ(Erase::DriveEraseWord(state, 256, 5), std::optional<std::uint16_t>(0x3222));
-  EXPECT_EQ(Erase::DriveEraseWord(state, 256, 255), std::optional<std::uint16_t>(0));
-  // No array on a controller of 128 drives, none past the controller's
-  // count, none past the bytes received, none inside the fixed part.
-  EXPECT_FALSE(Erase::DriveEraseWord(state, 128, 5));
-  EXPECT_FALSE(Erase::DriveEraseWord(state, 256, 256));
-  const Operations::StructureBytes shortState(record.data(), 512 + 2 * 5 + 1);
-  EXPECT_FALSE(Erase::DriveEraseWord(shortState, 256, 5));
-  record[1] = 0x00;
-  record[0] = 0x10;
-  EXPECT_FALSE(Erase::DriveEraseWord(Operations::StructureBytes(record.data(), record.size()), 256, 5));
-  record[0] = 0xFF;
-  record[1] = 0xFF;
-  record[2] = 0xFF;
-  record[3] = 0xFF;
-  EXPECT_FALSE(Erase::DriveEraseWord(Operations::StructureBytes(record.data(), record.size()), 256, 5));
 }
 
 TEST(PhysicalDriveAuthenticationTest, DriveAndCarrierCodes) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/operation_context.h"
+#include "command/physical_device_list.h"
+#include "core/global_capability_mask.h"
 #include "core/tests/test_schema.h"
+#include "operations/framework/sanitize.h"
 #include "operations/info/read_physical_drive_info.h"
 #include "schema/array_controller.h"
 #include "schema/physical_drive.h"
@@ -52,18 +56,24 @@ class ReadPhysicalDriveInfoTest : public Sim::Testing::InstalledPortFixture {
 
   // Loads the topology into the process port and builds each controller
   // with its drives below it, as discovery places them.
-  void Load(const nlohmann::json& topology) {
+  // With addressed, each drive takes the device address the controller
+  // lists for it, so that SCSI and ATA commands reach the drive itself.
+  void Load(const nlohmann::json& topology, bool addressed = false) {
     Install(topology);
     m_root = Handle(new TestSchema::Root());
     m_drives.clear();
     for (const Sim::Controller& c : m_topology.controllers) {
-      Handle controller(
-          new Schema::ArrayController(Address(c), c.limits.maxLogicalDrives, c.limits.maxPhysicalDrives, c.serialNumber));
+      auto* array =
+          new Schema::ArrayController(Address(c), c.limits.maxLogicalDrives, c.limits.maxPhysicalDrives, c.serialNumber);
+      Handle controller(array);
       controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_C400I));
       m_root->AddChild(controller);
       std::vector<Handle> drives;
+      std::unique_ptr<PhysicalDeviceList> devices;
+      if (addressed) devices = std::make_unique<PhysicalDeviceList>(*array);
       for (const Sim::PhysicalDrive& d : c.physicalDrives) {
-        Handle drive(new Schema::PhysicalDrive("", d.number, Schema::PhysicalDrive::kKindData));
+        const std::string address = devices ? devices->FindByNumber(d.number) : std::string();
+        Handle drive(new Schema::PhysicalDrive(address, d.number, Schema::PhysicalDrive::kKindData));
         controller->AddChild(drive);
         drives.push_back(drive);
       }
@@ -618,6 +628,12 @@ TEST_F(ReadPhysicalDriveInfoTest, EveryStateOfTheDriveStatesTopology) {
         {PD::ATTR_NAME_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D, PD::ATTR_VALUE_DRIVE_SUPPORTS_WRITE_BUFFER_MODE_D_TRUE},
         {PD::ATTR_NAME_MULTI_DOMAIN_STATUS, PD::ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE},
         {PD::ATTR_NAME_MULTI_DOMAIN_PATHS, " "}}},
+      // Sanitized from the host; this controller offers no host-driven
+      // sanitize (no firmware family known), so nothing of it shows.
+      {PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE}}},
+      {PD::ATTR_VALUE_INTERFACE_SATA, PD::ATTR_VALUE_STATUS_OK,
+       {{PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE}}},
   };
   ASSERT_EQ(m_drives[0].size(), std::size(expected));
   for (std::size_t i = 0; i < m_drives[0].size(); ++i) {
@@ -647,6 +663,286 @@ TEST_F(ReadPhysicalDriveInfoTest, OneIdentifyPerDriveOnTheLargeTopology) {
   EXPECT_GT(drives, 0u);
   EXPECT_EQ(counters->Commands(0x15), drives);
   EXPECT_EQ(counters->TotalCommands(), drives);
+}
+
+// The drives of the drive-states topology that host-driven sanitize
+// concerns, by their place in its list.
+constexpr std::size_t kPlainSas = 0, kPlainSata = 1, kSasSsdWithPage = 2, kSataSsdByIdentify = 3,
+                      kControllerErased = 7, kSasSanitizing = 10, kSataSanitizeFailed = 11;
+
+class SanitizeReadTest : public ReadPhysicalDriveInfoTest {
+ protected:
+  void SetUp() override {
+    ReadPhysicalDriveInfoTest::SetUp();
+    m_json = Bundled("physical-drive-states.json");
+  }
+  void TearDown() override {
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_SanitizeSupport = true;
+    ReadPhysicalDriveInfoTest::TearDown();
+  }
+
+  // Loads the topology with addressed drives below a BRISALT controller.
+  void LoadSanitizing(const char* family = AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT) {
+    Load(m_json, true);
+    Controller()->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, family));
+    m_counters = Sim::CountersOf(*m_port);
+    ASSERT_NE(m_counters, nullptr);
+    m_counters->Reset();
+  }
+  Handle Controller() { return *m_root->ChildrenBegin(); }
+  nlohmann::json& DriveJson(std::size_t index) { return m_json["controllers"][0]["physicalDrives"][index]; }
+  std::uint64_t DriveCommands() const {
+    std::uint64_t total = 0;
+    for (std::uint8_t opcode : {0x03, 0x12, 0x48, 0x85, 0xA3}) total += m_counters->ScsiCommands(opcode);
+    return total;
+  }
+
+  static std::string Flag(const char* name, bool value) {
+    std::string text = name;
+    return "ATTR_VALUE_" + text.substr(std::string("ATTR_NAME_").size()) + (value ? "_TRUE" : "_FALSE");
+  }
+
+  nlohmann::json m_json;
+  Sim::Counters* m_counters = nullptr;
+};
+
+TEST_F(SanitizeReadTest, CapabilityAndProgressOfEachDrive) {
+  LoadSanitizing();
+  const std::vector<const char*> methods = {PD::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED,
+                                            PD::ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED,
+                                            PD::ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED,
+                                            PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED};
+  struct Expected {
+    std::size_t index;
+    const char* status;
+    bool supported;
+    bool whiteListed;
+    bool methods[4];  // crypto scramble, block erase, overwrite, unrestricted
+    const char* time;  // "" when not published
+    const char* cryptoTime;
+    const char* percent;  // "" when no progress is published
+  };
+  const Expected expected[] = {
+      {kPlainSas, PD::ATTR_VALUE_STATUS_OK, false, false, {}, "", "", ""},
+      {kPlainSata, PD::ATTR_VALUE_STATUS_OK, false, false, {}, "", "", ""},
+      // The information page: solid state, so block erase and never overwrite.
+      {kSasSsdWithPage, PD::ATTR_VALUE_STATUS_OK, true, true, {true, true, false, true}, "120", "2", ""},
+      // Identify word 59: no times, unrestricted follows supported.
+      {kSataSsdByIdentify, PD::ATTR_VALUE_STATUS_OK, true, false, {true, true, false, true}, "", "", ""},
+      {kControllerErased, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, false, false, {}, "", "", "37"},
+      // "QM " and a listed model number; its sanitize is half done.
+      {kSasSanitizing, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, true, true, {true, false, true, true}, "", "", "50"},
+      // A failed sanitize is not under way: the read publishes no progress.
+      {kSataSanitizeFailed, PD::ATTR_VALUE_STATUS_OK, true, false, {false, false, true, true}, "", "", ""},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.index);
+    const Handle& drive = m_drives[0][e.index];
+    ASSERT_TRUE(Read(drive).IsSuccess());
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_STATUS), e.status);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED),
+              Flag(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, e.supported));
+    if (e.supported) {
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE),
+                Flag(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE, e.whiteListed));
+      for (std::size_t m = 0; m < methods.size(); ++m)
+        EXPECT_EQ(drive->GetValueFor(methods[m]), Flag(methods[m], e.methods[m])) << methods[m];
+    } else {
+      EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE));
+      for (const char* name : methods) EXPECT_FALSE(drive->HasAttribute(name)) << name;
+    }
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_ESTIMATED_TIME), e.time);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME), e.cryptoTime);
+    EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE), e.percent);
+    const bool sanitizing = e.index == kSasSanitizing;
+    EXPECT_EQ(drive->HasAttributeAndIs(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING, PD::ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE),
+              sanitizing);
+    if (sanitizing) {
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_STATUS), PD::ATTR_VALUE_ERASE_STATUS_ERASING);
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_ERASE_PATTERN), PD::ATTR_VALUE_ERASE_PATTERN_SANITIZE_UNKNOWN);
+    }
+  }
+
+  // The sanitize ends: nothing of its progress stays.
+  DriveJson(kSasSanitizing)["details"]["sanitize"]["state"] = "completed";
+  Install(m_json);
+  const Handle& sanitized = m_drives[0][kSasSanitizing];
+  ASSERT_TRUE(Read(sanitized).IsSuccess());
+  EXPECT_EQ(sanitized->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_OK);
+  for (const char* name : {PD::ATTR_NAME_SANITIZE_ERASE_RUNNING, PD::ATTR_NAME_ERASE_STATUS,
+                           PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_NAME_ERASE_PERCENT_COMPLETE})
+    EXPECT_FALSE(sanitized->HasAttribute(name)) << name;
+
+  // A refused REQUEST SENSE tells nothing, and leaves nothing of the last read.
+  DriveJson(kSasSanitizing)["details"]["sanitize"]["state"] = "inProgress";
+  Install(m_json);
+  ASSERT_TRUE(Read(sanitized).IsSuccess());
+  ASSERT_TRUE(sanitized->HasAttribute(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING));
+  DriveJson(kSasSanitizing)["details"]["sanitize"]["refused"] = {"0x03"};
+  Install(m_json);
+  ASSERT_TRUE(Read(sanitized).IsSuccess());
+  EXPECT_EQ(sanitized->GetValueFor(PD::ATTR_NAME_STATUS), PD::ATTR_VALUE_STATUS_OK);
+  EXPECT_FALSE(sanitized->HasAttribute(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING));
+  EXPECT_FALSE(sanitized->HasAttribute(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE));
+  // The capability came from REPORT SUPPORTED OPERATION CODES: still there.
+  EXPECT_EQ(sanitized->GetValueFor(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED), PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE);
+}
+
+TEST_F(SanitizeReadTest, RequestsEachDriveReadSends) {
+  LoadSanitizing();
+  struct Expected {
+    std::size_t index;
+    std::uint64_t inquiries, operationCodes, requestSenses, ataPassThroughs;
+  };
+  const Expected expected[] = {
+      // Supported pages, then the three methods' operation codes; sense.
+      {kPlainSas, 1, 3, 1, 0},
+      // Log directory, identify, sanitize status.
+      {kPlainSata, 0, 0, 0, 3},
+      // Supported pages and the information page; sense.
+      {kSasSsdWithPage, 2, 0, 1, 0},
+      {kSataSsdByIdentify, 0, 0, 0, 3},
+      // A failed sanitize: the status, and no clear after it.
+      {kSataSanitizeFailed, 0, 0, 0, 3},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.index);
+    m_counters->Reset();
+    ASSERT_TRUE(Read(m_drives[0][e.index]).IsSuccess());
+    EXPECT_EQ(m_counters->ScsiCommands(0x12), e.inquiries);
+    EXPECT_EQ(m_counters->ScsiCommands(0xA3), e.operationCodes);
+    EXPECT_EQ(m_counters->ScsiCommands(0x03), e.requestSenses);
+    EXPECT_EQ(m_counters->ScsiCommands(0x85), e.ataPassThroughs);
+    EXPECT_EQ(m_counters->ScsiCommands(0x48), 0u);  // no SANITIZE from a read
+    EXPECT_EQ(m_counters->Commands(0x15), 1u);
+  }
+  // The read leaves the failed sanitize as it found it, clearable or not.
+  DriveJson(kSataSanitizeFailed)["details"]["sanitize"]["restricted"] = false;
+  Install(m_json);
+  ASSERT_TRUE(Read(m_drives[0][kSataSanitizeFailed]).IsSuccess());
+  Operations::Sanitize again(*static_cast<Schema::PhysicalDrive*>(m_drives[0][kSataSanitizeFailed].get()));
+  Operations::SanitizeDecoders::EraseProgress progress;
+  again.GetEraseProgress(progress);
+  EXPECT_EQ(progress.status, PD::ATTR_VALUE_STATUS_ERASE_FAILED);
+  EXPECT_EQ(progress.eraseStatus, PD::ATTR_VALUE_ERASE_STATUS_SANITIZE_FAILED);
+}
+
+TEST_F(SanitizeReadTest, NoProbeUnlessTheToolMaySanitize) {
+  struct Case {
+    const char* what;
+    const char* family;
+    bool vespra;
+    bool capability;
+  };
+  const Case cases[] = {
+      {"the controller erases drives itself", AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT, true, true},
+      {"sanitize support switched off", AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL, false, false},
+      {"another firmware family", AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_LUMARIS, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadSanitizing(c.family);
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_SanitizeSupport = c.capability;
+    if (c.vespra)
+      Controller()->SetAttribute(
+          Core::Attribute(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED, AC::ATTR_VALUE_CONTROLLER_VESPRA_SUPPORTED_TRUE));
+    for (std::size_t index : {kPlainSas, kPlainSata, kSasSsdWithPage, kSataSsdByIdentify, kSasSanitizing}) {
+      const Handle& drive = m_drives[0][index];
+      ASSERT_TRUE(Read(drive).IsSuccess());
+      EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED),
+                PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_FALSE);
+      EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED));
+      EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING));
+    }
+    EXPECT_EQ(DriveCommands(), 0u);
+    Interface::StorageMod::GlobalCapabilityMaskClass::m_SanitizeSupport = true;
+  }
+}
+
+TEST_F(SanitizeReadTest, UnusablePageAndRefusedRequestFallBack) {
+  // The page is listed but of another length; the first operation-code
+  // request is refused: the other two still tell.
+  nlohmann::json& sanitize = DriveJson(kSasSsdWithPage)["details"]["sanitize"];
+  sanitize["informationPage"]["lengthByte"] = 0x3C;
+  sanitize["methods"] = {"cryptoScramble", "blockErase"};
+  sanitize["unrestricted"] = true;
+  sanitize["refusedServiceActions"] = {3};
+  LoadSanitizing();
+  const Handle& drive = m_drives[0][kSasSsdWithPage];
+  ASSERT_TRUE(Read(drive).IsSuccess());
+  EXPECT_EQ(m_counters->ScsiCommands(0x12), 2u);
+  EXPECT_EQ(m_counters->ScsiCommands(0xA3), 3u);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED), PD::ATTR_VALUE_SANITIZE_ERASE_SUPPORTED_TRUE);
+  // Crypto erase was the refused one; no page, so not white-listed and no times.
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED),
+            PD::ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_FALSE);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED),
+            PD::ATTR_VALUE_SANITIZE_METHOD_BLOCK_ERASE_SUPPORTED_TRUE);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED),
+            PD::ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE);
+  EXPECT_EQ(drive->GetValueFor(PD::ATTR_NAME_SANITIZE_WHITELISTED_DRIVE), PD::ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE);
+  EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_SANITIZE_ESTIMATED_TIME));
+}
+
+// Leaving the failure mode is a step of its own: refused for a restricted
+// sanitize, done otherwise, and recorded in the caller's result.
+TEST_F(SanitizeReadTest, ExitFailedSanitizeByKindOfDrive) {
+  namespace Result = Interface::NIMBMod::OperationReturn;
+  for (std::size_t index : {kSataSanitizeFailed, kSasSanitizing}) {
+    for (bool restricted : {true, false}) {
+      SCOPED_TRACE(std::to_string(index) + (restricted ? " restricted" : " unrestricted"));
+      nlohmann::json& sanitize = DriveJson(index)["details"]["sanitize"];
+      sanitize["state"] = "failed";
+      sanitize["restricted"] = restricted;
+      LoadSanitizing();
+      auto& drive = *static_cast<Schema::PhysicalDrive*>(m_drives[0][index].get());
+      ASSERT_TRUE(Read(m_drives[0][index]).IsSuccess());
+      Operations::Sanitize engine(drive);
+      Core::OperationReturn result(Result::ATTR_VALUE_STATUS_SUCCESS);
+      EXPECT_EQ(engine.ExitFailedSanitize(result), restricted);
+      EXPECT_EQ(result.IsSuccess(), !restricted);
+      if (restricted && index == kSasSanitizing) {
+        EXPECT_EQ(result.GetValueFor(Result::ATTR_NAME_SCSI_ASC), "36");
+      }
+      Operations::SanitizeDecoders::EraseProgress progress;
+      engine.GetEraseProgress(progress);
+      EXPECT_EQ(progress.status, restricted ? PD::ATTR_VALUE_STATUS_ERASE_FAILED : "");
+      // A result that already failed sends nothing.
+      m_counters->Reset();
+      Core::OperationReturn failed(Result::ATTR_VALUE_STATUS_FAILURE);
+      EXPECT_FALSE(engine.ExitFailedSanitize(failed));
+      EXPECT_EQ(DriveCommands(), 0u);
+    }
+  }
+}
+
+// What host-driven sanitize adds to one read of every drive of the large
+// topology (SAS drives only, below BRISALT and QUORAL controllers): per
+// drive the supported VPD pages, the three SANITIZE operation codes and
+// one REQUEST SENSE; no controller command beyond the identify.
+TEST_F(ReadPhysicalDriveInfoTest, SanitizeProbesOnTheLargeTopology) {
+  Load(Bundled("large-8x128.json"), true);
+  for (auto it = m_root->ChildrenBegin(); it != m_root->ChildrenEnd(); ++it)
+    (*it)->SetAttribute(
+        Core::Attribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL));
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
+  counters->Reset();
+  std::uint64_t drives = 0;
+  for (const std::vector<Handle>& list : m_drives) {
+    for (const Handle& drive : list) {
+      ASSERT_TRUE(Read(drive).IsSuccess());
+      ++drives;
+    }
+  }
+  EXPECT_EQ(drives, 1024u);
+  EXPECT_EQ(counters->Commands(0x15), drives);
+  EXPECT_EQ(counters->TotalCommands(), drives);
+  EXPECT_EQ(counters->ScsiCommands(0x12), drives);
+  EXPECT_EQ(counters->ScsiCommands(0xA3), 3 * drives);
+  EXPECT_EQ(counters->ScsiCommands(0x03), drives);
+  EXPECT_EQ(counters->ScsiCommands(0x85), 0u);
+  EXPECT_EQ(counters->ScsiCommands(0x48), 0u);
 }
 
 }  // namespace

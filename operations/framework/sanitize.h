@@ -1,0 +1,123 @@
+// Sanitize: the sanitize engine of one physical drive behind a Corvex
+// controller. Built for one use and dropped by the same operation.
+//
+// Construction finds out whether the drive can be sanitized from the host
+// and how: unless the controller runs drive erases itself (its VESPRA
+// feature), and only while host-driven sanitize is allowed (the process-wide
+// sanitize capability flag, on a controller of the BRISALT or QUORAL
+// firmware family), it probes the drive by its interface:
+//   - SATA, SATA SSD: READ LOG EXT of the log directory and of the sanitize
+//     information page (log 0xD0); without a usable page, IDENTIFY DEVICE
+//     word 59;
+//   - SAS, SAS SSD: INQUIRY of the supported VPD pages and of the
+//     information page (VPD 0xD0); without a usable page, REPORT SUPPORTED
+//     OPERATION CODES of SANITIZE for crypto erase, block erase and
+//     overwrite.
+// No probe failure leaves the constructor: it moves detection to the next
+// source, and the flags stay false and the times 0 when none tells.
+//
+// The progress reads fill an EraseProgress (operations/framework/
+// sanitize_decoders.h) from the controller's erase-state record or from
+// the drive. They only read: a drive whose sanitize failed reads as failed
+// and stays so until the operation that erases it leaves the failure mode
+// through ExitFailedSanitize.
+//
+// The fields never change after construction, so one object serves every
+// read of one visit.
+#ifndef QMVLK_OPERATIONS_FRAMEWORK_SANITIZE_H_
+#define QMVLK_OPERATIONS_FRAMEWORK_SANITIZE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/shared_ptr.h"
+#include "core/attribute_source.h"
+#include "core/device.h"
+#include "core/operation_return.h"
+#include "operations/framework/sanitize_decoders.h"
+#include "schema/physical_drive.h"
+
+namespace Operations {
+
+class Sanitize : public Core::AttributePublisher {
+ public:
+  // The device as a physical drive (no probe when it is not one).
+  explicit Sanitize(Common::shared_ptr<Core::Device> device);
+  explicit Sanitize(Schema::PhysicalDrive& drive);
+  ~Sanitize() override;
+  Sanitize(const Sanitize&) = delete;
+  Sanitize& operator=(const Sanitize&) = delete;
+
+  // Whether the drive is one of the qualified drives: at once when its
+  // information page was read; otherwise its model text, with a leading
+  // "QM " dropped and the rest trimmed (the text is changed in place; a
+  // text without that prefix is used as it is), equals a row of mWhiteList.
+  bool IsWhiteListed(std::string& model) const;
+
+  // The controller's report when it runs erases itself, else the drive's.
+  void GetEraseProgress(SanitizeDecoders::EraseProgress& progress);
+  // The drive's word of the controller's erase-state record (one SENSE
+  // DRIVE ERASE PROGRESS); a failed sense leaves only the in-progress status.
+  void GetControllerEraseProgress(SanitizeDecoders::EraseProgress& progress);
+  // The drive's own report, when host-driven sanitize is allowed: SANITIZE
+  // STATUS EXT (SATA) or REQUEST SENSE (SAS).
+  void GetSanitizeProgress(SanitizeDecoders::EraseProgress& progress);
+  void GetATASanitizeProgress(SanitizeDecoders::EraseProgress& progress);
+  void GetSCSISanitizeProgress(SanitizeDecoders::EraseProgress& progress);
+
+  // Leaves the failure mode of a failed sanitize: SANITIZE STATUS EXT with
+  // CLEAR SANITIZE OPERATION FAILED (SATA) or SANITIZE exit failure mode
+  // (SAS), when host-driven sanitize is allowed. A command that fails is
+  // recorded in result (which is left as it is when it already failed:
+  // nothing is sent then). Answers true when the drive refused to leave
+  // the failure mode because the failed sanitize was a restricted one
+  // (ATA: aborted; SCSI: ILLEGAL REQUEST, INVALID FIELD IN CDB).
+  bool ExitFailedSanitize(Core::OperationReturn& result);
+
+  std::uint16_t DriveNumber() const { return mDriveNumber; }
+  bool ControllerErases() const { return mControllerErases; }
+  bool SanitizeAllowed() const { return mSanitizeAllowed; }
+  bool SanitizeSupported() const { return mSanitizeSupported; }
+  bool CryptoScrambleSupported() const { return mCryptoScrambleSupported; }
+  bool BlockEraseSupported() const { return mBlockEraseSupported; }
+  bool OverwriteSupported() const { return mOverwriteSupported; }
+  bool InfoPageValid() const { return mInfoPageValid; }
+  bool UnrestrictedSupported() const { return mUnrestrictedSupported; }
+  std::uint16_t EstimatedTime() const { return mEstimatedTime; }
+  std::uint16_t CryptoScrambleEstimatedTime() const { return mCryptoScrambleEstimatedTime; }
+
+  // The qualified drives' model numbers, ended by an empty text
+  // (operations/framework/sanitize_white_list.cpp).
+  static const char* const mWhiteList[];
+
+ private:
+  enum class Transport { kOther, kAta, kScsi };
+
+  void Initialize();
+  bool IsSanitizeFirmwareFamily() const;
+  Transport DriveTransport() const;
+  bool IsSolidState() const;
+  void DetectSupport();
+  void DetectATASupport();
+  void DetectSCSISupport();
+  void Take(const SanitizeDecoders::Support& support);
+
+  Schema::PhysicalDrive* mPhysicalDrive = nullptr;
+  Common::shared_ptr<Core::Device> mDevice;
+  Common::shared_ptr<Core::Device> mController;
+  std::uint16_t mDriveNumber = 0;
+  bool mControllerErases = false;
+  bool mSanitizeAllowed = false;
+  bool mSanitizeSupported = false;
+  bool mCryptoScrambleSupported = false;
+  bool mBlockEraseSupported = false;
+  bool mOverwriteSupported = false;
+  bool mInfoPageValid = false;
+  bool mUnrestrictedSupported = false;
+  std::uint16_t mEstimatedTime = 0;
+  std::uint16_t mCryptoScrambleEstimatedTime = 0;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FRAMEWORK_SANITIZE_H_
