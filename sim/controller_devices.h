@@ -21,7 +21,8 @@
 // from the model (split at the first blank when the first word fits the
 // 8-byte vendor field, else the family's vendor and the whole model),
 // revision from the firmware version, serial number, size and block size;
-// its SAS address is the one the physical LUN report lists.
+// its SAS address is the one the physical LUN report lists. A drive made
+// afresh holds the reserved information sector of sim/reserved_sector.h.
 #pragma once
 
 #include <array>
@@ -49,7 +50,9 @@ class ControllerDevices {
   SimulatedVolume* Volume(const Controller& controller, std::uint16_t number);
 
  private:
-  SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description);
+  // The kept drive at key, made afresh (and *fresh set) when it is new or
+  // its description changed.
+  SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description, bool* fresh = nullptr);
 
   struct KeptDrive {
     std::string description;
