@@ -364,7 +364,7 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
   for (const PhysicalDrive& drive : controller.physicalDrives) {
     PutPhysicalDriveDetails(drive, answer);
-    BuildReservedSector(controller, drive);
+    CheckReservedSector(controller, drive);
   }
   CheckAttachedDevices(controller);
   if (!recorder.First().empty()) {

@@ -52,20 +52,39 @@ std::uint8_t PlaceByte(std::uint32_t value) {
   return value < kUnknownPlace ? static_cast<std::uint8_t>(value) : kUnknownPlace;
 }
 
-std::uint8_t IndexOf(const Controller& controller, const PhysicalDrive& drive) {
-  const std::size_t position = PositionOf(controller, drive) % kTableEntries;
-  return Json::ValueOr<std::uint8_t>(RisSection(drive), "index", static_cast<std::uint8_t>(position));
-}
+// What the topology says of the drive's sector, with its defaults.
+struct Settings {
+  ReservedSectorPlace place;
+  std::string creator;
+  std::uint8_t index = 0;
+  std::uint8_t box = 0, bay = 0;
+  bool valid = true;
+  std::string corrupt;
+  // The drive table's end: an entry for each of the controller's first
+  // 256 drives and for the drive's own index.
+  std::size_t covered = 0;
+};
 
-// Entries up to the last one written: the controller's first 256 drives
-// and the drive's own.
-std::size_t TableEntries(const Controller& controller, const PhysicalDrive& drive) {
-  const std::size_t drives = std::min(controller.physicalDrives.size(), kTableEntries);
-  return std::max<std::size_t>(drives, static_cast<std::size_t>(IndexOf(controller, drive)) + 1);
-}
-
-std::size_t CoveredLength(const Controller& controller, const PhysicalDrive& drive) {
-  return kDriveTable + kEntrySize * TableEntries(controller, drive);
+Settings ReadSettings(const Controller& controller, const PhysicalDrive& drive) {
+  const nlohmann::json& ris = RisSection(drive);
+  Settings s;
+  s.creator = Json::TextOr(ris, "creatingControllerSerial", controller.serialNumber);
+  s.index = Json::ValueOr<std::uint8_t>(ris, "index",
+                                        static_cast<std::uint8_t>(PositionOf(controller, drive) % kTableEntries));
+  s.box = Json::ValueOr<std::uint8_t>(ris, "box", PlaceByte(drive.location.box));
+  s.bay = Json::ValueOr<std::uint8_t>(ris, "bay", PlaceByte(drive.location.bay));
+  s.valid = Json::FlagOr(ris, "valid", true);
+  s.corrupt = Json::TextOr(ris, "corrupt", "");
+  if (!s.corrupt.empty() && s.corrupt != "crc" && s.corrupt != "signature")
+    Json::FaultRecorder::Note("\"corrupt\" is neither \"crc\" nor \"signature\": \"" + s.corrupt.substr(0, 40) + "\"");
+  const std::size_t entries =
+      std::max(std::min(controller.physicalDrives.size(), kTableEntries), static_cast<std::size_t>(s.index) + 1);
+  s.covered = kDriveTable + kEntrySize * entries;
+  const std::size_t blocks = (s.covered + kBlockSize - 1) / kBlockSize;
+  const std::uint32_t fitting = static_cast<std::uint32_t>((blocks + kBlockGroup - 1) / kBlockGroup * kBlockGroup);
+  s.place.startLba = Json::ValueOr<std::uint64_t>(ris, "startLba", 0);
+  s.place.sizeBlocks = Json::ValueOr<std::uint32_t>(ris, "sizeBlocks", fitting);
+  return s;
 }
 
 void PutEntry(std::vector<std::uint8_t>& image, std::size_t index, const std::string& serial, std::uint8_t box,
@@ -80,50 +99,36 @@ void PutEntry(std::vector<std::uint8_t>& image, std::size_t index, const std::st
 }  // namespace
 
 ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const PhysicalDrive& drive) {
-  const nlohmann::json& ris = RisSection(drive);
-  const std::size_t blocks = (CoveredLength(controller, drive) + kBlockSize - 1) / kBlockSize;
-  const std::uint32_t fitting = static_cast<std::uint32_t>((blocks + kBlockGroup - 1) / kBlockGroup * kBlockGroup);
-  ReservedSectorPlace place;
-  place.startLba = Json::ValueOr<std::uint64_t>(ris, "startLba", 0);
-  place.sizeBlocks = Json::ValueOr<std::uint32_t>(ris, "sizeBlocks", fitting);
-  return place;
+  return ReadSettings(controller, drive).place;
 }
 
+void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive) { ReadSettings(controller, drive); }
+
 std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, const PhysicalDrive& drive) {
-  const nlohmann::json& ris = RisSection(drive);
-  const ReservedSectorPlace place = ReservedSectorPlaceOf(controller, drive);
-  const std::string creator = Json::TextOr(ris, "creatingControllerSerial", controller.serialNumber);
-  const std::uint8_t index = IndexOf(controller, drive);
-  const std::uint8_t box = Json::ValueOr<std::uint8_t>(ris, "box", PlaceByte(drive.location.box));
-  const std::uint8_t bay = Json::ValueOr<std::uint8_t>(ris, "bay", PlaceByte(drive.location.bay));
-  const bool valid = Json::FlagOr(ris, "valid", true);
-  const std::string corrupt = Json::TextOr(ris, "corrupt", "");
-  if (place.sizeBlocks == 0 || !valid) return {};
+  const Settings s = ReadSettings(controller, drive);
+  if (s.place.sizeBlocks == 0 || !s.valid) return {};
 
   // Built up to the table's end, then cut to the area's size, so that a
   // short area holds what a longer one would have begun with. Past the
   // table the area reads as zeros, however large the topology makes it.
-  const std::size_t covered = CoveredLength(controller, drive);
-  std::vector<std::uint8_t> image((covered + kBlockSize - 1) / kBlockSize * kBlockSize, 0);
-  {
-    std::uint8_t* p = image.data();
-    Bytes::Put8(p, kDriveIndex, index);
-    Bytes::PutText(p, kSignature, 8, corrupt == "signature" ? "QMRA_RIZ" : "QMRA_RIS", ' ');
-    Bytes::PutBig(p, kRevision, kRevisionValue, 2);
-    Bytes::PutBig(p, kCoveredLength, covered, 4);
-    Bytes::PutText(p, kControllerSerial, kControllerSerialWidth, creator, '\0');
-    const std::size_t drives = std::min(controller.physicalDrives.size(), kTableEntries);
-    for (std::size_t i = 0; i < drives; ++i) {
-      const PhysicalDrive& other = controller.physicalDrives[i];
-      PutEntry(image, i, other.serialNumber, PlaceByte(other.location.box), PlaceByte(other.location.bay));
-    }
-    PutEntry(image, index, drive.serialNumber, box, bay);
-    std::uint32_t crc =
-        static_cast<std::uint32_t>(crc32(0L, p + kSignature, static_cast<uInt>(covered - kSignature)));
-    if (corrupt == "crc") crc ^= 0xFFFFFFFFu;
-    Bytes::PutBig(p, kChecksum, crc, 4);
+  std::vector<std::uint8_t> image((s.covered + kBlockSize - 1) / kBlockSize * kBlockSize, 0);
+  std::uint8_t* p = image.data();
+  Bytes::Put8(p, kDriveIndex, s.index);
+  Bytes::PutText(p, kSignature, 8, s.corrupt == "signature" ? "QMRA_RIZ" : "QMRA_RIS", ' ');
+  Bytes::PutBig(p, kRevision, kRevisionValue, 2);
+  Bytes::PutBig(p, kCoveredLength, s.covered, 4);
+  Bytes::PutText(p, kControllerSerial, kControllerSerialWidth, s.creator, '\0');
+  const std::size_t drives = std::min(controller.physicalDrives.size(), kTableEntries);
+  for (std::size_t i = 0; i < drives; ++i) {
+    const PhysicalDrive& other = controller.physicalDrives[i];
+    PutEntry(image, i, other.serialNumber, PlaceByte(other.location.box), PlaceByte(other.location.bay));
   }
-  if (image.size() > std::size_t{place.sizeBlocks} * kBlockSize) image.resize(std::size_t{place.sizeBlocks} * kBlockSize);
+  PutEntry(image, s.index, drive.serialNumber, s.box, s.bay);
+  std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, p + kSignature, static_cast<uInt>(s.covered - kSignature)));
+  if (s.corrupt == "crc") crc ^= 0xFFFFFFFFu;
+  Bytes::PutBig(p, kChecksum, crc, 4);
+  const std::size_t area = std::size_t{s.place.sizeBlocks} * kBlockSize;
+  if (image.size() > area) image.resize(area);
   return image;
 }
 

@@ -58,6 +58,9 @@ ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const Ph
 // drive table, or the whole area when it is shorter; the rest of the area
 // reads as zeros. Empty for a drive without a RIS or with "valid": false.
 std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, const PhysicalDrive& drive);
+// Reads every key of the drive's "ris" object, so that a loader holding a
+// Json::FaultRecorder learns of a mistyped one.
+void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive);
 // Writes the place into identify data (2560 bytes, or as many as it has).
 void PutReservedSectorPlace(const Controller& controller, const PhysicalDrive& drive, std::vector<std::uint8_t>& data);
 // Stores the image in the drive's blocks, for a drive object just made.
