@@ -214,7 +214,8 @@ TEST_F(RISReaderTest, AFailingReadEndsTheLoopAndTheCheckDecidesOnWhatArrived) {
   EXPECT_EQ(m_drive->reads.size(), 3u);  // the failing one is the last
   ASSERT_EQ(early->GetData().size(), bytes.size());
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 16 * 512, early->GetData().begin()));
-  EXPECT_TRUE(std::all_of(early->GetData().begin() + 16 * 512, early->GetData().end(), [](std::uint8_t b) { return b == 0; }));
+  const auto zero = [](std::uint8_t b) { return b == 0; };
+  EXPECT_TRUE(std::all_of(early->GetData().begin() + 16 * 512, early->GetData().end(), zero));
   EXPECT_FALSE(early->IsValid());  // the drive table never arrived
   EXPECT_EQ(early->GetCreatingControllerDriveBox(), 0);
   EXPECT_EQ(early->GetCreatingControllerSerialNumber(), "PCVXC0001");  // its block did
@@ -246,8 +247,10 @@ TEST_F(RISReaderTest, TheCheckWantsTheSignatureARecordValueInRangeAndTheChecksum
       {"covered length 8: nothing covered", [](Bytes& d) { BigEndian::Put32(&d[24], 8); }, true},
       {"covered length 7", [](Bytes& d) { BigEndian::Put32(&d[24], 7); }, false},
       {"covered length 0", [](Bytes& d) { BigEndian::Put32(&d[24], 0); }, false},
-      {"covered length the whole area", [](Bytes& d) { BigEndian::Put32(&d[24], static_cast<std::uint32_t>(d.size())); }, true},
-      {"covered length past the area", [](Bytes& d) { BigEndian::Put32(&d[24], static_cast<std::uint32_t>(d.size() + 1)); }, false},
+      {"covered length the whole area",
+       [](Bytes& d) { BigEndian::Put32(&d[24], static_cast<std::uint32_t>(d.size())); }, true},
+      {"covered length past the area",
+       [](Bytes& d) { BigEndian::Put32(&d[24], static_cast<std::uint32_t>(d.size() + 1)); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
