@@ -9,6 +9,7 @@
 #include "sim/hex_text.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
+#include "sim/reserved_sector.h"
 
 namespace Sim {
 
@@ -88,7 +89,10 @@ bool ControllerDevices::Execute(const Controller& controller, ScsiExchange& exch
   SimulatedVolume* volume = nullptr;
   for (const PhysicalDrive& physical : controller.physicalDrives)
     if (SameLun(exchange.lun, PhysicalDriveLun(physical.number))) {
-      drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical));
+      bool fresh = false;
+      drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical), &fresh);
+      // A drive starts with the reserved sector its controller wrote.
+      if (fresh) LoadReservedSector(controller, physical, *drive);
       break;
     }
   if (drive == nullptr)
@@ -130,10 +134,11 @@ SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::ui
   return volume.get();
 }
 
-SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description) {
+SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
   const std::string text = description.dump();
   KeptDrive& kept = m_drives[key];
   if (!kept.drive || kept.description != text) {
+    if (fresh != nullptr) *fresh = true;
     kept.description = text;
     std::string unused;  // descriptions made here, or checked when the topology was loaded
     kept.drive = std::make_unique<SimulatedDrive>(description, unused);

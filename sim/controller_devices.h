@@ -23,6 +23,8 @@
 // revision from the firmware version, serial number, size and block size;
 // its SAS address is the one the physical LUN report lists; the drive's
 // "details"."sanitize" object (sim/drive_sanitize.h) carries over as it is.
+// A drive made afresh holds the reserved information sector of
+// sim/reserved_sector.h.
 #pragma once
 
 #include <array>
@@ -50,7 +52,9 @@ class ControllerDevices {
   SimulatedVolume* Volume(const Controller& controller, std::uint16_t number);
 
  private:
-  SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description);
+  // The kept drive at key, made afresh (and *fresh set) when it is new or
+  // its description changed.
+  SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description, bool* fresh = nullptr);
 
   struct KeptDrive {
     std::string description;

@@ -12,6 +12,7 @@
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
+#include "sim/reserved_sector.h"
 
 namespace Sim {
 
@@ -361,7 +362,10 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   }
   std::vector<std::uint8_t> answer(kCheckAnswerSize, 0);
   for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
-  for (const PhysicalDrive& drive : controller.physicalDrives) PutPhysicalDriveDetails(drive, answer);
+  for (const PhysicalDrive& drive : controller.physicalDrives) {
+    PutPhysicalDriveDetails(drive, answer);
+    CheckReservedSector(controller, drive);
+  }
   CheckAttachedDevices(controller);
   if (!recorder.First().empty()) {
     error = "controller " + controller.name + ": " + recorder.First();

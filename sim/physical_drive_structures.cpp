@@ -10,6 +10,7 @@
 #include "sim/le_bytes.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
+#include "sim/reserved_sector.h"
 
 namespace Sim {
 
@@ -113,6 +114,7 @@ std::optional<std::vector<std::uint8_t>> BuildPhysicalDriveStatus(const Controll
   Bytes::Put16(p, kExtraDeviceFlags, interface.solidState ? kExtraDeviceFlagSolidState : 0);
   const std::array<std::uint8_t, 8> wwid = PhysicalDriveSasAddress(controller, number);
   std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
+  PutReservedSectorPlace(controller, *drive, data);
   PutPhysicalDriveDetails(*drive, data);
   return data;
 }

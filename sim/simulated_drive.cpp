@@ -248,6 +248,19 @@ void SimulatedDrive::ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::u
   exchange.transferred = bytes;
 }
 
+void SimulatedDrive::StoreBlocks(std::uint64_t lba, const std::vector<std::uint8_t>& bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += m_blockSize, ++lba) {
+    const std::size_t n = std::min<std::size_t>(m_blockSize, bytes.size() - at);
+    const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(at);
+    const bool zeros =
+        std::all_of(begin, begin + static_cast<std::ptrdiff_t>(n), [](std::uint8_t b) { return b == 0; });
+    if (zeros && m_written.count(lba) == 0) continue;
+    std::vector<std::uint8_t>& block = m_written[lba];
+    block.assign(m_blockSize, 0);
+    std::copy_n(begin, n, block.begin());
+  }
+}
+
 void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.size() < 10) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);

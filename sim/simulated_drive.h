@@ -48,6 +48,9 @@ class SimulatedDrive {
   const std::array<std::uint8_t, 8>& SasAddress() const { return m_sasAddress; }
 
   void Execute(ScsiExchange& exchange);
+  // Stores bytes in the blocks from lba on, as if written there (the last
+  // block zero-padded); blocks of zeros take no memory.
+  void StoreBlocks(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
 
  private:
   void Inquiry(ScsiExchange& exchange);

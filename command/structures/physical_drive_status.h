@@ -22,7 +22,12 @@ struct PHYSICAL_DRIVE_STATUS {
   std::uint8_t bPhysicalBay;
   std::uint32_t dwRPM;
   std::uint8_t bDeviceType;
-  std::uint8_t reserved_121[73];
+  std::uint8_t reserved_121[9];
+  // Where the reserved information sector lies on the drive: its first
+  // block and its size in 512-byte blocks (0 when the drive has none).
+  ControllerQWord qwRISStartingLBA;
+  std::uint32_t dwRISSize;
+  std::uint8_t reserved_142[52];
   std::uint16_t wPHYCount;
   std::uint8_t bPHYConnectedDeviceType[256];
   std::uint8_t reserved_452[256];
@@ -54,6 +59,8 @@ static_assert(offsetof(PHYSICAL_DRIVE_STATUS, bPhysicalBox) == 114);
 static_assert(offsetof(PHYSICAL_DRIVE_STATUS, bPhysicalBay) == 115);
 static_assert(offsetof(PHYSICAL_DRIVE_STATUS, dwRPM) == 116);
 static_assert(offsetof(PHYSICAL_DRIVE_STATUS, bDeviceType) == 120);
+static_assert(offsetof(PHYSICAL_DRIVE_STATUS, qwRISStartingLBA) == 130);
+static_assert(offsetof(PHYSICAL_DRIVE_STATUS, dwRISSize) == 138);
 static_assert(offsetof(PHYSICAL_DRIVE_STATUS, wPHYCount) == 194);
 static_assert(offsetof(PHYSICAL_DRIVE_STATUS, bPHYConnectedDeviceType) == 196);
 static_assert(offsetof(PHYSICAL_DRIVE_STATUS, wPHYToAttachedDeviceIndex) == 708);

@@ -13,7 +13,9 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/global_capability_mask.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/ris_reader.h"
 #include "operations/framework/sanitize.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/location_hint.h"
@@ -202,6 +204,25 @@ void PublishTemperatures(AttributeWriter& out, const StructureBytes& identify, c
   }
 }
 
+// Which controller created the drive's configuration, from the drive's
+// reserved information sector. An invalid sector marks only that: what an
+// earlier valid read published stays.
+void PublishConfigurationOrigin(AttributeWriter& out, Schema::PhysicalDrive& drive) {
+  const RISReader ris(&drive);
+  if (!ris.IsValid()) {
+    out.Set(PD::ATTR_NAME_RIS_VALID, PD::ATTR_VALUE_RIS_VALID_FALSE);
+    return;
+  }
+  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, Id::PrintableText(ris.GetCreatingControllerSerialNumber()));
+  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX,
+          Core::AttributeValue::Of<unsigned char>(ris.GetCreatingControllerDriveBox()));
+  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY,
+          Core::AttributeValue::Of<unsigned char>(ris.GetCreatingControllerDriveBay()));
+  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_INDEX,
+          Core::AttributeValue::Of<unsigned char>(ris.GetCreatingControllerDriveIndex()));
+  out.Set(PD::ATTR_NAME_RIS_VALID, PD::ATTR_VALUE_RIS_VALID_TRUE);
+}
+
 void PublishBootTarget(AttributeWriter& out, const Handle& controller) {
   Core::Device& drive = out.Device();
   if (controller.get() == nullptr || !controller->HasAttribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY) ||
@@ -258,6 +279,11 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     PublishIdentity(out, identify, largeDrives, owningController);
     PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);
+    // Off unless a command asks for the drives' origin: it costs a read of
+    // every drive's reserved sector.
+    if (Interface::StorageMod::GlobalCapabilityMaskClass::m_PDriveControllerInfo) {
+      PublishConfigurationOrigin(out, drive);
+    }
   } else {
     // Only the failure is known: the drive keeps what its last good read
     // published rather than values derived from an unfilled block.

@@ -19,8 +19,17 @@
 // not fill. The read
 // itself always succeeds; a failure shows in the drive's status.
 //
-// Device texts (model, serial number, firmware, port) are published with
-// every byte outside printable ASCII replaced by '?'.
+// With the process-wide flag GlobalCapabilityMaskClass::m_PDriveControllerInfo
+// on (off by default), a drive whose identify succeeded also has its
+// reserved information sector read (operations/framework/ris_reader.h):
+// a valid one sets the creating controller's serial number and the box,
+// bay and drive index that controller recorded, then RIS_VALID TRUE; an
+// invalid one sets RIS_VALID FALSE only, so the origin of an earlier read
+// stays. With the flag off nothing more is sent.
+//
+// Device texts (model, serial number, firmware, port, the creating
+// controller's serial number) are published with every byte outside
+// printable ASCII replaced by '?'.
 #ifndef QMVLK_OPERATIONS_INFO_READ_PHYSICAL_DRIVE_INFO_H_
 #define QMVLK_OPERATIONS_INFO_READ_PHYSICAL_DRIVE_INFO_H_
 

@@ -1,6 +1,9 @@
 // SCSI commands through the controller pass-through to the drives, logical
 // volumes and enclosure processors behind a simulated controller. Records,
 // CDBs and answers are built and decoded here at their literal offsets.
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <utility>
@@ -187,6 +190,67 @@ TEST_F(ControllerDevicesTest, PhysicalDrivesAnswerWithTheirTopologyIdentity) {
   Send(sas);
   EXPECT_EQ(sas.Sense()[2], 0x05);
   EXPECT_EQ(sas.Sense()[12], 0x20);  // invalid operation code
+}
+
+TEST_F(ControllerDevicesTest, DrivesHoldTheReservedSectorTheirControllerWroteUntilItIsWrittenOver) {
+  nlohmann::json topology = DrivesTopology();
+  topology["controllers"][0]["physicalDrives"][1]["blockSize"] = 512;
+  topology["controllers"][0]["physicalDrives"][1]["details"] = {
+      {"ris", {{"creatingControllerSerial", "OTHER01"}, {"box", 4}, {"bay", 6}, {"index", 7}, {"startLba", 100}}}};
+  Start(topology);
+  struct Case {
+    const char* name;
+    Bytes8 lun;
+    std::uint16_t number;
+    std::uint32_t start;
+    std::uint8_t index;
+    const char* creator;
+    std::uint8_t box, bay;
+    std::uint32_t covered;  // the table's end: one entry per drive, and the drive's own
+    std::size_t otherEntry;  // the controller's other drive, as listed in the table
+    std::uint8_t otherBay;
+  } cases[] = {
+      {"its own controller's", kDrive0, 0, 0, 0, "CVXTEST0001", 1, 1, 16416 + 28 * 2, 1, 2},
+      {"moved from another", kDrive9, 9, 100, 7, "OTHER01", 4, 6, 16416 + 28 * 8, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The identify data names the area: 40 blocks, the table's 33 rounded
+    // up to a multiple of 8.
+    std::vector<std::uint8_t> identify(2560, 0);
+    Record id = ControllerCommand(false, 0x26, 0x15, kTypeRead, identify.data(), 2560);
+    id.bytes[12 + 1] = static_cast<std::uint8_t>(c.number);
+    Send(id);
+    std::uint64_t start = 0;
+    for (int i = 7; i >= 0; --i) start = (start << 8) | identify[130 + i];
+    EXPECT_EQ(start, c.start);
+    const std::uint32_t size = identify[138] | (identify[139] << 8) | (identify[140] << 16) | (identify[141] << 24);
+    EXPECT_EQ(size, 40u);
+
+    std::vector<std::uint8_t> area(40 * 512, 0xEE);
+    Record r = Scsi(c.lun, Read10(c.start, 40), kTypeRead, area.data(), static_cast<std::uint32_t>(area.size()));
+    Send(r);
+    ASSERT_EQ(r.ScsiStatus(), 0);
+    EXPECT_EQ(area[0], c.index);
+    EXPECT_EQ(Text(area, 8, 8), "QMRA_RIS");
+    const std::uint32_t covered = static_cast<std::uint32_t>(Big(&area[24], 4));
+    EXPECT_EQ(covered, c.covered);
+    EXPECT_EQ(Big(&area[4], 4), crc32(0L, &area[8], covered - 8));
+    EXPECT_EQ(Big(&area[16], 2), 16u);
+    EXPECT_EQ(Text(area, 4192, std::strlen(c.creator) + 1), std::string(c.creator) + '\0');
+    EXPECT_EQ(area[16416 + 28 * c.index + 21], c.box);
+    EXPECT_EQ(area[16416 + 28 * c.index + 22], c.bay);
+    EXPECT_EQ(area[16416 + 28 * c.otherEntry + 22], c.otherBay);
+    EXPECT_TRUE(std::all_of(area.begin() + covered, area.end(), [](std::uint8_t b) { return b == 0; }));
+  }
+
+  // A block written over the sector reads back as written.
+  std::vector<std::uint8_t> block(512, 0x5A), back(512, 0);
+  Record w = Scsi(kDrive0, Blocks16(true, 0, 1), kTypeWrite, block.data(), 512);
+  Send(w);
+  Record r = Scsi(kDrive0, Read10(0, 1), kTypeRead, back.data(), 512);
+  Send(r);
+  EXPECT_EQ(back, block);
 }
 
 TEST_F(ControllerDevicesTest, LogicalVolumeNamesItselfAsTheLogicalReportDoes) {
