@@ -93,7 +93,7 @@ TEST_F(DriveConfigurationOriginTest, OffTheReadSendsNothingMoreOnItAddsOneIdenti
   LoadFile(Bundled("physical-drive-states.json"));
   const Requests off = Reenumerate();
   const std::vector<DevicePtr> drives = Drives();
-  ASSERT_EQ(drives.size(), 10u);
+  ASSERT_EQ(drives.size(), 12u);
   for (const DevicePtr& drive : drives) {
     EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_RIS_VALID));
     EXPECT_FALSE(drive->HasAttribute(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER));
@@ -114,7 +114,7 @@ TEST_F(DriveConfigurationOriginTest, OffTheReadSendsNothingMoreOnItAddsOneIdenti
     } else {
       EXPECT_EQ(on.controller[op], off.controller[op]);
     }
-    // Each drive's sector is 40 blocks (a table for ten drives), read in
+    // Each drive's sector is 40 blocks (a table for twelve drives), read in
     // five 8-block READ(10)s; nothing else is sent to the drives.
     if (op == kRead10) {
       EXPECT_EQ(on.scsi[op], off.scsi[op] + 5 * drives.size());
@@ -129,13 +129,13 @@ TEST_F(DriveConfigurationOriginTest, EveryDriveNamesTheControllerThatCreatedItsC
   GlobalCapabilityMaskClass::m_PDriveControllerInfo = true;
   Reenumerate();
   const std::vector<DevicePtr> drives = Drives();
-  ASSERT_EQ(drives.size(), 10u);
+  ASSERT_EQ(drives.size(), 12u);
   struct Expected {
     const char* valid;
     std::string serial, box, bay, index;
   };
   std::vector<Expected> expected;
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < 12; ++i)
     expected.push_back({PD::ATTR_VALUE_RIS_VALID_TRUE, "CVX4IS000001", "1", std::to_string(i + 1), std::to_string(i)});
   expected[5] = {PD::ATTR_VALUE_RIS_VALID_TRUE, "CVX8ES000042", "2", "7", "3"};  // moved from another controller
   expected[6] = {PD::ATTR_VALUE_RIS_VALID_FALSE, "", "", "", ""};                 // its checksum is wrong
