@@ -7,8 +7,11 @@
 // attributes of the previous run are removed; the drive is identified; on
 // success the interface and recording technology, the SSD wear (with the
 // controller's gauge) and encryption state (with encryption enabled), the
-// write-buffer modes, host-bus-adapter exposure and connectors, the port,
-// box and bay, the multi-path records, the status (for a drive the
+// write-buffer modes, host-bus-adapter exposure and connectors, the
+// sanitize capability (the sanitize engine of operations/framework/
+// sanitize.h probes the drive once), the port, box and bay, the multi-path
+// records, the status (with a sanitize the tool runs on the drive, its
+// progress, read from the drive without changing it; for a drive the
 // controller erases, the erase's state, pattern and progress, from one
 // SENSE DRIVE ERASE PROGRESS), the sizes, nominal capacity, location hint, identity,
 // firmware rule, speeds and NCQ state, the multi-domain status, the temperatures and the
