@@ -242,7 +242,6 @@ void Sanitize::GetSCSISanitizeProgress(Decode::EraseProgress& progress) {
 }
 
 bool Sanitize::ExitFailedSanitize(Core::OperationReturn& result) {
-
   if (!mSanitizeAllowed || mPhysicalDrive == nullptr || !result.IsSuccess()) return false;
   switch (DriveTransport()) {
     case Transport::kAta: {
