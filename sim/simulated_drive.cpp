@@ -343,8 +343,10 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
   } else if (command == 0x2F && m_sanitize.informationPage && (cdb[8] == 0x00 || cdb[8] == kSanitizeInformationPage)) {
     // The log directory names the sanitize information log; the log is
     // the information page.
-    std::vector<std::uint8_t> log = SanitizeInformationPage(m_sanitize, 0);
-    if (cdb[8] == 0x00) {
+    std::vector<std::uint8_t> log;
+    if (cdb[8] == kSanitizeInformationPage) {
+      log = SanitizeInformationPage(m_sanitize, 0);
+    } else {
       log = AtaLogData(m_logs, 0x00, cdb[10], cdb[6]).value_or(std::vector<std::uint8_t>(512, 0));
       if (log.size() >= 2u * kSanitizeInformationPage + 2) {
         Bytes::Put16(log.data(), 0, 0x0001);

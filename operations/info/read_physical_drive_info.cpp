@@ -86,11 +86,6 @@ void PublishEraseProgress(AttributeWriter& out, const SanitizeDecoders::ErasePro
   out.Publish(PD::ATTR_NAME_ERASE_PERCENT_COMPLETE, Core::AttributeValue::Of<unsigned short>(progress.percent));
 }
 
-bool IsSanitizeInterface(const std::string& interface) {
-  return interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD || interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD ||
-         interface == PD::ATTR_VALUE_INTERFACE_SAS || interface == PD::ATTR_VALUE_INTERFACE_SATA;
-}
-
 // The methods the drive can be sanitized by, as the sanitize engine found
 // them when it was built.
 void PublishSanitizeCapability(AttributeWriter& out, const Sanitize& sanitize, const StructureBytes& identify) {
@@ -114,17 +109,16 @@ void PublishSanitizeCapability(AttributeWriter& out, const Sanitize& sanitize, c
   }
 }
 
-void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureBytes& identify, bool largeDrives,
-                   const Handle& controller) {
+void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureBytes& identify, bool largeDrives) {
   out.Remove(PD::ATTR_NAME_SANITIZE_ERASE_RUNNING);
   Id::StatusInputs inputs;
   inputs.largeDrives = largeDrives;
   inputs.transientDataDrive =
       out.Device().HasAttributeAndIs(PD::ATTR_NAME_TRANSIENT_DATA_DRIVE, PD::ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE);
   // A sanitize the tool runs on the drive reports its own progress; the
-  // report is asked for only while host-driven sanitize is allowed.
-  if (!ControllerFlag(controller, AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED) &&
-      IsSanitizeInterface(out.Device().GetValueFor(PD::ATTR_NAME_INTERFACE)) && sanitize.SanitizeAllowed()) {
+  // report is asked for only while host-driven sanitize is allowed. The
+  // engine asks only SAS and SATA drives, the kinds it can sanitize.
+  if (!sanitize.ControllerErases() && sanitize.SanitizeAllowed()) {
     SanitizeDecoders::EraseProgress progress;
     sanitize.GetEraseProgress(progress);
     if (progress.status == PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS) {
@@ -275,7 +269,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     PublishPlace(out, identify, owningController);
     PhysicalDriveConnectors::PublishPaths(out, identify, owningController);
     PublishMNPStatistics(drive, identify);
-    PublishStatus(out, sanitize, identify, largeDrives, controller);
+    PublishStatus(out, sanitize, identify, largeDrives);
     PublishIdentity(out, identify, largeDrives, owningController);
     PhysicalDriveConnectors::PublishMultiDomainStatus(out, identify);
     PublishTemperatures(out, identify, controller);
