@@ -26,3 +26,11 @@ _LU_CACHE_RAM_INFO SenseControllerCacheRamInfo::RamInfo() const {
   if (GetBytes() != nullptr) std::memcpy(&info, GetBytes(), std::min<std::size_t>(sizeof info, GetBufferSize()));
   return info;
 }
+
+bool SenseMNPStatistics::Send(BMICDevice& device) {
+  SetDriveIndexLow(0);
+  SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
+  SetCommandValue((std::uint32_t{static_cast<std::uint8_t>(m_driveNumber)} << 24) |
+                  (std::uint32_t{m_selector} << 16) | (std::uint32_t{m_function} << 8));
+  return SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false>::Send(device);
+}

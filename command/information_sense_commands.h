@@ -16,6 +16,13 @@
 //     upper 16 bits of the command value, the index in the lower 16; that
 //     is what tells them from the cache configuration status of the same
 //     opcode. The cache memory report is function code 3, index 0.
+//   - SenseMNPStatistics: one set of a physical drive's monitor and
+//     performance counters (0xA0, 512 bytes). Before every send it
+//     rebuilds the command's block field: the drive number's low byte in
+//     the top byte of the command value (CDB byte 2), the set in the next
+//     (CDB byte 3), the function below it (CDB byte 4); the number's high
+//     byte goes in the drive-index high byte (CDB byte 9), and CDB byte 1
+//     stays 0.
 #pragma once
 
 #include <cstdint>
@@ -88,4 +95,26 @@ class SenseControllerCacheConfigSettings : public SenseControllerCacheConfigStat
   static constexpr std::uint32_t kFunctionCode = 0;
   explicit SenseControllerCacheConfigSettings(std::uint16_t logicalDrive)
       : SenseControllerCacheConfigStatusBase(kFunctionCode, logicalDrive) {}
+};
+
+class SenseMNPStatistics : public SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false> {
+ public:
+  // Statistics sets.
+  static constexpr std::uint8_t kSinceFactory = 0;
+  static constexpr std::uint8_t kSinceReset = 1;
+  // Functions: read a set; the read sent once more after a set is written.
+  static constexpr std::uint8_t kReadStatistics = 2;
+  static constexpr std::uint8_t kReadAfterWrite = 8;
+
+  explicit SenseMNPStatistics(std::uint16_t driveNumber, std::uint8_t selector = kSinceFactory,
+                              std::uint8_t function = kReadStatistics)
+      : m_driveNumber(driveNumber), m_selector(selector), m_function(function) {}
+
+ protected:
+  bool Send(BMICDevice& device) override;
+
+ private:
+  std::uint16_t m_driveNumber;
+  std::uint8_t m_selector;
+  std::uint8_t m_function;
 };

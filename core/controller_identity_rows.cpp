@@ -22,7 +22,8 @@ constexpr std::uint32_t Board(std::uint32_t number) {
 std::span<const ControllerModel> ControllerModels() {
   // Built on first use, after the name constants exist.
   static const ControllerModel kModels[] = {
-      // controller name, model name, firmware family, board ids
+      // controller name, model name, firmware family, board ids, whether
+      // firmware 2.04 must be upgraded
       {AC::ATTR_VALUE_CONTROLLER_NAME_C100, "Corvex C100",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_LUMARIS,
        {Board(0x1001), Board(0x1002), 0}},
@@ -41,13 +42,13 @@ std::span<const ControllerModel> ControllerModels() {
        {Board(0x2401), 0}},
       {AC::ATTR_VALUE_CONTROLLER_NAME_C400I, "Corvex C400i",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT,
-       {Board(0x4001), 0}},
+       {Board(0x4001), 0}, true},
       {AC::ATTR_VALUE_CONTROLLER_NAME_C420I, "Corvex C420i",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT,
-       {Board(0x4201), 0}},
+       {Board(0x4201), 0}, true},
       {AC::ATTR_VALUE_CONTROLLER_NAME_C440E, "Corvex C440e",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT,
-       {Board(0x4401), 0}},
+       {Board(0x4401), 0}, true},
       {AC::ATTR_VALUE_CONTROLLER_NAME_C460M, "Corvex C460m",
        AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR,
        {Board(0x4601), Board(0x4602), 0}},

@@ -63,6 +63,23 @@ const ControllerModel* FindControllerModel(const std::string& controllerName) {
   return nullptr;
 }
 
+bool HasDataLossFirmware(const std::string& controllerName, const std::string& firmwareVersion) {
+  const ControllerModel* model = FindControllerModel(controllerName);
+  return model != nullptr && model->dataLossFirmware && firmwareVersion == kDataLossFirmwareVersion;
+}
+
+std::vector<std::string> DataLossFirmwareDesignations() {
+  static const std::string kFamilyName = "Corvex ";
+  std::vector<std::string> designations;
+  for (const ControllerModel& model : ControllerModels()) {
+    if (!model.dataLossFirmware) continue;
+    std::string name = model.modelName;
+    if (name.compare(0, kFamilyName.size(), kFamilyName) == 0) name.erase(0, kFamilyName.size());
+    designations.push_back(name);
+  }
+  return designations;
+}
+
 }  // namespace Core::SysMod
 
 std::string LookupControllerIdentity(const std::string& boardIdText,

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Core::SysMod {
 
@@ -32,7 +33,15 @@ struct ControllerModel {
   // The board ids that name this model, 0 after the last. A board id that
   // two rows list names the later row's model.
   std::uint32_t boardIds[kMaxBoardIdsPerModel];
+  // The model's firmware kDataLossFirmwareVersion can lose data during a
+  // surface analysis scan: the controller is refused configuration until
+  // its firmware is upgraded.
+  bool dataLossFirmware = false;
 };
+
+// The firmware version that the models marked dataLossFirmware must not
+// keep.
+inline constexpr char kDataLossFirmwareVersion[] = "2.04";
 
 // A model told apart from others on its board id by its PCI id.
 struct PciControllerIdentity {
@@ -48,6 +57,12 @@ struct PciControllerIdentity {
 std::span<const ControllerModel> ControllerModels();
 // The row of a controller name; null when no model bears it.
 const ControllerModel* FindControllerModel(const std::string& controllerName);
+// Whether the controller name's model must not keep its firmware version
+// (the whole text, compared exactly).
+bool HasDataLossFirmware(const std::string& controllerName, const std::string& firmwareVersion);
+// The designations of the models marked dataLossFirmware (the model names
+// without the family name: "C400i"), in table order.
+std::vector<std::string> DataLossFirmwareDesignations();
 
 // The PCI identity table, ending with a row whose numbers are 0 and whose
 // texts are empty.

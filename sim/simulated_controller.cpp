@@ -180,8 +180,24 @@ void SimulatedController::PassThroughSpecialInquiry(const Command& command, Scsi
   ReplyOrRefuse(BuildSpecialInquiry(Model(), command.driveNumber), exchange);
 }
 
+// The statistics block: CDB byte 1 is 0, byte 2 the drive number's low
+// byte, byte 3 the set (0 since the factory, 1 since the last reset), byte
+// 4 the function, byte 5 0 and byte 9 the number's high byte. A simulated
+// drive keeps one set of counters and reports it for either set; only the
+// read function (2) is answered.
 void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {
-  ReplyOrRefuse(BuildMnpStatistics(Model(), command.driveNumber), exchange);
+  constexpr std::uint8_t kReadStatistics = 2;
+  const std::uint8_t driveLow = static_cast<std::uint8_t>(command.commandValue >> 24);
+  const std::uint8_t selector = static_cast<std::uint8_t>(command.commandValue >> 16);
+  const std::uint8_t function = static_cast<std::uint8_t>(command.commandValue >> 8);
+  const bool wellFormed = (command.driveNumber & 0x00FF) == 0 && (command.commandValue & 0xFF) == 0 && selector <= 1 &&
+                          function == kReadStatistics;
+  if (!wellFormed) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  const auto number = static_cast<std::uint16_t>((command.driveNumber & 0xFF00) | driveLow);
+  ReplyOrRefuse(BuildMnpStatistics(Model(), number), exchange);
 }
 
 void SimulatedController::SenseBusParameters(const Command& command, ScsiExchange& exchange) {

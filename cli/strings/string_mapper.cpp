@@ -18,6 +18,22 @@ bool KeyLess(const Entry& a, const Entry& b) { return a.first < b.first; }
 // only generic-controller support names.
 constexpr std::string_view kGenericControllerText = "Corvex Controller";
 
+// The state text of a controller whose firmware must be upgraded: it names
+// the models the identity table marks.
+const std::string& DataLossFirmwareStateText() {
+  static const std::string kText = [] {
+    std::string models;
+    for (const std::string& designation : Core::SysMod::DataLossFirmwareDesignations())
+      models += (models.empty() ? "" : "/") + designation;
+    return std::string(" FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known potential for "
+                       "data loss that can occur while executing a surface analysis scan. This controller cannot be "
+                       "configured until the firmware is upgraded to version 2.08 or later. This issue affects all "
+                       "Corvex ") +
+           models + " controllers running version " + Core::SysMod::kDataLossFirmwareVersion + " firmware.";
+  }();
+  return kText;
+}
+
 // The sorted table. The given rows come first so that, should a key appear
 // twice, the given row wins over a derived one.
 std::vector<Entry> BuildTable() {
@@ -33,6 +49,7 @@ std::vector<Entry> BuildTable() {
   }
   entries.emplace_back(Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_GENERIC,
                        kGenericControllerText);
+  entries.emplace_back("ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE", DataLossFirmwareStateText());
   std::stable_sort(entries.begin(), entries.end(), KeyLess);
   entries.erase(std::unique(entries.begin(), entries.end(),
                             [](const Entry& a, const Entry& b) { return a.first == b.first; }),

@@ -370,7 +370,8 @@ constexpr StringTableRow kRows[] = {
     // Controller states
     {"ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_PRESENT", "Not Present"},
     {"ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_CONTROLLER_MODE", "Unsupported controller mode"},
-    {"ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE", " FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known potential for data loss that can occur while executing a surface analysis scan. This controller cannot be configured until the firmware is upgraded to version 2.08 or later. This issue affects all Corvex C400i/C420i/C440e controllers running version 2.04 firmware."},
+    // ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE is built from the
+    // controller identity table (string_mapper.cpp).
     // Controller redundancy
     {"ATTR_VALUE_ASYMMETRICAL_ACTIVE_ACTIVE_SUBMODE_EXPLICIT", "Manual"},
     {"ATTR_VALUE_ASYMMETRICAL_ACTIVE_ACTIVE_SUBMODE_IMPLICIT", "Automatic"},

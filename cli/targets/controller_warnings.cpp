@@ -3,6 +3,9 @@
 
 #include "cli/targets/controller_warnings.h"
 
+#include <string>
+#include <vector>
+
 #include "cli/show/show_op.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/targets/cli_error.h"
@@ -12,6 +15,7 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/controller_identity_table.h"
 #include "core/device_finder.h"
 
 namespace {
@@ -25,6 +29,18 @@ std::string Paragraph(const std::string& prefix, const std::string& message) {
   std::string paragraph = "\n";
   paragraph.append(WrapText(message, prefix, 79)).append("\n\n");
   return paragraph;
+}
+
+// The models whose firmware must be upgraded, as a sentence lists them:
+// "C400i, C420i and C440e".
+std::string DataLossFirmwareModels() {
+  const std::vector<std::string> designations = Core::SysMod::DataLossFirmwareDesignations();
+  std::string list;
+  for (std::size_t i = 0; i < designations.size(); ++i) {
+    if (i > 0) list += i + 1 == designations.size() ? " and " : ", ";
+    list += designations[i];
+  }
+  return list;
 }
 
 bool StateIs(const Common::shared_ptr<Core::Device>& c, const char* state) {
@@ -151,8 +167,9 @@ bool CTarget::CheckControllerFirmware(const Common::shared_ptr<Core::Device>& c)
       "FIRMWARE UPGRADE REQUIRED: ",
       "The firmware running on this controller has a known potential for data loss that can occur while executing a "
       "surface analysis scan. This controller cannot be configured until the firmware is upgraded to version 2.08 "
-      "or later. The affected models are the Corvex C400i, C420i and C440e controllers running firmware version "
-      "2.04."));
+      "or later. The affected models are the Corvex " +
+          DataLossFirmwareModels() + " controllers running firmware version " +
+          Core::SysMod::kDataLossFirmwareVersion + "."));
   return false;
 }
 

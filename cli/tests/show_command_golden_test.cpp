@@ -119,4 +119,83 @@ TEST_F(ShowCommandGoldenTest, ExitCodesOfFailedShows) {
   EXPECT_NE(output.find("Error: This command did not complete properly."), std::string::npos) << output;
 }
 
+// The single-controller topology with its controller's keys changed.
+std::string SingleControllerWith(const nlohmann::json& changes) {
+  nlohmann::json topology =
+      nlohmann::json::parse(ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json"));
+  topology["controllers"][0].merge_patch(changes);
+  return topology.dump(2);
+}
+
+// The host serial number is the text before its NUL padding, shown
+// without trailing blanks.
+TEST_F(ShowCommandGoldenTest, TheHostSerialNumberEndsAtItsPadding) {
+  const struct {
+    const char* stored;
+    const char* shown;  // null: no line
+  } cases[] = {{"ABC", "   Host Serial Number: ABC\n"}, {"HOST42  ", "   Host Serial Number: HOST42\n"}, {"", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::string output;
+    const std::string text = SingleControllerWith({{"information", {{"subsystem", {{"chassisSerialNumber", c.stored}}}}}});
+    EXPECT_EQ(Run("", {"ctrl", "all", "show", "detail"}, output, text), 0) << output;
+    EXPECT_EQ(output.find('?'), std::string::npos) << output;
+    if (c.shown != nullptr) {
+      EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    } else {
+      EXPECT_EQ(output.find("Host Serial Number"), std::string::npos) << output;
+    }
+  }
+}
+
+// A configured cache that also reports a disable bit and a disable code is
+// in order: the controller is OK and is not refused for its cache.
+TEST_F(ShowCommandGoldenTest, AConfiguredCacheWithADisableCodeIsNoCacheProblem) {
+  for (int code : {0, 17, 18}) {
+    SCOPED_TRACE(code);
+    const std::string text =
+        SingleControllerWith({{"information", {{"cache", {{"flags", "0x10003"}, {"disableCode", code}}}}}});
+    std::string output;
+    EXPECT_EQ(Run("", {"ctrl", "all", "show", "detail"}, output, text), 0) << output;
+    EXPECT_NE(output.find("   Controller Status: OK\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("   Cache Status: OK\n"), std::string::npos) << output;
+    // A change command selects the controller without the cache paragraph.
+    Run("", {"ctrl", "slot=0", "modify", "dwc=enable"}, output, text);
+    EXPECT_EQ(output.find("CACHE STATUS PROBLEM DETECTED"), std::string::npos) << output;
+  }
+}
+
+// Firmware 2.04 refuses changes on exactly the models the warning names.
+TEST_F(ShowCommandGoldenTest, TheFirmwareWarningNamesTheModelsItRefuses) {
+  // The board number names the model.
+  const struct {
+    const char* model;
+    const char* board;
+    bool refused;
+  } cases[] = {{"Corvex C400i", "0x4001", true}, {"Corvex C420i", "0x4201", true}, {"Corvex C440e", "0x4401", true},
+               {"Corvex C100", "0x1001", false},  {"Corvex C200i", "0x2001", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    const std::string text = SingleControllerWith(
+        {{"model", c.model}, {"firmwareVersion", "2.04"}, {"pciIds", {{"subsystemDevice", c.board}}}});
+    std::string output;
+    Run("", {"ctrl", "slot=0", "modify", "dwc=enable"}, output, text);
+    // The paragraph is wrapped: its words, one blank apart.
+    std::string flat;
+    for (char ch : output) {
+      const bool blank = ch == ' ' || ch == '\n';
+      if (!blank || (!flat.empty() && flat.back() != ' ')) flat += blank ? ' ' : ch;
+    }
+    EXPECT_EQ(flat.find("FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known potential") !=
+                  std::string::npos,
+              c.refused)
+        << output;
+    if (c.refused) {
+      EXPECT_NE(flat.find("The affected models are the Corvex C400i, C420i and C440e controllers running firmware "),
+                std::string::npos)
+          << output;
+    }
+  }
+}
+
 }  // namespace

@@ -26,13 +26,15 @@ std::vector<StringTableRow> GivenRows() {
 
 TEST(StringTableTest, HoldsEveryRowOnceWithModelNamesAndAliases) {
   const std::vector<StringTableRow> rows = GivenRows();
-  EXPECT_EQ(rows.size(), 1849u);
+  EXPECT_EQ(rows.size(), 1848u);
   std::set<std::string_view> keys;
   for (const StringTableRow& row : rows) EXPECT_TRUE(keys.insert(row.key).second) << row.key;
   for (const Core::SysMod::ControllerModel& model : Core::SysMod::ControllerModels()) {
     EXPECT_TRUE(keys.insert(model.controllerName).second) << model.controllerName;
   }
   EXPECT_TRUE(keys.insert(Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_GENERIC).second);
+  // Built from the models the identity table marks.
+  EXPECT_TRUE(keys.insert("ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE").second);
   // Each second spelling names a given row and reads exactly as it.
   for (const auto& alias : Cli::Strings::StringTableAliases()) {
     EXPECT_TRUE(keys.count(alias.sameAs)) << alias.sameAs;
@@ -126,6 +128,12 @@ TEST(StringTableTest, TrickyRowsMapExactly) {
       {"ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN", "Unknown"},
       {"ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING", "Array is transforming"},
       {"ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN", "Not logged in"},
+      // The firmware state names the models the read refuses for it.
+      {"ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE",
+       " FIRMWARE UPGRADE REQUIRED: The firmware running on this controller has a known potential for data loss that "
+       "can occur while executing a surface analysis scan. This controller cannot be configured until the firmware is "
+       "upgraded to version 2.08 or later. This issue affects all Corvex C400i/C420i/C440e controllers running version "
+       "2.04 firmware."},
       // Keys without a row, or in another case, come back unchanged.
       {"str_disabled", "str_disabled"},
       {"ATTR_VALUE_ZRM_SUPPORT_DRIVE_SUPPORTED", "ATTR_VALUE_ZRM_SUPPORT_DRIVE_SUPPORTED"},

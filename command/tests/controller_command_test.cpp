@@ -3,9 +3,11 @@
 // BMIC device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "command/controller_traits.h"
@@ -98,6 +100,55 @@ TEST(ControllerCommandTest, EachFormBuildsItsRequest) {
     EXPECT_EQ(r.buffer == nullptr, c.length == 0) << c.name;
     EXPECT_EQ(r.blockCount, c.blockCount) << c.name;
     EXPECT_EQ(r.senseLength, BmicCommand::kSenseBufferSize) << c.name;
+  }
+}
+
+// The controller CDB the system access layer makes of a request: byte 1
+// the drive index's low byte, bytes 2-5 the command value (big-endian),
+// byte 6 the opcode, 7-8 the length, byte 9 the drive index's high byte.
+std::string ControllerCdb(const Cmd::BMICRequest& r) {
+  const std::uint8_t cdb[10] = {static_cast<std::uint8_t>(r.direction == Cmd::kDirectionIn ? 0x26 : 0x27),
+                                static_cast<std::uint8_t>(r.driveNumber),
+                                static_cast<std::uint8_t>(r.commandValue >> 24),
+                                static_cast<std::uint8_t>(r.commandValue >> 16),
+                                static_cast<std::uint8_t>(r.commandValue >> 8),
+                                static_cast<std::uint8_t>(r.commandValue),
+                                r.opcode,
+                                static_cast<std::uint8_t>(r.length >> 8),
+                                static_cast<std::uint8_t>(r.length),
+                                static_cast<std::uint8_t>(r.driveNumber >> 8)};
+  char text[40];
+  std::snprintf(text, sizeof text, "%02X %02X %02X %02X %02X %02X %02X %02X %02X %02X", cdb[0], cdb[1], cdb[2], cdb[3],
+                cdb[4], cdb[5], cdb[6], cdb[7], cdb[8], cdb[9]);
+  return text;
+}
+
+// The MNP statistics sense: byte 1 is 0, byte 2 the drive number's low
+// byte, byte 3 the set, byte 4 the function, byte 9 the high byte.
+TEST(ControllerCommandTest, MnpStatisticsSenseAddressesTheDriveThroughItsBlockField) {
+  const struct {
+    const char* name;
+    std::uint16_t drive;
+    std::uint8_t selector;
+    std::uint8_t function;
+    const char* cdb;
+  } cases[] = {
+      {"drive 9, since the factory", 9, SenseMNPStatistics::kSinceFactory, SenseMNPStatistics::kReadStatistics,
+       "26 00 09 00 02 00 A0 02 00 00"},
+      {"drive 0x0203", 0x0203, SenseMNPStatistics::kSinceFactory, SenseMNPStatistics::kReadStatistics,
+       "26 00 03 00 02 00 A0 02 00 02"},
+      {"drive 0x01FF since the last reset, after a write", 0x01FF, SenseMNPStatistics::kSinceReset,
+       SenseMNPStatistics::kReadAfterWrite, "26 00 FF 01 08 00 A0 02 00 01"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDevice device;
+    SenseMNPStatistics command(c.drive, c.selector, c.function);
+    command.Execute(&device);
+    // Sent twice, the block field is rebuilt, never added to.
+    command.Execute(&device);
+    ASSERT_EQ(device.requests.size(), 2u);
+    for (const Cmd::BMICRequest& r : device.requests) EXPECT_EQ(ControllerCdb(r), c.cdb);
   }
 }
 

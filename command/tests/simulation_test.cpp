@@ -166,4 +166,66 @@ TEST_F(SimulationTest, InjectedCheckConditionDecodesIntoSCSIStatus) {
   SCSIStatus::DeleteStatusDescription(0xFFFF, 0x02, 0x05, 0x24, 0xFF);
 }
 
+// The simulated controller reads the MNP statistics block as the
+// controller does: drive number low byte in CDB byte 2, set in byte 3,
+// function in byte 4, high byte in byte 9, byte 1 zero; it refuses any other
+// function and the drive-index form of other drive commands.
+TEST(SimulatedMnpStatisticsTest, TheControllerDecodesTheBlockAndRefusesAnotherFunction) {
+  char pattern[] = "/tmp/qmvlk_mnp_XXXXXX";
+  const std::string root = ::mkdtemp(pattern);
+  const std::string path = root + "/topology.json";
+  fs::copy_file(fs::path(QMVLK_SOURCE_DIR) / "sim" / "topologies" / "two-arrays.json", path);
+  Sim::Topology topology;
+  std::string error;
+  ASSERT_TRUE(Sim::LoadTopologyFile(path, topology, error)) << error;
+  ASSERT_FALSE(topology.controllers.empty());
+  const Sim::Controller& controller = topology.controllers[0];
+  ASSERT_FALSE(controller.physicalDrives.empty());
+  auto port = Sim::MakeSimulatedPort(path, error);
+  ASSERT_TRUE(port) << error;
+  Interface::SysMod::Platform::Install(port);
+
+  Core::SysMod::AddressFields fields;
+  fields[Core::SysMod::kFieldAdapterKey] = controller.name;
+  fields[Core::SysMod::kFieldNodePath] = controller.node;
+  fields[Core::SysMod::kFieldTransportMode] = "0";
+  fields[Core::SysMod::kFieldProtocolAddress] = Core::SysMod::kControllerSelfAddress;
+  fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindArrayController;
+  const std::string address = Core::SysMod::JoinDeviceAddress(fields);
+
+  const struct {
+    const char* name;
+    std::uint32_t commandValue;
+    std::uint16_t driveNumber;
+    bool answered;
+  } cases[] = {
+      {"drive 1, since the factory", 0x01000200, 0x0000, true},
+      {"drive 1, since the last reset", 0x01010200, 0x0000, true},
+      {"drive 1 in the drive index", 0x00000200, 0x0001, false},
+      {"drive 1, function 8", 0x01000800, 0x0000, false},
+      {"drive 1, unknown set", 0x01020200, 0x0000, false},
+      {"drive 0x0101: none", 0x01000200, 0x0100, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint8_t data[512] = {};
+    std::uint8_t sense[32] = {};
+    Cmd::BMICRequest request{};
+    request.direction = Cmd::kDirectionIn;
+    request.opcode = 0xA0;
+    request.commandValue = c.commandValue;
+    request.driveNumber = c.driveNumber;
+    request.buffer = data;
+    request.length = sizeof data;
+    request.sense = sense;
+    request.senseLength = sizeof sense;
+    ASSERT_TRUE(Core::SysMod::SendBMICRequest(address, &request));
+    EXPECT_EQ(request.commandStatus == 0, c.answered) << request.commandStatus;
+    // The answer names the drive it counts for: its serial number first.
+    if (c.answered) EXPECT_EQ(std::string(reinterpret_cast<const char*>(data)), controller.physicalDrives[1].serialNumber);
+  }
+  Interface::SysMod::Platform::Install(nullptr);
+  fs::remove_all(root);
+}
+
 }  // namespace

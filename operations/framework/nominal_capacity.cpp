@@ -1,8 +1,10 @@
 #include "operations/framework/nominal_capacity.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -35,6 +37,17 @@ const std::map<std::string, std::string>& NominalTable() {
   return table;
 }
 
+constexpr std::uint64_t kMostBlocks = std::numeric_limits<std::uint64_t>::max();
+
+// A computed count as a 64-bit count: one past the largest count stops at
+// it, one below zero (or no number at all) is 0.
+std::uint64_t SaturatedBlocks(double value) {
+  constexpr double kPastMost = 18446744073709551616.0;  // 2^64
+  if (!(value > 0)) return 0;
+  if (value >= kPastMost) return kMostBlocks;
+  return static_cast<std::uint64_t>(value);
+}
+
 }  // namespace
 
 std::string GetNominalBlockCount(Core::Device& drive) {
@@ -50,6 +63,7 @@ std::string GetNominalBlockCount(Core::Device& drive) {
   if (blockSize == 0) return std::string();
 
   double bytes = std::strtod(total.c_str(), nullptr) * blockSize;
+  if (std::isinf(bytes)) return std::to_string(bytes > 0 ? kMostBlocks : 10);
   unsigned thousands = 0;
   while (bytes >= 1000) {
     bytes /= 1000;
@@ -63,8 +77,9 @@ std::string GetNominalBlockCount(Core::Device& drive) {
   if (point != std::string::npos && point + 2 < cut.size()) cut.resize(point + 2);
   double value = std::strtod(cut.c_str(), nullptr);
   for (unsigned i = 0; i < thousands; ++i) value *= 1024;
-  std::uint64_t blocks = static_cast<std::uint64_t>(value / blockSize);
-  blocks = blocks + 10 - (blocks % 10);
+  std::uint64_t blocks = SaturatedBlocks(value / blockSize);
+  // Up to the next multiple of ten; past the largest count there is none.
+  blocks = blocks > kMostBlocks - 10 ? kMostBlocks : blocks + 10 - (blocks % 10);
   return std::to_string(blocks);
 }
 

@@ -145,7 +145,7 @@ std::uint8_t RoundToNearestFive(std::uint8_t value) {
 
 void PublishCacheStatus(Schema::ArrayController& controller, const StructureBytes& cache,
                         const StructureBytes& identify, const StructureBytes& subsystem) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kCache);
   out.Remove(AC::ATTR_NAME_CACHE_STATUS);
   out.Remove(AC::ATTR_NAME_CACHE_STATE);
   out.Remove(AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM);
@@ -164,20 +164,21 @@ void PublishCacheStatus(Schema::ArrayController& controller, const StructureByte
   if (board) {
     const bool disabled = (flags & (kTemporarilyDisabled | kPermanentlyDisabled)) != 0;
     out.Publish(AC::ATTR_NAME_CACHE_DISABLED, AttributeWriter::FlagValue(AC::ATTR_NAME_CACHE_DISABLED, disabled));
-    // A disabled cache is reported as disabled whether or not it is
-    // configured.
-    if (disabled) {
-      status = (flags & kPermanentlyDisabled) != 0 ? AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED
-                                                   : AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED;
-      const std::uint16_t code = cache.U16(kDisableCode);
-      if (!(code == 0 && dirty)) {
-        bool problem = false;
-        const char* disabledState = DisabledCacheState(code, problem);
-        if (problem) controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM);
-        state = disabledState;
-      }
-    } else if ((flags & kConfigured) == 0) {
+    // A configured cache keeps the status OK whatever disable bits it also
+    // reports; only an unconfigured one is looked at for why it is disabled.
+    if ((flags & kConfigured) == 0) {
       status = AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED;
+      if (disabled) {
+        status = (flags & kPermanentlyDisabled) != 0 ? AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED
+                                                     : AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED;
+        const std::uint16_t code = cache.U16(kDisableCode);
+        if (!(code == 0 && dirty)) {
+          bool problem = false;
+          const char* disabledState = DisabledCacheState(code, problem);
+          if (problem) controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM);
+          state = disabledState;
+        }
+      }
     }
   }
 
@@ -252,7 +253,7 @@ void PublishCacheStatus(Schema::ArrayController& controller, const StructureByte
 void PublishCacheSizes(Schema::ArrayController& controller, const StructureBytes& cache,
                        const StructureBytes& identify) {
   if (!IsRaidModeActive(identify) && !(controller.HasCacheWord() && controller.IsCacheBoardPresent())) return;
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kCache);
   if (cache.U8(kBoardPresent) != 0) {
     out.Publish(AC::ATTR_NAME_CACHE_PARITY_READ_ERRORS, std::to_string(cache.U16(kParityReadErrors)));
     out.Publish(AC::ATTR_NAME_CACHE_PARITY_WRITE_ERRORS, std::to_string(cache.U16(kParityWriteErrors)));
@@ -305,7 +306,7 @@ void PublishCacheSizes(Schema::ArrayController& controller, const StructureBytes
 
 void PublishCacheRatio(Schema::ArrayController& controller, const StructureBytes& identify,
                        const StructureBytes& cache) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kCache);
   const MemorySplit memory = SplitMemory(cache);
   std::string defaultRatio = AC::ATTR_VALUE_CACHE_RATIO_50_50;
   const std::uint8_t defaultRead = cache.U8(kDefaultPercentRead);

@@ -144,7 +144,7 @@ void PublishEncryptionFlags(AttributeWriter& out, const StructureBytes& identify
 class EncryptionReads {
  public:
   EncryptionReads(Schema::ArrayController& controller, std::uint32_t status)
-      : m_controller(controller), m_out(controller), m_status(status) {}
+      : m_controller(controller), m_out(controller, ControllerInfoGroup::kEncryption), m_status(status) {}
 
   void Run() {
     OneButtonMode();
@@ -306,7 +306,7 @@ class EncryptionReads {
 }  // namespace
 
 void PublishEncryptionStatus(Schema::ArrayController& controller, const StructureBytes& identify) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kEncryption);
   const bool supported = identify.Bit(kEncryptionFeatures, 0) && GlobalCapabilityMaskClass::m_EncryptionSupport;
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, supported);
   if (!supported) return;

@@ -320,7 +320,7 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   const std::string family = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
   Entry e{controller,
           identify,
-          AttributeWriter(controller),
+          AttributeWriter(controller, ControllerInfoGroup::kFeatures),
           family,
           family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_CORMIX ||
               family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TORVIK ||
@@ -346,7 +346,14 @@ void PublishControllerFeatures(Schema::ArrayController& controller, const Struct
   }
   e.out.SetFlag(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, e.Yet(28));
   if (e.raidMode) PublishRaidLevelFlags(e);
-  if (!controller.IsWWNSupported()) e.out.Publish(AC::ATTR_NAME_PORTS, ByteToString(identify.U8(kProtocolChipCount)));
+  // A controller with subsystem port information counts its ports there
+  // (controller_subsystem_information.cpp): the count of an earlier read
+  // must not stand in for it should that read fail.
+  if (!controller.IsWWNSupported()) {
+    e.out.Publish(AC::ATTR_NAME_PORTS, ByteToString(identify.U8(kProtocolChipCount)));
+  } else {
+    e.out.Remove(AC::ATTR_NAME_PORTS);
+  }
   if (e.raidMode) PublishLimits(e);
   if (identify.U32(kTotalStructureLength) > kProductId) {
     e.out.Publish(AC::ATTR_NAME_CONTROLLER_VENDOR_ID, identify.Text(kVendorId, 8));

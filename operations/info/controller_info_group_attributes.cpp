@@ -1,10 +1,16 @@
 // Which attributes each group of the controller information read owns:
-// the names the group can write, removed when the group does not run.
+// every name the group's publisher writes (its writer refuses any other),
+// removed when the group does not run. A name two groups write is listed
+// in both and stays while either ran.
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
+#include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/info/controller_info_groups.h"
 
 namespace Operations::ControllerInfo {
@@ -13,6 +19,7 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
+namespace CM = Interface::ConfigMod::ArrayController;
 
 const char* const kConfigurationChecks[] = {
     AC::ATTR_NAME_PMS_RUNNING,
@@ -131,6 +138,7 @@ const char* const kSubsystem[] = {
     AC::ATTR_NAME_TORVIK_HBA_MODE_OPTION_ROM_REV,
     AC::ATTR_NAME_PORTS_INTERNAL,
     AC::ATTR_NAME_PORTS_EXTERNAL,
+    AC::ATTR_NAME_PORTS,
     AC::ATTR_NAME_CONTROLLER_TEMPERATURE,
     AC::ATTR_NAME_CACHE_MODULE_TEMPERATURE,
     AC::ATTR_NAME_SUPERCAP_TEMPERATURE,
@@ -170,20 +178,208 @@ const char* const kCache[] = {
     LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE,
 };
 
+// The controller mode (controller_mode.cpp).
+const char* const kMode[] = {
+    AC::ATTR_NAME_HBA_MODE_SUPPORTED,
+    AC::ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED,
+    AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED,
+    AC::ATTR_NAME_CONTROLLER_MODE,
+    AC::ATTR_NAME_HBA_MODE_CHANGED,
+    AC::ATTR_NAME_HBA_MODE_ENABLED,
+    AC::ATTR_NAME_HBA_MIXED_MODE_ENABLED,
+    AC::ATTR_NAME_PENDING_CONTROLLER_MODE,
+};
+
+// Encryption support and status (controller_encryption_status.cpp).
+const char* const kEncryption[] = {
+    AC::ATTR_NAME_ENCRYPTION_KEYMANAGER_MODE_CONVERSION_SUPPORTED,
+    AC::ATTR_NAME_ENCRYPTION_GRAVLO_MIXING_SUPPORTED,
+    AC::ATTR_NAME_ENCRYPTION_ZIRUDORUS_MIXING_SUPPORTED,
+    AC::ATTR_NAME_ENCRYPTION_DYNAMIC_ROLES_SUPPORTED,
+    AC::ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_SUPPORTED,
+    AC::ATTR_NAME_ENCRYPTION_MODE,
+    AC::ATTR_NAME_ENCRYPTION_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_SELFTEST_STATUS,
+    AC::ATTR_NAME_ENCRYPTION_CSP_NVRAM_STATUS,
+    AC::ATTR_NAME_ENCRYPTION_RTC_SRAM_STATUS,
+    AC::ATTR_NAME_ENCRYPTION_IKEY_REKEY_IN_PROGRESS,
+    AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+    AC::ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET,
+    AC::ATTR_NAME_ENCRYPTION_FW_LOCKED,
+    AC::ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET,
+    AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
+    AC::ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD,
+    AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_REASON_RTF,
+    AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_REMOTE_MODE_KEY_MISMATCH,
+    AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
+    AC::ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_ENABLED,
+    AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE,
+    AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR,
+    AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET,
+    AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_SUPPORTED,
+    AC::ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT,
+    AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS,
+    AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL,
+    AC::ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED,
+    AC::ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD,
+    AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS,
+    AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO,
+    AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER,
+    AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO,
+    AC::ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER,
+    AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS,
+    AC::ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS,
+    AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR,
+    AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_DRUV,
+    AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_DEK_WONT_DECRYPT,
+    AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_BAD_BOOT_PASSWORD,
+    AC::ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH,
+    AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK,
+    AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
+    AC::ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
+    CM::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION,
+    AC::ATTR_NAME_ENCRYPTION_SUPPORTED,
+};
+
+// SSD caching (controller_ssd_caching.cpp).
+const char* const kSsdCaching[] = {
+    AC::ATTR_NAME_SSD_CACHING_ALGO0_TYPE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO0_BYTES_PER_CACHE_LINE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO0_FIXED_HEADER_SIZE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO0_DATAVOLS_PER_CACHEVOL,
+    AC::ATTR_NAME_SSD_CACHING_ALGO0_MAXCACHEVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO0_MAXDATAVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO1_TYPE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO1_BYTES_PER_CACHE_LINE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO1_FIXED_HEADER_SIZE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO1_DATAVOLS_PER_CACHEVOL,
+    AC::ATTR_NAME_SSD_CACHING_ALGO1_MAXCACHEVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO1_MAXDATAVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO2_TYPE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO2_BYTES_PER_CACHE_LINE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO2_FIXED_HEADER_SIZE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO2_DATAVOLS_PER_CACHEVOL,
+    AC::ATTR_NAME_SSD_CACHING_ALGO2_MAXCACHEVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO2_MAXDATAVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO3_TYPE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO3_BYTES_PER_CACHE_LINE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO3_FIXED_HEADER_SIZE,
+    AC::ATTR_NAME_SSD_CACHING_ALGO3_DATAVOLS_PER_CACHEVOL,
+    AC::ATTR_NAME_SSD_CACHING_ALGO3_MAXCACHEVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_ALGO3_MAXDATAVOL_BITS,
+    AC::ATTR_NAME_SSD_CACHING_SUPPORTED,
+    AC::ATTR_NAME_SSD_CACHING_ENABLED,
+    AC::ATTR_NAME_SSD_CACHING_RAID1_RAID10_ENABLED,
+    AC::ATTR_NAME_SSD_CACHING_RAID5_RAID50_ENABLED,
+    AC::ATTR_NAME_SSD_CACHING_RAID6_RAID60_ENABLED,
+    AC::ATTR_NAME_SSD_CACHING_RAID5_WRITEBACK_ENABLED,
+    AC::ATTR_NAME_SSD_CACHING_VERSION,
+    AC::ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE,
+    AC::ATTR_NAME_SSD_CACHING_MEMORY_USED,
+};
+
+// The controller parameters (controller_parameters.cpp); the port mode summary of a
+// mixed-mode controller refines the mode.
+const char* const kParameters[] = {
+    AC::ATTR_NAME_ALL_PORTS_MATCH,
+    AC::ATTR_NAME_CONTROLLER_MODE,
+    AC::ATTR_NAME_POST_PROMPT_TIMEOUT,
+    AC::ATTR_NAME_EXPAND_PRIORITY,
+    AC::ATTR_NAME_REBUILD_PRIORITY,
+    AC::ATTR_NAME_ELEVATOR_SORT,
+    AC::ATTR_NAME_QUEUE_DEPTH,
+    AC::ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION,
+    AC::ATTR_NAME_INCONSISTENCY_REPAIR_POLICY,
+    AC::ATTR_NAME_DRIVE_WRITE_CACHE,
+    AC::ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION,
+    AC::ATTR_NAME_RAID1_WRITE_BUFFERING,
+    AC::ATTR_NAME_FIRMWARE_REQUEST_COALESCING,
+    AC::ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL,
+    AC::ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING,
+    AC::ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING,
+    AC::ATTR_NAME_HAS_SPLITCACHE,
+    AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT,
+    AC::ATTR_NAME_BOOT_VOLUME_PRIMARY,
+    AC::ATTR_NAME_BOOT_VOLUME_SECONDARY,
+    AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
+    AC::ATTR_NAME_FAIL_DRIVES_WITH_SMART_ERRORS,
+    AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+    AC::ATTR_NAME_RIGHT_PHYS_ENABLED,
+    AC::ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING,
+    AC::ATTR_NAME_CURRENT_REBUILD_MODE,
+};
+
+// Surface analysis (controller_parameters.cpp).
+const char* const kSurfaceAnalysis[] = {
+    AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY,
+    AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED,
+    AC::ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE,
+    AC::ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED,
+    AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT,
+    AC::ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT,
+};
+
+// The monitor and performance delay (controller_parameters.cpp).
+const char* const kMonitorDelay[] = {
+    AC::ATTR_NAME_MNP_DELAY,
+};
+
+// Power modes, warnings and board power (controller_power_mode.cpp).
+const char* const kPower[] = {
+    AC::ATTR_NAME_POWER_MODE_SUPPORTED,
+    AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
+    AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED,
+    AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
+    AC::ATTR_NAME_POWER_MODE_CONFIGURED,
+    AC::ATTR_NAME_POWER_MODE_OPERATIONAL,
+    AC::ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE,
+    AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE,
+    AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE,
+    AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT,
+    AC::ATTR_NAME_POWER_CONSUMPTION,
+};
+
 }  // namespace
 
 std::span<const char* const> GroupAttributes(ControllerInfoGroup group) {
   switch (group) {
     case ControllerInfoGroup::kConfigurationChecks: return kConfigurationChecks;
+    case ControllerInfoGroup::kMode: return kMode;
     case ControllerInfoGroup::kFeatures: return kFeatures;
+    case ControllerInfoGroup::kEncryption: return kEncryption;
+    case ControllerInfoGroup::kSsdCaching: return kSsdCaching;
     case ControllerInfoGroup::kSubsystem: return kSubsystem;
     case ControllerInfoGroup::kCache: return kCache;
+    case ControllerInfoGroup::kParameters: return kParameters;
+    case ControllerInfoGroup::kSurfaceAnalysis: return kSurfaceAnalysis;
+    case ControllerInfoGroup::kMonitorDelay: return kMonitorDelay;
+    case ControllerInfoGroup::kPower: return kPower;
   }
   return {};
 }
 
+bool GroupOwns(ControllerInfoGroup group, const std::string& name) {
+  const std::span<const char* const> names = GroupAttributes(group);
+  return std::any_of(names.begin(), names.end(), [&](const char* owned) { return name == owned; });
+}
+
 void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group) {
   for (const char* name : GroupAttributes(group)) controller.RemoveAttribute(name);
+}
+
+void RemoveSkippedGroupAttributes(Core::Device& controller, std::span<const ControllerInfoGroup> ran) {
+  for (ControllerInfoGroup group : kAllControllerInfoGroups) {
+    if (std::find(ran.begin(), ran.end(), group) != ran.end()) continue;
+    for (const char* name : GroupAttributes(group)) {
+      const bool written = std::any_of(ran.begin(), ran.end(), [&](ControllerInfoGroup other) { return GroupOwns(other, name); });
+      if (!written) controller.RemoveAttribute(name);
+    }
+  }
 }
 
 }  // namespace Operations::ControllerInfo

@@ -3,16 +3,17 @@
 // turns one sensed structure into controller attributes; the read calls
 // them in its fixed order and hands each the buffers it needs.
 //
-// A group owns a set of attributes (ControllerInfoGroup). When the read
-// does not run a group, because a command failed, a step before it ended
-// the read, or the controller's mode leaves it out, the group's attributes
-// are removed, so that nothing shows a value of an earlier read as
-// current.
+// A group owns the attributes its publisher writes (ControllerInfoGroup).
+// When the read does not run a group, because a command failed, a step
+// before it ended the read, or the controller's mode leaves it out, the
+// group's attributes are removed, so that nothing shows a value of an
+// earlier read as current.
 //
 #ifndef QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
 #define QMVLK_OPERATIONS_INFO_CONTROLLER_INFO_GROUPS_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -39,11 +40,43 @@ bool IsCachePresent(const Schema::ArrayController& controller);
 // The battery status value; empty when there are no batteries or no board.
 std::string GetBatteryStatus(const StructureBytes& cache);
 
+// The attribute groups of the read, one per publisher; the read calls them
+// in this order.
+enum class ControllerInfoGroup {
+  kConfigurationChecks,  // PMS, drive erase, disabled configuration, lockout
+  kMode,                 // the controller mode
+  kFeatures,             // the feature and capability publisher
+  kEncryption,           // encryption support and status
+  kSsdCaching,           // SSD caching (RAID mode)
+  kSubsystem,            // serial numbers, ports, temperatures, power
+  kCache,                // cache, batteries, cache sizes and ratio
+  kParameters,           // the controller parameters
+  kSurfaceAnalysis,      // surface analysis (RAID mode)
+  kMonitorDelay,         // monitor and performance delay (RAID mode)
+  kPower,                // power modes and board power
+};
+inline constexpr ControllerInfoGroup kAllControllerInfoGroups[] = {
+    ControllerInfoGroup::kConfigurationChecks, ControllerInfoGroup::kMode,         ControllerInfoGroup::kFeatures,
+    ControllerInfoGroup::kEncryption,          ControllerInfoGroup::kSsdCaching,   ControllerInfoGroup::kSubsystem,
+    ControllerInfoGroup::kCache,               ControllerInfoGroup::kParameters,   ControllerInfoGroup::kSurfaceAnalysis,
+    ControllerInfoGroup::kMonitorDelay,        ControllerInfoGroup::kPower,
+};
+// Every attribute the group's publisher writes.
+std::span<const char* const> GroupAttributes(ControllerInfoGroup group);
+bool GroupOwns(ControllerInfoGroup group, const std::string& name);
+void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group);
+// Removes the attributes of every group that is not in ran, except those
+// that a group in ran also writes.
+void RemoveSkippedGroupAttributes(Core::Device& controller, std::span<const ControllerInfoGroup> ran);
+
 // Writes on the controller. A flag's two values repeat its name: for
-// ATTR_NAME_X they are ATTR_VALUE_X_TRUE and ATTR_VALUE_X_FALSE.
+// ATTR_NAME_X they are ATTR_VALUE_X_TRUE and ATTR_VALUE_X_FALSE. A writer
+// of a group writes only the attributes that group owns (checked in debug
+// builds), which keeps each group's list the whole of what it writes.
 class AttributeWriter {
  public:
   explicit AttributeWriter(Core::Device& device) : m_device(device) {}
+  AttributeWriter(Core::Device& device, ControllerInfoGroup group) : m_device(device), m_group(group) {}
   // Always written.
   void Set(const std::string& name, const Core::AttributeValue& value);
   // Written only when the value's text is not empty.
@@ -54,17 +87,11 @@ class AttributeWriter {
   Core::Device& Device() { return m_device; }
 
  private:
-  Core::Device& m_device;
-};
+  void CheckOwned(const std::string& name) const;
 
-enum class ControllerInfoGroup {
-  kConfigurationChecks,  // PMS, drive erase, disabled configuration
-  kFeatures,             // the feature and capability publisher
-  kSubsystem,            // serial numbers, ports, temperatures, power
-  kCache,                // cache, batteries, cache sizes and ratio
+  Core::Device& m_device;
+  std::optional<ControllerInfoGroup> m_group;
 };
-std::span<const char* const> GroupAttributes(ControllerInfoGroup group);
-void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group);
 
 void PublishDisabledConfigStatus(AttributeWriter& out, const StructureBytes& identify);
 // Feature flags, counts, limits, revisions, identity and PCIe link.

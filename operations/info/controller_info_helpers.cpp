@@ -1,6 +1,7 @@
 // The tests and writers the groups of the controller information read
 // share, and the hooks of its second half.
 #include <bitset>
+#include <cassert>
 #include <cctype>
 #include <vector>
 
@@ -85,11 +86,17 @@ bool IsVersionBelow(const std::string& version, const std::string& threshold) {
   return false;
 }
 
+void AttributeWriter::CheckOwned([[maybe_unused]] const std::string& name) const {
+  assert((!m_group || GroupOwns(*m_group, name)) && "an attribute its group does not list");
+}
+
 void AttributeWriter::Set(const std::string& name, const Core::AttributeValue& value) {
+  CheckOwned(name);
   m_device.SetAttribute(Core::Attribute(name, value));
 }
 
 void AttributeWriter::Publish(const std::string& name, const Core::AttributeValue& value) {
+  CheckOwned(name);
   Operations::PublishAttribute(m_device, Core::Attribute(name, value));
 }
 

@@ -35,7 +35,7 @@ const char* PendingMode(std::uint8_t nvramFlags) {
 }  // namespace
 
 void PublishControllerMode(Schema::ArrayController& controller, const StructureBytes& identify) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kMode);
   const bool extra = HasExtraControllerFlags(identify);
   const bool hba = ((identify.U32(kYetMoreFlags) >> 25) & 1u) != 0;
   const bool dunmoor = extra && identify.Bit(kExtraFlags, 5);

@@ -131,7 +131,7 @@ void PublishPortModeSummary(AttributeWriter& out, const StructureBytes& subsyste
 
 void PublishControllerParameters(Schema::ArrayController& controller, const StructureBytes& identify,
                                  const StructureBytes& parameters, const StructureBytes& subsystem) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kParameters);
   const bool raidMode = IsRaidModeActive(identify);
   const bool cachePresent = IsCachePresent(controller);
   const std::uint32_t evenMore = HasEvenMoreControllerFlags(identify) ? identify.U32(Id::kEvenMoreFlags) : 0;
@@ -222,7 +222,7 @@ void PublishControllerParameters(Schema::ArrayController& controller, const Stru
 
 void PublishSurfaceAnalysis(Schema::ArrayController& controller, const StructureBytes& identify,
                             const StructureBytes& surface) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kSurfaceAnalysis);
   out.Remove(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY);
   out.Remove(AC::ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED);
   out.Remove(AC::ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT);
@@ -247,7 +247,7 @@ void PublishSurfaceAnalysis(Schema::ArrayController& controller, const Structure
 }
 
 void PublishMNPDelay(Schema::ArrayController& controller, const StructureBytes& identify, const StructureBytes& mnp) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kMonitorDelay);
   out.Remove(AC::ATTR_NAME_MNP_DELAY);
   if (!controller.IsTrue(AC::ATTR_NAME_VOD_SUPPORTED)) return;
   // Minutes.

@@ -42,15 +42,8 @@ const char* RebootWarning(std::uint32_t warnings) {
 }  // namespace
 
 void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes& identify) {
-  AttributeWriter out(controller);
-  for (const char* name :
-       {AC::ATTR_NAME_POWER_MODE_SUPPORTED, AC::ATTR_NAME_POWER_MODE_PERFORMANT_SUPPORTED,
-        AC::ATTR_NAME_POWER_MODE_LOW_SUPPORTED, AC::ATTR_NAME_POWER_MODE_LOW_AUTOMATED_SUPPORTED,
-        AC::ATTR_NAME_POWER_MODE_CONFIGURED, AC::ATTR_NAME_POWER_MODE_OPERATIONAL,
-        AC::ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE,
-        AC::ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, AC::ATTR_NAME_POWER_MODE_WARNING_REBOOT,
-        AC::ATTR_NAME_POWER_CONSUMPTION})
-    out.Remove(name);
+  AttributeWriter out(controller, ControllerInfoGroup::kPower);
+  RemoveGroupAttributes(controller, ControllerInfoGroup::kPower);
 
   const std::uint8_t features = identify.U8(kPowerFeatures);
   if ((features & 0x07) == 0) {

@@ -59,7 +59,10 @@ const AlgorithmNames kAlgorithms[RamInfo::kRecords] = {
 }  // namespace
 
 void PublishSsdCaching(Schema::ArrayController& controller, const StructureBytes& identify) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kSsdCaching);
+  // Only what this read finds: no memory size or algorithm record of an
+  // earlier read stays when the memory report fails or holds fewer.
+  RemoveGroupAttributes(controller, ControllerInfoGroup::kSsdCaching);
   const std::uint8_t features = identify.U8(kSsdCachingFeatures);
   const bool supported =
       Interface::StorageMod::GlobalCapabilityMaskClass::m_ZephcacheSupport && (features & 0x01) != 0;

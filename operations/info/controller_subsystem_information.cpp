@@ -39,7 +39,7 @@ bool IsOneOf(const std::string& family, std::initializer_list<const char*> famil
 }  // namespace
 
 void PublishSubsystemInformation(Schema::ArrayController& controller, const StructureBytes& subsystem) {
-  AttributeWriter out(controller);
+  AttributeWriter out(controller, ControllerInfoGroup::kSubsystem);
   const bool subsystemPorts = controller.IsWWNSupported();
   if (subsystemPorts) {
     std::string wwn;
@@ -50,10 +50,13 @@ void PublishSubsystemInformation(Schema::ArrayController& controller, const Stru
     }
     if (wwn != "0000000000000000") out.Publish(AC::ATTR_NAME_WWN_PORT, wwn);
   }
-  // The last byte of the chassis serial number is not looked at.
+  // The chassis serial number counts when one of its first 31 bytes is
+  // neither blank nor NUL (the last byte is not looked at); its text ends at
+  // the first NUL, so that the padding is no part of it. Trailing blanks are
+  // left to the show, which trims every value it prints.
   const std::string chassis = subsystem.WholeText(kChassisSerialNumber, kSerialNumberSize);
   if (chassis.find_first_not_of(std::string(" \0", 2)) < kSerialNumberSize - 1)
-    out.Publish(AC::ATTR_NAME_HOST_SERIAL_NUMBER, chassis);
+    out.Publish(AC::ATTR_NAME_HOST_SERIAL_NUMBER, subsystem.Text(kChassisSerialNumber, kSerialNumberSize));
 
   const std::string family = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
   out.Publish(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, subsystem.Text(kControllerSerialNumber, kSerialNumberSize));

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "command/controller_command.h"
-#include "command/controller_traits.h"
+#include "command/information_sense_commands.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/physical_drive_identify.h"
@@ -73,9 +72,8 @@ void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& id
     RemoveCounters(drive);
     return;
   }
-  // Addressed like IDENTIFY PHYSICAL DRIVE: the whole drive number, low
-  // and high byte, in the request's drive index.
-  SensePhysicalDriveCommand<SenseMNPStatisticsTrait, true> command(drive.GetDriveNumber());
+  // The counters since the drive left the factory.
+  SenseMNPStatistics command(drive.GetDriveNumber());
   if (!command.Execute(&drive)) {
     RemoveCounters(drive);
     return;

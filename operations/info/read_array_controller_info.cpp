@@ -1,6 +1,7 @@
 #include "operations/info/read_array_controller_info.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -23,9 +24,6 @@ using namespace ControllerInfo;
 
 // Host bus adapters of the MOLTRA family.
 const char* const kHostBusAdapterModels[] = {AC::ATTR_VALUE_CONTROLLER_NAME_H240, AC::ATTR_VALUE_CONTROLLER_NAME_H480};
-// Models that must not keep firmware "2.04".
-const char* const kFirmware204Models[] = {AC::ATTR_VALUE_CONTROLLER_NAME_C100, AC::ATTR_VALUE_CONTROLLER_NAME_C110,
-                                          AC::ATTR_VALUE_CONTROLLER_NAME_C200I};
 // The model that reports the encryption-configuration lockout.
 const char* const kLockoutModel = AC::ATTR_VALUE_CONTROLLER_NAME_T940;
 
@@ -75,9 +73,6 @@ bool CheckLogicalDriveConfigVersions(Schema::ArrayController& controller, std::u
   return true;
 }
 
-void RemoveGroups(Schema::ArrayController& controller, std::initializer_list<ControllerInfoGroup> groups) {
-  for (ControllerInfoGroup group : groups) RemoveGroupAttributes(controller, group);
-}
 
 }  // namespace
 
@@ -118,14 +113,18 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   out.Publish(AC::ATTR_NAME_MARKETING_NAME, GetControllerMarketingName(controller));
 
   const std::string firmware = controller.GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION);
-  if (IsOneOf(name, kFirmware204Models) && firmware == "2.04") {
+  if (Core::SysMod::HasDataLossFirmware(name, firmware)) {
     controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE);
   } else if (name == AC::ATTR_VALUE_CONTROLLER_NAME_GENERIC) {
     controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_NOT_RECOGNIZED);
   }
 
+  // The groups that ran; every other group loses its attributes at the end.
+  std::vector<ControllerInfoGroup> ran;
+  const bool raidMode = IsRaidModeActive(identify);
   const bool sensing = identified && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;
   if (sensing) {
+    AttributeWriter checks(controller, ControllerInfoGroup::kConfigurationChecks);
     if (identify.Bit(186, 6)) {
       SenseControllerCommand<SenseExpansionAbilityTrait> expansion;
       if (expansion.Execute(&controller)) {
@@ -135,24 +134,25 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
       }
     }
     if (name == kLockoutModel) {
-      out.Remove(AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT);
-      if (!identify.Bit(282, 0)) out.Publish(AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT, AC::ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE);
+      checks.Remove(AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT);
+      if (!identify.Bit(282, 0))
+        checks.Publish(AC::ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT, AC::ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE);
     }
     if (HasEvenMoreControllerFlags(identify) && identify.Bit(269, 0))
       controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_UNSUPPORTED_ZMR_MODE);
-    out.SetFlag(AC::ATTR_NAME_PMS_RUNNING, identify.Bit(103, 2));
+    checks.SetFlag(AC::ATTR_NAME_PMS_RUNNING, identify.Bit(103, 2));
     PublishControllerMode(controller, identify);
-    if (IsRaidModeActive(identify)) {
-      PublishDisabledConfigStatus(out, identify);
+    ran.push_back(ControllerInfoGroup::kMode);
+    if (raidMode) {
+      PublishDisabledConfigStatus(checks, identify);
     } else {
-      out.Remove(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS);
-      out.Remove(AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES);
-      out.Remove(AC::ATTR_NAME_CONTROLLER_HAS_R5_WITHOUT_CACHE);
+      checks.Remove(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS);
+      checks.Remove(AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES);
+      checks.Remove(AC::ATTR_NAME_CONTROLLER_HAS_R5_WITHOUT_CACHE);
     }
-    out.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_ENABLED, identify.Bit(118, 1));
-    out.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, identify.Bit(118, 0));
-  } else {
-    RemoveGroupAttributes(controller, ControllerInfoGroup::kConfigurationChecks);
+    checks.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_ENABLED, identify.Bit(118, 1));
+    checks.SetFlag(AC::ATTR_NAME_DRIVE_ERASE_SUPPORTED, identify.Bit(118, 0));
+    ran.push_back(ControllerInfoGroup::kConfigurationChecks);
   }
 
   bool published = false;
@@ -165,7 +165,11 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
   }
 
   if (published) {
+    // The feature publisher hands encryption to its own group and, in RAID
+    // mode, SSD caching.
     PublishControllerFeatures(controller, identify);
+    ran.insert(ran.end(), {ControllerInfoGroup::kFeatures, ControllerInfoGroup::kEncryption});
+    if (raidMode) ran.push_back(ControllerInfoGroup::kSsdCaching);
 
     SenseControllerCommand<SenseSubsystemInformationTrait> subsystemCommand;
     const bool subsystemRead = ExecuteAndRecordCommand(subsystemCommand, controller, result) && result.IsSuccess();
@@ -173,45 +177,52 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         subsystemRead ? StructureBytes(subsystemCommand.GetBuffer()) : StructureBytes(nullptr, 0);
     if (subsystemRead) {
       PublishSubsystemInformation(controller, subsystem);
+      AttributeWriter power(controller, ControllerInfoGroup::kSubsystem);
       if (HasExtraControllerFlags(identify))
-        out.Set(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW, Core::AttributeValue::Of<unsigned int>(subsystem.U32(1580)));
+        power.Set(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW, Core::AttributeValue::Of<unsigned int>(subsystem.U32(1580)));
       else
-        out.Remove(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW);
-    } else {
-      RemoveGroupAttributes(controller, ControllerInfoGroup::kSubsystem);
+        power.Remove(AC::ATTR_NAME_CONTROLLER_CURRENT_POWER_MW);
+      ran.push_back(ControllerInfoGroup::kSubsystem);
     }
 
-    bool cacheRead = false;
-    if (IsRaidModeActive(identify) && result.IsSuccess()) {
+    if (raidMode && result.IsSuccess()) {
       SenseControllerCommand<SenseControllerCacheConfigStatusTrait> cacheCommand;
-      cacheRead = ExecuteAndRecordCommand(cacheCommand, controller, result) && result.IsSuccess();
-      if (cacheRead) PublishCacheStatus(controller, StructureBytes(cacheCommand.GetBuffer()), identify, subsystem);
+      if (ExecuteAndRecordCommand(cacheCommand, controller, result) && result.IsSuccess()) {
+        PublishCacheStatus(controller, StructureBytes(cacheCommand.GetBuffer()), identify, subsystem);
+        ran.push_back(ControllerInfoGroup::kCache);
+      }
     }
-    if (!cacheRead) RemoveGroupAttributes(controller, ControllerInfoGroup::kCache);
 
     if (result.IsSuccess()) {
       SenseControllerCommand<SenseControllerParametersTrait> parameters;
-      if (ExecuteAndRecordCommand(parameters, controller, result) && result.IsSuccess())
+      if (ExecuteAndRecordCommand(parameters, controller, result) && result.IsSuccess()) {
         PublishControllerParameters(controller, identify, StructureBytes(parameters.GetBuffer()), subsystem);
+        ran.push_back(ControllerInfoGroup::kParameters);
+      }
     }
-    if (IsRaidModeActive(identify)) {
+    if (raidMode) {
       if (result.IsSuccess()) {
         SenseControllerCommand<SenseSurfaceStatusTrait> surface;
-        if (ExecuteAndRecordCommand(surface, controller, result) && result.IsSuccess())
+        if (ExecuteAndRecordCommand(surface, controller, result) && result.IsSuccess()) {
           PublishSurfaceAnalysis(controller, identify, StructureBytes(surface.GetBuffer()));
+          ran.push_back(ControllerInfoGroup::kSurfaceAnalysis);
+        }
       }
       if (result.IsSuccess() && family != AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR) {
         SenseControllerCommand<SenseMNPStatusTrait> mnp;
-        if (ExecuteAndRecordCommand(mnp, controller, result) && result.IsSuccess())
+        if (ExecuteAndRecordCommand(mnp, controller, result) && result.IsSuccess()) {
           PublishMNPDelay(controller, identify, StructureBytes(mnp.GetBuffer()));
+          ran.push_back(ControllerInfoGroup::kMonitorDelay);
+        }
       }
     }
-  } else {
-    RemoveGroups(controller, {ControllerInfoGroup::kFeatures, ControllerInfoGroup::kSubsystem,
-                              ControllerInfoGroup::kCache});
   }
 
-  if (sensing) PublishPowerMode(controller, identify);
+  if (sensing) {
+    PublishPowerMode(controller, identify);
+    ran.push_back(ControllerInfoGroup::kPower);
+  }
+  RemoveSkippedGroupAttributes(controller, ran);
   if (!result.IsSuccess()) controller.MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
   return result;
 }

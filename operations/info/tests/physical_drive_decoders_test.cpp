@@ -266,6 +266,12 @@ TEST(PhysicalDriveDecoders, NominalBlockCount) {
       {"01953525168", nullptr, "2147483650"},  // no table row: computed
       {nullptr, nullptr, ""},
       {"1000", "0", ""},  // a block size of 0 cannot be known
+      // Counts whose computed figure is past 64 bits stop at the largest
+      // count; one below zero is none.
+      {"18446744073709551615", nullptr, "18446744073709551615"},
+      {"17000000000000000000", nullptr, "18446744073709551615"},
+      {"1e400", nullptr, "18446744073709551615"},
+      {"-5", nullptr, "10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total == nullptr ? "none" : c.total);

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,17 +235,77 @@ TEST_F(ReadArrayControllerInfoTest, AFailedCommandEndsInTheCommunicationErrorWit
   }
 }
 
+// Every attribute name the controller carries.
+std::set<std::string> AttributeNames(Core::Device& device) {
+  std::set<std::string> names;
+  const Core::AttributeSource& source = device;
+  for (auto it = source.Begin(); it != source.End(); ++it) names.insert(it->first);
+  return names;
+}
+
+// A read in which a step does not run leaves the controller exactly as the
+// same read leaves a controller that was never read before: no attribute
+// of a skipped step survives from the earlier, full read.
+TEST_F(ReadArrayControllerInfoTest, NoAttributeOfASkippedStepSurvivesAnEarlierRead) {
+  const struct {
+    const char* name;
+    const char* topology;
+    nlohmann::json faults;
+    nlohmann::json identify;  // merged into the controller's identify keys
+  } cases[] = {
+      {"identify fails", "encryption.json", {{{"opcode", "0x11"}, {"commandStatus", 4}}}, {}},
+      {"subsystem fails", "encryption.json", {{{"opcode", "0x66"}, {"commandStatus", 4}}}, {}},
+      {"cache fails", "encryption.json", {{{"opcode", "0xC1"}, {"commandStatus", 4}}}, {}},
+      {"parameters fail", "encryption.json", {{{"opcode", "0x64"}, {"commandStatus", 4}}}, {}},
+      {"surface analysis fails", "encryption.json", {{{"opcode", "0x70"}, {"commandStatus", 4}}}, {}},
+      {"monitor status fails", "encryption.json", {{{"opcode", "0x72"}, {"commandStatus", 4}}}, {}},
+      {"a logical drive cannot be read", "two-arrays.json", {{{"opcode", "0x50"}, {"commandStatus", 1}}}, {}},
+      {"unknown controller mode", "encryption.json", nlohmann::json::array(),
+       {{"yetMoreFlags", 0x1A520210}, {"extraFlags", 0x8008}, {"controllerMode", 2}}},
+      {"subsystem fails on a mode-switching controller", "hba-mode.json", {{{"opcode", "0x66"}, {"commandStatus", 4}}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ifstream in(BundledTopology(c.topology));
+    const nlohmann::json healthy = nlohmann::json::parse(in);
+    nlohmann::json skipping = healthy;
+    skipping["controllers"][0]["faults"] = c.faults;
+    for (const auto& [key, value] : c.identify.items())
+      skipping["controllers"][0]["information"]["identify"][key] = value;
+
+    Load(skipping);
+    Read(m_controllers[0]);
+    const std::set<std::string> fresh = AttributeNames(*m_controllers[0]);
+
+    Load(healthy);
+    Handle controller = m_controllers[0];
+    ASSERT_TRUE(Read(controller).IsSuccess());
+    std::ofstream(TopologyPath()) << skipping.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    Read(controller);
+    const std::set<std::string> reread = AttributeNames(*controller);
+    std::vector<std::string> stale;
+    std::set_difference(reread.begin(), reread.end(), fresh.begin(), fresh.end(), std::back_inserter(stale));
+    EXPECT_TRUE(stale.empty()) << "left from the earlier read: " << ::testing::PrintToString(stale);
+    std::vector<std::string> lost;
+    std::set_difference(fresh.begin(), fresh.end(), reread.begin(), reread.end(), std::back_inserter(lost));
+    EXPECT_TRUE(lost.empty()) << "missing after the second read: " << ::testing::PrintToString(lost);
+  }
+}
+
 TEST_F(ReadArrayControllerInfoTest, TopologyKeysShapeTheCacheAndTheControllerMode) {
   std::ifstream in(BundledTopology("single-controller.json"));
   nlohmann::json topology = nlohmann::json::parse(in);
   topology["controllers"][0]["information"] = {
-      {"cache", {{"batteries", 2}, {"batteryStatus", 1}, {"flags", "0x5"}, {"disableCode", 17}}},
+      {"cache", {{"batteries", 2}, {"batteryStatus", 1}, {"flags", "0x4"}, {"disableCode", 17}}},
       {"subsystem", {{"controllerTemperature", 51}}},
       {"identify", {{"pcieGeneration", 2}}}};
   Load(topology);
   Core::Device& c = *m_controllers[0];
   ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
-  // Configured but disabled for a read error: disabled, a cache problem.
+  // Not configured and disabled for a read error: disabled, a cache problem.
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_STATUS), AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED);
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CACHE_STATE), AC::ATTR_VALUE_CACHE_STATE_DISABLED_READ_ERROR);
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM);
@@ -258,6 +321,48 @@ TEST_F(ReadArrayControllerInfoTest, TopologyKeysShapeTheCacheAndTheControllerMod
   EXPECT_FALSE(c.HasAttribute(AC::ATTR_NAME_CACHE_STATUS));
   EXPECT_FALSE(c.HasAttribute(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS));
   EXPECT_EQ(c.GetValueFor(AC::ATTR_NAME_STATUS), AC::ATTR_VALUE_STATUS_OK);
+}
+
+std::string FlagOf(const char* name, bool value);
+
+// A configured cache keeps the status OK whatever disable bits and code it
+// also reports: only an unconfigured cache is disabled for a reason.
+TEST_F(ReadArrayControllerInfoTest, OnlyAnUnconfiguredCacheIsDisabledForItsCode) {
+  std::ifstream in(BundledTopology("single-controller.json"));
+  const nlohmann::json bundled = nlohmann::json::parse(in);
+  const struct {
+    const char* flags;
+    int code;
+    const char* status;
+    std::string state;           // "" absent
+    std::string controllerState;  // "" absent
+  } cases[] = {
+      {"0x3", 17, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
+      {"0x5", 18, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
+      {"0x7", 0, AC::ATTR_VALUE_CACHE_STATUS_OK, "", ""},
+      {"0x0", 17, AC::ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED, "", ""},
+      {"0x2", 1, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED, AC::ATTR_VALUE_CACHE_STATE_DISABLED_LOW_BATTERIES, ""},
+      {"0x6", 18, AC::ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED, AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRITE_ERROR,
+       AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM},
+      {"0x2", 0, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED, AC::ATTR_VALUE_CACHE_STATE_DISABLED_WRONG_BOARD,
+       AC::ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.flags) + " code " + std::to_string(c.code));
+    nlohmann::json topology = bundled;
+    topology["controllers"][0]["information"]["cache"] = {{"flags", c.flags}, {"disableCode", c.code}};
+    Load(topology);
+    Core::Device& controller = *m_controllers[0];
+    ASSERT_TRUE(Read(m_controllers[0]).IsSuccess());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATUS), c.status);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_DISABLED),
+              FlagOf(AC::ATTR_NAME_CACHE_DISABLED, (std::stoul(c.flags, nullptr, 16) & 0x6) != 0));
+    EXPECT_EQ(controller.HasAttribute(AC::ATTR_NAME_CACHE_STATE), !c.state.empty());
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CACHE_STATE), c.state);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_STATE), c.controllerState);
+    EXPECT_EQ(controller.GetValueFor(AC::ATTR_NAME_STATUS),
+              c.controllerState.empty() ? AC::ATTR_VALUE_STATUS_OK : AC::ATTR_VALUE_STATUS_NOT_OK);
+  }
 }
 
 TEST_F(ReadArrayControllerInfoTest, AnUnrecognizedControllerIsOnlyNamedAndTheBottomUpPassChangesNoState) {
