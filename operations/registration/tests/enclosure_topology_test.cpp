@@ -3,6 +3,7 @@
 // with their processors and versions, the expanders inside and outside
 // them, the external array controller and the phys of the drives.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,24 @@ TEST_F(EnclosureTopologyTest, EveryDeviceIsFoundWithItsAttributes) {
   EXPECT_EQ(1u, Children(enclosures[1], SepNames::ATTR_VALUE_TYPE_SEP).size());
   EXPECT_EQ(1u, Children(controller, expander).size());
   EXPECT_EQ(1u, Children(controller, EAC::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER).size());
+}
+
+TEST_F(EnclosureTopologyTest, TheProcessorsOfChainedEnclosuresBehindAHostBusAdapterHaveIdsOfTheirOwn) {
+  LoadFile(Bundled("hba-enclosures.json"));
+  DevicePtr root = (new Schema::ModRoot())->GetSelf();
+  Core::Device::ReenumeratePredicate all;
+  root->Reenumerate(all);
+  std::vector<DevicePtr> seps;
+  Walk(root, SepNames::ATTR_VALUE_TYPE_SEP, seps);
+  ASSERT_LE(2u, seps.size());
+  std::set<std::string> ids;
+  for (const DevicePtr& sep : seps) {
+    EXPECT_TRUE(ids.insert(sep->GetUniqueId()).second) << sep->GetUniqueId();
+    SCOPED_TRACE(sep->GetUniqueId());
+    // The adapter's id, then the processor's own SAS address.
+    EXPECT_EQ(0u, sep->GetUniqueId().find("HBA:"));
+    EXPECT_NE(std::string::npos, sep->GetUniqueId().find(",S:" + sep->GetValueFor(SepNames::ATTR_NAME_WWID)));
+  }
 }
 
 }  // namespace
