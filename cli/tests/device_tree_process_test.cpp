@@ -15,13 +15,13 @@ using nlohmann::json;
 using qmvlk_test::Child;
 using qmvlk_test::ScratchDir;
 
+json Bundled(const std::string& name) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+  return json::parse(in);
+}
+
 class DeviceTreeProcessTest : public ::testing::Test {
  protected:
-  static json Bundled(const std::string& name) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
-    return json::parse(in);
-  }
-
   // Runs the tool on topology (written to the scratch directory); returns
   // its exit status.
   int Run(const json& topology, const std::vector<std::string>& args, std::string& output) {
@@ -48,7 +48,7 @@ class DeviceTreeProcessTest : public ::testing::Test {
 // the drives' own connector mode is left as it is, so only the port they
 // are linked with tells that they are HBA drives.
 json MixedMode() {
-  json topology = DeviceTreeProcessTest::Bundled("enclosures.json");
+  json topology = Bundled("enclosures.json");
   json& controller = topology["controllers"][0];
   controller["information"]["identify"]["extraFlags"] = "0x9008";  // long names, mixed mode
   json& hbaPort = controller["information"]["ports"][1];
