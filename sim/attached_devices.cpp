@@ -161,7 +161,7 @@ std::vector<std::uint8_t> IdentifyData(const Controller& controller, const Attac
   Bytes::Put8(p, kPhysicalBox, Json::ValueOr<std::uint8_t>(d, "box", kNoBox));
   Bytes::Put8(p, kPhysicalBay, kNoBox);
   Bytes::Put8(p, kBoxIndex, d.contains("enclosure") ? Json::ValueOr<std::uint8_t>(d, "enclosure", kNoBox) : kNoBox);
-  Bytes::Put8(p, kDeviceType, DeviceType::kUnknown);
+  Bytes::Put8(p, kDeviceType, device.kind == Kind::kExpander ? DeviceType::kExpander : DeviceType::kController);
   const std::array<std::uint8_t, 8> wwid = Wwid(controller, device);
   std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
   PutIdentifyExtras(Json::ObjectOr(d, "identify"), data);

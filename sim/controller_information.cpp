@@ -70,8 +70,9 @@ constexpr std::size_t kCurrentControllerMode = 292;
 constexpr std::uint32_t kDefaultYetMoreFlags = 0x18520210;
 constexpr std::uint32_t kDefaultEvenMoreFlags = 0x20011200;
 constexpr std::uint32_t kDefaultExtraFlags = 0x00008008;
-// World-wide names; mirrored arrays can be split and joined (the mirror
-// drive pairs, 0x5D, answer for it).
+// Bit 5: the ports are listed in the subsystem information (0x66); bit 4:
+// mirrored arrays can be split and joined (the mirror drive pairs, 0x5D,
+// answer for it).
 constexpr std::uint8_t kDefaultMoreFlags = 0x30;
 // Drive erase supported and enabled; RAID 50 and 60 supported and
 // enabled; n-way mirroring supported.

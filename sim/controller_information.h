@@ -12,7 +12,7 @@
 //
 //   "information": {
 //     "identify": {"yetMoreFlags": "0x18500230", "evenMoreFlags": "0x20010200",
-//                  "extraFlags": "0x8008", "moreFlags": "0x20",
+//                  "extraFlags": "0x8008", "moreFlags": "0x30",
 //                  "features": [3, 60, 0, 0, 0, 1], "controllerMode": 0,
 //                  "raid01StripeLimit": 1024, "raid45StripeLimit": 1024,
 //                  "raid6StripeLimit": 1024, "memoryMB": 4096,

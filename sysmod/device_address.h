@@ -108,8 +108,12 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address);
 void GetLunAddress(const std::string& address, std::uint8_t* lun);
 std::string GetProtocolAddressText(const std::string& address);
 
+// The port number and SAS address text of a "CSMI:<port>:<sas>" field 21
+// (the device itself) or 24 (the device it is attached to); 0 and the
+// empty text for any other form.
 std::int32_t GetCSMIPort21(const std::string& address);
 std::int32_t GetCSMIPort24(const std::string& address);
+std::string GetCSMISASAddressText21(const std::string& address);
 std::string GetCSMISASAddressText24(const std::string& address);
 
 // Helpers shared by the send paths.

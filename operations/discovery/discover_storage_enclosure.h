@@ -99,11 +99,6 @@ class DiscoverStorageEnclosure : public Schema::VisitorArrayController,
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
-// The bytes at text up to the first NUL, at most length of them, with
-// every control character replaced by '?': device-reported text is shown to
-// the user as it stands otherwise.
-std::string DeviceText(const void* text, std::size_t length);
-
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_DISCOVERY_DISCOVER_STORAGE_ENCLOSURE_H_

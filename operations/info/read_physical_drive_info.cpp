@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/device_text.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -207,7 +208,7 @@ void PublishConfigurationOrigin(AttributeWriter& out, Schema::PhysicalDrive& dri
     out.Set(PD::ATTR_NAME_RIS_VALID, PD::ATTR_VALUE_RIS_VALID_FALSE);
     return;
   }
-  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, Id::PrintableText(ris.GetCreatingControllerSerialNumber()));
+  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, Common::PrintableText(ris.GetCreatingControllerSerialNumber()));
   out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX,
           Core::AttributeValue::Of<unsigned char>(ris.GetCreatingControllerDriveBox()));
   out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY,

@@ -388,6 +388,7 @@ TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
   const Answer identify = Sense(fd, 0x11, 0, 0, 512);
   EXPECT_EQ(Le16(&identify.data[230]), 512u);  // wMaximumRAID45StripeSize
   EXPECT_EQ(identify.data[292], 2);            // bCurrentControllerMode
+  EXPECT_EQ(identify.data[145], 0x30);         // bMoreControllerFlags: ports listed, split and join
 
   const Answer expansion = Sense(fd, 0x59, 0, 0, 512);
   EXPECT_EQ(Le32(&expansion.data[0]) & 0x20u, 0x20u);  // cache board present

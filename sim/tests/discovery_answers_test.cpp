@@ -148,5 +148,27 @@ TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsB
   EXPECT_NE(0, status);
 }
 
+TEST_F(DiscoveryAnswersTest, IdentifyDataNamesTheKindOfDevice) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/enclosures.json");
+  Load(nlohmann::json::parse(in));
+  const struct {
+    const char* what;
+    std::uint16_t number;
+    std::uint8_t deviceType;  // byte 120
+  } cases[] = {
+      {"SAS drive", 0, 2},
+      {"enclosure processor", 15872, 6},
+      {"expander", 15616, 5},
+      {"external array controller", 200, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint16_t status = 0xFFFF;
+    const std::vector<std::uint8_t> identify = Sense(0x15, c.number, 0, 2560, &status);
+    ASSERT_EQ(0, status);
+    EXPECT_EQ(c.deviceType, identify[120]);
+  }
+}
+
 }  // namespace
 }  // namespace Sim
