@@ -20,7 +20,7 @@
 
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "command/read_cache.h"
 #include "common/output_stream.h"
 #include "core/device.h"

@@ -12,8 +12,8 @@
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
 #include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/keyword_tables.h"
 #include "common/string_utils.h"
 
 const char kHypervisorMarkerFile[] = "/opt/qm/qmvlkcli/bin/qmvlkcli_esx";

@@ -17,7 +17,7 @@
 
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/implicit_target.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 
 // The file whose presence marks the tool's installation on the hypervisor

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/target.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"

@@ -17,7 +17,7 @@
 #ifndef QMVLK_CLI_FACADE_PERFORM_OP_H_
 #define QMVLK_CLI_FACADE_PERFORM_OP_H_
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"

@@ -5,9 +5,9 @@
 #include "cli/runner/application_layer.h"
 #include "cli/runner/executor_state.h"
 #include "cli/shell/cmd_line_processor.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "common/system_info.h"
 
 #include <cstdio>

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/keyword_tables.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"

@@ -5,7 +5,7 @@
 
 #include "cli/show/show_op.h"
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"

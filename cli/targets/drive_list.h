@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 
 // The list upper-cased (but "all" and "allunassigned") with every range

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/list.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_value.h"

@@ -5,7 +5,7 @@
 #include "cli/runner/application_layer.h"
 #include "cli/runner/command_executor.h"
 #include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "core/tests/test_schema.h"
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "cli/dispatch/storage_utils.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/drive_list.h"
-#include "cli/targets/keyword_tables.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/keyword_tables.h"
+#include "cli/words/text_helpers.h"
 #include "core/tests/test_schema.h"
 
 namespace {

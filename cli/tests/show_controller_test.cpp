@@ -15,7 +15,7 @@
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/list.h"
 #include "common/output_stream.h"

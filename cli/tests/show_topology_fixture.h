@@ -13,7 +13,7 @@
 
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "common/output_stream.h"
 #include "core/device_finder.h"

@@ -1,4 +1,4 @@
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/strings/string_mapper.h"

@@ -1,8 +1,8 @@
-#include "cli/targets/prompts.h"
+#include "cli/words/prompts.h"
 
 #include "cli/runner/command_executor.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
 bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer) {
   using namespace VLKSCL_PRIVATE;

@@ -1,4 +1,4 @@
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 
 #include <algorithm>
 #include <cctype>

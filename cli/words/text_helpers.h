@@ -2,8 +2,8 @@
 // splitting word lists, reading and testing text, sorting, and asking for
 // a password through the command executor.
 
-#ifndef QMVLK_CLI_TARGETS_TEXT_HELPERS_H_
-#define QMVLK_CLI_TARGETS_TEXT_HELPERS_H_
+#ifndef QMVLK_CLI_WORDS_TEXT_HELPERS_H_
+#define QMVLK_CLI_WORDS_TEXT_HELPERS_H_
 
 #include <string>
 #include <vector>
@@ -40,4 +40,4 @@ std::string ToUpperText(const std::string& text);
 // executor; what was typed.
 std::string PromptPassword(const std::string& prompt);
 
-#endif  // QMVLK_CLI_TARGETS_TEXT_HELPERS_H_
+#endif  // QMVLK_CLI_WORDS_TEXT_HELPERS_H_

@@ -1,10 +1,10 @@
-#include "cli/targets/command_words.h"
+#include "cli/words/command_words.h"
 
 #include <algorithm>
 #include <iterator>
 #include <set>
 
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/keyword_tables.h"
 
 std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator) {
   std::vector<std::string> words;
