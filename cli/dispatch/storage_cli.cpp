@@ -11,7 +11,7 @@
 
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"
 #include "common/string_utils.h"

@@ -6,7 +6,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/drive_lists.h"
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/drive_list.h"

@@ -2,8 +2,8 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
-#include "cli/runner/application_layer.h"
-#include "cli/runner/executor_state.h"
+#include "cli/session/application_layer.h"
+#include "cli/session/executor_state.h"
 #include "cli/shell/cmd_line_processor.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "cli/show/controller_display.h"
 #include "cli/strings/message_ids.h"
 #include "cli/strings/string_mapper.h"

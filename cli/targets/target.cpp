@@ -1,6 +1,6 @@
 #include "cli/targets/target.h"
 
-#include "cli/runner/application_layer.h"
+#include "cli/session/application_layer.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/keyword_tables.h"

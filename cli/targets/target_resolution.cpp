@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/words/text_helpers.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
 #include "cli/strings/attribute_value_format.h"

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <vector>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "common/compound_list.h"
 
 bool CLIPrinter::m_doPage = false;

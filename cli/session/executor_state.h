@@ -2,8 +2,8 @@
 // to every command it runs. Written on the executor thread (and by the
 // executor's start-up before its thread runs), read by the command objects.
 
-#ifndef QMVLK_CLI_RUNNER_EXECUTOR_STATE_H_
-#define QMVLK_CLI_RUNNER_EXECUTOR_STATE_H_
+#ifndef QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
+#define QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
 
 #include <memory>
 #include <string>
@@ -29,4 +29,4 @@ extern bool _gEnableCommandLineHistory;
 
 }  // namespace VLKSCL_PRIVATE
 
-#endif  // QMVLK_CLI_RUNNER_EXECUTOR_STATE_H_
+#endif  // QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
