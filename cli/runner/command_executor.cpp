@@ -11,16 +11,12 @@
 #include "common/system_info.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace VLKSCL_PRIVATE {
 
+// The utilities of the command being run; replaced for every command.
 std::shared_ptr<StorageUTILS> storUtils;
-std::string m_sCmdTarget;
-bool _view = false;
-bool _enableExitOnError = false;
-bool _gIsOfflineCLI = false;
-bool _gDoPage = false;
-bool _gEnableCommandLineHistory = false;
 
 SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 SCLCommandExecutor gCommandExecutor;

@@ -5,15 +5,10 @@
 #ifndef QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
 #define QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
 
-#include <memory>
 #include <string>
-
-class StorageUTILS;
 
 namespace VLKSCL_PRIVATE {
 
-// The utilities of the command being run; replaced for every command.
-extern std::shared_ptr<StorageUTILS> storUtils;
 // The target remembered by "set target".
 extern std::string m_sCmdTarget;
 // The view mode: true for the physical view.
