@@ -23,6 +23,13 @@ SCLCommandExecutor gCommandExecutor;
 
 namespace {
 
+// The commands' questions go to the main thread through the executor.
+bool AskThroughExecutor(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason) {
+  return gCommandExecutor.Interact(code, text, value, reason);
+}
+
+[[maybe_unused]] const bool kInteractionHandlerInstalled = (SetInteractionHandler(&AskThroughExecutor), true);
+
 // The executor thread has started and handed control back after its
 // application start-up.
 bool gExecutorRunning = false;
