@@ -1,7 +1,5 @@
 #include "cli/dispatch/storage_cli.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -15,10 +13,6 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"
 #include "common/string_utils.h"
-
-const char kHypervisorMarkerFile[] = "/opt/qm/qmvlkcli/bin/qmvlkcli_esx";
-
-bool IsHypervisorHost() { return ::access(kHypervisorMarkerFile, R_OK) == 0; }
 
 StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
     : m_printer(printer),

@@ -17,14 +17,9 @@
 
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/implicit_target.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
-
-// The file whose presence marks the tool's installation on the hypervisor
-// host, where some commands behave differently.
-extern const char kHypervisorMarkerFile[];
-// The marker file exists and may be read.
-bool IsHypervisorHost();
 
 class StorageCLI {
  public:

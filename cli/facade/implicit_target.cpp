@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cli/dispatch/storage_cli.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"

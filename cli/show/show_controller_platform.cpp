@@ -5,12 +5,11 @@
 // and link, controller mode and its reboot note, power mode, host serial
 // number, sanitize support, boot controller and boot volume lines.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
 #include "cli/session/executor_state.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/strings/message_ids.h"
 #include "cli/strings/string_mapper.h"
@@ -26,8 +25,6 @@
 #include "core/device_finder.h"
 
 namespace Cli::Show {
-
-const char* gHypervisorToolFile = "/opt/qm/qmvlkcli/bin/qmvlkcli_esx";
 
 namespace {
 
@@ -153,7 +150,7 @@ bool ControllerDisplay::RebootRequired() {
 void ControllerDisplay::PrintPlatformLines() {
   MappedLine(AC::ATTR_NAME_DRIVER_NAME);
   Line(AC::ATTR_NAME_DRIVER_VERSION, "Driver Version: ");
-  if (NotInHbaMode() && ::access(gHypervisorToolFile, R_OK) != 0 &&
+  if (NotInHbaMode() && !IsHypervisorHost() &&
       m_controller->IsTrue(AC::ATTR_NAME_DRIVER_SUPPORTS_GRAVLO)) {
     MappedLine(AC::ATTR_NAME_DRIVER_SUPPORTS_GRAVLO);
   }
