@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "cli/dispatch/storage_utils.h"
+#include "cli/words/drive_type_words.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
