@@ -9,7 +9,7 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
-#include "cli/facade/perform_op.h"
+#include "cli/targets/perform_op.h"
 #include "cli/facade/device_names.h"
 #include "cli/show/show_op.h"
 #include "cli/show/status_op.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/dispatch/storage_utils.h"
-#include "cli/facade/implicit_target.h"
+#include "cli/targets/implicit_target.h"
 #include "cli/session/hypervisor_host.h"
 #include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"

@@ -5,7 +5,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
-#include "cli/facade/drive_lists.h"
+#include "cli/targets/drive_lists.h"
 #include "cli/session/executor_state.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/drive_type_words.h"

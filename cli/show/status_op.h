@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "cli/facade/mfacade.h"
-#include "cli/facade/perform_op.h"
+#include "cli/targets/perform_op.h"
 #include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"

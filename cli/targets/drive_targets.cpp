@@ -5,7 +5,7 @@
 
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
-#include "cli/facade/drive_lists.h"
+#include "cli/targets/drive_lists.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/target.h"
 #include "cli/words/text_helpers.h"

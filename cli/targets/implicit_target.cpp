@@ -1,4 +1,4 @@
-#include "cli/facade/implicit_target.h"
+#include "cli/targets/implicit_target.h"
 
 #include <vector>
 

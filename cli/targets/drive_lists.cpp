@@ -1,4 +1,4 @@
-#include "cli/facade/drive_lists.h"
+#include "cli/targets/drive_lists.h"
 
 #include <set>
 
