@@ -10,9 +10,20 @@
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
 #include "cli/session/executor_state.h"
+#include "cli/show/show_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"
 #include "common/string_utils.h"
+
+namespace {
+
+// A refused controller is shown as the plain "show" shows it.
+void ShowControllerPlainly(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller) {
+  CShowOp show(false, printer, false, false, false, true, false, false, false, false);
+  show.Execute(controller);
+}
+
+}  // namespace
 
 StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
     : m_printer(printer),
@@ -20,6 +31,7 @@ StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
       m_implicitTarget(printer),
       m_pUtils(utils),
       m_interactive(VLKSCL_PRIVATE::_gEnableCommandLineHistory) {
+  CTarget::SetRefusedControllerShower(&ShowControllerPlainly);
   if (m_pUtils == nullptr) {
     m_pUtils = new StorageUTILS(printer, false);
     m_ownsUtils = true;

@@ -124,6 +124,11 @@ class CTarget {
   // fails, whatever else it could do.
   bool m_controllerRefused = false;
 
+  // Prints controller as the plain "show" prints it. The command handlers
+  // install it; without one a refused controller is explained without it.
+  using RefusedControllerShower = void (*)(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller);
+  static void SetRefusedControllerShower(RefusedControllerShower shower);
+
  private:
   // The devices of kind type (and criteria) below every distinct selected
   // device, in selection order, then depth-first search order.
