@@ -37,21 +37,6 @@ DeviceList FindInTree(const std::string& type, const std::vector<std::pair<std::
   return found;
 }
 
-// The decimal number at the start of text (white space, one sign, digits);
-// 0 without digits. Values beyond int saturate.
-long long ReadLeadingNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (value < 1000000000000LL) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  return negative ? -value : value;
-}
-
 // The words of the I/O-location selector that follow it ("iobay=",
 // "iochassis="); they belong to the selector.
 size_t LocationWordsAfter(const std::vector<std::string>& words, size_t selector) {
@@ -199,7 +184,7 @@ bool CTarget::ResolveController(size_t position, const std::string& commandWord)
     }
   } else if (name == "index" || name == "first") {
     const bool numeric = AllCharactersMatch(isdigit, value);
-    const long long number = ReadLeadingNumber(value);
+    const long long number = ReadLeadingDecimal<int>(value);
     const long long wanted = name == "first" ? (numeric ? 0 : -1) : number - 1;
     DeviceList all = FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {});
     long long counter = 0;

@@ -40,12 +40,7 @@ DeviceList FirstPerVolume(const DeviceList& devices) {
 
 // The leading decimal number of text minus one, as "%d" writes it.
 std::string DecrementNumberText(const std::string& text) {
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (value < 1000000000000LL) value = value * 10 + (c - '0');
-  }
-  return std::to_string(value - 1);
+  return std::to_string(static_cast<long long>(ReadLeadingDecimal<int>(text)) - 1);
 }
 
 }  // namespace

@@ -145,6 +145,29 @@ TEST(TextHelpersTest, JoinSplitTestAndSort) {
   EXPECT_EQ(sorted, (Words{"b", "ab", "a"}));
 }
 
+TEST(TextHelpersTest, LeadingDecimalStopsAtTheLimits) {
+  struct Case {
+    std::string text;
+    int asInt;
+    long long asLong;
+  } const cases[] = {
+      {"  +24 rows", 24, 24},
+      {"-7x", -7, -7},
+      {"", 0, 0},
+      {"rows", 0, 0},
+      {"- 5", 0, 0},
+      {"2147483648", 2147483647, 2147483648LL},
+      {"-2147483649", -2147483647 - 1, -2147483649LL},
+      // Far too long for either: never wrapped around to a small number.
+      {"18446744073709551617", 2147483647, 9223372036854775807LL},
+      {"-99999999999999999999", -2147483647 - 1, -9223372036854775807LL - 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadLeadingDecimal<int>(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ReadLeadingDecimal<long long>(c.text), c.asLong) << c.text;
+  }
+}
+
 TEST(ParameterTakeTest, FirstMatchOnlyAndFlagsWithoutValues) {
   ParameterList list = {{"size", "100"}, {"size", "200"}, {"forced", ""}, {"detail", "x"}, {"raid", ""}};
   EXPECT_EQ(TakeParameterValue(list, "size", "d"), "100");
