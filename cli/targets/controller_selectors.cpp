@@ -20,11 +20,6 @@ namespace {
 namespace Controller = Interface::StorageMod::ArrayController;
 using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
-const char kInvalidSyntaxHead[] = "Invalid target syntax. \"";
-const char kInvalidSyntaxTail[] = "\" is not a valid target. Type \"help\" for more details.";
-
-std::string InvalidTargetSyntax(const std::string& word) { return kInvalidSyntaxHead + word + kInvalidSyntaxTail; }
-
 // Every device of kind type in the tree, depth first, matching criteria.
 DeviceList FindInTree(const std::string& type, const std::vector<std::pair<std::string, std::string>>& criteria) {
   DeviceList found;

@@ -36,6 +36,10 @@ bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& messag
   return condition;
 }
 
+std::string InvalidTargetSyntax(const std::string& word) {
+  return "Invalid target syntax. \"" + word + "\" is not a valid target. Type \"help\" for more details.";
+}
+
 CTarget::CTarget(const CLIPrinter& printer) : m_printer(printer) {}
 
 CTarget::~CTarget() { ReleaseControllerLocks(); }

@@ -160,6 +160,9 @@ bool HasDriveWildcard(const std::string& text);
 // When condition holds: CError::PrintError(printer, message, "", 1).
 bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& message);
 
+// The error for a target word that is not a target.
+std::string InvalidTargetSyntax(const std::string& word);
+
 // The root of the device tree that targets are searched in. Tests point
 // it at a tree of their own; an empty pointer restores the application's.
 Common::shared_ptr<Core::Device> GetTargetRoot();

@@ -22,10 +22,6 @@ namespace Array = Interface::StorageMod::Array;
 namespace LogicalDrive = Interface::StorageMod::LogicalDrive;
 namespace RemoteVolume = Interface::StorageMod::RemoteVolume;
 
-std::string InvalidTargetSyntax(const std::string& word) {
-  return "Invalid target syntax. \"" + word + "\" is not a valid target. Type \"help\" for more details.";
-}
-
 // The first device of each distinct volume identifier, in order.
 DeviceList FirstPerVolume(const DeviceList& devices) {
   DeviceList kept;
