@@ -18,6 +18,9 @@ namespace VLKSCL_PRIVATE {
 // The utilities of the command being run; replaced for every command.
 std::shared_ptr<StorageUTILS> storUtils;
 
+const char kNotRootMessage[] =
+    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
+
 SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 SCLCommandExecutor gCommandExecutor;
 
@@ -34,8 +37,6 @@ bool AskThroughExecutor(SCLStatus code, std::string& text, uintptr_t& value, SCL
 // application start-up.
 bool gExecutorRunning = false;
 
-constexpr char kNotRootMessage[] =
-    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
 constexpr char kNoExecutorMessage[] = "\nError: The command executor could not be started.\n\n";
 
 }  // namespace

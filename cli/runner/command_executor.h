@@ -61,6 +61,10 @@ class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
   std::string m_startError;
 };
 
+// What a command gets when the user is not root: the executor runs only
+// for root.
+extern const char kNotRootMessage[];
+
 extern SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 extern SCLCommandExecutor gCommandExecutor;
 
