@@ -57,16 +57,11 @@ namespace {
 
 std::string SyntaxError(const std::string& word) { return "Syntax error at \"" + word + "\""; }
 
-// The program version printed by "version".
-constexpr int kVersion[4] = {2, 40, 13, 0};
-
 }  // namespace
 
 void StorageCLI::PrintVersion() {
-  char version[64];
-  std::snprintf(version, sizeof version, "%d.%d.%d.%d", kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
   m_printer.PrintLine("");
-  m_printer.PrintLine(std::string("   QMVLKCLI Version: ") + version);
+  m_printer.PrintLine("   QMVLKCLI Version: " + VLKSAL::GetApplicationVersion());
   const VLKSAL::ApplicationInfo info = VLKSAL::GetApplicationInfo();
   for (const auto& [key, value] : info) {
     if (key == "NIMBAPIVersion") m_printer.PrintLine("   NIMBAPI Version: " + value);
