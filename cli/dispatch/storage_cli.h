@@ -37,7 +37,6 @@ class StorageCLI {
   bool GetView() const { return m_physicalView; }
   void SetExitOnError(bool on) { m_exitOnError = on; }
   bool GetExitOnError() const { return m_exitOnError; }
-  void SetReadOnlyCommand(bool readOnly) { m_readOnly = readOnly; }
   void SetTarget(const std::string& text) { m_implicitTarget.SetTargetText(text); }
   std::string GetTarget() const { return m_implicitTarget.GetTargetText(); }
 
@@ -133,7 +132,6 @@ class StorageCLI {
   bool m_interactive;
   bool m_physicalView = false;
   bool m_exitOnError = false;
-  bool m_readOnly = false;
   bool m_ownsUtils = false;
 };
 

@@ -94,11 +94,3 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     position = text.find(from, position + to.size());
   }
 }
-
-bool IsShowWordCommand(const std::string& commandText) {
-  static const char* const kShowWords[] = {"show", "status", "detail", "config", "ssdinfo", "summary", "help"};
-  for (const std::string& word : SplitQuoted(commandText, false, ' ')) {
-    if (std::find(std::begin(kShowWords), std::end(kShowWords), word) != std::end(kShowWords)) return true;
-  }
-  return false;
-}

@@ -55,8 +55,4 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // as a whole value. Values of free-text parameters are never expanded.
 std::string ExpandAbbreviations(const std::string& commandText);
 
-// The command only shows information: it holds one of the words "show",
-// "status", "detail", "config", "ssdinfo", "summary" or "help".
-bool IsShowWordCommand(const std::string& commandText);
-
 #endif  // QMVLK_CLI_WORDS_COMMAND_WORDS_H_
