@@ -42,9 +42,7 @@ StorageCLI::~StorageCLI() {
   if (m_ownsUtils) delete m_pUtils;
 }
 
-void StorageCLI::Reset() { ResetCommandState(); }
-
-void StorageCLI::ResetCommandState() {
+void StorageCLI::Reset() {
   m_pUtils->m_commandText.clear();
   m_words.clear();
   m_targetWords.clear();
@@ -77,7 +75,7 @@ void StorageCLI::RefuseUnavailable(const std::string& word) {
 
 void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportCommand) {
   reportCommand = false;
-  ResetCommandState();
+  Reset();
   m_pUtils->m_commandText = commandText;
   if (commandText.compare(0, 4, "help") == 0 || commandText.compare(0, 9, "smarthelp") == 0) {
     Cli::Help::RunHelpCommand(m_printer, commandText,

@@ -110,9 +110,6 @@ class StorageCLI {
   // takes the controller locks of a command that changes configuration and
   // calls the handler of its command word.
   void Dispatch(const std::string& commandText, bool& reportCommand);
-  // Empties the command text, the words and the parameter list and clears
-  // the error flag.
-  void ResetCommandState();
   // The version block of "version".
   void PrintVersion();
   // The handler of a command word that changes configuration; false when

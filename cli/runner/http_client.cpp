@@ -143,8 +143,6 @@ bool ClientSocket::ReceiveResponse(int descriptor, std::string& statusLine,
   return true;
 }
 
-IPClientSocket::~IPClientSocket() { Close(); }
-
 void IPClientSocket::Connect() {
   Close();
   sockaddr_in address{};
