@@ -287,6 +287,8 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   EXPECT_NE(output.find("APPLICATION UPGRADE REQUIRED: This controller has been configured"),
             std::string::npos);
   EXPECT_EQ(output.find("was not detected"), std::string::npos);
+  // The controller is shown as the plain "show" names it, before the reason.
+  EXPECT_LT(output.find("in Slot 2"), output.find("APPLICATION UPGRADE REQUIRED")) << output;
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);
   // "index=" and "first" meet the same check.
