@@ -16,15 +16,10 @@
 #include <vector>
 
 #include "cli/dispatch/storage_utils.h"
-#include "cli/facade/implicit_target.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/targets/implicit_target.h"
+#include "cli/session/hypervisor_host.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
-
-// The file whose presence marks the tool's installation on the hypervisor
-// host, where some commands behave differently.
-extern const char kHypervisorMarkerFile[];
-// The marker file exists and may be read.
-bool IsHypervisorHost();
 
 class StorageCLI {
  public:
@@ -42,7 +37,6 @@ class StorageCLI {
   bool GetView() const { return m_physicalView; }
   void SetExitOnError(bool on) { m_exitOnError = on; }
   bool GetExitOnError() const { return m_exitOnError; }
-  void SetReadOnlyCommand(bool readOnly) { m_readOnly = readOnly; }
   void SetTarget(const std::string& text) { m_implicitTarget.SetTargetText(text); }
   std::string GetTarget() const { return m_implicitTarget.GetTargetText(); }
 
@@ -116,9 +110,6 @@ class StorageCLI {
   // takes the controller locks of a command that changes configuration and
   // calls the handler of its command word.
   void Dispatch(const std::string& commandText, bool& reportCommand);
-  // Empties the command text, the words and the parameter list and clears
-  // the error flag.
-  void ResetCommandState();
   // The version block of "version".
   void PrintVersion();
   // The handler of a command word that changes configuration; false when
@@ -138,7 +129,6 @@ class StorageCLI {
   bool m_interactive;
   bool m_physicalView = false;
   bool m_exitOnError = false;
-  bool m_readOnly = false;
   bool m_ownsUtils = false;
 };
 

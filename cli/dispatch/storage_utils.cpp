@@ -5,13 +5,14 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
-#include "cli/facade/drive_lists.h"
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/session/executor_state.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/drive_type_words.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/drive_list.h"
-#include "cli/targets/prompts.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/prompts.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
@@ -30,18 +31,6 @@ bool IsSecretName(const std::string& name) {
   return std::find(std::begin(kSecrets), std::end(kSecrets), name) != std::end(kSecrets);
 }
 
-struct DriveTypeWord {
-  const char* word;
-  const char* interface;
-};
-
-constexpr DriveTypeWord kDriveTypes[] = {
-    {"parallelscsi", "ATTR_VALUE_INTERFACE_PARALLEL"}, {"sas", "ATTR_VALUE_INTERFACE_SAS"},
-    {"saslogical", "ATTR_VALUE_INTERFACE_SAS_LOGICAL"}, {"sata", "ATTR_VALUE_INTERFACE_SATA"},
-    {"satalogical", "ATTR_VALUE_INTERFACE_SATA_LOGICAL"}, {"ss_sas", "ATTR_VALUE_INTERFACE_SAS_SSD"},
-    {"ss_sata", "ATTR_VALUE_INTERFACE_SATA_SSD"},
-};
-
 bool IsUsableStatus(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_OK) ||
          d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
@@ -56,20 +45,6 @@ std::string MaskSecretValues(const std::string& commandText) {
     if (equals != std::string::npos && IsSecretName(word.substr(0, equals))) word = word.substr(0, equals + 1) + "********";
   }
   return JoinWords(words.begin(), words.end(), " ");
-}
-
-std::string DriveTypeInterface(const std::string& word) {
-  for (const DriveTypeWord& type : kDriveTypes) {
-    if (word == type.word) return type.interface;
-  }
-  return "";
-}
-
-std::string DriveTypeWordOf(const std::string& interface) {
-  for (const DriveTypeWord& type : kDriveTypes) {
-    if (interface == type.interface) return type.word;
-  }
-  return interface;
 }
 
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/target.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -87,12 +87,5 @@ class StorageUTILS {
 // The command text with the values of secret parameters (passwords, keys,
 // recovery answers) replaced by asterisks, for echoing it.
 std::string MaskSecretValues(const std::string& commandText);
-
-// The interface value a drive-type word stands for ("sas" ->
-// ATTR_VALUE_INTERFACE_SAS, ...); empty for any other word.
-std::string DriveTypeInterface(const std::string& word);
-// The drive-type word of an interface value ("ss_sas" for
-// ATTR_VALUE_INTERFACE_SAS_SSD); the value itself when it has none.
-std::string DriveTypeWordOf(const std::string& interface);
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_

@@ -1,7 +1,7 @@
 #include "cli/facade/mfacade.h"
 
 #include "cli/strings/attribute_value_format.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"

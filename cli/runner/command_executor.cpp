@@ -2,37 +2,41 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
-#include "cli/runner/application_layer.h"
-#include "cli/runner/executor_state.h"
+#include "cli/session/application_layer.h"
+#include "cli/session/executor_state.h"
 #include "cli/shell/cmd_line_processor.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "common/system_info.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace VLKSCL_PRIVATE {
 
+// The utilities of the command being run; replaced for every command.
 std::shared_ptr<StorageUTILS> storUtils;
-std::string m_sCmdTarget;
-bool _view = false;
-bool _enableExitOnError = false;
-bool _gIsOfflineCLI = false;
-bool _gDoPage = false;
-bool _gEnableCommandLineHistory = false;
+
+const char kNotRootMessage[] =
+    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
 
 SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 SCLCommandExecutor gCommandExecutor;
 
 namespace {
 
+// The commands' questions go to the main thread through the executor.
+bool AskThroughExecutor(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason) {
+  return gCommandExecutor.Interact(code, text, value, reason);
+}
+
+[[maybe_unused]] const bool kInteractionHandlerInstalled = (SetInteractionHandler(&AskThroughExecutor), true);
+
 // The executor thread has started and handed control back after its
 // application start-up.
 bool gExecutorRunning = false;
 
-constexpr char kNotRootMessage[] =
-    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
 constexpr char kNoExecutorMessage[] = "\nError: The command executor could not be started.\n\n";
 
 }  // namespace
@@ -75,7 +79,6 @@ int SCLCommandExecutor::ExecuteCommand() {
       if (!m_sCmdTarget.empty()) cli.SetTarget(m_sCmdTarget);
       cli.SetView(_view);
       cli.SetExitOnError(_enableExitOnError);
-      cli.SetReadOnlyCommand(IsShowWordCommand(text));
       bool reportCommand = false;
       cli.ExecuteCommand(text, reportCommand);
       m_sCmdTarget = cli.GetTarget();

@@ -21,33 +21,11 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/session/interaction.h"
 #include "common/output_stream.h"
 #include "common/synchronous_process.h"
 
 namespace VLKSCL_PRIVATE {
-
-// What the main thread is to do after a begin or continue.
-enum SCLStatus : unsigned {
-  kStatusDone = 0,
-  kStatusDoneReport = 1,     // done; the command wrote a report file
-  kStatusExit = 2,           // "exit" or "quit"
-  kStatusError = 3,
-  kStatusErrorExit = 4,      // error while exit-on-error is on
-  kStatusReportFile = 5,     // where to put a report file
-  kStatusConfirmation = 6,
-  kStatusPrompt = 7,
-  kStatusPassword = 8,
-};
-
-// Why the main thread refused an interaction.
-enum SCLAbortReason : unsigned {
-  kAbortNone = 0,
-  kAbortUserDeclined = 1,
-  kAbortPromptingNotAllowed = 2,
-  kAbortFileOpenFailed = 3,
-  kAbortFileNameNeeded = 4,
-  kAbortOperationNotAllowed = 5,
-};
 
 class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
  public:
@@ -82,6 +60,10 @@ class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
   // Why the application layer could not start; empty when it started.
   std::string m_startError;
 };
+
+// What a command gets when the user is not root: the executor runs only
+// for root.
+extern const char kNotRootMessage[];
 
 extern SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 extern SCLCommandExecutor gCommandExecutor;

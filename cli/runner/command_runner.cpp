@@ -12,7 +12,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/runner/client_command.h"
 #include "cli/runner/start_up.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/command_words.h"
 #include "common/base64.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"

@@ -74,7 +74,6 @@ class ClientSocket {
 class IPClientSocket : public ClientSocket {
  public:
   IPClientSocket(const std::string& host, int port) : m_host(host), m_port(port) {}
-  ~IPClientSocket() override;
 
   // Opens the connection; the descriptor stays -1 when it failed.
   void Connect();

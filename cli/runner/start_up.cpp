@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "cli/runner/client_command.h"
+#include "cli/runner/command_executor.h"
 #include "cli/runner/command_runner.h"
 #include "cli/shell/cmd_line_processor.h"
 #include "common/system_info.h"
@@ -255,7 +256,7 @@ int Main(int argc, char** argv) {
   // The local executor runs only for root; without it a command would
   // wait for ever, so it is refused at once.
   if (sRemoteServerAddress.empty() && !commandText.empty() && !Common::IsRootUser()) {
-    std::fputs("\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n", stdout);
+    std::fputs(VLKSCL_PRIVATE::kNotRootMessage, stdout);
     return 1;
   }
   if (!InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage)) return 1;

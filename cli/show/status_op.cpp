@@ -7,7 +7,7 @@
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "common/device_text.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"

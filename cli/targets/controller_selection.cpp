@@ -2,9 +2,9 @@
 // locks around a command that changes configuration.
 
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/keyword_tables.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
 #include "core/attributes/nimbmod_device.h"

@@ -2,11 +2,11 @@
 // osname=) and by the array the drives belong to.
 
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/facade/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/targets/drive_lists.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array.h"

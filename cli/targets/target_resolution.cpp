@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <set>
 
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/session/executor_state.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
@@ -21,10 +21,6 @@ namespace {
 namespace Array = Interface::StorageMod::Array;
 namespace LogicalDrive = Interface::StorageMod::LogicalDrive;
 namespace RemoteVolume = Interface::StorageMod::RemoteVolume;
-
-std::string InvalidTargetSyntax(const std::string& word) {
-  return "Invalid target syntax. \"" + word + "\" is not a valid target. Type \"help\" for more details.";
-}
 
 // The first device of each distinct volume identifier, in order.
 DeviceList FirstPerVolume(const DeviceList& devices) {
@@ -40,12 +36,7 @@ DeviceList FirstPerVolume(const DeviceList& devices) {
 
 // The leading decimal number of text minus one, as "%d" writes it.
 std::string DecrementNumberText(const std::string& text) {
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (value < 1000000000000LL) value = value * 10 + (c - '0');
-  }
-  return std::to_string(value - 1);
+  return std::to_string(static_cast<long long>(ReadLeadingDecimal<int>(text)) - 1);
 }
 
 }  // namespace

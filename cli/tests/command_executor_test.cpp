@@ -2,10 +2,10 @@
 // back, and the settings it carries from one command to the next.
 #include <gtest/gtest.h>
 
-#include "cli/runner/application_layer.h"
+#include "cli/session/application_layer.h"
 #include "cli/runner/command_executor.h"
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/session/executor_state.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "core/tests/test_schema.h"
 

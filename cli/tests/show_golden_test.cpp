@@ -15,7 +15,7 @@
 #include "cli/show/show_op.h"
 #include "command/read_cache.h"
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "command/read_cache.h"
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_device.h"

@@ -11,9 +11,10 @@
 #include <sstream>
 #include <string>
 
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "common/output_stream.h"
 #include "core/device_finder.h"
@@ -42,7 +43,7 @@ inline Core::DeviceFinder::DeviceList DevicesOfType(const Handle& root, const st
 
 class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  void SetUp() override { Cli::Show::gHypervisorToolFile = "/nonexistent/qmvlkcli_esx"; }
+  void SetUp() override { gHypervisorMarkerFile = "/nonexistent/qmvlkcli_esx"; }
 
   // The tree of topology as a command's start-up leaves it: the top level
   // found, then each controller re-enumerated.

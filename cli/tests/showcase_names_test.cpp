@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/facade/device_names.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/target.h"
 #include "cli/tests/simulated_app_fixture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "sal/sal_globals.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/dispatch/storage_cli.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/global_lock.h"
@@ -287,6 +287,8 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   EXPECT_NE(output.find("APPLICATION UPGRADE REQUIRED: This controller has been configured"),
             std::string::npos);
   EXPECT_EQ(output.find("was not detected"), std::string::npos);
+  // The controller is shown as the plain "show" names it, before the reason.
+  EXPECT_LT(output.find("in Slot 2"), output.find("APPLICATION UPGRADE REQUIRED")) << output;
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);
   // "index=" and "first" meet the same check.

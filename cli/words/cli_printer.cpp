@@ -1,4 +1,4 @@
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,7 +10,8 @@
 #include <iostream>
 #include <vector>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
+#include "cli/words/text_helpers.h"
 #include "common/compound_list.h"
 
 bool CLIPrinter::m_doPage = false;
@@ -24,23 +25,6 @@ std::istream* gPagingInput = &std::cin;
 
 void WriteTo(Common::OutputStream* stream, const std::string& text) {
   if (stream != nullptr && !text.empty()) stream->write(text.data(), static_cast<uint32_t>(text.size()));
-}
-
-// A decimal number as atoi reads it: leading white space, one optional
-// sign, digits up to the first other character; 0 without digits. Values
-// beyond 32 bits saturate instead of overflowing.
-int32_t ReadLeadingInt(const char* text) {
-  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  int64_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(*text))) {
-    value = value * 10 + (*text++ - '0');
-    if (value > INT32_MAX) value = static_cast<int64_t>(INT32_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT32_MAX) value = INT32_MAX;
-  return static_cast<int32_t>(value);
 }
 
 // One answer line of at most 31 characters; at the end of the input, or
@@ -103,7 +87,7 @@ void CLIPrinter::FlushPaged() {
 
   int32_t height = 0;
   if (const char* lines = std::getenv("LINES")) {
-    height = ReadLeadingInt(lines);
+    height = ReadLeadingDecimal<int32_t>(lines);
   } else if (!m_doPage) {
     WriteTo(m_stream, captured);
     return;

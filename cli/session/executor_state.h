@@ -2,18 +2,13 @@
 // to every command it runs. Written on the executor thread (and by the
 // executor's start-up before its thread runs), read by the command objects.
 
-#ifndef QMVLK_CLI_RUNNER_EXECUTOR_STATE_H_
-#define QMVLK_CLI_RUNNER_EXECUTOR_STATE_H_
+#ifndef QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
+#define QMVLK_CLI_SESSION_EXECUTOR_STATE_H_
 
-#include <memory>
 #include <string>
-
-class StorageUTILS;
 
 namespace VLKSCL_PRIVATE {
 
-// The utilities of the command being run; replaced for every command.
-extern std::shared_ptr<StorageUTILS> storUtils;
 // The target remembered by "set target".
 extern std::string m_sCmdTarget;
 // The view mode: true for the physical view.
@@ -29,4 +24,4 @@ extern bool _gEnableCommandLineHistory;
 
 }  // namespace VLKSCL_PRIVATE
 
-#endif  // QMVLK_CLI_RUNNER_EXECUTOR_STATE_H_
+#endif  // QMVLK_CLI_SESSION_EXECUTOR_STATE_H_

@@ -1,4 +1,4 @@
-#include "cli/facade/perform_op.h"
+#include "cli/targets/perform_op.h"
 
 #include "cli/facade/mfacade.h"
 

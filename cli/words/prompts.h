@@ -2,8 +2,8 @@
 // thread; the question goes to the main thread through the command
 // executor, which answers it, so a handler never reads the terminal.
 
-#ifndef QMVLK_CLI_TARGETS_PROMPTS_H_
-#define QMVLK_CLI_TARGETS_PROMPTS_H_
+#ifndef QMVLK_CLI_WORDS_PROMPTS_H_
+#define QMVLK_CLI_WORDS_PROMPTS_H_
 
 #include <string>
 
@@ -13,4 +13,4 @@
 // otherwise), and the result is false.
 bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer);
 
-#endif  // QMVLK_CLI_TARGETS_PROMPTS_H_
+#endif  // QMVLK_CLI_WORDS_PROMPTS_H_

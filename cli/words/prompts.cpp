@@ -1,8 +1,8 @@
-#include "cli/targets/prompts.h"
+#include "cli/words/prompts.h"
 
-#include "cli/runner/command_executor.h"
+#include "cli/session/interaction.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
 bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer) {
   using namespace VLKSCL_PRIVATE;
@@ -10,9 +10,9 @@ bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer)
   SCLAbortReason reason = kAbortNone;
   if (warning) {
     std::string message = WrapText(text, "Warning: ", 79);
-    return gCommandExecutor.Interact(kStatusConfirmation, message, value, reason);
+    return Interact(kStatusConfirmation, message, value, reason);
   }
   std::string message = WrapText(text, "", 79) + "\n" + MapString("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER") + ": ";
-  if (gCommandExecutor.Interact(kStatusPrompt, message, value, reason)) answer = message;
+  if (Interact(kStatusPrompt, message, value, reason)) answer = message;
   return false;
 }

@@ -10,8 +10,8 @@
 // Start and shut-down run on the executor thread; an object must not
 // report a start that did not happen.
 
-#ifndef QMVLK_CLI_RUNNER_APPLICATION_LAYER_H_
-#define QMVLK_CLI_RUNNER_APPLICATION_LAYER_H_
+#ifndef QMVLK_CLI_SESSION_APPLICATION_LAYER_H_
+#define QMVLK_CLI_SESSION_APPLICATION_LAYER_H_
 
 #include <string>
 
@@ -53,4 +53,4 @@ ApplicationLayer* SetApplicationLayer(ApplicationLayer* layer);
 
 }  // namespace VLKSCL_PRIVATE
 
-#endif  // QMVLK_CLI_RUNNER_APPLICATION_LAYER_H_
+#endif  // QMVLK_CLI_SESSION_APPLICATION_LAYER_H_

@@ -2,11 +2,15 @@
 // splitting word lists, reading and testing text, sorting, and asking for
 // a password through the command executor.
 
-#ifndef QMVLK_CLI_TARGETS_TEXT_HELPERS_H_
-#define QMVLK_CLI_TARGETS_TEXT_HELPERS_H_
+#ifndef QMVLK_CLI_WORDS_TEXT_HELPERS_H_
+#define QMVLK_CLI_WORDS_TEXT_HELPERS_H_
 
+#include <concepts>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "common/string_utils.h"
 
 // The texts of [begin, end) with separator between each two.
 template <typename Iterator>
@@ -24,6 +28,19 @@ std::string JoinWords(Iterator begin, Iterator end, const std::string& separator
 // give no empty last piece; an empty text is one empty piece.
 std::vector<std::string> SplitAtWhitespace(const std::string& text);
 
+// The decimal number at the start of text as atoi reads it (white space,
+// one sign, digits up to the first other character); 0 without digits. A
+// value beyond T's range stays at the nearer of its limits: a number too
+// long for T never wraps around to some other, valid number.
+template <std::integral T>
+T ReadLeadingDecimal(const std::string& text) {
+  T value = 0;
+  if (Common::TryStringToNumber(text, value)) return value;
+  const Common::string_utils_internal::DecimalText read = Common::string_utils_internal::ScanDecimal(text);
+  if (!read.hasDigits) return 0;
+  return read.negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+}
+
 // The number strtod reads from the start of text, 0 when there is none.
 void StringToDouble(const std::string& text, double& value);
 
@@ -40,4 +57,4 @@ std::string ToUpperText(const std::string& text);
 // executor; what was typed.
 std::string PromptPassword(const std::string& prompt);
 
-#endif  // QMVLK_CLI_TARGETS_TEXT_HELPERS_H_
+#endif  // QMVLK_CLI_WORDS_TEXT_HELPERS_H_

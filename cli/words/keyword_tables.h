@@ -8,8 +8,8 @@
 // expansion has folded names to lower-case long forms, so "Show" or
 // "drives=1" is in none of the lists. Stateless; callable from any thread.
 
-#ifndef QMVLK_CLI_TARGETS_KEYWORD_TABLES_H_
-#define QMVLK_CLI_TARGETS_KEYWORD_TABLES_H_
+#ifndef QMVLK_CLI_WORDS_KEYWORD_TABLES_H_
+#define QMVLK_CLI_WORDS_KEYWORD_TABLES_H_
 
 #include <string>
 
@@ -17,4 +17,4 @@ bool IsCommandWord(const std::string& word);
 bool IsParameterWord(const std::string& word);
 bool IsCommandOptionWord(const std::string& word);
 
-#endif  // QMVLK_CLI_TARGETS_KEYWORD_TABLES_H_
+#endif  // QMVLK_CLI_WORDS_KEYWORD_TABLES_H_

@@ -14,10 +14,10 @@
 // subclass keeps must be copyable, and state spanning every target of one
 // command lives outside the object.
 
-#ifndef QMVLK_CLI_FACADE_PERFORM_OP_H_
-#define QMVLK_CLI_FACADE_PERFORM_OP_H_
+#ifndef QMVLK_CLI_TARGETS_PERFORM_OP_H_
+#define QMVLK_CLI_TARGETS_PERFORM_OP_H_
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -59,4 +59,4 @@ class CPerformOp {
   CLIPrinter m_printer;
 };
 
-#endif  // QMVLK_CLI_FACADE_PERFORM_OP_H_
+#endif  // QMVLK_CLI_TARGETS_PERFORM_OP_H_

@@ -1,6 +1,6 @@
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
-#include "cli/dispatch/storage_cli.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/strings/string_mapper.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 

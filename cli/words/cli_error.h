@@ -7,12 +7,12 @@
 // result and the result of the last command is the exit status. The state
 // is process-wide and used on the executor thread only.
 
-#ifndef QMVLK_CLI_TARGETS_CLI_ERROR_H_
-#define QMVLK_CLI_TARGETS_CLI_ERROR_H_
+#ifndef QMVLK_CLI_WORDS_CLI_ERROR_H_
+#define QMVLK_CLI_WORDS_CLI_ERROR_H_
 
 #include <string>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
@@ -52,4 +52,4 @@ std::string WrapText(const std::string& text, const std::string& prefix, size_t 
 // word after it).
 std::string GetWordAt(const std::string& text, size_t position);
 
-#endif  // QMVLK_CLI_TARGETS_CLI_ERROR_H_
+#endif  // QMVLK_CLI_WORDS_CLI_ERROR_H_

@@ -10,8 +10,8 @@
 //
 // A printer is used on the executor thread only.
 
-#ifndef QMVLK_CLI_TARGETS_CLI_PRINTER_H_
-#define QMVLK_CLI_TARGETS_CLI_PRINTER_H_
+#ifndef QMVLK_CLI_WORDS_CLI_PRINTER_H_
+#define QMVLK_CLI_WORDS_CLI_PRINTER_H_
 
 #include <istream>
 #include <string>
@@ -73,4 +73,4 @@ class CLIPrinter {
   Common::OutputStream* m_stream;
 };
 
-#endif  // QMVLK_CLI_TARGETS_CLI_PRINTER_H_
+#endif  // QMVLK_CLI_WORDS_CLI_PRINTER_H_

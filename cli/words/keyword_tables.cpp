@@ -1,4 +1,4 @@
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/keyword_tables.h"
 
 #include <algorithm>
 #include <iterator>

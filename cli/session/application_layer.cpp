@@ -1,4 +1,4 @@
-#include "cli/runner/application_layer.h"
+#include "cli/session/application_layer.h"
 
 #include "sal/sal_globals.h"
 #include "sysmod/port/platform_port.h"

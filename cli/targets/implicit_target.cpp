@@ -1,14 +1,14 @@
-#include "cli/facade/implicit_target.h"
+#include "cli/targets/implicit_target.h"
 
 #include <vector>
 
-#include "cli/dispatch/storage_cli.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/targets/keyword_tables.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/keyword_tables.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 

@@ -8,12 +8,12 @@
 // inside another command ("label=show view") never turns it into one of
 // these.
 
-#ifndef QMVLK_CLI_FACADE_IMPLICIT_TARGET_H_
-#define QMVLK_CLI_FACADE_IMPLICIT_TARGET_H_
+#ifndef QMVLK_CLI_TARGETS_IMPLICIT_TARGET_H_
+#define QMVLK_CLI_TARGETS_IMPLICIT_TARGET_H_
 
 #include <string>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 
 class CImplicitTarget {
@@ -64,4 +64,4 @@ class CImplicitTarget {
 std::string HandleTargetCommand(CImplicitTarget& implicitTarget, const std::string& text, bool physicalView,
                                 bool exitOnError);
 
-#endif  // QMVLK_CLI_FACADE_IMPLICIT_TARGET_H_
+#endif  // QMVLK_CLI_TARGETS_IMPLICIT_TARGET_H_

@@ -3,8 +3,8 @@
 // command's parameter list, and the test for commands that only show
 // information.
 
-#ifndef QMVLK_CLI_TARGETS_COMMAND_WORDS_H_
-#define QMVLK_CLI_TARGETS_COMMAND_WORDS_H_
+#ifndef QMVLK_CLI_WORDS_COMMAND_WORDS_H_
+#define QMVLK_CLI_WORDS_COMMAND_WORDS_H_
 
 #include <list>
 #include <string>
@@ -55,8 +55,4 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 // as a whole value. Values of free-text parameters are never expanded.
 std::string ExpandAbbreviations(const std::string& commandText);
 
-// The command only shows information: it holds one of the words "show",
-// "status", "detail", "config", "ssdinfo", "summary" or "help".
-bool IsShowWordCommand(const std::string& commandText);
-
-#endif  // QMVLK_CLI_TARGETS_COMMAND_WORDS_H_
+#endif  // QMVLK_CLI_WORDS_COMMAND_WORDS_H_

@@ -7,8 +7,8 @@
 // box, bay; a bay is compared up to its first "*"): an address that
 // matches no drive names none, never some other drive.
 
-#ifndef QMVLK_CLI_FACADE_DRIVE_LISTS_H_
-#define QMVLK_CLI_FACADE_DRIVE_LISTS_H_
+#ifndef QMVLK_CLI_TARGETS_DRIVE_LISTS_H_
+#define QMVLK_CLI_TARGETS_DRIVE_LISTS_H_
 
 #include <string>
 #include <vector>
@@ -51,4 +51,4 @@ DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, co
 bool ProcessDriveTypeParameter(CMFacade& facade, const DeviceHandle& controller, const std::string& driveType,
                                bool unassignedOnly);
 
-#endif  // QMVLK_CLI_FACADE_DRIVE_LISTS_H_
+#endif  // QMVLK_CLI_TARGETS_DRIVE_LISTS_H_

@@ -1,11 +1,11 @@
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <functional>
 
-#include "cli/runner/command_executor.h"
+#include "cli/session/interaction.h"
 #include "common/string_utils.h"
 
 std::vector<std::string> SplitAtWhitespace(const std::string& text) {
@@ -47,6 +47,6 @@ std::string PromptPassword(const std::string& prompt) {
   std::string text = prompt;
   uintptr_t value = 0;
   VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
-  if (!VLKSCL_PRIVATE::gCommandExecutor.Interact(VLKSCL_PRIVATE::kStatusPassword, text, value, reason)) return "";
+  if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusPassword, text, value, reason)) return "";
   return text;
 }

@@ -1,10 +1,10 @@
-#include "cli/targets/command_words.h"
+#include "cli/words/command_words.h"
 
 #include <algorithm>
 #include <iterator>
 #include <set>
 
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/keyword_tables.h"
 
 std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator) {
   std::vector<std::string> words;
@@ -93,12 +93,4 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     text.replace(position, from.size(), to);
     position = text.find(from, position + to.size());
   }
-}
-
-bool IsShowWordCommand(const std::string& commandText) {
-  static const char* const kShowWords[] = {"show", "status", "detail", "config", "ssdinfo", "summary", "help"};
-  for (const std::string& word : SplitQuoted(commandText, false, ' ')) {
-    if (std::find(std::begin(kShowWords), std::end(kShowWords), word) != std::end(kShowWords)) return true;
-  }
-  return false;
 }

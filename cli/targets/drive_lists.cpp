@@ -1,10 +1,10 @@
-#include "cli/facade/drive_lists.h"
+#include "cli/targets/drive_lists.h"
 
 #include <set>
 
-#include "cli/dispatch/storage_utils.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/drive_type_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller_settings.h"

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "cli/targets/command_words.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/command_words.h"
+#include "cli/words/text_helpers.h"
 
 namespace {
 
