@@ -194,8 +194,9 @@ bool SendAll(int descriptor, const char* data, size_t size, bool logFailure) {
 }  // namespace
 
 bool SendServerRequest(const std::string& address, const std::string& method, const std::string& path,
-                       const std::string& body, std::string& replyBody) {
+                       const std::string& body, std::string& replyBody, bool* reached) {
   replyBody.clear();
+  if (reached != nullptr) *reached = false;
   const size_t colon = address.find(':');
   const std::string host = colon == std::string::npos ? address : address.substr(0, colon);
   const std::string portText = colon == std::string::npos ? address : address.substr(colon + 1);
@@ -209,6 +210,7 @@ bool SendServerRequest(const std::string& address, const std::string& method, co
   if (method == "POST" && !body.empty() && !SendAll(socket.GetDescriptor(), body.data(), body.size(), true)) {
     return false;
   }
+  if (reached != nullptr) *reached = true;
   std::string statusLine;
   std::map<std::string, std::string> headers;
   return VLKCOMMON::ClientSocket::ReceiveResponse(socket.GetDescriptor(), statusLine, headers, replyBody);

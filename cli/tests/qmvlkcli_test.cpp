@@ -3,6 +3,7 @@
 // and against a scripted command server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
+      // A value with a '"' of its own does not swallow the rest of the line.
+      {{"nonsense", "ldl=12\"disk", ";", "set", "view=p"}, 1, {"Error: Invalid command.", "   view=physical"}, {}},
       // The configuration of the simulated controller.
       {{"ctrl", "all", "show", "config"}, 0, {"\n   array A (SAS, Unused Space: ", "\n   array B ("}, {"Error"}},
       // "exit" ends the run.
@@ -104,6 +107,34 @@ TEST_F(QmvlkcliTest, ConfigurationFileJoinsTheCommand) {
 
   EXPECT_EQ(Run({"set", "-configfile", "missing.conf"}, output), ENOENT);
   EXPECT_NE(output.find("ERROR: Cannot open missing.conf"), std::string::npos);
+}
+
+TEST_F(QmvlkcliTest, OnlyABoundedRegularConfigurationFileIsRead) {
+  const std::string fifo = m_dir.file("settings.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = m_dir.file("big.conf");
+  {
+    std::ofstream out(big);
+    for (int i = 0; out && i < 120000; ++i) out << "key" << i << "=value\n";
+  }
+  ASSERT_GT(std::filesystem::file_size(big), 1024u * 1024u);
+  struct Case {
+    std::string file;
+    int status;
+    std::string message;
+  } cases[] = {
+      {fifo, EINVAL, "ERROR: Cannot read " + fifo + ": it is not a regular file."},
+      {"/dev/zero", EINVAL, "ERROR: Cannot read /dev/zero: it is not a regular file."},
+      {m_dir.path(), EINVAL, "it is not a regular file."},
+      {big, EFBIG, "ERROR: Cannot read " + big + ": it is larger than 1048576 bytes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string output;
+    EXPECT_EQ(Run({"set", "view=p", "-configfile", c.file}, output), c.status);
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(output.find("view=physical"), std::string::npos) << output;
+  }
 }
 
 TEST_F(QmvlkcliTest, ATopologyThatCannotBeLoadedFailsEveryCommand) {
@@ -212,6 +243,51 @@ TEST_F(QmvlkcliTest, AnUnreachableOrGarbledServerIsAnError) {
   CommandServer garbled(json::array({kVersion, Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnope"), Reply({})}));
   EXPECT_EQ(Run({"-server", garbled.address(), "set", "view=p"}, output), 1);
   EXPECT_NE(output.find("sent a reply that cannot be read"), std::string::npos) << output;
+}
+
+TEST_F(QmvlkcliTest, AReplyThatCannotBeReadIsNotCalledUnreachable) {
+  const std::string head = "HTTP/1.0 200 OK\r\n";
+  const std::string cases[] = {
+      head + "Content-Length: -5\r\n\r\n{}",
+      head + "Content-Length: 99999999999\r\n\r\n{}",
+      head + "Content-Length: 900000000\r\n\r\n{}",
+      // The server closes after fewer bytes than it announced.
+      head + "Content-Length: 100\r\n\r\n{\"Result\":\"0\"}",
+      // The header block does not end within the first 8 KiB.
+      head + "X-Padding: " + std::string(9000, 'a') + "\r\nContent-Length: 2\r\n\r\n{}",
+  };
+  for (const std::string& reply : cases) {
+    SCOPED_TRACE(reply.substr(0, 60));
+    CommandServer server(json::array({kVersion, Raw(reply), Reply({})}));
+    std::string output;
+    EXPECT_EQ(Run({"-server", server.address(), "set", "view=p"}, output), 1);
+    EXPECT_NE(output.find("Error: The command server at " + server.address() + " sent a reply that cannot be read."),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("could not be reached"), std::string::npos) << output;
+  }
+}
+
+TEST_F(QmvlkcliTest, ServerTextReachesTheTerminalWithoutControlSequences) {
+  CommandServer server(json::array({
+      Reply({{"Version", "8.4\x1b[2J"}}),
+      Reply({{"Result", "7"}, {"ParamOut", "Name\x1b]0;owned\x07: "}}),
+      Reply({{"Result", "0"}, {"ReturnCode", "0"}, {"OutputBuffer", "\x1b[2Jhello\\n\x1b[31mred\\r\\n"}}),
+      Reply({{"Result", "5"}, {"ParamOut", "r.zip"}}),
+      Reply({{"Result", "1"}, {"ReturnCode", "0"}, {"OutputBuffer", "PK\x1b\x03"}}),
+      Reply({}),
+  }));
+  std::string output;
+  EXPECT_EQ(Run({"-server", server.address(), "ctrl", "slot=0", "rename", ";", "ctrl", "all", "diag", "file=r.zip"},
+                output, {}, "bob\n"),
+            0);
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_EQ(output.find('\x07'), std::string::npos) << output;
+  EXPECT_NE(output.find("Server version is 8.4?[2J\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Name?]0;owned?: "), std::string::npos) << output;
+  EXPECT_NE(output.find("?[2Jhello\n?[31mred\r\n"), std::string::npos) << output;
+  // A report file gets the bytes as they were sent.
+  EXPECT_EQ(qmvlk_test::ReadFile(m_dir.file("r.zip")), "PK\x1b\x03");
 }
 
 TEST_F(QmvlkcliTest, RemoteExitOnErrorStopsTheRun) {

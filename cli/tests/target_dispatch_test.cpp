@@ -348,9 +348,11 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
   // Another process's lock file refuses the controller at once.
   std::ofstream(LockFile(m_slot2)).put('\n');
   std::vector<std::string> ids;
-  EXPECT_NE(Run("controller all create type=logicaldrive", &ids)
-                .find("\" is locked by another instance of a configuration utility."),
-            std::string::npos);
+  const std::string refused = Run("controller all create type=logicaldrive", &ids);
+  EXPECT_NE(refused.find("\" is locked by another instance of a configuration utility.\nLock file: " +
+                         LockFile(m_slot2) + " (delete it only when no other instance is running)\n"),
+            std::string::npos)
+      << refused;
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:F9"}));  // no array controller left; nothing runs
   EXPECT_EQ(CError::m_nErrorCode, 1);
   EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));
