@@ -30,18 +30,6 @@ bool IsSecretName(const std::string& name) {
   return std::find(std::begin(kSecrets), std::end(kSecrets), name) != std::end(kSecrets);
 }
 
-struct DriveTypeWord {
-  const char* word;
-  const char* interface;
-};
-
-constexpr DriveTypeWord kDriveTypes[] = {
-    {"parallelscsi", "ATTR_VALUE_INTERFACE_PARALLEL"}, {"sas", "ATTR_VALUE_INTERFACE_SAS"},
-    {"saslogical", "ATTR_VALUE_INTERFACE_SAS_LOGICAL"}, {"sata", "ATTR_VALUE_INTERFACE_SATA"},
-    {"satalogical", "ATTR_VALUE_INTERFACE_SATA_LOGICAL"}, {"ss_sas", "ATTR_VALUE_INTERFACE_SAS_SSD"},
-    {"ss_sata", "ATTR_VALUE_INTERFACE_SATA_SSD"},
-};
-
 bool IsUsableStatus(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_OK) ||
          d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
@@ -56,20 +44,6 @@ std::string MaskSecretValues(const std::string& commandText) {
     if (equals != std::string::npos && IsSecretName(word.substr(0, equals))) word = word.substr(0, equals + 1) + "********";
   }
   return JoinWords(words.begin(), words.end(), " ");
-}
-
-std::string DriveTypeInterface(const std::string& word) {
-  for (const DriveTypeWord& type : kDriveTypes) {
-    if (word == type.word) return type.interface;
-  }
-  return "";
-}
-
-std::string DriveTypeWordOf(const std::string& interface) {
-  for (const DriveTypeWord& type : kDriveTypes) {
-    if (interface == type.interface) return type.word;
-  }
-  return interface;
 }
 
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
@@ -140,7 +114,10 @@ std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts
 }
 
 bool StorageUTILS::FilterByDriveType(const std::string& word) {
-  if (word != "?" && DriveTypeInterface(word).empty()) {
+  // A drive-type word is one that the value word table translates into an
+  // interface.
+  const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
+  if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");
     // The command cannot do what was asked.
     CError::SetErrorCode(1);
@@ -153,7 +130,6 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
     }
     return false;
   }
-  const std::string interface = DriveTypeInterface(word);
   SelectedDevices kept;
   for (const TargetEntry& entry : m_selectedDevices) {
     if (!entry.first || !entry.first->HasAttributeAndIs(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
@@ -197,7 +173,7 @@ bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>
   const DeviceList list =
       ParseDriveList(controller, error, ParsePhysicalDriveList(drives, m_printer, true), "", unassigned, wildcard);
   std::string remembered;
-  const std::string wanted = DriveTypeInterface(driveType);
+  const std::string wanted = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, driveType);
   for (auto it = list.begin(); it != list.end(); ++it) {
     const Common::shared_ptr<Core::Device>& d = *it;
     if (d->HasAttribute(Drive::ATTR_NAME_INTERFACE) &&

@@ -88,11 +88,4 @@ class StorageUTILS {
 // recovery answers) replaced by asterisks, for echoing it.
 std::string MaskSecretValues(const std::string& commandText);
 
-// The interface value a drive-type word stands for ("sas" ->
-// ATTR_VALUE_INTERFACE_SAS, ...); empty for any other word.
-std::string DriveTypeInterface(const std::string& word);
-// The drive-type word of an interface value ("ss_sas" for
-// ATTR_VALUE_INTERFACE_SAS_SSD); the value itself when it has none.
-std::string DriveTypeWordOf(const std::string& interface);
-
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_
