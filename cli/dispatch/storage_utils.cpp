@@ -8,7 +8,6 @@
 #include "cli/targets/drive_lists.h"
 #include "cli/session/executor_state.h"
 #include "cli/words/cli_error.h"
-#include "cli/words/drive_type_words.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/drive_list.h"
 #include "cli/words/prompts.h"
@@ -115,7 +114,10 @@ std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts
 }
 
 bool StorageUTILS::FilterByDriveType(const std::string& word) {
-  if (word != "?" && DriveTypeInterface(word).empty()) {
+  // A drive-type word is one that the value word table translates into an
+  // interface.
+  const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
+  if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");
     // The command cannot do what was asked.
     CError::SetErrorCode(1);
@@ -128,7 +130,6 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
     }
     return false;
   }
-  const std::string interface = DriveTypeInterface(word);
   SelectedDevices kept;
   for (const TargetEntry& entry : m_selectedDevices) {
     if (!entry.first || !entry.first->HasAttributeAndIs(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
@@ -172,7 +173,7 @@ bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>
   const DeviceList list =
       ParseDriveList(controller, error, ParsePhysicalDriveList(drives, m_printer, true), "", unassigned, wildcard);
   std::string remembered;
-  const std::string wanted = DriveTypeInterface(driveType);
+  const std::string wanted = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, driveType);
   for (auto it = list.begin(); it != list.end(); ++it) {
     const Common::shared_ptr<Core::Device>& d = *it;
     if (d->HasAttribute(Drive::ATTR_NAME_INTERFACE) &&

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "cli/words/drive_type_words.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
@@ -69,8 +68,7 @@ bool PredictiveRebuildOn(const DeviceHandle& controller) {
 // The interface value a drive type word stands for; the word itself when
 // it stands for none.
 std::string TranslateDriveType(const std::string& word) {
-  const std::string interface = DriveTypeInterface(word);
-  return interface.empty() ? word : interface;
+  return CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, word);
 }
 
 bool IsUnassigned(const DeviceHandle& drive) {
@@ -174,7 +172,7 @@ bool ProcessDriveTypeParameter(CMFacade& facade, const DeviceHandle& controller,
     return false;
   }
   std::string options = "\nAvailable options are:";
-  for (const std::string& interface : interfaces) options += "\n   " + DriveTypeWordOf(interface);
+  for (const std::string& interface : interfaces) options += "\n   " + CMFacade::GetParameterWord(interface);
   options += "\n";
   if (translated == "?") {
     facade.GetPrinter().PrintLine(options);
@@ -182,7 +180,6 @@ bool ProcessDriveTypeParameter(CMFacade& facade, const DeviceHandle& controller,
   }
   if (interfaces.count(translated) != 0) return true;
   CError::PrintError(facade.GetPrinter(),
-                     "\"drivetype=" + driveType + "\" is not a valid option for " + GetDeviceTypeText(controller, 0),
-                     options, 1);
+                     CMFacade::FormatInvalidOptionMessage(controller, PD::ATTR_NAME_INTERFACE, driveType), options, 1);
   return false;
 }
