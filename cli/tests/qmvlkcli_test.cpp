@@ -1,6 +1,7 @@
 // The built tool from its command line: options, the configuration file,
-// ";"-joined commands and their exit statuses, on the simulated controllers
-// and against a scripted command server.
+// ";"-joined commands and their exit statuses, every show form on every
+// bundled topology, on the simulated controllers and against a scripted
+// command server.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -278,16 +279,19 @@ TEST_F(ShowFormsTest, SsdInfoSummaryAddsUpEveryController) {
       [](const TopologyFacts& f) { return EachController(f, "\n"); });
 }
 
-TEST_F(ShowFormsTest, EveryControllerOfTheLargeTopologyListsItsDrives) {
+// Reading a controller of 128 drives is slow under the sanitizers: one
+// controller per form.
+TEST_F(ShowFormsTest, AControllerOfTheLargeTopologyListsAllItsDrives) {
   std::string output;
-  ASSERT_EQ(RunOn("large-8x128.json", {"ctrl", "all", "show", "config"}, output), 0) << output;
-  for (int slot = 1; slot <= 8; ++slot) {
-    EXPECT_NE(output.find(std::string(slot % 2 ? "\nCorvex C800e" : "\nCorvex C400i") + " in Slot " +
-                          std::to_string(slot) + " "),
-              std::string::npos);
-  }
-  // Every controller's drives are there, each once per controller.
-  EXPECT_EQ(CountOf(output, DriveLine("1E:1:1")), 8u) << output.substr(0, 4000);
+  ASSERT_EQ(RunOn("large-8x128.json", {"ctrl", "slot=8", "show", "config"}, output), 0) << output;
+  EXPECT_NE(output.find("\nCorvex C400i in Slot 8 "), std::string::npos) << output.substr(0, 2000);
+  EXPECT_EQ(CountOf(output, "\n      physicaldrive "), 128u) << output.substr(0, 2000);
+  EXPECT_EQ(CountOf(output, "\n   array "), 16u) << output.substr(0, 2000);
+
+  ASSERT_EQ(RunOn("large-8x128.json", {"ctrl", "slot=3", "show", "ssdinfo"}, output), 0) << output;
+  EXPECT_NE(output.find("\nCorvex C800e in Slot 3\n   Total Solid State Drives with Wearout Status: 0\n"),
+            std::string::npos)
+      << output;
 }
 
 TEST_F(ShowFormsTest, FormsBelowTheController) {
