@@ -72,6 +72,17 @@ void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
   }
 }
 
+// Keeps each device of the selection once, at its first place.
+void KeepFirstOfEach(TargetSelection& selection) {
+  TargetSelection kept;
+  for (const TargetEntry& entry : selection) {
+    bool seen = false;
+    for (const TargetEntry& k : kept) seen = seen || k.first.get() == entry.first.get();
+    if (!seen) kept.push_back(entry);
+  }
+  selection.swap(kept);
+}
+
 // Runs a copy of show on every device of the list, in order; returns the
 // copy, with the headers it remembers.
 CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
@@ -98,6 +109,8 @@ constexpr char kErasePatternOptions[] =
     "Available options are:\n   overwrite\n   block\n   crypto\n   random_random_zero\n   random_zero\n   zero";
 
 }  // namespace
+
+void ReadSelectedDeviceOnce(TargetEntry& entry, CLIPrinter& printer) { RefreshOnce(entry, printer); }
 
 void StorageCLI::Show() {
   StorageUTILS& utils = *m_pUtils;
@@ -159,7 +172,18 @@ void StorageCLI::Show() {
   show.SetTarget(m_targetText);
   m_printer.PrintLine("");
   ClearSortKeyLists();
+  // Below a named array a shared spare is listed under that array, as the
+  // target resolution recorded before the lists were cleared.
+  if (!m_targetText.empty()) {
+    for (const TargetEntry& entry : utils.m_selectedDevices) RecordSpareOutsideArray(entry.first, m_targetText);
+  }
   utils.SortSelectedTargets(m_physicalView);
+  // The printer hands a spare that serves several arrays to them in turn,
+  // as the order above placed its listings: from a fresh start.
+  ClearSortKeyLists();
+  // The physical view groups drives by enclosure, not by array: a spare
+  // that serves several arrays is one drive there.
+  if (m_physicalView) KeepFirstOfEach(utils.m_selectedDevices);
   for (TargetEntry& entry : utils.m_selectedDevices) {
     if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
   }
@@ -178,6 +202,11 @@ void StorageCLI::ShowStatus() {
   }
   if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
   if (utils.ReportUnusedParameters()) return;
+  // A controller's block names its paired controller, which only its own
+  // read finds.
+  for (TargetEntry& entry : utils.m_selectedDevices) {
+    if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
+  }
   CStatusOp statusOp(m_printer);
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
@@ -311,6 +340,9 @@ void StorageCLI::ShowSSDInfo() {
       return;
     }
   }
+  // The report counts the drives below each controller and adapter, which
+  // the start-up did not read.
+  for (TargetEntry& entry : utils.m_selectedDevices) RefreshOnce(entry, m_printer);
   utils.SortSelectedTargets(m_physicalView);
   CShowOp show(detail, m_printer, false, false, false, true, false, true, summary, false);
   m_printer.PrintLine("");

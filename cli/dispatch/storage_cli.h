@@ -21,6 +21,12 @@
 #include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 
+// The read that "show" makes of a selected controller or adapter before it
+// prints what lies below it: its whole subtree, at most once per command
+// (the entry's re-enumerated flag). A controller whose own information
+// cannot be read has the failure reported on printer (code 1).
+void ReadSelectedDeviceOnce(TargetEntry& entry, CLIPrinter& printer);
+
 class StorageCLI {
  public:
   // With a null utils the object makes its own StorageUTILS (error flag

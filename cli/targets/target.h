@@ -90,6 +90,9 @@ class CTarget {
   bool WarnRaid5WithoutCache(const Common::shared_ptr<Core::Device>& controller);
 
   // ---- below the controller ---------------------------------------------
+  // Reads the subtree of each selected host bus adapter not read yet in
+  // this command (its drives), and marks it read.
+  void ReadSelectedAdapters();
   bool SelectLogicalDrives(const std::string& id);
   bool SelectPhysicalDrives(const std::string& id, const std::string& arrayId, bool ssdOnly);
   bool SelectPorts(const std::string& id);

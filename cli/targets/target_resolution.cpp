@@ -5,13 +5,16 @@
 #include <set>
 
 #include "cli/session/executor_state.h"
-#include "cli/words/cli_error.h"
+#include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
+#include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_remote_volume.h"
 #include "core/attributes/storagemod_storage_volume.h"
@@ -56,6 +59,9 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
   const bool failed = !resolved || m_selection.empty();
   cursor += SelectorWordCount(w, cursor);
   if (cursor >= end || failed) return;
+  // The start-up found the adapters only: their drives are read before a
+  // device word below them is resolved.
+  if (m_controllerSelector == "noncx") ReadSelectedAdapters();
 
   if (w[cursor] == "array") {
     if (++cursor >= end) return;
@@ -130,6 +136,20 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
     SelectStorageEnclosures(id);
   } else {
     CError::PrintError(m_printer, InvalidTargetSyntax(device), "", 1);
+  }
+}
+
+void CTarget::ReadSelectedAdapters() {
+  if (!IsControllerRefreshEnabled()) return;
+  for (TargetEntry& entry : m_selection) {
+    if (entry.second || !entry.first ||
+        !entry.first->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                        Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA)) {
+      continue;
+    }
+    VLKCOMMON::DeferredReenumeratePredicate predicate;
+    entry.first->Reenumerate(predicate);
+    entry.second = true;
   }
 }
 
