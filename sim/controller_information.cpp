@@ -6,13 +6,16 @@
 
 #include "sim/attached_devices.h"
 #include "sim/controller_ports.h"
+#include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
+#include "sim/erase_state.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 #include "sim/reserved_sector.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -365,8 +368,16 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (const PhysicalDrive& drive : controller.physicalDrives) {
     PutPhysicalDriveDetails(drive, answer);
     CheckReservedSector(controller, drive);
+    BuildMnpStatistics(controller, drive.number);
+    const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+    DriveEraseWord(details);
+    // The drive's own answers are built when a command first reaches it.
+    DriveSanitize sanitize;
+    std::string fault;
+    if (!ReadDriveSanitize(details, sanitize, fault)) Json::FaultRecorder::Note(fault);
   }
   CheckAttachedDevices(controller);
+  TapeDriveLunEntries(controller);
   if (!recorder.First().empty()) {
     error = "controller " + controller.name + ": " + recorder.First();
     return false;
