@@ -143,18 +143,10 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kCpldRevision, Value<std::uint8_t>(s, "cpldRevision", 1));
   std::uint8_t features[Id::kFeaturesSupportedSize];
   std::copy(std::begin(kDefaultFeatures), std::end(kDefaultFeatures), features);
-  const auto list = s.find("features");
-  if (list != s.end() && !list->is_array()) {
-    Json::FaultRecorder::Note("\"features\" is not a list: " + Json::Describe(*list));
-  } else if (list != s.end()) {
+  if (s.contains("features")) {
+    const std::vector<std::uint8_t> bytes = Json::NumbersOr<std::uint8_t>(s, "features", Id::kFeaturesSupportedSize);
     std::fill(std::begin(features), std::end(features), 0);
-    for (std::size_t i = 0; i < list->size() && i < Id::kFeaturesSupportedSize; ++i) {
-      std::uint64_t byte = 0;
-      if (Json::ToUnsigned((*list)[i], byte) && byte <= 0xFF)
-        features[i] = static_cast<std::uint8_t>(byte);
-      else
-        Json::FaultRecorder::Note("\"features\" holds a value that is no byte: " + Json::Describe((*list)[i]));
-    }
+    std::copy(bytes.begin(), bytes.end(), features);
   }
   std::copy(std::begin(features), std::end(features), p + Id::kFeaturesSupported);
   Bytes::PutText(p, Id::kRomInactiveRevision, 4, controller.firmwareVersion, '\0');

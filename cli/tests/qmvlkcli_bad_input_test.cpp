@@ -54,7 +54,7 @@ std::string Mutated(const Case& c) {
 // Runs the case on its own copy of the topology; the exit status, with
 // what the tool wrote (its error output alone when standard output goes
 // elsewhere) in output.
-int Run(const Case& c, const ScratchDir& dir, const std::string& topology, std::string& output) {
+int RunCase(const Case& c, const ScratchDir& dir, const std::string& topology, std::string& output) {
   const std::vector<std::string> env = {"QMVLK_SIMULATION=" + topology, "OZTCLI="};
   int standardOutput = -1;
   if (c.output == Output::kFullDevice) standardOutput = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -151,7 +151,7 @@ TEST(QmvlkcliBadInputTest, OutputAndTopologyFaultsEndTheRunWithTheirCause) {
     const std::string written = Mutated(c);
     WriteFile(topology, written);
     std::string output;
-    const int status = Run(c, dir, topology, output);
+    const int status = RunCase(c, dir, topology, output);
     if (c.status == kAnyFailure) {
       EXPECT_NE(status, 0);
     } else {
