@@ -126,6 +126,8 @@ TEST(QmvlkcliBadInputTest, OutputAndTopologyFaultsEndTheRunWithTheirCause) {
        {kRefused, "\"mnp\" is not an object: []"}, {}},
       {"enclosures.json", drive + "erase", "\"yes\"", showConfig, Output::kCollected, 1,
        {kRefused, "\"erase\" is not an object: \"yes\""}, {}},
+      {"enclosures.json", "/controllers/0/physicalDrives/0/details", "{\"erasing\": true, \"erase\": \"yes\"}",
+       showConfig, Output::kCollected, 1, {kRefused, "\"erase\" is not an object: \"yes\""}, {}},
       {"enclosures.json", drive + "erase", "{\"kind\": 9}", showConfig, Output::kCollected, 1,
        {kRefused, "\"kind\" is not a whole number from 0 to 7: 9"}, {}},
       {"enclosures.json", drive + "ncq", "1", showConfig, Output::kCollected, 1,
