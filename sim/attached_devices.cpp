@@ -74,7 +74,8 @@ std::vector<Attached> AttachedOf(const Controller& controller) {
 std::vector<std::uint8_t> ExternalControllerLun(const Attached& device) {
   std::vector<std::uint8_t> lun(8, 0);
   lun[0] = static_cast<std::uint8_t>(device.number);
-  lun[kExternalUnitByte] = static_cast<std::uint8_t>(Json::ValueOr<std::uint8_t>(*device.description, "unit", 0) & 0x3F);
+  // The unit's six bits; the marker bits above them are the LUN's own.
+  lun[kExternalUnitByte] = Json::ValueIn<std::uint8_t>(*device.description, "unit", 0, 0x3F);
   lun[kExternalMarkerByte] = kExternalMarker;
   return lun;
 }
@@ -265,7 +266,10 @@ bool ExecuteAttachedDevice(const Controller& controller, ScsiExchange& exchange)
 void CheckAttachedDevices(const Controller& controller) {
   for (const Attached& device : AttachedOf(controller)) {
     IdentifyData(controller, device);
-    if (device.kind == Kind::kExternalController) DeviceIdentificationPage(controller, device);
+    if (device.kind == Kind::kExternalController) {
+      DeviceIdentificationPage(controller, device);
+      ExternalControllerLun(device);
+    }
   }
   for (const Enclosure& enclosure : controller.enclosures) {
     // A "sep" of the wrong kind is reported by the enclosure processors' own check.

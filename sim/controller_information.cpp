@@ -6,13 +6,16 @@
 
 #include "sim/attached_devices.h"
 #include "sim/controller_ports.h"
+#include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
+#include "sim/erase_state.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 #include "sim/reserved_sector.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -141,18 +144,10 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kCpldRevision, Value<std::uint8_t>(s, "cpldRevision", 1));
   std::uint8_t features[Id::kFeaturesSupportedSize];
   std::copy(std::begin(kDefaultFeatures), std::end(kDefaultFeatures), features);
-  const auto list = s.find("features");
-  if (list != s.end() && !list->is_array()) {
-    Json::FaultRecorder::Note("\"features\" is not a list: " + Json::Describe(*list));
-  } else if (list != s.end()) {
+  if (s.contains("features")) {
+    const std::vector<std::uint8_t> bytes = Json::NumbersOr<std::uint8_t>(s, "features", Id::kFeaturesSupportedSize);
     std::fill(std::begin(features), std::end(features), 0);
-    for (std::size_t i = 0; i < list->size() && i < Id::kFeaturesSupportedSize; ++i) {
-      std::uint64_t byte = 0;
-      if (Json::ToUnsigned((*list)[i], byte) && byte <= 0xFF)
-        features[i] = static_cast<std::uint8_t>(byte);
-      else
-        Json::FaultRecorder::Note("\"features\" holds a value that is no byte: " + Json::Describe((*list)[i]));
-    }
+    std::copy(bytes.begin(), bytes.end(), features);
   }
   std::copy(std::begin(features), std::end(features), p + Id::kFeaturesSupported);
   Bytes::PutText(p, Id::kRomInactiveRevision, 4, controller.firmwareVersion, '\0');
@@ -366,8 +361,16 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (const PhysicalDrive& drive : controller.physicalDrives) {
     PutPhysicalDriveDetails(drive, answer);
     CheckReservedSector(controller, drive);
+    BuildMnpStatistics(controller, drive.number);
+    const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+    DriveEraseWord(details);
+    // The drive's own answers are built when a command first reaches it.
+    DriveSanitize sanitize;
+    std::string fault;
+    if (!ReadDriveSanitize(details, sanitize, fault)) Json::FaultRecorder::Note(fault);
   }
   CheckAttachedDevices(controller);
+  TapeDriveLunEntries(controller);
   if (!recorder.First().empty()) {
     error = "controller " + controller.name + ": " + recorder.First();
     return false;

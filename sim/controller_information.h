@@ -76,10 +76,11 @@ std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller);
 std::vector<std::uint8_t> BuildPowerMode(const Controller& controller);
 
-// Builds every answer above, and the parts of the bus-parameter and drive
+// Builds every answer above, the parts of the bus-parameter and drive
 // identify answers that enclosure "environment" and drive "details" give,
-// once; refuses, with the key named in error, a value that does not fit
-// its field.
+// the drives' counters, erase words and sanitize answers, the expanders,
+// external controllers and tape drives, once; refuses, with the key named
+// in error, a value of the wrong kind or one that does not fit its field.
 bool CheckControllerInformation(const Controller& controller, std::string& error);
 
 }  // namespace Sim

@@ -23,10 +23,11 @@ constexpr std::uint32_t kLogicalWordsAbove = 32;
 std::uint16_t DriveEraseWord(const nlohmann::json& details) {
   const nlohmann::json& erase = Json::ObjectOr(details, "erase");
   if (erase.empty()) return 0;
-  const unsigned state = Json::ValueOr<std::uint8_t>(erase, "state", 2) & 0x7u;
-  const unsigned kind = Json::ValueOr<std::uint8_t>(erase, "kind", 0) & 0x7u;
-  const unsigned method = Json::ValueOr<std::uint8_t>(erase, "method", 0) & 0x3u;
-  const unsigned percent = Json::ValueOr<std::uint8_t>(erase, "percent", 0) & 0x7Fu;
+  // Each value as wide as its field in the word; percent up to 100.
+  const unsigned state = Json::ValueIn<std::uint8_t>(erase, "state", 2, 0x7);
+  const unsigned kind = Json::ValueIn<std::uint8_t>(erase, "kind", 0, 0x7);
+  const unsigned method = Json::ValueIn<std::uint8_t>(erase, "method", 0, 0x3);
+  const unsigned percent = Json::ValueIn<std::uint8_t>(erase, "percent", 0, 100);
   return static_cast<std::uint16_t>(state | method << 3 | kind << 5 | percent << 8);
 }
 

@@ -1,7 +1,5 @@
 #include "sim/physical_drive_details.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "sim/drive_maps.h"
@@ -72,7 +70,8 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kStamped, Flag(details, "stamped") ? 1 : 0);
   Bytes::Put8(p, kLastFailureReason, Value<std::uint8_t>(details, "lastFailureReason", 0));
   if (Flag(details, "predictiveFailure")) Bytes::Put8(p, kMoreDeviceFlags, kPredictsFailure);
-  if (Flag(details, "erasing") || !Object(details, "erase").empty()) {
+  const bool erased = !Object(details, "erase").empty();
+  if (Flag(details, "erasing") || erased) {
     Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
   }
   const nlohmann::json& wear = Object(details, "wear");
@@ -95,9 +94,9 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
     Bytes::PutText(p, kEncryptionKeyName, kEncryptionKeyNameWidth, Text(encryption, "keyName", ""), '\0');
   }
   Bytes::Put8(p, kZrmSupport, Value<std::uint8_t>(details, "externalArraySupport", 0));
+  // Read for every drive, so that a mistyped value is found on any of them.
+  const std::string ncq = Json::ChoiceOr(details, "ncq", {"enabled", "capable", "none"}, "enabled");
   if (deviceType == kDeviceTypeSata) {
-    std::string ncq = Text(details, "ncq", "enabled");
-    std::transform(ncq.begin(), ncq.end(), ncq.begin(), [](unsigned char c) { return std::tolower(c); });
     std::uint8_t flags = 0;
     if (ncq == "enabled") flags = kNcqCapable | kNcqEnabled;
     if (ncq == "capable") flags = kNcqCapable;

@@ -454,8 +454,9 @@ std::uint32_t Controller::PackedDriverVersion() const {
 bool ParseTopology(const std::string& text, Topology& topology, std::string& error) {
   topology = Topology{};
   json root;
-  if (!Json::Parse(text, root) || !root.is_object()) {
-    error = "the topology is not a JSON object nested at most " + std::to_string(Json::kMaxDepth) + " deep";
+  if (!Json::Parse(text, root, error) || !root.is_object()) {
+    if (error.empty())
+      error = "the topology is not a JSON object nested at most " + std::to_string(Json::kMaxDepth) + " deep";
     return false;
   }
   topology.extra = Json::Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",

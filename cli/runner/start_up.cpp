@@ -372,7 +372,8 @@ int Main(int argc, char** argv) {
     }
   }
   ExitCLIApplication();
-  return result;
+  bool stop = false;
+  return EndOnOutputFailure(result, stop);
 }
 
 }  // namespace QMVLKCLI

@@ -121,15 +121,17 @@ inline nlohmann::json Raw(const std::string& bytes) { return nlohmann::json{{"ra
 class Child {
  public:
   // Starts program with args; env entries "NAME=value" are set, "NAME="
-  // removes NAME; input is the child's standard input.
+  // removes NAME; input is the child's standard input. With standardOutput
+  // the child writes its standard output there, and only its error output
+  // is collected.
   Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-        const std::string& input = "", const std::string& directory = "") {
+        const std::string& input = "", const std::string& directory = "", int standardOutput = -1) {
     int out[2];
     int in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) return;
     m_pid = ::fork();
     if (m_pid == 0) {
-      ::dup2(out[1], 1);
+      ::dup2(standardOutput >= 0 ? standardOutput : out[1], 1);
       ::dup2(out[1], 2);
       ::dup2(in[0], 0);
       ::close(out[0]);
