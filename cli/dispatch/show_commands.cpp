@@ -11,6 +11,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/facade/perform_op.h"
 #include "cli/facade/device_names.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/show/status_op.h"
 #include "cli/targets/cli_error.h"
@@ -165,6 +166,7 @@ void StorageCLI::Show() {
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  for (const TargetEntry& entry : utils.m_selectedDevices) ReportReadFailures(m_printer, entry.first, false);
   m_printer.PrintLine("");
 }
 
@@ -182,6 +184,7 @@ void StorageCLI::ShowStatus() {
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  for (const TargetEntry& entry : utils.m_selectedDevices) ReportReadFailures(m_printer, entry.first, false);
   m_printer.PrintLine("");
 }
 
@@ -209,8 +212,11 @@ bool StorageCLI::ShowConfig(bool detail) {
       Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER,
       Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
   };
+  // An error before the listing stops it; a controller whose reads failed
+  // is still listed, with the failures reported after its devices.
+  const bool earlierError = CError::m_nErrorCode != 0;
   for (TargetEntry& entry : utils.m_selectedDevices) {
-    if (failed || CError::m_nErrorCode != 0) break;
+    if (failed || earlierError) break;
     RefreshOnce(entry, m_printer);
     const Handle& controller = entry.first;
     CShowOp show(detail, m_printer, true, false, false, true, m_physicalView, false, false, true);
@@ -223,6 +229,7 @@ bool StorageCLI::ShowConfig(bool detail) {
     SortDevicesForDisplay(devices, false);
     ClearSortKeyLists();
     ShowEachTarget(devices, show);
+    ReportReadFailures(m_printer, controller, true);
     m_printer.PrintLine("");
   }
   return !failed;

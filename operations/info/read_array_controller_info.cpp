@@ -5,10 +5,12 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/controller_identity_table.h"
+#include "core/read_failures.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -110,6 +112,10 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     controller.Rescan();
   out.Publish(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
   out.Remove(AC::ATTR_NAME_CONTROLLER_STATE);
+  // The marks that the discoveries after this read set in the same pass
+  // start afresh with it.
+  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
+  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES);
 
   const std::string name = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
   const std::string family = GetFirmwareFamilyForControllerName(name);

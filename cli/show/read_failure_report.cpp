@@ -1,0 +1,56 @@
+#include "cli/show/read_failure_report.h"
+
+#include <string>
+#include <vector>
+
+#include "cli/strings/device_display_name.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/targets/cli_error.h"
+#include "common/string_utils.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/read_failures.h"
+
+namespace {
+
+namespace Controller = Interface::StorageMod::ArrayController;
+using Handle = Common::shared_ptr<Core::Device>;
+
+bool InCommunicationError(const Handle& device) {
+  return device->HasAttributeAndIs(Controller::ATTR_NAME_CONTROLLER_STATE,
+                                   Controller::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+}
+
+bool ReportOne(CLIPrinter& printer, const Handle& device) {
+  const std::vector<std::string> texts = Core::GetReadFailures(*device);
+  const bool communicationError = InCommunicationError(device);
+  if (texts.empty() && !communicationError) return false;
+  std::string message = GetDeviceDisplayName(device) + ": ";
+  if (texts.empty()) {
+    message += "The controller information could not be read.";
+  } else {
+    std::string joined;
+    for (const std::string& text : texts) joined += (joined.empty() ? "" : ", ") + text;
+    message += joined + " could not be read.";
+  }
+  const std::string detail =
+      communicationError ? Common::Trim(MapString(Controller::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR))
+                         : std::string();
+  CError::PrintError(printer, message, detail, 1);
+  return true;
+}
+
+void Walk(CLIPrinter& printer, const Handle& device, bool& reported) {
+  if (ReportOne(printer, device)) reported = true;
+  for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) Walk(printer, *it, reported);
+}
+
+}  // namespace
+
+bool ReportReadFailures(CLIPrinter& printer, const Handle& device, bool subtree) {
+  if (!device) return false;
+  if (!subtree) return ReportOne(printer, device);
+  bool reported = false;
+  Walk(printer, device, reported);
+  return reported;
+}
