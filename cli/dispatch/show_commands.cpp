@@ -5,7 +5,9 @@
 // changes nothing: it reads each selected controller once and prints what
 // the tree holds.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -70,6 +72,24 @@ void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
     }
     CMFacade(printer).CheckOperationReturn(*it);
     return;
+  }
+}
+
+// Reports the failed reads of every target and, once each, of the
+// controller a target below it depends on.
+void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer) {
+  std::vector<const Core::Device*> controllersDone;
+  for (const TargetEntry& entry : targets) {
+    if (!entry.first) continue;
+    ReportReadFailures(printer, entry.first, false);
+    const Handle controller = GetControllerOfDevice(entry.first);
+    if (!controller || controller.get() == entry.first.get()) {
+      controllersDone.push_back(entry.first.get());
+      continue;
+    }
+    if (std::find(controllersDone.begin(), controllersDone.end(), controller.get()) != controllersDone.end()) continue;
+    controllersDone.push_back(controller.get());
+    ReportReadFailures(printer, controller, false);
   }
 }
 
@@ -166,7 +186,7 @@ void StorageCLI::Show() {
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  for (const TargetEntry& entry : utils.m_selectedDevices) ReportReadFailures(m_printer, entry.first, false);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
   m_printer.PrintLine("");
 }
 
@@ -180,11 +200,15 @@ void StorageCLI::ShowStatus() {
   }
   if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
   if (utils.ReportUnusedParameters()) return;
+  // A controller's status is that of a fresh read, as "show" has it.
+  for (TargetEntry& entry : utils.m_selectedDevices) {
+    if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
+  }
   CStatusOp statusOp(m_printer);
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
-  for (const TargetEntry& entry : utils.m_selectedDevices) ReportReadFailures(m_printer, entry.first, false);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
   m_printer.PrintLine("");
 }
 

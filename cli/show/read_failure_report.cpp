@@ -9,11 +9,16 @@
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/read_failures.h"
 
 namespace {
 
 namespace Controller = Interface::StorageMod::ArrayController;
+namespace Drive = Interface::StorageMod::PhysicalDrive;
 using Handle = Common::shared_ptr<Core::Device>;
 
 bool InCommunicationError(const Handle& device) {
@@ -21,11 +26,22 @@ bool InCommunicationError(const Handle& device) {
                                    Controller::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
 }
 
+// A drive that no read placed is named by the bus and target it was
+// published with, as the drive listings name it.
+std::string NameOf(const Handle& device) {
+  if (device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) &&
+      !device->HasAttribute(Drive::ATTR_NAME_BAY) && device->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
+    return "physicaldrive " + device->GetValueFor(Drive::ATTR_NAME_SCSI_BUS) + ":" +
+           device->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
+  }
+  return GetDeviceDisplayName(device);
+}
+
 bool ReportOne(CLIPrinter& printer, const Handle& device) {
   const std::vector<std::string> texts = Core::GetReadFailures(*device);
   const bool communicationError = InCommunicationError(device);
   if (texts.empty() && !communicationError) return false;
-  std::string message = GetDeviceDisplayName(device) + ": ";
+  std::string message = NameOf(device) + ": ";
   if (texts.empty()) {
     message += "The controller information could not be read.";
   } else {

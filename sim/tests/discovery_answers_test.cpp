@@ -105,7 +105,9 @@ TEST_F(DiscoveryAnswersTest, AnUnconfiguredLogicalDriveNumberAnswersWithNoDrives
     const std::vector<std::uint8_t> d = Sense(c.opcode, c.drive, 0, c.size, &status);
     EXPECT_EQ(c.status, status);
     if (c.status != 0) continue;
-    if (c.opcode == 0x50) EXPECT_EQ(c.assigned, Le16(&d[10]));
+    if (c.opcode == 0x50) {
+      EXPECT_EQ(c.assigned, Le16(&d[10]));
+    }
     if (c.assigned == 0) {
       EXPECT_EQ(c.opcode == 0x50 ? 1024u : 1536u, Le32(&d[c.opcode == 0x50 ? 256 : 1020]));
       EXPECT_EQ(0, d[0]);  // unit status (0x12) and signature (0x50) empty
