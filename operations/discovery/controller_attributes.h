@@ -19,13 +19,13 @@ namespace Operations {
 // What the identify data adds for a running controller.
 struct RunningControllerFacts {
   bool running = false;
-  // The identify command was answered; when false, the fields below keep
-  // their defaults.
-  bool identified = true;
   // The slot when the slot text gives none: bPCISlot in decimal.
   std::string slotFallback = "UNKNOWN";
   // The 4 bytes of sRAMFirmwareRev as they came.
   std::string firmwareRevision;
+  // The identify command was answered; when false, the slot fallback and
+  // the firmware revision keep their defaults.
+  bool identified = true;
 };
 
 // The firmware version text of a controller named controllerName: four
