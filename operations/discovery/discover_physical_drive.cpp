@@ -55,14 +55,18 @@ bool HasEnclosureForBox(const Common::shared_ptr<Core::Device>& controller, std:
 }
 
 // The drives on the controller's boxes that report bays, expanders or
-// inquiry data and that have an enclosure: those drives belong below a
-// drive cage. A box without an enclosure (its description could not be
-// read when enclosures were discovered) keeps its drives on the
-// controller, so that none is left without a parent that lists it.
+// inquiry data: those drives belong below a drive cage. After enclosure
+// discovery failed to read a box, a box without an enclosure keeps its
+// drives on the controller, so that none is left without a parent that
+// lists it.
 PhysicalDriveMap BoxedDrives(BMICDevice& transport, const Common::shared_ptr<Core::Device>& controller,
                              std::uint8_t boxCount, std::uint32_t maxPhysical) {
   PhysicalDriveMap boxed(PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(maxPhysical)));
   if (boxCount == 0) return boxed;
+  // Only when enclosure discovery could not read a box may a box lack the
+  // enclosure whose drive cage lists its drives.
+  const bool enclosuresUnread =
+      controller->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
   std::uint32_t found = 0;
   for (std::uint32_t box = 0; box < kMostBoxesAsked && found < boxCount; ++box) {
     SenseControllerCommand<SenseBusParametersTrait> bus(box);
@@ -71,7 +75,7 @@ PhysicalDriveMap BoxedDrives(BMICDevice& transport, const Common::shared_ptr<Cor
     const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
     if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) continue;
     PhysicalDriveMap map;
-    if (HasEnclosureForBox(controller, box) && BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, map)) {
+    if ((!enclosuresUnread || HasEnclosureForBox(controller, box)) && BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, map)) {
       boxed.Add(map);
     }
     ++found;
