@@ -108,6 +108,21 @@ std::int32_t RoleOf(const Roles& maps, std::uint32_t i, bool hba, bool pendingHb
   return -1;
 }
 
+// Drive i has no role but that of a present drive (unassigned or exposed).
+bool RoleFromPresenceOnly(const Roles& maps, std::uint32_t i) {
+  return !maps.data.IsSet(i) && !maps.emptyArrayData.IsSet(i) && !maps.original.IsSet(i) && !maps.spare.IsSet(i) &&
+         !maps.emptyArraySpare.IsSet(i) && maps.present.IsSet(i);
+}
+
+// parent already lists the physical drive numbered number.
+bool HasDriveNumbered(Core::Device& parent, std::uint16_t number) {
+  for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it) {
+    const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(it->get());
+    if (drive != nullptr && drive->GetDriveNumber() == number) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DiscoverPhysicalDrive::nameImpl() const { return AC::OPERATION_DISCOVER_PHYSICAL_DRIVES; }
@@ -216,6 +231,9 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
     if (role < 0) continue;
     if (boxed.IsSet(i) != underCage) continue;
     const std::uint16_t number = static_cast<std::uint16_t>(i);
+    // With a logical drive unread, a drive of no known role may belong to
+    // it: one already listed keeps the role an earlier read gave it.
+    if (walk.failed && RoleFromPresenceOnly(maps, i) && HasDriveNumbered(parent, number)) continue;
     std::string address = devices.FindByNumber(number);
     if (address.empty()) {
       address = devices.ResolveDeviceNumber(*controller, number, Core::SysMod::kKindCodePhysicalDrive);
