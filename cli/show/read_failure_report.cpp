@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/facade/device_names.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/cli_error.h"
@@ -26,15 +27,19 @@ bool InCommunicationError(const Handle& device) {
                                    Controller::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
 }
 
-// A drive that no read placed is named by the bus and target it was
-// published with, as the drive listings name it.
+// A device by the name the listings give it: a drive that no read placed
+// by the bus and target it was published with, any other device by its
+// type's name, a controller by its display name.
 std::string NameOf(const Handle& device) {
   if (device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) &&
       !device->HasAttribute(Drive::ATTR_NAME_BAY) && device->HasAttribute(Drive::ATTR_NAME_SCSI_BUS)) {
     return "physicaldrive " + device->GetValueFor(Drive::ATTR_NAME_SCSI_BUS) + ":" +
            device->GetValueFor(Drive::ATTR_NAME_SCSI_ID);
   }
-  return GetDeviceDisplayName(device);
+  const std::string name = GetDeviceTypeText(device, 0);
+  return name.empty() || name == device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID)
+             ? GetDeviceDisplayName(device)
+             : name;
 }
 
 bool ReportOne(CLIPrinter& printer, const Handle& device) {

@@ -26,6 +26,7 @@
 #include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
+#include "operations/info/unidentified_drive_place.h"
 
 namespace Operations {
 
@@ -80,13 +81,13 @@ void PublishPlace(AttributeWriter& out, const StructureBytes& identify, const Ha
 }
 
 // A drive the controller lists but whose identify failed, and that no
-// earlier read placed: its bus and target as the controller's physical
-// device list addresses drive number (bus number / 256, target number %
-// 256), so that it is still named and can be selected.
+// earlier read placed: the bus and target under which the controller's
+// physical device list reports drive number (buses count from 1, drive
+// number = (bus - 1) * 256 + target), so that it is still named.
 void PublishListedPlace(AttributeWriter& out, std::uint16_t number) {
   const Core::Device& drive = out.Device();
   if (drive.HasAttribute(PD::ATTR_NAME_BOX) && drive.HasAttribute(PD::ATTR_NAME_BAY)) return;
-  out.Publish(PD::ATTR_NAME_SCSI_BUS, Number(number / 256));
+  out.Publish(PD::ATTR_NAME_SCSI_BUS, Number(number / 256 + 1));
   out.Publish(PD::ATTR_NAME_SCSI_ID, Number(number % 256));
 }
 
@@ -301,6 +302,8 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
                           "The identify data (IDENTIFY PHYSICAL DRIVE)");
   }
   PublishBootTarget(out, controller);
+  // This drive's bay may settle that of an unidentified neighbour.
+  PlaceUnidentifiedDrives(drive.GetParent());
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }
 
