@@ -90,9 +90,9 @@ void CompleteUnidentifiedIdentity(AttributeWriter& out, const Schema::ArrayContr
     out.Publish(AC::ATTR_NAME_SLOT, std::to_string(static_cast<unsigned int>(identify.bPCISlot)));
   }
   if (!controller.HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
+    const std::string revision(identify.sRAMFirmwareRev, sizeof identify.sRAMFirmwareRev);
     out.Publish(AC::ATTR_NAME_FIRMWARE_VERSION,
-                FormatControllerFirmwareVersion(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME),
-                                                std::string(identify.sRAMFirmwareRev, sizeof identify.sRAMFirmwareRev)));
+                FormatControllerFirmwareVersion(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME), revision));
   }
 }
 
