@@ -302,7 +302,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
                           "The identify data (IDENTIFY PHYSICAL DRIVE)");
   }
   PublishBootTarget(out, controller);
-  // This drive's bay may settle that of an unidentified neighbour.
+  // This drive's bay may settle that of an unidentified drive of its box.
   PlaceUnidentifiedDrives(drive.GetParent());
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/attributes/nimbmod_device.h"
@@ -57,27 +58,26 @@ std::map<std::uint16_t, std::optional<unsigned int>> BaysByNumber(Schema::DriveC
   return bays;
 }
 
-// The single bay left between drive number's identified neighbours on the
-// box (bays count from 1 to bayCount), if there is exactly one.
-std::optional<unsigned int> BayBetweenNeighbours(const std::map<std::uint16_t, std::optional<unsigned int>>& bays,
-                                                 std::uint16_t number, std::optional<unsigned int> bayCount) {
-  auto self = bays.find(number);
-  if (self == bays.end()) return std::nullopt;
-  unsigned int below = 0;
-  if (self != bays.begin()) {
-    const std::optional<unsigned int>& bay = std::prev(self)->second;
-    if (!bay) return std::nullopt;
-    below = *bay;
+// The bay of the box's one unidentified drive, found by elimination: every
+// other drive of the box placed itself, and of the bays 1 to bayCount
+// exactly one is taken by none of them. Anything less certain (two
+// unidentified drives, an empty bay besides, a drive whose bay is unknown)
+// places nothing: a wrong bay would send an administrator to the wrong drive.
+std::optional<unsigned int> OnlyBayLeft(const std::map<std::uint16_t, std::optional<unsigned int>>& bays,
+                                        std::optional<unsigned int> bayCount) {
+  if (!bayCount || *bayCount == 0) return std::nullopt;
+  std::set<unsigned int> free;
+  for (unsigned int bay = 1; bay <= *bayCount; ++bay) free.insert(bay);
+  int unidentified = 0;
+  for (const auto& [number, bay] : bays) {
+    if (!bay) {
+      ++unidentified;
+      continue;
+    }
+    if (free.erase(*bay) == 0) return std::nullopt;  // outside the box, or taken twice
   }
-  std::optional<unsigned int> above;
-  if (std::next(self) != bays.end()) {
-    above = std::next(self)->second;
-    if (!above) return std::nullopt;
-  } else if (bayCount) {
-    above = *bayCount + 1;
-  }
-  if (!above || *above != below + 2) return std::nullopt;
-  return below + 1;
+  if (unidentified != 1 || free.size() != 1) return std::nullopt;
+  return *free.begin();
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void PlaceUnidentifiedDrives(const Handle& cageDevice) {
   for (auto it = cage->ChildrenBegin(); it != cage->ChildrenEnd(); ++it) {
     Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get());
     if (drive == nullptr || !IdentifyFailed(*drive) || drive->HasAttribute(PD::ATTR_NAME_BAY)) continue;
-    const std::optional<unsigned int> bay = BayBetweenNeighbours(bays, drive->GetDriveNumber(), bayCount);
+    const std::optional<unsigned int> bay = OnlyBayLeft(bays, bayCount);
     if (!bay) continue;
     PublishAttribute(*drive, Core::Attribute(PD::ATTR_NAME_PORT, port));
     PublishAttribute(*drive, Core::Attribute(PD::ATTR_NAME_BOX, std::to_string(*box)));
