@@ -109,12 +109,23 @@ std::uint8_t FormatVersion(const Placed& placed, std::uint8_t sectors, std::uint
   return 4;
 }
 
+// A number the controller addresses but has no logical drive under: the
+// record of an unconfigured slot, all zero (no drives assigned) but for
+// its length. Beyond the controller's limit there is no record.
+std::optional<std::vector<std::uint8_t>> UnconfiguredRecord(const Controller& controller, std::uint16_t number,
+                                                            std::size_t size, std::size_t lengthOffset) {
+  if (number >= controller.limits.maxLogicalDrives) return std::nullopt;
+  std::vector<std::uint8_t> data(size, 0);
+  Bytes::Put32(data.data(), lengthOffset, static_cast<std::uint32_t>(data.size()));
+  return data;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number) {
   using namespace LogicalDriveConfig;
   const std::optional<Placed> placed = Place(controller, number);
-  if (!placed) return std::nullopt;
+  if (!placed) return UnconfiguredRecord(controller, number, kFixedSize, kTotalStructureLength);
   const LogicalDrive& drive = *placed->drive;
   const RaidLayout& layout = placed->layout;
 
@@ -173,7 +184,7 @@ std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t 
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number) {
   using namespace LogicalDriveStatus;
   const std::optional<Placed> placed = Place(controller, number);
-  if (!placed) return std::nullopt;
+  if (!placed) return UnconfiguredRecord(controller, number, kFixedSize, kTotalStructureLength);
 
   std::vector<std::uint8_t> data(kFixedSize, 0);
   DriveMaps::Placement failed{kFailureMap, kBigFailureMap, kOffsetToExtendedFailureMap};

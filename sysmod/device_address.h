@@ -24,6 +24,10 @@ enum AddressField : std::size_t {
   kFieldFirmwareVersion = 7,
   kFieldBiosRevision = 8,
   kFieldAdapterState = 9,
+  // What adapter discovery could not read from a controller it lists
+  // ("SERIAL_NUMBER" when the serial number page failed); empty when all
+  // was read.
+  kFieldUnreadFacts = 10,
   kFieldDriverName = 11,
   kFieldDriverVersion = 12,
   kFieldDriverVersion2 = 13,

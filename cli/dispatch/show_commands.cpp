@@ -5,12 +5,15 @@
 // changes nothing: it reads each selected controller once and prints what
 // the tree holds.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "cli/targets/perform_op.h"
 #include "cli/facade/device_names.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/show/status_op.h"
 #include "cli/words/cli_error.h"
@@ -81,6 +84,24 @@ void KeepFirstOfEach(TargetSelection& selection) {
     if (!seen) kept.push_back(entry);
   }
   selection.swap(kept);
+}
+
+// Reports the failed reads of every target and, once each, of the
+// controller a target below it depends on.
+void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer) {
+  std::vector<const Core::Device*> controllersDone;
+  for (const TargetEntry& entry : targets) {
+    if (!entry.first) continue;
+    ReportReadFailures(printer, entry.first, false);
+    const Handle controller = GetControllerOfDevice(entry.first);
+    if (!controller || controller.get() == entry.first.get()) {
+      controllersDone.push_back(entry.first.get());
+      continue;
+    }
+    if (std::find(controllersDone.begin(), controllersDone.end(), controller.get()) != controllersDone.end()) continue;
+    controllersDone.push_back(controller.get());
+    ReportReadFailures(printer, controller, false);
+  }
 }
 
 // Runs a copy of show on every device of the list, in order; returns the
@@ -189,6 +210,7 @@ void StorageCLI::Show() {
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
   m_printer.PrintLine("");
 }
 
@@ -202,8 +224,8 @@ void StorageCLI::ShowStatus() {
   }
   if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
   if (utils.ReportUnusedParameters()) return;
-  // A controller's block names its paired controller, which only its own
-  // read finds.
+  // A controller's status is that of a fresh read, as "show" has it; its
+  // block names its paired controller, which only its own read finds.
   for (TargetEntry& entry : utils.m_selectedDevices) {
     if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
   }
@@ -211,6 +233,7 @@ void StorageCLI::ShowStatus() {
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
   m_printer.PrintLine("");
 }
 
@@ -238,8 +261,11 @@ bool StorageCLI::ShowConfig(bool detail) {
       Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER,
       Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
   };
+  // An error before the listing stops it; a controller whose reads failed
+  // is still listed, with the failures reported after its devices.
+  const bool earlierError = CError::m_nErrorCode != 0;
   for (TargetEntry& entry : utils.m_selectedDevices) {
-    if (failed || CError::m_nErrorCode != 0) break;
+    if (failed || earlierError) break;
     RefreshOnce(entry, m_printer);
     const Handle& controller = entry.first;
     CShowOp show(detail, m_printer, true, false, false, true, m_physicalView, false, false, true);
@@ -252,6 +278,7 @@ bool StorageCLI::ShowConfig(bool detail) {
     SortDevicesForDisplay(devices, false);
     ClearSortKeyLists();
     ShowEachTarget(devices, show);
+    ReportReadFailures(m_printer, controller, true);
     m_printer.PrintLine("");
   }
   return !failed;

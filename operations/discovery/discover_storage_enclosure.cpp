@@ -1,6 +1,7 @@
 #include "operations/discovery/discover_storage_enclosure.h"
 
 #include <map>
+#include <string>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -9,12 +10,14 @@
 #include "core/attribute_value.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_finder.h"
+#include "core/read_failures.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
@@ -200,8 +203,22 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
       const unsigned int wanted = identify.GetData()->bEnclosureCount;
       KeyList keys;
       unsigned int found = 0;
+      int unread = -1;
       for (unsigned int box = 0; found < wanted && box <= kMaxBoxIndex; ++box) {
-        if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData())) ++found;
+        bool answered = true;
+        if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData(), answered)) {
+          ++found;
+        } else if (!answered && unread < 0) {
+          unread = static_cast<int>(box);
+        }
+      }
+      // Fewer boxes than the controller counts, and a box description
+      // unanswered: an enclosure may be missing for want of a read. It is
+      // reported, and the enclosures of earlier reads stay.
+      if (found < wanted && unread >= 0) {
+        Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES,
+                              "The description of box " + std::to_string(unread) + " (SENSE BUS PARAMETERS)");
+        stale.clear();
       }
     }
   }
@@ -213,9 +230,11 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
 }
 
 bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t upper,
-                                           KeyList& keys, DeviceList& stale, const _IDENTIFY_CONTROLLER& identify) {
+                                           KeyList& keys, DeviceList& stale, const _IDENTIFY_CONTROLLER& identify,
+                                           bool& answered) {
   SenseControllerCommand<SenseBusParametersTrait> bus(static_cast<std::uint32_t>(upper) * 256u + box);
-  if (!bus.Execute(&controller)) return false;
+  answered = bus.Execute(&controller);
+  if (!answered) return false;
   if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) return false;
   const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
   if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) return false;

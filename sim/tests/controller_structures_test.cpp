@@ -330,10 +330,13 @@ TEST_F(ControllerStructuresTest, WhatTheTopologyLacksIsRefused) {
     std::uint32_t value;
     std::uint32_t size;
   } cases[] = {
-      {"logical drive 3", 0x50, 3, 0, 1024},
+      // Logical drive numbers from 64 up lie past the controller's limit
+      // of 64; a lower number without a logical drive is an unconfigured
+      // slot and is answered.
+      {"logical drive 64", 0x50, 64, 0, 1024},
       {"logical drive 256", 0x50, 0x0100, 0, 1024},
-      {"original configuration of logical drive 3", 0x55, 3, 0, 1024},
-      {"status of logical drive 3", 0x12, 3, 0, 1536},
+      {"original configuration of logical drive 64", 0x55, 64, 0, 1024},
+      {"status of logical drive 64", 0x12, 64, 0, 1536},
       {"physical drive 7", 0x15, 7, 0, 2560},
       {"physical drive 256", 0x15, 0x0100, 0, 2560},
       {"box 1", 0x65, 0, 1, 1536},

@@ -37,6 +37,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
+#include "core/read_failures.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_drive_cage.h"
@@ -476,6 +477,16 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   Walk(root, after);
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
+
+  // A first discovery that cannot read any logical drive still lists every
+  // present drive (none has a known role) and marks the failed read on the
+  // controller.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}}});
+  DevicePtr fresh = Children(ReenumerateText(topology.dump()))[0];
+  EXPECT_EQ("0:UNASSIGNED 1:UNASSIGNED 2:UNASSIGNED 3:UNASSIGNED 4:UNASSIGNED 5:UNASSIGNED 6:UNASSIGNED",
+            DriveRoles(fresh));
+  EXPECT_EQ("", Arrays(fresh));
+  EXPECT_FALSE(Core::GetReadFailures(*fresh).empty());
 }
 
 TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSendsNoWrite) {
