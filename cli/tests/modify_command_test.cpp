@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <string>
@@ -111,6 +112,101 @@ TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
     EXPECT_EQ(Run({"ctrl", "slot=0", "show", "detail"}, output), 0);
     EXPECT_NE(output.find(c.shown), std::string::npos) << output;
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
+  const char kFailed[] = "This command did not complete properly.";
+  struct Case {
+    std::string topology;
+    std::vector<std::string> args;
+    std::string shown;
+    json fault = nullptr;  // on controller 0
+  } cases[] = {
+      {"controller-settings.json", {"ctrl", "slot=0", "modify"}, "Error: Expecting \"<target> modify [param[=value]]\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "forced"}, "Error: Expecting \"<target> modify"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "type=x"}, "Error: Invalid parameters."},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "foo=1"}, "Error: Syntax error at \"foo\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=256"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=5abc"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "mnpdelay=1441"},
+       "Error: Expecting \"mnpdelay=#\" where # is between 0 and 1440 minutes"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "mnpdelay=abc"}, "Error: Expecting \"mnpdelay=#\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "surfacescanmode=idle"},
+       "Error: When setting the surface scan mode to idle, a surface scan delay must"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "surfacescanmode=high", "surfacescandelay=3"},
+       "Error: When setting the surface scan mode to disable or high, a surface scan"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "surfacescandelay=31"},
+       "Error: Expecting \"surfacescandelay=0|1..30|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "parallelsurfacescancount=5"},
+       "Error: Expecting \"parallelsurfacescancount=1..4|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "expandpriority=bogus"},
+       "Error: \"expandpriority=bogus\" is not a valid option"},
+      {"controller-settings.json", {"ctrl", "slot=0", "ld", "1", "modify", "queuedepth=16"},
+       "Error: The specified target must be a controller."},
+      // The rewritten rebuild priority keeps the other parameters, which
+      // are reported, not dropped.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low", "expandpriority=high"},
+       "Error: \"expandpriority\""},
+      // The controller's information reads pass; the sense of the change
+      // fails, and nothing is written.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low"}, kFailed,
+       {{"opcode", "0x64"}, {"commandStatus", 4}, {"after", 2}}},
+      // No search-for-spares switch is reported by this controller.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "replacemissingspares=no"},
+       "There are no options currently available."},
+      // The first controller has no logical drive to set a rebuild
+      // priority for; the run stops there.
+      {"two-controllers.json", {"ctrl", "all", "modify", "rebuildpriority=high"}, "Reason: Controller not configured"},
+  };
+  for (Case& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
+    SCOPED_TRACE(label);
+    UseTopology(c.topology);
+    if (!c.fault.is_null()) {
+      json topology = Saved();
+      topology["controllers"][0]["faults"] = json::array({c.fault});
+      std::ofstream(m_topology) << topology.dump(2);
+    }
+    const std::string before = FileText(m_topology);
+    std::string output;
+    EXPECT_EQ(Run(c.args, output), 1) << output;
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    EXPECT_EQ(before, FileText(m_topology));
+  }
+}
+
+TEST_F(ModifyCommandTest, QueriesListTheOptionsAndChangeNothing) {
+  const std::string before = FileText(m_topology);
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "queuedepth=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   automatic (current value) (default value)\n   32\n   16\n   8\n"
+                        "   4\n   2\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "mnpdelay=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   60  min (current value) (default value)\n   Range: 0-1440\n\n"),
+            std::string::npos)
+      << output;
+  // A query after a change in the same run shows the new value.
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "mnpdelay=30", ";", "ctrl", "slot=0", "modify", "mnpdelay=?"}, output), 0);
+  EXPECT_NE(output.find("   30  min (current value)\n   60  min (default value)\n   Range: 0-1440\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(30, Parameters()["mnpDelay"]);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "postprompttimeout=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   Max: 255\n   Min: 0\n"), std::string::npos) << output;
 }
 
 }  // namespace
