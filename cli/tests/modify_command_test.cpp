@@ -2,10 +2,12 @@
 // a bundled topology, the simulated controller's saved settings read back
 // from the file, and a second run showing them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,7 +25,17 @@ class ModifyCommandTest : public ::testing::Test {
   void UseTopology(const std::string& name) {
     m_topology = m_dir.file("topology.json");
     std::filesystem::remove(m_topology);
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name, m_topology);
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    // Serial numbers of this process's own, so that the controller locks
+    // of tests running beside it never meet these controllers'.
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "%04d", static_cast<int>(::getpid() % 10000));
+    for (json& controller : topology["controllers"]) {
+      std::string serial = controller["serialNumber"];
+      controller["serialNumber"] = serial.substr(0, serial.size() - 4) + suffix;
+    }
+    std::ofstream(m_topology) << topology.dump(2);
   }
   void SetUp() override { UseTopology("controller-settings.json"); }
 
