@@ -275,10 +275,35 @@ std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
   return data;
 }
 
+// The bytes a parameter write left without keys of their own: 1024
+// hexadecimal digits; anything else is reported and leaves zeros.
+void PutRawParameterBytes(const nlohmann::json& section, std::vector<std::uint8_t>& data) {
+  const std::string text = Text(section, "rawBytes", "");
+  if (text.empty()) return;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+  }
+  if (text.size() != 2 * data.size() || bytes.size() != data.size()) {
+    Json::FaultRecorder::Note("\"rawBytes\" wants " + std::to_string(2 * data.size()) + " hexadecimal digits");
+    return;
+  }
+  data = bytes;
+}
+
 std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller) {
   std::vector<std::uint8_t> data(512, 0);
-  std::uint8_t* p = data.data();
   const nlohmann::json& s = Section(controller, "parameters");
+  PutRawParameterBytes(s, data);
+  std::uint8_t* p = data.data();
   Bytes::Put8(p, 5, Value<std::uint8_t>(s, "configurationFlags", 0));
   Bytes::Put16(p, 6, Value<std::uint16_t>(s, "queueDepth", 0));
   Bytes::Put8(p, 10, Value<std::uint8_t>(s, "elevatorState", 0));
@@ -301,8 +326,8 @@ std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   const nlohmann::json& s = Section(controller, "parameters");
   Bytes::Put16(data.data(), 100, Value<std::uint16_t>(s, "surfaceDelay", 3));
   Bytes::Put32(data.data(), 1430, 1448);
-  Bytes::Put8(data.data(), 1446, 16);
-  Bytes::Put8(data.data(), 1447, 1);
+  Bytes::Put8(data.data(), kSurfaceMaxParallelScanCount, Value<std::uint8_t>(s, "maxParallelScanCount", 16));
+  Bytes::Put8(data.data(), kSurfaceParallelScanCount, Value<std::uint8_t>(s, "parallelScanCount", 1));
   PutLogicalDriveSurfaceStatus(controller, data);
   return data;
 }

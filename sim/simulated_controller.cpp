@@ -5,6 +5,7 @@
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
+#include "sim/controller_parameter_writes.h"
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_devices.h"
@@ -73,6 +74,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
+      {kOpcodeSetControllerParameters, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeSetMnpDelay, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeSetSurfaceAnalysisDelay, true, &SimulatedController::WriteControllerSettings},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -253,6 +257,14 @@ void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExcha
     return;
   }
   volume->TransferBlocks(exchange, command.commandValue, command.transferLength, command.write);
+}
+
+void SimulatedController::WriteControllerSettings(const Command& command, ScsiExchange& exchange) {
+  switch (command.opcode) {
+    case kOpcodeSetControllerParameters: SetControllerParameters(Model(), exchange); return;
+    case kOpcodeSetMnpDelay: SetMnpDelay(Model(), exchange); return;
+    default: SetSurfaceAnalysisDelay(Model(), exchange); return;
+  }
 }
 
 void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {

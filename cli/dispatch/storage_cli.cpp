@@ -207,10 +207,14 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
 }
 
 bool StorageCLI::RunChangingHandler(const std::string& word) {
-  // "target" resolves and locks its target and does nothing more. The
-  // handlers of the other words are not part of this build: they are
-  // refused, never reported as done.
+  // "target" resolves and locks its target and does nothing more;
+  // "modify" has its handler. The handlers of the other words are not part
+  // of this build: they are refused, never reported as done.
   if (word == "target") return false;
+  if (word == "modify") {
+    Modify();
+    return true;
+  }
   RefuseUnavailable(word);
   return true;
 }

@@ -59,6 +59,9 @@ class StorageCLI {
   void Set();
   void Rescan();
   void Diag(bool reportCommand, bool ssdCommand);
+  // "modify": one keyword handler chosen by the first parameter
+  // (cli/dispatch/modify_command.cpp).
+  void Modify();
   // "show" and its forms; no lock is taken and nothing is changed.
   void Show();
   // The configuration listing of each selected controller; false when it

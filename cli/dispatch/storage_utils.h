@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/facade/mfacade.h"
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
 #include "cli/targets/target.h"
@@ -66,6 +67,44 @@ class StorageUTILS {
   // The named drives differ in marketed size.
   bool DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
                               const std::string& driveType);
+
+  // ---- Running an operation with the command's parameters
+  // (cli/dispatch/operation_parameters.cpp). Every argument is set with
+  // the explicit action; a device that does not offer the operation is
+  // reported with its unavailable reason.
+
+  // For each selected device while no error is recorded: validates a copy
+  // of parameters against the operation's capabilities for the device
+  // (answering "?"), sets the accepted values and performs.
+  void PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters);
+  // The usual keyword: takes its value, checks leftovers and the target
+  // type, then PerformOperation with the one parameter.
+  void PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
+                                       const std::string& operationName, const std::string& targetType,
+                                       const std::string& targetMessage);
+  // An enable/disable feature the controller firmware must support (one or
+  // two support attributes; an empty second name means none). Each
+  // selected device is tried and reported on its own.
+  void ModifySupportedSwitch(const std::string& keyword, const std::string& attributeName,
+                             const std::string& trueValue, const std::string& falseValue,
+                             const std::string& supportName, const std::string& supportValue,
+                             const std::string& secondSupportName, const std::string& secondSupportValue,
+                             const std::string& operationName, const std::string& expectingMessage);
+  void PerformSwitchOperation(const Common::shared_ptr<Core::Device>& device, const std::string& value,
+                              const std::string& operationName, const std::string& attributeName,
+                              const std::string& trueValue, const std::string& falseValue,
+                              const std::string& expectingMessage);
+  // The controller settings whose values the handlers check themselves.
+  void ModifyPostPromptTimeout(const Common::shared_ptr<Core::Device>& device, const std::string& value);
+  void ModifyMnpDelay(const Common::shared_ptr<Core::Device>& device, const std::string& value);
+  // mode, delay and count as typed; empty when not given.
+  void ModifySurfaceScan(const Common::shared_ptr<Core::Device>& device, const std::string& mode,
+                         const std::string& delay, const std::string& count);
+  // Performs the operation with the arguments set on it, reports a failed
+  // result, and clears the arguments. After a success the device is read
+  // again, so that a query or the next command sees what was written.
+  void PerformAndCheck(const Common::shared_ptr<Core::Device>& device,
+                       const Common::shared_ptr<Core::DeviceOperation>& operation);
 
   // Puts the selected devices in display order (SortDevicesForDisplay),
   // each keeping its re-enumerated flag.

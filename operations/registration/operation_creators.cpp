@@ -2,7 +2,10 @@
 
 #include "core/mod_root.h"
 #include "operations/config/write_allowed_controller_discovery.h"
+#include "operations/config/read_bmic_data.h"
 #include "operations/config/write_cache_settings.h"
+#include "operations/config/write_manage_advanced_controller_parameters.h"
+#include "operations/config/write_manage_controller_parameters.h"
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
@@ -73,6 +76,9 @@ const CreatorEntry kCreators[] = {
      &Creator<WriteAllowedControllerDiscovery>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
+    {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
+    {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
