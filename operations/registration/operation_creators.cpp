@@ -1,6 +1,7 @@
 #include "operations/registration/operation_creators.h"
 
 #include "core/mod_root.h"
+#include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_set_capability_mask.h"
@@ -73,6 +74,7 @@ const CreatorEntry kCreators[] = {
      &Creator<WriteAllowedControllerDiscovery>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
