@@ -4,115 +4,11 @@
 // the saved topology holds what was planned; each plan that is not sends
 // nothing, leaves the topology as it was and logs why.
 
-#include <cstring>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include "command/controller_command.h"
-#include "command/controller_traits.h"
-#include "common/debug_log.h"
-#include "common/output_stream.h"
-#include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_operation_return.h"
-#include "core/attributes/storagemod_array.h"
-#include "core/attributes/storagemod_logical_drive.h"
-#include "core/device_finder.h"
-#include "core/root_settings.h"
-#include "operations/config/virtual_array.h"
-#include "operations/config/virtual_array_factory.h"
-#include "operations/framework/execute_and_record.h"
-#include "sal/sal_globals.h"
-#include "schema/array.h"
-#include "sim/simulated_platform.h"
-#include "sim/tests/port_fixture.h"
+#include "sal/tests/layout_planner_fixture.h"
 
 namespace {
 
-using nlohmann::json;
-using Operations::VirtualArray;
-using Operations::VirtualArrayFactory;
-using Handle = Common::shared_ptr<Core::Device>;
-namespace A = Interface::StorageMod::Array;
-namespace LD = Interface::StorageMod::LogicalDrive;
-namespace Ret = Interface::NIMBMod::OperationReturn;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Where the saved topology puts each logical drive: number -> (offset on
-// each drive, size in blocks).
-struct Saved {
-  std::uint64_t offset = 0;
-  std::uint64_t size = 0;
-  std::string raid;
-};
-
-class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
- protected:
-  void SetUp() override { Start("planner-lab.json"); }
-
-  // Installs a copy of the bundled topology and discovers the tree again,
-  // as a new run of the tool would.
-  void Start(const std::string& topology, const std::function<void(json&)>& edit = nullptr) {
-    json content = json::parse(ReadText(BundledTopology(topology)));
-    if (edit) edit(content);
-    std::ofstream(TopologyPath()) << content.dump(2);
-    Restart();
-  }
-  void Restart() {
-    std::string error;
-    Interface::SysMod::Platform::Install(nullptr);
-    m_port.reset();
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-    m_root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
-    ASSERT_TRUE(m_root);
-    VLKCOMMON::FlushDeviceCache(m_root);
-    Core::Device::ReenumeratePredicate all;
-    m_root->Reenumerate(all);
-    m_port->GetCounters().Reset();
-  }
-
-  Handle ArrayNumbered(const std::string& number) {
-    Core::DeviceFinder finder(m_root);
-    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                        Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)));
-    finder.AddCriterion(Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(number)));
-    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  }
-
-  std::map<std::uint16_t, Saved> SavedDrives(std::size_t controller = 0) const {
-    std::map<std::uint16_t, Saved> drives;
-    const json topology = json::parse(ReadText(TopologyPath()));
-    for (const json& array : topology["controllers"][controller]["arrays"]) {
-      std::uint64_t offset = 0;
-      for (const json& drive : array["logicalDrives"]) {
-        Saved saved;
-        saved.offset = drive.value("dataOffset", offset);
-        saved.size = drive["sizeBlocks"].get<std::uint64_t>();
-        saved.raid = drive["raidLevel"].get<std::string>();
-        drives[drive["number"].get<std::uint16_t>()] = saved;
-        offset = saved.offset;  // only drives that name their offset are compared
-      }
-    }
-    return drives;
-  }
-
-  std::vector<Sim::ConfigWriteLog::Entry> Writes() const { return m_port->GetCounters().ConfigWrites().Entries(); }
-
-  Handle m_root;
-};
+using namespace LayoutPlannerTesting;
 
 // A plan and where it should leave the drives it moves.
 struct PlanCase {
@@ -310,10 +206,13 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
 }
 
 TEST_F(LayoutPlannerTest, AligningOffersNoMoreAlignmentInTheNextRun) {
+  const char* kAlign = "OPERATION_WRITE_ALIGN_LOGICAL_DRIVES";
   Handle array = ArrayNumbered("1");
-  const Common::shared_ptr<Core::DeviceOperation> align = array->GetOperation("OPERATION_WRITE_ALIGN_LOGICAL_DRIVES");
-  ASSERT_TRUE(align);
-  ASSERT_TRUE(align->pFilter()->Apply(array).IsAvailable());
+  const Common::shared_ptr<Core::DeviceOperation> align = array->GetOperation(kAlign);
+  const Common::shared_ptr<Core::AttributeSource> why = array->GetUnavailableOperation(kAlign);
+  ASSERT_TRUE(align) << (why ? why->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON") + " " +
+                                   why->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT")
+                             : std::string("not registered"));
   const Core::OperationReturn result = array->Perform(align);
   ASSERT_TRUE(result.IsSuccess());
   EXPECT_EQ(0u, VirtualArrayFactory::RegisteredCount());
@@ -321,34 +220,10 @@ TEST_F(LayoutPlannerTest, AligningOffersNoMoreAlignmentInTheNextRun) {
 
   Restart();
   Handle again = ArrayNumbered("1");
-  const Common::shared_ptr<Core::DeviceOperation> next = again->GetOperation("OPERATION_WRITE_ALIGN_LOGICAL_DRIVES");
-  ASSERT_TRUE(next);
-  const Core::FilterReturn offered = next->pFilter()->Apply(again);
-  EXPECT_FALSE(offered.IsAvailable());
-  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES",
-            offered.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
-}
-
-TEST_F(LayoutPlannerTest, ALongRecordGoesBackWholeAndItsLengthIsLearntOnce) {
-  Start("two-controllers.json");
-  Handle array = ArrayNumbered("0");
-  ASSERT_TRUE(array);
-  {
-    VirtualArrayFactory::ScopedModel plan(array);
-    // A smaller strip needs no more transformation memory than the one it
-    // has; the drive keeps its place.
-    plan->MigrateLogicalDrive(0, LD::ATTR_VALUE_RAID_5, 0, 64, "", "");
-    const Core::OperationReturn result = plan->Commit(false);
-    ASSERT_TRUE(result.IsSuccess());
-  }
-  const std::vector<Sim::ConfigWriteLog::Entry> writes = Writes();
-  ASSERT_EQ(1u, writes.size());
-  EXPECT_TRUE(writes[0].accepted) << writes[0].reason;
-  EXPECT_GT(writes[0].length, 1024u);
-  // The discovery learnt the length: the planner's sense went once.
-  EXPECT_EQ(1u, m_port->GetCounters().Commands(0x50));
-  const json topology = json::parse(ReadText(TopologyPath()));
-  EXPECT_EQ(64, topology["controllers"][0]["arrays"][0]["logicalDrives"][0]["stripeSize"].get<int>());
+  EXPECT_FALSE(again->HasOperation(kAlign));
+  const Common::shared_ptr<Core::AttributeSource> reason = again->GetUnavailableOperation(kAlign);
+  ASSERT_TRUE(reason);
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES", reason->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
 }
 
 }  // namespace
