@@ -51,6 +51,7 @@ void Counters::Reset() {
   m_scsiCommands.clear();
   m_ioctls.clear();
   m_opens.clear();
+  m_configWrites.Clear();
 }
 
 void Counters::CountCommand(std::uint8_t opcode) {

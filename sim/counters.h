@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+#include "sim/config_write_log.h"
+
 namespace Sim {
 
 class Counters {
@@ -26,6 +28,9 @@ class Counters {
   // for ".../host3/rescan"). The simulated platform takes them in and
   // changes nothing.
   std::uint64_t HostRescans(const std::string& host) const;
+  // The configuration writes, with what each changed.
+  ConfigWriteLog& ConfigWrites() { return m_configWrites; }
+  const ConfigWriteLog& ConfigWrites() const { return m_configWrites; }
   void Reset();
 
   void CountCommand(std::uint8_t opcode);
@@ -41,6 +46,7 @@ class Counters {
   std::map<unsigned long, std::uint64_t> m_ioctls;
   std::map<std::string, std::uint64_t> m_opens;
   std::map<std::string, std::uint64_t> m_hostRescans;
+  ConfigWriteLog m_configWrites;
 };
 
 }  // namespace Sim

@@ -13,6 +13,7 @@
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/logical_drive_writes.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
@@ -57,6 +58,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry},
       {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
+      {kOpcodeSetLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
+      {kOpcodeChangeLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
       {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
@@ -163,7 +166,31 @@ void SimulatedController::IdentifyController(const Command&, ScsiExchange& excha
 }
 
 void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {
-  ReplyOrRefuse(BuildLogicalDriveConfig(Model(), command.driveNumber), exchange);
+  const std::optional<std::vector<std::uint8_t>> record = BuildLogicalDriveConfig(Model(), command.driveNumber);
+  if (record && command.opcode == kOpcodeSenseLogicalDriveConfig)
+    m_counters.ConfigWrites().NoteSensed(m_index, command.driveNumber, record->data(), record->size());
+  ReplyOrRefuse(record, exchange);
+}
+
+// The record must arrive whole: a transfer of fewer bytes than the
+// controller's own record is refused like any other bad record.
+void SimulatedController::WriteLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {
+  const std::uint8_t* record = exchange.DataOut() ? exchange.data : nullptr;
+  const std::size_t length = record == nullptr ? 0 : exchange.dataLength;
+  std::string reason;
+  Controller changed = Model();
+  const bool accepted =
+      ApplyLogicalDriveConfigWrite(changed, command.opcode, command.driveNumber, record, length, reason);
+  m_counters.ConfigWrites().NoteWrite(m_index, command.opcode, command.driveNumber, record, length, accepted, reason);
+  if (!accepted) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
+  Model() = std::move(changed);
+  exchange.transferred = length;
+  exchange.modelChanged = true;
 }
 
 void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange) {

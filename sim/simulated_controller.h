@@ -76,6 +76,9 @@ class SimulatedController {
   // 0x50 and 0x55: no transformation is ever under way, so the original
   // configuration is the current one.
   void SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
+  // 0x51 and 0x54 (sim/logical_drive_writes.h); each is logged in the
+  // counters' configuration-write log.
+  void WriteLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
   void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);

@@ -1,6 +1,7 @@
 #include "operations/registration/operation_creators.h"
 
 #include "core/mod_root.h"
+#include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/read_bmic_data.h"
 #include "operations/config/write_cache_settings.h"
@@ -79,6 +80,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
     {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
+    {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
