@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace Sim {
 
@@ -26,6 +27,16 @@ class Counters {
   // for ".../host3/rescan"). The simulated platform takes them in and
   // changes nothing.
   std::uint64_t HostRescans(const std::string& host) const;
+  // The CDBs that reached a simulated controller (controller commands and
+  // SCSI CDBs alike, for the controller or a device behind it), in order,
+  // each with the bytes it sent to the device: the last 1024 of them, with
+  // at most their first 4096 bytes of data.
+  struct SentCdb {
+    std::vector<std::uint8_t> cdb;
+    std::vector<std::uint8_t> dataOut;
+    bool toDevice = false;  // addressed to a LUN behind the controller
+  };
+  std::vector<SentCdb> SentCdbs() const;
   void Reset();
 
   void CountCommand(std::uint8_t opcode);
@@ -33,6 +44,7 @@ class Counters {
   void CountIoctl(unsigned long request);
   void CountOpen(const std::string& path);
   void CountHostRescan(const std::string& host);
+  void RecordCdb(SentCdb sent);
 
  private:
   mutable std::mutex m_mutex;
@@ -41,6 +53,7 @@ class Counters {
   std::map<unsigned long, std::uint64_t> m_ioctls;
   std::map<std::string, std::uint64_t> m_opens;
   std::map<std::string, std::uint64_t> m_hostRescans;
+  std::vector<SentCdb> m_sent;
 };
 
 }  // namespace Sim
