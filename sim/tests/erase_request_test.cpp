@@ -55,7 +55,7 @@ TEST_F(EraseRequestTest, RefusedRecordsChangeNothing) {
       {"a sanitize kind on a controller that does not run them", 0, kPhysicalWords + 2 * 8, 0x0081},
       {"an unknown request", 0, kPhysicalWords + 2 * 8, 0x0043},
       {"a drive the controller does not have", 0, kPhysicalWords + 2 * 200, 0x0041},
-      {"a changed header", 0, 10, 0x0040},
+      {"a changed header", 0, 10, 0x0041},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
