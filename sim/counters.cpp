@@ -1,5 +1,7 @@
 #include "sim/counters.h"
 
+#include <utility>
+
 namespace Sim {
 
 namespace {
@@ -52,6 +54,21 @@ void Counters::Reset() {
   m_ioctls.clear();
   m_opens.clear();
   m_configWrites.Clear();
+  m_sent.clear();
+}
+
+std::vector<Counters::SentCdb> Counters::SentCdbs() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_sent;
+}
+
+void Counters::RecordCdb(SentCdb sent) {
+  constexpr std::size_t kKeptCdbs = 1024;
+  constexpr std::size_t kKeptDataBytes = 4096;
+  if (sent.dataOut.size() > kKeptDataBytes) sent.dataOut.resize(kKeptDataBytes);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_sent.size() >= kKeptCdbs) m_sent.erase(m_sent.begin());
+  m_sent.push_back(std::move(sent));
 }
 
 void Counters::CountCommand(std::uint8_t opcode) {

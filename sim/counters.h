@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "sim/config_write_log.h"
 
@@ -31,6 +32,16 @@ class Counters {
   // The configuration writes, with what each changed.
   ConfigWriteLog& ConfigWrites() { return m_configWrites; }
   const ConfigWriteLog& ConfigWrites() const { return m_configWrites; }
+  // The CDBs that reached a simulated controller (controller commands and
+  // SCSI CDBs alike, for the controller or a device behind it), in order,
+  // each with the bytes it sent to the device: the last 1024 of them, with
+  // at most their first 4096 bytes of data.
+  struct SentCdb {
+    std::vector<std::uint8_t> cdb;
+    std::vector<std::uint8_t> dataOut;
+    bool toDevice = false;  // addressed to a LUN behind the controller
+  };
+  std::vector<SentCdb> SentCdbs() const;
   void Reset();
 
   void CountCommand(std::uint8_t opcode);
@@ -38,6 +49,7 @@ class Counters {
   void CountIoctl(unsigned long request);
   void CountOpen(const std::string& path);
   void CountHostRescan(const std::string& host);
+  void RecordCdb(SentCdb sent);
 
  private:
   mutable std::mutex m_mutex;
@@ -47,6 +59,7 @@ class Counters {
   std::map<std::string, std::uint64_t> m_opens;
   std::map<std::string, std::uint64_t> m_hostRescans;
   ConfigWriteLog m_configWrites;
+  std::vector<SentCdb> m_sent;
 };
 
 }  // namespace Sim

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
@@ -74,6 +75,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEraseDrive, true, &SimulatedController::EraseDrive},
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
@@ -99,6 +101,14 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
   if (exchange.cdb.empty()) {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
     return;
+  }
+  if (!exchange.message) {
+    Counters::SentCdb sent;
+    sent.cdb = exchange.cdb;
+    if (exchange.DataOut() && exchange.data != nullptr)
+      sent.dataOut.assign(exchange.data, exchange.data + exchange.dataLength);
+    sent.toDevice = !IsControllerLun(exchange.lun);
+    m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];
   if (!exchange.message && (operation == ControllerCdb::kRead || operation == ControllerCdb::kWrite)) {
@@ -163,6 +173,15 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
 
 void SimulatedController::IdentifyController(const Command&, ScsiExchange& exchange) {
   exchange.Reply(BuildIdentifyController(Model()), exchange.dataLength);
+}
+
+void SimulatedController::EraseDrive(const Command&, ScsiExchange& exchange) {
+  if (!exchange.DataOut() || !ApplyEraseRequest(Model(), exchange.data, exchange.dataLength)) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
+  exchange.modelChanged = true;
 }
 
 void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {

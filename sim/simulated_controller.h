@@ -83,6 +83,9 @@ class SimulatedController {
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);
   void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
+  // 0xE4: a drive's erase request in the erase-state record
+  // (sim/erase_state.h); refused whole with "invalid command".
+  void EraseDrive(const Command& command, ScsiExchange& exchange);
   void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
   void SenseMnpStatistics(const Command& command, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);

@@ -2,6 +2,7 @@
 
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
+#include "operations/config/send_ata_command.h"
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/read_bmic_data.h"
 #include "operations/config/write_cache_settings.h"
@@ -28,6 +29,7 @@
 #include "operations/discovery/discover_tape_drive.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
 #include "operations/info/read_array_info.h"
@@ -75,6 +77,7 @@ struct CreatorEntry {
 const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
      &Creator<WriteAllowedControllerDiscovery>},
+    {"OPERATION_WRITE_BUS_RESCAN_TYPE", &Creator<WriteBusRescanType>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
     {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
@@ -121,6 +124,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_EXPAND_REBUILD_INFO", &Creator<ReadExpandRebuildInfo>},
     {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
     {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
+    {"OPERATION_SEND_ATA_COMMAND", &Creator<SendATACommand>},
 };
 
 template <typename T>
