@@ -63,6 +63,10 @@ class Property {
   // (empty when the parent does not list it); without a parent, the report
   // root's pointer when this is the root, else empty.
   virtual PropertyPtr GetSelf() const;
+  // The parent itself, without an owning pointer: for walking up the tree
+  // while the tree is held. Null without a parent.
+  const Property* ParentProperty() const { return m_pParent; }
+
   // Appends child to the children; false (nothing added) for a property
   // that holds no children.
   virtual bool DoAddChild(const PropertyPtr& child);

@@ -197,8 +197,7 @@ void BuildHtmlBreadcrumb(const PropertyPtr& property, std::string& path, const s
   static const char kTopLink[] =
       "<a style=\"cursor:hand;cursor:pointer;\" title=\"Scroll to the top of the report\""
       " onclick=\"ScrollToYRNReportTop();\">[ Top ]</a>";
-  PropertyPtr current = property;
-  while (current) {
+  for (const Property* current = property.get(); current != nullptr; current = current->ParentProperty()) {
     if (!current->HasParent()) {
       path = kTopLink + path;
       return;
@@ -208,13 +207,10 @@ void BuildHtmlBreadcrumb(const PropertyPtr& property, std::string& path, const s
     } else {
       path = separator +
              "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\"" +
-             " onclick=\"ScrollToYRNReportDevice('" + ScriptArg(current, "id") + "');\">" + "[ " +
-             Attr(current, "marketingName") + " ]</a>" + path;
+             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->GetAttribute("id")) +
+             "');\">" + "[ " + EscapeHtml(current->GetAttribute("marketingName")) + " ]</a>" + path;
     }
-    current = current->GetParent();
   }
-  // A parent that is no longer reachable stands for the top of the report.
-  path = kTopLink + path;
 }
 
 }  // namespace VLKSDL_PRIVATE

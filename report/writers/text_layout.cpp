@@ -15,8 +15,7 @@ std::string GetPropertyValueText(const PropertyPtr& property) {
 }
 
 void BuildPropertyTitle(const PropertyPtr& property, std::string& path, const char* separator) {
-  PropertyPtr current = property;
-  while (current) {
+  for (const Property* current = property.get(); current != nullptr; current = current->ParentProperty()) {
     if (path.empty()) {
       path = current->GetAttribute("id");
       const std::string variation = current->GetAttribute("variation");
@@ -25,8 +24,6 @@ void BuildPropertyTitle(const PropertyPtr& property, std::string& path, const ch
       const std::string name = current->GetAttribute("marketingName");
       if (!name.empty()) path = name + separator + path;
     }
-    if (!current->HasParent()) break;
-    current = current->GetParent();
   }
 }
 

@@ -2,6 +2,7 @@
 // parser checks run beside the unit tests:
 //   xml   the XML file: the declaration line, then format 2
 //   html  format 0 inside a minimal page
+//   text  format 3
 //   tree  the tree itself as JSON, every attribute value as hex bytes
 //         (names and attributes in order), for the checks to compare with
 
@@ -49,7 +50,7 @@ std::string TreeJson(const PropertyPtr& property) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s xml|html|tree\n", argv[0]);
+    std::fprintf(stderr, "usage: %s xml|html|text|tree\n", argv[0]);
     return 2;
   }
   const PropertyPtr root = qmvlk_report_test::BuildSampleReport();
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[1], "html") == 0) {
     text = "<!DOCTYPE html><html><head><title>Report</title></head><body>" + qmvlk_report_test::Render(0) +
            "</body></html>";
+  } else if (std::strcmp(argv[1], "text") == 0) {
+    text = qmvlk_report_test::Render(3);
   } else if (std::strcmp(argv[1], "tree") == 0) {
     text = TreeJson(root);
   } else {
