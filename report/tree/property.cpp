@@ -13,8 +13,6 @@ Property::ChildIterator Property::ChildrenBegin() { return ChildIterator(); }
 
 Property::ChildIterator Property::ChildrenEnd() { return ChildIterator(); }
 
-void Property::Unused() {}
-
 bool Property::HasParent() const { return m_pParent != nullptr; }
 
 PropertyPtr Property::GetParent() const {

@@ -52,9 +52,6 @@ class Property {
   virtual ChildIterator ChildrenBegin();
   virtual ChildIterator ChildrenEnd();
 
-  // An operation without effect, kept in its place among the others.
-  virtual void Unused();
-
   virtual bool HasParent() const;
   // The pointer that owns the parent (the parent's GetSelf); empty without
   // a parent.
