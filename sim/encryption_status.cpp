@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sim/encryption_engine.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -14,7 +15,9 @@ constexpr std::size_t kQuestionSize = 256;
 
 enum SubFunction : std::uint32_t {
   kLocalKekCache = 1,
+  kRoles = 2,
   kRecoveryQuestion = 3,
+  kGetKey = 4,
   kBootPassword = 6,
   kIkekStatus = 7,
   kBootStatus = 8,
@@ -51,6 +54,9 @@ std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller&
       Bytes::Put16(p, 14, Value<std::uint16_t>(s, "kekCacheRetryInterval"));
       Bytes::Put32(p, 16, Value<std::uint32_t>(s, "kekCacheFlags"));
       break;
+    case kRoles: return BuildRolePage(controller);
+    // The engine never hands out a key: the page answers zeros.
+    case kGetKey: break;
     case kRecoveryQuestion: {
       const auto question = s.find("recoveryQuestion");
       if (question != s.end() && question->is_string())

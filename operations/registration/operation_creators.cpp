@@ -4,6 +4,8 @@
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_set_capability_mask.h"
+#include "operations/encryption/write_set_encryption_rescan_keys.h"
+#include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
@@ -73,6 +75,8 @@ const CreatorEntry kCreators[] = {
      &Creator<WriteAllowedControllerDiscovery>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
