@@ -52,6 +52,9 @@ class StorageCLI {
   // Handlers.
   void Set();
   void Rescan();
+  // "rescankeys": a controller under a remote key manager fetches its keys
+  // again (cli/dispatch/encryption_commands.cpp).
+  void RescanKeys();
   void Diag(bool reportCommand, bool ssdCommand);
   // "show" and its forms; no lock is taken and nothing is changed.
   void Show();
