@@ -169,6 +169,29 @@ class Encryption {
                         Core::OperationReturn& result);
   void UnlockVolumes(const std::string& password, Core::OperationReturn& result);
 
+  // The local key cache page (page 1). The fields a successful read does
+  // not fill keep what they held, except those cleared on entry: the
+  // presence flags, the password-skip flag and the two current values.
+  struct LocalKekCacheAttributes {
+    bool supported = false;
+    bool attemptsPresent = false;
+    bool intervalPresent = false;
+    bool unused = false;  // never set
+    bool persistenceSupported = false;
+    bool passwordSkipped = false;
+    std::uint16_t minimumAttempts = 0, maximumAttempts = 0, currentAttempts = 0;
+    std::uint16_t minimumInterval = 0, maximumInterval = 0, currentInterval = 0;
+    std::uint32_t flags = 0;
+  };
+  void SenseLocalKEKCacheAttributes(LocalKekCacheAttributes& attributes, Core::OperationReturn& result);
+  bool IsLocalKEKCacheSupported();
+  // Page 4: the 32 key bytes, which are then wiped from the command; on a
+  // failed read the first 16 bytes of destination are zeroed.
+  void GetKey(unsigned char* destination);
+  // Page 5: the 64 bytes of the server name, zeros included; empty on a
+  // failed read.
+  std::string GetServerName();
+
   // Forgets every controller's login (the return to factory state does
   // this for all of them).
   static void ForgetAllLogins();

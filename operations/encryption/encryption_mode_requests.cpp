@@ -1,5 +1,8 @@
 // The mode, key and unit requests of Encryption.
+#include <cstring>
+
 #include "command/controller_traits.h"
+#include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_encryption.h"
@@ -320,4 +323,61 @@ void Encryption::UnlockVolumes(const std::string& password, Core::OperationRetur
   request.Put8(0, 1);
   request.PutText(1, password);
   SendRequest(*m_controller, request, result);
+}
+
+void Encryption::SenseLocalKEKCacheAttributes(LocalKekCacheAttributes& a, Core::OperationReturn& result) {
+  a.supported = a.attemptsPresent = a.intervalPresent = a.unused = a.passwordSkipped = false;
+  a.currentAttempts = a.currentInterval = 0;
+  if (!HasController(m_controller, result)) return;
+  SenseEncryptionLocalKEKCacheAttributes command;
+  if (!Operations::ExecuteAndRecordCommand(command, *m_controller, result) || !result.IsSuccess()) return;
+  const unsigned char* p = command.GetBytes();
+  auto u16 = [p](std::size_t offset) { return static_cast<std::uint16_t>(p[offset] | p[offset + 1] << 8); };
+  const std::uint32_t bits = static_cast<std::uint32_t>(u16(0)) | static_cast<std::uint32_t>(u16(2)) << 16;
+  a.flags = static_cast<std::uint32_t>(u16(16)) | static_cast<std::uint32_t>(u16(18)) << 16;
+  a.supported = (bits & 0x1u) != 0;
+  a.attemptsPresent = (bits & 0x2u) != 0;
+  a.intervalPresent = (bits & 0x4u) != 0;
+  a.persistenceSupported = (bits & 0x8u) != 0;
+  if (a.persistenceSupported) a.passwordSkipped = (a.flags & 0x2u) != 0;
+  if (a.attemptsPresent) {
+    a.minimumAttempts = u16(4);
+    a.maximumAttempts = u16(6);
+    a.currentAttempts = u16(8);
+  }
+  if (a.intervalPresent) {
+    a.minimumInterval = u16(10);
+    a.maximumInterval = u16(12);
+    a.currentInterval = u16(14);
+  }
+}
+
+bool Encryption::IsLocalKEKCacheSupported() {
+  LocalKekCacheAttributes attributes;
+  Core::OperationReturn result;
+  SenseLocalKEKCacheAttributes(attributes, result);
+  return result.IsSuccess() && attributes.supported;
+}
+
+void Encryption::GetKey(unsigned char* destination) {
+  Core::OperationReturn result;
+  if (m_controller == nullptr) {
+    Common::SecureZero(destination, 16);
+    return;
+  }
+  SenseEncryptionGetKey command;
+  if (!Operations::ExecuteAndRecordCommand(command, *m_controller, result) || !result.IsSuccess()) {
+    Common::SecureZero(destination, 16);
+    return;
+  }
+  std::memcpy(destination, command.GetBytes(), 32);
+  Common::SecureZero(command.GetBytes(), 32);
+}
+
+std::string Encryption::GetServerName() {
+  if (m_controller == nullptr) return std::string();
+  Core::OperationReturn result;
+  SenseEncryptionGetServerName command;
+  if (!Operations::ExecuteAndRecordCommand(command, *m_controller, result) || !result.IsSuccess()) return std::string();
+  return std::string(reinterpret_cast<const char*>(command.GetBytes()), kServerNameWidth);
 }

@@ -87,6 +87,22 @@ TEST_F(EncryptionEngineTest, AWrongPasswordCostsOneSavedAttempt) {
   EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleUser, user));
 }
 
+TEST_F(EncryptionEngineTest, TheLastAttemptLocksTheRoleOut) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    std::string wrong = "Wrong#Lab1";
+    EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleUser, wrong));
+  }
+  EXPECT_EQ(0, SavedEngine(1)["userAttempts"]);
+  EXPECT_LT(0, SavedEngine(1)["userLockoutSeconds"]);
+  // Refused now even with the right password, and nothing more changes.
+  const std::string before = SavedText();
+  std::string right = kUserPassword;
+  EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleUser, right));
+  EXPECT_EQ(before, SavedText());
+  std::string crypto = kCryptoPassword;
+  EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, crypto));
+}
+
 TEST_F(EncryptionEngineTest, AfterAPasswordChangeOnlyTheNewOneVerifies) {
   std::string login = kCryptoPassword;
   ASSERT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, login));

@@ -168,6 +168,14 @@ TEST_F(EncryptionRequestsTest, EachRequestCarriesItsCodeLengthAndFields) {
   }
 }
 
+TEST_F(EncryptionRequestsTest, RolePageReadLearnsItsTransferSize) {
+  Encryption(controller.get()).GetNumberOfRoles();
+  ASSERT_EQ(1u, fake().exchanges.size());
+  const auto& cdb = fake().exchanges[0].cdb;
+  EXPECT_EQ((Bytes{0x26, 0, 0, 0, 0, 0x02, 0x1E, 0x02, 0x00, 0}), Bytes(cdb.begin(), cdb.begin() + 10));
+  EXPECT_EQ(512u, static_cast<BMICDevice&>(*controller).GetTransferSize(0x1E));
+}
+
 TEST_F(EncryptionRequestsTest, CredentialHeaderCarriesTheLoggedInRoleAndPassword) {
   Login(Encryption::kRoleCrypto, "Crypto#Pw16bytes");
   written.clear();
@@ -412,6 +420,33 @@ TEST_F(EncryptionRequestsTest, ASingleModeBitIsNotWrittenOverAnUnreadableMode) {
   Encryption(controller.get()).SetMixedVolumes(false, refusedRead);
   EXPECT_TRUE(written.empty());
   EXPECT_FALSE(refusedRead.IsSuccess());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EncryptionRequestsTest, KeyCachePageFillsOnlyWhatItsPresenceBitsAnnounce) {
+  Bytes page(512, 0);
+  page[0] = 0x1;
+  page[4] = 2;   // minimum attempts, not announced
+  page[8] = 7;   // current attempts, not announced
+  page[16] = 0x3;
+  pages[1] = page;
+  Encryption::LocalKekCacheAttributes attributes;
+  attributes.minimumAttempts = 9;
+  attributes.currentAttempts = 9;
+  attributes.passwordSkipped = true;
+  Core::OperationReturn result;
+  Encryption(controller.get()).SenseLocalKEKCacheAttributes(attributes, result);
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_TRUE(attributes.supported);
+  EXPECT_FALSE(attributes.attemptsPresent);
+  EXPECT_FALSE(attributes.passwordSkipped);
+  EXPECT_EQ(9, attributes.minimumAttempts);
+  EXPECT_EQ(0, attributes.currentAttempts);
+  EXPECT_EQ(0x3u, attributes.flags);
+  EXPECT_TRUE(Encryption(controller.get()).IsLocalKEKCacheSupported());
 }
 
 }  // namespace
