@@ -9,6 +9,7 @@
 #include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
+#include "sim/encryption_engine.h"
 #include "sim/erase_state.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -161,7 +162,8 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put32(p, Id::kEvenMoreControllerFlags, Value<std::uint32_t>(s, "evenMoreFlags", kDefaultEvenMoreFlags));
   Bytes::PutText(p, Id::kOptionRomRevision, 4, Text(s, "optionRomRevision", controller.firmwareVersion), '\0');
   Bytes::Put16(p, Id::kOptionRomBuild, Value<std::uint16_t>(s, "optionRomBuild", controller.firmwareBuild));
-  Bytes::Put32(p, Id::kEncryptionStatus, Value<std::uint32_t>(s, "encryptionStatus", 0));
+  Bytes::Put32(p, Id::kEncryptionStatus,
+               EngineEncryptionStatus(controller, Value<std::uint32_t>(s, "encryptionStatus", 0)));
   Bytes::Put32(p, Id::kExtraControllerFlags, Value<std::uint32_t>(s, "extraFlags", kDefaultExtraFlags));
   Bytes::Put8(p, Id::kPcieGeneration, Value<std::uint8_t>(s, "pcieGeneration", 3));
   Bytes::Put8(p, Id::kPcieWidth, Value<std::uint8_t>(s, "pcieWidth", 8));

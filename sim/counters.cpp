@@ -26,6 +26,11 @@ std::uint64_t Counters::TotalCommands() const {
   return total;
 }
 
+std::uint64_t Counters::EncryptionCommands(std::uint32_t code, bool write) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_encryptionCommands, std::make_pair(code, write));
+}
+
 std::uint64_t Counters::ScsiCommands(std::uint8_t opcode) const {
   std::lock_guard<std::mutex> lock(m_mutex);
   return Lookup(m_scsiCommands, opcode);
@@ -51,6 +56,7 @@ void Counters::Reset() {
   m_hostRescans.clear();
   m_commands.clear();
   m_scsiCommands.clear();
+  m_encryptionCommands.clear();
   m_ioctls.clear();
   m_opens.clear();
   m_configWrites.Clear();
@@ -79,6 +85,11 @@ void Counters::CountCommand(std::uint8_t opcode) {
 void Counters::CountScsiCommand(std::uint8_t opcode) {
   std::lock_guard<std::mutex> lock(m_mutex);
   ++m_scsiCommands[opcode];
+}
+
+void Counters::CountEncryptionCommand(std::uint32_t code, bool write) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_encryptionCommands[std::make_pair(code, write)];
 }
 
 void Counters::CountIoctl(unsigned long request) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/config_write_log.h"
@@ -19,6 +20,8 @@ class Counters {
   // opcode, including those answered with an injected fault.
   std::uint64_t Commands(std::uint8_t opcode) const;
   std::uint64_t TotalCommands() const;
+  // Encryption commands (0x1E) by function code (writes) or page (reads).
+  std::uint64_t EncryptionCommands(std::uint32_t code, bool write) const;
   // SCSI CDBs other than controller commands, by CDB byte 0.
   std::uint64_t ScsiCommands(std::uint8_t opcode) const;
   // Ioctls issued on simulated nodes, by request number, whatever their result.
@@ -46,6 +49,7 @@ class Counters {
 
   void CountCommand(std::uint8_t opcode);
   void CountScsiCommand(std::uint8_t opcode);
+  void CountEncryptionCommand(std::uint32_t code, bool write);
   void CountIoctl(unsigned long request);
   void CountOpen(const std::string& path);
   void CountHostRescan(const std::string& host);
@@ -55,6 +59,7 @@ class Counters {
   mutable std::mutex m_mutex;
   std::map<std::uint8_t, std::uint64_t> m_commands;
   std::map<std::uint8_t, std::uint64_t> m_scsiCommands;
+  std::map<std::pair<std::uint32_t, bool>, std::uint64_t> m_encryptionCommands;
   std::map<unsigned long, std::uint64_t> m_ioctls;
   std::map<std::string, std::uint64_t> m_opens;
   std::map<std::string, std::uint64_t> m_hostRescans;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "sim/encryption_engine.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -15,7 +16,9 @@ constexpr std::size_t kQuestionSize = 256;
 
 enum SubFunction : std::uint32_t {
   kLocalKekCache = 1,
+  kRoles = 2,
   kRecoveryQuestion = 3,
+  kGetKey = 4,
   kBootPassword = 6,
   kIkekStatus = 7,
   kBootStatus = 8,
@@ -47,6 +50,9 @@ std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller&
       Bytes::Put16(p, 14, Value<std::uint16_t>(s, "kekCacheRetryInterval"));
       Bytes::Put32(p, 16, Value<std::uint32_t>(s, "kekCacheFlags"));
       break;
+    case kRoles: return BuildRolePage(controller);
+    // The engine never hands out a key: the page answers zeros.
+    case kGetKey: break;
     case kRecoveryQuestion:
       Bytes::PutText(p, 0, kQuestionSize - 1, Json::TextOr(s, "recoveryQuestion", ""), '\0');
       break;

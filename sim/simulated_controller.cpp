@@ -7,6 +7,7 @@
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
 #include "sim/controller_parameter_writes.h"
+#include "sim/encryption_engine.h"
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_devices.h"
@@ -73,6 +74,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEncryption, true, &SimulatedController::SetEncryption},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEraseDrive, true, &SimulatedController::EraseDrive},
@@ -150,6 +152,7 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
       static_cast<std::uint16_t>(cdb[ControllerCdb::kDriveLow] | (cdb[ControllerCdb::kDriveHigh] << 8));
   command.transferLength = Bytes::GetBig16(cdb.data(), ControllerCdb::kTransferLength);
   m_counters.CountCommand(command.opcode);
+  if (command.opcode == kOpcodeEncryption) m_counters.CountEncryptionCommand(command.commandValue, command.write);
 
   if (!IsControllerLun(exchange.lun)) {
     // Controller commands are addressed to the controller itself.
@@ -280,6 +283,17 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     default: break;
   }
   ReplyOrRefuse(reply, exchange);
+}
+
+void SimulatedController::SetEncryption(const Command& command, ScsiExchange& exchange) {
+  const EncryptionWriteOutcome outcome =
+      ApplyEncryptionWrite(Model(), command.commandValue, exchange.data, exchange.dataLength);
+  exchange.modelChanged = exchange.modelChanged || outcome.changed;
+  if (!outcome.accepted) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
 }
 
 void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange) {

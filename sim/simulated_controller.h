@@ -93,6 +93,8 @@ class SimulatedController {
   // answers the cache configuration status, or the logical-unit cache
   // memory report when the request asks for it.
   void SenseControllerInformation(const Command& command, ScsiExchange& exchange);
+  // 0x1E written: the encryption engine (sim/encryption_engine.h).
+  void SetEncryption(const Command& command, ScsiExchange& exchange);
   // 0x10 (identify logical drive) and 0x17 (maintenance):
   // sim/logical_drive_details.h.
   void SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange);

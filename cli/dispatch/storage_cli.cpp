@@ -207,12 +207,16 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
 }
 
 bool StorageCLI::RunChangingHandler(const std::string& word) {
-  // "target" resolves and locks its target and does nothing more;
-  // "modify" has its handler. The handlers of the other words are not part
-  // of this build: they are refused, never reported as done.
+  // "target" resolves and locks its target and does nothing more. The
+  // handlers of the words not listed here are not part of this build: they
+  // are refused, never reported as done.
   if (word == "target") return false;
   if (word == "modify") {
     Modify();
+    return true;
+  }
+  if (word == "rescankeys") {
+    RescanKeys();
     return true;
   }
   RefuseUnavailable(word);

@@ -58,6 +58,9 @@ class StorageCLI {
   // Handlers.
   void Set();
   void Rescan();
+  // "rescankeys": a controller under a remote key manager fetches its keys
+  // again (cli/dispatch/encryption_commands.cpp).
+  void RescanKeys();
   void Diag(bool reportCommand, bool ssdCommand);
   // "modify": one keyword handler chosen by the first parameter
   // (cli/dispatch/modify_command.cpp).

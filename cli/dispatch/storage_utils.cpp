@@ -10,6 +10,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/drive_list.h"
+#include "cli/words/keyword_tables.h"
 #include "cli/words/prompts.h"
 #include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -46,22 +47,33 @@ std::string MaskSecretValues(const std::string& commandText) {
   return JoinWords(words.begin(), words.end(), " ");
 }
 
+std::string MaskParameterValues(const std::string& commandText) {
+  std::vector<std::string> words = SplitQuoted(commandText, true, ' ');
+  bool command = false;
+  for (std::string& word : words) {
+    const size_t equals = word.find('=');
+    if (command && equals != std::string::npos) word = word.substr(0, equals + 1) + "********";
+    if (!command && IsCommandWord(word)) command = true;
+  }
+  return JoinWords(words.begin(), words.end(), " ");
+}
+
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
     : m_printer(printer), m_errorFlag(errorFlag), m_interactive(VLKSCL_PRIVATE::_gEnableCommandLineHistory) {}
 
 StorageUTILS::~StorageUTILS() = default;
 
-bool StorageUTILS::ReportUnusedParameters() {
+bool StorageUTILS::ReportUnusedParameters(bool maskEveryValue) {
   if (m_parameters.empty()) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine("Command Line Entered: ");
-  m_printer.PrintLine("   " + MaskSecretValues(m_commandText));
+  m_printer.PrintLine("   " + (maskEveryValue ? MaskParameterValues(m_commandText) : MaskSecretValues(m_commandText)));
   CError::PrintError(m_printer, "\"" + m_parameters.front().first + "\"  See help for usage.", "", 1);
   return true;
 }
 
-void StorageUTILS::CheckUnusedParameters(bool& failed) {
-  if (!failed && ReportUnusedParameters()) failed = true;
+void StorageUTILS::CheckUnusedParameters(bool& failed, bool maskEveryValue) {
+  if (!failed && ReportUnusedParameters(maskEveryValue)) failed = true;
 }
 
 void StorageUTILS::RequireTargetType(bool& failed, const std::string& type, const std::string& message) {

@@ -34,10 +34,12 @@ class StorageUTILS {
   // Always true; nothing asks.
   virtual bool IsValid() const { return true; }
 
-  // Echoes the command (secret values masked) and names the first leftover
-  // parameter; false when none is left.
-  bool ReportUnusedParameters();
-  void CheckUnusedParameters(bool& failed);
+  // Echoes the command (secret values masked, or with maskEveryValue the
+  // value of every parameter behind the command word, as the encryption
+  // commands echo theirs) and names the first leftover parameter; false
+  // when none is left.
+  bool ReportUnusedParameters(bool maskEveryValue = false);
+  void CheckUnusedParameters(bool& failed, bool maskEveryValue = false);
   // The first selected device's type must be type; else message.
   void RequireTargetType(bool& failed, const std::string& type, const std::string& message);
   // value must be one of the non-empty words a to d; else it is reported.
@@ -126,5 +128,9 @@ class StorageUTILS {
 // The command text with the values of secret parameters (passwords, keys,
 // recovery answers) replaced by asterisks, for echoing it.
 std::string MaskSecretValues(const std::string& commandText);
+// The command text with the value of every name=value word behind the
+// command word replaced by asterisks: a mistyped secret ("pasword=...")
+// is not echoed either.
+std::string MaskParameterValues(const std::string& commandText);
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_

@@ -9,6 +9,8 @@
 #include "operations/config/write_manage_advanced_controller_parameters.h"
 #include "operations/config/write_manage_controller_parameters.h"
 #include "operations/config/write_set_capability_mask.h"
+#include "operations/encryption/write_set_encryption_rescan_keys.h"
+#include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
@@ -84,6 +86,8 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
