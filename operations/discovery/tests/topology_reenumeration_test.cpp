@@ -489,13 +489,17 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   EXPECT_FALSE(Core::GetReadFailures(*fresh).empty());
 }
 
-TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSendsNoWrite) {
+// One bundled topology per test, so that the large one runs beside the
+// others.
+class BundledTopologyReenumerationTest : public TopologyReenumerationTest,
+                                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BundledTopologyReenumerationTest, ShowsEachDriveOnceAndSendsNoWrite) {
   // The data-in commands discovery may send; anything else would be a
   // write or a command discovery has no business with.
   const std::set<int> reads = {0x11, 0x12, 0x15, 0x50, 0x55, 0x5D, 0x65};
-  for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json",
-                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json"}) {
-    SCOPED_TRACE(name);
+  {
+    const char* name = GetParam();
     DevicePtr root = Reenumerate(name);
     std::size_t controllers = 0;
     for (const Sim::Controller& model : m_topology.controllers) {
@@ -526,5 +530,15 @@ TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSends
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBundledTopology, BundledTopologyReenumerationTest,
+                         ::testing::Values("single-controller.json", "two-arrays.json", "two-controllers.json",
+                                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0' && *c != '.'; ++c)
+                             name += (*c == '-') ? '_' : *c;
+                           return name;
+                         });
 
 }  // namespace
