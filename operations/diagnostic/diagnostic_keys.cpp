@@ -23,10 +23,10 @@ DiagnosticKey MakeLogicalDriveKey(const std::uint16_t& number) {
   return key;
 }
 
-DiagnosticKey MakeUniqueIdKey(const Core::Device& device) {
+DiagnosticKey MakeUniqueIdKey(Core::Device& device) {
   DiagnosticKey key;
-  key[Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID] = Core::AttributeValue(
-      device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  key[Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID] =
+      Core::AttributeValue(device.GetUniqueId());
   return key;
 }
 

@@ -25,7 +25,7 @@ DiagnosticKey MakeDeviceNumberKey(const std::uint16_t& number);
 //   LogicalDrive::ATTR_NAME_DRIVE_NUMBER: number (16-bit value) }.
 DiagnosticKey MakeLogicalDriveKey(const std::uint16_t& number);
 // { ATTR_NAME_UNIQUE_ID: the device's unique id as text }.
-DiagnosticKey MakeUniqueIdKey(const Core::Device& device);
+DiagnosticKey MakeUniqueIdKey(Core::Device& device);
 
 }  // namespace Operations
 
