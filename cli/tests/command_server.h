@@ -117,6 +117,21 @@ inline nlohmann::json Reply(const nlohmann::json& values) {
 // Exact reply bytes.
 inline nlohmann::json Raw(const std::string& bytes) { return nlohmann::json{{"raw", bytes}}; }
 
+// Gives each controller of topology a serial number of this process's own
+// (its last four characters from the process id), so that the controller
+// locks a command takes in this test never meet those of a test running
+// beside it on a copy of the same topology.
+inline void GiveControllersSerialsOfThisProcess(nlohmann::json& topology) {
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, "%04d", static_cast<int>(::getpid() % 10000));
+  for (nlohmann::json& controller : topology["controllers"]) {
+    if (!controller.contains("serialNumber") || !controller["serialNumber"].is_string()) continue;
+    const std::string serial = controller["serialNumber"];
+    if (serial.size() < 4) continue;
+    controller["serialNumber"] = serial.substr(0, serial.size() - 4) + suffix;
+  }
+}
+
 // A child process with its standard output (and error) collected.
 class Child {
  public:

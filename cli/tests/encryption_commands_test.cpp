@@ -18,7 +18,10 @@ class EncryptionCommandsTest : public ::testing::Test {
   void Use(const std::string& topology) {
     m_topology = m_dir.file("topology.json");
     std::filesystem::remove(m_topology);
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology, m_topology);
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
+    nlohmann::json parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(parsed);
+    std::ofstream(m_topology) << parsed.dump(2);
   }
 
   int Run(const std::vector<std::string>& args, std::string& output) {

@@ -27,14 +27,7 @@ class ModifyCommandTest : public ::testing::Test {
     std::filesystem::remove(m_topology);
     std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
     json topology = json::parse(in);
-    // Serial numbers of this process's own, so that the controller locks
-    // of tests running beside it never meet these controllers'.
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "%04d", static_cast<int>(::getpid() % 10000));
-    for (json& controller : topology["controllers"]) {
-      std::string serial = controller["serialNumber"];
-      controller["serialNumber"] = serial.substr(0, serial.size() - 4) + suffix;
-    }
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
     std::ofstream(m_topology) << topology.dump(2);
   }
   void SetUp() override { UseTopology("controller-settings.json"); }

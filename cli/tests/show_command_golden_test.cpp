@@ -124,6 +124,7 @@ std::string SingleControllerWith(const nlohmann::json& changes) {
   nlohmann::json topology =
       nlohmann::json::parse(ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json"));
   topology["controllers"][0].merge_patch(changes);
+  qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
   return topology.dump(2);
 }
 
