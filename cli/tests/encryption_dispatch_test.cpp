@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/tests/simulated_app_fixture.h"
 #include "cli/words/cli_error.h"
 #include "common/global_lock.h"
 #include "common/output_stream.h"
@@ -19,37 +20,15 @@
 
 namespace {
 
-class EncryptionDispatchTest : public Sim::Testing::InstalledPortFixture {
+class EncryptionDispatchTest : public SimulatedAppTest {
  protected:
-  void SetUp() override {
-    std::filesystem::copy_file(BundledTopology("encryption-lab.json"), TopologyPath());
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-    CError::m_nErrorCode = 0;
-  }
+  EncryptionDispatchTest() : SimulatedAppTest("encryption-lab.json") {}
   void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-    CError::m_nErrorCode = 0;
+    SimulatedAppTest::TearDown();
     Encryption::ForgetAllLogins();
   }
 
-  std::string Run(const std::string& command) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    return output.size() ? output.getData() : "";
-  }
-
-  std::string m_savedPrefix;
+  std::string Run(const std::string& command) { return RunCommand(command); }
 };
 
 TEST_F(EncryptionDispatchTest, OneRescanSendsOneKeyRescanAndRereadsTheControllerOnce) {

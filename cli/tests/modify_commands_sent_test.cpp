@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/tests/simulated_app_fixture.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
 #include "command/read_cache.h"
@@ -21,42 +22,17 @@
 
 namespace {
 
-class ModifyCommandsSentTest : public Sim::Testing::InstalledPortFixture {
+class ModifyCommandsSentTest : public SimulatedAppTest {
  protected:
-  void SetUp() override {
-    std::filesystem::copy_file(BundledTopology("controller-settings.json"), TopologyPath());
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-    CError::m_nErrorCode = 0;
-  }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-    CError::m_nErrorCode = 0;
-  }
+  ModifyCommandsSentTest() : SimulatedAppTest("controller-settings.json") {}
 
-  std::string Run(const std::string& command) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    return output.size() ? output.getData() : "";
-  }
+  std::string Run(const std::string& command) { return RunCommand(command); }
 
   Common::shared_ptr<Core::Device> Controller() {
     Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
     finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
     return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
   }
-
-  std::string m_savedPrefix;
 };
 
 TEST_F(ModifyCommandsSentTest, OneSenseAndOneWriteThenTheControllerIsReadAgain) {
