@@ -18,7 +18,7 @@
 
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "common/global_lock.h"
 #include "common/output_stream.h"

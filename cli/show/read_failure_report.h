@@ -8,7 +8,7 @@
 #ifndef QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
 #define QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
