@@ -1,0 +1,45 @@
+// Device references seen from the controllers of two-controllers.json:
+// found below their own controller only, an empty one naming the
+// controller itself.
+#include "report/presenter/tests/topology_names_fixture.h"
+#include "report/presenter/device_references.h"
+
+namespace {
+
+using topology_names::Handle;
+using topology_names::TopologyReportNamesTest;
+
+TEST_F(TopologyReportNamesTest, ReferencesResolveBelowTheirOwnController) {
+  const Handle root = Load("two-controllers.json");
+  Core::DeviceFinder::DeviceList controllers;
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.Find(controllers, Core::DeviceFinder::kDepthFirst);
+  ASSERT_EQ(2u, controllers.size());
+  const Handle first = *controllers.begin();
+  const Handle second = *++controllers.begin();
+
+  // A drive of the first controller, by its unique id.
+  Core::DeviceFinder drives(first);
+  drives.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+  const Handle drive = drives.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(drive);
+  VLKSDL_PRIVATE::DeviceReference reference;
+  reference["ATTR_NAME_UNIQUE_ID"] = Core::AttributeValue(drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  ASSERT_NE("", reference["ATTR_NAME_UNIQUE_ID"].GetText());
+
+  EXPECT_EQ(VLKSDL_PRIVATE::GetReportDeviceName(drive), VLKSDL_PRIVATE::GetReportDeviceNameById(reference, first));
+  EXPECT_EQ(VLKSDL_PRIVATE::GetReportDeviceName(drive), VLKSDL_PRIVATE::GetReportDeviceNameById(reference, drive));
+  EXPECT_NE("", VLKSDL_PRIVATE::GetReportDeviceName(drive));
+  EXPECT_EQ("", VLKSDL_PRIVATE::GetReportDeviceNameById(reference, second));
+  // An empty reference names the controller it is seen from.
+  const VLKSDL_PRIVATE::DeviceReference none;
+  EXPECT_EQ(VLKSDL_PRIVATE::GetReportDeviceName(first), VLKSDL_PRIVATE::GetReportDeviceNameById(none, drive));
+  EXPECT_EQ(VLKSDL_PRIVATE::GetReportDeviceName(second), VLKSDL_PRIVATE::GetReportDeviceNameById(none, second));
+  // Seen from the module root, matching the root itself gives nothing.
+  EXPECT_EQ("", VLKSDL_PRIVATE::GetReportDeviceNameById(none, root));
+  EXPECT_EQ("", VLKSDL_PRIVATE::GetReportDeviceNameById(reference, Handle()));
+  ExpectNothingSent();
+}
+
+}  // namespace
