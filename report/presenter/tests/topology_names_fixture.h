@@ -76,8 +76,15 @@ class TopologyReportNamesTest : public Sim::Testing::InstalledPortFixture {
 
   // The tree of a copy of the bundled topology, every controller and
   // adapter read below it; the counters start at zero afterwards.
-  Handle Load(const std::string& topology) {
-    std::filesystem::copy_file(BundledTopology(topology), TopologyPath());
+  Handle Load(const std::string& topology) { return LoadFile(BundledTopology(topology)); }
+
+  // The same for a topology file of the presenter's tests.
+  Handle LoadTestTopology(const std::string& topology) {
+    return LoadFile(std::string(QMVLK_SOURCE_DIR) + "/report/presenter/tests/topologies/" + topology);
+  }
+
+  Handle LoadFile(const std::string& path) {
+    std::filesystem::copy_file(path, TopologyPath());
     std::string error;
     EXPECT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
     m_savedPrefix = VLKCOMMON::gLockFilePrefix;
@@ -110,8 +117,9 @@ class TopologyReportNamesTest : public Sim::Testing::InstalledPortFixture {
     }
   }
 
-  void CheckGolden(const std::string& topology) {
-    const Handle root = Load(topology);
+  void CheckGolden(const std::string& topology) { CheckGolden(topology, Load(topology)); }
+
+  void CheckGolden(const std::string& topology, const Handle& root) {
     const std::string names = NameEveryDevice(root);
     const std::string golden = topology.substr(0, topology.size() - 5) + ".names";
     EXPECT_EQ(ReadGolden(golden), names) << names;
