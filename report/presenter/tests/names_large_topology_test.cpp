@@ -1,8 +1,8 @@
 // Naming every device of large-8x128.json, timed.
-#include "report/presenter/tests/topology_names_fixture.h"
-
 #include <chrono>
 #include <cstdio>
+
+#include "report/presenter/tests/topology_names_fixture.h"
 
 namespace {
 

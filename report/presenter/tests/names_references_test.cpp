@@ -1,6 +1,9 @@
 // Device references seen from the controllers of two-controllers.json:
 // found below their own controller only, an empty one naming the
 // controller itself.
+#include <algorithm>
+#include <vector>
+
 #include "report/presenter/tests/topology_names_fixture.h"
 #include "report/presenter/device_references.h"
 
@@ -39,6 +42,22 @@ TEST_F(TopologyReportNamesTest, ReferencesResolveBelowTheirOwnController) {
   // Seen from the module root, matching the root itself gives nothing.
   EXPECT_EQ("", VLKSDL_PRIVATE::GetReportDeviceNameById(none, root));
   EXPECT_EQ("", VLKSDL_PRIVATE::GetReportDeviceNameById(reference, Handle()));
+
+  // The controllers' entries in the report's list of controllers: the
+  // C800e in slot 1, the C400i embedded.
+  struct Entry {
+    std::string name, text, key;
+    bool embedded;
+  };
+  std::vector<std::string> entries;
+  for (const Handle& controller : controllers) {
+    Entry entry{"x", "x", "x", false};
+    VLKSDL_PRIVATE::GetControllerReportName(controller, entry.embedded, entry.key, entry.text, entry.name);
+    entries.push_back(entry.name + " | " + entry.text + " | " + entry.key + (entry.embedded ? " | embedded" : ""));
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ((std::vector<std::string>{"Corvex C800e in Slot 1 | Slot 1 | 1", "Embedded Corvex C400i (Slot 0) | Embedded | 0 | embedded"}),
+            entries);
   ExpectNothingSent();
 }
 

@@ -18,7 +18,9 @@
 #include "core/controller_lock.h"
 #include "core/device_finder.h"
 #include "report/presenter/device_references.h"
+#include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_report_names.h"
+#include "report/presenter/value_words.h"
 #include "sal/sal_globals.h"
 #include "sim/counters.h"
 #include "sim/tests/port_fixture.h"
@@ -108,6 +110,22 @@ class TopologyReportNamesTest : public Sim::Testing::InstalledPortFixture {
     return lines;
   }
 
+  // Every attribute of every device worded as the report words it: each
+  // gets an id, and a text that holds no byte the report does not print.
+  static void WordEveryAttribute(const Handle& root) {
+    for (const Handle& device : Walk(root)) {
+      for (auto it = device->Begin(); it != device->End(); ++it) {
+        const Core::AttributeValue named =
+            Core::AttributeValue::Of(Common::pair<std::string, Core::AttributeValue>(it->first, it->second));
+        EXPECT_NE("", VLKSDL_PRIVATE::GetAttributeDisplayName(named)) << it->first;
+        const std::string text = VLKSDL_PRIVATE::CYRNPresenter::FormatAttribute(named, device);
+        for (const char c : text) {
+          EXPECT_FALSE(VLKSDL_PRIVATE::IsNonPrintable(static_cast<unsigned char>(c))) << it->first << ": " << text;
+        }
+      }
+    }
+  }
+
   void ExpectNothingSent() {
     const Sim::Counters& counters = m_port->GetCounters();
     EXPECT_EQ(0u, counters.TotalCommands());
@@ -123,6 +141,7 @@ class TopologyReportNamesTest : public Sim::Testing::InstalledPortFixture {
     const std::string names = NameEveryDevice(root);
     const std::string golden = topology.substr(0, topology.size() - 5) + ".names";
     EXPECT_EQ(ReadGolden(golden), names) << names;
+    WordEveryAttribute(root);
     ExpectNothingSent();
   }
 
