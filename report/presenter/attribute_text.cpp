@@ -67,7 +67,8 @@ std::string FormatSizedAttributeValue(const std::string& name, const std::string
   }
   if (name == "ATTR_NAME_FREE_BLOCKS") return sized ? FormatSizeText(bytes, true, true, true) : value;
   if (name == "ATTR_NAME_TOTAL_BLOCKS") {
-    const bool drive = deviceType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || deviceType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
+    const bool drive =
+        deviceType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || deviceType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
     return drive && sized ? VLKSAL_PRIVATE::FormatSizeTBGB(bytes) : value;
   }
   if (name == "ATTR_NAME_MNP_DELAY") return value == "0" ? std::string("Disabled") : value + " min";
@@ -94,14 +95,16 @@ std::string CYRNPresenter::FormatAttribute(const Core::AttributeValue& named,
   if (name == "ATTR_NAME_ROTATIONAL_SPEED") return value + " RPM";
   if (name == "ATTR_NAME_ASSOCIATION") {
     const DeviceReference* reference = AsDeviceReference(inner);
-    const std::string referenced = GetReportDeviceNameById(reference != nullptr ? *reference : DeviceReference(), device);
+    const std::string referenced =
+        GetReportDeviceNameById(reference != nullptr ? *reference : DeviceReference(), device);
     return referenced.empty() ? table : referenced;
   }
-  const std::uint64_t blockSize = device->HasAttribute(PD::ATTR_NAME_BLOCK_SIZE)
-                                      ? Common::StringToNumber<std::uint64_t>(device->GetValueFor(PD::ATTR_NAME_BLOCK_SIZE))
-                                      : kDefaultBlockSize;
-  const std::string sized =
-      FormatSizedAttributeValue(name, value, device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE), blockSize);
+  const std::uint64_t blockSize =
+      device->HasAttribute(PD::ATTR_NAME_BLOCK_SIZE)
+          ? Common::StringToNumber<std::uint64_t>(device->GetValueFor(PD::ATTR_NAME_BLOCK_SIZE))
+          : kDefaultBlockSize;
+  const std::string sized = FormatSizedAttributeValue(
+      name, value, device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE), blockSize);
   if (sized != value) return sized;
   return IdentifierToWords(StripValueNamePrefix(name, value), " ");
 }

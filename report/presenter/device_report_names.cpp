@@ -189,7 +189,8 @@ std::string GetArrayControllerReportName(ReportDevice controller) {
     if (controller->HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA)) {
       name = "Dunmoor HBA Controller";
     }
-    if (controller->HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER)) {
+    if (controller->HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE,
+                                      AC::ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER)) {
       name = "Generic Array Controller";
     }
   }
@@ -271,8 +272,8 @@ std::string GetStorageEnclosureReportName(ReportDevice enclosure) {
 }
 
 std::string GetLogicalDriveReportName(ReportDevice logicalDrive) {
-  const std::uint16_t number =
-      static_cast<std::uint16_t>(Common::StringToNumber<std::uint16_t>(logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)) + 1);
+  const std::uint16_t number = static_cast<std::uint16_t>(
+      Common::StringToNumber<std::uint16_t>(logicalDrive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)) + 1);
   std::string name = "Logical Drive " + std::to_string(number);
   if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE) &&
       logicalDrive->HasAttribute(LD::ATTR_NAME_PRIMARY_LUN)) {
@@ -284,8 +285,9 @@ std::string GetLogicalDriveReportName(ReportDevice logicalDrive) {
 }
 
 std::string GetArrayReportName(ReportDevice array) {
-  const std::string kind =
-      array->HasAttributeAndIs(AR::ATTR_NAME_ARRAY_TYPE, AR::ATTR_VALUE_ARRAY_TYPE_CACHE) ? " Zephcache Array " : " Array ";
+  const std::string kind = array->HasAttributeAndIs(AR::ATTR_NAME_ARRAY_TYPE, AR::ATTR_VALUE_ARRAY_TYPE_CACHE)
+                               ? " Zephcache Array "
+                               : " Array ";
   return ArrayInterfaceText(array->GetValueFor(PD::ATTR_NAME_INTERFACE)) + kind +
          array->GetValueFor(AR::ATTR_NAME_ARRAY_LABEL);
 }
@@ -296,7 +298,8 @@ std::string GetSEPReportName(ReportDevice sep) {
   if (name != "SEP") return name;
   if (ParentType(sep) == SE::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) name = "Enclosure SEP";
   std::string vendor;
-  if (sep->HasAttribute(SP::ATTR_NAME_VENDOR_ID)) vendor = Common::Trim(sep->GetValueFor(SP::ATTR_NAME_VENDOR_ID)) + " ";
+  if (sep->HasAttribute(SP::ATTR_NAME_VENDOR_ID))
+    vendor = Common::Trim(sep->GetValueFor(SP::ATTR_NAME_VENDOR_ID)) + " ";
   std::string product;
   if (sep->HasAttribute(SP::ATTR_NAME_PRODUCT_ID)) product = Common::Trim(sep->GetValueFor(SP::ATTR_NAME_PRODUCT_ID));
   return name + " (" + vendor + product + ")";

@@ -105,10 +105,12 @@ std::span<const DisplayValueRow> DisplayValueRows() {
        "Corvex Tarrow firmware upgrade required"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "MDC_SUPPORTED", "Firmware supports mixed drive capacities"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "MMR_CONTROLLER", "Controller is operating in minimum-memory mode"},
-      {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "MORE_THAN_7_SUPPORTED", "Firmware supports 15 drives per SCSI bus"},
+      {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "MORE_THAN_7_SUPPORTED",
+       "Firmware supports 15 drives per SCSI bus"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "PHY_TO_PHY_MAP_IS_SUPPORTED", "PHY-to-PHY map is supported"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "RAID_WITH_PARITY_NOT_SUPPORTED", "RAID with parity not supported"},
-      {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SAS_KTVM_SUPPORTED", "This is a SAS controller that supports KTVM"},
+      {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SAS_KTVM_SUPPORTED",
+       "This is a SAS controller that supports KTVM"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SAS_REORDER_LUNS_SUPPORTED",
        "Reorder logical drive operation is supported"},
       {"ATTR_NAME_CONTROLLER_FLAG", CONTROLLER_FLAG "SAS_SUPPORTED",
@@ -127,7 +129,8 @@ std::span<const DisplayValueRow> DisplayValueRows() {
       {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "PHY_TO_PHY_MAP_IS_SUPPORTED", "PHY To PHY Map Is Supported"},
       {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "QAS_IS_ENABLED", "QAS Is Enabled"},
       {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "QAS_IS_SUPPORTED", "QAS Is Supported"},
-      {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "SMART_PREDICTIVE_FAILURE_DISABLED", "SMART Predictive Failure Is Disabled"},
+      {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "SMART_PREDICTIVE_FAILURE_DISABLED",
+       "SMART Predictive Failure Is Disabled"},
       {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "SMART_PREDICTIVE_FAILURE_ENABLED", "SMART Predictive Failure Is Enabled"},
       {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "SMART_PREDICTIVE_FAILURE_NOT_SUPPORTED",
        "SMART Predictive Failure Not Supported"},
@@ -145,8 +148,10 @@ std::span<const DisplayValueRow> DisplayValueRows() {
       {"ATTR_NAME_DEVICE_FLAG", DEVICE_FLAG "WIDE_SCSI_TRANSFERS_ENABLED", "Wide SCSI Transfers Enabled"},
 
       // Why an expansion cannot run.
-      {"ATTR_NAME_EXPAND_DISABLE_CODE", "ATTR_VALUE_EXPAND_DISABLE_CODE_RAM_ALLOCATION_FAILED", "RAM allocation failed"},
-      {"ATTR_NAME_EXPAND_DISABLE_CODE", "ATTR_VALUE_EXPAND_DISABLE_CODE_WCXC_FATAL_CACHE_BITS", "WCXC fatal cache bits"},
+      {"ATTR_NAME_EXPAND_DISABLE_CODE", "ATTR_VALUE_EXPAND_DISABLE_CODE_RAM_ALLOCATION_FAILED",
+       "RAM allocation failed"},
+      {"ATTR_NAME_EXPAND_DISABLE_CODE", "ATTR_VALUE_EXPAND_DISABLE_CODE_WCXC_FATAL_CACHE_BITS",
+       "WCXC fatal cache bits"},
 
       // Why a controller last failed.
       {"ATTR_NAME_LAST_FAILURE_REASON", "ATTR_VALUE_LAST_FAILURE_REASON_CHIM_HUNG_BUS", "CHIM Bus Is Hung"},
@@ -238,7 +243,8 @@ std::span<const DisplayValueRow> DisplayValueRows() {
       {"ATTR_NAME_SWAPPED_CABLE_FLAG", SWAPPED_CABLE "CABLES_INTERCHANGED", "Cables appear to be interchanged"},
       {"ATTR_NAME_SWAPPED_CABLE_FLAG", SWAPPED_CABLE "DEVICE_TABLE_OVERFLOWED",
        "The controller firmware device table is overflowed"},
-      {"ATTR_NAME_SWAPPED_CABLE_FLAG", SWAPPED_CABLE "DRIVE_MOVEMENT_DETECTED", "Drives appear to have been rearranged"},
+      {"ATTR_NAME_SWAPPED_CABLE_FLAG", SWAPPED_CABLE "DRIVE_MOVEMENT_DETECTED",
+       "Drives appear to have been rearranged"},
       {"ATTR_NAME_SWAPPED_CABLE_FLAG",
        SWAPPED_CABLE "DRIVE_MOVEMENT_OF_DRIVE_WITH_UNSUPPORTED_CONFIGURATION_INFORMATION_FORMAT",
        "Configuration information read from the attached drives is not backward-compatible with the current "

@@ -22,17 +22,60 @@ int HexDigit(char c) {
 // Members whose raw value is a count, shown in decimal.
 bool IsCountMember(const std::string& name) {
   static const std::set<std::string> kCounts = {
-      "bBackedOutWriteDrives", "bBayCount", "bBoxIndex", "bBussesForICL", "bCacheBatteryCount",
-      "bConfiguredLogicalDrives", "bControllerSlotNumber", "bDrivesPerBus", "bEnclosureCount", "bEntrySize",
-      "bExpanderCount", "bExternalPortCount", "bFibreChipCount", "bInternalPortCount", "bMaxCoalesceCommands",
-      "bMaxErrorLogEntries", "bMemorySizeShiftFactor", "bMinimumRequestsForImplicitPathChange", "bPCISlot",
-      "bPhysicalBay", "bPhysicalBox", "bSCSIBus", "bSCSIChipCount", "bSCSIID", "bSCSIInitiatorID", "bSCSILUN",
-      "bSCSITargetID", "bSEPCount", "bSnapshotRISCounter", "dwErrorsLogged", "dwFixedStructureLength",
-      "dwHotPlugCount", "dwIRQDeglitchCount", "dwInitiatorCount", "dwInterruptCount", "dwMaximumBlocks",
-      "dwTotalStructureLength", "wAlarmCount", "wBadTargetCount", "wBatteryCount", "wBusFaults",
-      "wDriveRebuildCount", "wEntryCount", "wExtendedLogicalUnitCount", "wFailedBatteries", "wMaxDriverRequests",
-      "wMaximumLogicalDevicesSupported", "wMaximumPhysicalDevicesSupported", "wMaximumPhysicalDrivesPerLogicalUnit",
-      "wPHYCount", "wParityReadErrors", "wParityWriteErrors", "wSeekCount", "wSpinRetries",
+      "bBackedOutWriteDrives",
+      "bBayCount",
+      "bBoxIndex",
+      "bBussesForICL",
+      "bCacheBatteryCount",
+      "bConfiguredLogicalDrives",
+      "bControllerSlotNumber",
+      "bDrivesPerBus",
+      "bEnclosureCount",
+      "bEntrySize",
+      "bExpanderCount",
+      "bExternalPortCount",
+      "bFibreChipCount",
+      "bInternalPortCount",
+      "bMaxCoalesceCommands",
+      "bMaxErrorLogEntries",
+      "bMemorySizeShiftFactor",
+      "bMinimumRequestsForImplicitPathChange",
+      "bPCISlot",
+      "bPhysicalBay",
+      "bPhysicalBox",
+      "bSCSIBus",
+      "bSCSIChipCount",
+      "bSCSIID",
+      "bSCSIInitiatorID",
+      "bSCSILUN",
+      "bSCSITargetID",
+      "bSEPCount",
+      "bSnapshotRISCounter",
+      "dwErrorsLogged",
+      "dwFixedStructureLength",
+      "dwHotPlugCount",
+      "dwIRQDeglitchCount",
+      "dwInitiatorCount",
+      "dwInterruptCount",
+      "dwMaximumBlocks",
+      "dwTotalStructureLength",
+      "wAlarmCount",
+      "wBadTargetCount",
+      "wBatteryCount",
+      "wBusFaults",
+      "wDriveRebuildCount",
+      "wEntryCount",
+      "wExtendedLogicalUnitCount",
+      "wFailedBatteries",
+      "wMaxDriverRequests",
+      "wMaximumLogicalDevicesSupported",
+      "wMaximumPhysicalDevicesSupported",
+      "wMaximumPhysicalDrivesPerLogicalUnit",
+      "wPHYCount",
+      "wParityReadErrors",
+      "wParityWriteErrors",
+      "wSeekCount",
+      "wSpinRetries",
   };
   return kCounts.count(name) != 0;
 }
@@ -61,7 +104,8 @@ std::uint64_t HexTextToUInt64(const std::string& text) {
   while (at < text.size() && text[at] == ' ') ++at;
   if (at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X')) at += 2;
   std::uint64_t value = 0;
-  for (; at < text.size() && HexDigit(text[at]) >= 0; ++at) value = value * 16 + static_cast<unsigned>(HexDigit(text[at]));
+  for (; at < text.size() && HexDigit(text[at]) >= 0; ++at)
+    value = value * 16 + static_cast<unsigned>(HexDigit(text[at]));
   return value;
 }
 

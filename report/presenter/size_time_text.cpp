@@ -26,16 +26,24 @@ Scale ChooseScale(std::uint64_t bytes, bool base1024) {
   return Scale{0, 1};
 }
 
-bool IsScaleExponent(int exponent) { return exponent == 3 || exponent == 6 || exponent == 9 || exponent == 12 || exponent == 15; }
+bool IsScaleExponent(int exponent) {
+  return exponent == 3 || exponent == 6 || exponent == 9 || exponent == 12 || exponent == 15;
+}
 
 std::string DecimalUnitText(int exponent) {
   switch (exponent) {
-    case 3: return " KB";
-    case 6: return " MB";
-    case 9: return " GB";
-    case 12: return " TB";
-    case 15: return " PB";
-    default: return std::string();
+    case 3:
+      return " KB";
+    case 6:
+      return " MB";
+    case 9:
+      return " GB";
+    case 12:
+      return " TB";
+    case 15:
+      return " PB";
+    default:
+      return std::string();
   }
 }
 
@@ -50,12 +58,18 @@ void Split(std::uint64_t bytes, std::uint64_t unit, std::uint64_t& whole, unsign
 
 std::string BinaryUnitText(int exponent) {
   switch (exponent) {
-    case 3: return " KiB";
-    case 6: return " MiB";
-    case 9: return " GiB";
-    case 12: return " TiB";
-    case 15: return " PiB";
-    default: return std::string();
+    case 3:
+      return " KiB";
+    case 6:
+      return " MiB";
+    case 9:
+      return " GiB";
+    case 12:
+      return " TiB";
+    case 15:
+      return " PiB";
+    default:
+      return std::string();
   }
 }
 

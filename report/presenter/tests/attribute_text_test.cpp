@@ -1,9 +1,10 @@
 // Device attributes as the report shows them: table texts first, device
 // references by the referenced device's name, sizes from block counts,
 // one-based numbers, delays and percentages, and capitalised words.
+#include "report/presenter/attribute_text.h"
+
 #include <gtest/gtest.h>
 
-#include "report/presenter/attribute_text.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_references.h"
 #include "report/presenter/tests/presenter_test_devices.h"
@@ -89,8 +90,8 @@ TEST(AttributeTextTest, DeviceReferenceByName) {
   const Handle controller = Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER",
                                  {{"ATTR_NAME_MARKETING_NAME", "Corvex C400i"}, {"ATTR_NAME_SLOT", "2"}}, root);
   const Handle array = Make("ATTR_VALUE_TYPE_ARRAY", {{"ATTR_NAME_ARRAY_LABEL", "A"}}, controller);
-  Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", {{"ATTR_NAME_SERIAL_NUMBER", "S1"}, {"ATTR_NAME_PORT", "1I"},
-                                          {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"}},
+  Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+       {{"ATTR_NAME_SERIAL_NUMBER", "S1"}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"}},
        array);
   const Handle other = Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {{"ATTR_NAME_MARKETING_NAME", "Corvex C800e"}}, root);
 

@@ -1,8 +1,8 @@
 // The readable meta values of controller structure members, one case (or
 // more) for every rule.
-#include <gtest/gtest.h>
-
 #include "report/presenter/member_value_text.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST(StructureMemberValueTest, HexTexts) {
   EXPECT_EQ("255", VLKSDL_PRIVATE::HexTextToDecimalText("0xFF"));
   EXPECT_EQ("0", VLKSDL_PRIVATE::HexTextToDecimalText("none"));
   EXPECT_TRUE(VLKSDL_PRIVATE::EqualsAttributeValueText("2", Core::AttributeValue::Of<int>(2)));
-  EXPECT_TRUE(VLKSDL_PRIVATE::EqualsAttributeValueText("", Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))));
+  EXPECT_TRUE(VLKSDL_PRIVATE::EqualsAttributeValueText(
+      "", Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))));
 }
 
 }  // namespace

@@ -7,8 +7,6 @@ namespace {
 
 using topology_names::TopologyReportNamesTest;
 
-TEST_F(TopologyReportNamesTest, DriveKinds) {
-  CheckGolden("report-names.json", LoadTestTopology("report-names.json"));
-}
+TEST_F(TopologyReportNamesTest, DriveKinds) { CheckGolden("report-names.json", LoadTestTopology("report-names.json")); }
 
 }  // namespace

@@ -20,8 +20,7 @@ TEST_F(TopologyReportNamesTest, LargeTopologyTiming) {
     ++devices;
     if (!VLKSDL_PRIVATE::GetReportDeviceName(device).empty()) ++named;
   }
-  const auto elapsed =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   std::printf("named %zu of %zu devices in %lld us\n", named, devices, static_cast<long long>(elapsed.count()));
   EXPECT_GT(named, 8u * 128u);
   ExpectNothingSent();

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "report/presenter/tests/topology_names_fixture.h"
 #include "report/presenter/device_references.h"
+#include "report/presenter/tests/topology_names_fixture.h"
 
 namespace {
 
@@ -56,7 +56,8 @@ TEST_F(TopologyReportNamesTest, ReferencesResolveBelowTheirOwnController) {
     entries.push_back(entry.name + " | " + entry.text + " | " + entry.key + (entry.embedded ? " | embedded" : ""));
   }
   std::sort(entries.begin(), entries.end());
-  EXPECT_EQ((std::vector<std::string>{"Corvex C800e in Slot 1 | Slot 1 | 1", "Embedded Corvex C400i (Slot 0) | Embedded | 0 | embedded"}),
+  EXPECT_EQ((std::vector<std::string>{"Corvex C800e in Slot 1 | Slot 1 | 1",
+                                      "Embedded Corvex C400i (Slot 0) | Embedded | 0 | embedded"}),
             entries);
   ExpectNothingSent();
 }

@@ -38,11 +38,23 @@ TEST(PresenterTablesTest, FilledOnFirstUseWithEveryRow) {
   std::map<std::string, int> groups;
   for (const auto& row : VLKSDL_PRIVATE::DisplayValueRows()) ++groups[row.first];
   const std::map<std::string, int> expected = {
-      {"ATTR_NAME_CACHE_DISABLE_CODE", 17}, {"ATTR_NAME_CONTROLLER_FLAG", 22}, {"ATTR_NAME_DEVICE_FLAG", 21},
-      {"ATTR_NAME_EXPAND_DISABLE_CODE", 2}, {"ATTR_NAME_LAST_FAILURE_REASON", 5}, {"ATTR_NAME_META_VALUE", 9},
-      {"ATTR_NAME_NAME", 55}, {"ATTR_NAME_NVRAM_LOAD_STATUS", 1}, {"ATTR_NAME_STAMPED", 2}, {"ATTR_NAME_STATUS", 3},
-      {"ATTR_NAME_SWAPPED_CABLE_FLAG", 14}, {"ATTR_NAME_TYPE", 19}, {"ATTR_NAME_VARIATION", 6},
-      {"ATTR_NAME_INTERFACE", 6}, {"ATTR_NAME_ADAPTER_TYPE", 3}, {"Pending Power Mode", 4}, {"Current Power Mode", 4},
+      {"ATTR_NAME_CACHE_DISABLE_CODE", 17},
+      {"ATTR_NAME_CONTROLLER_FLAG", 22},
+      {"ATTR_NAME_DEVICE_FLAG", 21},
+      {"ATTR_NAME_EXPAND_DISABLE_CODE", 2},
+      {"ATTR_NAME_LAST_FAILURE_REASON", 5},
+      {"ATTR_NAME_META_VALUE", 9},
+      {"ATTR_NAME_NAME", 55},
+      {"ATTR_NAME_NVRAM_LOAD_STATUS", 1},
+      {"ATTR_NAME_STAMPED", 2},
+      {"ATTR_NAME_STATUS", 3},
+      {"ATTR_NAME_SWAPPED_CABLE_FLAG", 14},
+      {"ATTR_NAME_TYPE", 19},
+      {"ATTR_NAME_VARIATION", 6},
+      {"ATTR_NAME_INTERFACE", 6},
+      {"ATTR_NAME_ADAPTER_TYPE", 3},
+      {"Pending Power Mode", 4},
+      {"Current Power Mode", 4},
   };
   EXPECT_EQ(expected, groups);
 }
@@ -121,7 +133,8 @@ TEST(PresenterFormatValueTest, Table) {
       // is not one blank is shown as the text, lower-cased.
       {"ATTR_NAME_VALUE", "0x" + Zeros(20, "0x00"), "", "0x" + Zeros(20, "0x00")},
       {"ATTR_NAME_VALUE", "0x0" + Zeros(20, "0x00"), "", "0x0" + Zeros(20, "0x00")},
-      {"ATTR_NAME_VALUE", "0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x", "", "0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x"},
+      {"ATTR_NAME_VALUE", "0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x", "",
+       "0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x0x"},
       {"ATTR_NAME_VALUE", "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00", "",
        "0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00"},
       {"ATTR_NAME_VALUE", "0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00 0x00z", "",
@@ -131,7 +144,10 @@ TEST(PresenterFormatValueTest, Table) {
       // Texts cut at their first byte that is not printable.
       {"ATTR_NAME_SERIAL", std::string("AB\0CD", 5), "", "AB"},
       {"ATTR_NAME_SERIAL", "\tAB", "", ""},
-      {"ATTR_NAME_SERIAL", "AB\x7F" "CD", "", "AB"},
+      {"ATTR_NAME_SERIAL",
+       "AB\x7F"
+       "CD",
+       "", "AB"},
       {"ATTR_NAME_SERIAL", "AB\xC3\xA9", "", "AB"},
       {"ATTR_NAME_SERIAL", "", "", ""},
   };

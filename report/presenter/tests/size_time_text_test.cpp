@@ -1,11 +1,12 @@
 // Sizes scaled by powers of 1024 and 1000, the decimal capacity of drives,
 // the report's time stamp and the byte list regrouped into words.
+#include "report/presenter/size_time_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "report/presenter/capacity_text.h"
-#include "report/presenter/size_time_text.h"
 
 namespace {
 
@@ -63,14 +64,10 @@ struct ScaledCase {
 
 TEST(SizeTextTest, ScaledNumberAndExponent) {
   const ScaledCase cases[] = {
-      {1572864, 0, false, true, "1", 6},
-      {1000, 0, false, true, "1000", 0},
-      {kGiB, 0, true, false, "1.0", 9},
-      {kGiB + kGiB / 2, 0, false, false, "1.5", 9},
-      {kGiB, 0, false, false, "1", 9},
-      {kGiB, 12, false, true, "0", 12},
-      {kGiB, 12, true, false, "0.0", 12},
-      {5 * kTiB, 9, false, true, "5120", 9},
+      {1572864, 0, false, true, "1", 6},       {1000, 0, false, true, "1000", 0},
+      {kGiB, 0, true, false, "1.0", 9},        {kGiB + kGiB / 2, 0, false, false, "1.5", 9},
+      {kGiB, 0, false, false, "1", 9},         {kGiB, 12, false, true, "0", 12},
+      {kGiB, 12, true, false, "0.0", 12},      {5 * kTiB, 9, false, true, "5120", 9},
       {kGiB, 7, false, true, "1073741824", 0},  // not a scale: bytes
   };
   for (const ScaledCase& c : cases) {
@@ -85,16 +82,11 @@ TEST(SizeTextTest, ScaledNumberAndExponent) {
 
 TEST(CapacityTextTest, DecimalTerabytesAndGigabytes) {
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {1000000000000ULL, "1 TB"},
-      {1200000000000ULL, "1.2 TB"},
-      {1999999999999ULL, "1.9 TB"},
-      {2000000000000ULL, "2 TB"},
-      {999999999999ULL, "999 GB"},
-      {600000000000ULL, "600 GB"},
-      {73407865856ULL, "72 GB"},
-      {73407865857ULL, "73 GB"},
-      {73407865855ULL, "73 GB"},
-      {0, "0 GB"},
+      {1000000000000ULL, "1 TB"},   {1200000000000ULL, "1.2 TB"},
+      {1999999999999ULL, "1.9 TB"}, {2000000000000ULL, "2 TB"},
+      {999999999999ULL, "999 GB"},  {600000000000ULL, "600 GB"},
+      {73407865856ULL, "72 GB"},    {73407865857ULL, "73 GB"},
+      {73407865855ULL, "73 GB"},    {0, "0 GB"},
       {UINT64_MAX, "18446744 TB"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.second, VLKSAL_PRIVATE::FormatSizeTBGB(c.first)) << c.first;
@@ -106,7 +98,7 @@ TEST(ReportTimeTest, TwelveHourClock) {
     const char* clock;
   };
   const Case cases[] = {
-      {0, 5, 9, " 12:05:09AM"}, {12, 0, 0, " 12:00:00PM"}, {13, 7, 5, " 1:07:05PM"},
+      {0, 5, 9, " 12:05:09AM"},    {12, 0, 0, " 12:00:00PM"}, {13, 7, 5, " 1:07:05PM"},
       {11, 59, 59, " 11:59:59AM"}, {23, 0, 1, " 11:00:01PM"}, {1, 0, 0, " 1:00:00AM"},
   };
   for (const Case& c : cases) {
