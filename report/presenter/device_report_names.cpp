@@ -115,7 +115,8 @@ std::string ExpanderName(const ReportDevice& expander) {
 }
 
 // A drive behind a plain host bus adapter: size, one blank, interface and
-// serial number; the blank stands also when a piece around it is missing.
+// serial number; the blank stands also when the size or the interface is
+// missing.
 std::string AdapterDriveName(const ReportDevice& drive) {
   std::string size;
   if (drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {
