@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
 #include "cli/words/cli_printer.h"
@@ -93,7 +94,7 @@ void Rewrite(json& value, bool toText) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Cli::Show::gHypervisorToolFile = "/nonexistent/qmvlkcli_esx";
+  gHypervisorMarkerFile = "/nonexistent/qmvlkcli_esx";
   VLKCOMMON::gLockFilePrefix = Scratch() + "/lock.";
   return 0;
 }
