@@ -110,6 +110,11 @@ bool DriveExposed(const Handle& controller, std::uint32_t index) {
 
 }  // namespace
 
+bool VirtualArray::DrivesFitController(const VirtualLogicalDrive& record, std::uint16_t maxPhysicalDrives) const {
+  const std::uint32_t capacity = PhysicalDriveMap(PhysicalDriveMap::ByteCountFor(maxPhysicalDrives)).GetCapacity();
+  return record.m_planned.drives.IsWithin(capacity) && m_spareDrives.IsWithin(capacity);
+}
+
 bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, const Handle& controller,
                                            BMICDevice& device, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config,
                                            bool& exposed) const {
@@ -130,8 +135,10 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   const LogicalDriveLayout& p = record.m_planned;
   const LogicalDriveLayout& c = record.m_current;
 
-  // 1-2: the maps. A RAID 0 logical drive without predictive spare rebuild
-  // gets no spares.
+  // 1-2: the maps. A drive the controller's maps have no place for is not
+  // dropped from the record: the record is refused. A RAID 0 logical drive
+  // without predictive spare rebuild gets no spares.
+  if (!DrivesFitController(record, maxPhysicalDrives)) return false;
   PhysicalDriveMap spares(PhysicalDriveMap::ByteCountFor(maxPhysicalDrives));
   if (!(p.raid == LD::ATTR_VALUE_RAID_0 && !record.m_predictiveSpareRebuild)) spares.Add(m_spareDrives);
   PhysicalDriveMap drives(PhysicalDriveMap::ByteCountFor(maxPhysicalDrives));

@@ -31,9 +31,20 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Cap = Interface::NIMBMod::Capability;
 typedef Common::shared_ptr<Core::Device> Handle;
 
+// An attribute's decimal text in the width of the field it fills; an absent
+// attribute reads as 0. A text that is not a number of that width ("300"
+// for an 8-bit field, a sign, a suffix) also reads as 0 and clears valid,
+// so that the plan holding it is refused instead of written with a wrapped
+// value.
 template <typename T>
-T NumberOf(const Core::Device& device, const std::string& name) {
-  return Common::StringToNumber<T>(device.GetValueFor(name));
+T NumberOf(const Core::Device& device, const std::string& name, bool& valid) {
+  const std::string text = device.GetValueFor(name);
+  T value = 0;
+  if (!text.empty() && !Common::TryStringToNumberStrict(text, value)) {
+    valid = false;
+    return 0;
+  }
+  return value;
 }
 
 std::uint16_t MaxPhysicalDrivesOf(const Handle& device) {
@@ -102,17 +113,17 @@ VirtualLogicalDrive::VirtualLogicalDrive(const Handle& logicalDrive) {
       controller && controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                                   AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   m_device = logicalDrive;
-  m_number = NumberOf<std::uint16_t>(drive, LD::ATTR_NAME_DRIVE_NUMBER);
-  m_sectors = NumberOf<std::uint8_t>(drive, LD::ATTR_NAME_SECTORS);
+  m_number = NumberOf<std::uint16_t>(drive, LD::ATTR_NAME_DRIVE_NUMBER, m_numbersValid);
+  m_sectors = NumberOf<std::uint8_t>(drive, LD::ATTR_NAME_SECTORS, m_numbersValid);
   LogicalDriveLayout& c = m_current;
-  c.alignment = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_ALIGNMENT_SIZE);
-  c.parityGroupCount = NumberOf<std::uint8_t>(drive, LD::ATTR_NAME_PARITY_GROUP_COUNT);
-  c.blockSize = NumberOf<std::uint16_t>(drive, LD::ATTR_NAME_BLOCK_SIZE);
-  c.blocksPerDrive = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
-  c.dataOffset = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_DATA_OFFSET);
-  c.drivesForFaultTolerance = NumberOf<std::uint8_t>(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE);
-  c.stripeSize = NumberOf<std::uint16_t>(drive, LD::ATTR_NAME_STRIPE_SIZE);
-  c.usableBlocks = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_USEABLE_BLOCKS);
+  c.alignment = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_ALIGNMENT_SIZE, m_numbersValid);
+  c.parityGroupCount = NumberOf<std::uint8_t>(drive, LD::ATTR_NAME_PARITY_GROUP_COUNT, m_numbersValid);
+  c.blockSize = NumberOf<std::uint16_t>(drive, LD::ATTR_NAME_BLOCK_SIZE, m_numbersValid);
+  c.blocksPerDrive = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE, m_numbersValid);
+  c.dataOffset = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_DATA_OFFSET, m_numbersValid);
+  c.drivesForFaultTolerance = NumberOf<std::uint8_t>(drive, LD::ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE, m_numbersValid);
+  c.stripeSize = NumberOf<std::uint16_t>(drive, LD::ATTR_NAME_STRIPE_SIZE, m_numbersValid);
+  c.usableBlocks = NumberOf<std::uint64_t>(drive, LD::ATTR_NAME_USEABLE_BLOCKS, m_numbersValid);
   c.parityDistribution = drive.GetValueFor(LD::ATTR_NAME_PARITY_DISTRIBUTION);
   c.parityShift = drive.GetValueFor(LD::ATTR_NAME_PARITY_SHIFT);
   c.raid = drive.GetValueFor(LD::ATTR_NAME_RAID);
@@ -135,7 +146,7 @@ VirtualArray::VirtualArray(const Handle& array)
   Schema::Array* typed = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
   if (typed == nullptr) return;
   const Core::Device& device = *array;
-  const std::uint16_t blockSize = NumberOf<std::uint16_t>(device, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE);
+  const std::uint16_t blockSize = NumberOf<std::uint16_t>(device, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, m_numbersValid);
   m_blockSize = blockSize == 0 ? 512 : blockSize;
   m_array = array;
   const Handle controller = FindParentController(array);
@@ -148,9 +159,9 @@ VirtualArray::VirtualArray(const Handle& array)
     m_raid6DefaultStripe = DefaultStripe(root, LD::ATTR_VALUE_RAID_6, m_raid6Offered);
     m_raid5DefaultStripe = DefaultStripe(root, LD::ATTR_VALUE_RAID_5, m_raid5Offered);
   }
-  m_alignment = NumberOf<std::uint32_t>(device, A::ATTR_NAME_ALIGNMENT_SIZE);
-  m_reservedBlocksPerDrive = NumberOf<std::uint32_t>(device, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE);
-  m_currentTotalBlocksPerDrive = NumberOf<std::uint64_t>(device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
+  m_alignment = NumberOf<std::uint32_t>(device, A::ATTR_NAME_ALIGNMENT_SIZE, m_numbersValid);
+  m_reservedBlocksPerDrive = NumberOf<std::uint32_t>(device, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, m_numbersValid);
+  m_currentTotalBlocksPerDrive = NumberOf<std::uint64_t>(device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, m_numbersValid);
   m_plannedTotalBlocksPerDrive = m_currentTotalBlocksPerDrive;
   m_plannedDataDrives.Add(typed->GetDataDriveMap());
   m_currentDataDrives.Add(typed->GetDataDriveMap());
@@ -167,7 +178,7 @@ VirtualArray::VirtualArray(const Handle& array)
   std::vector<Handle> drives(found.begin(), found.end());
   SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey(LD::ATTR_NAME_DATA_OFFSET, false));
   const std::uint16_t controllerDrives =
-      controller ? NumberOf<std::uint16_t>(*controller, AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT) : 0;
+      controller ? NumberOf<std::uint16_t>(*controller, AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT, m_numbersValid) : 0;
   for (const Handle& drive : drives) {
     VirtualLogicalDrive record(drive);
     record.AddDrives(typed->GetDataDriveMap(), controllerDrives);

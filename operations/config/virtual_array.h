@@ -80,6 +80,9 @@ class VirtualLogicalDrive {
   // Set by SetArrayDrives and AddLogicalDrive: the drive-type mixing flag
   // of the record sent for it is cleared.
   bool m_changed = false;
+  // Cleared when an attribute the record is read from is not a number of
+  // its field's width; validation then refuses the plan.
+  bool m_numbersValid = true;
   LogicalDriveLayout m_planned;
   LogicalDriveLayout m_current;
 };
@@ -101,6 +104,9 @@ class VirtualArray {
 
   // Layout changes (virtual_array_changes.cpp). None talks to the
   // controller or refuses; validation decides whether a plan may go. A
+  // drive given to SetArrayDrives, ExpandArray or ShrinkArray that lies
+  // beyond the array's drive maps marks the plan so that validation
+  // refuses it, instead of being dropped from it. A
   // record whose strip, data-drive count or sectors make the new size
   // undefined keeps its planned size; an alignment unit of 0 leaves an
   // offset as it is.
@@ -129,9 +135,13 @@ class VirtualArray {
   // the planner does not own stays as sensed. exposed is set when a drive
   // of the logical drive is exposed to the host. False, with the record
   // unchanged, when the record's own lengths or map offsets do not fit it.
+  // It is also false, the record unchanged, when a planned data or spare
+  // drive lies beyond the drive maps of a controller of maxPhysicalDrives
+  // drives (DrivesFitController).
   bool BuildLogicalDriveConfig(const VirtualLogicalDrive& record, const Common::shared_ptr<Core::Device>& controller,
                                BMICDevice& device, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config,
                                bool& exposed) const;
+  bool DrivesFitController(const VirtualLogicalDrive& record, std::uint16_t maxPhysicalDrives) const;
 
   // The model's fields; the changes and the commit read and write them.
   Common::shared_ptr<Core::Device> m_array;
@@ -150,6 +160,11 @@ class VirtualArray {
   std::uint16_t m_raid6DefaultStripe = 0;
   std::uint32_t m_alignment = 0;
   std::uint16_t m_blockSize = 512;
+  // Set by a change that was given a drive the maps cannot hold.
+  bool m_driveBeyondMap = false;
+  // Cleared when an attribute of the array (or of its controller) that the
+  // model is read from is not a number of its field's width.
+  bool m_numbersValid = true;
 
  private:
   // Rounds offset up to the larger of record's current alignment and

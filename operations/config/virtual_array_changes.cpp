@@ -15,9 +15,12 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 
 bool IsGrouped(const std::string& raid) { return raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60; }
 
-void CopyDrives(PhysicalDriveMap& into, const DriveMap& from) {
+// False when from has a drive that into cannot hold; into then has the
+// drives that fit.
+bool CopyDrives(PhysicalDriveMap& into, const DriveMap& from) {
   into = PhysicalDriveMap(into.GetByteCount());
   into.Add(from);
+  return from.IsWithin(into.GetCapacity());
 }
 
 // The parity groups of a RAID 50/60 record after changing its drives by
@@ -132,8 +135,8 @@ void VirtualArray::AlignLogicalDrives() {
 }
 
 void VirtualArray::SetArrayDrives(const DriveMap& dataDrives, const DriveMap& spareDrives) {
-  CopyDrives(m_plannedDataDrives, dataDrives);
-  CopyDrives(m_spareDrives, spareDrives);
+  if (!CopyDrives(m_plannedDataDrives, dataDrives)) m_driveBeyondMap = true;
+  if (!CopyDrives(m_spareDrives, spareDrives)) m_driveBeyondMap = true;
   for (VirtualLogicalDrive& record : m_logicalDrives) {
     CopyDrives(record.m_planned.drives, m_plannedDataDrives);
     record.m_changed = true;
@@ -141,6 +144,7 @@ void VirtualArray::SetArrayDrives(const DriveMap& dataDrives, const DriveMap& sp
 }
 
 void VirtualArray::ExpandArray(const DriveMap& drivesToAdd, bool addParityGroups, std::uint32_t alignment) {
+  if (!drivesToAdd.IsWithin(m_plannedDataDrives.GetCapacity())) m_driveBeyondMap = true;
   m_plannedDataDrives.Add(drivesToAdd);
   m_alignment = alignment;
   const std::uint32_t n = m_plannedDataDrives.CountDrives();
@@ -168,6 +172,7 @@ void VirtualArray::ExpandArray(const DriveMap& drivesToAdd, bool addParityGroups
 }
 
 void VirtualArray::ShrinkArray(const DriveMap& drivesToRemove, bool removeParityGroups, std::uint32_t alignment) {
+  if (!drivesToRemove.IsWithin(m_plannedDataDrives.GetCapacity())) m_driveBeyondMap = true;
   m_plannedDataDrives.Remove(drivesToRemove);
   m_alignment = alignment;
   const std::uint32_t n = m_plannedDataDrives.CountDrives();

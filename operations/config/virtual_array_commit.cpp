@@ -117,10 +117,31 @@ std::vector<PlannedExtent> ExtentsOf(const VirtualArray::LogicalDriveList& recor
 
 bool VirtualArray::Validate(bool heal) const {
   const Handle controller = FindParentArrayController(m_array);
+  if (m_driveBeyondMap) {
+    Reason("A drive of the plan lies beyond the array's drive map");
+    return false;
+  }
+  if (!m_numbersValid) {
+    Reason("A number of the array is out of range");
+    return false;
+  }
+  BMICDevice* device = dynamic_cast<BMICDevice*>(m_array.get());
   std::uint64_t end = 0;
   for (const VirtualLogicalDrive& record : m_logicalDrives) {
+    // Every record's numbers place the others, changed or not.
+    if (!record.m_numbersValid) {
+      Reason("A number of the logical drive is out of range");
+      return false;
+    }
     // A record the plan leaves as it is goes nowhere; only what is sent
-    // must be acceptable.
+    // must be acceptable. The drive maps are checked here as well as where
+    // the record is written, so that no earlier record has gone out when a
+    // later one cannot be written.
+    if (record.IsChanged() && device != nullptr &&
+        !DrivesFitController(record, device->GetMaxPhysicalDrivesSupported())) {
+      Reason("A drive of the logical drive lies beyond the controller's drive map");
+      return false;
+    }
     if (record.IsChanged() && !IsRecordValid(record, controller)) {
       Reason("Logical drive is not valid");
       return false;

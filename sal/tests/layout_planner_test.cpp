@@ -6,9 +6,13 @@
 
 #include "sal/tests/layout_planner_fixture.h"
 
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+
 namespace {
 
 using namespace LayoutPlannerTesting;
+using Operations::VirtualLogicalDrive;
 
 // A plan and where it should leave the drives it moves.
 struct PlanCase {
@@ -27,6 +31,13 @@ std::function<void(json&)> SecondDriveAt(std::uint64_t offset) {
 PhysicalDriveMap Drives(std::initializer_list<std::uint32_t> numbers) {
   PhysicalDriveMap map(16);
   for (std::uint32_t n : numbers) map.Set(n);
+  return map;
+}
+
+// A map of 256 drives, twice what the planner lab's controller has.
+PhysicalDriveMap WideDrives(std::initializer_list<std::uint32_t> numbers) {
+  PhysicalDriveMap map(32);
+  for (std::uint32_t n : numbers) EXPECT_TRUE(map.Set(n));
   return map;
 }
 
@@ -176,6 +187,26 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
        "Planned logical drives overlap"},
       {"an empty map", "0", [](VirtualArray& p) { p.SetArrayDrives(Drives({}), Drives({})); },
        "The logical drive has no drives"},
+      // Drives the 128-drive maps have no place for are refused, not
+      // dropped from the plan (which would then send nothing and succeed).
+      {"expand by a drive beyond the map", "0", [](VirtualArray& p) { p.ExpandArray(WideDrives({200}), false, 512); },
+       "A drive of the plan lies beyond the array's drive map"},
+      {"array drives beyond the map", "0",
+       [](VirtualArray& p) { p.SetArrayDrives(WideDrives({0, 1, 2, 128}), Drives({3})); },
+       "A drive of the plan lies beyond the array's drive map"},
+      {"a spare beyond the map", "0",
+       [](VirtualArray& p) { p.SetArrayDrives(Drives({0, 1, 2}), WideDrives({3, 255})); },
+       "A drive of the plan lies beyond the array's drive map"},
+      {"shrink by a drive beyond the map", "0", [](VirtualArray& p) { p.ShrinkArray(WideDrives({130}), false, 512); },
+       "A drive of the plan lies beyond the array's drive map"},
+      {"a logical drive planned onto a drive beyond the map", "0",
+       [](VirtualArray& p) {
+         PhysicalDriveMap& drives = RecordOf(p, 1)->m_planned.drives;
+         PhysicalDriveMap wide = WideDrives({200});
+         wide.Add(drives);
+         drives = wide;
+       },
+       "A drive of the logical drive lies beyond the controller's drive map"},
       {"two drives trading places", "0",
        [](VirtualArray& p) {
          auto first = RecordOf(p, 0);
@@ -203,6 +234,91 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
     EXPECT_EQ(before, ReadText(TopologyPath()));
     EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << log.Text();
   }
+}
+
+TEST_F(LayoutPlannerTest, NumbersOutOfTheirFieldsWidthAreRefusedNotWrapped) {
+  // Each would wrap into a value the field can hold: 300 sectors into 44,
+  // logical drive 65536 into 0 (the record of another logical drive), a
+  // strip of 65664 into 128, an alignment of 2^32 + 512 into 512.
+  struct Case {
+    const char* name;
+    const char* logicalDrive;  // null: the array's own attribute
+    const char* attribute;
+    const char* text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"300 sectors", "1", LD::ATTR_NAME_SECTORS, "300", "A number of the logical drive is out of range"},
+      {"-1 sectors", "1", LD::ATTR_NAME_SECTORS, "-1", "A number of the logical drive is out of range"},
+      {"logical drive 65536", "1", LD::ATTR_NAME_DRIVE_NUMBER, "65536",
+       "A number of the logical drive is out of range"},
+      {"strip 65664", "1", LD::ATTR_NAME_STRIPE_SIZE, "65664", "A number of the logical drive is out of range"},
+      {"alignment 2^32 + 512", nullptr, A::ATTR_NAME_ALIGNMENT_SIZE, "4294967808",
+       "A number of the array is out of range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("planner-lab.json");
+    const std::string before = ReadText(TopologyPath());
+    Handle array = ArrayNumbered("0");
+    Handle device = array;
+    if (c.logicalDrive != nullptr) {
+      Core::DeviceFinder finder(array);
+      finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                          Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
+      finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(c.logicalDrive)));
+      device = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+      ASSERT_TRUE(device);
+    }
+    device->SetAttribute(Core::Attribute(c.attribute, Core::AttributeValue(c.text)));
+    DebugLogCapture log;
+    {
+      VirtualArrayFactory::ScopedModel plan(array);
+      plan->RemoveGaps();
+      EXPECT_FALSE(plan->Commit(false).IsSuccess());
+    }
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(before, ReadText(TopologyPath()));
+    EXPECT_NE(std::string::npos, log.Text().find(c.reason)) << log.Text();
+  }
+}
+
+TEST_F(LayoutPlannerTest, TheRecordWriterRefusesADriveBeyondTheControllersMap) {
+  Handle array = ArrayNumbered("0");
+  Schema::Array& typed = dynamic_cast<Schema::Array&>(*array);
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(0);
+  ASSERT_TRUE(Operations::ExecuteAndRecordCommand(sense, typed, result));
+  const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
+  const std::vector<std::uint8_t> before(sensed.bytes(), sensed.bytes() + sensed.size());
+
+  struct Case {
+    const char* name;
+    std::function<void(VirtualArray&, VirtualLogicalDrive&)> change;
+  };
+  const Case cases[] = {
+      {"a data drive", [](VirtualArray&, VirtualLogicalDrive& r) {
+         PhysicalDriveMap wide = WideDrives({128});
+         wide.Add(r.m_planned.drives);
+         r.m_planned.drives = wide;
+       }},
+      {"a spare", [](VirtualArray& p, VirtualLogicalDrive&) { p.m_spareDrives = WideDrives({200}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualArrayFactory::ScopedModel plan(array);
+    VirtualLogicalDrive& record = *RecordOf(*plan, 0);
+    bool exposed = false;
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> working = sensed;
+    // As read, the record is written.
+    ASSERT_TRUE(plan->BuildLogicalDriveConfig(record, Handle(), typed, working, exposed));
+    c.change(*plan, record);
+    working = sensed;
+    EXPECT_FALSE(plan->BuildLogicalDriveConfig(record, Handle(), typed, working, exposed));
+    EXPECT_EQ(before, std::vector<std::uint8_t>(working.bytes(), working.bytes() + working.size()));
+  }
+  EXPECT_EQ(0u, VirtualArrayFactory::RegisteredCount());
+  EXPECT_TRUE(Writes().empty());
 }
 
 TEST_F(LayoutPlannerTest, AligningOffersNoMoreAlignmentInTheNextRun) {
