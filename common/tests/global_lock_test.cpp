@@ -372,6 +372,11 @@ TEST_F(GlobalLockTest, HandledSignalRemovesEveryFileTheProcessMade) {
 // its main thread waits, as the tool's executor and main thread do, ended
 // by a signal that either thread may take: no signal may strand a file.
 TEST_F(GlobalLockTest, NoSignalOnAnyThreadStrandsALockFile) {
+#if defined(__SANITIZE_THREAD__)
+  // A thousand threaded children under ThreadSanitizer take half an hour;
+  // the probe runs in the other builds.
+  GTEST_SKIP() << "forks a thousand threaded processes";
+#endif
   constexpr int kRuns = 1000;
   const std::string other = m_dir + "/lock.OTHER";
   for (int run = 0; run < kRuns; ++run) {
