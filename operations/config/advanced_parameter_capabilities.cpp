@@ -124,7 +124,7 @@ Common::shared_ptr<Core::Capability> WriteManageAdvancedControllerParameters::pC
   vod.elevatorSort = false;
   vod.irp = true;
   vod.queueDepth = AC::ATTR_VALUE_QUEUE_DEPTH_16;
-  vod.mnp = "0";
+  vod.mnp.assign(1, '0');  // one character: g++ 12 misjudges a literal assigned here
   vod.latency = AC::ATTR_VALUE_FLEXIBLE_LATENCY_SCHEDULER_SETTING_MIDDLE_50;
 
   const bool defaultMatches = !custom.dpo && custom.elevatorSort && !custom.irp &&

@@ -31,7 +31,7 @@ bool NextToken(std::string& rest, std::string& token) {
 // it.
 void TokenToBigEndian(std::string token, std::size_t width,
                       unsigned char* bytes) {
-  if (token.size() % 2 != 0) token.insert(0, "0");
+  if (token.size() % 2 != 0) token.insert(token.begin(), '0');
   if (token.size() >= 2 && (token[1] == 'x' || token[1] == 'X')) {
     token.erase(0, 2);
   }

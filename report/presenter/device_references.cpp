@@ -51,7 +51,7 @@ void GetControllerReportName(ReportDevice controller, bool& embedded, std::strin
   if (bay.empty()) {
     name = "Embedded " + marketing + " (Slot 0)";
     slotText = "Embedded";
-    slotKey = "0";
+    slotKey.assign(1, '0');
   } else {
     name = marketing + " in Blade Bay " + bay + " : Embedded (Slot 0)";
     slotText = "Blade Bay " + bay + " Embedded (Slot 0)";

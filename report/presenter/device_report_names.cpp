@@ -142,12 +142,12 @@ std::string DriveLocation(const ReportDevice& drive) {
   std::string separator;
   if (drive->HasAttribute(PD::ATTR_NAME_PORT)) {
     location += OrUnknown(drive->GetValueFor(PD::ATTR_NAME_PORT), PD::ATTR_VALUE_PORT_UNKNOWN);
-    separator = ":";
+    separator.assign(1, ':');
   }
   const std::string box = OrUnknown(drive->GetValueFor(PD::ATTR_NAME_BOX), PD::ATTR_VALUE_BOX_UNKNOWN);
   if (box != "0") {
     location += separator + box;
-    separator = ":";
+    separator.assign(1, ':');
   }
   if (drive->HasAttribute(PD::ATTR_NAME_BAY)) {
     location += separator + OrUnknown(drive->GetValueFor(PD::ATTR_NAME_BAY), PD::ATTR_VALUE_BAY_UNKNOWN);
@@ -216,7 +216,8 @@ std::string GetArrayControllerReportName(ReportDevice controller) {
   std::string location;
   for (const char* part : kLocation) {
     if (!controller->HasAttribute(part)) return name;
-    location += (location.empty() ? "" : ",") + controller->GetValueFor(part);
+    if (!location.empty()) location += ',';
+    location += controller->GetValueFor(part);
   }
   return name + " (" + location + ")";
 }
@@ -312,7 +313,8 @@ std::string GetStorageVolumeReportName(ReportDevice volume) {
     name = volume->GetValueFor(SV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
   }
   if (volume->HasAttribute(SV::ATTR_NAME_DRIVE_ACCESS_NAME)) {
-    name += " " + volume->GetValueFor(SV::ATTR_NAME_DRIVE_ACCESS_NAME);
+    name += ' ';
+    name += volume->GetValueFor(SV::ATTR_NAME_DRIVE_ACCESS_NAME);
   }
   return name;
 }

@@ -85,7 +85,10 @@ std::string FormatScaledSize(std::uint64_t bytes, bool base1024, int& exponent, 
   unsigned tenth = 0;
   Split(bytes, scale.unit, whole, tenth);
   std::string text = std::to_string(whole);
-  if (alwaysFraction || (!noFraction && tenth != 0)) text += "." + std::to_string(tenth);
+  if (alwaysFraction || (!noFraction && tenth != 0)) {
+    text += '.';
+    text += std::to_string(tenth);
+  }
   return text;
 }
 
@@ -95,7 +98,10 @@ std::string FormatSizeText(std::uint64_t bytes, bool base1024, bool showFraction
   unsigned tenth = 0;
   Split(bytes, scale.unit, whole, tenth);
   std::string text = std::to_string(whole);
-  if (showFraction) text += "." + std::to_string(tenth);
+  if (showFraction) {
+    text += '.';
+    text += std::to_string(tenth);
+  }
   return text + (base1024 && !decimalNames ? BinaryUnitText(scale.exponent) : DecimalUnitText(scale.exponent));
 }
 
