@@ -10,6 +10,7 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/targets/drive_lists.h"
+#include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
@@ -73,16 +74,7 @@ class ShowCommandTest : public ::testing::Test {
                                    {"ATTR_NAME_TOTAL_BLOCKS", "286749488"},
                                    {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}));
   }
-  std::string Run(const std::string& command) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    return output.size() ? output.getData() : "";
-  }
+  std::string Run(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
   static std::string Error(const std::string& message) { return "\nError: " + message + "\n\n"; }
 
   Handle m_root, m_controller, m_array, m_logical, m_data, m_spare, m_unassigned;

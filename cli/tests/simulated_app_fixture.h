@@ -10,11 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "cli/dispatch/storage_cli.h"
-#include "cli/dispatch/storage_utils.h"
+#include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
-#include "cli/words/cli_printer.h"
-#include "common/output_stream.h"
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "sal/sal_globals.h"
@@ -42,16 +39,7 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
   }
 
   // Runs command as the executor runs one; returns what it printed.
-  std::string RunCommand(const std::string& command) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    return output.size() ? output.getData() : "";
-  }
+  std::string RunCommand(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
 
  private:
   std::string m_topology;
