@@ -120,6 +120,9 @@ bool BootVolumesAcceptable(const Controller& controller, const std::uint8_t* blo
 void TakeBootVolumes(const std::uint8_t* block, nlohmann::json& parameters) {
   for (std::size_t slot = 0; slot < 2; ++slot) {
     const std::uint8_t* p = block + kSlotOffsets[slot];
+    // An empty slot that was never set keeps no key, so that writes of
+    // other settings leave the saved section as it was.
+    if (IsZero(p) && !parameters.contains(kSlotKeys[slot])) continue;
     parameters[kSlotKeys[slot]] = HexText(std::vector<std::uint8_t>(p, p + kBootVolumeWidth));
   }
 }

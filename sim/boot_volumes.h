@@ -4,7 +4,8 @@
 // bytes each, all zero for an empty slot) and saved as 32 upper-case hex
 // digits in "information.parameters": "primaryBootVolume" and
 // "secondaryBootVolume" (32 zeros: empty; left out: whatever "rawBytes"
-// holds there, zeros by default). A write saves both.
+// holds there, zeros by default). A write saves each slot that holds a
+// volume or has a key already.
 //
 // A slot takes only zeros or the identifier of a volume the controller
 // shows the host: one of its logical volumes (the extended logical LUN
@@ -39,7 +40,7 @@ void PutBootVolumes(const Controller& controller, std::vector<std::uint8_t>& dat
 // each is as sensed, zeros or a candidate.
 bool BootVolumesAcceptable(const Controller& controller, const std::uint8_t* block, const std::uint8_t* sensed);
 
-// Saves both slots of an accepted block into parameters.
+// Saves the slots of an accepted block into parameters.
 void TakeBootVolumes(const std::uint8_t* block, nlohmann::json& parameters);
 
 }  // namespace Sim

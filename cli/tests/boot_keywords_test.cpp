@@ -51,7 +51,8 @@ class BootKeywordsTest : public ::testing::Test {
   }
   std::pair<std::string, std::string> Slots() {
     const json parameters = Saved()["controllers"][0]["information"]["parameters"];
-    return {parameters.value("primaryBootVolume", ""), parameters.value("secondaryBootVolume", "")};
+    // A slot that was never set has no key: it is empty.
+    return {parameters.value("primaryBootVolume", kZeros), parameters.value("secondaryBootVolume", kZeros)};
   }
   std::string RomVariable(const std::string& name) {
     const json saved = Saved();
@@ -120,6 +121,18 @@ TEST_F(BootKeywordsTest, LogicalDrivesTakeAndLeaveTheBootVolumeSlots) {
   EXPECT_NE(output.find("Available options are:\n   none\n"), std::string::npos) << output;
   ASSERT_EQ(Run("ctrl slot=2 modify bootvolume=none", output), 0) << output;
   EXPECT_EQ(Slots(), std::make_pair(std::string(kZeros), std::string(kZeros)));
+}
+
+// A controller with nothing to boot from and both slots empty does not
+// offer the write: "none" is refused like any other value, never ended
+// quietly as done.
+TEST_F(BootKeywordsTest, NoneOnAControllerWithoutTheWriteIsRefused) {
+  UseTopology("empty-controller.json");
+  const json before = Saved();
+  std::string output;
+  EXPECT_EQ(Run("ctrl slot=3 modify bootvolume=none", output), 1) << output;
+  EXPECT_NE(output.find("Error: "), std::string::npos) << output;
+  EXPECT_EQ(Saved(), before);
 }
 
 TEST_F(BootKeywordsTest, OfflineTheControllerBecomesTheBootControllerAndTheMarkerStaysSecond) {

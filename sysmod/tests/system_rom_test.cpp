@@ -336,14 +336,13 @@ TEST_F(SystemRomTest, TheRomRefusesOrdersAndVariablesItCannotKeep) {
       {"marker dropped", "TVHORD", Records({Record(kIdB, 2), Record(kIdA, 1)}, 16), false},
       {"marker kept second", "TVHORD", Records({Record(kIdB, 2), marker, Record(kIdA, 1)}, 24), true},
       {"four places", "TVHIPL", {2, 0, 1, 255}, false},
-      {"sixteen places", "TVHIPL", Records({{2, 0, 1}}, 16), true},
+      {"sixteen places", "TVHIPL", {2, 0, 1, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}, true},
   };
-  for (Case& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::vector<std::uint8_t> before = Saved(c.name);
+    const std::vector<std::uint8_t> before = Saved(c.name);
     std::uint32_t length = static_cast<std::uint32_t>(c.data.size());
     EXPECT_EQ(g_legacyEVInterface.WriteVariable(c.name, c.data.data(), length), c.taken);
-    if (c.name == std::string("TVHIPL") && c.taken) std::fill(c.data.begin() + 3, c.data.end(), 255);
     EXPECT_EQ(Saved(c.name), c.taken ? c.data : before);
   }
   EXPECT_NE(Saved("TVHORD"), records);
