@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sim/attached_devices.h"
+#include "sim/boot_volumes.h"
 #include "sim/controller_ports.h"
 #include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
@@ -320,6 +321,7 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   Bytes::Put16(p, 204, Value<std::uint16_t>(s, "latencySetting", 0));
   Bytes::Put32(p, 188, 512);
   PutConnectorModes(controller, data);
+  PutBootVolumes(controller, data);
   return data;
 }
 

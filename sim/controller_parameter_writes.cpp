@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "sim/boot_volumes.h"
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/le_bytes.h"
@@ -79,7 +80,7 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
                      unchangedOr(kExpandPriority, false, {0x00, 0x40, 0x48, 0x4C, 0x76}) &&
                      unchangedOr(kQueueDepth, true, {2, 4, 8, 16, 32, 0xFFFF}) &&
                      unchangedOr(kLatencySetting, true, {0, 1, 2, 3, 4, 5}) &&
-                     unchangedOr(kElevatorState, false, {0, 1});
+                     unchangedOr(kElevatorState, false, {0, 1}) && BootVolumesAcceptable(controller, p, sensed.data());
   if (!valid) return Refuse(exchange);
 
   nlohmann::json& s = ParametersOf(controller);
@@ -92,6 +93,7 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   s["nvramFlags"] = Bytes::Get8(p, kNvramFlags);
   s["driveFlags"] = Bytes::Get8(p, kDriveFlags);
   s["latencySetting"] = Bytes::Get16(p, kLatencySetting);
+  TakeBootVolumes(p, s);
 
   // Everything else, with the fields above (and those the controller fills
   // in itself: the structure length and the connector modes) cleared.
@@ -102,6 +104,7 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   for (std::size_t offset : {kQueueDepth, kLatencySetting}) Bytes::Put16(raw.data(), offset, 0);
   Bytes::Put32(raw.data(), kStructureLength, 0);
   std::fill_n(raw.begin() + kConnectorModes, kConnectorModeCount, 0);
+  std::fill_n(raw.begin() + kPrimaryBootVolumeOffset, 2 * kBootVolumeWidth, 0);
   if (std::any_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b != 0; }))
     s["rawBytes"] = HexText(raw);
   else

@@ -238,12 +238,18 @@ long SimulatedPort::Write(int fd, const void* buffer, std::size_t length) {
     if (length > 0) m_counters.CountHostRescan(HostOfRescanFile(file.path));
     return static_cast<long>(length);
   }
+  // A ROM variable written through efivarfs is kept in the topology; the
+  // firmware refuses a write of the wrong attributes or length whole.
+  const std::string romName = RomNameOfEfiPath(file.path);
+  RomVariable* variable = !romName.empty() && m_topology.systemRom ? m_topology.systemRom->Find(romName) : nullptr;
+  if (variable != nullptr) {
+    std::string content = file.written;
+    content.append(static_cast<const char*>(buffer), length);
+    if (!AcceptsEfiFileContent(content, *variable)) return -EINVAL;
+  }
   file.written.append(static_cast<const char*>(buffer), length);
   m_writtenFiles[file.path] = file.written;
-  // A ROM variable written through efivarfs is kept in the topology.
-  const std::string romName = RomNameOfEfiPath(file.path);
-  if (!romName.empty() && m_topology.systemRom) {
-    RomVariable* variable = m_topology.systemRom->Find(romName);
+  {
     if (variable != nullptr && TakeEfiFileContent(file.written, *variable)) {
       std::string error;
       if (!SaveLocked(error)) return -EIO;

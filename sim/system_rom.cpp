@@ -19,6 +19,22 @@ constexpr std::size_t kLengthOffset = 260;
 constexpr std::size_t kDataOffset = 264;
 constexpr std::size_t kDataField = 256;
 
+// The boot controller records "TVHORD": 8-byte records, at most 256
+// bytes; bytes 0-3 of a record the controller's subsystem id, most
+// significant byte first. The ROM keeps a marker record (subsystem id
+// 1E5C FFFF) in second place. The boot device order "TVHIPL": 16 bytes.
+constexpr char kBootControllerOrder[] = "TVHORD";
+constexpr char kBootDeviceOrder[] = "TVHIPL";
+constexpr std::size_t kOrderRecord = 8;
+constexpr std::size_t kOrderTable = 256;
+constexpr std::uint8_t kMarkerId[] = {0x1E, 0x5C, 0xFF, 0xFF};
+constexpr std::size_t kBootDeviceOrderSize = 16;
+constexpr std::uint32_t kEfiVariableAttributes = 7;
+
+bool HasMarkerSecond(const unsigned char* data, std::size_t length) {
+  return length >= 2 * kOrderRecord && std::equal(kMarkerId, kMarkerId + 4, data + kOrderRecord);
+}
+
 constexpr std::size_t kIplTableOffset = 0x2000;  // where "$IPL" sits in the segment
 constexpr std::size_t kDescriptionOffset = 0x3000;
 constexpr int kHealthDescriptor = 77;
@@ -82,6 +98,25 @@ std::string EfiFileContent(const RomVariable& variable) {
   return content;
 }
 
+bool AcceptsRomWrite(const RomVariable* variable, const std::string& name, const unsigned char* data,
+                     std::size_t length) {
+  if (name == kBootControllerOrder) {
+    if (length % kOrderRecord != 0 || length > kOrderTable) return false;
+    if (variable != nullptr && HasMarkerSecond(variable->data.data(), variable->data.size()) &&
+        !HasMarkerSecond(data, length))
+      return false;
+  }
+  if (name == kBootDeviceOrder && length != kBootDeviceOrderSize) return false;
+  return true;
+}
+
+bool AcceptsEfiFileContent(const std::string& content, const RomVariable& variable) {
+  return content.size() == 4 + variable.data.size() &&
+         Le32(reinterpret_cast<const unsigned char*>(content.data())) == kEfiVariableAttributes &&
+         AcceptsRomWrite(&variable, variable.name, reinterpret_cast<const unsigned char*>(content.data()) + 4,
+                         variable.data.size());
+}
+
 bool TakeEfiFileContent(const std::string& content, RomVariable& variable) {
   if (content.size() < 4) return false;
   variable.attributes = Le32(reinterpret_cast<const unsigned char*>(content.data()));
@@ -141,7 +176,7 @@ int ServeHealthRequest(SystemRom& rom, int code, unsigned char* request, std::si
     return 0;
   }
   if (code == 2) {
-    if (name.empty()) return -1;
+    if (name.empty() || !AcceptsRomWrite(variable, name, request + kDataOffset, asked)) return -1;
     if (variable == nullptr) {
       rom.variables.push_back(RomVariable{});
       variable = &rom.variables.back();

@@ -34,6 +34,18 @@ std::string EfiVariablePath(const std::string& romName);
 std::string RomNameOfEfiPath(const std::string& path);
 
 std::string EfiFileContent(const RomVariable& variable);
+// Whether the ROM takes length bytes of data as the new value of the
+// variable name (variable: its present value, null when it has none). It
+// refuses a boot controller order "TVHORD" that is not whole 8-byte
+// records or longer than 256 bytes, or that drops the marker record the
+// present order keeps second, and a boot device order "TVHIPL" of another
+// length than 16 bytes.
+bool AcceptsRomWrite(const RomVariable* variable, const std::string& name, const unsigned char* data,
+                     std::size_t length);
+// Whether a written efivarfs file is a write the firmware takes: the
+// attribute word 7 and exactly as many data bytes as the variable has, and
+// a value AcceptsRomWrite takes.
+bool AcceptsEfiFileContent(const std::string& content, const RomVariable& variable);
 // Takes a written efivarfs file into variable; false when it is shorter
 // than the attribute word.
 bool TakeEfiFileContent(const std::string& content, RomVariable& variable);

@@ -1,6 +1,7 @@
 // "modify": the frame that picks one keyword handler by the name of the
 // first parameter left after "forced", and the handlers of the controller
-// parameters, tuning switches and surface scan settings.
+// parameters, tuning switches and surface scan settings (the boot and
+// read-cache keywords live in cli/dispatch/boot_keywords.h).
 //
 // The keywords are compared exactly, in the order of kKeywords; the first
 // that matches selects its handler. Keywords whose handler this build does
@@ -9,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "cli/dispatch/boot_keywords.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -32,6 +34,9 @@ enum class Handler {
   kPostPromptTimeout,
   kMnpDelay,
   kSurfaceScan,
+  kBootController,
+  kBootVolume,
+  kReadCache,
   kNotInThisBuild,
 };
 
@@ -111,9 +116,9 @@ const Keyword kKeywords[] = {
     {"erase", Handler::kNotInThisBuild},
     {"reenable", Handler::kNotInThisBuild},
     {"nobatterywritecache", Handler::kNotInThisBuild},
-    {"bootcontroller", Handler::kNotInThisBuild},
-    {"bootvolume", Handler::kNotInThisBuild},
-    {"readcache", Handler::kNotInThisBuild},
+    {"bootcontroller", Handler::kBootController},
+    {"bootvolume", Handler::kBootVolume},
+    {"readcache", Handler::kReadCache},
     {"newarray", Handler::kNotInThisBuild},
     {"pdrescan", Handler::kNotInThisBuild},
     {"ldrefresh", Handler::kNotInThisBuild},
@@ -232,6 +237,15 @@ void StorageCLI::Modify() {
       for (const auto& selected : utils.m_selectedDevices) utils.ModifySurfaceScan(selected.first, mode, delay, count);
       return;
     }
+    case Handler::kBootController:
+      ModifyBootControllerKeyword(utils, m_printer);
+      return;
+    case Handler::kBootVolume:
+      ModifyBootVolumeKeyword(utils, m_printer);
+      return;
+    case Handler::kReadCache:
+      ModifyReadCacheKeyword(utils, m_printer);
+      return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
                          "", 1);

@@ -8,7 +8,11 @@
 #include "operations/config/write_cache_settings.h"
 #include "operations/config/write_manage_advanced_controller_parameters.h"
 #include "operations/config/write_manage_controller_parameters.h"
+#include "operations/config/write_set_boot_controller.h"
+#include "operations/config/write_set_boot_device.h"
+#include "operations/config/write_set_boot_volume.h"
 #include "operations/config/write_set_capability_mask.h"
+#include "operations/config/write_set_split_read_cache.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/discovery/discover_array.h"
@@ -84,6 +88,10 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
     {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
     {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
+    {"OPERATION_WRITE_SET_BOOT_VOLUME", &Creator<WriteSetBootVolume>},
+    {"OPERATION_WRITE_SET_BOOT_CONTROLLER", &Creator<WriteSetBootController>},
+    {"OPERATION_WRITE_SET_BOOT_DEVICE", &Creator<WriteSetBootDevice>},
+    {"OPERATION_WRITE_SET_SPLIT_READCACHE", &Creator<WriteSetSplitReadCache>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/controller_devices.h"
 #include "sim/tests/pass_through_record.h"
 #include "sim/tests/sim_fixture.h"
 
@@ -127,6 +128,67 @@ TEST_F(ControllerParameterWritesTest, MnpAndSurfaceDelaysWithinTheirLimits) {
   EXPECT_EQ(saved["mnpDelay"], 30);
   EXPECT_EQ(saved["surfaceDelay"], 150);
   EXPECT_EQ(saved["parallelScanCount"], 16);
+}
+
+// The boot volume slots take zeros or a volume the controller shows the
+// host: a logical drive, or a drive passed through to the host (here
+// 1I:1:3, unassigned, with its own identifier). A drive of an array, a
+// drive masked from the host and any other identifier are refused, and a
+// refused block changes neither slot.
+TEST_F(ControllerParameterWritesTest, BootVolumeSlotsTakeOnlyVolumesTheHostSees) {
+  nlohmann::json topology = BaseTopology();
+  nlohmann::json& drives = topology["controllers"][0]["physicalDrives"];
+  drives.push_back({{"location", "1I:1:3"}, {"number", 10}, {"serialNumber", "D3"},
+                    {"details", {{"uniqueId", "5000C50000000003000000000000AB03"}}}});
+  drives.push_back({{"location", "1I:1:4"}, {"number", 11}, {"serialNumber", "D4"},
+                    {"details", {{"uniqueId", "5000C50000000004000000000000AB04"}, {"maskedFromHost", true}}}});
+  drives[0]["details"] = {{"uniqueId", "5000C50000000001000000000000AB01"}};
+  Load(topology);
+  m_fd = OpenNode();
+  Topology loaded;
+  std::string error;
+  ASSERT_TRUE(LoadTopologyFile(m_topologyPath, loaded, error)) << error;
+  const std::array<std::uint8_t, 16> logical = ReportedUniqueId(loaded.controllers[0], 0);
+  ASSERT_NE(logical, (std::array<std::uint8_t, 16>{}));
+  auto bytes = [](const char* hex) {
+    std::array<std::uint8_t, 16> id{};
+    for (std::size_t i = 0; i < 16; ++i) id[i] = static_cast<std::uint8_t>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+    return id;
+  };
+  const std::array<std::uint8_t, 16> zero{};
+  struct Case {
+    const char* label;
+    std::array<std::uint8_t, 16> primary, secondary;
+    bool accepted;
+  } cases[] = {
+      {"logical drive first", logical, zero, true},
+      {"unassigned drive second", logical, bytes("5000C50000000003000000000000AB03"), true},
+      {"array member", bytes("5000C50000000001000000000000AB01"), zero, false},
+      {"masked drive", logical, bytes("5000C50000000004000000000000AB04"), false},
+      {"unknown identifier", bytes("0102030405060708090A0B0C0D0E0F10"), zero, false},
+      {"both emptied", zero, zero, true},
+      {"swapped", bytes("5000C50000000003000000000000AB03"), logical, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<std::uint8_t> before = Sense(0x64, 512);
+    std::vector<std::uint8_t> block = before;
+    std::copy(c.primary.begin(), c.primary.end(), block.begin() + 156);
+    std::copy(c.secondary.begin(), c.secondary.end(), block.begin() + 172);
+    EXPECT_EQ(Write(0x63, block), c.accepted ? 0 : 4);
+    EXPECT_EQ(Sense(0x64, 512), c.accepted ? block : before);
+  }
+  // The last accepted block is what the topology keeps, under its own keys.
+  const nlohmann::json saved = SavedParameters();
+  EXPECT_EQ(saved["primaryBootVolume"], "5000C50000000003000000000000AB03");
+  std::string logicalText;
+  for (std::uint8_t b : logical) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    logicalText += kDigits[b >> 4];
+    logicalText += kDigits[b & 15];
+  }
+  EXPECT_EQ(saved["secondaryBootVolume"], logicalText);
+  EXPECT_FALSE(saved.contains("rawBytes"));
 }
 
 }  // namespace

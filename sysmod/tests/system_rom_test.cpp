@@ -2,6 +2,8 @@
 // and the boot controller and boot device orders built on them, against
 // the simulated machine.
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -311,6 +313,57 @@ TEST_F(SystemRomTest, LegacyReadsFindTheVariablesLengthAndRefuseOversizedReplies
   EXPECT_EQ(buffer[0], 0xEE);
 }
 
+// The ROM refuses what it cannot keep, and keeps what it had: a boot
+// controller order that is not whole 8-byte records or drops the marker
+// record it keeps second, a boot device order of another length than its
+// 16 places, and an EFI variable written with other attributes than 7 or
+// another length than its own.
+TEST_F(SystemRomTest, TheRomRefusesOrdersAndVariablesItCannotKeep) {
+  const std::vector<std::uint8_t> marker = Record(BootUtils::kReservedControllerId, 0);
+  json rom = Rom(false, 24, 16);
+  rom["variables"][0] = Variable("TVHORD", Records({Record(kIdA, 1), marker}, 16));
+  Machine(rom);
+  ASSERT_TRUE(IsLegacyEVAvailable());
+  const std::vector<std::uint8_t> records = Saved("TVHORD");
+  const std::vector<std::uint8_t> order = Saved("TVHIPL");
+  struct Case {
+    const char* label;
+    const char* name;
+    std::vector<std::uint8_t> data;
+    bool taken;
+  } cases[] = {
+      {"half a record", "TVHORD", Records({Record(kIdB, 2), marker}, 12), false},
+      {"marker dropped", "TVHORD", Records({Record(kIdB, 2), Record(kIdA, 1)}, 16), false},
+      {"marker kept second", "TVHORD", Records({Record(kIdB, 2), marker, Record(kIdA, 1)}, 24), true},
+      {"four places", "TVHIPL", {2, 0, 1, 255}, false},
+      {"sixteen places", "TVHIPL", {2, 0, 1, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<std::uint8_t> before = Saved(c.name);
+    std::uint32_t length = static_cast<std::uint32_t>(c.data.size());
+    EXPECT_EQ(g_legacyEVInterface.WriteVariable(c.name, c.data.data(), length), c.taken);
+    EXPECT_EQ(Saved(c.name), c.taken ? c.data : before);
+  }
+  EXPECT_NE(Saved("TVHORD"), records);
+  EXPECT_NE(Saved("TVHIPL"), order);
+
+  Machine(Rom(true, 256, 16));
+  const std::vector<std::uint8_t> split = Saved("TVHRRAC");
+  std::vector<std::uint8_t> bytes(41, 0x33);
+  for (const auto& [attributes, size] : {std::pair<std::uint32_t, std::uint32_t>(6, 40), {7, 39}, {7, 41}}) {
+    SCOPED_TRACE(std::to_string(attributes) + " " + std::to_string(size));
+    EFIVariable v;
+    v.name = "RaidConfig";
+    v.vendorGuid = {0x5a1d3c4e, 0x8b2f, 0x4d6a, {0x9e, 0x17, 0xc0, 0xff, 0xee, 0x00, 0xa1, 0xb2}};
+    v.attributes = attributes;
+    v.dataSize = size;
+    v.data = bytes.data();
+    EXPECT_NE(WriteEFIVariableFile(&v), kEfiSuccess);
+    EXPECT_EQ(Saved("TVHRRAC"), split);
+  }
+}
+
 // ---- Boot orders in memory -------------------------------------------------------
 
 TEST_F(SystemRomTest, MovingARecordToTheFrontKeepsTheReservedSecondPlace) {
@@ -347,10 +400,13 @@ TEST_F(SystemRomTest, ChoosingABootDeviceNeverTakesTheFreePlace) {
       {"ATTR_VALUE_BOOT_DEVICE_ORDER_FLOPPY", {0, 255, 2, 1}},
   };
   for (const Case& c : cases) {
-    Machine(Rom(false, 24, 4));
+    // The ROM keeps the order as 16 places; the free ones stay behind.
+    Machine(Rom(false, 24, 16));
     EXPECT_EQ(Order(), "PXE FLOPPY HD ");
     ASSERT_TRUE(SetBootDeviceIPL(c.name));
-    EXPECT_EQ(Saved("TVHIPL"), c.order) << c.name;
+    std::vector<std::uint8_t> expected = c.order;
+    expected.resize(16, 255);
+    EXPECT_EQ(Saved("TVHIPL"), expected) << c.name;
   }
   // Letter case counts.
   EXPECT_FALSE(SetBootDeviceIPL("attr_value_boot_device_order_pxe"));

@@ -1,0 +1,198 @@
+// The boot volume write on a controller answered by a fake controller:
+// what reaches the parameter block's two slots, and what is refused before
+// anything is sent. Also the boot controller and boot device orders and
+// the read-cache split on a simulated machine's system ROM.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/configmod_array_controller_boot.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_boot.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/mod_root.h"
+#include "operations/config/write_set_boot_volume.h"
+#include "schema/array_controller.h"
+#include "schema/logical_drive.h"
+#include "schema/physical_drive.h"
+
+namespace {
+
+using Core::DeviceOperation;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+
+constexpr char kZeros[] = "00000000000000000000000000000000";
+constexpr char kData[] = "600508B1001C4D2A0000000000000001";
+constexpr char kCache[] = "600508B1001C4D2A0000000000000002";
+constexpr char kFailed[] = "600508B1001C4D2A0000000000000003";
+constexpr char kExposed[] = "5000C50000000001000000000000AB01";
+constexpr char kHidden[] = "5000C50000000002000000000000AB02";
+constexpr std::size_t kPrimary = 156;
+constexpr std::size_t kSecondary = 172;
+
+std::vector<std::uint8_t> Bytes(const char* hex) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; hex[i] != '\0' && hex[i + 1] != '\0'; i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(std::string(hex + i, 2), nullptr, 16)));
+  return bytes;
+}
+
+class BootVolumeWriteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (new Schema::ModRoot())->GetSelf();
+    controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 32, 128, "K"));
+    root->AddChild(controller);
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kZeros));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kZeros));
+    AddLogicalDrive(kData, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA, LD::ATTR_VALUE_STATUS_OK);
+    AddLogicalDrive(kCache, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE, LD::ATTR_VALUE_STATUS_OK);
+    AddLogicalDrive(kFailed, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA, LD::ATTR_VALUE_STATUS_FAILED);
+    AddPhysicalDrive(kExposed, true);
+    AddPhysicalDrive(kHidden, false);
+
+    // The sensed block: every byte 0x5A but the structure length; the
+    // written one is kept.
+    scope.controller->respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (e.cdb[6] == 0x64 && data != nullptr) {
+        std::memset(data, 0x5A, e.length);
+        if (e.length >= 192) std::memcpy(data + 188, "\x00\x02\x00\x00", 4);
+        sensed.assign(data, data + e.length);
+      }
+      if (e.cdb[6] == 0x63 && data != nullptr) written.assign(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+  }
+
+  void AddLogicalDrive(const char* id, const char* type, const char* status) {
+    Handle drive(new Schema::LogicalDrive(m_drives, "ld" + std::to_string(m_drives)));
+    ++m_drives;
+    drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, id));
+    drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, type));
+    drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_STATUS, status));
+    controller->AddChild(drive);
+  }
+  void AddPhysicalDrive(const char* id, bool exposed) {
+    Handle drive(new Schema::PhysicalDrive("pd" + std::to_string(m_drives), m_drives, -1));
+    ++m_drives;
+    drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID, id));
+    drive->SetAttribute(Core::Attribute(
+        PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS,
+        exposed ? PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE : "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"));
+    controller->AddChild(drive);
+  }
+
+  Core::OperationReturn Write(const std::vector<std::pair<const char*, std::string>>& arguments) {
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetBootVolume());
+    for (const auto& [name, value] : arguments)
+      write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
+                                                   Core::Attribute(name, Core::AttributeValue(value))));
+    return controller->Perform(write);
+  }
+
+  std::vector<std::uint8_t> Slot(const std::vector<std::uint8_t>& block, std::size_t offset) {
+    return std::vector<std::uint8_t>(block.begin() + offset, block.begin() + offset + 16);
+  }
+
+  qmvlk_test::FakeControllerScope scope;
+  Handle root, controller;
+  std::vector<std::uint8_t> sensed, written;
+  std::uint16_t m_drives = 0;
+};
+
+// A volume the slot offers goes into that slot only; the other slot and
+// every other byte go back as sensed.
+TEST_F(BootVolumeWriteTest, AnOfferedVolumeFillsOnlyItsSlot) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<const char*, std::string>> arguments;
+    std::size_t slot;
+    const char* id;
+  } cases[] = {
+      {"logical drive, primary", {{Ret::ATTR_NAME_UNIQUE_ID, kData}}, kPrimary, kData},
+      {"logical drive, secondary",
+       {{Ret::ATTR_NAME_UNIQUE_ID, kData}, {AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE, AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY}},
+       kSecondary, kData},
+      {"exposed drive, primary", {{Ret::ATTR_NAME_UNIQUE_ID, kExposed}}, kPrimary, kExposed},
+      {"emptied secondary",
+       {{Ret::ATTR_NAME_UNIQUE_ID, kZeros}, {AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE, AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY}},
+       kSecondary, kZeros},
+      {"slot argument without an id", {{AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kExposed}}, kSecondary, kExposed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    written.clear();
+    EXPECT_TRUE(Write(c.arguments).IsSuccess());
+    ASSERT_EQ(written.size(), sensed.size());
+    std::vector<std::uint8_t> expected = sensed;
+    const std::vector<std::uint8_t> id = Bytes(c.id);
+    std::copy(id.begin(), id.end(), expected.begin() + c.slot);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(controller->GetValueFor(c.slot == kPrimary ? AC::ATTR_NAME_BOOT_VOLUME_PRIMARY
+                                                         : AC::ATTR_NAME_BOOT_VOLUME_SECONDARY),
+              c.id);
+  }
+  // Both slots emptied at once: 32 zero bytes at 156-187.
+  EXPECT_TRUE(Write({{AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kZeros}, {AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kZeros}}).IsSuccess());
+  EXPECT_TRUE(std::all_of(written.begin() + kPrimary, written.begin() + kSecondary + 16, [](std::uint8_t b) { return b == 0; }));
+}
+
+// An identifier that is not 32 hex digits, or names a volume the slot does
+// not offer (a cache or failed logical drive, an unknown id), is refused
+// with nothing sent; a drive hidden from the operating system is refused
+// with its own reason.
+TEST_F(BootVolumeWriteTest, AnythingElseIsRefusedBeforeACommandIsSent) {
+  struct Case {
+    const char* label;
+    std::string id;
+    const char* status;
+  } cases[] = {
+      {"too short", "600508B1001C4D2A", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"odd length", std::string(kData).substr(0, 31), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"too long", std::string(kData) + "00", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"not hex", "600508B1001C4D2A00000000000000XY", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"empty", "", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"cache logical drive", kCache, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"failed logical drive", kFailed, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"unknown volume", "0102030405060708090A0B0C0D0E0F10", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {"hidden drive", kHidden, "ATTR_VALUE_STATUS_FAILED"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::size_t before = scope.controller->exchanges.size();
+    const Core::OperationReturn result = Write({{Ret::ATTR_NAME_UNIQUE_ID, c.id}});
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+    EXPECT_EQ(scope.controller->exchanges.size(), before) << "nothing is sent";
+    if (std::string(c.label) == "hidden drive")
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
+                "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS");
+    else
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), Ret::ATTR_NAME_UNIQUE_ID);
+  }
+  EXPECT_EQ(controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY), kZeros);
+}
+
+// Each slot lists the same candidates: the usable local logical drives and
+// the exposed drives; never a cache, failed or hidden one.
+TEST_F(BootVolumeWriteTest, CandidatesLeaveOutWhatCannotBoot) {
+  EXPECT_EQ(Operations::WriteSetBootVolume::Candidates(controller), (std::vector<std::string>{kData, kExposed}));
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include "operations/config/write_set_boot_volume.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "common/string_utils.h"
+#include "core/attributes/configmod_array_controller_boot.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_boot.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/attributes/storagemod_remote_volume.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "core/device_finder.h"
+#include "core/filter.h"
+#include "operations/config/controller_parameter_block.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Boot = Interface::ConfigMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace RV = Interface::StorageMod::RemoteVolume;
+namespace Arr = Interface::StorageMod::Array;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Capability>;
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+constexpr char kEmptySlot[] = "00000000000000000000000000000000";
+constexpr std::size_t kSlotWidth = 16;
+constexpr std::size_t kPrimaryOffset = 156;
+constexpr std::size_t kSecondaryOffset = 172;
+
+DeviceList DevicesOfType(const DeviceHandle& controller, const char* type) {
+  DeviceList found;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, type));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+bool IsOneOf(const Core::Device& device, const char* name, std::initializer_list<const char*> values) {
+  return std::any_of(values.begin(), values.end(), [&](const char* v) { return device.HasAttributeAndIs(name, v); });
+}
+
+bool IsVolumeStatusUsable(const Core::Device& volume) {
+  return !IsOneOf(volume, LD::ATTR_NAME_STATUS,
+                  {LD::ATTR_VALUE_STATUS_FAILED, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED,
+                   LD::ATTR_VALUE_STATUS_WRONG_DRIVE_REPLACED, LD::ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED,
+                   LD::ATTR_VALUE_STATUS_NOT_YET_AVAILABLE, LD::ATTR_VALUE_STATUS_DISABLED_FROM_SCSI_ID_CONFLICT,
+                   LD::ATTR_VALUE_STATUS_EJECTED, LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS});
+}
+
+bool IsDriveStatusUsable(const Core::Device& drive) {
+  return !IsOneOf(drive, PD::ATTR_NAME_STATUS,
+                  {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+                   PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
+                   PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
+                   PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED});
+}
+
+// The candidates of one controller, by where they lie.
+struct BootCandidates {
+  std::vector<std::string> local;   // logical drives, then exposed drives
+  std::vector<std::string> remote;  // remote volumes
+  bool anyVolume = false;           // any logical drive, remote volume or physical drive at all
+};
+
+BootCandidates FindCandidates(const DeviceHandle& controller) {
+  BootCandidates c;
+  const DeviceList logical = FindLogicalDrives(controller);
+  const DeviceList remote = DevicesOfType(controller, RV::ATTR_VALUE_TYPE_REMOTE_VOLUME);
+  const DeviceList physical = DevicesOfType(controller, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+  c.anyVolume = logical.size() != 0 || remote.size() != 0 || physical.size() != 0;
+  for (const DeviceHandle& drive : logical) {
+    if (IsOneOf(*drive, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE,
+                {LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP,
+                 LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}) ||
+        !IsVolumeStatusUsable(*drive))
+      continue;
+    c.local.push_back(drive->GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
+  }
+  if (controller->IsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED)) {
+    for (const DeviceHandle& drive : physical) {
+      if (!drive->IsTrue(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS) || !IsDriveStatusUsable(*drive)) continue;
+      const std::string id = drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
+      if (id != kEmptySlot) c.local.push_back(id);
+    }
+  }
+  for (const DeviceHandle& volume : remote)
+    if (IsVolumeStatusUsable(*volume)) c.remote.push_back(volume->GetValueFor(RV::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER));
+  // A volume without an identifier cannot be named in a slot.
+  for (auto* list : {&c.local, &c.remote})
+    list->erase(std::remove(list->begin(), list->end(), std::string()), list->end());
+  return c;
+}
+
+Handle UniqueIdClass() {
+  return Handle(new Core::CapabilityClass(
+      Core::AttributeValue(Ret::ATTR_NAME_UNIQUE_ID), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+}
+
+void AddInstance(const Handle& parent, const std::string& value, bool isDefault, bool isCurrent) {
+  parent->AddChild(Handle(new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
+}
+
+// The volumes one slot may take, for the visited device, with present the
+// identifier the slot holds now.
+Handle BuildBootVolumeCapability(const DeviceHandle& device, const DeviceHandle& controller,
+                                 const std::string& present) {
+  const bool isController = device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+  if (isController && controller) {
+    const BootCandidates c = FindCandidates(controller);
+    if (!c.anyVolume) {
+      Handle only = UniqueIdClass();
+      AddInstance(only, kEmptySlot, true, present == kEmptySlot);
+      return only;
+    }
+  }
+  Handle location(new Core::CapabilityClass(
+      Core::AttributeValue(AC::ATTR_NAME_VOLUME_LOCATION), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_NONE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+  Handle local(new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_VOLUME_LOCATION_LOCAL), true, false));
+  Handle remote(new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_VOLUME_LOCATION_REMOTE), false, false));
+  Handle localIds = UniqueIdClass();
+  Handle remoteIds = UniqueIdClass();
+  local->AddChild(localIds);
+  remote->AddChild(remoteIds);
+  location->AddChild(local);
+  location->AddChild(remote);
+  if (!isController || !controller) return location;
+  const BootCandidates c = FindCandidates(controller);
+  for (const std::string& id : c.local) AddInstance(localIds, id, false, id == present);
+  for (const std::string& id : c.remote) AddInstance(remoteIds, id, false, id == present);
+  return location;
+}
+
+bool IsIdentifierText(const std::string& text) {
+  return text.size() == 2 * kSlotWidth &&
+         std::all_of(text.begin(), text.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+}
+
+int HexValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  return std::toupper(static_cast<unsigned char>(ch)) - 'A' + 10;
+}
+
+void PutIdentifier(unsigned char* slot, const std::string& text) {
+  for (std::size_t i = 0; i < kSlotWidth; ++i)
+    slot[i] = static_cast<unsigned char>(HexValue(text[2 * i]) << 4 | HexValue(text[2 * i + 1]));
+}
+
+// A physical drive with this drive unique id that is hidden from the
+// operating system.
+bool NamesHiddenDrive(const DeviceHandle& controller, const std::string& id) {
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID, id));
+  const DeviceHandle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  return drive && IsPhysicalDrive(*drive) && !drive->IsTrue(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS);
+}
+
+class WriteSetBootVolumeFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(DeviceHandle device) override {
+    namespace Reason = Interface::NIMBMod::UnavailableOperationReason;
+    Core::FilterReturn result;
+    if (!device || !device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+      result.SetComment("Not an array controller");
+      return result;
+    }
+    FilterControllerStatus status;
+    result = status.Apply(device);
+    if (!result.IsAvailable()) return result;
+    if (!device->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED, AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+      result.SetComment("Boot volume is not supported by the controller- ATTR_NAME_BOOT_VOLUME_SUPPORTED");
+      return result;
+    }
+    if (DevicesOfType(device, RV::ATTR_VALUE_TYPE_REMOTE_VOLUME).size() != 0) return result;
+    const std::uint16_t logicalDrives =
+        static_cast<std::uint16_t>(Common::StringToNumber<unsigned>(device->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT)));
+    const DeviceList arrays = FindArrays(device);
+    const bool mixed = device->IsTrue(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED);
+    const bool exposed = mixed &&
+                         !device->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX) &&
+                         FindPhysicalDrives(device).size() != 0;
+    if ((arrays.size() != 0 && logicalDrives != 0) || exposed) {
+      if (mixed) return result;
+      for (const DeviceHandle& array : arrays) {
+        if (!IsOneOf(*array, Arr::ATTR_NAME_ARRAY_TYPE,
+                     {Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP,
+                      Arr::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN}) &&
+            array->HasAttribute(Arr::ATTR_NAME_STATUS) &&
+            !array->HasAttributeAndIs(Arr::ATTR_NAME_STATUS, Arr::ATTR_VALUE_STATUS_FAILED))
+          return result;
+      }
+      result.SetUnavailableReason(
+          Interface::ConfigMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+      result.SetComment("All arrays have bad status or are split mirror set backups");
+      return result;
+    }
+    if (device->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, kEmptySlot) &&
+        device->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, kEmptySlot))
+      result.SetUnavailableReason(
+          Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_NOT_CONFIGURED);
+    return result;
+  }
+};
+
+}  // namespace
+
+std::vector<std::string> WriteSetBootVolume::Candidates(const Common::shared_ptr<Core::Device>& controller) {
+  BootCandidates c = FindCandidates(controller);
+  c.local.insert(c.local.end(), c.remote.begin(), c.remote.end());
+  return c.local;
+}
+
+Core::OperationReturn WriteSetBootVolume::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const DeviceHandle self = controller.GetSelf();
+
+  // What goes into each slot, checked whole before anything is sent.
+  struct Slot {
+    const char* argument;  // the argument that named it
+    std::string text;
+    bool given = false;
+  } primary{AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, "", false}, secondary{AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, "", false};
+  if (HasArgument(Ret::ATTR_NAME_UNIQUE_ID)) {
+    Slot& slot = HasArgumentAndIs(AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE, AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY)
+                     ? secondary
+                     : primary;
+    slot.argument = Ret::ATTR_NAME_UNIQUE_ID;
+    slot.text = GetArgument(Ret::ATTR_NAME_UNIQUE_ID);
+    slot.given = true;
+  } else {
+    for (Slot* slot : {&primary, &secondary}) {
+      if (!HasArgument(slot->argument)) continue;
+      slot->text = GetArgument(slot->argument);
+      slot->given = true;
+    }
+  }
+  std::vector<std::string> candidates;
+  bool listed = false;
+  for (const Slot* slot : {&primary, &secondary}) {
+    if (!slot->given) continue;
+    if (!IsIdentifierText(slot->text)) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, slot->argument, result);
+      return result;
+    }
+    if (slot->text == kEmptySlot) continue;
+    if (self && NamesHiddenDrive(self, slot->text)) {
+      result = Core::OperationReturn(Arr::ATTR_VALUE_STATUS_FAILED);
+      PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                               Boot::ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_NOT_VISIBLE_TO_THE_OS));
+      return result;
+    }
+    if (!listed && self) candidates = Candidates(self);
+    listed = true;
+    if (std::find(candidates.begin(), candidates.end(), slot->text) == candidates.end()) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, slot->argument, result);
+      return result;
+    }
+  }
+
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(controller, result, block)) return result;
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(block.get());
+  if (primary.given) PutIdentifier(bytes + kPrimaryOffset, primary.text);
+  if (secondary.given) PutIdentifier(bytes + kSecondaryOffset, secondary.text);
+  if (!SetControllerParameterBlock(controller, block, result)) return result;
+  // The slots now hold what was written, in the form the controller read
+  // publishes them.
+  for (const Slot* slot : {&primary, &secondary}) {
+    if (!slot->given) continue;
+    std::string upper = slot->text;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
+    controller.SetAttribute(Core::Attribute(slot == &primary ? AC::ATTR_NAME_BOOT_VOLUME_PRIMARY
+                                                             : AC::ATTR_NAME_BOOT_VOLUME_SECONDARY,
+                                            upper));
+  }
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetBootVolume::pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) {
+  Handle root(new Core::Capability());
+  if (!device) return root;
+  const DeviceHandle controller = FindParentArrayController(device);
+  const std::string primaryNow = controller ? controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY) : "";
+  const std::string secondaryNow = controller ? controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY) : "";
+  Handle precedence(new Core::CapabilityClass(
+      Core::AttributeValue(AC::ATTR_NAME_BOOT_VOLUME_PRECEDENCE), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+  Handle primary(
+      new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_PRIMARY), true, false));
+  Handle secondary(
+      new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_BOOT_VOLUME_PRECEDENCE_SECONDARY), false, false));
+  primary->AddChild(BuildBootVolumeCapability(device, controller, primaryNow));
+  secondary->AddChild(BuildBootVolumeCapability(device, controller, secondaryNow));
+  precedence->AddChild(primary);
+  precedence->AddChild(secondary);
+  root->AddChild(precedence);
+  return root;
+}
+
+std::string WriteSetBootVolume::nameImpl() const { return Boot::OPERATION_WRITE_SET_BOOT_VOLUME; }
+
+Common::shared_ptr<Core::Filter> WriteSetBootVolume::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetBootVolumeFilter());
+}
+
+}  // namespace Operations
