@@ -90,6 +90,8 @@ class StatusRulesTest : public ::testing::Test {
   DevicePtr Add(const DevicePtr& parent, const std::string& type, const std::string& key, const Attributes& attributes) {
     DevicePtr node = SalTest::Add(parent, type, key);
     for (const auto& attribute : attributes) node->SetAttribute(Core::Attribute(attribute.first, attribute.second));
+    // The operations' availability is judged again on the attributes set.
+    node->Refresh();
     return node;
   }
 
