@@ -19,14 +19,15 @@ namespace VLKSAL {
 // One order of the devices of a group item: positions in the device list
 // of the same category.
 struct SortList {
-  std::string name;
-  Common::vector<unsigned int> indexes;
+  std::string m_Name;
+  Common::vector<unsigned int> m_Indexes;
 };
 
-// One way of grouping the devices of a filter entry.
+// One way of grouping the devices of a filter entry: per subgroup (an
+// enclosure's id, an attribute value, "none"), the orders of its devices.
 struct Group {
-  std::string name;
-  Common::vector<Common::pair<std::string, Common::vector<SortList> > > items;
+  std::string m_Name;
+  Common::vector<Common::pair<std::string, Common::vector<SortList> > > m_SubGroups;
 };
 
 // The filter of a category: "EMPTY_FILTER" with no entries as created.

@@ -14,6 +14,7 @@
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/reason_op.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/status_evaluation.h"
 
@@ -34,25 +35,6 @@ DevicePtr TheRoot() {
   static DevicePtr root = (new Schema::ModRoot())->GetSelf();
   return root;
 }
-
-// A recording operation whose availability test gives the reason that the
-// device names in ATTR_NAME_TEST_REASON, if any.
-class ReasonOp : public SalTest::RecordOp {
- public:
-  explicit ReasonOp(const std::string& name) : SalTest::RecordOp(name, Core::DeviceOperation::KIND_WRITE) {}
-  class ReasonFilter : public Core::Filter {
-   public:
-    Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-      Core::FilterReturn verdict;
-      if (device && device->HasAttribute("ATTR_NAME_TEST_REASON"))
-        verdict.SetUnavailableReason(device->GetValueFor("ATTR_NAME_TEST_REASON"));
-      return verdict;
-    }
-  };
-  Common::shared_ptr<Core::Filter> pFilterImpl() const override {
-    return Common::shared_ptr<Core::Filter>(new ReasonFilter);
-  }
-};
 
 std::string Messages(const VLKSAL_PRIVATE::_StatusSummary& summary, bool withDevice = false) {
   std::string out;
@@ -387,8 +369,7 @@ TEST_F(StatusRulesTest, RulesThatReadOtherDevices) {
 
   // A cache volume's unavailable delete tells why; one that offers delete
   // gets nothing from it. A cached primary drive that is not the last.
-  DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(
-      Common::shared_ptr<Core::DeviceOperation>(new ReasonOp(kDeleteLogicalDrive)));
+  SalTest::AddReasonOperation(kDeleteLogicalDrive);
   struct Volume {
     Attributes attributes;
     const char* messages;
