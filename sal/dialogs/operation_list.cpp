@@ -29,7 +29,32 @@ bool Listed(const std::string& name, const std::string& category) {
   return true;
 }
 
+const char* const kArrayNeverListed[] = {
+    "OPERATION_WRITE_EXPAND_ARRAY", "OPERATION_WRITE_MOVE_ARRAY", "OPERATION_WRITE_SHRINK_ARRAY",
+    "OPERATION_WRITE_REPLACE_ARRAY", "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES",
+};
+
 }  // namespace
+
+void AddArrayOperations(Common::vector<VLKSAL::Operation>& list, const std::string& arrayId) {
+  const DevicePtr array = SALGlobals.m_deviceManager.GetDevice(arrayId);
+  if (!array) return;
+  for (auto it = array->OperationsBegin(); it != array->OperationsEnd(); ++it) {
+    const Common::shared_ptr<Core::DeviceOperation>& operation = *it;
+    if (!operation) continue;
+    std::string name = operation->name();
+    if (operation->type() != Core::DeviceOperation::KIND_WRITE && name != "OPERATION_READ_STORAGE_SYSTEM_INFO") continue;
+    bool excluded = false;
+    for (const char* never : kArrayNeverListed) excluded = excluded || name == never;
+    if (excluded) continue;
+    if (name == "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION") {
+      name = array->HasAttributeAndIs("ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH")
+                 ? "OPERATION_WRITE_DISABLE_QM_SSD_FLINTPATH"
+                 : "OPERATION_WRITE_ENABLE_QM_SSD_FLINTPATH";
+    }
+    list.push_back(VLKSAL::Operation(name));
+  }
+}
 
 void ListDeviceOperations(const DevicePtr& device, const std::string& category, Common::vector<VLKSAL::Operation>& list) {
   for (auto it = device->OperationsBegin(); it != device->OperationsEnd(); ++it) {
@@ -97,11 +122,13 @@ Common::vector<Operation> GetOperations() {
         if (device) {
           const std::string category = VLKSAL_PRIVATE::GetDeviceSALType(selected[0]);
           Common::vector<Operation> own;
-          // The controller-cache, cache-manager and array lists are the
-          // views' still to come; a controller lists its own operations.
+          // The controller-cache and cache-manager lists are the views'
+          // still to come; a controller lists its own operations.
           if (category == SALTypeCorvexController) {
             if (!VLKSAL_PRIVATE::HasIdSuffix(selected[0], ":CC")) VLKSAL_PRIVATE::ListDeviceOperations(device, category, own);
-          } else if (category != SALTypeCacheManager && category != SALTypeLogicalArray) {
+          } else if (category == SALTypeLogicalArray) {
+            VLKSAL_PRIVATE::AddArrayOperations(own, selected[0]);
+          } else if (category != SALTypeCacheManager) {
             VLKSAL_PRIVATE::ListDeviceOperations(device, category, own);
           }
           list = own;

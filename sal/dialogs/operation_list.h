@@ -24,6 +24,11 @@ namespace VLKSAL_PRIVATE {
 // read, in registration order, caching volumes under their caching names.
 void ListDeviceOperations(const DevicePtr& device, const std::string& category, Common::vector<VLKSAL::Operation>& list);
 
+// The operations a selected array offers, less expand, move, shrink,
+// replace and the logical-drive refresh; its I/O acceleration listed as
+// enabling or disabling the SSD I/O bypass. An unknown id adds nothing.
+void AddArrayOperations(Common::vector<VLKSAL::Operation>& list, const std::string& arrayId);
+
 std::string GetOperationGroupName(const std::string& category, const VLKSAL::Operation& operation);
 void AddOperationToGroup(Common::vector<VLKSAL::OperationGroup>& groups, const std::string& category,
                          const VLKSAL::Operation& operation);

@@ -141,7 +141,11 @@ TEST_F(ControllerDialogTest, TheOperationListOfTheSelectedController) {
 
 TEST_F(ControllerDialogTest, SettingTheRebuildPriorityIsSaved) {
   Select();
+  m_port->GetCounters().Reset();
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kParameters);
+  // What opening the dialog sends: the capability tree reads nothing.
+  RecordProperty("open_total", static_cast<int>(m_port->GetCounters().TotalCommands()));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x63));
   ASSERT_TRUE(page);
   EXPECT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
   EXPECT_EQ(kParameters, page->m_Operation);
@@ -156,6 +160,7 @@ TEST_F(ControllerDialogTest, SettingTheRebuildPriorityIsSaved) {
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(RebuildPriorityHigh());
   RecordProperty("submit_0x63", static_cast<int>(counters.Commands(0x63)));
   RecordProperty("submit_0x64", static_cast<int>(counters.Commands(0x64)));
+  RecordProperty("submit_total", static_cast<int>(counters.TotalCommands()));
   EXPECT_EQ(1u, counters.Commands(0x63));
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedWithMessage", result->m_Result);

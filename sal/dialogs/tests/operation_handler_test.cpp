@@ -10,6 +10,7 @@
 
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/reason_op.h"
 #include "sal/tests/sal_test_tree.h"
@@ -224,6 +225,54 @@ TEST_F(OperationHandlerTest, ResultNotesAndCacheStatistics) {
     values += it->first + "=" + it->second + " ";
   EXPECT_EQ("ATTR_NAME_READ_CACHE_HITS=10 ATTR_NAME_READ_CACHE_HIT_RATE=98% ATTR_NAME_WRITE_CACHE_HIT_RATE=0 ", values);
   EXPECT_EQ(0u, page->m_AffectedTypes.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OperationHandlerTest, AnArrayListsItsOperationsWithTheBypassNamed) {
+  DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
+  for (const char* name : {"OPERATION_WRITE_EXPAND_ARRAY", "OPERATION_WRITE_DELETE_ARRAY",
+                           "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION"}) {
+    SalTest::AddOperation(name, Core::DeviceOperation::KIND_WRITE);
+  }
+  SalTest::AddOperation("OPERATION_READ_OTHER", Core::DeviceOperation::KIND_READ);
+  struct Case {
+    const char* mode;  // null: no acceleration mode
+    const char* entries;
+  } cases[] = {
+      {"ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH",
+       "OPERATION_WRITE_DELETE_ARRAY/STR_OP_HINT_WRITE_DELETE_ARRAY/0 "
+       "OPERATION_WRITE_DISABLE_QM_SSD_FLINTPATH/STR_OP_HINT_WRITE_DISABLE_QM_SSD_FLINTPATH/0 "},
+      {"ATTR_VALUE_ACCELERATION_MODE_CONTROLLER_CACHE",
+       "OPERATION_WRITE_DELETE_ARRAY/STR_OP_HINT_WRITE_DELETE_ARRAY/0 "
+       "OPERATION_WRITE_ENABLE_QM_SSD_FLINTPATH/STR_OP_HINT_WRITE_ENABLE_QM_SSD_FLINTPATH/0 "},
+      {nullptr,
+       "OPERATION_WRITE_DELETE_ARRAY/STR_OP_HINT_WRITE_DELETE_ARRAY/0 "
+       "OPERATION_WRITE_ENABLE_QM_SSD_FLINTPATH/STR_OP_HINT_WRITE_ENABLE_QM_SSD_FLINTPATH/0 "},
+  };
+  VLKSAL::InitOperationHints(SALGlobals.m_operationHints);
+  int n = 0;
+  for (const Case& c : cases) {
+    const DevicePtr array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a" + std::to_string(n++));
+    if (c.mode) array->SetAttribute(Core::Attribute("ATTR_NAME_ACCELERATION_MODE", c.mode));
+    SALGlobals.m_deviceManager.AddDevice(array->GetUniqueId(), array);
+    SALGlobals.m_selectedDeviceIds.clear();
+    SALGlobals.m_selectedDeviceIds.push_back(array->GetUniqueId());
+    std::string entries;
+    const Common::vector<VLKSAL::Operation> operations = VLKSAL::GetOperations();
+    for (auto it = operations.begin(); it != operations.end(); ++it) {
+      EXPECT_EQ(it->m_Name, it->m_Label);
+      entries += it->m_Name + "/" + it->m_Hint + "/" + it->m_Status + " ";
+    }
+    EXPECT_EQ(c.entries, entries) << (c.mode ? c.mode : "none");
+  }
+  Common::vector<VLKSAL::Operation> twice;
+  VLKSAL_PRIVATE::AddArrayOperations(twice, "TN:a0");
+  VLKSAL_PRIVATE::AddArrayOperations(twice, "TN:a0");
+  VLKSAL_PRIVATE::AddArrayOperations(twice, "TN:unknown");
+  EXPECT_EQ(4u, twice.size());
 }
 
 }  // namespace
