@@ -153,6 +153,47 @@ std::string SuccessNote(const std::string& operation, const Core::OperationRetur
   return "STR_EXECUTE_SUCCESS";
 }
 
+const char kUnknownError[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR";
+
+// The texts of a failed run: the reason, and for the password dialogs what
+// is left of the attempts.
+void AddFailureTexts(const std::string& operation, const std::string& reason, const Common::shared_ptr<Core::Device>& target,
+                     Common::vector<std::string>& texts) {
+  if (operation == "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES") {
+    const std::string text = reason == kUnknownError ? "STR_ENCRYPTION_CONTROLLER_PASSWORD_LOGIN_ERROR" : reason;
+    const char kAttempts[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS";
+    if (target->HasAttribute(kAttempts)) {
+      const std::string left = target->GetValueFor(kAttempts);
+      if (left == "0") {
+        texts.push_back("STR_ENCRYPTION_BOOT_PASSWORD_LOGIN_LOCKED_OUT");
+        return;
+      }
+      texts.push_back(text);
+      texts.push_back("STR_ENCRYPTION_BOOT_PASSWORD_LOGIN_ATTEMP_REMAIN|" + left);
+      return;
+    }
+    texts.push_back(text);
+    return;
+  }
+  if (operation == "OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD") {
+    const std::string text = reason == kUnknownError ? "STR_ENCRYPTION_RECOVER_PASSWORD_ERROR" : reason;
+    const std::string left = target->GetValueFor("ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO");
+    if (left.empty()) {
+      texts.push_back(text);
+    } else if (left == "0") {
+      const float seconds = static_cast<float>(
+          Common::StringToNumber(target->GetValueFor("ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO")));
+      const int minutes = static_cast<int>(std::ceil(seconds / 60.0f));
+      texts.push_back("STR_ENCRYPTION_LOGIN_LOCKED_OUT|" + Common::ToString(minutes));
+    } else {
+      texts.push_back(text);
+      texts.push_back("STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|" + left);
+    }
+    return;
+  }
+  texts.push_back(reason);
+}
+
 }  // namespace
 
 OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
@@ -212,7 +253,7 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     return page;
   } else {
     const std::string reason = VLKSAL_PRIVATE::FailureReasonOf(result);
-    texts.push_back(reason);
+    AddFailureTexts(m_operationName, reason, m_targetDevice, texts);
     if (m_operationName == kCreateLogicalDrive &&
         (reason == "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD" ||
          reason == "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT")) {

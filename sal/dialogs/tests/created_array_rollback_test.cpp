@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler.h"
@@ -19,8 +21,9 @@ using VLKSAL_PRIVATE::SALGlobals;
 const char kCreate[] = "OPERATION_WRITE_CREATE_LOGICAL_DRIVE";
 const char kDelete[] = "OPERATION_WRITE_DELETE_ARRAY";
 
-// Runs into the journal, or fails with ATTR_NAME_TEST_FAIL_REASON when the
-// device's ATTR_NAME_TEST_FAIL names the operation.
+// Runs into the journal, or fails (with ATTR_NAME_TEST_FAIL_REASON as its
+// reason, if the device has one) when the device's ATTR_NAME_TEST_FAIL
+// names the operation.
 class FailingOp : public Core::DeviceOperation, public SalTest::VisitorNode {
  public:
   explicit FailingOp(const std::string& name) : Core::DeviceOperation(kMaskDefault), m_name(name) {}
@@ -29,7 +32,8 @@ class FailingOp : public Core::DeviceOperation, public SalTest::VisitorNode {
   Core::OperationReturn visit(SalTest::Node& node) override {
     if (node.GetValueFor("ATTR_NAME_TEST_FAIL").find(m_name) != std::string::npos) {
       Core::OperationReturn failed("ATTR_VALUE_STATUS_FAILURE");
-      failed.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON", node.GetValueFor("ATTR_NAME_TEST_FAIL_REASON")));
+      if (node.HasAttribute("ATTR_NAME_TEST_FAIL_REASON"))
+        failed.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON", node.GetValueFor("ATTR_NAME_TEST_FAIL_REASON")));
       return failed;
     }
     SalTest::Journal().push_back(m_name + "@" + node.GetUniqueId());
@@ -116,6 +120,49 @@ TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndARefusalIsTol
     EXPECT_EQ(c.texts, Texts(page)) << c.key;
     ASSERT_EQ(1u, page->m_Buttons.size());
     EXPECT_EQ(c.button, page->m_Buttons[0].m_Action) << c.key;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreatedArrayRollbackTest, PasswordFailuresTellTheAttemptsLeft) {
+  struct Case {
+    const char* operation;
+    std::vector<std::pair<std::string, std::string> > attributes;
+    const char* texts;
+  } cases[] = {
+      {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "3"}},
+       "STR_ENCRYPTION_RECOVER_PASSWORD_ERROR STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|3"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "0"},
+        {"ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO", "61"}},
+       "STR_ENCRYPTION_LOGIN_LOCKED_OUT|2"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD",
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "0"},
+        {"ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO", "60"}},
+       "STR_ENCRYPTION_LOGIN_LOCKED_OUT|1"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", {}, "STR_ENCRYPTION_RECOVER_PASSWORD_ERROR"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", {{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS", "0"}},
+       "STR_ENCRYPTION_BOOT_PASSWORD_LOGIN_LOCKED_OUT"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", {{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS", "2"}},
+       "STR_ENCRYPTION_CONTROLLER_PASSWORD_LOGIN_ERROR STR_ENCRYPTION_BOOT_PASSWORD_LOGIN_ATTEMP_REMAIN|2"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(
+        Common::shared_ptr<Core::DeviceOperation>(new FailingOp(c.operation)));
+    const DevicePtr device = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "p" + std::to_string(n++));
+    device->SetAttribute(Core::Attribute("ATTR_NAME_TEST_FAIL", c.operation));
+    for (const auto& attribute : c.attributes) device->SetAttribute(Core::Attribute(attribute.first, attribute.second));
+    SALGlobals.m_deviceManager.AddDevice(device->GetUniqueId(), device);
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back(device->GetUniqueId());
+    // No reason given: the unknown error.
+    const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(c.operation)->Execute(0);
+    EXPECT_EQ(c.texts, Texts(page)) << c.operation << " " << n;
   }
 }
 
