@@ -90,6 +90,10 @@ class _SALDeviceManager : public Core::CloneConsumer {
   // deletes those of them that the controller, read again, reports without
   // a logical drive; no other array is ever deleted on its own.
   void RecordCreatedArray(const std::string& arrayId);
+  // Whether RecordCreatedArray holds arrayId; Forget drops it once the
+  // array is gone.
+  bool IsCreatedArray(const std::string& arrayId) const { return m_createdArrays.count(arrayId) != 0; }
+  void ForgetCreatedArray(const std::string& arrayId) { m_createdArrays.erase(arrayId); }
 
   const DevicePtr& GetRootDevice() const { return m_rootDevice; }
   const DevicePtr& GetMasterDevice() const { return m_masterDevice; }

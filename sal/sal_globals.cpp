@@ -37,6 +37,7 @@ void Initialize(const std::string& applicationName, bool debugLogToConsole, bool
     Operations::RegisterOfflineOperations();
   }
   SALGlobals.m_deviceManager.Initialize(discoveryRescanDisabled);
+  VLKSAL::InitOperationHints(SALGlobals.m_operationHints);
 }
 
 void Shutdown() {

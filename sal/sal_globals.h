@@ -13,9 +13,12 @@
 
 #include <string>
 
+#include "common/map.h"
+#include "common/pair.h"
 #include "common/vector.h"
 #include "sal/device_manager.h"
 #include "sal/led_manager.h"
+#include "sal/operation_hints.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -32,7 +35,15 @@ class _SALGlobals {
   std::string m_lastErrorMessage;
   // In selection order, without duplicates.
   Common::vector<std::string> m_selectedDeviceIds;
+  // The graphical client's dialog in progress: the operation it runs and
+  // the ids of the devices it acts on (the dialogs keep its page).
+  std::string m_currentOperationName;
+  Common::vector<std::string> m_operationTexts;
   _SALDeviceManager m_deviceManager;
+  // (category, operation name) to the group of the client's operation
+  // lists; nothing fills it, so every operation goes to the default group.
+  Common::map<Common::pair<std::string, std::string>, std::string> m_operationGroups;
+  VLKSAL::OperationHintTable m_operationHints;
   _SALLEDManager m_ledManager;
 };
 

@@ -24,6 +24,7 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
 
   void SetUp() override {
     std::filesystem::copy_file(BundledTopology(m_topology), TopologyPath());
+    PrepareTopology(TopologyPath());
     std::string error;
     ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
     m_savedPrefix = VLKCOMMON::gLockFilePrefix;
@@ -37,6 +38,9 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
     VLKCOMMON::gLockFilePrefix = m_savedPrefix;
     CError::m_nErrorCode = 0;
   }
+
+  // Changes the copy before the simulated platform loads it.
+  virtual void PrepareTopology(const std::string& /*path*/) {}
 
   // Runs command as the executor runs one; returns what it printed.
   std::string RunCommand(const std::string& command) { return qmvlk_test::RunCommandLine(command); }

@@ -1,0 +1,197 @@
+#include "sal/dialogs/dialog_entry_points.h"
+
+#include "core/attributes/nimbmod_device.h"
+#include "sal/sal_globals.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace {
+
+const char* const kWizardOperations[] = {
+    "OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_CREATE_CACHING_ARRAY", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE",
+    "OPERATION_WRITE_MANAGE_SPARE_DRIVE", "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
+};
+const char* const kWizardSteps[] = {
+    "OPERATION_WRITE_CREATE_LOGICAL_DRIVE", "OPERATION_WRITE_MANAGE_SPARE_DRIVE",
+    "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE",
+};
+const char* const kHbaModeEnabling[] = {
+    "OPERATION_WRITE_ENABLE_CORVEX_CANCEL", "OPERATION_WRITE_ENABLE_HBA", "OPERATION_WRITE_ENABLE_HBA_RAID",
+    "OPERATION_WRITE_ENABLE_RAID_CANCEL",
+};
+const char* const kHbaModeDisabling[] = {
+    "OPERATION_WRITE_ENABLE_CORVEX", "OPERATION_WRITE_ENABLE_HBA_CANCEL", "OPERATION_WRITE_ENABLE_HBA_RAID_CANCEL",
+    "OPERATION_WRITE_ENABLE_RAID",
+};
+
+template <std::size_t N>
+bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
+  for (const char* candidate : names) {
+    if (name == candidate) return true;
+  }
+  return false;
+}
+
+VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* text) {
+  VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operation));
+  page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", text));
+  page->m_Buttons.push_back(VLKSAL::OperationButton("Dismiss", "", "STR_DISMISS", true));
+  page->m_Result = "ExecutedWithError";
+  page->FillAllSALTypes();
+  return page;
+}
+
+// The mode an HBA-mode switch asks for, in the answer the device operation
+// reads; added when the page sent none.
+void SetHbaModeAnswer(VLKSAL::AnswerList& answers, const char* mode) {
+  const char kName[] = "ATTR_NAME_HBA_MODE";
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (it->first == kName) {
+      it->second = mode;
+      return;
+    }
+  }
+  answers.push_back(VLKSAL::Answer(kName, mode));
+}
+
+// Whether the current page has a "ConfirmExecute" button naming operation.
+bool CurrentPageConfirms(const std::string& operation) {
+  const VLKSAL::OperationPagePtr& page = CurrentPage();
+  if (!page || operation.empty()) return false;
+  for (auto it = page->m_Buttons.begin(); it != page->m_Buttons.end(); ++it) {
+    if (it->m_Action == "ConfirmExecute" && it->m_Operation == operation) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+VLKSAL::OperationPagePtr& CurrentPage() {
+  static VLKSAL::OperationPagePtr current;
+  return current;
+}
+
+void ClearCurrentPage() { CurrentPage() = VLKSAL::OperationPagePtr(); }
+
+unsigned int ClassifySelection(bool operationList) {
+  const Common::vector<std::string>& ids = operationList ? SALGlobals.m_operationTexts : SALGlobals.m_selectedDeviceIds;
+  unsigned int drives = 0;
+  unsigned int arrays = 0;
+  for (auto it = ids.begin(); it != ids.end(); ++it) {
+    const DevicePtr device = SALGlobals.m_deviceManager.GetDevice(*it);
+    if (!device) continue;
+    const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+    if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" &&
+        device->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")) {
+      ++drives;
+    } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
+      ++arrays;
+    }
+  }
+  unsigned int bits = 0;
+  if (drives > 0 && drives == ids.size()) bits |= 1;
+  if (arrays > 0 && arrays == ids.size()) bits |= 2;
+  return bits;
+}
+
+bool SetOperationTargets(const std::string& operationName) {
+  SALGlobals.m_currentOperationName = operationName;
+  if (!SALGlobals.m_selectedDeviceIds.empty()) {
+    SALGlobals.m_operationTexts = SALGlobals.m_selectedDeviceIds;
+  } else if (const DevicePtr& master = SALGlobals.m_deviceManager.GetMasterDevice()) {
+    const std::string id = DeviceId(master);
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back(id);
+    SALGlobals.m_selectedDeviceIds.push_back(id);
+  }
+  return true;
+}
+
+VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
+  VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(operationName);
+  VLKSAL::OperationPagePtr page = handler->GetInitialPage();
+  CurrentPage() = page;
+  SetOperationTargets(operationName);
+  return page;
+}
+
+VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL::AnswerList answers,
+                                       const std::string& returnOperation) {
+  std::string effective = operationName;
+  const VLKSAL::Answer first = AnswerAt(answers, 0);
+  if (IsOneOf(operationName, kWizardOperations) && first.first == "Button") {
+    if (IsOneOf(first.second, kWizardSteps)) return VLKSAL::SALOperationHandler::Create(first.second)->GetInitialPage();
+    if (first.second == "ConfirmExecute") {
+      // Only an operation that a confirming button of the page names runs,
+      // and the button's own answers are not its arguments.
+      const std::string confirmed = AnswerAt(answers, 1).second;
+      if (!CurrentPageConfirms(confirmed)) return ErrorPage(operationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+      effective = confirmed;
+      answers.erase(answers.begin());
+      answers.erase(answers.begin());
+    }
+  }
+  if (operationName == "OPERATION_WRITE_ERASE_DRIVES" && first.first != "STR_SEL_ERASE_TYPE_GROUP0")
+    return VLKSAL::SALOperationHandler::Create(operationName)->GetInitialPage();
+  if (IsOneOf(operationName, kHbaModeEnabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_ENABLE");
+  if (IsOneOf(operationName, kHbaModeDisabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_DISABLE");
+  VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(effective);
+  handler->SetReturnOperation(returnOperation);
+  return handler->SubmitPage(answers);
+}
+
+void RemoveControlValue(VLKSAL::OperationControl& control, const std::string& text) {
+  for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it) {
+    if (*it == text) {
+      control.m_Values.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace VLKSAL_PRIVATE
+
+namespace VLKSAL {
+
+using VLKSAL_PRIVATE::SALGlobals;
+
+OperationPagePtr GetOperationPage(const std::string& operationName) {
+  OperationPagePtr page(new OperationPage(operationName));
+  const unsigned int bits = VLKSAL_PRIVATE::ClassifySelection();
+  const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
+  // The pages of several drives or arrays are built by the views still to
+  // come; until then they are the plain page.
+  if (((bits & 1) != 0 && operationName == "OPERATION_WRITE_CREATE_ARRAY") ||
+      operationName == "OPERATION_WRITE_DEVICE_BLINK" || operationName == "OPERATION_WRITE_ERASE_DRIVES") {
+    return page;
+  }
+  if (selected.size() == 1) {
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back(selected[0]);
+    return VLKSAL_PRIVATE::SetCurrentOperation(operationName);
+  }
+  return page;
+}
+
+OperationPagePtr ReloadOperationPage() {
+  const std::string name = SALGlobals.m_currentOperationName;
+  OperationPagePtr page = GetOperationPage(name);
+  VLKSAL_PRIVATE::CurrentPage() = page;
+  SALGlobals.m_currentOperationName = name;
+  return page;
+}
+
+OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
+  const OperationPagePtr submitted = VLKSAL_PRIVATE::CurrentPage();
+  if (!submitted) {
+    // Answers to no page: nothing runs, nothing becomes current.
+    return VLKSAL_PRIVATE::ErrorPage(SALGlobals.m_currentOperationName, "STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+  }
+  const std::string operation = submitted->m_Operation;
+  OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
+  VLKSAL_PRIVATE::CurrentPage() = result;
+  SALGlobals.m_currentOperationName = operation;
+  return result;
+}
+
+}  // namespace VLKSAL

@@ -1,0 +1,91 @@
+// SALOperationHandler: serves one request of a graphical client's operation
+// dialog. Made per request by Create from the client's operation name, it
+// knows the device operation that really runs and the target device (from
+// the first id of the operation device list), builds the first page,
+// validates submitted answers, runs the device operation and builds the
+// result page. Every failure comes back as a page with an "ERROR" message.
+//
+// The controls, notes and control adjustments of the pages, and the
+// operation families' own validation branches, are left to subclasses
+// still to come; the base class gives none and validates by copying the
+// answers.
+
+#ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
+#define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
+
+#include <string>
+
+#include "common/pair.h"
+#include "common/shared_ptr.h"
+#include "common/vector.h"
+#include "core/capability.h"
+#include "core/device.h"
+#include "core/operation_return.h"
+#include "sal/dialogs/operation_records.h"
+
+namespace VLKSAL {
+
+typedef Common::pair<std::string, std::string> Answer;
+typedef Common::vector<Answer> AnswerList;
+
+class SALOperationHandler {
+ public:
+  explicit SALOperationHandler(const std::string& operationName);
+  virtual ~SALOperationHandler() = default;
+
+  static Common::shared_ptr<SALOperationHandler> Create(const std::string& operationName);
+
+  virtual OperationPagePtr GetInitialPage();
+  virtual OperationPagePtr SubmitPage(const AnswerList& answers);
+  virtual void SetReturnOperation(const std::string& name) { m_returnOperationName = name; }
+  // m_Label is the return operation's name, the other texts empty.
+  virtual Operation GetReturnOperation();
+  virtual OperationPagePtr BuildPage(const Common::shared_ptr<Core::Capability>& capability);
+  virtual OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability);
+  virtual Common::vector<OperationButton> GetButtons();
+  virtual void SetNotesAndWarnings(const OperationPagePtr& page, const Common::shared_ptr<Core::Capability>& capability);
+  virtual void AdjustControls(const OperationPagePtr& page);
+  // True when the operation may run now; answers lose a last
+  // ("Confirmed", ...) answer.
+  virtual bool ValidatePage(AnswerList& answers, const OperationPagePtr& page);
+  virtual OperationPagePtr Execute(unsigned int tag);
+  virtual void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page);
+
+  const std::string& GetOperationName() const { return m_operationName; }
+  const std::string& GetDeviceOperationName() const { return m_deviceOperationName; }
+  const Common::shared_ptr<Core::Device>& GetTargetDevice() const { return m_targetDevice; }
+  const AnswerList& GetArguments() const { return m_arguments; }
+
+ protected:
+  // A page of the handler's operation: state "NORMAL", tag 0.
+  OperationPagePtr NewPage() const;
+  // The error page: one "ERROR" message of texts, one button of action
+  // ("Dismiss" or "Refresh"), every device category affected.
+  static void MakeErrorPage(const OperationPagePtr& page, const Common::vector<std::string>& texts, const char* action);
+  // The login page that comes before this operation when the controller's
+  // encryption login has expired.
+  OperationPagePtr LoginPage(const Common::vector<std::string>& texts);
+
+  std::string m_operationName;
+  std::string m_deviceOperationName;
+  AnswerList m_arguments;
+  AnswerList m_secondaryArguments;
+  Common::shared_ptr<Core::Device> m_targetDevice;
+  std::string m_returnOperationName;
+};
+
+typedef Common::shared_ptr<SALOperationHandler> OperationHandlerPtr;
+
+}  // namespace VLKSAL
+
+namespace VLKSAL_PRIVATE {
+
+// Element index of answers; an empty (name, value) past the end.
+VLKSAL::Answer AnswerAt(const VLKSAL::AnswerList& answers, unsigned int index);
+
+// The reason a failed device-operation result gives.
+std::string FailureReasonOf(const Core::OperationReturn& result);
+
+}  // namespace VLKSAL_PRIVATE
+
+#endif  // QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_

@@ -1,0 +1,278 @@
+// The dialog road on an in-memory tree: the handler's device operations
+// and targets, the error and login pages, the submission's rewrites, the
+// result notes and statistics.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/operation_list.h"
+#include "sal/sal_globals.h"
+#include "sal/tests/reason_op.h"
+#include "sal/tests/sal_test_tree.h"
+
+namespace {
+
+using VLKSAL::Answer;
+using VLKSAL::AnswerList;
+using VLKSAL_PRIVATE::DevicePtr;
+using VLKSAL_PRIVATE::SALGlobals;
+
+AnswerList Answers(std::initializer_list<Answer> answers) {
+  AnswerList list;
+  for (const Answer& answer : answers) list.push_back(answer);
+  return list;
+}
+
+DevicePtr TheRoot() {
+  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
+  return root;
+}
+
+class OperationHandlerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SalTest::Journal().clear();
+    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
+    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
+    for (const char* name : {"OPERATION_WRITE_SET_HBA_MODE", "OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_TEST",
+                             "OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE"}) {
+      SalTest::AddOperation(name, Core::DeviceOperation::KIND_WRITE);
+    }
+    for (const char* name : {"OPERATION_WRITE_REFUSED", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT"}) SalTest::AddReasonOperation(name);
+    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+    SALGlobals.m_selectedDeviceIds.clear();
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_currentOperationName.clear();
+    VLKSAL_PRIVATE::ClearCurrentPage();
+    root = TheRoot();
+    root->RemoveChildren(root);
+    root->Refresh();
+    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+    SALGlobals.m_deviceManager.m_rootDevice = root;
+    SALGlobals.m_deviceManager.m_masterDevice = controller;
+    for (const DevicePtr& d : {root, controller}) SALGlobals.m_deviceManager.AddDevice(d->GetUniqueId(), d);
+    SALGlobals.m_selectedDeviceIds.push_back("TN:c");
+  }
+  void TearDown() override {
+    VLKSAL_PRIVATE::ClearCurrentPage();
+    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+    SALGlobals.m_selectedDeviceIds.clear();
+    SALGlobals.m_operationTexts.clear();
+  }
+
+  void Refuse(const std::string& reason) {
+    controller->SetAttribute(Core::Attribute(SalTest::ATTR_NAME_TEST_REASON, reason));
+    controller->Refresh();
+  }
+  static std::string Texts(const VLKSAL::OperationPagePtr& page) {
+    std::string out;
+    for (auto m = page->m_Messages.begin(); m != page->m_Messages.end(); ++m) {
+      for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (out.empty() ? "" : " ") + m->m_Level + ":" + *t;
+    }
+    return out;
+  }
+
+  DevicePtr root, controller;
+};
+
+TEST_F(OperationHandlerTest, ClientNamesRunTheirDeviceOperations) {
+  struct Case {
+    const char* operation;
+    const char* deviceOperation;
+  } cases[] = {
+      {"OPERATION_WRITE_DELETE_CACHING_ARRAY", "OPERATION_WRITE_DELETE_ARRAY"},
+      {"OPERATION_WRITE_ENABLE_HBA", "OPERATION_WRITE_SET_HBA_MODE"},
+      {"OPERATION_WRITE_ENABLE_RAID", "OPERATION_WRITE_SET_HBA_MODE"},
+      {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_ERASE_DRIVE"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_FIRMWARE", "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER", "OPERATION_WRITE_SET_ENCRYPTION_REKEY"},
+      {"OPERATION_WRITE_NOT_IN_ANY_ROW", "OPERATION_WRITE_NOT_IN_ANY_ROW"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.deviceOperation, VLKSAL::SALOperationHandler::Create(c.operation)->GetDeviceOperationName()) << c.operation;
+}
+
+TEST_F(OperationHandlerTest, PagesOfOperationsThatCannotRun) {
+  Refuse("ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_BUSY");
+  VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_REFUSED");
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_BUSY", Texts(page));
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Dismiss", page->m_Buttons[0].m_Action);
+  EXPECT_EQ(19u, page->m_AffectedTypes.size());
+
+  // An expired login: the login page first, the operation after it.
+  Refuse("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT");
+  page = VLKSAL::GetOperationPage("OPERATION_WRITE_REFUSED");
+  EXPECT_EQ("ExecutedWithNewPage", page->m_Result);
+  EXPECT_EQ("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", page->m_Operation);
+  EXPECT_EQ("OPERATION_WRITE_REFUSED", page->m_NextOperation);
+  EXPECT_EQ("ERROR:STR_ENCRYPTION_LOGIN_TIMEOUT_AND_RELOGIN", Texts(page));
+
+  Refuse("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN");
+  page = VLKSAL::GetOperationPage("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT");
+  EXPECT_EQ("ERROR:STR_ENCRYPTION_LOGIN_TIMEOUT_AND_LOGOUT", Texts(page));
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+
+  // A caching name on a controller without a cache array has no target:
+  // nothing is asked of any device.
+  page = VLKSAL::GetOperationPage("OPERATION_WRITE_DELETE_CACHING_ARRAY");
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID", Texts(page));
+  SALGlobals.m_operationTexts.clear();
+  SALGlobals.m_operationTexts.push_back("TN:gone");
+  page = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_TEST")->Execute(0);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID", Texts(page));
+  EXPECT_TRUE(SalTest::Journal().empty());
+}
+
+TEST_F(OperationHandlerTest, SubmissionsRewriteTheModeAndFollowTheButtons) {
+  struct Mode {
+    const char* operation;
+    std::vector<Answer> answers;
+    const char* run;
+  } modes[] = {
+      {"OPERATION_WRITE_ENABLE_HBA", {Answer("ATTR_NAME_OTHER", "x"), Answer("ATTR_NAME_HBA_MODE", "?")},
+       "OPERATION_WRITE_SET_HBA_MODE@TN:c ATTR_NAME_OTHER=x ATTR_NAME_HBA_MODE=ATTR_VALUE_HBA_MODE_ENABLE"},
+      {"OPERATION_WRITE_ENABLE_RAID", {}, "OPERATION_WRITE_SET_HBA_MODE@TN:c ATTR_NAME_HBA_MODE=ATTR_VALUE_HBA_MODE_DISABLE"},
+      {"OPERATION_WRITE_ENABLE_CORVEX_CANCEL", {Answer("ATTR_NAME_OTHER", "y")},
+       "OPERATION_WRITE_SET_HBA_MODE@TN:c ATTR_NAME_OTHER=y ATTR_NAME_HBA_MODE=ATTR_VALUE_HBA_MODE_ENABLE"},
+  };
+  for (const Mode& m : modes) {
+    SalTest::Journal().clear();
+    ASSERT_TRUE(VLKSAL::GetOperationPage(m.operation));
+    AnswerList answers;
+    for (const Answer& answer : m.answers) answers.push_back(answer);
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+    EXPECT_EQ(m.run, SalTest::Runs("OPERATION_WRITE_SET_HBA_MODE")) << m.operation;
+    EXPECT_EQ("ExecutedWithMessage", result->m_Result) << m.operation;
+  }
+
+  // A "Button" answer opens the wizard's next page and runs nothing.
+  SalTest::Journal().clear();
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL::OperationPagePtr next = VLKSAL::SubmitOperationPage(Answers({Answer("Button", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE")}));
+  EXPECT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", next->m_Operation);
+  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", SALGlobals.m_currentOperationName);
+  EXPECT_TRUE(SalTest::Journal().empty());
+
+  // "ConfirmExecute" runs only what a confirming button of the page names,
+  // without the button's answers.
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
+  next = VLKSAL::SubmitOperationPage(
+      Answers({Answer("Button", "ConfirmExecute"), Answer("Button", "OPERATION_WRITE_TEST"), Answer("ATTR_NAME_A", "1")}));
+  EXPECT_EQ("ExecutedWithError", next->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED", Texts(next));
+  EXPECT_TRUE(SalTest::Journal().empty());
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
+  VLKSAL_PRIVATE::CurrentPage()->m_Buttons.push_back(
+      VLKSAL::OperationButton("ConfirmExecute", "OPERATION_WRITE_TEST", "STR_YES", false));
+  next = VLKSAL::SubmitOperationPage(
+      Answers({Answer("Button", "ConfirmExecute"), Answer("Button", "OPERATION_WRITE_TEST"), Answer("ATTR_NAME_A", "1")}));
+  EXPECT_EQ("OPERATION_WRITE_TEST@TN:c ATTR_NAME_A=1", SalTest::Runs("OPERATION_WRITE_TEST"));
+  EXPECT_EQ("ExecutedWithMessage", next->m_Result);
+
+  // A last ("Confirmed", ...) answer is no argument.
+  SalTest::Journal().clear();
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_TEST"));
+  VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_A", "2"), Answer("Confirmed", "Yes")}));
+  EXPECT_EQ("OPERATION_WRITE_TEST@TN:c ATTR_NAME_A=2", SalTest::Runs("OPERATION_WRITE_TEST"));
+}
+
+TEST_F(OperationHandlerTest, ResultNotesAndCacheStatistics) {
+  SALGlobals.m_operationTexts.push_back("TN:c");
+  struct Case {
+    const char* operation;
+    const char* texts;
+    const char* result;
+    const char* shown;
+  } cases[] = {
+      {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", "NOTE:STR_CONTROLLER_SETTING_SUCCESS", "ExecutedWithMessage", "TN:c"},
+      {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", "NOTE:STR_DELETE_LOGICAL_DRIVE_SUCCESS", "ExecutedDelete", ""},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE_ENCRYPTION", "", "Executed", "TN:c"},
+      {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "", "Executed", "TN:c:EM"},
+      {"OPERATION_WRITE_SET_POWER_MODE", "NOTE:STR_SET_POWER_MODE_SUCCESS", "ExecutedWithMessage", "TN:c"},
+      {"OPERATION_WRITE_ANYTHING", "NOTE:STR_EXECUTE_SUCCESS", "ExecutedWithMessage", "TN:c"},
+  };
+  for (const Case& c : cases) {
+    VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(c.operation));
+    page->m_Result = "Executed";
+    VLKSAL::SALOperationHandler::Create(c.operation)->AddResultMessages(Core::OperationReturn(), page);
+    EXPECT_EQ(c.texts, Texts(page)) << c.operation;
+    EXPECT_EQ(c.result, page->m_Result) << c.operation;
+    EXPECT_EQ(c.shown, page->m_AuxiliaryText) << c.operation;
+    ASSERT_EQ(1u, page->m_Buttons.size());
+    EXPECT_EQ(19u, page->m_AffectedTypes.size());
+  }
+
+  Core::OperationReturn raid0;
+  raid0.SetAttribute(Core::Attribute("ATTR_NAME_ARRAYS_CREATED_COUNT", "3"));
+  VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0")->AddResultMessages(raid0, page);
+  EXPECT_EQ("NOTE:STR_CREATE_MULTIPLE_ARRAYS_AND_RAID0_SUCCESS|3", Texts(page));
+
+  Core::OperationReturn statistics;
+  statistics.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_HITS", "10"));
+  statistics.SetAttribute(Core::Attribute("ATTR_NAME_READ_CACHE_HIT_RATE", "97.5"));
+  page = VLKSAL::OperationPagePtr(new VLKSAL::OperationPage("OPERATION_READ_SSD_CACHE_STATS"));
+  VLKSAL::SALOperationHandler::Create("OPERATION_READ_SSD_CACHE_STATS")->AddResultMessages(statistics, page);
+  std::string values;
+  for (auto it = page->m_ResultValues.begin(); it != page->m_ResultValues.end(); ++it)
+    values += it->first + "=" + it->second + " ";
+  EXPECT_EQ("ATTR_NAME_READ_CACHE_HITS=10 ATTR_NAME_READ_CACHE_HIT_RATE=98% ATTR_NAME_WRITE_CACHE_HIT_RATE=0 ", values);
+  EXPECT_EQ(0u, page->m_AffectedTypes.size());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OperationHandlerTest, AnArrayListsItsOperationsWithTheBypassNamed) {
+  DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
+  for (const char* name : {"OPERATION_WRITE_EXPAND_ARRAY", "OPERATION_WRITE_DELETE_ARRAY",
+                           "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION"}) {
+    SalTest::AddOperation(name, Core::DeviceOperation::KIND_WRITE);
+  }
+  SalTest::AddOperation("OPERATION_READ_OTHER", Core::DeviceOperation::KIND_READ);
+  struct Case {
+    const char* mode;  // null: no acceleration mode
+    const char* entries;
+  } cases[] = {
+      {"ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH",
+       "OPERATION_WRITE_DELETE_ARRAY/STR_OP_HINT_WRITE_DELETE_ARRAY/0 "
+       "OPERATION_WRITE_DISABLE_QM_SSD_FLINTPATH/STR_OP_HINT_WRITE_DISABLE_QM_SSD_FLINTPATH/0 "},
+      {"ATTR_VALUE_ACCELERATION_MODE_CONTROLLER_CACHE",
+       "OPERATION_WRITE_DELETE_ARRAY/STR_OP_HINT_WRITE_DELETE_ARRAY/0 "
+       "OPERATION_WRITE_ENABLE_QM_SSD_FLINTPATH/STR_OP_HINT_WRITE_ENABLE_QM_SSD_FLINTPATH/0 "},
+      {nullptr,
+       "OPERATION_WRITE_DELETE_ARRAY/STR_OP_HINT_WRITE_DELETE_ARRAY/0 "
+       "OPERATION_WRITE_ENABLE_QM_SSD_FLINTPATH/STR_OP_HINT_WRITE_ENABLE_QM_SSD_FLINTPATH/0 "},
+  };
+  VLKSAL::InitOperationHints(SALGlobals.m_operationHints);
+  int n = 0;
+  for (const Case& c : cases) {
+    const DevicePtr array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a" + std::to_string(n++));
+    if (c.mode) array->SetAttribute(Core::Attribute("ATTR_NAME_ACCELERATION_MODE", c.mode));
+    SALGlobals.m_deviceManager.AddDevice(array->GetUniqueId(), array);
+    SALGlobals.m_selectedDeviceIds.clear();
+    SALGlobals.m_selectedDeviceIds.push_back(array->GetUniqueId());
+    std::string entries;
+    const Common::vector<VLKSAL::Operation> operations = VLKSAL::GetOperations();
+    for (auto it = operations.begin(); it != operations.end(); ++it) {
+      EXPECT_EQ(it->m_Name, it->m_Label);
+      entries += it->m_Name + "/" + it->m_Hint + "/" + it->m_Status + " ";
+    }
+    EXPECT_EQ(c.entries, entries) << (c.mode ? c.mode : "none");
+  }
+  Common::vector<VLKSAL::Operation> twice;
+  VLKSAL_PRIVATE::AddArrayOperations(twice, "TN:a0");
+  VLKSAL_PRIVATE::AddArrayOperations(twice, "TN:a0");
+  VLKSAL_PRIVATE::AddArrayOperations(twice, "TN:unknown");
+  EXPECT_EQ(4u, twice.size());
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The controller rules that read more than one attribute: the lock, the
+// Zephcache count, the cache problem and its error, the unconfigured
+// cache, the HBA mode and the changed port modes.
+
+#include "common/string_utils.h"
+#include "core/device_finder.h"
+#include "sal/sal_globals.h"
+#include "sal/views/status_rules.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace {
+
+const char kType[] = "ATTR_NAME_TYPE";
+
+bool Is(const StatusRuleContext& context, const char* name, const char* value) {
+  return context.device->HasAttributeAndIs(name, value);
+}
+
+// Logical drives below the controller that match every (name, value) pair.
+std::size_t CountLogicalDrives(const StatusRuleContext& context,
+                               std::initializer_list<std::pair<const char*, const char*> > criteria,
+                               Core::DeviceFinder::DeviceList& found) {
+  Core::DeviceFinder finder(context.device);
+  finder.AddCriterion(Core::Attribute(kType, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  for (const auto& criterion : criteria) finder.AddCriterion(Core::Attribute(criterion.first, criterion.second));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found.size();
+}
+
+bool InHbaMode(const StatusRuleContext& context) {
+  if (context.device->HasAttribute("ATTR_NAME_CONTROLLER_MODE"))
+    return Is(context, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
+  return Is(context, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE");
+}
+
+}  // namespace
+
+// Asked about the controller being evaluated, not about the current master
+// device: another process's lock on this controller is what the message
+// tells, whichever device the client works on, and with no master device
+// set no controller is thereby locked.
+void ControllerLockRule(StatusRuleContext& context) {
+  if (!SALGlobals.m_deviceManager.AcquireControllerLock(context.device, false))
+    context.File("STR_MSG_CONTROLLER_IS_LOCKED", kStatusInfo, 853);
+}
+
+void ZephcacheEnabledRule(StatusRuleContext& context) {
+  if (!context.device->HasAttribute("ATTR_NAME_CACHE_ARRAY_COUNT")) return;
+  const int count = Common::StringToNumber(context.device->GetValueFor("ATTR_NAME_CACHE_ARRAY_COUNT"));
+  if (static_cast<std::uint16_t>(count) != 0) context.File("STR_MSG_CONTROLLER_ENABLED_FOR_ZEPHCACHE", kStatusInfo, 813);
+}
+
+void CacheNotInstalledRule(StatusRuleContext& context) {
+  if (Is(context, "ATTR_NAME_TORVIK_CACHE_SUPPORTED", "ATTR_VALUE_TORVIK_CACHE_SUPPORTED_TRUE") &&
+      Is(context, "ATTR_NAME_TORVIK_CACHE_INSTALLED", "ATTR_VALUE_TORVIK_CACHE_INSTALLED_FALSE")) {
+    context.File("STR_MSG_CACHE_SUPPORTED_NOT_INSTALLED", kStatusWarn, 306);
+  }
+}
+
+void CacheProblemRule(StatusRuleContext& context) {
+  context.cacheProblem = false;
+  if (Is(context, "ATTR_NAME_CACHE_STATE", "ATTR_VALUE_CACHE_STATE_DISABLED_DIRTY_TORVIK_CACHE")) return;
+  if (!Is(context, "ATTR_NAME_CONTROLLER_STATE", "ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM")) return;
+  context.cacheProblem = true;
+  context.File("STR_MSG_CONTROLLER_CACHE_STATUS_PROBLEM", kStatusFatal, 351);
+}
+
+void CacheErrorDetectedRule(StatusRuleContext& context) {
+  if (context.cacheProblem && Is(context, "ATTR_NAME_CACHE_STATE", "ATTR_VALUE_CACHE_STATE_ERROR_DETECTED_RUN_YRN"))
+    context.File("STR_MSG_CACHE_ERROR_DETECTED_RUN_YRN", kStatusFatal, 857);
+}
+
+void CacheNotConfiguredRule(StatusRuleContext& context) {
+  if (!Is(context, "ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED")) return;
+  const bool noDrives = Is(context, "ATTR_NAME_PHYSICAL_DRIVE_COUNT", "0");
+  if (InHbaMode(context) || noDrives) return;
+  if (context.device->HasAttribute("ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT")) {
+    Core::DeviceFinder::DeviceList primaries;
+    const std::size_t count =
+        static_cast<std::size_t>(Common::StringToNumber(context.device->GetValueFor("ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT"))) +
+        CountLogicalDrives(context, {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY"}},
+                           primaries);
+    if (count == 0) return;
+    Core::DeviceFinder::DeviceList bypassing;
+    CountLogicalDrives(context,
+                       {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"},
+                        {"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}},
+                       bypassing);
+    CountLogicalDrives(context,
+                       {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY"},
+                        {"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}},
+                       bypassing);
+    if (bypassing.size() == count) return;
+  }
+  context.File("STR_MSG_CACHE_NOT_CONFIGURED", kStatusWarn, 347);
+}
+
+void HbaModeRules(StatusRuleContext& context) {
+  const bool supported = Is(context, "ATTR_NAME_DUNMOOR_HBA_MODE_SUPPORTED", "ATTR_VALUE_DUNMOOR_HBA_MODE_SUPPORTED_TRUE");
+  const bool hbaAdapter = Is(context, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA");
+  const bool hbaMode = Is(context, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
+  const bool raidMode = Is(context, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_CORVEX");
+  const bool disabled = Is(context, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_FALSE");
+  const bool enabled = Is(context, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE");
+  if (supported) {
+    if (hbaMode) {
+      if (disabled) {
+        context.File(hbaAdapter ? "STR_WARNING_HBA_MODE_DISABLE_RAID" : "STR_WARNING_HBA_MODE_DISABLE", kStatusWarn, 838);
+      } else {
+        context.File("STR_WARNING_CONTROLLER_MODE_HBA", kStatusInfo, 835);
+      }
+    } else if (raidMode && enabled) {
+      context.File(hbaAdapter ? "STR_WARNING_HBA_RAID_MODE_ENABLE" : "STR_WARNING_HBA_MODE_ENABLE", kStatusWarn, 837);
+    }
+  } else if (enabled) {
+    context.File("STR_WARNING_CONTROLLER_MODE_HBA", kStatusInfo, 834);
+  }
+}
+
+void PortModeChangedRule(StatusRuleContext& context) {
+  if (!context.device->IsTrue("ATTR_NAME_HBA_MIXED_MODE_SUPPORTED")) return;
+  if (!context.device->HasAttribute("ATTR_NAME_CONTROLLER_MODE")) return;
+  if (Is(context, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_UNKNOWN")) return;
+  Core::DeviceFinder finder(context.device);
+  finder.AddCriterion(Core::Attribute(kType, "ATTR_VALUE_TYPE_PORT"));
+  Core::DeviceFinder::DeviceList ports;
+  finder.Find(ports, Core::DeviceFinder::kDepthFirst);
+  for (auto it = ports.begin(); it != ports.end(); ++it) {
+    if ((*it)->HasAttributeAndIs("ATTR_NAME_PORT_MODE_CHANGED", "ATTR_VALUE_PORT_MODE_CHANGED_TRUE")) {
+      context.File("STR_CONTROLLER_PORT_MODE_CHANGED", kStatusWarn, 962);
+      return;
+    }
+  }
+}
+
+}  // namespace VLKSAL_PRIVATE

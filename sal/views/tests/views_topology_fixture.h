@@ -1,0 +1,79 @@
+// A bundled topology with the application layer started as the tool starts
+// it (SimulatedAppTest), and the finders, status listings and golden files
+// of the views' tests.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/device_finder.h"
+#include "sal/sal_globals.h"
+#include "sal/views/sal_categories.h"
+#include "sal/views/status_evaluation.h"
+
+class ViewsTopologyTest : public SimulatedAppTest {
+ protected:
+  typedef Common::shared_ptr<Core::Device> Handle;
+
+  explicit ViewsTopologyTest(std::string topology) : SimulatedAppTest(std::move(topology)) {}
+
+  static VLKSAL_PRIVATE::_SALDeviceManager& Manager() { return VLKSAL_PRIVATE::SALGlobals.m_deviceManager; }
+
+  // The first device below start (the root when empty) whose attributes
+  // have every (name, value).
+  static Handle Find(const std::vector<std::pair<std::string, std::string> >& criteria, Handle start = Handle()) {
+    Core::DeviceFinder finder(start ? start : Manager().GetRootDevice());
+    for (const auto& c : criteria) finder.AddCriterion(Core::Attribute(c.first, c.second));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  static Handle Controller(const char* slot) {
+    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}, {"ATTR_NAME_SLOT", slot}});
+  }
+  // Registers every controller, as the client's controller list does, and
+  // selects each in turn, as a client does before it reads its devices.
+  static void SelectEveryController() {
+    Core::DeviceFinder finder(Manager().GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    Core::DeviceFinder::DeviceList controllers;
+    finder.Find(controllers, Core::DeviceFinder::kDepthFirst);
+    for (auto it = controllers.begin(); it != controllers.end(); ++it) {
+      Manager().AddDevice((*it)->GetUniqueId(), *it);
+      EXPECT_TRUE(VLKSAL::SelectDevice((*it)->GetUniqueId())) << (*it)->GetUniqueId();
+    }
+  }
+  static std::string Id(const Handle& device) { return device ? device->GetUniqueId() : std::string("(none)"); }
+
+  // The messages of an evaluation, one a line: code, level, device id and
+  // text id.
+  static std::string Listing(const std::string& id, const Handle& device, bool recurse = true) {
+    VLKSAL_PRIVATE::_StatusSummary summary;
+    VLKSAL_PRIVATE::EvaluateStatusMessages(id, device, summary, recurse);
+    std::string out;
+    for (auto it = summary.messages.begin(); it != summary.messages.end(); ++it) {
+      out += std::to_string(it->code) + " " + std::to_string(it->level) + " " + it->deviceId + " " + it->messageId + "\n";
+    }
+    return out;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // With QMVLK_GOLDEN_DUMP set the listing is printed instead.
+  static void CheckGolden(const std::string& golden, const std::string& text) {
+    if (std::getenv("QMVLK_GOLDEN_DUMP") != nullptr) {
+      std::printf("==== %s\n%s==== end\n", golden.c_str(), text.c_str());
+      return;
+    }
+    EXPECT_EQ(ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sal/views/tests/golden/" + golden), text) << golden;
+  }
+};
