@@ -11,7 +11,11 @@
 // 15) among 0x00, 0x40, 0x48, 0x4C and 0x76, the queue depth (bytes 6-7)
 // among 2, 4, 8, 16, 32 and 0xFFFF, the latency setting (bytes 204-205) 0
 // to 5 and the elevator state (byte 10) 0 or 1; a field sent back as sensed
-// passes whatever it holds. The fields with keys of their own go back to
+// passes whatever it holds. HBA bits of the NVRAM flags (byte 123) newly
+// set while a logical drive exists, a change of the rebuild-mode flags
+// (byte 196) in a block too short for them, and connector modes (bytes
+// 207-222) the ports cannot take (controller_ports.h) are refused too.
+// The fields with keys of their own go back to
 // those keys; every other byte into "rawBytes", hexadecimal text of the
 // whole block with those fields zero.
 //

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "cli/dispatch/modify_modes.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -32,6 +33,7 @@ enum class Handler {
   kPostPromptTimeout,
   kMnpDelay,
   kSurfaceScan,
+  kControllerMode,  // cli/dispatch/modify_modes.h
   kNotInThisBuild,
 };
 
@@ -128,19 +130,19 @@ const Keyword kKeywords[] = {
     {"ctrlpasswdstate", Handler::kNotInThisBuild},
     {"fwlock", Handler::kNotInThisBuild},
     {"sparetype", Handler::kNotInThisBuild},
-    {"lockup", Handler::kNotInThisBuild},
-    {"hbamode", Handler::kNotInThisBuild},
-    {"raidmode", Handler::kNotInThisBuild},
-    {"portmode", Handler::kNotInThisBuild},
-    {"powermode", Handler::kNotInThisBuild},
-    {"clearconfigdata", Handler::kNotInThisBuild},
+    {"lockup", Handler::kControllerMode},
+    {"hbamode", Handler::kControllerMode},
+    {"raidmode", Handler::kControllerMode},
+    {"portmode", Handler::kControllerMode},
+    {"powermode", Handler::kControllerMode},
+    {"clearconfigdata", Handler::kControllerMode},
     {"latency", Handler::kSingleParameter, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", kAdvancedParameters},
     {"volatileencryptionkeys", Handler::kNotInThisBuild},
     {"volatileencryptionkeyaction", Handler::kNotInThisBuild},
     {"keymanagerauthentication", Handler::kNotInThisBuild},
     {"readpdctrlinfo", Handler::kNotInThisBuild},
-    {"rebuildmode", Handler::kNotInThisBuild},
-    {"startrebuild", Handler::kNotInThisBuild},
+    {"rebuildmode", Handler::kControllerMode},
+    {"startrebuild", Handler::kControllerMode},
 };
 
 static_assert(std::size(kKeywords) == 71);
@@ -232,6 +234,9 @@ void StorageCLI::Modify() {
       for (const auto& selected : utils.m_selectedDevices) utils.ModifySurfaceScan(selected.first, mode, delay, count);
       return;
     }
+    case Handler::kControllerMode:
+      ModifyControllerMode(utils, word, forced);
+      return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
                          "", 1);
