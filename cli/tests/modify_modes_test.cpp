@@ -114,6 +114,15 @@ TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
   EXPECT_NE(output.find("Available options are:\n   on\n   off"), std::string::npos) << output;
 }
 
+TEST_F(ModifyModesTest, ASwitchTheControllerRefusesFailsTheCommand) {
+  UseTopology("controller-modes.json", [](json& t) {
+    t["controllers"][1]["faults"] = json::parse(R"([{"opcode": "0x63", "commandStatus": 4}])");
+  });
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+}
+
 TEST_F(ModifyModesTest, RaidModeClearsOnlyTheDunmoorBit) {
   std::string output;
   ASSERT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 0) << output;
