@@ -11,7 +11,9 @@
 #include "command/tests/fake_controller.h"
 #include "core/attributes/configmod_controller_modes.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_association.h"
 #include "core/mod_root.h"
+#include "core/tests/test_schema.h"
 #include "operations/config/write_bmic_command.h"
 #include "operations/config/write_set_hba_mode.h"
 #include "operations/config/write_set_inject_fault.h"
@@ -121,6 +123,94 @@ TEST_F(ControllerModeWritesTest, PortModeSendsNothingForAConnectionBeyondTheTabl
     EXPECT_EQ(before, scope.controller->exchanges.size());
     controller->RemoveChild(port);
   }
+}
+
+// A mixed-mode controller whose parameter block the fake answers with
+// zeros and whose SETs are kept.
+class PortModeWritesTest : public ControllerModeWritesTest {
+ protected:
+  void SetUp() override {
+    ControllerModeWritesTest::SetUp();
+    Set(controller, {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}});
+    scope.controller->respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (data != nullptr && e.cdb[0] == 0x26) std::memset(data, 0, e.length);
+      if (data != nullptr && e.cdb[0] == 0x27 && e.cdb[6] == 0x63) sets.emplace_back(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+  }
+
+  Handle AddPort(const char* name, const char* connection) {
+    Handle port(new Schema::Port(qmvlk_test::FakeAddress(), static_cast<std::uint16_t>(m_ports++)));
+    Set(port, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"},
+               {"ATTR_NAME_PORT_NAME", name},
+               {"ATTR_NAME_PORT_CONNECTION_NUMBER", connection}});
+    controller->AddChild(port);
+    return port;
+  }
+
+  // A drive attached to port, wired to the connection numbers phys.
+  void Attach(const Handle& port, const std::vector<const char*>& phys, const char* driveType) {
+    Handle drive(new TestSchema::Drive(std::to_string(++m_drives)));
+    Set(drive, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_DRIVE_TYPE", driveType}});
+    const char* names[] = {"ATTR_NAME_DRIVE_CONNECTOR_PHY0", "ATTR_NAME_DRIVE_CONNECTOR_PHY1",
+                           "ATTR_NAME_DRIVE_CONNECTOR_PHY2", "ATTR_NAME_DRIVE_CONNECTOR_PHY3"};
+    for (std::size_t i = 0; i < phys.size(); ++i) Set(drive, {{names[i], phys[i]}});
+    Common::shared_ptr<Core::DeviceAssociation> association = port->GetAssociation("ASSOCIATION_PORT_DEVICE");
+    if (association) {
+      association->AddDevice(drive);
+      return;
+    }
+    // A device keeps no empty association: the first member comes with it.
+    association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation("ASSOCIATION_PORT_DEVICE"));
+    association->AddDevice(drive);
+    port->AddAssociation(association);
+  }
+
+  Core::OperationReturn SetMode(const Handle& device, const char* mode) {
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPortMode());
+    return Perform(device, write, "ATTR_NAME_PORT_MODE", Core::AttributeValue(mode));
+  }
+
+  std::vector<std::vector<std::uint8_t>> sets;
+
+ private:
+  int m_drives = 0;
+  int m_ports = 0;
+};
+
+TEST_F(PortModeWritesTest, APortAndThePortsItsDrivesReachChangeInOneSet) {
+  const Handle one = AddPort("1I", "1");
+  AddPort("3I", "3");
+  Attach(one, {"1", "3", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  Attach(one, {"3", "1", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_TRUE(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").IsSuccess());
+  ASSERT_EQ(sets.size(), 1u);
+  for (std::size_t entry = 0; entry < 16; ++entry)
+    EXPECT_EQ(sets[0][207 + entry], entry == 1 || entry == 3 ? 2 : 0) << entry;
+
+  // A peer that cannot be found: nothing at all is written.
+  sets.clear();
+  Attach(one, {"1", "7", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_EQ(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_TRUE(sets.empty());
+}
+
+TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
+  AddPort("1I", "0");
+  const Handle two = AddPort("2I", "1");
+  EXPECT_TRUE(SetMode(controller, "ATTR_VALUE_PORT_MODE_HBA").IsSuccess());
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0][207], 1);
+  EXPECT_EQ(sets[0][208], 1);
+
+  // A spare on the second port keeps every port out of HBA mode.
+  sets.clear();
+  Attach(two, {"1"}, "ATTR_VALUE_DRIVE_TYPE_SPARE");
+  const Core::OperationReturn refused = SetMode(controller, "ATTR_VALUE_PORT_MODE_HBA");
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
+            "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
+  EXPECT_TRUE(sets.empty());
 }
 
 TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
