@@ -188,6 +188,21 @@ TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
 }
 
+TEST_F(ModifyModesTest, APortAlreadyInTheModeDoesNotExcuseTheNextFromTheQuestion) {
+  // 1I runs in RAID mode already; 2I in mixed mode would change.
+  UseTopology("controller-modes.json",
+              [](json& t) { t["controllers"][0]["information"]["ports"][1]["mode"] = 2; });
+  const std::string before = FileText();
+  std::string output;
+  EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
+  EXPECT_NE(output.find("Port 1I: The port will remain in RAID mode."), std::string::npos) << output;
+  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(0)["ports"][1]["pendingMode"], 0);
+  EXPECT_EQ(output.find("Setting port 1I"), std::string::npos) << "no change for a port already in the mode";
+}
+
 TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {
   std::string output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=maxperformance", "forced"}, output), 0) << output;
