@@ -319,7 +319,10 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   Bytes::Put8(p, 123, Value<std::uint8_t>(s, "nvramFlags", Value<std::uint8_t>(identify, "powerUpNvramFlags", 0)));
   Bytes::Put8(p, 125, Value<std::uint8_t>(s, "driveFlags", 0));
   Bytes::Put16(p, 204, Value<std::uint16_t>(s, "latencySetting", 0));
-  Bytes::Put32(p, 188, 512);
+  // The length the controller reports for its block; the rebuild-mode flags
+  // at byte 196 exist only when it covers them.
+  Bytes::Put32(p, 188, Value<std::uint32_t>(s, "structureLength", 512));
+  Bytes::Put32(p, 196, Value<std::uint32_t>(s, "moreConfigFlags", 0));
   PutConnectorModes(controller, data);
   PutBootVolumes(controller, data);
   return data;
@@ -379,6 +382,10 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   BuildMnpStatus(controller);
   BuildTotalBoardPower(controller);
   BuildPowerMode(controller);
+  Json::NumbersOr<std::uint8_t>(Section(controller, "powerMode"), "supported", 3);
+  const nlohmann::json& information = Json::ObjectOr(controller.extra, "information");
+  Json::FlagOr(information, "lockupOnInject", false);
+  Json::FlagOr(information, "lockedUp", false);
   for (std::uint32_t subFunction = 0; subFunction <= 10; ++subFunction)  // every status sub-function
     BuildEncryptionStatus(controller, subFunction);
   if (!recorder.First().empty()) {

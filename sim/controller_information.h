@@ -32,10 +32,14 @@
 //                    "driveFlags": 0, "nvramFlags": 0, "latencySetting": 0,
 //                    "rawBytes": "<1024 hex digits of the rest of the 0x64 block>",
 //                    "surfaceDelay": 30, "maxParallelScanCount": 16, "parallelScanCount": 1,
-//                    "mnpDelay": 60},
+//                    "mnpDelay": 60, "structureLength": 512, "moreConfigFlags": 0},
 //     "boardPower": 15000,
-//     "powerMode": {"operational": 4, "configured": 4, "warnings": 0}
+//     "powerMode": {"operational": 4, "configured": 4, "warnings": 0, "supported": [1, 2, 4]},
+//     "lockupOnInject": false
 //   }
+//
+// "supported", "lockupOnInject" and the writes that use them are in
+// sim/controller_maintenance.h.
 //
 // The power-mode sense (0xEE) answers with modes 0 and no warnings unless
 // "powerMode" says otherwise; a controller reports power modes only when

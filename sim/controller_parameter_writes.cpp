@@ -5,6 +5,7 @@
 
 #include "sim/boot_volumes.h"
 #include "sim/controller_information.h"
+#include "sim/controller_ports.h"
 #include "sim/hex_text.h"
 #include "sim/le_bytes.h"
 
@@ -22,9 +23,12 @@ constexpr std::size_t kPostPromptTimeout = 120;
 constexpr std::size_t kNvramFlags = 123;
 constexpr std::size_t kDriveFlags = 125;
 constexpr std::size_t kStructureLength = 188;
+constexpr std::size_t kMoreConfigFlags = 196;
 constexpr std::size_t kLatencySetting = 204;
 constexpr std::size_t kConnectorModes = 207;
 constexpr std::size_t kConnectorModeCount = 16;
+
+constexpr std::uint8_t kNvramHbaBits = 0x0C;
 
 constexpr std::size_t kSetBufferSize = 512;
 constexpr std::uint16_t kMaxMnpDelay = 1440;
@@ -82,6 +86,17 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
                      unchangedOr(kLatencySetting, true, {0, 1, 2, 3, 4, 5}) &&
                      unchangedOr(kElevatorState, false, {0, 1}) && BootVolumesAcceptable(controller, p, sensed.data());
   if (!valid) return Refuse(exchange);
+  // HBA mode exposes the drives raw: never while a logical drive lives on
+  // them.
+  const std::uint8_t hbaBits = Bytes::Get8(p, kNvramFlags) & kNvramHbaBits;
+  if ((hbaBits & ~Bytes::Get8(sensed.data(), kNvramFlags)) != 0 && controller.LogicalDriveCount() != 0)
+    return Refuse(exchange);
+  // The rebuild-mode flags exist only when the block's length covers them.
+  const std::uint32_t moreConfigFlags = Bytes::Get32(p, kMoreConfigFlags);
+  if (moreConfigFlags != Bytes::Get32(sensed.data(), kMoreConfigFlags) &&
+      Bytes::Get32(sensed.data(), kStructureLength) <= kMoreConfigFlags)
+    return Refuse(exchange);
+  if (!ApplyConnectorModes(controller, sensed.data(), p)) return Refuse(exchange);
 
   nlohmann::json& s = ParametersOf(controller);
   s["configurationFlags"] = Bytes::Get8(p, kConfigurationFlags);
@@ -94,6 +109,7 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   s["driveFlags"] = Bytes::Get8(p, kDriveFlags);
   s["latencySetting"] = Bytes::Get16(p, kLatencySetting);
   TakeBootVolumes(p, s);
+  if (moreConfigFlags != 0 || s.contains("moreConfigFlags")) s["moreConfigFlags"] = moreConfigFlags;
 
   // Everything else, with the fields above (and those the controller fills
   // in itself: the structure length and the connector modes) cleared.
@@ -103,6 +119,7 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
     raw[offset] = 0;
   for (std::size_t offset : {kQueueDepth, kLatencySetting}) Bytes::Put16(raw.data(), offset, 0);
   Bytes::Put32(raw.data(), kStructureLength, 0);
+  Bytes::Put32(raw.data(), kMoreConfigFlags, 0);
   std::fill_n(raw.begin() + kConnectorModes, kConnectorModeCount, 0);
   std::fill_n(raw.begin() + kPrimaryBootVolumeOffset, 2 * kBootVolumeWidth, 0);
   if (std::any_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b != 0; }))

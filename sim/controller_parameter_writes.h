@@ -13,7 +13,11 @@
 // to 5 and the elevator state (byte 10) 0 or 1; a field sent back as sensed
 // passes whatever it holds. The boot volume slots (bytes 156-187) must each
 // be zeros or a volume the controller shows the host (sim/boot_volumes.h)
-// unless sent back as sensed. The fields with keys of their own go back to
+// unless sent back as sensed. HBA bits of the NVRAM flags (byte 123) newly
+// set while a logical drive exists, a change of the rebuild-mode flags
+// (byte 196) in a block too short for them, and connector modes (bytes
+// 207-222) the ports cannot take (controller_ports.h) are refused too.
+// The fields with keys of their own go back to
 // those keys; every other byte into "rawBytes", hexadecimal text of the
 // whole block with those fields zero.
 //

@@ -1,6 +1,8 @@
 #include "sim/controller_ports.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -121,6 +123,62 @@ void PutConnectorModes(const Controller& controller, std::vector<std::uint8_t>& 
       ++id;
     }
   }
+}
+
+namespace {
+
+// The listed port whose connection number is connection, or null.
+nlohmann::json* PortOfConnection(Controller& controller, std::size_t connection) {
+  nlohmann::json& information = controller.extra["information"];
+  if (!information.is_object()) return nullptr;
+  const auto found = information.find("ports");
+  if (found == information.end() || !found->is_array()) return nullptr;
+  std::size_t id = 0;
+  for (const bool external : {false, true}) {
+    std::size_t ofKind = 0;
+    for (nlohmann::json& port : *found) {
+      if (!port.is_object() || IsExternal(port) != external || ofKind == kPortsPerKind) continue;
+      ++ofKind;
+      const std::uint8_t number = Json::ValueOr<std::uint8_t>(port, "connectionNumber", static_cast<std::uint8_t>(id));
+      ++id;
+      if (number == connection) return &port;
+    }
+  }
+  return nullptr;
+}
+
+// A drive on the port (by the port part of its location) is a data drive
+// or a spare of an array.
+bool PortCarriesConfiguredDrives(const Controller& controller, const std::string& portName) {
+  for (const Array& array : controller.arrays) {
+    for (const std::vector<std::string>* drives : {&array.dataDrives, &array.spares}) {
+      for (const std::string& text : *drives) {
+        DriveLocation location;
+        if (DriveLocation::Parse(text, location) && location.port == portName) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ApplyConnectorModes(Controller& controller, const std::uint8_t* sensed, const std::uint8_t* sent) {
+  constexpr std::uint8_t kModeHba = 1;
+  constexpr std::uint8_t kModeMixed = 2;
+  std::vector<std::pair<nlohmann::json*, std::uint8_t>> changes;
+  for (std::size_t n = 0; n < kConnectorModeCount; ++n) {
+    const std::uint8_t mode = sent[kConnectorModes + n];
+    if (mode == sensed[kConnectorModes + n]) continue;
+    nlohmann::json* port = PortOfConnection(controller, n);
+    if (port == nullptr || mode > kModeMixed) return false;
+    const std::uint8_t support = Json::ValueOr<std::uint8_t>(*port, "modeSupport", 0);
+    if (support != 0 && (support & (1u << mode)) == 0) return false;
+    if (mode == kModeHba && PortCarriesConfiguredDrives(controller, Json::TextOr(*port, "name", ""))) return false;
+    changes.emplace_back(port, mode);
+  }
+  for (const auto& [port, mode] : changes) (*port)["pendingMode"] = mode;
+  return true;
 }
 
 }  // namespace Sim

@@ -36,4 +36,14 @@ void PutSubsystemPorts(const Controller& controller, std::vector<std::uint8_t>& 
 // parameters reply.
 void PutConnectorModes(const Controller& controller, std::vector<std::uint8_t>& data);
 
+// The connector modes of a SET CONTROLLER PARAMETERS block (16 bytes from
+// byte 207) against those sensed. An entry sent back as sensed passes; a
+// changed one must belong to a listed port (by connection number), be 0
+// (RAID), 1 (HBA) or 2 (mixed), be a mode the port's "modeSupport" names
+// (0: every mode) and, for HBA, the port must carry no data or spare
+// drive (drives located on a port of its name). False, with nothing
+// changed, when an entry fails; otherwise each changed entry becomes its
+// port's "pendingMode".
+bool ApplyConnectorModes(Controller& controller, const std::uint8_t* sensed, const std::uint8_t* sent);
+
 }  // namespace Sim

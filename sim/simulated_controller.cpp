@@ -6,6 +6,7 @@
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
+#include "sim/controller_maintenance.h"
 #include "sim/controller_parameter_writes.h"
 #include "sim/encryption_engine.h"
 #include "sim/encryption_status.h"
@@ -84,6 +85,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSetControllerParameters, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeSetMnpDelay, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeSetSurfaceAnalysisDelay, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeSetPowerMode, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeInjectFault, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeStartRebuild, true, &SimulatedController::WriteControllerSettings},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -323,6 +327,9 @@ void SimulatedController::WriteControllerSettings(const Command& command, ScsiEx
   switch (command.opcode) {
     case kOpcodeSetControllerParameters: SetControllerParameters(Model(), exchange); return;
     case kOpcodeSetMnpDelay: SetMnpDelay(Model(), exchange); return;
+    case kOpcodeSetPowerMode: SetPowerMode(Model(), exchange); return;
+    case kOpcodeInjectFault: InjectFault(Model(), exchange); return;
+    case kOpcodeStartRebuild: StartRebuild(Model(), exchange); return;
     default: SetSurfaceAnalysisDelay(Model(), exchange); return;
   }
 }

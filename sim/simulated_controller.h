@@ -101,7 +101,8 @@ class SimulatedController {
   // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
   // command value names, as many as the transfer length counts.
   void TransferLogicalDrive(const Command& command, ScsiExchange& exchange);
-  // 0x63, 0x62 and 0x60: sim/controller_parameter_writes.h.
+  // 0x63, 0x62 and 0x60: sim/controller_parameter_writes.h; 0xEE, 0xFA
+  // and 0x13: sim/controller_maintenance.h.
   void WriteControllerSettings(const Command& command, ScsiExchange& exchange);
   void Inquiry(ScsiExchange& exchange);
   void ReportLuns(ScsiExchange& exchange);

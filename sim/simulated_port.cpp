@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sim/controller_maintenance.h"
 #include "sim/driver_ioctls.h"
 #include "sim/enclosure_processors.h"
 #include "sim/removable_media.h"
@@ -178,6 +179,11 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
   if (m_adapters.OwnsNode(file.path)) return m_adapters.Ioctl(file.path, request, arg);
   SimulatedController* controller = ControllerAt(file.path);
   if (controller == nullptr) return -ENXIO;
+
+  // A controller locked up by an injected fault answers no command: the
+  // driver gives up on it.
+  const bool command = request == Wire::kPassThru || request == Wire::kBigPassThru || request == Wire::kSgIo;
+  if (command && IsLockedUp(controller->Model())) return -EIO;
 
   bool modelChanged = false;
   int result = -ENOTTY;  // also the answer to the 32-bit record numbers: a 64-bit driver does not know them

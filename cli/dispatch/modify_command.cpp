@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/dispatch/boot_keywords.h"
+#include "cli/dispatch/modify_modes.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -37,6 +38,7 @@ enum class Handler {
   kBootController,
   kBootVolume,
   kReadCache,
+  kControllerMode,  // cli/dispatch/modify_modes.h
   kNotInThisBuild,
 };
 
@@ -133,19 +135,19 @@ const Keyword kKeywords[] = {
     {"ctrlpasswdstate", Handler::kNotInThisBuild},
     {"fwlock", Handler::kNotInThisBuild},
     {"sparetype", Handler::kNotInThisBuild},
-    {"lockup", Handler::kNotInThisBuild},
-    {"hbamode", Handler::kNotInThisBuild},
-    {"raidmode", Handler::kNotInThisBuild},
-    {"portmode", Handler::kNotInThisBuild},
-    {"powermode", Handler::kNotInThisBuild},
-    {"clearconfigdata", Handler::kNotInThisBuild},
+    {"lockup", Handler::kControllerMode},
+    {"hbamode", Handler::kControllerMode},
+    {"raidmode", Handler::kControllerMode},
+    {"portmode", Handler::kControllerMode},
+    {"powermode", Handler::kControllerMode},
+    {"clearconfigdata", Handler::kControllerMode},
     {"latency", Handler::kSingleParameter, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", kAdvancedParameters},
     {"volatileencryptionkeys", Handler::kNotInThisBuild},
     {"volatileencryptionkeyaction", Handler::kNotInThisBuild},
     {"keymanagerauthentication", Handler::kNotInThisBuild},
     {"readpdctrlinfo", Handler::kNotInThisBuild},
-    {"rebuildmode", Handler::kNotInThisBuild},
-    {"startrebuild", Handler::kNotInThisBuild},
+    {"rebuildmode", Handler::kControllerMode},
+    {"startrebuild", Handler::kControllerMode},
 };
 
 static_assert(std::size(kKeywords) == 71);
@@ -245,6 +247,9 @@ void StorageCLI::Modify() {
       return;
     case Handler::kReadCache:
       ModifyReadCacheKeyword(utils, m_printer);
+      return;
+    case Handler::kControllerMode:
+      ModifyControllerMode(utils, word, forced);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

@@ -13,6 +13,11 @@
 #include "operations/config/write_set_boot_volume.h"
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/config/write_set_split_read_cache.h"
+#include "operations/config/write_bmic_command.h"
+#include "operations/config/write_set_hba_mode.h"
+#include "operations/config/write_set_inject_fault.h"
+#include "operations/config/write_set_port_mode.h"
+#include "operations/config/write_set_power_mode.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/discovery/discover_array.h"
@@ -137,6 +142,11 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
     {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
     {"OPERATION_SEND_ATA_COMMAND", &Creator<SendATACommand>},
+    {"OPERATION_WRITE_SET_HBA_MODE", &Creator<WriteSetHBAMode>},
+    {"OPERATION_WRITE_SET_PORT_MODE", &Creator<WriteSetPortMode>},
+    {"OPERATION_WRITE_SET_POWER_MODE", &Creator<WriteSetPowerMode>},
+    {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
+    {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
 };
 
 template <typename T>

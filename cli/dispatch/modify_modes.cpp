@@ -1,0 +1,622 @@
+#include "cli/dispatch/modify_modes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "common/any.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+#include "core/device_operation.h"
+#include "sysmod/requests.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
+
+const char kType[] = "ATTR_NAME_TYPE";
+const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kPort[] = "ATTR_VALUE_TYPE_PORT";
+const char kPhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char kControllerMessage[] = "The specified target must be a controller.";
+const char kSingleMessage[] = "The specified target must be a single device.";
+
+const char kAdapterType[] = "ATTR_NAME_ADAPTER_TYPE";
+const char kCorvexAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_CORVEX";
+const char kDunmoorAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
+const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
+const char kModeHba[] = "ATTR_VALUE_CONTROLLER_MODE_HBA";
+const char kModeCorvex[] = "ATTR_VALUE_CONTROLLER_MODE_CORVEX";
+const char kModeMixed[] = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
+const char kHbaEnabled[] = "ATTR_NAME_HBA_MODE_ENABLED";
+const char kHbaEnabledTrue[] = "ATTR_VALUE_HBA_MODE_ENABLED_TRUE";
+const char kHbaEnabledFalse[] = "ATTR_VALUE_HBA_MODE_ENABLED_FALSE";
+const char kMixedEnabled[] = "ATTR_NAME_HBA_MIXED_MODE_ENABLED";
+const char kMixedEnabledTrue[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_TRUE";
+const char kMixedEnabledFalse[] = "ATTR_VALUE_HBA_MIXED_MODE_ENABLED_FALSE";
+const char kHbaSupported[] = "ATTR_NAME_HBA_MODE_SUPPORTED";
+const char kHbaSupportedTrue[] = "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE";
+
+const char kSetHbaMode[] = "OPERATION_WRITE_SET_HBA_MODE";
+const char kHbaModeArgument[] = "ATTR_NAME_HBA_MODE";
+const char kSetPortMode[] = "OPERATION_WRITE_SET_PORT_MODE";
+const char kPortMode[] = "ATTR_NAME_PORT_MODE";
+const char kPortName[] = "ATTR_NAME_PORT_NAME";
+const char kPortModeHba[] = "ATTR_VALUE_PORT_MODE_HBA";
+const char kPortModeCorvex[] = "ATTR_VALUE_PORT_MODE_CORVEX";
+const char kPortModeMixed[] = "ATTR_VALUE_PORT_MODE_MIXED";
+const char kPendingPortMode[] = "ATTR_NAME_PENDING_PORT_MODE";
+const char kSetPowerMode[] = "OPERATION_WRITE_SET_POWER_MODE";
+const char kPowerModeArgument[] = "ATTR_NAME_POWER_MODE";
+const char kPowerModeOperational[] = "ATTR_NAME_POWER_MODE_OPERATIONAL";
+const char kInjectFault[] = "OPERATION_WRITE_INJECT_FAULT";
+const char kClearRis[] = "OPERATION_WRITE_CLEAR_RIS";
+const char kBmicCommand[] = "OPERATION_WRITE_BMIC_COMMAND";
+const char kBmicRequest[] = "ATTR_NAME_BMIC_REQUEST";
+const char kRebuildModeSupported[] = "ATTR_NAME_MODIFY_REBUILD_MODE_SUPPORTED";
+const char kRebuildModeSupportedTrue[] = "ATTR_VALUE_MODIFY_REBUILD_MODE_SUPPORTED_TRUE";
+const char kRebuildMode[] = "ATTR_NAME_CURRENT_REBUILD_MODE";
+const char kRebuildManual[] = "ATTR_VALUE_CURRENT_REBUILD_MODE_MANUAL";
+const char kRebuildAutomatic[] = "ATTR_VALUE_CURRENT_REBUILD_MODE_AUTOMATIC";
+const char kFirmwareVersion[] = "ATTR_NAME_FIRMWARE_VERSION";
+const char kFirmwareBuild[] = "ATTR_NAME_FIRMWARE_BUILD";
+
+const char kOnOffOptions[] = "\nAvailable options are:\n   on\n   off";
+const char kRemainHba[] = "The controller will remain in HBA mode. No reboot is required for changes to take effect.";
+const char kRemainRaid[] = "The controller will remain in RAID mode. No reboot is requried for the change to take effect.";
+const char kPendingHba[] = "The controller is already set to HBA mode for the next reboot. Nothing was changed.";
+const char kPendingRaid[] = "The controller is already set to RAID mode for the next reboot. Nothing was changed.";
+const char kHbaOnQuestion[] =
+    "Turning on HBA Mode will expose the physical drives to the operating system and RAID configuration will not be "
+    "allowed. You should backup any data before turning HBA mode on. This also requires the server to be rebooted. "
+    "Continue? (y/n)";
+const char kHbaOffQuestion[] =
+    "Turning off HBA Mode requires the server to be rebooted before performing any RAID configuration. Any data on "
+    "drives in HBA mode will be unavailable after RAID mode is enabled. Continue? (y/n)";
+const char kRaidOnQuestion[] =
+    "Turning on Raid Mode requires the server to be rebooted before performing any RAID configuration. You should "
+    "backup any data before turning Value Raid mode on. Continue? (y/n)";
+const char kRaidOffQuestion[] =
+    "Turning off Raid Mode will expose the physical drives to the operating system and RAID configuration will not be "
+    "allowed. This also requires the server to be rebooted. Continue? (y/n)";
+const char kMixedOffQuestion[] =
+    "Turning off Mixed Mode requires the server to be rebooted. Any data on drives exposed to the OS will be "
+    "unavailable after RAID mode is enabled. Continue? (y/n)";
+const char kMixedOnQuestion[] =
+    "Turning on Mixed Mode will expose the unassigned physical drives to the operating system for use. Backup any data "
+    "before turning on mixed mode. Changing the mode requires a manual reboot. Continue? (y/n)";
+const char kRebootQuestion[] = "This action requires the server to be rebooted. Continue? (y/n)";
+const char kPowerQuestion[] =
+    "A reboot may be required after changing power modes to optimize power savings and performance. Continue? (y/n)";
+const char kBalancedQuestion[] =
+    "A reboot may be required after changing power modes to optimize power savings and performance. When the power "
+    "mode is set to Balanced, future controller configuration changes may require a reboot for optimal performance. "
+    "Continue? (y/n)";
+const char kLockupQuestion[] =
+    "Injecting a lockup stops the controller: it answers no command until the server is rebooted, and its drives "
+    "are unavailable meanwhile. Continue? (y/n)";
+const char kClearConfigQuestion[] =
+    "Clearing the configuration data removes the RAID configuration kept on the drives; any data in that "
+    "configuration will no longer be reachable. Continue? (y/n)";
+const char kNoRebuildFlag[] = "This controller does not support changing the disable automatic rebuild flag.";
+
+constexpr std::uint8_t kOpcodeSenseParameters = 0x64;
+constexpr std::uint8_t kOpcodeSetParameters = 0x63;
+constexpr std::uint8_t kOpcodeStartRebuild = 0x13;
+constexpr std::size_t kParameterBlockSize = 512;
+constexpr std::size_t kSenseSize = 32;
+constexpr std::size_t kStructureLength = 188;
+constexpr std::size_t kMoreConfigFlags = 196;
+constexpr std::uint32_t kManualRebuildBit = 0x04;
+
+bool Is(const DeviceHandle& device, const char* name, const char* value) {
+  return device && device->HasAttributeAndIs(name, value);
+}
+
+DeviceHandle First(const StorageUTILS& utils) {
+  return utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+}
+
+// A keyword that acts on one device: a target that selects several is
+// refused, so that no selected device is silently left out.
+void RequireSingleTarget(StorageUTILS& utils, bool& failed) {
+  if (failed || utils.m_selectedDevices.size() <= 1) return;
+  CError::PrintError(utils.m_printer, kSingleMessage, "", 1);
+  failed = true;
+}
+
+// Performs the operation with its arguments set, reports a failed result
+// (true then) and clears the arguments.
+bool PerformFailed(StorageUTILS& utils, const DeviceHandle& device, const OperationHandle& operation) {
+  const Core::OperationReturn result = device->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) return false;
+  CMFacade facade(utils.m_printer);
+  facade.CheckOperationReturn(result);
+  return true;
+}
+
+void SetArgument(const OperationHandle& operation, const std::string& name, const Core::AttributeValue& value) {
+  operation->SetArgument(
+      Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+}
+
+// ---- hbamode and raidmode
+
+// What a mode request comes to once the state checks have run.
+struct ModeDecision {
+  bool refused = false;   // reported; nothing to do
+  bool noChange = false;  // the controller stays as it is; said so
+  const char* question = nullptr;
+};
+
+void HbaModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string& value, ModeDecision& d) {
+  CLIPrinter& printer = utils.m_printer;
+  const bool on = value == "on";
+  const bool off = value == "off";
+  if (c->HasAttribute(kControllerMode)) {
+    const bool hba = Is(c, kControllerMode, kModeHba);
+    if (hba && on && !Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+      printer.PrintLine(kRemainHba);
+      d.noChange = true;
+    } else if (!hba && off && Is(c, kMixedEnabled, kMixedEnabledTrue) && !Is(c, kHbaEnabled, kHbaEnabledTrue)) {
+      CError::PrintError(printer, "Invalid parameters. hbamode not supported", "", 1);
+      d.refused = true;
+    } else if (hba && on) {
+      // A pending switch to RAID mode is taken back: nothing to reboot.
+      printer.PrintLine(kRemainHba);
+    } else if (Is(c, kControllerMode, kModeCorvex) && off && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+      printer.PrintLine(kRemainRaid);
+      d.noChange = true;
+    } else if (on && Is(c, kControllerMode, kModeCorvex) && Is(c, kHbaEnabled, kHbaEnabledTrue)) {
+      printer.PrintLine(kPendingHba);
+      d.noChange = true;
+    } else if (off && hba && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+      printer.PrintLine(kPendingRaid);
+      d.noChange = true;
+    } else if (on && Is(c, kControllerMode, kModeCorvex)) {
+      d.question = kHbaOnQuestion;
+    } else if (off && hba) {
+      d.question = kHbaOffQuestion;
+    }
+    return;
+  }
+  if (!Is(c, kHbaSupported, kHbaSupportedTrue)) return;
+  if (Is(c, kHbaEnabled, kHbaEnabledTrue) && on) {
+    CError::PrintError(printer, "Invalid parameters. hbamode Already in HBA mode", "", 1);
+    d.refused = true;
+  } else if (Is(c, kHbaEnabled, kHbaEnabledFalse) && off) {
+    CError::PrintError(printer, "Invalid parameters. hbamode not supported", "", 1);
+    d.refused = true;
+  } else if (Is(c, kHbaEnabled, kHbaEnabledTrue) && off) {
+    printer.PrintLine(kRemainRaid);
+  } else if (on) {
+    // Without a reported mode the switch may well expose the drives.
+    d.question = kHbaOnQuestion;
+  }
+}
+
+void RaidModeStates(StorageUTILS& utils, const DeviceHandle& c, const std::string& value, ModeDecision& d) {
+  CLIPrinter& printer = utils.m_printer;
+  const bool on = value == "on";
+  const bool off = value == "off";
+  if (Is(c, kHbaSupported, kHbaSupportedTrue)) {
+    if (Is(c, kHbaEnabled, kHbaEnabledTrue) && Is(c, kMixedEnabled, kMixedEnabledFalse) && off) {
+      CError::PrintError(printer, "Invalid parameters. Raid Mode is already disabled.", "", 1);
+      d.refused = true;
+      return;
+    }
+    if (Is(c, kHbaEnabled, kHbaEnabledFalse) && Is(c, kMixedEnabled, kMixedEnabledFalse) && on) {
+      CError::PrintError(printer, "Invalid parameters. Raid Mode is already enabled.", "", 1);
+      d.refused = true;
+      return;
+    }
+    if (Is(c, kControllerMode, kModeHba) && off && !Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+      printer.PrintLine(kRemainHba);
+      d.noChange = true;
+      return;
+    }
+    if (Is(c, kControllerMode, kModeCorvex) && on && Is(c, kHbaEnabled, kHbaEnabledFalse)) {
+      printer.PrintLine(kRemainRaid);
+      d.noChange = true;
+      return;
+    }
+  }
+  if (on && !Is(c, kControllerMode, kModeCorvex)) d.question = kRaidOnQuestion;
+  if (off && !Is(c, kControllerMode, kModeHba)) d.question = kRaidOffQuestion;
+}
+
+void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool forced) {
+  const bool raid = keyword == "raidmode";
+  const std::string value = TakeParameterValue(utils.m_parameters, keyword, "");
+  bool failed = false;
+  utils.RequireTargetType(failed, kController, kControllerMessage);
+  RequireSingleTarget(utils, failed);
+  if (failed) return;
+  const DeviceHandle c = First(utils);
+  CLIPrinter& printer = utils.m_printer;
+  if (!raid && !Is(c, kAdapterType, kCorvexAdapter)) {
+    CError::PrintError(printer, "HBA mode is only supported on Corvex controllers.", "", 1);
+    return;
+  }
+  if (raid && !Is(c, kAdapterType, kDunmoorAdapter)) {
+    CError::PrintError(printer, "Raid mode is only supported on Dunmoor HBA controllers.", "", 1);
+    return;
+  }
+  const bool offered = c->HasOperation(kSetHbaMode);
+  if (value != "on" && value != "off" && offered) {
+    if (value == "?")
+      printer.PrintLine(kOnOffOptions);
+    else
+      CError::PrintError(printer, "Invalid parameters. " + keyword, kOnOffOptions, 1);
+    return;
+  }
+  ModeDecision decision;
+  if (raid)
+    RaidModeStates(utils, c, value, decision);
+  else
+    HbaModeStates(utils, c, value, decision);
+  if (decision.refused || decision.noChange) return;
+  if (!Is(c, kHbaSupported, kHbaSupportedTrue)) {
+    CError::PrintError(printer, "HBA Mode NOT supported", "", 1);
+    return;
+  }
+  if (!offered) {
+    CError::PrintOperationNotSupported(printer, c, kSetHbaMode);
+    return;
+  }
+  if (decision.question != nullptr) {
+    bool declined = false;
+    utils.ConfirmUnlessForced(declined, forced, decision.question);
+    if (declined) return;
+  }
+  const OperationHandle operation = c->GetOperation(kSetHbaMode);
+  if (!operation) return;
+  // raidmode=on asks for RAID operation: HBA mode off.
+  const std::string word = raid ? (value == "on" ? "off" : "on") : value;
+  SetArgument(operation, kHbaModeArgument, CMFacade::TranslateParameterValue(kHbaModeArgument, word));
+  if (!PerformFailed(utils, c, operation)) c->Refresh();
+}
+
+// ---- portmode
+
+struct PortTarget {
+  DeviceHandle device;
+  OperationHandle operation;
+  bool port = false;
+  const char* question = nullptr;
+};
+
+const char* PortQuestion(const DeviceHandle& port, const std::string& value) {
+  if (value == "hba" && (Is(port, kPortMode, kPortModeCorvex) || Is(port, kPortMode, kPortModeMixed)))
+    return kHbaOnQuestion;
+  if (value == "raid" && Is(port, kPortMode, kPortModeHba)) return kHbaOffQuestion;
+  if (value == "raid" && Is(port, kPortMode, kPortModeMixed)) return kMixedOffQuestion;
+  if (value == "mixed") return kMixedOnQuestion;
+  return nullptr;
+}
+
+// The port runs in the mode asked for and nothing else is pending.
+bool PortAlreadyIn(const DeviceHandle& port, const std::string& mode) {
+  const std::string pending = "ATTR_VALUE_PENDING_" + mode.substr(std::strlen("ATTR_VALUE_"));
+  return Is(port, kPortMode, mode.c_str()) &&
+         (!port->HasAttribute(kPendingPortMode) || Is(port, kPendingPortMode, pending.c_str()));
+}
+
+void ModifyPortMode(StorageUTILS& utils, bool forced) {
+  const std::string value = TakeParameterValue(utils.m_parameters, "portmode", "");
+  CLIPrinter& printer = utils.m_printer;
+  CMFacade facade(printer);
+  const std::string mode = CMFacade::TranslateParameterValue(kPortMode, value);
+  std::vector<PortTarget> targets;
+  std::vector<std::string> changing;
+  bool failed = false;
+
+  // Every target is checked before anything is asked or changed.
+  for (const auto& selected : utils.m_selectedDevices) {
+    const DeviceHandle& device = selected.first;
+    const bool port = facade.IsDeviceOfType(device, kPort);
+    if (!port && !facade.IsDeviceOfType(device, kController)) {
+      CError::PrintError(printer, "The specified target must be a controller or a controller port.", "", 1);
+      return;
+    }
+    if (!device->HasOperation(kSetPortMode)) {
+      CError::PrintOperationNotSupported(printer, device, kSetPortMode);
+      failed = true;
+      continue;
+    }
+    const OperationHandle operation = device->GetOperation(kSetPortMode);
+    if (!operation) continue;
+    Core::CapabilityFinder finder(operation->pCapabilities(device));
+    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, kPortMode));
+    const Common::shared_ptr<Core::Capability> parameter = finder.FindFirst();
+    if (parameter) {
+      Core::CapabilityFinder offered(parameter);
+      offered.AddCriterion(Core::Attribute(kPortMode, mode));
+      if (!offered.FindFirst()) {
+        const std::string options = CMFacade::FormatOperationParameterOptions(device, operation, kPortMode);
+        if (value == "?")
+          printer.PrintLine(options);
+        else
+          CError::PrintError(printer, "Invalid parameters. portmode", options, 1);
+        return;
+      }
+    }
+    PortTarget target{device, operation, port, nullptr};
+    const std::string name = device->GetValueFor(kPortName);
+    if (port) {
+      const char* remain = nullptr;
+      if (value == "hba" && Is(device, kPortMode, kPortModeHba))
+        remain = "The port will remain in HBA mode. No reboot is required for changes to take effect.";
+      else if (value == "raid" && Is(device, kPortMode, kPortModeCorvex))
+        remain = "The port will remain in RAID mode. No reboot is requried for the change to take effect.";
+      else if (value == "mixed" && Is(device, kPortMode, kPortModeMixed))
+        remain = "The port will remain in Mixed mode. No reboot is requried for the change to take effect.";
+      if (remain != nullptr) {
+        printer.PrintLine("Port " + name + ": " + remain);
+        if (PortAlreadyIn(device, mode)) continue;
+      } else {
+        target.question = PortQuestion(device, value);
+      }
+      changing.push_back(name);
+    } else {
+      bool allMixed = true;
+      if (value == "mixed") {
+        Core::DeviceFinder ports(device);
+        ports.AddCriterion(Core::Attribute(kType, kPort));
+        Core::DeviceFinder::DeviceList found;
+        ports.Find(found, Core::DeviceFinder::kDepthFirst);
+        for (auto it = found.begin(); it != found.end() && allMixed; ++it)
+          allMixed = Is(*it, kPortMode, kPortModeMixed);
+      }
+      const std::string controllerMode = CMFacade::TranslateParameterValue(kControllerMode, value);
+      if (device->GetValueFor(kControllerMode) == controllerMode && allMixed)
+        printer.PrintLine("No reboot is required for changes to take effect.");
+      else
+        target.question = kRebootQuestion;
+      changing.push_back("all ports");
+    }
+    targets.push_back(target);
+  }
+  if (failed || targets.empty()) return;
+
+  // One question for the whole command, naming what changes.
+  const char* question = nullptr;
+  for (const PortTarget& target : targets)
+    if (question == nullptr) question = target.question;
+  if (question != nullptr && !forced) {
+    if (changing.size() > 1) {
+      std::string list;
+      for (const std::string& name : changing) list += (list.empty() ? "" : ", ") + name;
+      printer.PrintLine("Ports to change: " + list);
+    }
+    bool declined = false;
+    utils.ConfirmUnlessForced(declined, forced, question);
+    if (declined) return;
+  }
+
+  std::vector<DeviceHandle> controllers;
+  for (const PortTarget& target : targets) {
+    SetArgument(target.operation, kPortMode, Core::AttributeValue(mode));
+    printer.PrintLine(target.port ? "Setting port " + target.device->GetValueFor(kPortName) + " to portmode=" + value
+                                  : "Setting all ports to portmode=" + value);
+    const DeviceHandle controller = GetControllerOfDevice(target.device);
+    if (PerformFailed(utils, target.device, target.operation)) break;
+    bool known = false;
+    for (const DeviceHandle& c : controllers) known = known || c.get() == controller.get();
+    if (controller && !known) controllers.push_back(controller);
+  }
+  // Read again once every change is made: reading replaces the ports.
+  for (const DeviceHandle& controller : controllers) controller->Refresh();
+}
+
+// ---- powermode
+
+void ModifyPowerMode(StorageUTILS& utils, bool forced) {
+  const std::string value = TakeParameterValue(utils.m_parameters, "powermode", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kController, kControllerMessage);
+  if (failed) return;
+  CMFacade facade(utils.m_printer);
+  // Every controller's value is checked (and "?" answered) before anything
+  // is asked.
+  std::vector<std::pair<DeviceHandle, CMFacade::ParameterList>> accepted;
+  for (const auto& selected : utils.m_selectedDevices) {
+    CMFacade::ParameterList parameters;
+    parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
+    if (!facade.ValidateParameters(selected.first, kSetPowerMode, parameters)) return;
+    if (value == "?") return;
+    accepted.emplace_back(selected.first, parameters);
+  }
+  bool changes = false;
+  for (const auto& [device, parameters] : accepted) {
+    for (const auto& parameter : parameters)
+      changes = changes || device->GetValueFor(kPowerModeOperational) != parameter.second;
+  }
+  if (changes) {
+    bool declined = false;
+    utils.ConfirmUnlessForced(declined, forced, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
+    if (declined) return;
+  }
+  for (const auto& [device, parameters] : accepted) {
+    const OperationHandle operation = device->GetOperation(kSetPowerMode);
+    if (!operation) continue;
+    for (const auto& parameter : parameters) SetArgument(operation, parameter.first, Core::AttributeValue(parameter.second));
+    if (PerformFailed(utils, device, operation)) return;
+    device->Refresh();
+  }
+}
+
+// ---- lockup and clearconfigdata
+
+void ModifyLockup(StorageUTILS& utils, bool forced) {
+  bool failed = false;
+  utils.RequireTargetType(failed, kController, kControllerMessage);
+  RequireSingleTarget(utils, failed);
+  if (failed) return;
+  const DeviceHandle c = First(utils);
+  if (!c->HasOperation(kInjectFault)) {
+    CError::PrintOperationNotSupported(utils.m_printer, c, kInjectFault);
+    return;
+  }
+  // Only the test firmware takes an injected lockup.
+  if (!Is(c, kFirmwareVersion, "3.57") || !Is(c, kFirmwareBuild, "99")) {
+    CError::PrintError(utils.m_printer, "Cannot perform lockup on this controller", "", 1);
+    return;
+  }
+  bool declined = false;
+  utils.ConfirmUnlessForced(declined, forced, kLockupQuestion);
+  if (declined) return;
+  const OperationHandle operation = c->GetOperation(kInjectFault);
+  if (operation) PerformFailed(utils, c, operation);
+}
+
+void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
+  const DeviceHandle device = First(utils);
+  const std::string type = device ? device->GetValueFor(kType) : std::string();
+  if (type != kController && type != kPhysicalDrive) {
+    CError::PrintError(utils.m_printer, "The specified target must be a controller or physical drive.", "", 1);
+    return;
+  }
+  bool failed = false;
+  RequireSingleTarget(utils, failed);
+  if (failed) return;
+  if (!device->HasOperation(kClearRis)) {
+    CError::PrintOperationNotSupported(utils.m_printer, device, kClearRis);
+    return;
+  }
+  bool declined = false;
+  utils.ConfirmUnlessForced(declined, forced, kClearConfigQuestion);
+  if (declined) return;
+  const OperationHandle operation = device->GetOperation(kClearRis);
+  if (operation && !PerformFailed(utils, device, operation)) device->Refresh();
+}
+
+// ---- rebuildmode and startrebuild
+
+// A raw controller command and the buffers it owns.
+struct RawRequest {
+  RawRequest(std::uint32_t direction, std::uint8_t opcode) : data(kParameterBlockSize, 0), sense(kSenseSize, 0) {
+    std::memset(&request, 0, sizeof request);
+    request.direction = direction;
+    request.opcode = opcode;
+    request.buffer = data.data();
+    request.length = static_cast<std::uint32_t>(data.size());
+    request.sense = sense.data();
+    request.senseLength = static_cast<std::uint32_t>(sense.size());
+  }
+  Interface::SysMod::Command::BMICRequest request;
+  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> sense;
+};
+
+std::uint32_t Word(const std::vector<std::uint8_t>& data, std::size_t offset) {
+  return static_cast<std::uint32_t>(data[offset]) | static_cast<std::uint32_t>(data[offset + 1]) << 8 |
+         static_cast<std::uint32_t>(data[offset + 2]) << 16 | static_cast<std::uint32_t>(data[offset + 3]) << 24;
+}
+
+void PutWord(std::vector<std::uint8_t>& data, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) data[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation, RawRequest& raw) {
+  SetArgument(operation, kBmicRequest,
+              Core::AttributeValue::Of<Interface::SysMod::Command::BMICRequest*>(&raw.request));
+  return !PerformFailed(utils, c, operation);
+}
+
+void ModifyRebuildMode(StorageUTILS& utils) {
+  const std::string value = TakeParameterValue(utils.m_parameters, "rebuildmode", "");
+  CLIPrinter& printer = utils.m_printer;
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kController, kControllerMessage);
+  if ((!value.empty() || !failed) && value != "automatic" && value != "manual") {
+    if (value == "?")
+      printer.PrintLine("Available options are:\n   automatic\n   manual");
+    else
+      CError::PrintError(printer, "Invalid parameters. rebuildmode\nAvailable options are:\n   automatic\n   manual", "",
+                         1);
+    failed = true;
+  }
+  RequireSingleTarget(utils, failed);
+  if (failed) return;
+  const DeviceHandle c = First(utils);
+  if (!Is(c, kRebuildModeSupported, kRebuildModeSupportedTrue)) {
+    CError::PrintError(printer, kNoRebuildFlag, "", 1);
+    return;
+  }
+  const bool toAutomatic = value == "automatic" && Is(c, kRebuildMode, kRebuildManual);
+  const bool toManual = value == "manual" && Is(c, kRebuildMode, kRebuildAutomatic);
+  if (!toAutomatic && !toManual) return;
+  if (!c->HasOperation(kBmicCommand)) {
+    CError::PrintOperationNotSupported(printer, c, kBmicCommand);
+    return;
+  }
+  const OperationHandle operation = c->GetOperation(kBmicCommand);
+  if (!operation) return;
+  RawRequest read(Interface::SysMod::Command::kDirectionIn, kOpcodeSenseParameters);
+  if (!SendRaw(utils, c, operation, read)) return;
+  if (Word(read.data, kStructureLength) <= kMoreConfigFlags) {
+    CError::PrintError(printer, kNoRebuildFlag, "", 1);
+    return;
+  }
+  RawRequest write(Interface::SysMod::Command::kDirectionOut, kOpcodeSetParameters);
+  write.data = read.data;
+  write.request.buffer = write.data.data();
+  const std::uint32_t flags = Word(write.data, kMoreConfigFlags);
+  PutWord(write.data, kMoreConfigFlags, toManual ? (flags | kManualRebuildBit) : (flags & ~kManualRebuildBit));
+  if (SendRaw(utils, c, operation, write)) c->Refresh();
+}
+
+void StartRebuild(StorageUTILS& utils) {
+  TakeParameterValue(utils.m_parameters, "startrebuild", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kController, kControllerMessage);
+  RequireSingleTarget(utils, failed);
+  if (failed) return;
+  const DeviceHandle c = First(utils);
+  if (!Is(c, kRebuildMode, kRebuildManual)) {
+    CError::PrintError(utils.m_printer, "This controller is not currently in manual rebuild mode.", "", 1);
+    return;
+  }
+  if (!c->HasOperation(kBmicCommand)) {
+    CError::PrintOperationNotSupported(utils.m_printer, c, kBmicCommand);
+    return;
+  }
+  const OperationHandle operation = c->GetOperation(kBmicCommand);
+  if (!operation) return;
+  RawRequest start(Interface::SysMod::Command::kDirectionNone, kOpcodeStartRebuild);
+  if (SendRaw(utils, c, operation, start)) c->Refresh();
+}
+
+}  // namespace
+
+bool ModifyControllerMode(StorageUTILS& utils, const std::string& word, bool forced) {
+  if (word == "hbamode" || word == "raidmode") {
+    ModifyHbaOrRaidMode(utils, word, forced);
+  } else if (word == "portmode") {
+    ModifyPortMode(utils, forced);
+  } else if (word == "powermode") {
+    ModifyPowerMode(utils, forced);
+  } else if (word == "lockup") {
+    ModifyLockup(utils, forced);
+  } else if (word == "clearconfigdata") {
+    ModifyClearConfigData(utils, forced);
+  } else if (word == "rebuildmode") {
+    ModifyRebuildMode(utils);
+  } else if (word == "startrebuild") {
+    StartRebuild(utils);
+  } else {
+    return false;
+  }
+  return true;
+}

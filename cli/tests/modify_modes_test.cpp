@@ -1,0 +1,289 @@
+// The mode switches and maintenance keywords of "modify" as a user meets
+// them: the built tool on a copy of a bundled topology, what the simulated
+// controllers keep read back from the saved file, and a simulated reboot
+// between runs where a change waits for one.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+#include "sim/controller_maintenance.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+class ModifyModesTest : public ::testing::Test {
+ protected:
+  // The bundled topology, changed by edit before it is written.
+  void UseTopology(const std::string& name, const std::function<void(json&)>& edit = nullptr) {
+    m_topology = m_dir.file("topology.json");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+  void SetUp() override { UseTopology("controller-modes.json"); }
+
+  int Run(const std::vector<std::string>& args, std::string& output, const std::string& input = "") {
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  std::string FileText() { return qmvlk_test::ReadFile(m_topology); }
+  json Saved(std::size_t controller) {
+    std::ifstream in(m_topology);
+    return json::parse(in)["controllers"][controller];
+  }
+  json Information(std::size_t controller) { return Saved(controller)["information"]; }
+
+  void Reboot() {
+    std::string error;
+    ASSERT_TRUE(Sim::RebootTopologyFile(m_topology, error)) << error;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+};
+
+TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
+  std::string output;
+  // Without a terminal to ask on, the switch is not made unless forced.
+  const std::string before = FileText();
+  EXPECT_NE(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output, "n\n"), 0) << output;
+  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(1)["parameters"]["nvramFlags"], 0x0C);
+  ASSERT_EQ(Run({"ctrl", "slot=1", "show", "detail"}, output), 0) << output;
+  EXPECT_NE(output.find("Controller Mode Reboot: Required"), std::string::npos) << output;
+  // Asked again before the reboot: nothing is left to do.
+  const std::string pending = FileText();
+  ASSERT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output), 0) << output;
+  EXPECT_NE(output.find("already set to HBA mode for the next reboot"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), pending);
+
+  Reboot();
+  ASSERT_EQ(Run({"ctrl", "slot=1", "show", "config"}, output), 0) << output;
+  EXPECT_NE(output.find("in Slot 1 (HBA Mode)"), std::string::npos) << output;
+  EXPECT_NE(output.find("physicaldrive 1I:1:1"), std::string::npos) << output;
+  EXPECT_NE(output.find("physicaldrive 1I:1:2"), std::string::npos) << output;
+
+  // In HBA mode with nothing pending, hbamode=on is no change: it says so,
+  // sends nothing and succeeds.
+  const std::string rebooted = FileText();
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output), 0) << output;
+  EXPECT_NE(output.find("The controller will remain in HBA mode."), std::string::npos) << output;
+  EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), rebooted);
+}
+
+TEST_F(ModifyModesTest, HbaModeAndRaidModeRefuseWhatTheyCannotDo) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"ctrl", "all", "modify", "hbamode=on", "forced"}, "The specified target must be a single device."},
+      {{"ctrl", "slot=3", "modify", "hbamode=on", "forced"}, "HBA mode is only supported on Corvex controllers."},
+      {{"ctrl", "slot=1", "modify", "raidmode=on", "forced"}, "Raid mode is only supported on Dunmoor HBA controllers."},
+      {{"ctrl", "slot=1", "modify", "hbamode=yes"}, "Invalid parameters. hbamode"},
+      // Slot 0 sets its ports one by one.
+      {{"ctrl", "slot=0", "modify", "hbamode=on", "forced"}, "HBA Mode NOT supported"},
+  };
+  const std::string before = FileText();
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Run(c.args, output), 1) << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
+  EXPECT_EQ(FileText(), before);
+
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   on\n   off"), std::string::npos) << output;
+}
+
+TEST_F(ModifyModesTest, ASwitchTheControllerRefusesFailsTheCommand) {
+  UseTopology("controller-modes.json", [](json& t) {
+    t["controllers"][1]["faults"] = json::parse(R"([{"opcode": "0x63", "commandStatus": 4}])");
+  });
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "hbamode=on", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+}
+
+TEST_F(ModifyModesTest, RaidModeClearsOnlyTheDunmoorBit) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=3", "modify", "raidmode=on", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(2)["parameters"]["nvramFlags"], 0);
+}
+
+TEST_F(ModifyModesTest, AConfiguredControllerNeverGetsHbaMode) {
+  // The bundled controller cannot switch at all; made able to, its logical
+  // drives still keep it in RAID mode. Nothing is written either way.
+  for (const bool capable : {false, true}) {
+    UseTopology("two-arrays.json", [capable](json& t) {
+      if (!capable) return;
+      t["controllers"][0]["firmwareVersion"] = "5.10";
+      t["controllers"][0]["information"]["identify"]["yetMoreFlags"] = "0x1A520210";
+    });
+    const std::string before = FileText();
+    std::string output;
+    EXPECT_EQ(Run({"ctrl", "slot=2", "modify", "hbamode=on", "forced"}, output), 1) << output;
+    EXPECT_NE(output.find(capable ? "Has Logical Volumes" : "HBA Mode NOT supported"), std::string::npos) << output;
+    EXPECT_EQ(FileText(), before);
+  }
+}
+
+TEST_F(ModifyModesTest, PortModeChecksEveryPortThenChangesThemTogether) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "2i", "modify", "portmode=mixed", "forced"}, output), 0) << output;
+  EXPECT_NE(output.find("Setting port 2I to portmode=mixed"), std::string::npos) << output;
+  json ports = Information(0)["ports"];
+  EXPECT_EQ(ports[1]["pendingMode"], 2);
+  for (std::size_t i : {0u, 2u, 3u}) EXPECT_FALSE(ports[i].contains("pendingMode")) << i;
+
+  // The array's port cannot hand its drives to the host: refused, whether
+  // asked of the port or of every port, and no port changes.
+  const std::string before = FileText();
+  EXPECT_EQ(Run({"ctrl", "slot=0", "port", "1i", "modify", "portmode=hba", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Invalid parameters. portmode"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "portmode=hba", "forced"}, output), 1) << output;
+  EXPECT_EQ(FileText(), before);
+
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  EXPECT_NE(output.find("Setting all ports to portmode=raid"), std::string::npos) << output;
+  ports = Information(0)["ports"];
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i].value("pendingMode", 0), 0) << i;
+
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "3i", "modify", "portmode=?"}, output), 0) << output;
+  EXPECT_NE(output.find("Available options are:"), std::string::npos) << output;
+  EXPECT_NE(output.find("mixed"), std::string::npos) << output;
+}
+
+TEST_F(ModifyModesTest, SeveralPortsAreAskedAboutOnce) {
+  std::string output;
+  // One question names every port that changes; not confirmed, no port
+  // changes.
+  const std::string before = FileText();
+  EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed"}, output, "n\n"), 0) << output;
+  EXPECT_NE(output.find("Ports to change: 1I, 2I, 3I, 4I"), std::string::npos) << output;
+  const std::string warning = "The command was not executed.";
+  EXPECT_EQ(output.find(warning), output.rfind(warning)) << output;
+  EXPECT_EQ(output.find("Setting port"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=mixed", "forced"}, output), 0) << output;
+  const json ports = Information(0)["ports"];
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(ports[i]["pendingMode"], 2) << i;
+}
+
+TEST_F(ModifyModesTest, APortAlreadyInTheModeDoesNotExcuseTheNextFromTheQuestion) {
+  // 1I runs in RAID mode already; 2I in mixed mode would change.
+  UseTopology("controller-modes.json",
+              [](json& t) { t["controllers"][0]["information"]["ports"][1]["mode"] = 2; });
+  const std::string before = FileText();
+  std::string output;
+  EXPECT_NE(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid"}, output), 0) << output;
+  EXPECT_NE(output.find("Port 1I: The port will remain in RAID mode."), std::string::npos) << output;
+  EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;
+  EXPECT_EQ(FileText(), before);
+  ASSERT_EQ(Run({"ctrl", "slot=0", "port", "all", "modify", "portmode=raid", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(0)["ports"][1]["pendingMode"], 0);
+  EXPECT_EQ(output.find("Setting port 1I"), std::string::npos) << "no change for a port already in the mode";
+}
+
+TEST_F(ModifyModesTest, PowerModeSendsTheModeTheControllerOffers) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=maxperformance", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(0)["powerMode"]["configured"], 4);
+
+  const std::string before = FileText();
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=invalid", "forced"}, output), 1) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=fast"}, output), 1) << output;
+  EXPECT_EQ(output.find("Continue?"), std::string::npos) << "checked before anything is asked: " << output;
+  EXPECT_EQ(FileText(), before);
+
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=?"}, output), 0) << output;
+  EXPECT_NE(output.find("balanced"), std::string::npos) << output;
+
+  // The controller refuses a mode it reported: the command says so and
+  // fails.
+  UseTopology("controller-modes.json",
+              [](json& t) { t["controllers"][0]["information"]["powerMode"]["supported"] = {2}; });
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=minpower", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+}
+
+TEST_F(ModifyModesTest, ManualRebuildModeThenAManualRebuild) {
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "startrebuild"}, output), 1) << output;
+  EXPECT_NE(output.find("This controller is not currently in manual rebuild mode."), std::string::npos) << output;
+
+  const json before = Information(0)["parameters"];
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "rebuildmode=manual"}, output), 0) << output;
+  // Every other field goes back as sensed: the defaults of the bundled
+  // controller, which names none.
+  ASSERT_TRUE(before.is_null());
+  json after = Information(0)["parameters"];
+  EXPECT_EQ(after["moreConfigFlags"], 4);
+  EXPECT_EQ(after["postPromptTimeout"], 15);
+  after.erase("moreConfigFlags");
+  after.erase("postPromptTimeout");
+  for (auto it = after.begin(); it != after.end(); ++it) EXPECT_EQ(it.value(), 0) << it.key();
+  EXPECT_FALSE(after.contains("rawBytes"));
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "rebuildmode=automatic"}, output), 0) << output;
+  EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 0);
+
+  // In one run: the start sees the mode the first command set.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "rebuildmode=manual", ";", "ctrl", "slot=0", "modify", "startrebuild"},
+                output),
+            0)
+      << output;
+  const json logical = Saved(0)["arrays"][0]["logicalDrives"][0];
+  EXPECT_EQ(logical["status"], 5);
+  EXPECT_EQ(logical["details"]["rebuildingDrive"], "1I:1:3");
+
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "rebuildmode=?"}, output), 0) << output;
+  EXPECT_NE(output.find("Available options are:\n   automatic\n   manual"), std::string::npos) << output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "rebuildmode=manual"}, output), 1) << output;
+  EXPECT_NE(output.find("does not support changing the disable automatic"), std::string::npos) << output;
+}
+
+TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndOnlyWhenConfirmed) {
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "lockup", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Cannot perform lockup on this controller"), std::string::npos) << output;
+
+  const std::string before = FileText();
+  EXPECT_NE(Run({"ctrl", "slot=0", "modify", "lockup"}, output, "n\n"), 0) << output;
+  EXPECT_EQ(FileText(), before);
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup", "forced"}, output), 0) << output;
+  EXPECT_EQ(Information(0)["injectedFault"]["failureType"], 2);
+
+  // A controller that refuses the injection: not reported as done.
+  UseTopology("controller-modes.json", [](json& t) {
+    t["controllers"][0]["faults"] = json::parse(R"([{"opcode": "0xFA", "commandStatus": 4}])");
+  });
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "lockup", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+
+  // One that locks up answers nothing afterwards, until the reboot.
+  UseTopology("controller-modes.json", [](json& t) { t["controllers"][0]["information"]["lockupOnInject"] = true; });
+  ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "lockup", "forced"}, output), 0) << output;
+  EXPECT_NE(Run({"ctrl", "slot=0", "modify", "powermode=minpower", "forced"}, output), 0) << output;
+  Reboot();
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "powermode=minpower", "forced"}, output), 0) << output;
+}
+
+}  // namespace

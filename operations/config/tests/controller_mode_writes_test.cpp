@@ -1,0 +1,298 @@
+// The mode writes on a controller of their own: which controllers the HBA
+// mode switch refuses and why, that no request reaches the controller
+// before every port it names passed, and what the power mode, fault
+// injection and raw command writes send.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/configmod_controller_modes.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_association.h"
+#include "core/mod_root.h"
+#include "core/tests/test_schema.h"
+#include "operations/config/write_bmic_command.h"
+#include "operations/config/write_set_hba_mode.h"
+#include "operations/config/write_set_inject_fault.h"
+#include "operations/config/write_set_port_mode.h"
+#include "operations/config/write_set_power_mode.h"
+#include "schema/array_controller.h"
+#include "schema/port.h"
+#include "sysmod/requests.h"
+
+namespace {
+
+using Core::DeviceOperation;
+using Handle = Common::shared_ptr<Core::Device>;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+class ControllerModeWritesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (new Schema::ModRoot())->GetSelf();
+    controller = Common::shared_ptr<Schema::ArrayController>(
+        new Schema::ArrayController(qmvlk_test::FakeAddress(), 32, 128, "K"));
+    root->AddChild(controller);
+  }
+
+  static void Set(const Handle& device, const std::vector<std::pair<std::string, std::string>>& attributes) {
+    for (const auto& [name, value] : attributes) device->SetAttribute(Core::Attribute(name, Core::AttributeValue(value)));
+  }
+
+  static Core::OperationReturn Perform(const Handle& device, const Common::shared_ptr<DeviceOperation>& operation,
+                                       const char* name, const Core::AttributeValue& value) {
+    operation->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+    return device->Perform(operation);
+  }
+
+
+  qmvlk_test::FakeControllerScope scope;
+  Handle root;
+  Common::shared_ptr<Schema::ArrayController> controller;
+};
+
+TEST_F(ControllerModeWritesTest, HbaModeAvailability) {
+  const std::vector<std::pair<std::string, std::string>> capable = {
+      {"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_TRUE"},
+      {"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT"},
+      {"ATTR_NAME_FIRMWARE_VERSION", "4.86"},
+      {"ATTR_NAME_LOGICAL_DRIVE_COUNT", "0"}};
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> changes;
+    const char* advice;  // empty: available
+  } cases[] = {
+      {"capable", {}, ""},
+      {"no support", {{"ATTR_NAME_HBA_MODE_SUPPORTED", "ATTR_VALUE_HBA_MODE_SUPPORTED_FALSE"}},
+       "Upgrade the controller and/or FW"},
+      {"mixed mode", {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}},
+       "Use the WriteSetPortMode operation."},
+      {"old firmware", {{"ATTR_NAME_FIRMWARE_VERSION", "4.85"}}, "Upgrade the FW to 4.86 or later"},
+      {"other family, old firmware",
+       {{"ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL"},
+        {"ATTR_NAME_FIRMWARE_VERSION", "1.00"}},
+       ""},
+      {"encrypted", {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}, "Disable Encryption"},
+      {"logical drives", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "2"}},
+       "Delete all arrays and volumes prior to switching to HBA mode"},
+      {"count written 00", {{"ATTR_NAME_LOGICAL_DRIVE_COUNT", "00"}},
+       "Delete all arrays and volumes prior to switching to HBA mode"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    Set(controller, capable);
+    Set(controller, c.changes);
+    const Core::FilterReturn verdict = Operations::WriteSetHBAMode().pFilter()->Apply(controller);
+    EXPECT_EQ(verdict.IsAvailable(), std::string(c.advice).empty());
+    EXPECT_EQ(verdict.GetValueFor("ATTR_NAME_FIX_ADVICE"), c.advice);
+  }
+}
+
+TEST_F(ControllerModeWritesTest, HbaModeAsksTheControllerForLogicalVolumesBeforeEnabling) {
+  // The published count is missing; the identify says one logical drive.
+  scope.controller->respond = [](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+    if (data != nullptr) std::memset(data, 0, e.length);
+    if (data != nullptr && e.cdb[6] == 0x11) data[0] = 1;
+    return qmvlk_test::Answer{};
+  };
+  Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetHBAMode());
+  const Core::OperationReturn result = Perform(controller, write, "ATTR_NAME_HBA_MODE",
+                                               Core::AttributeValue("ATTR_VALUE_HBA_MODE_ENABLE"));
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
+            "ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES");
+  EXPECT_EQ(0u, scope.controller->CountOpcode(0x63));
+}
+
+TEST_F(ControllerModeWritesTest, PortModeSendsNothingForAConnectionBeyondTheTable) {
+  Set(controller, {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}});
+  for (const char* number : {"16", "305", "-1"}) {
+    SCOPED_TRACE(number);
+    Handle port(new Schema::Port(qmvlk_test::FakeAddress(), 0));
+    Set(port, {{"ATTR_NAME_PORT_CONNECTION_NUMBER", number}, {"ATTR_NAME_PORT_NAME", "9I"}});
+    controller->AddChild(port);
+    const std::size_t before = scope.controller->exchanges.size();
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPortMode());
+    const Core::OperationReturn result =
+        Perform(port, write, "ATTR_NAME_PORT_MODE", Core::AttributeValue("ATTR_VALUE_PORT_MODE_MIXED"));
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    EXPECT_EQ(before, scope.controller->exchanges.size());
+    controller->RemoveChild(port);
+  }
+}
+
+// A mixed-mode controller whose parameter block the fake answers with
+// zeros and whose SETs are kept.
+class PortModeWritesTest : public ControllerModeWritesTest {
+ protected:
+  void SetUp() override {
+    ControllerModeWritesTest::SetUp();
+    Set(controller, {{"ATTR_NAME_HBA_MIXED_MODE_SUPPORTED", "ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE"}});
+    scope.controller->respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (data != nullptr && e.cdb[0] == 0x26) std::memset(data, 0, e.length);
+      if (data != nullptr && e.cdb[0] == 0x27 && e.cdb[6] == 0x63) sets.emplace_back(data, data + e.length);
+      return qmvlk_test::Answer{};
+    };
+  }
+
+  Handle AddPort(const char* name, const char* connection) {
+    Handle port(new Schema::Port(qmvlk_test::FakeAddress(), static_cast<std::uint16_t>(m_ports++)));
+    Set(port, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"},
+               {"ATTR_NAME_PORT_NAME", name},
+               {"ATTR_NAME_PORT_CONNECTION_NUMBER", connection}});
+    controller->AddChild(port);
+    return port;
+  }
+
+  // A drive attached to port, wired to the connection numbers phys.
+  void Attach(const Handle& port, const std::vector<const char*>& phys, const char* driveType) {
+    Handle drive(new TestSchema::Drive(std::to_string(++m_drives)));
+    Set(drive, {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_DRIVE_TYPE", driveType}});
+    const char* names[] = {"ATTR_NAME_DRIVE_CONNECTOR_PHY0", "ATTR_NAME_DRIVE_CONNECTOR_PHY1",
+                           "ATTR_NAME_DRIVE_CONNECTOR_PHY2", "ATTR_NAME_DRIVE_CONNECTOR_PHY3"};
+    for (std::size_t i = 0; i < phys.size(); ++i) Set(drive, {{names[i], phys[i]}});
+    Common::shared_ptr<Core::DeviceAssociation> association = port->GetAssociation("ASSOCIATION_PORT_DEVICE");
+    if (association) {
+      association->AddDevice(drive);
+      return;
+    }
+    // A device keeps no empty association: the first member comes with it.
+    association = Common::shared_ptr<Core::DeviceAssociation>(new Core::DeviceAssociation("ASSOCIATION_PORT_DEVICE"));
+    association->AddDevice(drive);
+    port->AddAssociation(association);
+  }
+
+  Core::OperationReturn SetMode(const Handle& device, const char* mode) {
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPortMode());
+    return Perform(device, write, "ATTR_NAME_PORT_MODE", Core::AttributeValue(mode));
+  }
+
+  std::vector<std::vector<std::uint8_t>> sets;
+
+ private:
+  int m_drives = 0;
+  int m_ports = 0;
+};
+
+TEST_F(PortModeWritesTest, APortAndThePortsItsDrivesReachChangeInOneSet) {
+  const Handle one = AddPort("1I", "1");
+  AddPort("3I", "3");
+  Attach(one, {"1", "3", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  Attach(one, {"3", "1", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_TRUE(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").IsSuccess());
+  ASSERT_EQ(sets.size(), 1u);
+  for (std::size_t entry = 0; entry < 16; ++entry)
+    EXPECT_EQ(sets[0][207 + entry], entry == 1 || entry == 3 ? 2 : 0) << entry;
+
+  // A peer that cannot be found: nothing at all is written.
+  sets.clear();
+  Attach(one, {"1", "7", "255", "255"}, "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+  EXPECT_EQ(SetMode(one, "ATTR_VALUE_PORT_MODE_MIXED").GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_TRUE(sets.empty());
+}
+
+TEST_F(PortModeWritesTest, EveryPortOfTheControllerIsCheckedThenSetTogether) {
+  AddPort("1I", "0");
+  const Handle two = AddPort("2I", "1");
+  EXPECT_TRUE(SetMode(controller, "ATTR_VALUE_PORT_MODE_HBA").IsSuccess());
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_EQ(sets[0][207], 1);
+  EXPECT_EQ(sets[0][208], 1);
+
+  // A spare on the second port keeps every port out of HBA mode.
+  sets.clear();
+  Attach(two, {"1"}, "ATTR_VALUE_DRIVE_TYPE_SPARE");
+  const Core::OperationReturn refused = SetMode(controller, "ATTR_VALUE_PORT_MODE_HBA");
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
+            "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT");
+  EXPECT_TRUE(sets.empty());
+}
+
+TEST_F(ControllerModeWritesTest, PowerModeSendsItsCodeAndRefusesOtherTexts) {
+  struct Case {
+    const char* value;
+    int code;  // -1: refused, nothing sent
+  } cases[] = {{"ATTR_VALUE_POWER_MODE_LOW", 1},
+               {"ATTR_VALUE_POWER_MODE_LOW_AUTOMATED", 2},
+               {"ATTR_VALUE_POWER_MODE_PERFORMANT", 4},
+               {"ATTR_VALUE_POWER_MODE_INVALID", -1},
+               {"fast", -1}};
+  std::vector<std::vector<std::uint8_t>> sent;
+  scope.controller->respond = [&sent](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+    if (e.cdb[6] == 0xEE && data != nullptr) sent.emplace_back(data, data + e.length);
+    return qmvlk_test::Answer{};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    sent.clear();
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetPowerMode());
+    const Core::OperationReturn result = Perform(controller, write, "ATTR_NAME_POWER_MODE", Core::AttributeValue(c.value));
+    if (c.code < 0) {
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+      EXPECT_TRUE(sent.empty());
+    } else {
+      EXPECT_TRUE(result.IsSuccess());
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0], (std::vector<std::uint8_t>{static_cast<std::uint8_t>(c.code), 0, 0, 0}));
+    }
+  }
+}
+
+TEST_F(ControllerModeWritesTest, InjectedFaultCarriesItsTimesAndReportsTheControllersAnswer) {
+  std::vector<std::uint8_t> sent;
+  bool refuse = false;
+  scope.controller->respond = [&](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+    if (e.cdb[6] == 0xFA && data != nullptr) sent.assign(data, data + e.length);
+    qmvlk_test::Answer answer;
+    if (refuse) answer.commandStatus = 4;
+    return answer;
+  };
+  Common::shared_ptr<DeviceOperation> write(new Operations::WriteSetInjectFault());
+  write->SetArgument(DeviceOperation::Argument(
+      DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_INJECT_FAULT_TIME_TO_FIRST_ERROR", " 30x")));
+  EXPECT_TRUE(Perform(controller, write, "ATTR_NAME_INJECT_FAULT_TIME_BETWEEN_ERRORS", Core::AttributeValue("-1"))
+                  .IsSuccess());
+  ASSERT_EQ(sent.size(), 512u);
+  EXPECT_EQ(sent[0], 30);
+  EXPECT_EQ(std::vector<std::uint8_t>(sent.begin() + 4, sent.begin() + 8), (std::vector<std::uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(sent[8], 2);
+
+  refuse = true;
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<DeviceOperation>(new Operations::WriteSetInjectFault())).IsSuccess());
+}
+
+TEST_F(ControllerModeWritesTest, RawCommandGoesOutAsBuiltAndNeedsItsRequest) {
+  Common::shared_ptr<DeviceOperation> write(new Operations::WriteBMICCommand());
+  EXPECT_EQ(controller->Perform(write).GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_EQ(Perform(controller, write, "ATTR_NAME_BMIC_REQUEST", Core::AttributeValue("not a request"))
+                .GetValueFor(Ret::ATTR_NAME_STATUS),
+            Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  EXPECT_TRUE(scope.controller->exchanges.empty());
+
+  std::vector<std::uint8_t> data(512, 0);
+  Interface::SysMod::Command::BMICRequest request;
+  std::memset(&request, 0, sizeof request);
+  request.direction = Interface::SysMod::Command::kDirectionIn;
+  request.opcode = 0x64;
+  request.buffer = data.data();
+  request.length = 512;
+  scope.controller->respond = [](const qmvlk_test::Exchange& e, std::uint8_t* d) {
+    if (d != nullptr) std::memset(d, 0x5A, e.length);
+    return qmvlk_test::Answer{};
+  };
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(Perform(controller, write, "ATTR_NAME_BMIC_REQUEST",
+                        Core::AttributeValue::Of<Interface::SysMod::Command::BMICRequest*>(&request))
+                    .IsSuccess());
+  }
+  // Both reads reached the controller.
+  EXPECT_EQ(2u, scope.controller->CountOpcode(0x64));
+  EXPECT_EQ(data[100], 0x5A);
+}
+
+}  // namespace
