@@ -21,9 +21,26 @@ constexpr std::uint32_t kLockoutSeconds = 1800;
 enum Function : std::uint32_t {
   kSetPassword = 12,
   kSetMode = 13,
+  kSetLocalKekCache = 14,
   kVerifyPassword = 20,
   kRescanKeys = 24,
+  kSetBootPassword = 25,
+  kRemoveBootPassword = 27,
+  kSuspendBootPassword = 28,
+  kResumeBootPassword = 29,
 };
+
+constexpr std::size_t kBootPasswordWidth = 32;
+
+// Page 6, the boot password word: bit 0 set, bit 1 the controller locked
+// for want of it, bit 2 suspended, bits 12 to 15 the unlock attempts.
+constexpr std::uint32_t kBootSet = 1u << 0;
+constexpr std::uint32_t kBootLocked = 1u << 1;
+constexpr std::uint32_t kBootSuspended = 1u << 2;
+// Identify bits the boot password and the key cache stand behind.
+constexpr unsigned kLockedVolumesBit = 18;
+constexpr unsigned kKeyCacheEnabledBit = 10;
+constexpr unsigned kPasswordSkipBit = 28;
 
 constexpr int kRoleCrypto = 0;
 constexpr int kRoleUser = 1;
@@ -35,7 +52,7 @@ struct Bit {
 };
 constexpr Bit kModeBits[] = {{"enabled", 0}, {"localKeyManager", 2}, {"mixedVolumes", 19}};
 constexpr Bit kSecretBits[] = {{"cryptoPassword", 11}, {"userPassword", 12}, {"recoveryAnswer", 16},
-                               {"localKey", 17},       {"remoteKey", 27}};
+                               {"localKey", 17},       {"remoteKey", 27},    {"bootPassword", 25}};
 
 nlohmann::json& Engine(Controller& controller) {
   nlohmann::json& information = controller.extra["information"];
@@ -165,6 +182,84 @@ EncryptionWriteOutcome SetMode(Controller& controller, const std::uint8_t* data)
   return {true, true};
 }
 
+// The identify data's own status word, changed in place for the bits the
+// engine does not keep itself.
+void SetIdentifyBit(Controller& controller, unsigned bit, bool on) {
+  nlohmann::json& information = controller.extra["information"];
+  nlohmann::json& identify = information["identify"];
+  if (!identify.is_object()) identify = nlohmann::json::object();
+  std::uint32_t status = Json::ValueOr(identify, "encryptionStatus", std::uint32_t{0});
+  status = on ? (status | (1u << bit)) : (status & ~(1u << bit));
+  identify["encryptionStatus"] = status;
+}
+
+std::uint32_t BootWord(const nlohmann::json& engine) { return Json::ValueOr(engine, "bootPasswordStatus", std::uint32_t{0}); }
+
+EncryptionWriteOutcome SetBootPassword(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::vector<std::uint8_t> secret = FieldSecret(data + 20, kBootPasswordWidth);
+  if (secret.empty()) return {};
+  nlohmann::json& engine = Engine(controller);
+  // A locked controller takes no new boot password, nor does a suspended one.
+  const std::uint32_t word = BootWord(engine);
+  if ((word & (kBootLocked | kBootSuspended)) != 0) return {};
+  engine["bootPassword"] = Seal(secret);
+  engine["bootPasswordStatus"] = word | kBootSet;
+  return {true, true};
+}
+
+EncryptionWriteOutcome RemoveBootPassword(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  nlohmann::json& engine = Engine(controller);
+  const std::uint32_t word = BootWord(engine);
+  if ((word & kBootSet) == 0) return {};
+  engine["bootPasswordStatus"] = word & ~(kBootSet | kBootLocked | kBootSuspended);
+  engine["bootPassword"] = nullptr;
+  if ((word & kBootLocked) != 0) {
+    // The volumes it held locked cannot be opened without it: encryption
+    // goes off with it.
+    engine["enabled"] = false;
+    SetIdentifyBit(controller, kLockedVolumesBit, false);
+  }
+  return {true, true};
+}
+
+EncryptionWriteOutcome SetBootPasswordSuspended(Controller& controller, const std::uint8_t* data, bool suspend) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  nlohmann::json& engine = Engine(controller);
+  const std::uint32_t word = BootWord(engine);
+  if ((word & kBootSet) == 0 || (word & kBootLocked) != 0) return {};
+  if (suspend == ((word & kBootSuspended) != 0)) return {};
+  engine["bootPasswordStatus"] = suspend ? (word | kBootSuspended) : (word & ~kBootSuspended);
+  return {true, true};
+}
+
+// Function 14: dwControl at 20 (bit 0 the cache enabled, bit 1 the boot
+// password skipped), wRetryAttempts at 24, wRetryInterval at 26.
+EncryptionWriteOutcome SetLocalKekCache(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
+  if ((Json::ValueOr(view, "kekCacheSupportedBits", std::uint32_t{0}) & 1u) == 0) return {};
+  const std::uint32_t control = Bytes::Get32(data, 20);
+  const std::uint16_t attempts = Bytes::Get16(data, 24);
+  const std::uint16_t interval = Bytes::Get16(data, 26);
+  const auto within = [&view](std::uint16_t value, const char* minimum, const char* maximum) {
+    return (view.find(minimum) == view.end() || value >= Json::ValueOr(view, minimum, std::uint16_t{0})) &&
+           (view.find(maximum) == view.end() || value <= Json::ValueOr(view, maximum, std::uint16_t{0xFFFF}));
+  };
+  if (!within(attempts, "kekCacheMinRetryAttempts", "kekCacheMaxRetryAttempts") ||
+      !within(interval, "kekCacheMinRetryInterval", "kekCacheMaxRetryInterval")) {
+    return {};
+  }
+  nlohmann::json& engine = Engine(controller);
+  engine["kekCacheFlags"] = control;
+  engine["kekCacheRetryAttempts"] = attempts;
+  engine["kekCacheRetryInterval"] = interval;
+  SetIdentifyBit(controller, kKeyCacheEnabledBit, (control & 0x1u) != 0);
+  SetIdentifyBit(controller, kPasswordSkipBit, (control & 0x2u) != 0);
+  return {true, true};
+}
+
 EncryptionWriteOutcome RescanKeys(Controller& controller) {
   const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
   if (ModeFlag(view, kModeBits[1], IdentifyStatus(controller))) return {};
@@ -183,6 +278,11 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
     case kSetPassword: return SetPassword(controller, data);
     case kSetMode: return SetMode(controller, data);
     case kRescanKeys: return RescanKeys(controller);
+    case kSetBootPassword: return SetBootPassword(controller, data);
+    case kRemoveBootPassword: return RemoveBootPassword(controller, data);
+    case kSuspendBootPassword: return SetBootPasswordSuspended(controller, data, true);
+    case kResumeBootPassword: return SetBootPasswordSuspended(controller, data, false);
+    case kSetLocalKekCache: return SetLocalKekCache(controller, data);
     default: return {};
   }
 }

@@ -16,6 +16,7 @@
 //   "roles"           the role page: [{"value": 0, "type": "crypto",
 //                     "capabilities": "0x7FFFFF"}, ...]
 //   "keyRescans"      how many key rescans the controller ran
+//   "bootPassword"    the boot-time controller password, sealed as above
 //
 // A mode or secret key that is absent is taken from the identify data's
 // "encryptionStatus" word (bits 0, 2 and 19 the mode; 11 crypto-officer
@@ -32,6 +33,19 @@
 //   13 set mode: credential header (bPassword at 0, dwRole at 16), dwAction
 //      at 20: bit 0 enabled, bit 1 local key manager, bit 2 mixed volumes.
 //   24 rescan keys: refused under a local key manager.
+//   25 set boot password: credential header, bBootPassword (32) at 20;
+//      kept as "bootPassword" (identify bit 25), page-6 bit 0 set.
+//      Refused while the controller is locked or the password suspended.
+//   27 remove boot password: clears page-6 bits 0 to 2; on a controller
+//      locked for want of it encryption goes off too (identify bits 0 and
+//      18 clear).
+//   28 suspend, 29 resume the boot password: page-6 bit 2.
+//   14 local key cache: credential header, dwControl at 20, wRetryAttempts
+//      at 24, wRetryInterval at 26, each held to the page-1 limits
+//      ("kekCacheMin/MaxRetryAttempts", "kekCacheMin/MaxRetryInterval")
+//      when given; saved as "kekCacheFlags", "kekCacheRetryAttempts" and
+//      "kekCacheRetryInterval"; identify bits 10 and 28 follow dwControl
+//      bits 0 and 1. Refused when the cache is not supported.
 // A wrong credential or any other function is refused ("invalid command")
 // and nothing changes.
 #pragma once
