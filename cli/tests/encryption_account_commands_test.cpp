@@ -39,6 +39,14 @@ class EncryptionAccountCommandsTest : public ::testing::Test {
     return status;
   }
 
+  // Sets key of the encryption engine of the controller in slot.
+  void SetEngineKey(int slot, const std::string& key, const nlohmann::json& value) {
+    nlohmann::json saved = nlohmann::json::parse(ReadFile(m_topology));
+    for (auto& controller : saved["controllers"])
+      if (controller["slot"] == slot) controller["information"]["encryption"][key] = value;
+    std::ofstream(m_topology) << saved.dump(2);
+  }
+
   // The saved encryption engine of the controller in slot.
   nlohmann::json Engine(int slot) const {
     const nlohmann::json saved = nlohmann::json::parse(ReadFile(m_topology));
@@ -81,6 +89,16 @@ TEST_F(EncryptionAccountCommandsTest, PasswordsOutsideTheLimitsAreNeverSent) {
     EXPECT_EQ(std::string::npos, output.find(password)) << output;
     EXPECT_EQ(5, Engine(1)["cryptoAttempts"]) << password;
   }
+}
+
+TEST_F(EncryptionAccountCommandsTest, AVerifyCommandThatFailsIsNoWrongPassword) {
+  SetEngineKey(1, "abortedFunctions", nlohmann::json::array({20}));
+  std::string output;
+  EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=crypto", std::string("password=") + kCrypto1}, output));
+  EXPECT_NE(std::string::npos, output.find("Error: This command did not complete properly.")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Invalid Password")) << output;
+  EXPECT_EQ(std::string::npos, output.find("attempt(s) remaining")) << output;
+  EXPECT_EQ(5, Engine(1)["cryptoAttempts"]);
 }
 
 TEST_F(EncryptionAccountCommandsTest, AMissingPasswordIsReadFromStandardInput) {

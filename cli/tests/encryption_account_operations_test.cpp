@@ -82,6 +82,12 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   ASSERT_EQ(0, CError::GetErrorCode());
   const Handle slot2 = Controller("CVXLAB000002");
   ASSERT_TRUE(slot2);
+  // A boot password the controller could only keep cut is refused unsent.
+  counters.Reset();
+  Core::OperationReturn tooLong = Perform<Operations::WriteSetEncryptionBootPassword>(
+      slot2, Config::ATTR_NAME_NEW_PASSWORD, std::string(33, 'B') + "#1b");
+  EXPECT_TRUE(tooLong.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+  EXPECT_EQ(0u, counters.EncryptionCommands(25, true));
   counters.Reset();
   Core::OperationReturn refused = Perform<Operations::WriteSetEncryptionEnableBootPassword>(
       slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE");
