@@ -144,6 +144,22 @@ TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
   }
 }
 
+TEST_F(EncryptionAccountCommandsTest, ThreeMismatchingPairsEndTheDialogueUnsent) {
+  const std::string before = Engine(1).dump();
+  std::string output;
+  EXPECT_EQ(1, Run({"ctrl", "slot=1", "setpasswd", "suser=user", "user=crypto", std::string("password=") + kCrypto1},
+                   output, "Aa#11111\nBb#22222\nAa#11111\nBb#22222\nAa#11111\nBb#22222\n"));
+  std::size_t count = 0;
+  for (std::size_t at = output.find("Passwords do not match. Please try again."); at != std::string::npos;
+       at = output.find("Passwords do not match. Please try again.", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(4u, count) << output;
+  EXPECT_NE(std::string::npos, output.find("Error: Passwords do not match. Please try again.")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Aa#11111")) << output;
+  EXPECT_EQ(before, Engine(1).dump());
+}
+
 TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheControllers) {
   std::string output;
   const std::string login = std::string("password=") + kCrypto2;
