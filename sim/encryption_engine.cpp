@@ -1,6 +1,7 @@
 #include "sim/encryption_engine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -17,13 +18,37 @@ constexpr std::size_t kPageSize = 512;
 constexpr std::size_t kSecretWidth = 16;
 constexpr std::size_t kSaltSize = 16;
 constexpr std::uint32_t kLockoutSeconds = 1800;
+constexpr std::uint32_t kFullAttempts = 5;
 
 enum Function : std::uint32_t {
   kSetPassword = 12,
   kSetMode = 13,
+  kSetRemoteKey = 10,
+  kSetLocalKekCache = 14,
+  kRekey = 16,
+  kLockFirmware = 17,
+  kReturnToFactory = 18,
+  kSetLocalKey = 19,
+  kSetRecovery = 21,
   kVerifyPassword = 20,
   kRescanKeys = 24,
+  kSetBootPassword = 25,
+  kRemoveBootPassword = 27,
+  kSuspendBootPassword = 28,
+  kResumeBootPassword = 29,
 };
+
+constexpr std::size_t kBootPasswordWidth = 32;
+
+// Page 6, the boot password word: bit 0 set, bit 1 the controller locked
+// for want of it, bit 2 suspended, bits 12 to 15 the unlock attempts.
+constexpr std::uint32_t kBootSet = 1u << 0;
+constexpr std::uint32_t kBootLocked = 1u << 1;
+constexpr std::uint32_t kBootSuspended = 1u << 2;
+// Identify bits the boot password and the key cache stand behind.
+constexpr unsigned kLockedVolumesBit = 18;
+constexpr unsigned kKeyCacheEnabledBit = 10;
+constexpr unsigned kPasswordSkipBit = 28;
 
 constexpr int kRoleCrypto = 0;
 constexpr int kRoleUser = 1;
@@ -33,9 +58,9 @@ struct Bit {
   const char* key;
   unsigned bit;
 };
-constexpr Bit kModeBits[] = {{"enabled", 0}, {"localKeyManager", 2}, {"mixedVolumes", 19}};
+constexpr Bit kModeBits[] = {{"enabled", 0}, {"localKeyManager", 2}, {"mixedVolumes", 19}, {"firmwareLocked", 14}};
 constexpr Bit kSecretBits[] = {{"cryptoPassword", 11}, {"userPassword", 12}, {"recoveryAnswer", 16},
-                               {"localKey", 17},       {"remoteKey", 27}};
+                               {"localKey", 17},       {"remoteKey", 27},    {"bootPassword", 25}};
 
 nlohmann::json& Engine(Controller& controller) {
   nlohmann::json& information = controller.extra["information"];
@@ -151,7 +176,13 @@ EncryptionWriteOutcome SetPassword(Controller& controller, const std::uint8_t* d
   const bool cryptoSet = SecretSet(Engine(static_cast<const Controller&>(controller)), SecretBit("cryptoPassword"),
                                    IdentifyStatus(controller));
   if (roleToChange == kRoleUser && !cryptoSet) return {};
-  Engine(controller)[PasswordKey(static_cast<int>(roleToChange))] = Seal(secret);
+  nlohmann::json& engine = Engine(controller);
+  engine[PasswordKey(static_cast<int>(roleToChange))] = Seal(secret);
+  // A role's first password starts with the full count of attempts, which
+  // the password status page then reports.
+  if (!engine.contains(AttemptsKey(static_cast<int>(roleToChange))))
+    engine[AttemptsKey(static_cast<int>(roleToChange))] = kFullAttempts;
+  if (Json::ValueOr(engine, "passwordRoles", std::uint32_t{0}) == 0) engine["passwordRoles"] = 2;
   return {true, true};
 }
 
@@ -163,6 +194,181 @@ EncryptionWriteOutcome SetMode(Controller& controller, const std::uint8_t* data)
   engine["localKeyManager"] = (action & 0x2u) != 0;
   engine["mixedVolumes"] = (action & 0x4u) != 0;
   return {true, true};
+}
+
+// The identify data's own status word, changed in place for the bits the
+// engine does not keep itself.
+void SetIdentifyBit(Controller& controller, unsigned bit, bool on) {
+  nlohmann::json& information = controller.extra["information"];
+  nlohmann::json& identify = information["identify"];
+  if (!identify.is_object()) identify = nlohmann::json::object();
+  std::uint32_t status = Json::ValueOr(identify, "encryptionStatus", std::uint32_t{0});
+  status = on ? (status | (1u << bit)) : (status & ~(1u << bit));
+  identify["encryptionStatus"] = status;
+}
+
+std::uint32_t BootWord(const nlohmann::json& engine) { return Json::ValueOr(engine, "bootPasswordStatus", std::uint32_t{0}); }
+
+EncryptionWriteOutcome SetBootPassword(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::vector<std::uint8_t> secret = FieldSecret(data + 20, kBootPasswordWidth);
+  if (secret.empty()) return {};
+  nlohmann::json& engine = Engine(controller);
+  // A locked controller takes no new boot password, nor does a suspended one.
+  const std::uint32_t word = BootWord(engine);
+  if ((word & (kBootLocked | kBootSuspended)) != 0) return {};
+  engine["bootPassword"] = Seal(secret);
+  engine["bootPasswordStatus"] = word | kBootSet;
+  return {true, true};
+}
+
+EncryptionWriteOutcome RemoveBootPassword(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  nlohmann::json& engine = Engine(controller);
+  const std::uint32_t word = BootWord(engine);
+  if ((word & kBootSet) == 0) return {};
+  engine["bootPasswordStatus"] = word & ~(kBootSet | kBootLocked | kBootSuspended);
+  engine["bootPassword"] = nullptr;
+  if ((word & kBootLocked) != 0) {
+    // The volumes it held locked cannot be opened without it: encryption
+    // goes off with it.
+    engine["enabled"] = false;
+    SetIdentifyBit(controller, kLockedVolumesBit, false);
+  }
+  return {true, true};
+}
+
+EncryptionWriteOutcome SetBootPasswordSuspended(Controller& controller, const std::uint8_t* data, bool suspend) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  nlohmann::json& engine = Engine(controller);
+  const std::uint32_t word = BootWord(engine);
+  if ((word & kBootSet) == 0 || (word & kBootLocked) != 0) return {};
+  if (suspend == ((word & kBootSuspended) != 0)) return {};
+  engine["bootPasswordStatus"] = suspend ? (word | kBootSuspended) : (word & ~kBootSuspended);
+  return {true, true};
+}
+
+// Function 14: dwControl at 20 (bit 0 the cache enabled, bit 1 the boot
+// password skipped), wRetryAttempts at 24, wRetryInterval at 26.
+EncryptionWriteOutcome SetLocalKekCache(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
+  if ((Json::ValueOr(view, "kekCacheSupportedBits", std::uint32_t{0}) & 1u) == 0) return {};
+  const std::uint32_t control = Bytes::Get32(data, 20);
+  const std::uint16_t attempts = Bytes::Get16(data, 24);
+  const std::uint16_t interval = Bytes::Get16(data, 26);
+  const auto within = [&view](std::uint16_t value, const char* minimum, const char* maximum) {
+    return (view.find(minimum) == view.end() || value >= Json::ValueOr(view, minimum, std::uint16_t{0})) &&
+           (view.find(maximum) == view.end() || value <= Json::ValueOr(view, maximum, std::uint16_t{0xFFFF}));
+  };
+  if (!within(attempts, "kekCacheMinRetryAttempts", "kekCacheMaxRetryAttempts") ||
+      !within(interval, "kekCacheMinRetryInterval", "kekCacheMaxRetryInterval")) {
+    return {};
+  }
+  nlohmann::json& engine = Engine(controller);
+  engine["kekCacheFlags"] = control;
+  engine["kekCacheRetryAttempts"] = attempts;
+  engine["kekCacheRetryInterval"] = interval;
+  SetIdentifyBit(controller, kKeyCacheEnabledBit, (control & 0x1u) != 0);
+  SetIdentifyBit(controller, kPasswordSkipBit, (control & 0x2u) != 0);
+  return {true, true};
+}
+
+// Function 19: credential header, bLocalKEK (32) at 20.
+EncryptionWriteOutcome SetLocalKey(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::vector<std::uint8_t> secret = FieldSecret(data + 20, 32);
+  if (secret.empty()) return {};
+  Engine(controller)["localKey"] = Seal(secret);
+  return {true, true};
+}
+
+// Function 10: credential header, bIKEK (64) at 20. The key manager named
+// by "keyManager" answers: "retrieved" (page 7 codes 3 and 3, the key
+// kept), "notFound" (code 4, nothing kept) or a progress code it keeps.
+EncryptionWriteOutcome SetRemoteKey(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::vector<std::uint8_t> secret = FieldSecret(data + 20, 64);
+  if (secret.empty()) return {};
+  nlohmann::json& engine = Engine(controller);
+  const nlohmann::json manager = engine.contains("keyManager") ? engine["keyManager"] : nlohmann::json("retrieved");
+  if (manager.is_string() && manager.get<std::string>() == "retrieved") {
+    engine["remoteKey"] = Seal(secret);
+    engine["ikek"] = 3;
+    engine["controllerKey"] = 3;
+  } else if (manager.is_string() && manager.get<std::string>() == "notFound") {
+    engine["ikek"] = 4;
+  } else {
+    engine["ikek"] = Json::ValueOr(engine, "keyManager", std::uint32_t{4});
+  }
+  return {true, true};
+}
+
+// Function 21: credential header, bQuestion (256) at 20, bAnswer (64) at
+// 276.
+EncryptionWriteOutcome SetRecovery(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::vector<std::uint8_t> question = FieldSecret(data + 20, 256);
+  const std::vector<std::uint8_t> answer = FieldSecret(data + 276, 64);
+  if (question.empty() || answer.empty()) return {};
+  nlohmann::json& engine = Engine(controller);
+  engine["recoveryQuestion"] = std::string(question.begin(), question.end());
+  engine["recoveryAnswer"] = Seal(answer);
+  return {true, true};
+}
+
+// Function 17: credential header, dwAction at 20 (0 lock, 1 unlock).
+EncryptionWriteOutcome LockFirmware(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::uint32_t action = Bytes::Get32(data, 20);
+  if (action > 1) return {};
+  Engine(controller)["firmwareLocked"] = action == 0;
+  return {true, true};
+}
+
+bool HasEncryptedLogicalDrive(const Controller& controller) {
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& drive : array.logicalDrives)
+      if ((Json::ValueOr(Json::ObjectOr(drive.extra, "details"), "encryptionFlags", std::uint8_t{0}) & 1u) != 0)
+        return true;
+  return false;
+}
+
+// Function 18: dwAction at 0 (1), bKEK (64) at 4; no credential. With
+// encrypted logical drives only the master key itself opens the way.
+EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_t* data) {
+  if (Bytes::Get32(data, 0) != 1) return {};
+  const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
+  if (HasEncryptedLogicalDrive(controller)) {
+    const std::vector<std::uint8_t> key = FieldSecret(data + 4, 64);
+    if (!Matches(view, "localKey", key) && !Matches(view, "remoteKey", key)) return {};
+  }
+  nlohmann::json& engine = Engine(controller);
+  for (const Bit& bit : kSecretBits) engine[bit.key] = nullptr;
+  for (const Bit& bit : kModeBits) engine[bit.key] = false;
+  engine["recoveryQuestion"] = "";
+  engine["bootPasswordStatus"] = BootWord(engine) & ~(kBootSet | kBootLocked | kBootSuspended);
+  return {true, true};
+}
+
+// Function 16: credential header, dwKeyType at 20, dwIndex at 24,
+// dwDriveType at 28. Encoding a logical drive (key types 4 and 8 on drive
+// type 0) marks it encrypted.
+EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::uint32_t keyType = Bytes::Get32(data, 20);
+  const std::uint32_t index = Bytes::Get32(data, 24);
+  if ((keyType != 4 && keyType != 8) || Bytes::Get32(data, 28) != 0) return {};
+  for (Array& array : controller.arrays) {
+    for (LogicalDrive& drive : array.logicalDrives) {
+      if (drive.number != index) continue;
+      nlohmann::json& details = drive.extra["details"];
+      if (!details.is_object()) details = nlohmann::json::object();
+      details["encryptionFlags"] = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0}) | 1u;
+      return {true, true};
+    }
+  }
+  return {};
 }
 
 EncryptionWriteOutcome RescanKeys(Controller& controller) {
@@ -178,11 +384,26 @@ EncryptionWriteOutcome RescanKeys(Controller& controller) {
 EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_t functionCode,
                                             const std::uint8_t* data, std::size_t length) {
   if (data == nullptr || length < kPageSize) return {};
+  for (const std::uint32_t aborted :
+       Json::NumbersOr<std::uint32_t>(Engine(static_cast<const Controller&>(controller)), "abortedFunctions", SIZE_MAX)) {
+    if (aborted == functionCode) return {false, false, true};
+  }
   switch (functionCode) {
     case kVerifyPassword: return Verify(controller, data);
     case kSetPassword: return SetPassword(controller, data);
     case kSetMode: return SetMode(controller, data);
     case kRescanKeys: return RescanKeys(controller);
+    case kSetBootPassword: return SetBootPassword(controller, data);
+    case kRemoveBootPassword: return RemoveBootPassword(controller, data);
+    case kSuspendBootPassword: return SetBootPasswordSuspended(controller, data, true);
+    case kResumeBootPassword: return SetBootPasswordSuspended(controller, data, false);
+    case kSetLocalKekCache: return SetLocalKekCache(controller, data);
+    case kSetLocalKey: return SetLocalKey(controller, data);
+    case kSetRemoteKey: return SetRemoteKey(controller, data);
+    case kSetRecovery: return SetRecovery(controller, data);
+    case kLockFirmware: return LockFirmware(controller, data);
+    case kReturnToFactory: return ReturnToFactory(controller, data);
+    case kRekey: return Rekey(controller, data);
     default: return {};
   }
 }

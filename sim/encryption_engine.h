@@ -16,6 +16,7 @@
 //   "roles"           the role page: [{"value": 0, "type": "crypto",
 //                     "capabilities": "0x7FFFFF"}, ...]
 //   "keyRescans"      how many key rescans the controller ran
+//   "bootPassword"    the boot-time controller password, sealed as above
 //
 // A mode or secret key that is absent is taken from the identify data's
 // "encryptionStatus" word (bits 0, 2 and 19 the mode; 11 crypto-officer
@@ -28,12 +29,45 @@
 //      at 0 the role's lock-out seconds are set and verifies are refused.
 //   12 set password: dwMyRole at 0, bMyPassword (16) at 4, dwRoleToChange
 //      at 20, bNewPassword (16) at 24; once a crypto-officer password
-//      exists the caller's credential must verify.
+//      exists the caller's credential must verify. A role's first password
+//      starts with 5 attempts.
 //   13 set mode: credential header (bPassword at 0, dwRole at 16), dwAction
 //      at 20: bit 0 enabled, bit 1 local key manager, bit 2 mixed volumes.
 //   24 rescan keys: refused under a local key manager.
+//   25 set boot password: credential header, bBootPassword (32) at 20;
+//      kept as "bootPassword" (identify bit 25), page-6 bit 0 set.
+//      Refused while the controller is locked or the password suspended.
+//   27 remove boot password: clears page-6 bits 0 to 2; on a controller
+//      locked for want of it encryption goes off too (identify bits 0 and
+//      18 clear).
+//   28 suspend, 29 resume the boot password: page-6 bit 2.
+//   19 local master key: credential header, bLocalKEK (32) at 20; kept
+//      as "localKey" (identify bit 17).
+//   10 remote master key: credential header, bIKEK (64) at 20; the key
+//      manager of "keyManager" answers on page 7: "retrieved" (ikek and
+//      controllerKey 3, kept as "remoteKey", bit 27), "notFound" (ikek 4)
+//      or a number, the progress code kept (5, 9, 12).
+//   21 recovery: credential header, bQuestion (256) at 20, bAnswer (64) at
+//      276; page 3 the question, "recoveryAnswer" the answer (bit 16).
+//   17 firmware lock: credential header, dwAction at 20, 0 lock and 1
+//      unlock ("firmwareLocked", identify bit 14).
+//   18 return to factory: dwAction at 0 (1), bKEK (64) at 4, no
+//      credential: accounts, keys, recovery, boot password and mode
+//      cleared. With an encrypted logical drive only when bKEK is the
+//      master key.
+//   16 rekey: credential header, dwKeyType at 20, dwIndex at 24,
+//      dwDriveType at 28; key types 4 and 8 on drive type 0 encode logical
+//      drive dwIndex (its 0x12 byte 1026 bit 0 set).
+//   14 local key cache: credential header, dwControl at 20, wRetryAttempts
+//      at 24, wRetryInterval at 26, each held to the page-1 limits
+//      ("kekCacheMin/MaxRetryAttempts", "kekCacheMin/MaxRetryInterval")
+//      when given; saved as "kekCacheFlags", "kekCacheRetryAttempts" and
+//      "kekCacheRetryInterval"; identify bits 10 and 28 follow dwControl
+//      bits 0 and 1. Refused when the cache is not supported.
 // A wrong credential or any other function is refused ("invalid command")
-// and nothing changes.
+// and nothing changes. A function listed in "abortedFunctions" fails on
+// its way instead (CHECK CONDITION, ABORTED COMMAND), changing nothing: a
+// command that failed, not a refusal.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +81,7 @@ namespace Sim {
 struct EncryptionWriteOutcome {
   bool accepted = false;
   bool changed = false;  // the topology changed and wants saving
+  bool aborted = false;  // answered CHECK CONDITION, ABORTED COMMAND
 };
 
 EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_t functionCode,

@@ -46,6 +46,10 @@ std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller&
   switch (subFunction) {
     case kLocalKekCache:
       Bytes::Put32(p, 0, Value<std::uint32_t>(s, "kekCacheSupportedBits"));
+      Bytes::Put16(p, 4, Value<std::uint16_t>(s, "kekCacheMinRetryAttempts"));
+      Bytes::Put16(p, 6, Value<std::uint16_t>(s, "kekCacheMaxRetryAttempts"));
+      Bytes::Put16(p, 10, Value<std::uint16_t>(s, "kekCacheMinRetryInterval"));
+      Bytes::Put16(p, 12, Value<std::uint16_t>(s, "kekCacheMaxRetryInterval"));
       Bytes::Put16(p, 8, Value<std::uint16_t>(s, "kekCacheRetryAttempts"));
       Bytes::Put16(p, 14, Value<std::uint16_t>(s, "kekCacheRetryInterval"));
       Bytes::Put32(p, 16, Value<std::uint32_t>(s, "kekCacheFlags"));

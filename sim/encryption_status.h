@@ -8,6 +8,8 @@
 // "information" answers with all-zero replies; the keys change fields:
 //
 //   "encryption": {"kekCacheSupportedBits": 7, "kekCacheRetryAttempts": 3,
+//                  "kekCacheMinRetryAttempts": 1, "kekCacheMaxRetryAttempts": 10,
+//                  "kekCacheMinRetryInterval": 1, "kekCacheMaxRetryInterval": 60,
 //                  "kekCacheRetryInterval": 30, "kekCacheFlags": 2,
 //                  "bootPasswordStatus": "0x3001", "passwordRoles": 2,
 //                  "cryptoAttempts": 5, "cryptoLockoutSeconds": 0,

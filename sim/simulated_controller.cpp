@@ -293,6 +293,10 @@ void SimulatedController::SetEncryption(const Command& command, ScsiExchange& ex
   const EncryptionWriteOutcome outcome =
       ApplyEncryptionWrite(Model(), command.commandValue, exchange.data, exchange.dataLength);
   exchange.modelChanged = exchange.modelChanged || outcome.changed;
+  if (outcome.aborted) {
+    exchange.CheckCondition(kSenseKeyAbortedCommand, 0, 0);
+    return;
+  }
   if (!outcome.accepted) {
     ReplyOrRefuse(std::nullopt, exchange);
     return;

@@ -8,6 +8,7 @@
 //
 // The echo of a left-over parameter masks every value behind the command
 // word, since a mistyped secret is still a secret.
+#include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -20,56 +21,72 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 
-constexpr char kNotAController[] = "The specified target must be a controller.";
-constexpr char kNotSupported[] = "Encryption not supported.";
-constexpr char kHbaMode[] =
-    "Encryption is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel the "
-    "pending HBA mode to perform encryption operations.";
-
 // F9 to F13 for one controller: the operation must be available, then it
 // runs with no argument, its result is checked and the controller is read
 // again whatever the outcome.
 void PerformAndReread(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
                       const std::string& operationName) {
-  if (!controller->HasOperation(operationName)) {
-    CError::PrintOperationNotSupported(printer, controller, operationName);
-    return;
-  }
-  const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(operationName);
-  if (!operation) {
-    CError::PrintOperationNotSupported(printer, controller, operationName);
-    return;
-  }
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      EncryptionFrame::FindOperation(printer, controller, operationName);
+  if (!operation) return;
   const Core::OperationReturn result = controller->Perform(operation);
   CMFacade(printer).CheckOperationReturn(result);
-  Core::Device::ReenumeratePredicate everything;
-  controller->Reenumerate(everything);
+  EncryptionFrame::Reread(controller);
 }
 
 }  // namespace
 
+namespace EncryptionFrame {
+
+bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target) {
+  if (target && CMFacade(printer).IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) return true;
+  CError::PrintError(printer, kNotAController, "", 1);
+  return false;
+}
+
+bool SupportsEncryption(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller) {
+  if (controller &&
+      controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)) {
+    return true;
+  }
+  CError::PrintError(printer, kNotSupported, "", 1);
+  return false;
+}
+
+bool IsNotInHbaMode(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller) {
+  if (!IsHBAModeActiveOrPending(controller)) return true;
+  CError::PrintError(printer, kHbaMode, "", 1);
+  return false;
+}
+
+Common::shared_ptr<Core::DeviceOperation> FindOperation(CLIPrinter& printer,
+                                                        const Common::shared_ptr<Core::Device>& controller,
+                                                        const std::string& operationName) {
+  Common::shared_ptr<Core::DeviceOperation> operation;
+  if (controller->HasOperation(operationName)) operation = controller->GetOperation(operationName);
+  if (!operation) CError::PrintOperationNotSupported(printer, controller, operationName);
+  return operation;
+}
+
+void Reread(const Common::shared_ptr<Core::Device>& controller) {
+  Core::Device::ReenumeratePredicate everything;
+  controller->Reenumerate(everything);
+}
+
+}  // namespace EncryptionFrame
+
 void StorageCLI::RescanKeys() {
   StorageUTILS& utils = *m_pUtils;
   const bool leftOver = utils.ReportUnusedParameters(true);
-  CMFacade facade(m_printer);
   // Every controller the command named, in order; one that fails a step
   // reports it and the others still run.
   for (const auto& entry : utils.m_selectedDevices) {
     const Common::shared_ptr<Core::Device>& target = entry.first;
     if (!target) continue;
-    if (!facade.IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-      CError::PrintError(m_printer, kNotAController, "", 1);
-      return;
-    }
+    if (!EncryptionFrame::IsController(m_printer, target)) return;
     if (leftOver) return;
-    if (!target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)) {
-      CError::PrintError(m_printer, kNotSupported, "", 1);
-      continue;
-    }
-    if (IsHBAModeActiveOrPending(target)) {
-      CError::PrintError(m_printer, kHbaMode, "", 1);
-      continue;
-    }
+    if (!EncryptionFrame::SupportsEncryption(m_printer, target)) continue;
+    if (!EncryptionFrame::IsNotInHbaMode(m_printer, target)) continue;
     PerformAndReread(m_printer, target, Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS);
   }
 }

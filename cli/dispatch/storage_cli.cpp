@@ -219,6 +219,21 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     RescanKeys();
     return true;
   }
+  // The encryption accounts: each runs once per named controller.
+  static const struct {
+    const char* word;
+    void (StorageCLI::*handler)();
+  } kAccountHandlers[] = {{"login", &StorageCLI::LoginCommand},
+                          {"logout", &StorageCLI::Logout},
+                          {"setpasswd", &StorageCLI::SetPasswdCommand},
+                          {"setctrlpasswd", &StorageCLI::SetCtrlPasswd},
+                          {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd}};
+  for (const auto& row : kAccountHandlers) {
+    if (word == row.word) {
+      RunForEachEncryptionTarget(row.handler);
+      return true;
+    }
+  }
   RefuseUnavailable(word);
   return true;
 }

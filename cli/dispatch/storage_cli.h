@@ -61,6 +61,10 @@ class StorageCLI {
   // "rescankeys": a controller under a remote key manager fetches its keys
   // again (cli/dispatch/encryption_commands.cpp).
   void RescanKeys();
+
+#include "cli/dispatch/encryption_account_members.h"
+
+ public:
   void Diag(bool reportCommand, bool ssdCommand);
   // "modify": one keyword handler chosen by the first parameter
   // (cli/dispatch/modify_command.cpp).

@@ -1,5 +1,7 @@
 #include "cli/runner/command_executor.h"
 
+#include "common/secure_zero.h"
+
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/session/application_layer.h"
@@ -68,8 +70,9 @@ int SCLCommandExecutor::ExecuteCommand() {
   if (first != std::string::npos) text.erase(0, first);
   CError::m_nErrorCode = 0;
   // A piece of a ";"-joined line keeps the blank before the ";".
-  const std::string word = text.substr(0, text.find_last_not_of(' ') + 1);
+  std::string word = text.substr(0, text.find_last_not_of(' ') + 1);
   const bool isExit = word == "exit" || word == "quit";
+  Common::SecureClear(word);
 
   if (!text.empty() && !isExit) {
     if (!m_startError.empty()) {
@@ -89,6 +92,11 @@ int SCLCommandExecutor::ExecuteCommand() {
       _enableExitOnError = cli.GetExitOnError();
     }
   }
+
+  // The command may have carried a password: neither the executor's copy
+  // nor the command area keeps it once the command is over.
+  Common::SecureClear(text);
+  Common::SecureClear(area.commandText);
 
   if (_gEnableCommandLineHistory) CurrentCommandLine.RestoreTerminal();
   if (_gIsOfflineCLI || _gDoPage) printer.FlushPaged();
@@ -165,6 +173,8 @@ bool SCLCommandExecutor::Interact(SCLStatus code, std::string& text, uintptr_t& 
   const bool running = WaitForRequest();
   const bool answered = running && area.abortReason == kAbortNone;
   text = area.commandText;
+  // A typed password stays only with the command that asked for it.
+  if (code == kStatusPassword) Common::SecureClear(area.commandText);
   reason = area.abortReason;
   value = area.value;
   return answered;

@@ -115,6 +115,9 @@ class Encryption {
   // The login: on success the credential is cached for role, the login
   // stamped and published, and password emptied.
   bool VerifyPassword(int role, std::string& password);
+  // The same, with the request's outcome recorded in result: a refused
+  // password and a command that failed on its way stay apart.
+  bool VerifyPassword(int role, std::string& password, Core::OperationReturn& result);
   void SetPassword(std::uint32_t myRole, std::uint32_t roleToChange, std::string& newPassword, bool logIn,
                    Core::OperationReturn& result);
   void SetRoleServices(std::uint32_t newCapabilities, std::uint32_t roleToModify, Core::OperationReturn& result);

@@ -298,6 +298,10 @@ bool Encryption::HasRoleCapability(std::uint32_t mask) {
 
 bool Encryption::VerifyPassword(int role, std::string& password) {
   Core::OperationReturn result;
+  return VerifyPassword(role, password, result);
+}
+
+bool Encryption::VerifyPassword(int role, std::string& password, Core::OperationReturn& result) {
   if (m_controller == nullptr || !Operations::EncryptionDetail::FitsField(password, kPasswordWidth, result))
     return false;
   {

@@ -18,6 +18,10 @@
 #include "operations/config/write_set_inject_fault.h"
 #include "operations/config/write_set_port_mode.h"
 #include "operations/config/write_set_power_mode.h"
+#include "operations/encryption/write_set_encryption_boot_password.h"
+#include "operations/encryption/write_set_encryption_controller_password_skip.h"
+#include "operations/encryption/write_set_encryption_login.h"
+#include "operations/encryption/write_set_encryption_passwords.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/discovery/discover_array.h"
@@ -101,6 +105,13 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", &Creator<WriteSetEncryptionLogout>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", &Creator<WriteSetEncryptionPasswords>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", &Creator<WriteSetEncryptionBootPassword>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE", &Creator<WriteSetEncryptionEnableBootPassword>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE", &Creator<WriteSetEncryptionRemoveBootPassword>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP", &Creator<WriteSetEncryptionControllerPasswordSkip>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},

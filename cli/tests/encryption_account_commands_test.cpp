@@ -1,0 +1,213 @@
+// The encryption account commands as a user meets them: "login",
+// "logout", "setpasswd", "setctrlpasswd" and "removectrlpasswd" run by the
+// built tool on a copy of encryption-lab.json, with their output, exit
+// status and what the simulated controllers saved. The lab's passwords are
+// known to these tests only; the topology holds their digests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using qmvlk_test::Child;
+using qmvlk_test::ReadFile;
+using qmvlk_test::ScratchDir;
+
+constexpr char kCrypto1[] = "Crypto#Lab1";
+constexpr char kUser1[] = "User#Lab22";
+constexpr char kCrypto2[] = "Crypto#Lab2";
+constexpr char kCrypto4[] = "Crypto#Lab4";
+// The start of the invalid-password error (the printer wraps the rest).
+constexpr char kInvalidPassword[] = "Error: Invalid Password: You entered a wrong password for login";
+
+class EncryptionAccountCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_topology = m_dir.file("topology.json");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/encryption-lab.json");
+    nlohmann::json parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(parsed);
+    std::ofstream(m_topology) << parsed.dump(2);
+  }
+
+  int Run(const std::vector<std::string>& args, std::string& output, const std::string& input = "") {
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  // Sets key of the encryption engine of the controller in slot.
+  void SetEngineKey(int slot, const std::string& key, const nlohmann::json& value) {
+    nlohmann::json saved = nlohmann::json::parse(ReadFile(m_topology));
+    for (auto& controller : saved["controllers"])
+      if (controller["slot"] == slot) controller["information"]["encryption"][key] = value;
+    std::ofstream(m_topology) << saved.dump(2);
+  }
+
+  // The saved encryption engine of the controller in slot.
+  nlohmann::json Engine(int slot) const {
+    const nlohmann::json saved = nlohmann::json::parse(ReadFile(m_topology));
+    for (const auto& controller : saved["controllers"])
+      if (controller["slot"] == slot) return controller["information"]["encryption"];
+    return nlohmann::json();
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+};
+
+TEST_F(EncryptionAccountCommandsTest, LoginShowAndLogoutInOneRun) {
+  std::string output;
+  EXPECT_EQ(0, Run({"ctrl", "slot=1", "login", "user=crypto", std::string("password=") + kCrypto1, ";", "ctrl", "slot=1",
+                    "show", "detail", ";", "ctrl", "slot=1", "logout"},
+                   output))
+      << output;
+  EXPECT_NE(std::string::npos, output.find("Encryption Login Status: Crypto")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Error")) << output;
+  EXPECT_EQ(std::string::npos, output.find(kCrypto1)) << output;
+  EXPECT_EQ(5, Engine(1)["cryptoAttempts"]);
+}
+
+TEST_F(EncryptionAccountCommandsTest, AWrongPasswordCostsOneAttemptAndSaysSo) {
+  std::string output;
+  EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=crypto", "password=Wrong#Pass1"}, output));
+  EXPECT_NE(std::string::npos, output.find(kInvalidPassword)) << output;
+  EXPECT_NE(std::string::npos, output.find("You have 4 login attempt(s) remaining")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Wrong#Pass1")) << output;
+  EXPECT_EQ(4, Engine(1)["cryptoAttempts"]);
+}
+
+TEST_F(EncryptionAccountCommandsTest, PasswordsOutsideTheLimitsAreNeverSent) {
+  for (const char* password : {"Short1!", "Crypto#Lab1-and-more"}) {
+    std::string output;
+    EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=crypto", std::string("password=") + password}, output))
+        << password;
+    EXPECT_NE(std::string::npos, output.find(kInvalidPassword)) << output;
+    EXPECT_EQ(std::string::npos, output.find(password)) << output;
+    EXPECT_EQ(5, Engine(1)["cryptoAttempts"]) << password;
+  }
+}
+
+TEST_F(EncryptionAccountCommandsTest, AVerifyCommandThatFailsIsNoWrongPassword) {
+  SetEngineKey(1, "abortedFunctions", nlohmann::json::array({20}));
+  std::string output;
+  EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=crypto", std::string("password=") + kCrypto1}, output));
+  EXPECT_NE(std::string::npos, output.find("Error: This command did not complete properly.")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Invalid Password")) << output;
+  EXPECT_EQ(std::string::npos, output.find("attempt(s) remaining")) << output;
+  EXPECT_EQ(5, Engine(1)["cryptoAttempts"]);
+}
+
+TEST_F(EncryptionAccountCommandsTest, AMissingPasswordIsReadFromStandardInput) {
+  std::string output;
+  EXPECT_EQ(0, Run({"ctrl", "slot=1", "login", "user=crypto"}, output, std::string(kCrypto1) + "\n")) << output;
+  EXPECT_NE(std::string::npos, output.find("Enter Password: ")) << output;
+  EXPECT_EQ(std::string::npos, output.find(kCrypto1)) << output;
+  EXPECT_EQ(5, Engine(1)["cryptoAttempts"]);
+}
+
+TEST_F(EncryptionAccountCommandsTest, TheUserPasswordChangesAndOnlyTheNewOneLogsIn) {
+  std::string output;
+  EXPECT_EQ(0, Run({"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=New#User99", "user=crypto",
+                    std::string("password=") + kCrypto1},
+                   output))
+      << output;
+  EXPECT_EQ("", output);
+  EXPECT_EQ(1, Run({"ctrl", "slot=1", "login", "user=user", std::string("password=") + kUser1}, output));
+  EXPECT_NE(std::string::npos, output.find(kInvalidPassword)) << output;
+  EXPECT_EQ(0, Run({"ctrl", "slot=1", "login", "user=user", "password=New#User99"}, output)) << output;
+  EXPECT_EQ(std::string::npos, ReadFile(m_topology).find("New#User99"));
+}
+
+TEST_F(EncryptionAccountCommandsTest, SetPasswdRefusals) {
+  const struct {
+    std::vector<std::string> args;
+    const char* shown;
+  } cases[] = {
+      {{"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=abcdefgh", "user=crypto",
+        std::string("password=") + kCrypto1},
+       "Error: The password must include at least one upper-case character."},
+      {{"ctrl", "slot=3", "setpasswd", "suser=crypto"}, "Error: Not logged in"},
+      {{"ctrl", "slot=1", "setpasswd", "suser=nobody", "user=crypto", std::string("password=") + kCrypto1},
+       "Error: Invalid parameters. user - nobody"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = Engine(1).dump();
+    std::string output;
+    EXPECT_EQ(1, Run(c.args, output)) << c.shown;
+    EXPECT_NE(std::string::npos, output.find(c.shown)) << output;
+    EXPECT_EQ(std::string::npos, output.find("abcdefgh")) << output;
+    EXPECT_EQ(before, Engine(1).dump()) << c.shown;
+  }
+}
+
+TEST_F(EncryptionAccountCommandsTest, ThreeMismatchingPairsEndTheDialogueUnsent) {
+  const std::string before = Engine(1).dump();
+  std::string output;
+  EXPECT_EQ(1, Run({"ctrl", "slot=1", "setpasswd", "suser=user", "user=crypto", std::string("password=") + kCrypto1},
+                   output, "Aa#11111\nBb#22222\nAa#11111\nBb#22222\nAa#11111\nBb#22222\n"));
+  std::size_t count = 0;
+  for (std::size_t at = output.find("Passwords do not match. Please try again."); at != std::string::npos;
+       at = output.find("Passwords do not match. Please try again.", at + 1)) {
+    ++count;
+  }
+  EXPECT_EQ(4u, count) << output;
+  EXPECT_NE(std::string::npos, output.find("Error: Passwords do not match. Please try again.")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Aa#11111")) << output;
+  EXPECT_EQ(before, Engine(1).dump());
+}
+
+TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheControllers) {
+  std::string output;
+  const std::string login = std::string("password=") + kCrypto2;
+  EXPECT_EQ(1, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=Boot#12", "user=crypto", login}, output));
+  EXPECT_NE(std::string::npos, output.find("Invalid parameters. \"spassword\" - The value entered contains less than"))
+      << output;
+  EXPECT_NE(std::string::npos, output.find("the minimum number of chars: 8")) << output;
+  EXPECT_EQ(1, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=" + std::string(33, 'B'), "user=crypto", login},
+                   output));
+  EXPECT_NE(std::string::npos, output.find("the maximum number of chars: 32")) << output;
+  EXPECT_FALSE(Engine(2).contains("bootPassword"));
+
+  EXPECT_EQ(0, Run({"ctrl", "slot=2", "setctrlpasswd", "spassword=Boot#Pass123", "user=crypto", login}, output))
+      << output;
+  EXPECT_EQ("", output);
+  const nlohmann::json engine = Engine(2);
+  EXPECT_TRUE(engine["bootPassword"].is_object());
+  EXPECT_EQ(1u, engine["bootPasswordStatus"].get<unsigned>() & 1u);
+  EXPECT_EQ(std::string::npos, ReadFile(m_topology).find("Boot#Pass123"));
+}
+
+TEST_F(EncryptionAccountCommandsTest, RemovingALockingBootPasswordAsksUnlessForced) {
+  std::string output;
+  const std::string login = std::string("password=") + kCrypto4;
+  // Asked without "forced", the warning cannot be answered here: refused.
+  EXPECT_NE(0, Run({"ctrl", "slot=4", "removectrlpasswd", "user=crypto", login}, output));
+  EXPECT_EQ("0x3003", Engine(4)["bootPasswordStatus"]) << output;
+
+  EXPECT_EQ(0, Run({"ctrl", "slot=4", "removectrlpasswd", "forced", "user=crypto", login}, output)) << output;
+  const nlohmann::json engine = Engine(4);
+  EXPECT_EQ(0u, engine["bootPasswordStatus"].get<unsigned>() & 7u);
+  EXPECT_TRUE(engine["bootPassword"].is_null());
+  EXPECT_FALSE(engine["enabled"].get<bool>());
+}
+
+TEST_F(EncryptionAccountCommandsTest, NoPasswordReachesTheDebugLogOrTheSavedFile) {
+  std::string output, typed;
+  EXPECT_EQ(0, Run({"-debuglog", "ctrl", "slot=2", "setctrlpasswd", "spassword=Boot#Pass123", "user=crypto",
+                    std::string("password=") + kCrypto2},
+                   output))
+      << output;
+  EXPECT_EQ(0, Run({"-debuglog", "ctrl", "slot=1", "login", "user=crypto"}, typed, std::string(kCrypto1) + "\n"));
+  output += typed;
+  EXPECT_NE(std::string::npos, output.find("Performing Operation:  OPERATION_WRITE_SET_ENCRYPTION_LOGIN")) << output;
+  for (const std::string& secret : {std::string(kCrypto1), std::string(kCrypto2), std::string("Boot#Pass123")}) {
+    EXPECT_EQ(std::string::npos, output.find(secret)) << secret;
+    EXPECT_EQ(std::string::npos, ReadFile(m_topology).find(secret)) << secret;
+  }
+}
+
+}  // namespace

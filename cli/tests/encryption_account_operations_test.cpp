@@ -1,0 +1,140 @@
+// What the encryption account commands and operations send to the
+// simulated controllers of encryption-lab.json, counted, with the tool's
+// start-up run as a command's start-up runs it. The application layer
+// starts once per process, so the steps run in order in one test.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/session/interaction.h"
+#include "cli/tests/simulated_app_fixture.h"
+#include "cli/words/cli_error.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_finder.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/write_set_encryption_boot_password.h"
+#include "operations/encryption/write_set_encryption_controller_password_skip.h"
+#include "sal/sal_globals.h"
+#include "sim/counters.h"
+#include "sim/tests/port_fixture.h"
+
+namespace {
+
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+
+// Answers every confirmation with "n".
+bool Decline(VLKSCL_PRIVATE::SCLStatus, std::string&, uintptr_t&, VLKSCL_PRIVATE::SCLAbortReason& reason) {
+  reason = VLKSCL_PRIVATE::kAbortUserDeclined;
+  return false;
+}
+
+class EncryptionAccountOperationsTest : public SimulatedAppTest {
+ protected:
+  EncryptionAccountOperationsTest() : SimulatedAppTest("encryption-lab.json") {}
+  void TearDown() override {
+    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+    SimulatedAppTest::TearDown();
+    Encryption::ForgetAllLogins();
+  }
+
+  Handle Controller(const std::string& serial) {
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", serial));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+
+  nlohmann::json Engine(std::size_t index) const {
+    std::ifstream in(TopologyPath());
+    return nlohmann::json::parse(in)["controllers"][index]["information"]["encryption"];
+  }
+
+  template <typename Operation>
+  Core::OperationReturn Perform(const Handle& controller, const char* argument, const std::string& value) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
+    if (argument != nullptr) {
+      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                             Core::Attribute(argument, Core::AttributeValue(value))));
+    }
+    return controller->Perform(operation);
+  }
+};
+
+TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
+  Sim::Counters& counters = m_port->GetCounters();
+
+  // One login: one verify, and the role-page reads of the controller's
+  // operation filters (recorded here so that a change shows).
+  counters.Reset();
+  EXPECT_EQ("", RunCommand("controller slot=1 login user=crypto password=Crypto#Lab1"));
+  EXPECT_EQ(0, CError::GetErrorCode());
+  EXPECT_EQ(1u, counters.EncryptionCommands(20, true));
+  EXPECT_EQ(2u, counters.EncryptionCommands(2, false));
+
+  // A boot password on slot 2, then the state operation: a removal is
+  // refused unsent, the offered value sends its one request.
+  EXPECT_EQ("", RunCommand("controller slot=2 setctrlpasswd spassword=Boot#Pass123 user=crypto password=Crypto#Lab2"));
+  ASSERT_EQ(0, CError::GetErrorCode());
+  const Handle slot2 = Controller("CVXLAB000002");
+  ASSERT_TRUE(slot2);
+  // A boot password the controller could only keep cut is refused unsent.
+  counters.Reset();
+  Core::OperationReturn tooLong = Perform<Operations::WriteSetEncryptionBootPassword>(
+      slot2, Config::ATTR_NAME_NEW_PASSWORD, std::string(33, 'B') + "#1b");
+  EXPECT_TRUE(tooLong.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+  EXPECT_EQ(0u, counters.EncryptionCommands(25, true));
+  counters.Reset();
+  Core::OperationReturn refused = Perform<Operations::WriteSetEncryptionEnableBootPassword>(
+      slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION, "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_REMOVE");
+  EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+  for (std::uint32_t code : {27u, 28u, 29u}) EXPECT_EQ(0u, counters.EncryptionCommands(code, true)) << code;
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
+                  slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
+                  Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND)
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
+  EXPECT_EQ(4u, Engine(1)["bootPasswordStatus"].get<unsigned>() & 4u);
+  slot2->Refresh();
+  // Suspended now: only the resume is offered, and taken.
+  EXPECT_FALSE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
+                   slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
+                   Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND)
+                   .IsSuccess());
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
+                  slot2, Config::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION,
+                  Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_RESUME)
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
+  EXPECT_EQ(1u, counters.EncryptionCommands(29, true));
+  EXPECT_EQ(0u, Engine(1)["bootPasswordStatus"].get<unsigned>() & 4u);
+
+  // The skip switch: one page-1 read and one key-cache write that changes
+  // dwFlags bit 1 and nothing else.
+  slot2->Refresh();
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionControllerPasswordSkip>(
+                  slot2, Config::ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD,
+                  Config::ATTR_VALUE_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_TRUE)
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(1, false));
+  EXPECT_EQ(1u, counters.EncryptionCommands(14, true));
+  const nlohmann::json cache = Engine(1);
+  EXPECT_EQ(3u, cache["kekCacheFlags"].get<unsigned>());
+  EXPECT_EQ(3u, cache["kekCacheRetryAttempts"].get<unsigned>());
+  EXPECT_EQ(30u, cache["kekCacheRetryInterval"].get<unsigned>());
+
+  // A declined warning sends no removal and is no error.
+  VLKSCL_PRIVATE::SetInteractionHandler(&Decline);
+  counters.Reset();
+  RunCommand("controller slot=4 removectrlpasswd user=crypto password=Crypto#Lab4");
+  EXPECT_EQ(0, CError::GetErrorCode());
+  EXPECT_EQ(0u, counters.EncryptionCommands(27, true));
+  EXPECT_EQ("0x3003", Engine(3)["bootPasswordStatus"]);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "operations/encryption/encryption_operation_parts.h"
+
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+
+namespace Operations::EncryptionDetail {
+
+namespace {
+
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+// The controller's "invalid command" completion.
+constexpr char kInvalidCommandStatus[] = "4";
+
+}  // namespace
+
+Common::shared_ptr<Core::Capability> StringClass(const char* attributeName, bool open) {
+  return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
+      Core::AttributeValue(attributeName), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(open ? Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN : Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+}
+
+void SetLengthLimits(Core::Capability& capabilityClass, int minimum, int maximum) {
+  capabilityClass.SetAttribute(Core::Attribute(Cap::ATTR_NAME_MAXIMUM_VALUE, std::to_string(maximum)));
+  capabilityClass.SetAttribute(Core::Attribute(Cap::ATTR_NAME_MINIMUM_VALUE, std::to_string(minimum)));
+}
+
+void AddInstance(Core::Capability& capabilityClass, const std::string& value, bool isDefault, bool isCurrent) {
+  capabilityClass.AddChild(Common::shared_ptr<Core::Capability>(
+      new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
+}
+
+Core::OperationReturn FailureWithReason(const char* reason) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, reason));
+  return result;
+}
+
+bool ControllerRefused(const Core::OperationReturn& commandResult) {
+  return !commandResult.IsSuccess() && !commandResult.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS) &&
+         commandResult.HasAttributeAndIs(Ret::ATTR_NAME_SCSI_COMMAND_STATUS, kInvalidCommandStatus);
+}
+
+}  // namespace Operations::EncryptionDetail

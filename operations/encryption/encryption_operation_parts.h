@@ -1,0 +1,35 @@
+// The pieces the account and boot-password operations of a controller
+// share: a string parameter class of the capability tree, its empty-text
+// or listed instances, a failed result with a reason, and the test that a
+// failed verify or set request was the controller refusing the password
+// rather than a command that failed on its way. Internal to
+// operations/encryption.
+
+#ifndef QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_OPERATION_PARTS_H_
+#define QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_OPERATION_PARTS_H_
+
+#include <string>
+
+#include "core/capability.h"
+#include "core/operation_return.h"
+
+namespace Operations::EncryptionDetail {
+
+// A single, absolute string parameter; open (free text) or closed (a list).
+Common::shared_ptr<Core::Capability> StringClass(const char* attributeName, bool open);
+// Publishes the length limits of a free-text class as decimal texts.
+void SetLengthLimits(Core::Capability& capabilityClass, int minimum, int maximum);
+// Adds an instance of value with the two flags.
+void AddInstance(Core::Capability& capabilityClass, const std::string& value, bool isDefault, bool isCurrent);
+
+// A fresh failed result carrying only the failure reason.
+Core::OperationReturn FailureWithReason(const char* reason);
+
+// True when a request's failure is the controller's refusal of what it
+// was asked to check (a command it answered "invalid command"), false when
+// the command never got an answer or failed otherwise.
+bool ControllerRefused(const Core::OperationReturn& commandResult);
+
+}  // namespace Operations::EncryptionDetail
+
+#endif  // QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_OPERATION_PARTS_H_

@@ -1,0 +1,153 @@
+// The set-up requests of Encryption against the simulated encryption
+// engine of encryption-lab.json: the master keys, the recovery question and
+// answer, the firmware lock, the encoding of a plaintext logical drive and
+// the return to factory state, each read back from the topology file the
+// engine writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "core/attributes/nimbmod_device.h"
+#include "core/tests/test_schema.h"
+#include "operations/encryption/encryption.h"
+#include "schema/array_controller.h"
+#include "sim/tests/port_fixture.h"
+#include "sim/topology.h"
+#include "sysmod/device_address.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+
+
+class EncryptionSetupEngineTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  void SetUp() override {
+    Encryption::ForgetAllLogins();
+    std::filesystem::copy_file(BundledTopology("encryption-lab.json"), TopologyPath());
+    std::string error;
+    ASSERT_TRUE(Sim::LoadTopologyFile(TopologyPath(), m_topology, error)) << error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    m_root = Handle(new TestSchema::Root());
+    for (std::size_t i = 0; i < m_topology.controllers.size(); ++i) {
+      const Sim::Controller& c = m_topology.controllers[i];
+      Core::SysMod::AddressFields fields;
+      fields[Core::SysMod::kFieldAdapterKey] = c.name;
+      fields[Core::SysMod::kFieldNodePath] = c.node;
+      fields[Core::SysMod::kFieldTransportMode] = std::to_string(Core::SysMod::kModeControllerPassThrough);
+      fields[Core::SysMod::kFieldProtocolAddress] = Core::SysMod::kControllerSelfAddress;
+      fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindArrayController;
+      m_controllers.emplace_back(
+          new Schema::ArrayController(Core::SysMod::JoinDeviceAddress(fields), 64, 128, c.serialNumber));
+      m_controllers.back()->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, c.serialNumber));
+      m_root->AddChild(m_controllers.back());
+    }
+  }
+  void TearDown() override {
+    Encryption::ForgetAllLogins();
+    m_controllers.clear();
+    m_root = Handle();
+  }
+
+  Encryption Slot(std::size_t slot) { return Encryption(m_controllers.at(slot - 1).get()); }
+
+  std::string SavedText() const {
+    std::ifstream in(TopologyPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  nlohmann::json Saved() const {
+    std::ifstream in(TopologyPath());
+    return nlohmann::json::parse(in);
+  }
+  nlohmann::json SavedEngine(std::size_t slot) const {
+    return Saved()["controllers"][slot - 1]["information"]["encryption"];
+  }
+  // The first set-up of the crypto officer, who is then logged in.
+  void SetUpCryptoOfficer(std::size_t slot) {
+    Core::OperationReturn result;
+    std::string password = "Setup#Pass1";
+    Slot(slot).SetPassword(0, 0, password, true, result);
+    ASSERT_TRUE(result.IsSuccess());
+    ASSERT_TRUE(Slot(slot).IsLoggedIn());
+  }
+
+  Sim::Topology m_topology;
+  Handle m_root;
+  std::vector<Common::shared_ptr<Schema::ArrayController>> m_controllers;
+};
+
+TEST_F(EncryptionSetupEngineTest, LocalKeyRecoveryFirmwareLockAndEncodeAreKept) {
+  SetUpCryptoOfficer(3);
+  Core::OperationReturn result;
+  Slot(3).SetLocalKEK("LabKey-0001", result);
+  Slot(3).SetRecoveryParams("Which lab keeps the spare keys?", "The one with the blue door", result);
+  Slot(3).LockFirmware(true, result);
+  Slot(3).EncodeUnit(0, 1, true, result);
+  ASSERT_TRUE(result.IsSuccess());
+  nlohmann::json engine = SavedEngine(3);
+  EXPECT_TRUE(engine["localKey"].is_object());
+  EXPECT_TRUE(engine["recoveryAnswer"].is_object());
+  EXPECT_EQ("Which lab keeps the spare keys?", engine["recoveryQuestion"]);
+  EXPECT_TRUE(engine["firmwareLocked"].get<bool>());
+  const nlohmann::json arrays = Saved()["controllers"][2]["arrays"];
+  EXPECT_EQ(1, arrays[1]["logicalDrives"][0]["details"]["encryptionFlags"]);
+  EXPECT_FALSE(arrays[0]["logicalDrives"][0].contains("details"));
+  Slot(3).LockFirmware(false, result);
+  EXPECT_FALSE(SavedEngine(3)["firmwareLocked"].get<bool>());
+  EXPECT_EQ(std::string::npos, SavedText().find("LabKey-0001"));
+  EXPECT_EQ(std::string::npos, SavedText().find("blue door"));
+}
+
+TEST_F(EncryptionSetupEngineTest, WithAnEncryptedDriveOnlyTheMasterKeyReturnsToFactory) {
+  SetUpCryptoOfficer(3);
+  Core::OperationReturn result;
+  Slot(3).SetLocalKEK("LabKey-0001", result);
+  Slot(3).EncodeUnit(0, 0, true, result);
+  ASSERT_TRUE(result.IsSuccess());
+  const std::string before = SavedEngine(3).dump();
+  Core::OperationReturn refused;
+  Slot(3).ReturnToFactory("LabKey-9999", refused);
+  EXPECT_FALSE(refused.IsSuccess());
+  EXPECT_EQ(before, SavedEngine(3).dump());
+  Core::OperationReturn accepted;
+  Slot(3).ReturnToFactory("LabKey-0001", accepted);
+  EXPECT_TRUE(accepted.IsSuccess());
+  const nlohmann::json engine = SavedEngine(3);
+  for (const char* key : {"cryptoPassword", "localKey", "recoveryAnswer", "bootPassword"})
+    EXPECT_TRUE(engine[key].is_null()) << key;
+  EXPECT_FALSE(engine["enabled"].get<bool>());
+}
+
+TEST_F(EncryptionSetupEngineTest, TheRemoteKeyManagerAnswersAsTheTopologySays) {
+  SetUpCryptoOfficer(5);
+  Core::OperationReturn result;
+  Slot(5).SetIKEK("rk-1", result);
+  ASSERT_TRUE(result.IsSuccess());
+  nlohmann::json engine = SavedEngine(5);
+  EXPECT_TRUE(engine["remoteKey"].is_object());
+  EXPECT_EQ(3, engine["ikek"]);
+  EXPECT_EQ(3, engine["controllerKey"]);
+}
+
+TEST_F(EncryptionSetupEngineTest, AWrongCredentialChangesNothing) {
+  // Slot 1 has a crypto-officer password and nobody is logged in here.
+  const std::string before = SavedText();
+  for (int step = 0; step < 4; ++step) {
+    Core::OperationReturn result;
+    if (step == 0) Slot(1).SetLocalKEK("Other-Key-01", result);
+    if (step == 1) Slot(1).SetRecoveryParams("Which lab keeps the spare keys?", "Any answer of length", result);
+    if (step == 2) Slot(1).LockFirmware(true, result);
+    if (step == 3) Slot(1).EncodeUnit(0, 1, true, result);
+    EXPECT_FALSE(result.IsSuccess()) << step;
+  }
+  EXPECT_EQ(before, SavedText());
+}
+
+}  // namespace
