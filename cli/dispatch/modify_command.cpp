@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -32,6 +33,7 @@ enum class Handler {
   kPostPromptTimeout,
   kMnpDelay,
   kSurfaceScan,
+  kEncryption,
   kNotInThisBuild,
 };
 
@@ -122,11 +124,11 @@ const Keyword kKeywords[] = {
     {"maxlureadcmds", Handler::kNotInThisBuild},
     {"maxluwritecmds", Handler::kNotInThisBuild},
     {"ssdflintpath", Handler::kNotInThisBuild},
-    {"encryption", Handler::kNotInThisBuild},
-    {"instantsecureerase", Handler::kNotInThisBuild},
-    {"unlockvolumes", Handler::kNotInThisBuild},
-    {"ctrlpasswdstate", Handler::kNotInThisBuild},
-    {"fwlock", Handler::kNotInThisBuild},
+    {"encryption", Handler::kEncryption},
+    {"instantsecureerase", Handler::kEncryption},
+    {"unlockvolumes", Handler::kEncryption},
+    {"ctrlpasswdstate", Handler::kEncryption},
+    {"fwlock", Handler::kEncryption},
     {"sparetype", Handler::kNotInThisBuild},
     {"lockup", Handler::kNotInThisBuild},
     {"hbamode", Handler::kNotInThisBuild},
@@ -135,9 +137,9 @@ const Keyword kKeywords[] = {
     {"powermode", Handler::kNotInThisBuild},
     {"clearconfigdata", Handler::kNotInThisBuild},
     {"latency", Handler::kSingleParameter, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", kAdvancedParameters},
-    {"volatileencryptionkeys", Handler::kNotInThisBuild},
-    {"volatileencryptionkeyaction", Handler::kNotInThisBuild},
-    {"keymanagerauthentication", Handler::kNotInThisBuild},
+    {"volatileencryptionkeys", Handler::kEncryption},
+    {"volatileencryptionkeyaction", Handler::kEncryption},
+    {"keymanagerauthentication", Handler::kEncryption},
     {"readpdctrlinfo", Handler::kNotInThisBuild},
     {"rebuildmode", Handler::kNotInThisBuild},
     {"startrebuild", Handler::kNotInThisBuild},
@@ -230,6 +232,18 @@ void StorageCLI::Modify() {
       utils.RequireTargetType(failed, kController, kControllerMessage);
       if (failed) return;
       for (const auto& selected : utils.m_selectedDevices) utils.ModifySurfaceScan(selected.first, mode, delay, count);
+      return;
+    }
+    case Handler::kEncryption: {
+      EncryptionKeywords keywords(*this, m_printer, forced);
+      if (word == "encryption") keywords.Setup();
+      else if (word == "unlockvolumes") keywords.UnlockVolumes();
+      else if (word == "ctrlpasswdstate") keywords.ControllerPasswordState();
+      else if (word == "fwlock") keywords.FirmwareLock();
+      else if (word == "keymanagerauthentication") keywords.KeyManagerAuthentication();
+      else if (word == "volatileencryptionkeys") keywords.VolatileKeys();
+      else if (word == "volatileencryptionkeyaction") keywords.VolatileKeyAction();
+      else keywords.InstantSecureErase();
       return;
     }
     case Handler::kNotInThisBuild:

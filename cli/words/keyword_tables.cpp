@@ -30,7 +30,7 @@ constexpr std::string_view kParameterWords[] = {
     "suser", "raidmode", "volatileencryptionkeys", "volatileencryptionkeyaction", "waitforcacheroom", "writepolicy",
     "xml", "zip", "logs", "view", "masterkeycache", "readpdctrlinfo", "retrycnt", "retryinterval",
     "keymanagerauthentication", "preservedata", "powermode", "exitonerror", "rebuildmode",
-    "replacemissingspares",
+    "replacemissingspares", "eula",
 };
 
 constexpr std::string_view kCommandOptionWords[] = {
@@ -41,7 +41,7 @@ constexpr std::string_view kCommandOptionWords[] = {
 };
 
 static_assert(std::size(kCommandWords) == 37);
-static_assert(std::size(kParameterWords) == 100);
+static_assert(std::size(kParameterWords) == 101);
 static_assert(std::size(kCommandOptionWords) == 24);
 
 template <size_t N>
