@@ -89,6 +89,11 @@ TEST_F(ModifyEncryptionProcessTest, RefusedCommandsChangeNothing) {
        {"Error: This operation is not supported with the current configuration."}},
       {"encryption-lab.json", "ctrl slot=1 modify unlockvolumes ctrlpassword=Lab#Unlock1",
        {"Error: This operation is not supported with the current configuration."}},
+      // The debug log on the console holds no secret either.
+      {"encryption-lab.json", "-debuglog ctrl slot=1 modify unlockvolumes ctrlpassword=Lab#Unlock1",
+       {"Error: This operation is not supported with the current configuration."}},
+      {"encryption-lab.json", "-debuglog ctrl slot=5 modify encryption=on eula=yes masterkey=Lab#Unlock1",
+       {"Error: This operation is not supported with the current configuration."}},
   };
   for (const auto& c : cases) {
     Use(c.topology);
