@@ -22,6 +22,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
+#include "core/filter.h"
 #include "core/operation_registry.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
@@ -84,6 +85,8 @@ class StandInOperation : public Core::DeviceOperation,
 
   // The next runs fail.
   bool m_fail = false;
+  // When set, the operation is offered only where it answers true.
+  std::function<bool(const Common::shared_ptr<Core::Device>&)> m_offered;
 
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::ArrayController& controller) override { return Record(controller); }
@@ -91,8 +94,26 @@ class StandInOperation : public Core::DeviceOperation,
   CapabilityHandle pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override { return m_tree(device); }
   std::string nameImpl() const override { return m_name; }
   unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override {
+    return Common::shared_ptr<Core::Filter>(new OfferedFilter(m_offered));
+  }
 
  private:
+  class OfferedFilter : public Core::Filter {
+   public:
+    explicit OfferedFilter(std::function<bool(const Common::shared_ptr<Core::Device>&)> offered)
+        : m_offered(std::move(offered)) {}
+    Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+      Core::FilterReturn result;
+      if (m_offered && !m_offered(device))
+        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+      return result;
+    }
+
+   private:
+    std::function<bool(const Common::shared_ptr<Core::Device>&)> m_offered;
+  };
+
   Core::OperationReturn Record(Core::Device& device) {
     Run run{m_name, device.GetValueFor("ATTR_NAME_TYPE"), {}};
     if (device.HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))

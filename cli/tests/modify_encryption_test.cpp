@@ -479,6 +479,24 @@ TEST_F(ModifyEncryptionTest, RemovingAVolatileKeyBackupAsksUnlessForcedAndAnUnkn
   EXPECT_EQ((Arguments{{"ATTR_NAME_VOLATILE_KEY_ACTION", "ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE"}}), m_runs[0].arguments);
 }
 
+TEST_F(ModifyEncryptionTest, AKeyActionUnderWayIsNamedWhenAnotherIsAsked) {
+  m_login.m_mode = StandInLogin::kSucceed;
+  // A key action is not offered while another runs.
+  Operation(kKeyAction).m_offered = [](const Common::shared_ptr<Core::Device>& drive) {
+    return drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS") ==
+           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP";
+  };
+  // Array C's drive is restoring its key.
+  const std::string output = Run("controller slot=1 logicaldrive 3 modify volatileencryptionkeyaction=backup");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Error: Restore In Progress")) << output;
+  EXPECT_TRUE(m_runs.empty());
+  EXPECT_TRUE(Questions::asked.empty());
+
+  EXPECT_EQ("", Run("controller slot=1 logicaldrive 1 modify volatileencryptionkeyaction=backup"));
+  EXPECT_EQ((std::vector<std::string>{kKeyAction}), Names());
+}
+
 TEST_F(ModifyEncryptionTest, InstantSecureEraseNamesTheDriveAndLeftoversComeFirst) {
   m_login.m_mode = StandInLogin::kSucceed;
   std::string output = Run("controller slot=1 logicaldrive 1 modify instantsecureerase size=1");
