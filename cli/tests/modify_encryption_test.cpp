@@ -232,6 +232,20 @@ TEST_F(ModifyEncryptionTest, RefusalsRunNothingAndAskNothing) {
   }
 }
 
+TEST_F(ModifyEncryptionTest, NothingToChangeRunsNothingAndBothTargetAndValueErrorsAreShown) {
+  m_login.m_mode = StandInLogin::kSucceed;
+  // Slot 1's encryption is on already.
+  EXPECT_EQ("", Run("controller slot=1 modify encryption=on eula=yes"));
+  EXPECT_EQ(0, CError::GetErrorCode());
+  EXPECT_TRUE(m_runs.empty());
+
+  const std::string output = Run("controller slot=1 logicaldrive 1 modify encryption=maybe");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Error: The specified target must be a controller.")) << output;
+  EXPECT_TRUE(Has(output, "Error: Invalid parameters. encryption Available options are: on off")) << output;
+  EXPECT_TRUE(m_runs.empty());
+}
+
 TEST_F(ModifyEncryptionTest, MixedVolumesQueryListsTheOptionsWithoutAnError) {
   m_login.m_mode = StandInLogin::kSucceed;
   const std::string output = Run("controller slot=5 modify encryption=on eula=yes mixedvolumes=?");
@@ -448,6 +462,16 @@ TEST_F(ModifyEncryptionTest, VolatileKeysOnAsksAfterItsChecksThenBacksTheKeyUp) 
   EXPECT_TRUE(Has(output, "Error: Volatile encryption keys are already disabled.")) << output;
   output = Run("controller slot=1 logicaldrive 2 modify volatileencryptionkeys=off");
   EXPECT_TRUE(Has(output, "Error: Not valid on plaintext volume.")) << output;
+  EXPECT_TRUE(m_runs.empty());
+}
+
+TEST_F(ModifyEncryptionTest, VolatileKeysOnADriveWithoutTheOperationAsksNothing) {
+  m_login.m_mode = StandInLogin::kSucceed;
+  Operation(kDriveOptions).m_offered = [](const Common::shared_ptr<Core::Device>&) { return false; };
+  const std::string output = Run("controller slot=1 logicaldrive 1 modify volatileencryptionkeys=on");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Error: This operation is not supported with the current configuration.")) << output;
+  EXPECT_TRUE(Questions::asked.empty());
   EXPECT_TRUE(m_runs.empty());
 }
 
