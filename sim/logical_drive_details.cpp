@@ -42,6 +42,9 @@ constexpr std::size_t kBigBlocksLeftToRecover = 988;
 constexpr std::size_t kExtendedDriveRebuilding = 1002;
 constexpr std::size_t kOffsetToExtendedReplacementDriveMap = 1006;
 constexpr std::size_t kEncryptionFlags = 1026;
+// Bit 0 volatile data keys, bit 1 backed up to the remote key manager,
+// bits 2 to 4 the key action under way.
+constexpr std::size_t kVolatileKeyFlags = 1051;
 constexpr std::uint8_t kEraseInProgress = 0x80;
 
 // Identify logical drive.
@@ -173,6 +176,7 @@ void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDri
   Bytes::Put8(p, kExpandFailure, Json::FlagOr(d, "expandFailure", false) ? 1 : 0);
   if (d.contains("eraseWord")) p[kUnitFlags] |= kEraseInProgress;
   Bytes::Put8(p, kEncryptionFlags, Json::ValueOr<std::uint8_t>(d, "encryptionFlags", 0));
+  Bytes::Put8(p, kVolatileKeyFlags, Json::ValueOr<std::uint8_t>(d, "volatileKeyFlags", 0));
 }
 
 void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std::uint8_t>& surface) {

@@ -321,6 +321,13 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
   return result.IsSuccess();
 }
 
+bool StorageCLI::ImplicitLoginFor(const Common::shared_ptr<Core::Device>& target, bool* handled) {
+  m_encryptionTarget = target;
+  const bool loggedIn = Login(true, handled);
+  m_encryptionTarget.reset();
+  return loggedIn;
+}
+
 void StorageCLI::LoginCommand() {
   bool handled = false;
   Login(false, &handled);

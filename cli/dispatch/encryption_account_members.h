@@ -26,6 +26,10 @@
   // printed. True when an account is logged in afterwards or no login was
   // asked for.
   bool Login(bool implicit, bool* handled);
+  // The implicit login of an encryption handler that runs outside the
+  // "login" command (the encryption keywords of "modify"), for the
+  // controller of target.
+  bool ImplicitLoginFor(const Common::shared_ptr<Core::Device>& target, bool* handled);
   // "logout".
   void Logout();
   // "Master Key Info:", the host and controller lines and "Master Key: "

@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/boot_keywords.h"
 #include "cli/dispatch/modify_modes.h"
+#include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -39,6 +40,7 @@ enum class Handler {
   kBootVolume,
   kReadCache,
   kControllerMode,  // cli/dispatch/modify_modes.h
+  kEncryption,
   kNotInThisBuild,
 };
 
@@ -129,11 +131,11 @@ const Keyword kKeywords[] = {
     {"maxlureadcmds", Handler::kNotInThisBuild},
     {"maxluwritecmds", Handler::kNotInThisBuild},
     {"ssdflintpath", Handler::kNotInThisBuild},
-    {"encryption", Handler::kNotInThisBuild},
-    {"instantsecureerase", Handler::kNotInThisBuild},
-    {"unlockvolumes", Handler::kNotInThisBuild},
-    {"ctrlpasswdstate", Handler::kNotInThisBuild},
-    {"fwlock", Handler::kNotInThisBuild},
+    {"encryption", Handler::kEncryption},
+    {"instantsecureerase", Handler::kEncryption},
+    {"unlockvolumes", Handler::kEncryption},
+    {"ctrlpasswdstate", Handler::kEncryption},
+    {"fwlock", Handler::kEncryption},
     {"sparetype", Handler::kNotInThisBuild},
     {"lockup", Handler::kControllerMode},
     {"hbamode", Handler::kControllerMode},
@@ -142,9 +144,9 @@ const Keyword kKeywords[] = {
     {"powermode", Handler::kControllerMode},
     {"clearconfigdata", Handler::kControllerMode},
     {"latency", Handler::kSingleParameter, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", kAdvancedParameters},
-    {"volatileencryptionkeys", Handler::kNotInThisBuild},
-    {"volatileencryptionkeyaction", Handler::kNotInThisBuild},
-    {"keymanagerauthentication", Handler::kNotInThisBuild},
+    {"volatileencryptionkeys", Handler::kEncryption},
+    {"volatileencryptionkeyaction", Handler::kEncryption},
+    {"keymanagerauthentication", Handler::kEncryption},
     {"readpdctrlinfo", Handler::kNotInThisBuild},
     {"rebuildmode", Handler::kControllerMode},
     {"startrebuild", Handler::kControllerMode},
@@ -251,6 +253,18 @@ void StorageCLI::Modify() {
     case Handler::kControllerMode:
       ModifyControllerMode(utils, word, forced);
       return;
+    case Handler::kEncryption: {
+      EncryptionKeywords keywords(*this, m_printer, forced);
+      if (word == "encryption") keywords.Setup();
+      else if (word == "unlockvolumes") keywords.UnlockVolumes();
+      else if (word == "ctrlpasswdstate") keywords.ControllerPasswordState();
+      else if (word == "fwlock") keywords.FirmwareLock();
+      else if (word == "keymanagerauthentication") keywords.KeyManagerAuthentication();
+      else if (word == "volatileencryptionkeys") keywords.VolatileKeys();
+      else if (word == "volatileencryptionkeyaction") keywords.VolatileKeyAction();
+      else keywords.InstantSecureErase();
+      return;
+    }
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
                          "", 1);

@@ -140,6 +140,12 @@ namespace {
 int RunPiece(const std::string& piece, bool offline, bool& stop) {
   stop = false;
   if (Common::Trim(piece).empty()) return 0;
+  // The command server's protocol is plain HTTP: whoever can watch the
+  // network can read a password or key sent with the command. The user is
+  // told before it leaves; the secret itself is never shown.
+  if (IsRemote() && MaskSecretValues(piece) != piece)
+    Say("\nWarning: This command carries a password or key, which travels to the command server unencrypted "
+        "(plain HTTP).\n\n");
   SCLStatus status = kStatusDone;
   std::string parameterText;
   Common::OutputStreamToConsole console;

@@ -110,6 +110,19 @@ class CommandServer {
   int m_port = 0;
 };
 
+// text with every run of blanks and line ends read as one blank, so that a
+// message can be found whatever the printer's wrapping at 79 columns and
+// its continuation indent made of it.
+inline std::string Unwrapped(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\n';
+    if (blank && !flat.empty() && flat.back() == ' ') continue;
+    flat.push_back(blank ? ' ' : c);
+  }
+  return flat;
+}
+
 // A flat JSON reply of the server.
 inline nlohmann::json Reply(const nlohmann::json& values) {
   return nlohmann::json{{"json", values.is_null() ? nlohmann::json::object() : values}};

@@ -30,7 +30,7 @@ TEST(KeywordTablesTest, WholeLowerCaseWordsOnly) {
       {"Create", false, false, false},    {"FORCED", false, false, false},   {"drives=1I:1:1", false, false, false},
       {"drives", false, true, false},     {"stripesize", false, true, false}, {"stripsize", false, true, false},
       {"status", false, false, true},     {"ssdinfo", false, false, true},   {"view", false, true, true},
-      {"exitonerror", false, true, true}, {"version", false, false, false},
+      {"exitonerror", false, true, true}, {"version", false, false, false}, {"eula", false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.word);

@@ -30,7 +30,7 @@ constexpr std::string_view kParameterWords[] = {
     "suser", "raidmode", "volatileencryptionkeys", "volatileencryptionkeyaction", "waitforcacheroom", "writepolicy",
     "xml", "zip", "logs", "view", "masterkeycache", "readpdctrlinfo", "retrycnt", "retryinterval",
     "keymanagerauthentication", "preservedata", "powermode", "exitonerror", "rebuildmode",
-    "replacemissingspares", "portmode",
+    "replacemissingspares", "portmode", "eula",
 };
 
 constexpr std::string_view kCommandOptionWords[] = {

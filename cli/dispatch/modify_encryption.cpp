@@ -1,0 +1,335 @@
+// "modify encryption=...": the encryption state of a controller with its
+// EULA, master key name, key management mode and mixed volumes, and the
+// procedures every encryption keyword shares.
+//
+// Every check is made before anything is sent. The operations then run in
+// one order (master key name or key management mode, encryption state,
+// mixed volumes), each only after the one before it succeeded; when a step
+// fails, the steps already applied are named, since the controller keeps
+// them.
+
+#include "cli/dispatch/modify_encryption.h"
+
+#include "cli/dispatch/encryption_login_port.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/device_finder.h"
+#include "core/operation_return.h"
+
+namespace {
+
+namespace Cap = Interface::NIMBMod::Capability;
+
+const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+
+const char kSupported[] = "ATTR_NAME_ENCRYPTION_SUPPORTED";
+const char kSupportedTrue[] = "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE";
+const char kOneButton[] = "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE";
+const char kOneButtonTrue[] = "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE";
+const char kOfficerSet[] = "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET";
+const char kOfficerSetFalse[] = "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE";
+const char kDriveCount[] = "ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT";
+const char kStandalone[] = "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED";
+const char kStandaloneTrue[] = "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE";
+const char kEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
+const char kEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE";
+const char kEnabledFalse[] = "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE";
+const char kMixed[] = "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED";
+const char kMixedTrue[] = "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE";
+const char kMixedFalse[] = "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE";
+const char kKekName[] = "ATTR_NAME_KEK_NAME";
+const char kVolatile[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE";
+const char kVolatileTrue[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE";
+const char kVolatileBackup[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP";
+const char kVolatileBackupTrue[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP_TRUE";
+
+const char kKeyNameOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME";
+const char kKeyManagerOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER";
+const char kEnableOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE";
+const char kMixedOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS";
+
+const char kOnOff[] = "\nAvailable options are:\n   on\n   off";
+const char kKeyTooShort[] = "Invalid parameters. \"masterkey\" - The value entered contains less than the minimum number of chars: ";
+const char kKeyTooLong[] = "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: ";
+const char kWarning[] =
+    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master Key "
+    "once the value is set. Failure to provide the Master Key may result in encrypted data being inaccessible.\n";
+
+bool IsOnOff(const std::string& value) { return value == "on" || value == "off"; }
+
+Common::shared_ptr<Core::Capability> FindNode(const Common::shared_ptr<Core::Capability>& node,
+                                              const std::string& attributeName) {
+  for (Core::Capability::Iterator it = node->Begin(); it != node->End(); ++it) {
+    if ((*it)->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME) == attributeName) return *it;
+    Common::shared_ptr<Core::Capability> below = FindNode(*it, attributeName);
+    if (below) return below;
+  }
+  return Common::shared_ptr<Core::Capability>();
+}
+
+// Some logical drive of the controller keeps volatile data keys that are
+// backed up to the remote key manager.
+bool HasBackedUpVolatileKeys(const Common::shared_ptr<Core::Device>& controller) {
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", kLogicalDriveType));
+  finder.AddCriterion(Core::Attribute(kVolatile, kVolatileTrue));
+  finder.AddCriterion(Core::Attribute(kVolatileBackup, kVolatileBackupTrue));
+  return static_cast<bool>(finder.FindFirst(Core::DeviceFinder::kDepthFirst));
+}
+
+}  // namespace
+
+EncryptionKeywords::EncryptionKeywords(StorageCLI& cli, CLIPrinter& printer, bool forced)
+    : m_cli(cli), m_utils(*cli.GetUtils()), m_printer(printer), m_forced(forced) {}
+
+// ---- Shared procedures ----------------------------------------------------
+
+bool EncryptionKeywords::ImplicitLogin() {
+  m_loginFailed = false;
+  return GetEncryptionLoginPort().Login(m_cli, true, m_loginFailed);
+}
+
+Common::shared_ptr<Core::Device> EncryptionKeywords::First() const {
+  if (m_utils.m_selectedDevices.empty()) return Common::shared_ptr<Core::Device>();
+  return m_utils.m_selectedDevices.front().first;
+}
+
+Common::shared_ptr<Core::Device> EncryptionKeywords::Controller() const {
+  const Common::shared_ptr<Core::Device> first = First();
+  return first ? GetControllerOfDevice(first) : first;
+}
+
+bool EncryptionKeywords::IsExpressLocalEncryption(const Common::shared_ptr<Core::Device>& controller) const {
+  return controller && controller->HasAttributeAndIs(kOneButton, kOneButtonTrue);
+}
+
+void EncryptionKeywords::Report(const std::string& message) {
+  CError::PrintError(m_printer, message, "", 1);
+  m_error = true;
+}
+
+bool EncryptionKeywords::Run(const Common::shared_ptr<Core::Device>& device, const std::string& operationName,
+                             const Arguments& arguments, const std::string& failureMessage) {
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      device ? device->GetOperation(operationName) : Common::shared_ptr<Core::DeviceOperation>();
+  if (!operation) {
+    if (device) CError::PrintOperationNotSupported(m_printer, device, operationName);
+    else CError::PrintError(m_printer, "Invalid target.", "", 1);
+    m_error = true;
+    return false;
+  }
+  for (const auto& argument : arguments)
+    operation->SetArgument(Core::DeviceOperation::Argument(
+        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(argument.first, Core::AttributeValue(argument.second))));
+  const Core::OperationReturn result = device->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) return true;
+  if (failureMessage.empty()) {
+    CMFacade(m_printer).CheckOperationReturn(result);
+  } else {
+    CError::PrintError(m_printer, failureMessage, "", 1);
+  }
+  m_error = true;
+  return false;
+}
+
+Common::shared_ptr<Core::Capability> EncryptionKeywords::FindParameter(
+    const Common::shared_ptr<Core::Device>& device, const std::string& operationName,
+    const std::string& attributeName) const {
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      device ? device->GetOperation(operationName) : Common::shared_ptr<Core::DeviceOperation>();
+  if (!operation) return Common::shared_ptr<Core::Capability>();
+  const Common::shared_ptr<Core::Capability> root = operation->GetCapabilities(device);
+  if (!root) return root;
+  return FindNode(root, attributeName);
+}
+
+bool EncryptionKeywords::CheckLength(const std::string& text, const Common::shared_ptr<Core::Capability>& node,
+                                     const std::string& belowMessage, const std::string& aboveMessage) {
+  // Each limit counts only when the node states it: a node with a minimum
+  // alone must not refuse every text as too long.
+  if (node->HasAttribute(Cap::ATTR_NAME_MINIMUM_VALUE)) {
+    const std::string minimum = node->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
+    if (text.size() < Common::StringToNumber<unsigned long long>(minimum)) {
+      Report(belowMessage + minimum);
+      return false;
+    }
+  }
+  if (node->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE)) {
+    const std::string maximum = node->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
+    if (text.size() > Common::StringToNumber<unsigned long long>(maximum)) {
+      Report(aboveMessage + maximum);
+      return false;
+    }
+  }
+  return true;
+}
+
+void EncryptionKeywords::ShowMasterKeyWarning(const Common::shared_ptr<Core::Device>& controller,
+                                              const std::string& masterKey) {
+  m_printer.Print(WrapText(kWarning, "", 79));
+  GetEncryptionLoginPort().PrintMasterKeyInfo(m_cli, controller, masterKey);
+}
+
+void EncryptionKeywords::Refresh(const Common::shared_ptr<Core::Device>& controller) {
+  Core::Device::ReenumeratePredicate everything;
+  controller->Reenumerate(everything);
+}
+
+void EncryptionKeywords::ReportApplied(const std::vector<std::string>& applied) {
+  if (applied.empty()) return;
+  std::string text = "These changes were applied before the failure and stay in force: ";
+  for (std::size_t i = 0; i < applied.size(); ++i) text.append(i == 0 ? "" : "; ").append(applied[i]);
+  text.append(".");
+  m_printer.PrintLine(WrapText(text, "", 79));
+}
+
+// ---- "encryption" ----------------------------------------------------------
+
+void EncryptionKeywords::Setup() {
+  ImplicitLogin();
+  const std::string encryption = TakeParameterValue(m_utils.m_parameters, "encryption", "");
+  const std::string mixedVolumes = TakeParameterValue(m_utils.m_parameters, "mixedvolumes", "");
+  const std::string keyManagerMode = TakeParameterValue(m_utils.m_parameters, "localkeymanagermode", "");
+  const std::string eula = TakeParameterValue(m_utils.m_parameters, "eula", "");
+  const std::string masterKey = TakeParameterValue(m_utils.m_parameters, "masterkey", "");
+  const Common::shared_ptr<Core::Device> controller = First();
+
+  m_utils.CheckUnusedParameters(m_error, true);
+  m_utils.RequireTargetType(m_error, kControllerType, "The specified target must be a controller.");
+  if (!m_error) m_error = m_loginFailed;
+  if (!m_error && !controller->HasAttributeAndIs(kSupported, kSupportedTrue)) Report("Encryption not supported.");
+  if (!m_error && IsExpressLocalEncryption(controller)) {
+    m_error = true;
+    if (!masterKey.empty() || !mixedVolumes.empty() || !encryption.empty() || !keyManagerMode.empty())
+      Report("This operation is not supported with the current configuration. Use the \"show\" command on devices "
+             "to show additional details about the configuration.\nReason: " +
+             MapString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE"));
+  }
+  if (!IsOnOff(encryption)) {
+    Report(std::string("Invalid parameters. encryption") + kOnOff);
+  } else if (!m_error) {
+    if (encryption == "on" && eula != "yes")
+      Report(
+          "Invalid parameters. eula\nAvailable options are:\n   yes\n\nYou must accept the EULA using the "
+          "\"eula=yes\" option when turning encryption on. Use the \"controller slot=X show eula\" command to view "
+          "the EULA.");
+    if (!m_error && controller->HasAttributeAndIs(kOfficerSet, kOfficerSetFalse))
+      Report("Encryption must be enabled using the \"enableencryption\" command.");
+  }
+  if (!m_error) {
+    if (encryption == "off" && !eula.empty()) {
+      Report("Invalid parameters. eula\n");
+    } else if (!mixedVolumes.empty() && !IsOnOff(mixedVolumes)) {
+      if (mixedVolumes == "?") {
+        m_printer.PrintLine(kOnOff);
+        m_error = true;
+      } else {
+        Report(std::string("Invalid parameters. mixedvolumes") + kOnOff);
+      }
+    }
+  }
+  if (!m_error && !keyManagerMode.empty() && !IsOnOff(keyManagerMode))
+    Report(std::string("Invalid parameters. localkeymanagermode") + kOnOff);
+  if (!m_error) {
+    if (encryption == "on" && !keyManagerMode.empty() && masterKey.empty())
+      Report("Invalid parameters. masterkey");
+    else if (ContainsNonAsciiChar(masterKey))
+      Report("Invalid parameters. masterkey  must only contain ASCII characters.");
+  }
+
+  // Every limit the operations publish is checked before anything is asked
+  // or sent.
+  const bool setKeyName = encryption == "on" && !masterKey.empty() && keyManagerMode.empty();
+  if (!m_error && setKeyName) {
+    if (!controller->HasOperation(kKeyNameOperation)) {
+      CError::PrintOperationNotSupported(m_printer, controller, kKeyNameOperation);
+      m_error = true;
+    } else {
+      const Common::shared_ptr<Core::Capability> node = FindParameter(controller, kKeyNameOperation, kKekName);
+      // Encryption turned on without the master key that was asked for
+      // would leave its data under a key nobody recorded.
+      if (!node)
+        Report("The master key cannot be set on this controller: its key name operation takes no master key. "
+               "Nothing was changed.");
+      else
+        CheckLength(masterKey, node, kKeyTooShort, kKeyTooLong);
+    }
+  }
+  const std::string standaloneValue = CMFacade::TranslateParameterValue(kStandalone, keyManagerMode);
+  if (!m_error && !keyManagerMode.empty()) {
+    if (!controller->HasOperation(kKeyManagerOperation)) {
+      CError::PrintOperationNotSupported(m_printer, controller, kKeyManagerOperation);
+      m_error = true;
+    } else {
+      const Common::shared_ptr<Core::Capability> modes = FindParameter(controller, kKeyManagerOperation, kStandalone);
+      if (modes) {
+        for (Core::Capability::Iterator value = modes->Begin(); value != modes->End() && !m_error; ++value) {
+          if ((*value)->GetValueFor(kStandalone) != standaloneValue) continue;
+          for (Core::Capability::Iterator node = (*value)->Begin(); node != (*value)->End() && !m_error; ++node)
+            CheckLength(masterKey, *node, kKeyTooShort, kKeyTooLong);
+        }
+      }
+    }
+  }
+
+  if (!m_error && !m_forced && encryption == "off" &&
+      Common::StringToNumber<unsigned long long>(controller->GetValueFor(kDriveCount)) != 0) {
+    m_utils.ConfirmUnlessForced(m_error, false,
+                                "Turning off encryption will cause all physical drives that are currently encrypted "
+                                "to be inaccessible to the operating system. Continue? (y/n) ");
+  }
+  if (!m_error && !keyManagerMode.empty() && HasBackedUpVolatileKeys(controller)) {
+    m_utils.ConfirmUnlessForced(
+        m_error, false,
+        "At least one of your logical drives are using volatile data keys and the keys are backed up to the remote "
+        "key manager currently. After you switch to the local key management mode, those data keys will no longer "
+        "be backed up. When losing the power, the keys will be destroyed and the data in the logical drive will "
+        "become inaccessible. Continue? (y/n)");
+  }
+  if (m_error) return;
+
+  std::vector<std::string> applied;
+  if (setKeyName) {
+    if (!Run(controller, kKeyNameOperation, {{kKekName, masterKey}})) return;
+    applied.push_back("the master key was set");
+    if (controller->HasAttributeAndIs(kStandalone, kStandaloneTrue)) ShowMasterKeyWarning(controller, masterKey);
+    Refresh(controller);
+  } else if (!keyManagerMode.empty()) {
+    const std::string failure =
+        keyManagerMode == "off"
+            ? "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key "
+              "Manager. Please check your Sentro and remote key manager settings."
+            : "";
+    if (!Run(controller, kKeyManagerOperation, {{kStandalone, standaloneValue}, {kKekName, masterKey}}, failure))
+      return;
+    applied.push_back(keyManagerMode == "on" ? "local key management mode was turned on, with the master key"
+                                             : "the remote key manager was chosen");
+    if (keyManagerMode == "on") ShowMasterKeyWarning(controller, masterKey);
+    Refresh(controller);
+  }
+
+  if ((encryption == "on" && controller->HasAttributeAndIs(kEnabled, kEnabledFalse)) ||
+      (encryption == "off" && controller->HasAttributeAndIs(kEnabled, kEnabledTrue))) {
+    if (!Run(controller, kEnableOperation, {{kEnabled, CMFacade::TranslateParameterValue(kEnabled, encryption)}})) {
+      ReportApplied(applied);
+      return;
+    }
+    applied.push_back(encryption == "on" ? "encryption was turned on" : "encryption was turned off");
+  }
+  if ((mixedVolumes == "off" && controller->HasAttributeAndIs(kMixed, kMixedTrue)) ||
+      (mixedVolumes == "on" && controller->HasAttributeAndIs(kMixed, kMixedFalse))) {
+    if (!Run(controller, kMixedOperation, {{kMixed, CMFacade::TranslateParameterValue(kMixed, mixedVolumes)}})) {
+      ReportApplied(applied);
+      return;
+    }
+  }
+}

@@ -1,0 +1,156 @@
+// "modify unlockvolumes ctrlpassword=...", "ctrlpasswdstate", "fwlock" and
+// "keymanagerauthentication": the controller password, the firmware lock
+// and the skipping of the controller password under key manager
+// authentication.
+//
+// An unlock attempt is counted by the controller, so "unlockvolumes" sends
+// nothing after a left-over parameter or a password whose length the
+// operation refuses: a password known to be wrong never uses up an attempt.
+
+#include "cli/dispatch/encryption_login_port.h"
+#include "cli/dispatch/modify_encryption.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/mfacade.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+
+namespace {
+
+const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kControllerMessage[] = "The specified target must be a controller.";
+const char kSupported[] = "ATTR_NAME_ENCRYPTION_SUPPORTED";
+const char kSupportedTrue[] = "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE";
+const char kEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
+const char kEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE";
+const char kFirmwareLocked[] = "ATTR_NAME_ENCRYPTION_FW_LOCKED";
+const char kFirmwareLockedTrue[] = "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE";
+const char kFirmwareLockedFalse[] = "ATTR_VALUE_ENCRYPTION_FW_LOCKED_FALSE";
+const char kUnlockAttempts[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS";
+const char kBootPassword[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD";
+const char kBootPasswordAction[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION";
+const char kFirmwareLockAction[] = "ATTR_NAME_ENCRYPTION_FWLOCK_ACTION";
+const char kSkipPassword[] = "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD";
+
+const char kUnlockOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES";
+const char kPasswordStateOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE";
+const char kFirmwareLockOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK";
+const char kSkipPasswordOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_CONTROLLER_PASSWORD_SKIP";
+
+const char kCryptoLoginNeeded[] = "This option/operation requires the crypto user to login.";
+const char kNotEnabled[] = "Encryption must be enabled using the \"enableencryption\" command.";
+
+}  // namespace
+
+void EncryptionKeywords::UnlockVolumes() {
+  ImplicitLogin();
+  TakeFlagParameter(m_utils.m_parameters, "unlockvolumes");
+  const std::string password = TakeParameterValue(m_utils.m_parameters, "ctrlpassword", "");
+  const Common::shared_ptr<Core::Device> controller = First();
+  if (!CMFacade(m_printer).IsDeviceOfType(controller, kControllerType)) {
+    Report(kControllerMessage);
+    return;
+  }
+  if (!controller->HasOperation(kUnlockOperation)) {
+    CError::PrintOperationNotSupported(m_printer, controller, kUnlockOperation);
+    m_error = true;
+    return;
+  }
+  // The echo of a left-over masks every value, the password's too.
+  m_utils.CheckUnusedParameters(m_error, true);
+  if (m_error) return;
+  const Common::shared_ptr<Core::Capability> node = FindParameter(controller, kUnlockOperation, kBootPassword);
+  if (node &&
+      !CheckLength(password,
+                   node,
+                   "Invalid parameters. \"ctrlpassword\" - The value entered contains less than the minimum number "
+                   "of chars: ",
+                   "Invalid parameters. \"ctrlpassword\" - The value entered contains more than the maximum number "
+                   "of chars: "))
+    return;
+  const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kUnlockOperation);
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(kBootPassword, Core::AttributeValue(password))));
+  const Core::OperationReturn result = controller->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) return;
+  Refresh(controller);
+  Report("Unlocking of the volumes failed. Please verify that the correct controller password is being used.");
+  m_printer.PrintLine("You have " + controller->GetValueFor(kUnlockAttempts) + " unlock attempt(s) remaining");
+}
+
+void EncryptionKeywords::ControllerPasswordState() {
+  ImplicitLogin();
+  m_utils.PerformSingleParameterOperation("ctrlpasswdstate", kBootPasswordAction, kPasswordStateOperation,
+                                          kControllerType, kControllerMessage);
+}
+
+void EncryptionKeywords::FirmwareLock() {
+  if (!ImplicitLogin()) m_error = true;
+  const std::string value = m_utils.m_parameters.empty() ? "" : m_utils.m_parameters.front().second;
+  const Common::shared_ptr<Core::Device> first = First();
+  const Common::shared_ptr<Core::Device> controller = Controller();
+  if (!controller) {
+    Report(kControllerMessage);
+    return;
+  }
+  const bool expressLocal = IsExpressLocalEncryption(controller);
+  if (!IsEncryptionLoginInForce(controller) && !expressLocal) {
+    if (!m_loginFailed) Report(MapString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN"));
+    m_error = true;
+  } else if (!m_error || (expressLocal && !m_loginFailed)) {
+    // In Express Local Encryption mode no login is needed to reach the
+    // refusal below, which must not end the command silently.
+    m_error = false;
+    if (!controller->HasAttributeAndIs(kEnabled, kEnabledTrue)) Report("Encryption not enabled.");
+    if (expressLocal)
+      Report("This operation is not valid because the controller is in Express Local Encryption mode.");
+    if (!m_error && value == "on" && first->HasAttributeAndIs(kFirmwareLocked, kFirmwareLockedTrue)) {
+      m_printer.PrintLine("The firmware is already locked.");
+      m_error = true;
+    }
+  }
+  if (!m_error && value == "off" && first->HasAttributeAndIs(kFirmwareLocked, kFirmwareLockedFalse)) {
+    m_printer.PrintLine("The firmware is already unlocked.");
+    m_error = true;
+  }
+  if (!m_error && !m_forced && (value == "on" || value == "off")) {
+    m_utils.ConfirmUnlessForced(m_error, false,
+                                value == "on"
+                                    ? "This operation will prevent the controller's firmware from being updated. "
+                                      "Continue? (y/n)"
+                                    : "This operation will make it possible for the controller firmware to be "
+                                      "updated. Continue? (y/n)");
+  }
+  if (m_error) return;
+  m_utils.PerformSingleParameterOperation("fwlock", kFirmwareLockAction, kFirmwareLockOperation, kControllerType,
+                                          kControllerMessage);
+}
+
+void EncryptionKeywords::KeyManagerAuthentication() {
+  ImplicitLogin();
+  const std::string value = TakeParameterValue(m_utils.m_parameters, "keymanagerauthentication", "off");
+  m_error = m_utils.ReportUnusedParameters(true);
+  const Common::shared_ptr<Core::Device> controller = Controller();
+  m_utils.RequireTargetType(m_error, kControllerType, kControllerMessage);
+  if (!m_error && !controller->HasAttributeAndIs(kSupported, kSupportedTrue))
+    Report("This controller does not support encryption.");
+  if (!m_error && !controller->HasAttributeAndIs(kEnabled, kEnabledTrue)) Report(kNotEnabled);
+  if (!m_error && !IsCryptoLoginInForce(controller)) Report(kCryptoLoginNeeded);
+  if (m_error) return;
+  if (value != "on" && value != "off") {
+    if (!controller->HasOperation(kSkipPasswordOperation)) {
+      CError::PrintOperationNotSupported(m_printer, controller, kSkipPasswordOperation);
+      m_error = true;
+      return;
+    }
+    const std::string options = CMFacade::FormatParameterOptions(
+        FindParameter(controller, kSkipPasswordOperation, kSkipPassword), kSkipPassword, controller, "", "", false);
+    if (value == "?")
+      m_printer.PrintLine(options);
+    else
+      Report("Invalid parameters. keymanagerauthentication\n" + options);
+    return;
+  }
+  Run(First(), kSkipPasswordOperation, {{kSkipPassword, CMFacade::TranslateParameterValue(kSkipPassword, value)}});
+}

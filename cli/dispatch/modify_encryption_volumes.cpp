@@ -1,0 +1,189 @@
+// "modify volatileencryptionkeys=...", "volatileencryptionkeyaction=..." and
+// "instantsecureerase" on a logical drive of an encryption controller.
+//
+// Every check comes before the question, and the question before anything
+// is sent: a command that is refused never asks, and a command that asks
+// names what it is about to destroy.
+
+#include "cli/dispatch/encryption_login_port.h"
+#include "cli/dispatch/modify_encryption.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+
+namespace {
+
+const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
+const char kSupported[] = "ATTR_NAME_ENCRYPTION_SUPPORTED";
+const char kSupportedTrue[] = "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE";
+const char kEnabled[] = "ATTR_NAME_ENCRYPTION_ENABLED";
+const char kEnabledTrue[] = "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE";
+const char kDriveEncryption[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION";
+const char kDriveEncryptionOn[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON";
+const char kVolatile[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE";
+const char kVolatileFalse[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_FALSE";
+const char kVolatileStatus[] = "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS";
+const char kVolatileStatusNoOp[] = "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP";
+const char kVolatileKey[] = "ATTR_NAME_VOLATILE_KEY";
+const char kVolatileKeyTrue[] = "ATTR_VALUE_VOLATILE_KEY_TRUE";
+const char kVolatileKeyAction[] = "ATTR_NAME_VOLATILE_KEY_ACTION";
+const char kVolatileKeyActionBackup[] = "ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP";
+
+const char kDriveOptionsOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS";
+const char kKeyActionOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION";
+const char kCryptoEraseOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE";
+
+}  // namespace
+
+void EncryptionKeywords::VolatileKeys() {
+  if (!ImplicitLogin()) m_error = true;
+  const std::string value = TakeParameterValue(m_utils.m_parameters, "volatileencryptionkeys", "");
+  const Common::shared_ptr<Core::Device> drive = First();
+  const Common::shared_ptr<Core::Device> controller = Controller();
+
+  if (!m_error) m_error = m_utils.ReportUnusedParameters(true);
+  m_utils.RequireTargetType(m_error, kLogicalDriveType, kLogicalDriveMessage);
+  if (!m_error && !controller->HasAttributeAndIs(kSupported, kSupportedTrue)) {
+    Report("This controller does not support encryption.");
+    m_loginFailed = true;
+  }
+  if (!m_error && !controller->HasAttributeAndIs(kEnabled, kEnabledTrue)) {
+    Report("Encryption must be enabled using the \"enableencryption\" command.");
+    m_loginFailed = true;
+  }
+  if (!m_loginFailed && !IsCryptoLoginInForce(controller))
+    Report("This option/operation requires the crypto user to login.");
+  if (!m_error && !drive->HasAttributeAndIs(kDriveEncryption, kDriveEncryptionOn))
+    Report("Not valid on plaintext volume.");
+  if (!m_error && !value.empty() && value != "on" && value != "off") {
+    const std::string options = CMFacade::FormatParameterOptions(
+        FindParameter(drive, kDriveOptionsOperation, kVolatileKey), kVolatileKey, drive, "", "", false);
+    if (value == "?") {
+      m_printer.PrintLine(options);
+      m_error = true;
+    } else {
+      Report("Invalid parameters. volatileencryptionkeys\n" + options);
+    }
+  }
+  if (!m_error && value == "off" && drive->HasAttributeAndIs(kVolatile, kVolatileFalse))
+    Report("Volatile encryption keys are already disabled.");
+  if (m_error || value.empty()) return;
+
+  // What would refuse the change is tested before the power-loss question.
+  if (!IsCryptoLoginInForce(controller)) {
+    if (IsExpressLocalEncryption(controller))
+      Report("Turning on/off volatile encryption keys is not supported in express local encryption mode.");
+    else
+      Report("Turning on/off volatile encryption keys require that the crypto user be logged in. Please login and "
+             "use the \"modify\" command to set the volatile encryption keys on your newly created logical drive. "
+             "For example \"ld 1 modify volatileencryptionkeys=on\" or \"ld 1 modify volatileencryptionkeys=off\"");
+    return;
+  }
+  if (!drive->HasOperation(kDriveOptionsOperation)) {
+    CError::PrintOperationNotSupported(m_printer, drive, kDriveOptionsOperation);
+    m_error = true;
+    return;
+  }
+  if (value == "on" && !m_forced) {
+    m_utils.ConfirmUnlessForced(m_error, false,
+                                "Enable volatile key to the logical drive will prevent the key from being stored in "
+                                "the disk. When losing the power, the key will be destroyed and the data in the "
+                                "logical drive will become inaccessible. Continue? (y/n)");
+    if (m_error) return;
+  }
+  Arguments arguments = {{kVolatileKey, CMFacade::TranslateParameterValue(kVolatileKey, value)}};
+  if (value == "on") {
+    // The key is backed up as it becomes volatile whenever the operation
+    // offers the backup.
+    const Common::shared_ptr<Core::Capability> keys = FindParameter(drive, kDriveOptionsOperation, kVolatileKey);
+    const Common::shared_ptr<Core::Capability> on =
+        keys ? CMFacade::FindCapabilityInstanceForValue(keys, kVolatileKey, kVolatileKeyTrue) : keys;
+    if (on && on->Begin() != on->End() &&
+        AnyCapabilityInstanceHasAttribute(*on->Begin(), kVolatileKeyAction, kVolatileKeyActionBackup))
+      arguments.push_back({kVolatileKeyAction, kVolatileKeyActionBackup});
+  }
+  Run(drive, kDriveOptionsOperation, arguments);
+}
+
+void EncryptionKeywords::VolatileKeyAction() {
+  ImplicitLogin();
+  std::string value = TakeParameterValue(m_utils.m_parameters, "volatileencryptionkeyaction", "");
+  m_error = m_utils.ReportUnusedParameters(true);
+  m_utils.RequireTargetType(m_error, kLogicalDriveType, kLogicalDriveMessage);
+  if (value == "default") value = "restore";
+  if (m_error) return;
+  const Common::shared_ptr<Core::Device> drive = First();
+  const Common::shared_ptr<Core::Device> controller = Controller();
+  if (!IsCryptoLoginInForce(controller)) {
+    Report("Performing volatile encryption keys actions require that the crypto user be logged in.");
+    return;
+  }
+  if (!drive->HasOperation(kKeyActionOperation)) {
+    const std::string status = drive->GetValueFor(kVolatileStatus);
+    if (!drive->HasAttribute(kVolatileStatus) || status == kVolatileStatusNoOp) {
+      CError::PrintOperationNotSupported(m_printer, drive, kKeyActionOperation);
+      m_error = true;
+    } else {
+      Report(MapString(status));
+    }
+    return;
+  }
+  // An empty action is no action: it is refused with the options, never
+  // sent.
+  if (value != "backup" && value != "restore" && value != "remove") {
+    const std::string options = CMFacade::FormatParameterOptions(
+        FindParameter(drive, kKeyActionOperation, kVolatileKeyAction), kVolatileKeyAction,
+        Common::shared_ptr<Core::Device>(), "", "", false);
+    if (value == "?")
+      m_printer.PrintLine(options);
+    else
+      Report("Invalid parameters. volatileencryptionkeyaction\n" + options);
+    return;
+  }
+  if (value == "remove") {
+    m_utils.ConfirmUnlessForced(m_error, m_forced,
+                                "Removing the backup of the volatile key of " + GetLogicalDriveDisplayName(drive, 0) +
+                                    " from the remote key manager leaves the key only in the controller. When losing "
+                                    "the power, the key will be destroyed and the data in the logical drive will "
+                                    "become inaccessible. Continue? (y/n)");
+    if (m_error) return;
+  }
+  Run(drive, kKeyActionOperation,
+      {{kVolatileKeyAction, CMFacade::TranslateParameterValue(kVolatileKeyAction, value)}});
+}
+
+void EncryptionKeywords::InstantSecureErase() {
+  ImplicitLogin();
+  if (!TakeFlagParameter(m_utils.m_parameters, "instantsecureerase"))
+    Report("Invalid parameters. instantsecureerase does not take any values.\n");
+  m_utils.RequireTargetType(m_error, kLogicalDriveType, kLogicalDriveMessage);
+  const Common::shared_ptr<Core::Device> controller = Controller();
+  if (!m_error) {
+    if (!m_loginFailed && IsExpressLocalEncryption(controller))
+      Report("Performing instant secure erase is not supported in express local encryption mode.");
+    if (!m_error && !IsEncryptionLoginInForce(controller)) {
+      m_error = true;
+      if (!m_loginFailed) Report(MapString("ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN"));
+    }
+  }
+  if (m_loginFailed || m_error) return;
+  // A left-over parameter ends the command before the question.
+  m_utils.CheckUnusedParameters(m_error, true);
+  if (m_error) return;
+  std::string drives;
+  for (const auto& selected : m_utils.m_selectedDevices)
+    drives.append(drives.empty() ? "" : ", ").append(GetLogicalDriveDisplayName(selected.first, 0));
+  const std::string question =
+      m_utils.m_selectedDevices.size() == 1
+          ? "Instant Secure Erase will cause " + drives + " to lose all its data. Continue? (y/n)"
+          : "Instant Secure Erase will cause each of these logical drives to lose all its data: " + drives +
+                ". Continue? (y/n)";
+  m_utils.ConfirmUnlessForced(m_error, m_forced, question);
+  if (m_error) return;
+  m_utils.PerformOperation(kCryptoEraseOperation, CMFacade::ParameterList());
+}
