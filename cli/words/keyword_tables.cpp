@@ -41,7 +41,7 @@ constexpr std::string_view kCommandOptionWords[] = {
 };
 
 static_assert(std::size(kCommandWords) == 37);
-static_assert(std::size(kParameterWords) == 101);
+static_assert(std::size(kParameterWords) == 102);
 static_assert(std::size(kCommandOptionWords) == 24);
 
 template <size_t N>
