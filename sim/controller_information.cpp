@@ -1,5 +1,8 @@
 #include "sim/controller_information.h"
 
+#include "sim/controller_diagnostics.h"
+#include "sim/drive_logs.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -377,6 +380,7 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   BuildMnpStatus(controller);
   BuildTotalBoardPower(controller);
   BuildPowerMode(controller);
+  CheckControllerDiagnostics(controller);
   for (std::uint32_t subFunction = 0; subFunction <= 10; ++subFunction)  // every status sub-function
     BuildEncryptionStatus(controller, subFunction);
   if (!recorder.First().empty()) {
@@ -395,6 +399,8 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
     DriveSanitize sanitize;
     std::string fault;
     if (!ReadDriveSanitize(details, sanitize, fault)) Json::FaultRecorder::Note(fault);
+    DriveLogs logs;
+    if (!ReadDriveLogs(details, logs, fault)) Json::FaultRecorder::Note(fault);
   }
   CheckAttachedDevices(controller);
   TapeDriveLunEntries(controller);

@@ -51,6 +51,8 @@ std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPa
       return nullptr;
     }
   std::shared_ptr<SimulatedPort> port(new SimulatedPort(topologyPath, std::move(topology)));
+  const char* commandLog = std::getenv("QMVLK_SIMULATION_LOG");
+  if (commandLog != nullptr && *commandLog != '\0') port->GetCounters().SetCommandLog(commandLog);
   if (!port->m_adaptersError.empty()) {
     error = topologyPath + ": " + port->m_adaptersError;
     return nullptr;

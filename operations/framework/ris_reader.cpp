@@ -20,7 +20,7 @@ constexpr std::uint64_t kLast32BitBlock = 0xFFFFFFFFull;
 
 }  // namespace
 
-RISReader::RISReader(Schema::PhysicalDrive* drive) : m_driveDevice(drive) {
+RISReader::RISReader(Schema::PhysicalDrive* drive, bool fresh) : m_fresh(fresh), m_driveDevice(drive) {
   if (m_driveDevice != nullptr) {
     m_drive = m_driveDevice->GetSelf();
     m_controller = FindParentController(m_driveDevice->GetParent());
@@ -34,13 +34,15 @@ RISReader::RISReader(const Common::shared_ptr<Core::Device>& drive)
 RISReader::~RISReader() = default;
 
 void RISReader::Load() {
+  m_identified = false;
+  m_readComplete = false;
   if (m_driveDevice == nullptr) {
     m_valid = false;
     return;
   }
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
   const bool identified =
-      Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer)
+      Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer, m_fresh)
           .IsSuccess();
   // A failed identify keeps the block zero-filled, whatever the transport
   // left in the command's buffer: no size, nothing read.
@@ -49,7 +51,8 @@ void RISReader::Load() {
     std::memcpy(m_identify.bytes(), buffer.bytes(),
                 std::min<std::size_t>(buffer.size(), sizeof(PHYSICAL_DRIVE_STATUS)));
   }
-  ReadRIS();
+  m_identified = identified;
+  m_readComplete = ReadRIS();
   m_valid = IsValid();
 }
 

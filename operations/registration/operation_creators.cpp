@@ -11,6 +11,11 @@
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
+#include "operations/diagnostic/read_configuration_data.h"
+#include "operations/diagnostic/read_debug_log.h"
+#include "operations/diagnostic/read_physical_drive_ext_info.h"
+#include "operations/diagnostic/read_pms_data.h"
+#include "operations/diagnostic/write_set_pms_state.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
@@ -129,6 +134,11 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
     {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
     {"OPERATION_SEND_ATA_COMMAND", &Creator<SendATACommand>},
+    {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},
+    {"OPERATION_READ_DEBUG_LOG", &Creator<ReadDebugLog>},
+    {"OPERATION_READ_PMS_DATA", &Creator<ReadPMSData>},
+    {"OPERATION_WRITE_SET_PMS_STATE", &Creator<WriteSetPMSState>},
+    {"OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", &Creator<ReadPhysicalDriveExtInfo>},
 };
 
 template <typename T>
