@@ -1,15 +1,19 @@
 // qmvlk-diagnostics: a developer's view of the diagnostic operations.
 //
 //   qmvlk-diagnostics <target> perform <OPERATION_...> [NAME=VALUE ...]
+//   qmvlk-diagnostics <target> dump <STRUCTURE>
 //
 // Starts the application layer with the command line's operation sets,
 // resolves the target as the command line does ("ctrl slot=0",
 // "ctrl slot=0 pd 1I:1:1"), which must name one device, performs the
 // operation there with the arguments given and prints one JSON object:
 // {"result": the result's attributes, "device": the device's attributes}
-// (record_json.h). Exit status 0 when the result is a success; 1 with a
-// reason when the target, the operation or the run fails. Argument values
-// are never printed.
+// (record_json.h). "dump" senses the structure with its command for the
+// device and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device record}
+// holding the structure's walk, or the command-status record when the
+// command failed (exit status 1 then). Exit status 0 when the result is a
+// success; 1 with a reason when the target, the operation or the run
+// fails. Argument values are never printed.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,11 +27,16 @@
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/device_operation.h"
+#include "operations/diagnostic/read_device_diagnostic_info.h"
+#include "operations/diagnostic/structure_senses.h"
 
 namespace {
 
-constexpr char kUsage[] = "Usage: qmvlk-diagnostics <target> perform <OPERATION> [NAME=VALUE ...]\n";
+constexpr char kUsage[] =
+    "Usage: qmvlk-diagnostics <target> perform <OPERATION> [NAME=VALUE ...]\n"
+    "       qmvlk-diagnostics <target> dump <STRUCTURE>\n";
 
 int Fail(const std::string& message) {
   std::fputs(("Error: " + message + "\n").c_str(), stdout);
@@ -35,6 +44,7 @@ int Fail(const std::string& message) {
 }
 
 struct Request {
+  bool dump = false;
   std::string target;
   std::string operation;
   std::vector<std::pair<std::string, std::string>> arguments;
@@ -42,12 +52,14 @@ struct Request {
 
 bool ParseRequest(int argc, char** argv, Request& request) {
   int at = 1;
-  for (; at < argc && std::string(argv[at]) != "perform"; ++at) {
+  for (; at < argc && std::string(argv[at]) != "perform" && std::string(argv[at]) != "dump"; ++at) {
     if (!request.target.empty()) request.target += ' ';
     request.target += argv[at];
   }
   if (at + 1 >= argc || request.target.empty()) return false;
+  request.dump = std::string(argv[at]) == "dump";
   request.operation = argv[at + 1];
+  if (request.dump) return at + 2 == argc;
   for (int i = at + 2; i < argc; ++i) {
     const std::string word = argv[i];
     const std::size_t equals = word.find('=');
@@ -55,6 +67,20 @@ bool ParseRequest(int argc, char** argv, Request& request) {
     request.arguments.emplace_back(word.substr(0, equals), word.substr(equals + 1));
   }
   return true;
+}
+
+int Dump(Core::Device& device, const std::string& structure) {
+  const std::string type = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  const Operations::RecordNode record = Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type.c_str());
+  if (!Operations::DumpSensedStructure(device, structure, record))
+    return Fail("this device has no sense command for " + structure + ".");
+  const Operations::RecordNode sensed = *record->Begin();
+  bool failed = false;
+  for (auto it = sensed->Begin(); it != sensed->End(); ++it) failed = failed || (*it)->first == "ATTR_NAME_ERROR";
+  const std::string json = "{\"ATTR_NAME_DIAGNOSTIC_DATA\": " +
+                           DiagnosticsTool::JsonValue(Operations::ShareRecordNode(record)) + "}\n";
+  std::fputs(json.c_str(), stdout);
+  return failed ? 1 : 0;
 }
 
 int Perform(const Request& request) {
@@ -75,6 +101,7 @@ int Perform(const Request& request) {
                                                   " devices; name one.");
   target.LockControllers();
   const Common::shared_ptr<Core::Device> device = target.m_selection.front().first;
+  if (request.dump) return Dump(*device, request.operation);
   Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operation);
   if (operation.get() == nullptr) {
     const Common::shared_ptr<Core::AttributeSource> refused = device->GetUnavailableOperation(request.operation);

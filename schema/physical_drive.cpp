@@ -85,13 +85,9 @@ Core::OperationReturn PhysicalDrive::Accept(Core::VisitorDevice* visitor) {
 
 Core::OperationReturn PhysicalDrive::IdentifyPhysicalDrive(
     BMICDevice& device, std::uint16_t driveNumber,
-    Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, bool fresh) {
+    Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer) {
   SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(
       driveNumber);
-  if (fresh) {
-    command.SetBypassCache(true);
-    command.SetNoCacheStore(true);
-  }
   Core::OperationReturn result(
       Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   ExecuteAndRecord(command, device, result);

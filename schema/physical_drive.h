@@ -91,11 +91,9 @@ class PhysicalDrive
   // the drive's own forwarder) and records any failure in the result.
   // buffer receives the command's data buffer, sent or not; callers test
   // the result before they read it.
-  // With fresh set the command neither takes its answer from the command
-  // read cache nor leaves it there.
   static Core::OperationReturn IdentifyPhysicalDrive(
       BMICDevice& device, std::uint16_t driveNumber,
-      Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, bool fresh = false);
+      Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer);
 
   // Text translations of identify data (schema/physical_drive_texts.cpp).
   // Codes outside the tables give the UNKNOWN values.

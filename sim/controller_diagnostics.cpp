@@ -68,7 +68,34 @@ void FillCounters(std::uint8_t* record, std::size_t length, std::uint32_t counte
     Bytes::Put32(record, at, counters == 0 ? 0 : counters + static_cast<std::uint32_t>(at / 4));
 }
 
+// Where each structure that reports its own length keeps it.
+struct LengthField {
+  std::uint8_t opcode;
+  std::size_t offset;
+};
+constexpr LengthField kLengthFields[] = {{0x11, 196}, {0x17, 268}, {0x59, 44},  {0x65, 412},
+                                         {0x66, 704}, {0x70, 1422}, {0xC1, 16}, {0xE5, 12}};
+
+// The answer length the topology gives for opcode; 0 for none.
+std::uint32_t AnswerLength(const Controller& controller, std::uint8_t opcode) {
+  const nlohmann::json& lengths = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "answerLengths");
+  return Json::ValueIn<std::uint32_t>(lengths, Json::Hex(opcode, 2).c_str(), 0, 0xFFFF);
+}
+
 }  // namespace
+
+void ApplyAnswerLength(const Controller& controller, std::uint8_t opcode, std::uint8_t* data, std::size_t dataLength,
+                       std::size_t& transferred) {
+  const std::uint32_t length = AnswerLength(controller, opcode);
+  if (length == 0 || data == nullptr) return;
+  for (const LengthField& field : kLengthFields) {
+    if (field.opcode != opcode) continue;
+    const std::size_t delivered = std::min<std::size_t>(length, dataLength);
+    for (std::size_t i = transferred; i < delivered; ++i) data[i] = 0;
+    if (field.offset + 4 <= dataLength) Bytes::Put32(data, field.offset, length);
+    transferred = delivered;
+  }
+}
 
 std::optional<std::vector<std::uint8_t>> BuildDebugLogAnswer(const Controller& controller, std::uint16_t driveIndex,
                                                              std::uint32_t blockField, std::uint32_t length) {
@@ -145,6 +172,14 @@ bool PmsRunning(const Controller& controller) { return Json::FlagOr(Information(
 void SetPmsRunning(Controller& controller, bool running) { WritableSection(controller, "pms")["running"] = running; }
 
 void CheckControllerDiagnostics(const Controller& controller) {
+  const nlohmann::json& lengths = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "answerLengths");
+  for (const auto& [key, value] : lengths.items()) {
+    std::uint64_t opcode = 0;
+    if (!Json::ToUnsigned(nlohmann::json(key), opcode) || opcode > 0xFF)
+      Json::FaultRecorder::Note("\"answerLengths\" names no opcode: \"" + key.substr(0, 40) + "\"");
+    else
+      Json::ValueIn<std::uint32_t>(lengths, key.c_str(), 0, 0xFFFF);
+  }
   BuildDebugLogAnswer(controller, kDebugLogSize, 0, kDebugLogSizeLength);
   BuildDebugLogAnswer(controller, kDebugLogData, 0, 1);
   BuildPmsSample(controller);

@@ -18,8 +18,14 @@
 //       its field's index (0 when `counters` is 0). The length at 72 is
 //       `totalLength`, by default the end of the physical records. Block
 //       field bit 0x100 resets the counters (to 0, saved) after the answer.
+//
+//   "answerLengths": {"0x65": 2000}
+//       A data-in answer of that opcode reports that length at its
+//       structure's total-length field and delivers that many bytes (as
+//       far as the transfer reaches), zero past the structure.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -38,6 +44,11 @@ std::vector<std::uint8_t> BuildPmsSample(const Controller& controller);
 // After a sample asked for with blockField: resets the counters when bit
 // 0x100 is set; true when the controller changed.
 bool AfterPmsSample(Controller& controller, std::uint32_t blockField);
+
+// Stretches an answer the controller gave for opcode as its
+// `answerLengths` says; nothing for another opcode or a refused command.
+void ApplyAnswerLength(const Controller& controller, std::uint8_t opcode, std::uint8_t* data, std::size_t dataLength,
+                       std::size_t& transferred);
 
 bool PmsRunning(const Controller& controller);
 void SetPmsRunning(Controller& controller, bool running);

@@ -1,28 +1,8 @@
 #include "sim/counters.h"
 
-#include <fstream>
-
-#include <nlohmann/json.hpp>
-
 #include <utility>
 
 namespace Sim {
-
-namespace {
-
-void AppendToCommandLog(const std::string& path, const Counters::SentCdb& sent) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string cdb;
-  for (std::uint8_t byte : sent.cdb) {
-    cdb.push_back(kDigits[byte >> 4]);
-    cdb.push_back(kDigits[byte & 0x0F]);
-  }
-  nlohmann::json line = {{"cdb", cdb}, {"length", sent.dataLength}, {"toDevice", sent.toDevice}};
-  std::ofstream out(path, std::ios::app);
-  out << line.dump() << '\n';
-}
-
-}  // namespace
 
 namespace {
 
@@ -93,14 +73,8 @@ void Counters::RecordCdb(SentCdb sent) {
   constexpr std::size_t kKeptDataBytes = 4096;
   if (sent.dataOut.size() > kKeptDataBytes) sent.dataOut.resize(kKeptDataBytes);
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (!m_commandLog.empty()) AppendToCommandLog(m_commandLog, sent);
   if (m_sent.size() >= kKeptCdbs) m_sent.erase(m_sent.begin());
   m_sent.push_back(std::move(sent));
-}
-
-void Counters::SetCommandLog(const std::string& path) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_commandLog = path;
 }
 
 void Counters::CountCommand(std::uint8_t opcode) {

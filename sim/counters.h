@@ -43,7 +43,6 @@ class Counters {
     std::vector<std::uint8_t> cdb;
     std::vector<std::uint8_t> dataOut;
     bool toDevice = false;  // addressed to a LUN behind the controller
-    std::size_t dataLength = 0;  // the transfer's length, either way
   };
   std::vector<SentCdb> SentCdbs() const;
   void Reset();
@@ -55,12 +54,6 @@ class Counters {
   void CountOpen(const std::string& path);
   void CountHostRescan(const std::string& host);
   void RecordCdb(SentCdb sent);
-  // From now on every recorded CDB is also appended to the file at path,
-  // one JSON line each: {"cdb": "hex digits", "length": n, "toDevice": b}.
-  // The simulated port opens it when QMVLK_SIMULATION_LOG names one, so
-  // that tests of the built programs can count what reached the
-  // controllers.
-  void SetCommandLog(const std::string& path);
 
  private:
   mutable std::mutex m_mutex;
@@ -72,7 +65,6 @@ class Counters {
   std::map<std::string, std::uint64_t> m_hostRescans;
   ConfigWriteLog m_configWrites;
   std::vector<SentCdb> m_sent;
-  std::string m_commandLog;
 };
 
 }  // namespace Sim

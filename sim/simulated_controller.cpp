@@ -11,6 +11,7 @@
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_devices.h"
+#include "sim/command_log.h"
 #include "sim/controller_diagnostics.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
@@ -115,7 +116,7 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
     if (exchange.DataOut() && exchange.data != nullptr)
       sent.dataOut.assign(exchange.data, exchange.data + exchange.dataLength);
     sent.toDevice = !IsControllerLun(exchange.lun);
-    sent.dataLength = exchange.dataLength;
+    AppendToCommandLog(sent.cdb, exchange.dataLength, sent.toDevice);
     m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];
@@ -178,6 +179,8 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
     return;
   }
   (this->*(row->handler))(command, exchange);
+  if (!command.write && exchange.commandStatus == 0 && exchange.scsiStatus == kScsiStatusGood && exchange.DataIn())
+    ApplyAnswerLength(Model(), command.opcode, exchange.data, exchange.dataLength, exchange.transferred);
 }
 
 void SimulatedController::IdentifyController(const Command&, ScsiExchange& exchange) {

@@ -61,10 +61,13 @@ std::uint32_t BlockField(const Sent& sent) {
 
 class DiagnosticsToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Use("report-lab.json"); }
+
+  // Works on a copy of the bundled topology of that name.
+  void Use(const std::string& name) {
     m_topology = m_dir.file("topology.json");
     m_log = m_dir.file("commands.log");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/report-lab.json");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
     m_lab = json::parse(in);
     qmvlk_test::GiveControllersSerialsOfThisProcess(m_lab);
     Save(m_lab);
@@ -403,6 +406,81 @@ TEST_F(DiagnosticsToolTest, PerformanceSampleOfEachLogicalAndPhysicalDrive) {
     EXPECT_EQ(child["name"], "ATTR_NAME_PMS_VOLUME_DATA");
     EXPECT_EQ(child["values"].size(), 2u + 8u);
   }
+}
+
+TEST_F(DiagnosticsToolTest, EveryDeviceGivesItsDeviceRecord) {
+  Use("two-arrays.json");
+  ASSERT_EQ(Run({"ctrl", "slot=2", "array", "a", "perform", "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"}), 0) << m_output;
+  std::size_t records = 0;
+  for (const auto& [name, value] : m_json["result"].items())
+    if (value.is_object()) ++records;
+  EXPECT_EQ(records, 1u);
+  const json& record = m_json["result"]["ATTR_NAME_DIAGNOSTIC_DATA"];
+  EXPECT_EQ(record["name"], "ATTR_NAME_DIAGNOSTIC_DATA");
+  EXPECT_EQ(record["values"]["ATTR_NAME_TYPE"], "ATTR_VALUE_TYPE_ARRAY");
+  EXPECT_EQ(record["values"]["ATTR_NAME_ASSOCIATION"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]);
+  EXPECT_TRUE(record["children"].empty());
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS");
+}
+
+TEST_F(DiagnosticsToolTest, DumpsWalkWhatTheirCommandSensed) {
+  Use("enclosures.json");
+  ASSERT_EQ(Run({"ctrl", "slot=2", "dump", "SUBSYSTEM_PARAMETERS"}), 0) << m_output;
+  const json& structure = m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0];
+  EXPECT_EQ(structure["values"]["ATTR_NAME_NAME"], "SUBSYSTEM_PARAMETERS");
+  EXPECT_EQ(structure["values"]["ATTR_NAME_SIZE"], "2048");
+  std::size_t nested = 0;
+  for (const json& member : structure["children"]) {
+    EXPECT_NE(member["values"].value("ATTR_NAME_TYPE", ""), "RESERVED");
+    EXPECT_NE(member["values"].value("ATTR_NAME_TYPE", ""), "RESERVED []");
+    if (member["name"] != "ATTR_NAME_MEMBER_STRUCTURE") continue;
+    ++nested;
+    EXPECT_EQ(member["children"].size(), 8u) << member["values"]["ATTR_NAME_NAME"];
+  }
+  EXPECT_EQ(nested, 7u);
+
+  // A drive by its device number: low byte in CDB byte 1, high in byte 9.
+  json wide = m_lab;
+  wide["controllers"][0]["limits"]["maxPhysicalDrives"] = 512;
+  for (json& drive : wide["controllers"][0]["physicalDrives"])
+    if (drive["location"] == "1I:1:1") drive["number"] = 0x0102;
+  Save(wide);
+  ASSERT_EQ(Run({"ctrl", "slot=2", "pd", "1I:1:1", "dump", "PHYSICAL_DRIVE_STATUS"}), 0) << m_output;
+  EXPECT_EQ(m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0]["values"]["ATTR_NAME_SIZE"], "2560");
+  const std::vector<const Sent*> identify = WithOpcode(m_sent, 0x15);
+  ASSERT_FALSE(identify.empty());
+  const Sent& last = *identify.back();
+  EXPECT_EQ(last.cdb[1], 0x02);
+  EXPECT_EQ(last.cdb[9], 0x01);
+  EXPECT_EQ(last.cdb[7] << 8 | last.cdb[8], 0x0A00);
+
+  Save(m_lab);
+  ASSERT_EQ(Run({"ctrl", "slot=2", "dump", "GET_POWER_MODE"}), 0) << m_output;
+  const std::vector<const Sent*> power = WithOpcode(m_sent, 0xEE);
+  ASSERT_FALSE(power.empty());
+  EXPECT_EQ(BlockField(*power.back()), 1u);
+  EXPECT_EQ(power.back()->length, 12u);
+}
+
+TEST_F(DiagnosticsToolTest, AFailedSenseLeavesItsCommandStatus) {
+  Use("enclosures.json");
+  // The fault lets the start-up's own senses of 0x66 pass.
+  EXPECT_EQ(Run({"ctrl", "slot=2", "perform", "OPERATION_THAT_DOES_NOT_EXIST"}), 1);
+  const long startUp = static_cast<long>(WithOpcode(m_sent, 0x66).size());
+  json faulty = m_lab;
+  faulty["controllers"][0]["faults"] =
+      json::array({{{"opcode", "0x66"}, {"commandStatus", 4}, {"after", startUp}}});
+  Save(faulty);
+  EXPECT_EQ(Run({"ctrl", "slot=2", "dump", "SUBSYSTEM_PARAMETERS"}), 1) << m_output;
+  const json& record = m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0];
+  EXPECT_EQ(record["values"]["ATTR_NAME_NAME"], "SUBSYSTEM_PARAMETERS");
+  EXPECT_FALSE(record["values"].contains("ATTR_NAME_SIZE"));
+  std::vector<std::string> names;
+  for (const json& error : record["children"]) {
+    EXPECT_EQ(error["name"], "ATTR_NAME_ERROR");
+    names.push_back(error["values"]["ATTR_NAME_NAME"]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"wCommandStatus", "bScsiStatus", "bSenseKey", "bASC", "bASCQ"}));
 }
 
 }  // namespace

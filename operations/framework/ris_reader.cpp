@@ -7,7 +7,10 @@
 #include <limits>
 
 #include "command/big_endian.h"
+#include "command/controller_traits.h"
 #include "command/scsi_block_commands.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "schema/command_record.h"
 #include "operations/framework/device_lookup.h"
 
 namespace Operations {
@@ -41,9 +44,21 @@ void RISReader::Load() {
     return;
   }
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
-  const bool identified =
-      Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer, m_fresh)
-          .IsSuccess();
+  bool identified = false;
+  if (m_fresh) {
+    // Straight from the controller: the answer neither comes from the
+    // command read cache nor stays there.
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(m_driveDevice->GetDriveNumber());
+    identify.SetBypassCache(true);
+    identify.SetNoCacheStore(true);
+    Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    identified = Schema::ExecuteAndRecord(identify, *m_driveDevice, result);
+    buffer = identify.GetBuffer();
+  } else {
+    identified =
+        Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer)
+            .IsSuccess();
+  }
   // A failed identify keeps the block zero-filled, whatever the transport
   // left in the command's buffer: no size, nothing read.
   m_identify = Common::copy_ptr<PHYSICAL_DRIVE_STATUS>();

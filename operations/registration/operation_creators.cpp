@@ -13,6 +13,7 @@
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/diagnostic/read_configuration_data.h"
 #include "operations/diagnostic/read_debug_log.h"
+#include "operations/diagnostic/read_device_diagnostic_info.h"
 #include "operations/diagnostic/read_physical_drive_ext_info.h"
 #include "operations/diagnostic/read_pms_data.h"
 #include "operations/diagnostic/write_set_pms_state.h"
@@ -136,6 +137,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_SEND_ATA_COMMAND", &Creator<SendATACommand>},
     {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},
     {"OPERATION_READ_DEBUG_LOG", &Creator<ReadDebugLog>},
+    {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", &Creator<ReadDeviceDiagnosticInfo>},
     {"OPERATION_READ_PMS_DATA", &Creator<ReadPMSData>},
     {"OPERATION_WRITE_SET_PMS_STATE", &Creator<WriteSetPMSState>},
     {"OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", &Creator<ReadPhysicalDriveExtInfo>},
