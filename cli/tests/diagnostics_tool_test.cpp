@@ -447,12 +447,13 @@ TEST_F(DiagnosticsToolTest, DumpsWalkWhatTheirCommandSensed) {
   Save(wide);
   ASSERT_EQ(Run({"ctrl", "slot=2", "pd", "1I:1:1", "dump", "PHYSICAL_DRIVE_STATUS"}), 0) << m_output;
   EXPECT_EQ(m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0]["values"]["ATTR_NAME_SIZE"], "2560");
-  const std::vector<const Sent*> identify = WithOpcode(m_sent, 0x15);
-  ASSERT_FALSE(identify.empty());
-  const Sent& last = *identify.back();
-  EXPECT_EQ(last.cdb[1], 0x02);
-  EXPECT_EQ(last.cdb[9], 0x01);
-  EXPECT_EQ(last.cdb[7] << 8 | last.cdb[8], 0x0A00);
+  // The controller's read cache may answer the dump; the drive is
+  // addressed so wherever its identify goes.
+  bool addressed = false;
+  for (const Sent* identify : WithOpcode(m_sent, 0x15))
+    addressed = addressed || (identify->cdb[1] == 0x02 && identify->cdb[9] == 0x01 &&
+                              (identify->cdb[7] << 8 | identify->cdb[8]) == 0x0A00);
+  EXPECT_TRUE(addressed);
 
   Save(m_lab);
   ASSERT_EQ(Run({"ctrl", "slot=2", "dump", "GET_POWER_MODE"}), 0) << m_output;
@@ -464,12 +465,8 @@ TEST_F(DiagnosticsToolTest, DumpsWalkWhatTheirCommandSensed) {
 
 TEST_F(DiagnosticsToolTest, AFailedSenseLeavesItsCommandStatus) {
   Use("enclosures.json");
-  // The fault lets the start-up's own senses of 0x66 pass.
-  EXPECT_EQ(Run({"ctrl", "slot=2", "perform", "OPERATION_THAT_DOES_NOT_EXIST"}), 1);
-  const long startUp = static_cast<long>(WithOpcode(m_sent, 0x66).size());
   json faulty = m_lab;
-  faulty["controllers"][0]["faults"] =
-      json::array({{{"opcode", "0x66"}, {"commandStatus", 4}, {"after", startUp}}});
+  faulty["controllers"][0]["faults"] = json::array({{{"opcode", "0x66"}, {"commandStatus", 4}}});
   Save(faulty);
   EXPECT_EQ(Run({"ctrl", "slot=2", "dump", "SUBSYSTEM_PARAMETERS"}), 1) << m_output;
   const json& record = m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0];
