@@ -463,6 +463,26 @@ TEST_F(DiagnosticsToolTest, DumpsWalkWhatTheirCommandSensed) {
   EXPECT_EQ(power.back()->length, 12u);
 }
 
+TEST_F(DiagnosticsToolTest, AnswersReportTheLengthsTheTopologyGives) {
+  Use("enclosures.json");
+  json longer = m_lab;
+  longer["controllers"][0]["information"]["answerLengths"] = {{"0x66", 3000}};
+  Save(longer);
+  ASSERT_EQ(Run({"ctrl", "slot=2", "dump", "SUBSYSTEM_PARAMETERS"}), 0) << m_output;
+  const json* length =
+      FindChild(m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0], "ATTR_NAME_MEMBER", "dwTotalStructureLength");
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ((*length)["values"]["ATTR_NAME_VALUE"], "0x00000BB8");
+  EXPECT_EQ((*length)["values"]["ATTR_NAME_OFFSET"], "704");
+
+  longer["controllers"][0]["information"]["answerLengths"] = {{"0x66", 70000}};
+  Save(longer);
+  EXPECT_EQ(Run({"ctrl", "slot=2", "dump", "SUBSYSTEM_PARAMETERS"}), 1);
+  // Refused when loaded, with the key.
+  EXPECT_NE((m_output + m_errors).find("\"0x66\" is not a whole number from 0 to 65535: 70000"), std::string::npos)
+      << m_output << m_errors;
+}
+
 TEST_F(DiagnosticsToolTest, AFailedSenseLeavesItsCommandStatus) {
   Use("enclosures.json");
   json faulty = m_lab;
