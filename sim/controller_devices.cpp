@@ -81,6 +81,9 @@ nlohmann::json PhysicalDriveDescription(const Controller& controller, const Phys
   const auto details = drive.extra.find("details");
   if (details != drive.extra.end() && details->is_object() && details->contains("sanitize"))
     d["sanitize"] = (*details)["sanitize"];
+  // Its wear and statistics logs (sim/drive_logs.h).
+  if (details != drive.extra.end() && details->is_object() && details->contains("logs"))
+    d["logs"] = (*details)["logs"];
   return d;
 }
 

@@ -1,5 +1,8 @@
 #include "sim/controller_information.h"
 
+#include "sim/controller_diagnostics.h"
+#include "sim/drive_logs.h"
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -386,6 +389,7 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   const nlohmann::json& information = Json::ObjectOr(controller.extra, "information");
   Json::FlagOr(information, "lockupOnInject", false);
   Json::FlagOr(information, "lockedUp", false);
+  CheckControllerDiagnostics(controller);
   for (std::uint32_t subFunction = 0; subFunction <= 10; ++subFunction)  // every status sub-function
     BuildEncryptionStatus(controller, subFunction);
   if (!recorder.First().empty()) {
@@ -404,6 +408,8 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
     DriveSanitize sanitize;
     std::string fault;
     if (!ReadDriveSanitize(details, sanitize, fault)) Json::FaultRecorder::Note(fault);
+    DriveLogs logs;
+    if (!ReadDriveLogs(details, logs, fault)) Json::FaultRecorder::Note(fault);
   }
   CheckAttachedDevices(controller);
   TapeDriveLunEntries(controller);

@@ -7,8 +7,14 @@
 // "logs" object:
 //
 //   "logs": {
-//     "wear": {"powerOnHours": 1000, "utilization": 1234, "logFull": false},
-//                                     // utilization in hundredths of a percent
+//     "wear": {"powerOnHours": 1000, "utilization": 1234, "logFull": false,
+//              "rating": 0, "lbaRead": 4294967296, "lbaWritten": 7,
+//              "listed": true},  // false: page 00h and the directory do not name it
+//                                     // utilization in hundredths of a percent,
+//                                     // rating in TB a year (bytes 21-22),
+//                                     // blocks read and written (36-43, 44-51)
+//     "deviceStatistics": {"powerOnHours": 900, "sectorsWritten": 5, "sectorsRead": 6},
+//                                     // ATA log 04h page 1 (General Statistics)
 //     "wearOutTripped": true,         // page 2Fh reports the endurance limit met
 //     "powerCycles": 42,              // page 2Fh parameter 4
 //     "temperature": 30,              // degrees Celsius, default 30
@@ -35,6 +41,14 @@ struct DriveLogs {
   std::uint16_t powerOnHours = 0;
   std::uint16_t utilization = 0;
   bool logFull = false;
+  std::uint16_t rating = 0;
+  bool listed = true;
+  std::uint64_t lbaRead = 0;
+  std::uint64_t lbaWritten = 0;
+  bool statistics = false;
+  std::uint32_t statisticsPowerOnHours = 0;
+  std::uint64_t sectorsWritten = 0;  // 48 bits
+  std::uint64_t sectorsRead = 0;     // 48 bits
   bool wearOutTripped = false;
   std::optional<std::uint32_t> powerCycles;
   std::uint8_t temperature = 30;

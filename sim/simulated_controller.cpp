@@ -12,6 +12,8 @@
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_devices.h"
+#include "sim/command_log.h"
+#include "sim/controller_diagnostics.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
@@ -88,6 +90,10 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSetPowerMode, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeInjectFault, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeStartRebuild, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeDebugLog, false, &SimulatedController::DebugLog},
+      {kOpcodeSamplePms, false, &SimulatedController::SamplePms},
+      {kOpcodeStartPms, true, &SimulatedController::SetPmsState},
+      {kOpcodeStopPms, true, &SimulatedController::SetPmsState},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -114,6 +120,7 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
     if (exchange.DataOut() && exchange.data != nullptr)
       sent.dataOut.assign(exchange.data, exchange.data + exchange.dataLength);
     sent.toDevice = !IsControllerLun(exchange.lun);
+    AppendToCommandLog(sent.cdb, exchange.dataLength, sent.toDevice);
     m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];
@@ -176,6 +183,8 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
     return;
   }
   (this->*(row->handler))(command, exchange);
+  if (!command.write && exchange.commandStatus == 0 && exchange.scsiStatus == kScsiStatusGood && exchange.DataIn())
+    ApplyAnswerLength(Model(), command.opcode, exchange.data, exchange.dataLength, exchange.transferred);
 }
 
 void SimulatedController::IdentifyController(const Command&, ScsiExchange& exchange) {
@@ -336,6 +345,28 @@ void SimulatedController::WriteControllerSettings(const Command& command, ScsiEx
     case kOpcodeStartRebuild: StartRebuild(Model(), exchange); return;
     default: SetSurfaceAnalysisDelay(Model(), exchange); return;
   }
+}
+
+void SimulatedController::DebugLog(const Command& command, ScsiExchange& exchange) {
+  ReplyOrRefuse(BuildDebugLogAnswer(Model(), command.driveNumber, command.commandValue, command.transferLength),
+                exchange);
+}
+
+void SimulatedController::SamplePms(const Command& command, ScsiExchange& exchange) {
+  exchange.Reply(BuildPmsSample(Model()), exchange.dataLength);
+  if (AfterPmsSample(Model(), command.commandValue)) exchange.modelChanged = true;
+}
+
+// A start while monitoring runs is refused as the controller refuses it.
+void SimulatedController::SetPmsState(const Command& command, ScsiExchange& exchange) {
+  const bool start = command.opcode == kOpcodeStartPms;
+  if (start && PmsRunning(Model())) {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscPmsAlreadyRunning, 0);
+    return;
+  }
+  SetPmsRunning(Model(), start);
+  exchange.transferred = 0;
+  exchange.modelChanged = true;
 }
 
 void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {

@@ -40,6 +40,12 @@ inline constexpr std::size_t kDriveHigh = 9;
 }  // namespace ControllerCdb
 
 inline constexpr std::uint8_t kOpcodeIdentifyController = 0x11;
+inline constexpr std::uint8_t kOpcodeDebugLog = 0x77;
+inline constexpr std::uint8_t kOpcodeStartPms = 0xA7;
+inline constexpr std::uint8_t kOpcodeSamplePms = 0xA8;
+inline constexpr std::uint8_t kOpcodeStopPms = 0xA9;
+// The additional sense code of a start while monitoring runs.
+inline constexpr std::uint8_t kAscPmsAlreadyRunning = 0x20;
 
 class SimulatedController {
  public:
@@ -73,6 +79,10 @@ class SimulatedController {
   bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange);
 
   void IdentifyController(const Command& command, ScsiExchange& exchange);
+  // 0x77, 0xA8, and 0xA7 and 0xA9 (sim/controller_diagnostics.h).
+  void DebugLog(const Command& command, ScsiExchange& exchange);
+  void SamplePms(const Command& command, ScsiExchange& exchange);
+  void SetPmsState(const Command& command, ScsiExchange& exchange);
   // 0x50 and 0x55: no transformation is ever under way, so the original
   // configuration is the current one.
   void SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange);

@@ -1,6 +1,6 @@
-// The raw-field printers of the diagnostic data: a field as BYTE or WORD
-// values in the text form of the type proxies ("0x01 0xAB", "0xAB01"), and
-// the decoder of hexadecimal digit pairs into bytes.
+// The raw-field printers of the diagnostic data: a field as BYTE, WORD,
+// DWORD or QWORD values in the text form of the type proxies ("0x01 0xAB",
+// "0xAB01"), and the decoder of hexadecimal digit pairs into bytes.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_VALUE_PRINTERS_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_VALUE_PRINTERS_H_
@@ -17,6 +17,15 @@ std::string FormatBytes(const void* data, const std::uint32_t& size);
 // Each whole little-endian 16-bit value of the field as "0x" and four
 // digits; "" when the field holds no whole value.
 std::string FormatWords(const void* data, const std::uint32_t& size);
+
+// The single-field printers of hand-written records and command-status
+// records: one byte, one 16-bit word, one signed 32-bit value (its two's
+// complement digits), and every whole 32-bit and 64-bit value of a field.
+std::string FormatByte(const void* data);
+std::string FormatWord(const void* data);
+std::string FormatInt(const void* data);
+std::string FormatDWords(const void* data, const std::uint32_t& size);
+std::string FormatQWords(const void* data, const std::uint32_t& size);
 
 // Pairs of hexadecimal digits into bytes (common/bytes.h).
 using Common::HexToBytes;

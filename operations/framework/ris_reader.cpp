@@ -7,7 +7,10 @@
 #include <limits>
 
 #include "command/big_endian.h"
+#include "command/controller_traits.h"
 #include "command/scsi_block_commands.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "schema/command_record.h"
 #include "operations/framework/device_lookup.h"
 
 namespace Operations {
@@ -20,7 +23,7 @@ constexpr std::uint64_t kLast32BitBlock = 0xFFFFFFFFull;
 
 }  // namespace
 
-RISReader::RISReader(Schema::PhysicalDrive* drive) : m_driveDevice(drive) {
+RISReader::RISReader(Schema::PhysicalDrive* drive, bool fresh) : m_fresh(fresh), m_driveDevice(drive) {
   if (m_driveDevice != nullptr) {
     m_drive = m_driveDevice->GetSelf();
     m_controller = FindParentController(m_driveDevice->GetParent());
@@ -34,14 +37,28 @@ RISReader::RISReader(const Common::shared_ptr<Core::Device>& drive)
 RISReader::~RISReader() = default;
 
 void RISReader::Load() {
+  m_identified = false;
+  m_readComplete = false;
   if (m_driveDevice == nullptr) {
     m_valid = false;
     return;
   }
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
-  const bool identified =
-      Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer)
-          .IsSuccess();
+  bool identified = false;
+  if (m_fresh) {
+    // Straight from the controller: the answer neither comes from the
+    // command read cache nor stays there.
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(m_driveDevice->GetDriveNumber());
+    identify.SetBypassCache(true);
+    identify.SetNoCacheStore(true);
+    Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    identified = Schema::ExecuteAndRecord(identify, *m_driveDevice, result);
+    buffer = identify.GetBuffer();
+  } else {
+    identified =
+        Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer)
+            .IsSuccess();
+  }
   // A failed identify keeps the block zero-filled, whatever the transport
   // left in the command's buffer: no size, nothing read.
   m_identify = Common::copy_ptr<PHYSICAL_DRIVE_STATUS>();
@@ -49,7 +66,8 @@ void RISReader::Load() {
     std::memcpy(m_identify.bytes(), buffer.bytes(),
                 std::min<std::size_t>(buffer.size(), sizeof(PHYSICAL_DRIVE_STATUS)));
   }
-  ReadRIS();
+  m_identified = identified;
+  m_readComplete = ReadRIS();
   m_valid = IsValid();
 }
 

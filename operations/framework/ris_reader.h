@@ -63,8 +63,10 @@ class RISReader {
   static constexpr std::uint16_t kMinRecordValue = 9;
   static constexpr std::uint16_t kMaxRecordValue = 259;
 
-  // The drive, and its controller found above it; runs Load.
-  explicit RISReader(Schema::PhysicalDrive* drive);
+  // The drive, and its controller found above it; runs Load. With fresh
+  // set the identify goes to the controller, never to the command read
+  // cache.
+  explicit RISReader(Schema::PhysicalDrive* drive, bool fresh = false);
   // The same for a device that is a physical drive; a device of another
   // kind gives a reader with nothing read, which is not valid.
   explicit RISReader(const Common::shared_ptr<Core::Device>& drive);
@@ -102,6 +104,12 @@ class RISReader {
   // The first 20 bytes of this drive's table entry, NULs included.
   std::string GetDriveEntryText() const;
 
+  // Whether IDENTIFY PHYSICAL DRIVE answered; without it there is no area.
+  bool IsIdentified() const { return m_identified; }
+  // Whether every read of the area succeeded (true for an area of 0
+  // blocks; false for one too large to read).
+  bool IsReadComplete() const { return m_readComplete; }
+
   // The bytes read, RIS size x 512 (empty when nothing was read).
   const std::vector<std::uint8_t>& GetData() const { return m_risData; }
 
@@ -113,6 +121,9 @@ class RISReader {
   std::uint8_t Byte(std::size_t offset) const;
 
   bool m_valid = false;
+  bool m_fresh = false;
+  bool m_identified = false;
+  bool m_readComplete = false;
   std::uint8_t m_driveIndex = 0;
   Common::shared_ptr<Core::Device> m_drive;
   Schema::PhysicalDrive* m_driveDevice = nullptr;

@@ -24,6 +24,12 @@
 #include "operations/encryption/write_set_encryption_passwords.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
+#include "operations/diagnostic/read_configuration_data.h"
+#include "operations/diagnostic/read_debug_log.h"
+#include "operations/diagnostic/read_device_diagnostic_info.h"
+#include "operations/diagnostic/read_physical_drive_ext_info.h"
+#include "operations/diagnostic/read_pms_data.h"
+#include "operations/diagnostic/write_set_pms_state.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
@@ -158,6 +164,12 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_POWER_MODE", &Creator<WriteSetPowerMode>},
     {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
     {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
+    {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},
+    {"OPERATION_READ_DEBUG_LOG", &Creator<ReadDebugLog>},
+    {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", &Creator<ReadDeviceDiagnosticInfo>},
+    {"OPERATION_READ_PMS_DATA", &Creator<ReadPMSData>},
+    {"OPERATION_WRITE_SET_PMS_STATE", &Creator<WriteSetPMSState>},
+    {"OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", &Creator<ReadPhysicalDriveExtInfo>},
 };
 
 template <typename T>

@@ -1,0 +1,137 @@
+// qmvlk-diagnostics: a developer's view of the diagnostic operations.
+//
+//   qmvlk-diagnostics <target> perform <OPERATION_...> [NAME=VALUE ...]
+//   qmvlk-diagnostics <target> dump <STRUCTURE>
+//
+// Starts the application layer with the command line's operation sets,
+// resolves the target as the command line does ("ctrl slot=0",
+// "ctrl slot=0 pd 1I:1:1"), which must name one device, performs the
+// operation there with the arguments given and prints one JSON object:
+// {"result": the result's attributes, "device": the device's attributes}
+// (record_json.h). "dump" senses the structure with its command for the
+// device and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device record}
+// holding the structure's walk, or the command-status record when the
+// command failed (exit status 1 then). Exit status 0 when the result is a
+// success; 1 with a reason when the target, the operation or the run
+// fails. Argument values are never printed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/record_json.h"
+#include "cli/session/application_layer.h"
+#include "cli/targets/target.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
+#include "common/output_stream.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/device.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/device_operation.h"
+#include "operations/diagnostic/read_device_diagnostic_info.h"
+#include "operations/diagnostic/structure_senses.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: qmvlk-diagnostics <target> perform <OPERATION> [NAME=VALUE ...]\n"
+    "       qmvlk-diagnostics <target> dump <STRUCTURE>\n";
+
+int Fail(const std::string& message) {
+  std::fputs(("Error: " + message + "\n").c_str(), stdout);
+  return 1;
+}
+
+struct Request {
+  bool dump = false;
+  std::string target;
+  std::string operation;
+  std::vector<std::pair<std::string, std::string>> arguments;
+};
+
+bool ParseRequest(int argc, char** argv, Request& request) {
+  int at = 1;
+  for (; at < argc && std::string(argv[at]) != "perform" && std::string(argv[at]) != "dump"; ++at) {
+    if (!request.target.empty()) request.target += ' ';
+    request.target += argv[at];
+  }
+  if (at + 1 >= argc || request.target.empty()) return false;
+  request.dump = std::string(argv[at]) == "dump";
+  request.operation = argv[at + 1];
+  if (request.dump) return at + 2 == argc;
+  for (int i = at + 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    const std::size_t equals = word.find('=');
+    if (equals == std::string::npos || equals == 0) return false;
+    request.arguments.emplace_back(word.substr(0, equals), word.substr(equals + 1));
+  }
+  return true;
+}
+
+int Dump(Core::Device& device, const std::string& structure) {
+  const std::string type = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  const Operations::RecordNode record = Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type.c_str());
+  if (!Operations::DumpSensedStructure(device, structure, record))
+    return Fail("this device has no sense command for " + structure + ".");
+  const Operations::RecordNode sensed = *record->Begin();
+  bool failed = false;
+  for (auto it = sensed->Begin(); it != sensed->End(); ++it) failed = failed || (*it)->first == "ATTR_NAME_ERROR";
+  const std::string json = "{\"ATTR_NAME_DIAGNOSTIC_DATA\": " +
+                           DiagnosticsTool::JsonValue(Operations::ShareRecordNode(record)) + "}\n";
+  std::fputs(json.c_str(), stdout);
+  return failed ? 1 : 0;
+}
+
+int Perform(const Request& request) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  CTarget target(printer);
+  TargetSelection none;
+  CError::m_nErrorCode = 0;
+  // Resolved as a "show" of the same target would be, locked as a
+  // changing command is.
+  TargetDeviceList::Resolve(target, ExpandAbbreviations(request.target + " show"), none.begin(), none.end(), false,
+                            true, "show");
+  if (CError::m_nErrorCode != 0) {
+    std::fputs(output.getData(), stdout);
+    return 1;
+  }
+  if (target.m_selection.size() != 1) return Fail("the target names " + std::to_string(target.m_selection.size()) +
+                                                  " devices; name one.");
+  target.LockControllers();
+  const Common::shared_ptr<Core::Device> device = target.m_selection.front().first;
+  if (request.dump) return Dump(*device, request.operation);
+  Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operation);
+  if (operation.get() == nullptr) {
+    const Common::shared_ptr<Core::AttributeSource> refused = device->GetUnavailableOperation(request.operation);
+    if (refused.get() == nullptr) return Fail(request.operation + " is not an operation of this device.");
+    return Fail(request.operation + " is not available: " +
+                refused->GetValueFor(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON));
+  }
+  for (const auto& [name, value] : request.arguments)
+    operation->SetArgument(Core::DeviceOperation::Argument(
+        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue(value))));
+  const Core::OperationReturn result = device->Perform(operation);
+  const std::string json = "{\"result\": " + DiagnosticsTool::JsonAttributes(result) +
+                           ", \"device\": " + DiagnosticsTool::JsonAttributes(*device) + "}\n";
+  std::fputs(json.c_str(), stdout);
+  return result.IsSuccess() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Request request;
+  if (!ParseRequest(argc, argv, request)) {
+    std::fputs(kUsage, stdout);
+    return 1;
+  }
+  VLKSCL_PRIVATE::ApplicationLayer& layer = VLKSCL_PRIVATE::GetApplicationLayer();
+  std::string error;
+  if (!layer.Initialize("qmvlkcli", false, false, error))
+    return Fail(error.empty() ? std::string("The device tree could not be built.") : error);
+  const int status = Perform(request);
+  layer.Shutdown();
+  return status;
+}

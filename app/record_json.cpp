@@ -1,0 +1,85 @@
+#include "app/record_json.h"
+
+#include <cstdio>
+
+#include "operations/diagnostic/record_nodes.h"
+
+namespace DiagnosticsTool {
+
+namespace {
+
+std::string JsonMap(const Operations::RecordMap& map) {
+  std::string text = "{";
+  bool first = true;
+  for (auto it = map.begin(); it != map.end(); ++it) {
+    if (!first) text += ", ";
+    first = false;
+    text += JsonText(it->first);
+    text += ": ";
+    text += JsonValue(it->second);
+  }
+  text += "}";
+  return text;
+}
+
+std::string JsonTree(const Operations::RecordNode& node) {
+  std::string text = "{\"name\": ";
+  text += JsonText(node->first);
+  text += ", \"values\": ";
+  const Operations::RecordMap* map = Operations::RecordMapOf(*node);
+  text += map != nullptr ? JsonMap(*map) : JsonValue(node->second);
+  text += ", \"children\": [";
+  bool first = true;
+  for (auto it = node->Begin(); it != node->End(); ++it) {
+    if (!first) text += ", ";
+    first = false;
+    text += JsonTree(*it);
+  }
+  text += "]}";
+  return text;
+}
+
+}  // namespace
+
+std::string JsonText(const std::string& bytes) {
+  std::string text = "\"";
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '"' || byte == '\\') {
+      text += '\\';
+      text += c;
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      text += c;
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+      text += escaped;
+    }
+  }
+  text += '"';
+  return text;
+}
+
+std::string JsonValue(const Core::AttributeValue& value) {
+  const Operations::RecordNode node = Operations::RecordNodeOf(value);
+  if (node.get() != nullptr) return JsonTree(node);
+  const auto* map = dynamic_cast<const Common::Any::Value<Operations::RecordMap>*>(value.GetHolder());
+  if (map != nullptr) return JsonMap(map->value());
+  return JsonText(value.GetText());
+}
+
+std::string JsonAttributes(const Core::AttributeSource& attributes) {
+  std::string text = "{";
+  bool first = true;
+  for (auto it = attributes.Begin(); it != attributes.End(); ++it) {
+    if (!first) text += ", ";
+    first = false;
+    text += JsonText(it->first);
+    text += ": ";
+    text += JsonValue(it->second);
+  }
+  text += "}";
+  return text;
+}
+
+}  // namespace DiagnosticsTool

@@ -1,0 +1,161 @@
+#include "operations/diagnostic/diagnostic_records.h"
+
+#include <string>
+
+#include "common/string_utils.h"
+#include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/device_finder.h"
+#include "operations/diagnostic/structure_metadata.h"
+#include "operations/diagnostic/value_printers.h"
+#include "operations/framework/device_lookup.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Composite = Interface::DiagnosticMod::AttributeComposite;
+using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+
+constexpr std::uint16_t kIndexDrivesPerPort = 7;
+
+// The node's map, or an empty one when its value holds none.
+RecordMap MapOf(const RecordNode& node) {
+  const RecordMap* map = RecordMapOf(*node);
+  return map == nullptr ? RecordMap() : *map;
+}
+
+Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
+
+RecordNode Append(const RecordNode& parent, const char* name, const RecordMap& map) {
+  RecordNode node = NewRecordNode(name, map);
+  parent->AddChild(node);
+  return node;
+}
+
+void WalkNested(const char* name, const std::string& type, std::uint32_t size, std::uint32_t offset,
+                const std::uint8_t* buffer, const RecordNode& parent) {
+  RecordMap map;
+  map[ATTR_NAME_TYPE] = Core::AttributeValue(type);
+  map[Composite::ATTR_NAME_SIZE] = UInt32Value(size);
+  map["ATTR_NAME_OFFSET"] = UInt32Value(offset);
+  map[Composite::ATTR_NAME_NAME] = Text(name);
+  RecordNode nested = Append(parent, "ATTR_NAME_MEMBER_STRUCTURE", map);
+  std::string element = type;
+  const std::size_t brackets = element.find(" []");
+  if (brackets != std::string::npos) element.resize(element.size() - 3);
+  const std::uint32_t elementSize = GetStructureSize(FindStructure(element.c_str(), nullptr));
+  if (elementSize == 0) return;
+  const std::uint32_t count = size / elementSize;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    RecordMap instance;
+    instance["ATTR_NAME_OFFSET"] = UInt32Value(i * elementSize);
+    RecordNode record = Append(nested, "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", instance);
+    DumpStructureMembers(element.c_str(), buffer + offset + std::size_t{i} * elementSize, record);
+  }
+}
+
+void AppendError(const RecordNode& parent, const char* type, const char* name, const std::string& value) {
+  RecordMap map;
+  map[ATTR_NAME_TYPE] = Text(type);
+  map[Composite::ATTR_NAME_NAME] = Text(name);
+  map[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+  Append(parent, "ATTR_NAME_ERROR", map);
+}
+
+}  // namespace
+
+RecordNode FindChildByName(RecordNode parent, const char* name) {
+  for (auto it = parent->Begin(); it != parent->End(); ++it) {
+    const RecordMap map = MapOf(*it);
+    const auto found = map.find(Composite::ATTR_NAME_NAME);
+    const std::string text = found == map.end() ? std::string() : found->second.GetText();
+    if (text == (name == nullptr ? "" : name)) return *it;
+  }
+  return RecordNode(new Core::AttributeComposite());
+}
+
+std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device) {
+  const Common::shared_ptr<Core::Device> parent = device ? FindParentController(device) : device;
+  if (!parent) return index;
+  Core::DeviceFinder finder(parent);
+  finder.AddCriterion(
+      Core::Attribute(ATTR_NAME_TYPE, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+  const Common::shared_ptr<Core::Device> controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  const char* perPort = Interface::StorageMod::ArrayController::ATTR_NAME_DRIVES_PER_PORT;
+  if (!controller || !controller->HasAttribute(perPort)) return index;
+  const auto drivesPerPort = Common::StringToNumber<std::uint16_t>(controller->GetValueFor(perPort));
+  return static_cast<std::uint16_t>(index % kIndexDrivesPerPort + (index / kIndexDrivesPerPort) * drivesPerPort);
+}
+
+DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<Core::Device> device) {
+  return MakeDeviceNumberKey(DriveIndexToDeviceNumber(index, device));
+}
+
+void DumpTotalBoardPower(Core::Device& controller, RecordNode parent) {
+  RecordMap structure;
+  structure[Composite::ATTR_NAME_NAME] = Text("TOTAL_BOARD_POWER");
+  RecordNode record = Append(parent, Composite::ATTR_NAME_STRUCTURE, structure);
+  const char* power = Interface::StorageMod::ArrayController::ATTR_NAME_POWER_CONSUMPTION;
+  if (!controller.HasAttribute(power)) return;
+  const std::string text = controller.GetValueFor(power);
+  RecordMap member;
+  member[ATTR_NAME_TYPE] = Text("char []");
+  member[Composite::ATTR_NAME_SIZE] = UInt32Value(static_cast<std::uint32_t>(text.size()));
+  member[Composite::ATTR_NAME_NAME] = Text("PowerConsumption");
+  member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(text);
+  Append(record, Composite::ATTR_NAME_MEMBER, member);
+}
+
+void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent) {
+  const StructureHandle handle = FindStructure(structureName, const_cast<void*>(buffer));
+  const std::uint32_t size = GetStructureSize(handle);
+  if (size == 0) return;  // not registered: the record stays as it is
+  RecordMap map = MapOf(parent);
+  map[Composite::ATTR_NAME_SIZE] = UInt32Value(size);
+  parent->second = MapValue(map);
+  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+  const Common::list<const char*> members = GetStructureMembers(handle);
+  for (const char* name : members) {
+    std::string type;
+    std::uint32_t memberSize = 0, offset = 0;
+    bool nested = false;
+    GetStructureMemberInfo(handle, name, type, memberSize, offset, nested);
+    if (nested) {
+      WalkNested(name, type, memberSize, offset, bytes, parent);
+      continue;
+    }
+    if (type == "RESERVED" || type == "RESERVED []") continue;
+    RecordMap member;
+    member[ATTR_NAME_TYPE] = Core::AttributeValue(type);
+    member[Composite::ATTR_NAME_SIZE] = UInt32Value(memberSize);
+    member["ATTR_NAME_OFFSET"] = UInt32Value(offset);
+    member[Composite::ATTR_NAME_NAME] = Text(name);
+    member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatStructureMember(handle, name));
+    Append(parent, Composite::ATTR_NAME_MEMBER, member);
+  }
+}
+
+void DumpCommandStatusOf(const SCSIStatus& status, const char* structureName, RecordNode parent,
+                         const char* variation) {
+  RecordMap map;
+  map[Composite::ATTR_NAME_NAME] = Text(structureName);
+  if (variation != nullptr) map[Composite::ATTR_NAME_VARIATION] = Text(variation);
+  RecordNode record = Append(parent, Composite::ATTR_NAME_STRUCTURE, map);
+  const std::uint32_t lowLevel = status.GetLowLevelStatus();
+  if (lowLevel != 0) {
+    const auto value = static_cast<std::int32_t>(lowLevel);
+    AppendError(record, "INT32", "i32LowLevelStatus", FormatInt(&value));
+    return;
+  }
+  const std::uint16_t command = status.GetCommandStatus();
+  const std::uint8_t bytes[] = {status.GetSCSIStatus(), status.GetSenseKey(), status.GetASC(), status.GetASCQ()};
+  AppendError(record, "WORD", "wCommandStatus", FormatWord(&command));
+  const char* names[] = {"bScsiStatus", "bSenseKey", "bASC", "bASCQ"};
+  for (int i = 0; i < 4; ++i) AppendError(record, "BYTE", names[i], FormatByte(&bytes[i]));
+}
+
+}  // namespace Operations

@@ -1,0 +1,56 @@
+// The builders every dump makes its records with, beside the node helpers
+// of record_nodes.h:
+//
+//   FindChildByName       the first direct child whose "ATTR_NAME_NAME" is
+//                         a name, or a new record that belongs to no tree
+//                         (what is appended to it reaches nothing);
+//   DriveIndexToDeviceNumber / MakeDriveIndexKey
+//                         a drive index counted seven drives a port, as the
+//                         device number of a controller with its own
+//                         ATTR_NAME_DRIVES_PER_PORT, and its key map;
+//   DumpTotalBoardPower   the "TOTAL_BOARD_POWER" structure record, with a
+//                         "PowerConsumption" member when the controller
+//                         has that attribute;
+//   DumpStructureMembers  the walk of a registered structure over a raw
+//                         buffer: its size, then one member record per
+//                         member, nested structures as instance records,
+//                         reserved members left out;
+//   DumpCommandStatus     in a failed sense's place: a structure record
+//                         whose "ATTR_NAME_ERROR" children hold the
+//                         low-level status alone, or the five statuses of
+//                         a delivered command.
+
+#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_DIAGNOSTIC_RECORDS_H_
+#define QMVLK_OPERATIONS_DIAGNOSTIC_DIAGNOSTIC_RECORDS_H_
+
+#include <cstdint>
+
+#include "command/scsi_status.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+#include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/diagnostic/record_nodes.h"
+
+namespace Operations {
+
+RecordNode FindChildByName(RecordNode parent, const char* name);
+std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
+DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
+void DumpTotalBoardPower(Core::Device& controller, RecordNode parent);
+
+// A structure the registry does not hold gives its record no size and no
+// member records. buffer must hold the registered size.
+void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent);
+
+// The record for any command class (its SCSIStatus is all it reads).
+void DumpCommandStatusOf(const SCSIStatus& status, const char* structureName, RecordNode parent,
+                         const char* variation);
+template <typename Command>
+void DumpCommandStatus(const Command& command, const char* structureName, RecordNode parent,
+                       const char* variation = nullptr) {
+  DumpCommandStatusOf(static_cast<const SCSIStatus&>(command), structureName, parent, variation);
+}
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_DIAGNOSTIC_RECORDS_H_

@@ -1,0 +1,87 @@
+#include "operations/diagnostic/read_device_diagnostic_info.h"
+
+#include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_drive_cage.h"
+#include "core/attributes/storagemod_expander.h"
+#include "core/attributes/storagemod_external_array_controller.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_non_corvex_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/attributes/storagemod_tape_drive.h"
+#include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/diagnostic/type_proxy_factory.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace SM = Interface::StorageMod;
+
+// The record of the device, published on a success result. What each type
+// adds below the record comes with its own visit.
+Core::OperationReturn Visit(Core::Device& device, const char* type) {
+  Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+  const RecordNode record = ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type);
+  PublishAttribute(result, Core::Attribute("ATTR_NAME_DIAGNOSTIC_DATA", ShareRecordNode(record)));
+  return result;
+}
+
+}  // namespace
+
+ReadDeviceDiagnosticInfo::ReadDeviceDiagnosticInfo() : Core::DeviceOperation(kMaskPerformOnly) {
+  RegisterStandardTypeProxies();
+}
+
+std::string ReadDeviceDiagnosticInfo::nameImpl() const { return "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO"; }
+
+RecordNode ReadDeviceDiagnosticInfo::NewDeviceRecord(Core::Device& device, const char* type) {
+  RecordMap map;
+  map[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Core::AttributeValue(type);
+  map[Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION] = MapValue(MakeUniqueIdKey(device));
+  return NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", map);
+}
+
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& d) {
+  return Visit(d, SM::Array::ATTR_VALUE_TYPE_ARRAY);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& d) {
+  return Visit(d, SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& d) {
+  return Visit(d, SM::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::DriveCage& d) {
+  return Visit(d, SM::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Expander& d) {
+  return Visit(d, SM::Expander::ATTR_VALUE_TYPE_EXPANDER);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& d) {
+  return Visit(d, SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive& d) {
+  return Visit(d, SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& d) {
+  return Visit(d, SM::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonCorvexPhysicalDrive& d) {
+  return Visit(d, SM::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& d) { return Visit(d, SM::SEP::ATTR_VALUE_TYPE_SEP); }
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure& d) {
+  return Visit(d, SM::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+}
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::TapeDrive& d) {
+  return Visit(d, SM::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE);
+}
+
+}  // namespace Operations

@@ -1,0 +1,27 @@
+#include "operations/diagnostic/record_nodes.h"
+
+namespace Operations {
+
+RecordNode NewRecordNode(const std::string& name, const RecordMap& map) {
+  return RecordNode(new Core::AttributeComposite(name, MapValue(map)));
+}
+
+Core::AttributeValue ShareRecordNode(const RecordNode& node) { return Core::AttributeValue::Of<RecordNode>(node); }
+
+Core::AttributeValue MapValue(const RecordMap& map) { return Core::AttributeValue::Of<RecordMap>(map); }
+
+Core::AttributeValue UInt32Value(std::uint32_t number) { return Core::AttributeValue::Of<unsigned int>(number); }
+
+Core::AttributeValue UInt16Value(std::uint16_t number) { return Core::AttributeValue::Of<unsigned short>(number); }
+
+const RecordMap* RecordMapOf(const Core::AttributeComposite& node) {
+  const auto* holder = dynamic_cast<const Common::Any::Value<RecordMap>*>(node.second.GetHolder());
+  return holder == nullptr ? nullptr : &holder->value();
+}
+
+RecordNode RecordNodeOf(const Core::AttributeValue& value) {
+  const auto* holder = dynamic_cast<const Common::Any::Value<RecordNode>*>(value.GetHolder());
+  return holder == nullptr ? RecordNode() : holder->value();
+}
+
+}  // namespace Operations

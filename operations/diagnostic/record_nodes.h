@@ -1,0 +1,42 @@
+// The pieces of a diagnostic record tree: a node (a composite whose value
+// is an attribute map), a share of a node held in an attribute value, and
+// the value kinds the maps hold.
+//
+//   RecordMap map;
+//   map[Composite::ATTR_NAME_NAME] = Core::AttributeValue("CREATED_BY_DATA");
+//   RecordNode node = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
+//   root->AddChild(node);
+
+#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_RECORD_NODES_H_
+#define QMVLK_OPERATIONS_DIAGNOSTIC_RECORD_NODES_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/map.h"
+#include "common/shared_ptr.h"
+#include "core/attribute_composite.h"
+#include "core/attribute_value.h"
+
+namespace Operations {
+
+typedef Common::map<std::string, Core::AttributeValue> RecordMap;
+typedef Common::shared_ptr<Core::AttributeComposite> RecordNode;
+
+// A node named name with a copy of map as its value, without children.
+RecordNode NewRecordNode(const std::string& name, const RecordMap& map);
+// A value that shares node (its text is never empty).
+Core::AttributeValue ShareRecordNode(const RecordNode& node);
+// The value kinds of record maps.
+Core::AttributeValue MapValue(const RecordMap& map);
+Core::AttributeValue UInt32Value(std::uint32_t number);
+Core::AttributeValue UInt16Value(std::uint16_t number);
+
+// The map a node holds; null when its value holds no map.
+const RecordMap* RecordMapOf(const Core::AttributeComposite& node);
+// The node a value shares; empty when it shares none.
+RecordNode RecordNodeOf(const Core::AttributeValue& value);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_RECORD_NODES_H_

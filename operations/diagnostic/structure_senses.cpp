@@ -1,0 +1,83 @@
+#include "operations/diagnostic/structure_senses.h"
+
+#include "command/controller_traits.h"
+#include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "operations/diagnostic/diagnostic_records.h"
+#include "schema/array_controller.h"
+#include "schema/physical_drive.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Composite = Interface::DiagnosticMod::AttributeComposite;
+
+constexpr std::uint32_t kPowerModeBlock = 1;
+
+// Sends command through transport; on success walks its buffer into a new
+// structure record under parent, else writes the command-status record.
+template <typename Command>
+void SenseAndWalk(Command& command, BMICDevice& transport, const char* structureName, const RecordNode& parent) {
+  if (!command.Execute(&transport)) {
+    DumpCommandStatus(command, structureName, parent);
+    return;
+  }
+  RecordMap map;
+  map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(structureName);
+  RecordNode record = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
+  parent->AddChild(record);
+  DumpStructureMembers(structureName, command.GetBytes(), record);
+}
+
+template <typename Trait>
+void SenseController(BMICDevice& transport, const char* structureName, const RecordNode& parent,
+                     std::uint32_t block = 0) {
+  SenseControllerCommand<Trait> command(block);
+  SenseAndWalk(command, transport, structureName, parent);
+}
+
+struct ControllerStructure {
+  const char* name;
+  void (*sense)(BMICDevice&, const char*, const RecordNode&, std::uint32_t);
+  std::uint32_t block;
+};
+
+template <typename Trait>
+void Sense(BMICDevice& transport, const char* name, const RecordNode& parent, std::uint32_t block) {
+  SenseController<Trait>(transport, name, parent, block);
+}
+
+// The controller structures by name, each with its trait.
+const ControllerStructure kControllerStructures[] = {
+    {"IDENTIFY_CONTROLLER", &Sense<IdentifyControllerTrait>, 0},
+    {"SENSE_EXPANSION_ABILITY", &Sense<SenseExpansionAbilityTrait>, 0},
+    {"MAINTENANCE_OPERATION", &Sense<SenseMaintenanceTrait>, 0},
+    {"MNP_STATUS", &Sense<SenseMNPStatusTrait>, 0},
+    {"SUBSYSTEM_PARAMETERS", &Sense<SenseSubsystemInformationTrait>, 0},
+    {"SURFACE_STATUS", &Sense<SenseSurfaceStatusTrait>, 0},
+    {"CACHE_CONFIG_STATUS", &Sense<SenseControllerCacheConfigStatusTrait>, 0},
+    {"CONTROLLER_PARAMETERS", &Sense<SenseControllerParametersTrait>, 0},
+    {"ERASE_STATE", &Sense<SenseDriveEraseProgressTrait>, 0},
+    {"GET_POWER_MODE", &Sense<GetPowerModeTrait>, kPowerModeBlock},
+};
+
+}  // namespace
+
+bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent) {
+  if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(&device)) {
+    if (structureName != "PHYSICAL_DRIVE_STATUS") return false;
+    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(drive->GetDriveNumber());
+    SenseAndWalk(command, *drive, "PHYSICAL_DRIVE_STATUS", parent);
+    return true;
+  }
+  auto* controller = dynamic_cast<Schema::ArrayController*>(&device);
+  if (controller == nullptr) return false;
+  for (const ControllerStructure& row : kControllerStructures) {
+    if (structureName != row.name) continue;
+    row.sense(*controller, row.name, parent, row.block);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace Operations

@@ -1,0 +1,26 @@
+// The sense commands of the structure dumps: for a structure name, the
+// controller command that reads it for a device (a controller structure
+// through the device's controller, PHYSICAL_DRIVE_STATUS for a physical
+// drive by its device number, GET_POWER_MODE with block 1), sent once
+// with its retries, then walked into a structure record under parent, or
+// written as the command-status record when the command fails.
+//
+//   if (!DumpSensedStructure(device, "MNP_STATUS", record)) ... not known
+
+#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_SENSES_H_
+#define QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_SENSES_H_
+
+#include <string>
+
+#include "core/device.h"
+#include "operations/diagnostic/record_nodes.h"
+
+namespace Operations {
+
+// False, with nothing sent or written, for a structure this device has no
+// sense command for.
+bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_SENSES_H_

@@ -1,0 +1,269 @@
+// The record builders, the single-field printers, the structure walk and
+// the command-status record, on small fixtures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "command/scsi_status.h"
+#include "core/tests/test_schema.h"
+#include "operations/diagnostic/diagnostic_records.h"
+#include "operations/diagnostic/read_device_diagnostic_info.h"
+#include "operations/diagnostic/structure_metadata.h"
+#include "operations/diagnostic/type_proxy_factory.h"
+#include "operations/diagnostic/value_printers.h"
+#include "schema/array_controller.h"
+
+namespace {
+
+using namespace Operations;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+std::vector<std::string> Keys(const RecordNode& node) {
+  std::vector<std::string> keys;
+  for (auto it = RecordMapOf(*node)->begin(); it != RecordMapOf(*node)->end(); ++it) keys.push_back(it->first);
+  return keys;
+}
+
+std::string Value(const RecordNode& node, const char* key) {
+  const RecordMap* map = RecordMapOf(*node);
+  if (map == nullptr) return "<no map>";
+  const auto found = map->find(key);
+  return found == map->end() ? "<absent>" : found->second.GetText();
+}
+
+std::vector<RecordNode> Children(const RecordNode& node) {
+  std::vector<RecordNode> children;
+  for (auto it = node->Begin(); it != node->End(); ++it) children.push_back(*it);
+  return children;
+}
+
+RecordNode Named(const char* name) {
+  RecordMap map;
+  if (name != nullptr) map["ATTR_NAME_NAME"] = Core::AttributeValue(name);
+  map["ATTR_NAME_VALUE"] = Core::AttributeValue(name == nullptr ? "unnamed" : name);
+  return NewRecordNode("ATTR_NAME_MEMBER", map);
+}
+
+TEST(DiagnosticRecordsTest, MapsKeepOneEntryPerKeyInKeyOrder) {
+  RecordMap map;
+  map["ATTR_NAME_VALUE"] = Core::AttributeValue("v");
+  map["ATTR_NAME_NAME"] = Core::AttributeValue("n");
+  map["ATTR_NAME_STATUS"] = Core::AttributeValue("first");
+  map["ATTR_NAME_STATUS"] = Core::AttributeValue("second");
+  const RecordNode node = NewRecordNode("ATTR_NAME_MEMBER", map);
+  EXPECT_EQ(Keys(node), (std::vector<std::string>{"ATTR_NAME_NAME", "ATTR_NAME_STATUS", "ATTR_NAME_VALUE"}));
+  EXPECT_EQ(Value(node, "ATTR_NAME_STATUS"), "second");
+}
+
+TEST(DiagnosticRecordsTest, FindChildByNameTakesTheFirstOrADetachedRecord) {
+  RecordNode structure = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
+  RecordNode first = Named("wFlags");
+  structure->AddChild(Named(nullptr));
+  structure->AddChild(first);
+  structure->AddChild(Named("wFlags"));
+  EXPECT_EQ(FindChildByName(structure, "wFlags").get(), first.get());
+  EXPECT_EQ(Value(FindChildByName(structure, ""), "ATTR_NAME_VALUE"), "unnamed");
+
+  RecordNode missing = FindChildByName(structure, "bAbsent");
+  missing->AddChild(NewRecordNode("ATTR_NAME_BIT_POSITION", RecordMap()));
+  EXPECT_EQ(Children(structure).size(), 3u);
+  for (const RecordNode& child : Children(structure)) EXPECT_TRUE(Children(child).empty());
+}
+
+TEST(DiagnosticRecordsTest, DriveIndexesBecomeDeviceNumbersOfTheController) {
+  struct Case {
+    const char* drivesPerPort;  // null: no attribute
+    std::uint16_t index;
+    std::uint16_t number;
+  } cases[] = {{"16", 15, 33}, {"16", 6, 6}, {"4", 6, 6}, {nullptr, 15, 15}, {"16", 0, 0}};
+  for (const Case& c : cases) {
+    Handle root(new TestSchema::Root());
+    Handle controller(new Schema::ArrayController("", 32, 128, "1"));
+    root->AddChild(controller);
+    if (c.drivesPerPort != nullptr)
+      controller->SetAttribute(Core::Attribute("ATTR_NAME_DRIVES_PER_PORT", Core::AttributeValue(c.drivesPerPort)));
+    EXPECT_EQ(DriveIndexToDeviceNumber(c.index, controller), c.number) << c.index;
+    EXPECT_EQ(MakeDriveIndexKey(c.index, controller)["ATTR_NAME_DEVICE_NUMBER"].GetText(), std::to_string(c.number));
+  }
+  EXPECT_EQ(MakeDeviceNumberKey(0)["ATTR_NAME_DEVICE_NUMBER"].GetText(), "0");
+}
+
+TEST(DiagnosticRecordsTest, BoardPowerRecordCarriesTheControllersText) {
+  Schema::ArrayController controller("", 32, 128, "1");
+  RecordNode parent = NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", RecordMap());
+  DumpTotalBoardPower(controller, parent);
+  ASSERT_EQ(Children(parent).size(), 1u);
+  EXPECT_EQ(Value(Children(parent)[0], "ATTR_NAME_NAME"), "TOTAL_BOARD_POWER");
+  EXPECT_TRUE(Children(Children(parent)[0]).empty());
+
+  controller.SetAttribute(Core::Attribute("ATTR_NAME_POWER_CONSUMPTION", Core::AttributeValue("9000")));
+  DumpTotalBoardPower(controller, parent);
+  ASSERT_EQ(Children(parent).size(), 2u);
+  const std::vector<RecordNode> members = Children(Children(parent)[1]);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(Value(members[0], "ATTR_NAME_NAME"), "PowerConsumption");
+  EXPECT_EQ(Value(members[0], "ATTR_NAME_SIZE"), "4");
+  EXPECT_EQ(Value(members[0], "ATTR_NAME_VALUE"), "9000");
+  EXPECT_EQ(Value(members[0], "ATTR_NAME_OFFSET"), "<absent>");
+}
+
+TEST(DiagnosticRecordsTest, SingleFieldPrinters) {
+  const std::uint8_t bytes[] = {0xD4, 0xC3, 0xB2, 0xA1, 0xE5, 0xF6, 0x92, 0x81};
+  const std::uint8_t ones[] = {0xFF, 0xFF, 0xFF, 0xFF};
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {FormatByte(bytes), "0xD4"},
+      {FormatWord(bytes), "0xC3D4"},
+      {FormatInt(ones), "0xFFFFFFFF"},
+      {FormatDWords(bytes, 6), "0xA1B2C3D4"},
+      {FormatDWords(bytes, 3), ""},
+      {FormatQWords(bytes, 8), "0x8192F6E5A1B2C3D4"},
+      {FormatBytes(bytes, 0), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
+// A small registry of structures for the walk: ELEMENT (4 bytes), and
+// WALKED with a reserved member between two plain ones, three elements, two
+// and a half elements and a 16-byte text.
+void RegisterFixtures() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  BeginStructure("WALK_ELEMENT");
+  AddStructureMember("WALK_ELEMENT", "wLow", 0, 2, "CX_WORD");
+  AddStructureMember("WALK_ELEMENT", "wHigh", 2, 2, "CX_WORD");
+  EndStructure("WALK_ELEMENT", 4);
+  BeginStructure("WALK_FIXTURE");
+  AddStructureMember("WALK_FIXTURE", "bFirst", 0, 1, "CX_BYTE");
+  AddStructureMember("WALK_FIXTURE", "reserved", 1, 3, "CX_RESERVED []");
+  AddStructureMember("WALK_FIXTURE", "dwAfter", 4, 4, "CX_DWORD");
+  AddStructureMember("WALK_FIXTURE", "three", 8, 12, "WALK_ELEMENT []");
+  AddStructureMember("WALK_FIXTURE", "twoAndAHalf", 20, 10, "WALK_ELEMENT []");
+  AddStructureMember("WALK_FIXTURE", "sName", 30, 16, "CX_char []");
+  EndStructure("WALK_FIXTURE", 46);
+}
+
+TEST(DiagnosticRecordsTest, WalkWritesOneRecordPerMemberAndInstancesForNestedOnes) {
+  RegisterStandardTypeProxies();
+  RegisterFixtures();
+  std::vector<std::uint8_t> buffer(46, 0);
+  buffer[0] = 0x0A;
+  buffer[4] = 0x01;
+  for (int i = 0; i < 22; ++i) buffer[8 + i] = static_cast<std::uint8_t>(i);
+  std::memcpy(buffer.data() + 30, "QM", 2);
+
+  RecordMap named;
+  named["ATTR_NAME_NAME"] = Core::AttributeValue("WALK_FIXTURE");
+  RecordNode record = NewRecordNode("ATTR_NAME_STRUCTURE", named);
+  DumpStructureMembers("WALK_FIXTURE", buffer.data(), record);
+  EXPECT_EQ(Value(record, "ATTR_NAME_SIZE"), "46");
+  EXPECT_EQ(Value(record, "ATTR_NAME_NAME"), "WALK_FIXTURE");
+  const std::vector<RecordNode> members = Children(record);
+  ASSERT_EQ(members.size(), 5u);  // the reserved member leaves none
+  EXPECT_EQ(Value(members[0], "ATTR_NAME_VALUE"), "0x0A");
+  EXPECT_EQ(Value(members[1], "ATTR_NAME_NAME"), "dwAfter");
+  EXPECT_EQ(Value(members[1], "ATTR_NAME_OFFSET"), "4");
+  EXPECT_EQ(Value(members[1], "ATTR_NAME_VALUE"), "0x00000001");
+
+  struct Nested {
+    std::size_t index;
+    std::vector<std::string> offsets;
+  } nested[] = {{2, {"0", "4", "8"}}, {3, {"0", "4"}}};
+  for (const Nested& n : nested) {
+    EXPECT_EQ(members[n.index]->first, "ATTR_NAME_MEMBER_STRUCTURE");
+    EXPECT_EQ(Value(members[n.index], "ATTR_NAME_VALUE"), "<absent>");
+    std::vector<std::string> offsets;
+    for (const RecordNode& instance : Children(members[n.index])) {
+      EXPECT_EQ(instance->first, "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE");
+      EXPECT_EQ(Value(instance, "ATTR_NAME_SIZE"), "4");
+      offsets.push_back(Value(instance, "ATTR_NAME_OFFSET"));
+      const std::vector<RecordNode> element = Children(instance);
+      ASSERT_EQ(element.size(), 2u);
+      EXPECT_EQ(Value(element[1], "ATTR_NAME_OFFSET"), "2");  // from the element's start
+    }
+    EXPECT_EQ(offsets, n.offsets);
+  }
+  EXPECT_EQ(Value(Children(Children(members[2])[1])[0], "ATTR_NAME_VALUE"), "0x0504");
+
+  const std::string text = Value(members[4], "ATTR_NAME_VALUE");
+  EXPECT_EQ(text.size(), 16u);
+  EXPECT_EQ(text, std::string("QM") + std::string(14, '\0'));
+
+  // A second walk appends a second set; a name the registry lacks leaves
+  // the record as it is.
+  DumpStructureMembers("WALK_FIXTURE", buffer.data(), record);
+  EXPECT_EQ(Children(record).size(), 10u);
+  RecordNode unknown = NewRecordNode("ATTR_NAME_STRUCTURE", named);
+  DumpStructureMembers("NO_SUCH_STRUCTURE", buffer.data(), unknown);
+  EXPECT_EQ(Keys(unknown), (std::vector<std::string>{"ATTR_NAME_NAME"}));
+  EXPECT_TRUE(Children(unknown).empty());
+}
+
+// A command's completion as a test sets it.
+class Completion : public SCSIStatus {
+ public:
+  Completion(std::uint32_t lowLevel, std::uint16_t command, std::uint8_t scsi, std::uint8_t key, std::uint8_t asc,
+             std::uint8_t ascq) {
+    m_lowLevelStatus = lowLevel;
+    m_commandStatus = command;
+    m_scsiStatus = scsi;
+    m_senseKey = key;
+    m_asc = asc;
+    m_ascq = ascq;
+  }
+};
+
+TEST(DiagnosticRecordsTest, CommandStatusRecordsHoldTheLowLevelStatusOrTheFiveStatuses) {
+  struct Case {
+    Completion completion;
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+  } cases[] = {
+      {Completion(5, 4, 0, 0, 0, 0), {"i32LowLevelStatus"}, {"0x00000005"}},
+      {Completion(0xFFFFFFFFu, 0, 0, 0, 0, 0), {"i32LowLevelStatus"}, {"0xFFFFFFFF"}},
+      {Completion(0, 1, 2, 5, 0x24, 0),
+       {"wCommandStatus", "bScsiStatus", "bSenseKey", "bASC", "bASCQ"},
+       {"0x0001", "0x02", "0x05", "0x24", "0x00"}},
+      {Completion(0, 0, 0, 0, 0, 0),
+       {"wCommandStatus", "bScsiStatus", "bSenseKey", "bASC", "bASCQ"},
+       {"0x0000", "0x00", "0x00", "0x00", "0x00"}},
+  };
+  for (const Case& c : cases) {
+    RecordNode parent = NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", RecordMap());
+    DumpCommandStatus(c.completion, "MNP_STATUS", parent);
+    ASSERT_EQ(Children(parent).size(), 1u);
+    const RecordNode record = Children(parent)[0];
+    EXPECT_EQ(Keys(record), (std::vector<std::string>{"ATTR_NAME_NAME"}));
+    std::vector<std::string> names, values;
+    for (const RecordNode& error : Children(record)) {
+      EXPECT_EQ(error->first, "ATTR_NAME_ERROR");
+      EXPECT_EQ(Keys(error).size(), 3u);
+      names.push_back(Value(error, "ATTR_NAME_NAME"));
+      values.push_back(Value(error, "ATTR_NAME_VALUE"));
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(values, c.values);
+  }
+  // A variation, and two failures under one parent.
+  RecordNode parent = NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", RecordMap());
+  const Completion failed(0, 4, 0, 0, 0, 0);
+  DumpCommandStatus(failed, "MNP_STATISTICS", parent, "ATTR_VALUE_VARIATION_MNP_SINCE_RESET");
+  DumpCommandStatus(failed, "MNP_STATISTICS", parent);
+  ASSERT_EQ(Children(parent).size(), 2u);
+  EXPECT_EQ(Value(Children(parent)[0], "ATTR_NAME_VARIATION"), "ATTR_VALUE_VARIATION_MNP_SINCE_RESET");
+  EXPECT_EQ(Value(Children(parent)[1], "ATTR_NAME_VARIATION"), "<absent>");
+}
+
+TEST(DiagnosticRecordsTest, ConstructingTheOperationRegistersTheProxiesOnce) {
+  ReadDeviceDiagnosticInfo first;
+  ReadDeviceDiagnosticInfo second;
+  EXPECT_EQ(TypeProxyFactory::Count(), 12u);
+  EXPECT_EQ(first.name(), "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO");
+}
+
+}  // namespace
