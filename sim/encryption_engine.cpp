@@ -23,7 +23,12 @@ enum Function : std::uint32_t {
   kSetMode = 13,
   kVerifyPassword = 20,
   kRescanKeys = 24,
+  kRekey = 16,
 };
+
+// Rekey request: the action at 20, the unit at 24, its type at 28.
+constexpr std::uint32_t kRekeyDisableOnUnit = 16;
+constexpr std::uint32_t kRekeyLogicalDriveUnit = 0;
 
 constexpr int kRoleCrypto = 0;
 constexpr int kRoleUser = 1;
@@ -173,6 +178,23 @@ EncryptionWriteOutcome RescanKeys(Controller& controller) {
   return {true, true};
 }
 
+// Only the plaintext mark of one logical drive is taken: its details lose
+// the encrypted flag.
+EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
+  if (Bytes::Get32(data, 20) != kRekeyDisableOnUnit || Bytes::Get32(data, 28) != kRekeyLogicalDriveUnit) return {};
+  const std::uint32_t unit = Bytes::Get32(data, 24);
+  for (Array& array : controller.arrays) {
+    for (LogicalDrive& drive : array.logicalDrives) {
+      if (drive.number != unit) continue;
+      nlohmann::json& details = drive.extra["details"];
+      const auto flags = Json::ValueOr<std::uint8_t>(details, "encryptionFlags", 0);
+      details["encryptionFlags"] = flags & ~0x01u;
+      return {true, true};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_t functionCode,
@@ -183,6 +205,7 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
     case kSetPassword: return SetPassword(controller, data);
     case kSetMode: return SetMode(controller, data);
     case kRescanKeys: return RescanKeys(controller);
+    case kRekey: return Rekey(controller, data);
     default: return {};
   }
 }
