@@ -219,6 +219,18 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     RescanKeys();
     return true;
   }
+  if (word == "delete") {
+    Delete();
+    return true;
+  }
+  if (word == "showmbr") {
+    ShowMbr();
+    return true;
+  }
+  if (word == "fixmbr") {
+    FixMbr();
+    return true;
+  }
   RefuseUnavailable(word);
   return true;
 }

@@ -31,7 +31,7 @@ TEST_F(LayoutPlannerTest, HealLaysAFailedDriveOutAnewAndKeepsItPlaintext) {
     Start("planner-lab.json", [&c](json& t) {
       LogicalDriveOne(t)["status"] = 1;
       if (c.encrypted) LogicalDriveOne(t)["details"]["encryptionFlags"] = 1;
-      t["controllers"][0]["encryption"] = {{"enabled", true}, {"mixedVolumes", c.mixedVolumes}};
+      t["controllers"][0]["information"]["encryption"] = {{"enabled", true}, {"mixedVolumes", c.mixedVolumes}};
     });
     std::uint64_t plannedOffset = 0;
     {
