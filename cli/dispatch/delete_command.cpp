@@ -254,6 +254,7 @@ void StorageCLI::Delete() {
     bool go = true;
     if (!forced && facade.IsDeviceOfType(device, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
       const Handle array = GetArrayOfDevice(device);
+      declined = false;
       if (!array || array->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=
                         device->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))
         go = utils.ConfirmUnlessForced(declined, forced,
