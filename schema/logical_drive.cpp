@@ -1,4 +1,5 @@
 #include "schema/logical_drive.h"
+#include "schema/logical_drive_removal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -163,6 +164,20 @@ bool LogicalDrive::IsVolumeInUse(Core::Device& drive) {
                                              SV::ATTR_VALUE_VOLUME_IN_USE_TRUE);
 }
 
+bool IsAnyVolumeInUse(Core::Device& drive) {
+  if (!drive.HasAssociation(LD::ASSOCIATION_STORAGE_VOLUME_DEVICE)) return false;
+  Common::shared_ptr<Core::DeviceAssociation> association =
+      drive.GetAssociation(LD::ASSOCIATION_STORAGE_VOLUME_DEVICE);
+  if (!association) return false;
+  for (auto it = association->Begin(); it != association->End(); ++it) {
+    if (*it && (*it)->HasAttributeAndIs(SV::ATTR_NAME_VOLUME_IN_USE,
+                                        SV::ATTR_VALUE_VOLUME_IN_USE_TRUE)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool LogicalDrive::IsStatusUsable(Core::Device& drive) {
   for (const char* unusable :
        {LD::ATTR_VALUE_STATUS_FAILED, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED,
@@ -222,6 +237,39 @@ bool LogicalDrive::InvalidateGptHeaders(LogicalDrive& drive) {
   if (!HasGptSignature(backup.bytes())) return done;
   std::memcpy(backup.bytes(), kGptInvalid, sizeof kGptInvalid);
   return backup.Write() && done;
+}
+
+SignatureBlocks SaveSignatureBlocks(LogicalDrive& drive) {
+  SignatureBlocks saved;
+  std::vector<std::uint64_t> addresses{0, kGptPrimaryBlock};
+  for (std::size_t next = 0; next < addresses.size(); ++next) {
+    VolumeBlock block(drive, addresses[next]);
+    if (!block.Read()) return saved;
+    const std::vector<unsigned char> bytes(block.bytes(), block.bytes() + LogicalDrive::GetBlockSize(drive));
+    if (addresses[next] == kGptPrimaryBlock && HasGptSignature(bytes.data())) {
+      std::uint64_t alternate = 0;
+      for (std::size_t i = 0; i < 8; ++i)
+        alternate |= static_cast<std::uint64_t>(bytes[kGptAlternateOffset + i]) << (8 * i);
+      if (alternate != 0 && alternate != kGptPrimaryBlock) addresses.push_back(alternate);
+    }
+    saved.blocks.emplace_back(addresses[next], bytes);
+  }
+  saved.complete = true;
+  return saved;
+}
+
+bool RestoreSignatureBlocks(LogicalDrive& drive, const SignatureBlocks& saved) {
+  bool done = true;
+  for (const auto& [address, bytes] : saved.blocks) {
+    VolumeBlock block(drive, address);
+    if (bytes.size() != LogicalDrive::GetBlockSize(drive)) {
+      done = false;
+      continue;
+    }
+    std::memcpy(block.bytes(), bytes.data(), bytes.size());
+    done = block.Write() && done;
+  }
+  return done;
 }
 
 bool LogicalDrive::StampDiskSignature(BMICDevice& device,

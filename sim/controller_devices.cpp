@@ -43,6 +43,41 @@ const LogicalDrive* FindLogicalDrive(const Controller& controller, std::uint16_t
   return nullptr;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The drive's "blocks": block address (decimal) -> hex digits of the bytes
+// from the start of that block on; the rest of the last block reads zero.
+// An entry that is not of that form seeds nothing.
+void SeedBlocks(const LogicalDrive& logical, SimulatedVolume& volume) {
+  const auto seeds = logical.extra.find("blocks");
+  if (seeds == logical.extra.end() || !seeds->is_object()) return;
+  const std::uint32_t blockSize = volume.Blocks().BlockSize();
+  for (auto it = seeds->begin(); it != seeds->end(); ++it) {
+    if (!it->is_string() || it.key().empty() ||
+        it.key().find_first_not_of("0123456789") != std::string::npos || it.key().size() > 18)
+      continue;
+    const std::string text = it->get<std::string>();
+    if (text.empty() || text.size() % 2 != 0) continue;
+    std::vector<std::uint8_t> bytes;
+    bool valid = true;
+    for (std::size_t i = 0; valid && i < text.size(); i += 2) {
+      const int high = HexDigit(text[i]);
+      const int low = HexDigit(text[i + 1]);
+      valid = high >= 0 && low >= 0;
+      bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    if (!valid) continue;
+    const std::uint32_t count = static_cast<std::uint32_t>((bytes.size() + blockSize - 1) / blockSize);
+    bytes.resize(std::size_t{count} * blockSize, 0);
+    volume.SeedBlocks(std::stoull(it.key()), count, bytes.data());
+  }
+}
+
 }  // namespace
 
 // The unique identifier the extended logical LUN report lists for the
@@ -134,10 +169,31 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   return true;
 }
 
+std::string ControllerDevices::VolumeKey(const Controller& controller, std::uint16_t number) {
+  for (const Array& array : controller.arrays)
+    for (const LogicalDriveExtent& extent : ExtentsOf(controller, array))
+      if (extent.drive->number == number)
+        return controller.node + "\nA" + array.id + '@' + std::to_string(extent.dataOffset);
+  return std::string();
+}
+
+void ControllerDevices::MoveVolume(const std::string& from, const std::string& to) {
+  if (from == to || from.empty() || to.empty()) return;
+  auto kept = m_volumes.find(from);
+  if (kept == m_volumes.end()) {
+    m_volumes.erase(to);
+    return;
+  }
+  std::unique_ptr<SimulatedVolume> volume = std::move(kept->second);
+  m_volumes.erase(kept);
+  m_volumes[to] = std::move(volume);
+}
+
 SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::uint16_t number) {
   const LogicalDrive* logical = FindLogicalDrive(controller, number);
   if (logical == nullptr) return nullptr;
-  std::unique_ptr<SimulatedVolume>& volume = m_volumes[Key(controller, 'L', number)];
+  std::unique_ptr<SimulatedVolume>& volume = m_volumes[VolumeKey(controller, number)];
+  const bool fresh = !volume;
   if (!volume) volume = std::make_unique<SimulatedVolume>();
   VolumeIdentity identity;
   identity.number = number;
@@ -146,6 +202,7 @@ SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::ui
   identity.revision = controller.firmwareVersion;
   identity.blockSize = LogicalDriveBlockSize(controller, number);
   volume->SetIdentity(identity);
+  if (fresh) SeedBlocks(*logical, *volume);
   return volume.get();
 }
 

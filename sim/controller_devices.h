@@ -54,6 +54,15 @@ class ControllerDevices {
   // brought up to date; null when the controller has no such drive.
   SimulatedVolume* Volume(const Controller& controller, std::uint16_t number);
 
+  // A volume's blocks are kept by the array and data offset of its drive
+  // for the life of the process, so that a logical drive made again on the
+  // extent of a deleted one reads its blocks; a drive's "blocks" seed them
+  // when they are first used. The key of logical drive number (empty when
+  // there is none), and the move of the blocks kept under one key to
+  // another, when the drive moved.
+  static std::string VolumeKey(const Controller& controller, std::uint16_t number);
+  void MoveVolume(const std::string& from, const std::string& to);
+
  private:
   // The kept drive at key, made afresh (and *fresh set) when it is new or
   // its description changed.
@@ -64,7 +73,7 @@ class ControllerDevices {
     std::unique_ptr<SimulatedDrive> drive;
   };
   std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
-  std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node and drive number
+  std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node, array and data offset
 };
 
 // The unique identifier the extended logical LUN report lists for logical

@@ -50,6 +50,10 @@ constexpr unsigned kLockedVolumesBit = 18;
 constexpr unsigned kKeyCacheEnabledBit = 10;
 constexpr unsigned kPasswordSkipBit = 28;
 
+// Rekey request: the action at 20, the unit at 24, its type at 28.
+constexpr std::uint32_t kRekeyDisableOnUnit = 16;
+constexpr std::uint32_t kRekeyLogicalDriveUnit = 0;
+
 constexpr int kRoleCrypto = 0;
 constexpr int kRoleUser = 1;
 
@@ -353,18 +357,22 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
 
 // Function 16: credential header, dwKeyType at 20, dwIndex at 24,
 // dwDriveType at 28. Encoding a logical drive (key types 4 and 8 on drive
-// type 0) marks it encrypted.
+// type 0) marks it encrypted; "disable on unit" (16) takes only the
+// plaintext mark of one logical drive: its details lose the encrypted flag.
 EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
-  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
   const std::uint32_t keyType = Bytes::Get32(data, 20);
   const std::uint32_t index = Bytes::Get32(data, 24);
-  if ((keyType != 4 && keyType != 8) || Bytes::Get32(data, 28) != 0) return {};
+  if (Bytes::Get32(data, 28) != kRekeyLogicalDriveUnit) return {};
+  const bool disable = keyType == kRekeyDisableOnUnit;
+  if (!disable && ((keyType != 4 && keyType != 8) || !CredentialAccepted(controller, data, Bytes::Get32(data, 16))))
+    return {};
   for (Array& array : controller.arrays) {
     for (LogicalDrive& drive : array.logicalDrives) {
       if (drive.number != index) continue;
       nlohmann::json& details = drive.extra["details"];
       if (!details.is_object()) details = nlohmann::json::object();
-      details["encryptionFlags"] = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0}) | 1u;
+      const auto flags = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0});
+      details["encryptionFlags"] = disable ? (flags & ~0x01u) : (flags | 1u);
       return {true, true};
     }
   }

@@ -226,10 +226,18 @@ void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std:
 }
 
 void PutCacheDisabledMap(const Controller& controller, std::vector<std::uint8_t>& status) {
-  // Every logical drive is cached; beyond 32 drives the (clear) map lies
-  // in the reserved tail of the structure.
-  if (LogicalLimit(controller) > 32 && status.size() >= kExtendedCacheDisabledMap + (LogicalLimit(controller) + 7u) / 8u)
+  // A logical drive is cached unless its details say "cacheDisabled";
+  // beyond 32 drives the map lies in the reserved tail of the structure.
+  std::size_t map = 0;
+  if (LogicalLimit(controller) > 32) {
+    if (status.size() < kExtendedCacheDisabledMap + (LogicalLimit(controller) + 7u) / 8u) return;
     Bytes::Put16(status.data(), kOffsetToExtendedCacheDisabledMap, static_cast<std::uint16_t>(kExtendedCacheDisabledMap));
+    map = kExtendedCacheDisabledMap;
+  }
+  for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
+    if (!Json::FlagOr(Details(*drive), "cacheDisabled", false) || drive->number >= LogicalLimit(controller)) continue;
+    status[map + drive->number / 8] |= static_cast<std::uint8_t>(1u << (drive->number % 8));
+  }
 }
 
 std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Controller& controller, std::uint16_t number) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "sim/cache_config_writes.h"
 #include "sim/drive_maps.h"
 #include "sim/identify_controller.h"
 #include "sim/json_values.h"
@@ -91,12 +92,12 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   const bool change = opcode == kOpcodeChangeLogicalDriveConfig;
   const Located target = Locate(controller, number);
   if (target.drive == nullptr) return Refuse(reason, "logical drive " + std::to_string(number) + " is not configured");
-  if (!change && target.drive->status != kStatusFailed)
-    return Refuse(reason, "logical drive " + std::to_string(number) + " is configured and has not failed");
   const std::optional<std::vector<std::uint8_t>> sensed = BuildLogicalDriveConfig(controller, number);
   if (record == nullptr || !sensed || length < sensed->size())
     return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
                               " bytes");
+  if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0)
+    return Refuse(reason, "logical drive " + std::to_string(number) + " is configured and has not failed");
 
   // The data drives: the extended map behind the fixed part on controllers
   // with more than 128 drives, else the 16-byte map.
@@ -108,6 +109,26 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     if (mapOffset < kFixedSize || mapOffset > length || length - mapOffset < mapBytes)
       return Refuse(reason, "the drive map offset " + std::to_string(mapOffset) + " lies outside the record");
   }
+  // No drives assigned: the logical drive is deleted. The others keep the
+  // places they have now; an array left without logical drives is gone,
+  // and its spares with it.
+  if (!change && Bytes::Get16(record, kAssignedDrives) == 0) {
+    if (IsInCachePair(controller, number))
+      return Refuse(reason, "logical drive " + std::to_string(number) + " is half of an SSD cache pair");
+    const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, *target.array);
+    for (std::size_t i = 0; i < extents.size(); ++i) target.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+    auto& drives = target.array->logicalDrives;
+    drives.erase(std::remove_if(drives.begin(), drives.end(), [number](const LogicalDrive& d) { return d.number == number; }),
+                 drives.end());
+    if (drives.empty()) {
+      auto& arrays = controller.arrays;
+      const Array* gone = target.array;
+      arrays.erase(std::remove_if(arrays.begin(), arrays.end(), [gone](const Array& a) { return &a == gone; }),
+                   arrays.end());
+    }
+    return true;
+  }
+
   std::vector<const PhysicalDrive*> drives;
   for (std::size_t bit = 0; bit < mapBytes * 8; ++bit) {
     if ((record[mapOffset + bit / 8] & (1u << (bit % 8))) == 0) continue;

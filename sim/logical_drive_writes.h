@@ -16,6 +16,11 @@
 // on a controller without them; a map offset outside the record; a record
 // shorter than the one the controller reports; a change of an unconfigured
 // number, and a set of one that is configured and has not failed.
+//
+// A set whose record assigns no drives deletes the logical drive (refused
+// while it is half of an SSD cache pair); the array's other logical drives
+// keep their places, and an array left without logical drives goes, its
+// spares becoming unassigned drives.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,13 @@
 #include "sim/simulated_controller.h"
 
+#include "sim/cache_config_writes.h"
+
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
 #include "sim/bus_parameters.h"
+#include "sim/cache_config_writes.h"
 #include "sim/controller_information.h"
 #include "sim/controller_maintenance.h"
 #include "sim/controller_parameter_writes.h"
@@ -94,6 +97,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSamplePms, false, &SimulatedController::SamplePms},
       {kOpcodeStartPms, true, &SimulatedController::SetPmsState},
       {kOpcodeStopPms, true, &SimulatedController::SetPmsState},
+      {kOpcodeSetCacheConfig, true, &SimulatedController::WriteCacheConfig},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -221,6 +225,35 @@ void SimulatedController::WriteLogicalDriveConfig(const Command& command, ScsiEx
     exchange.commandStatus = kCommandStatusInvalidCommand;
     exchange.scsiStatus = kScsiStatusGood;
     exchange.transferred = 0;
+    return;
+  }
+  // A changed drive takes its blocks to where it now lies.
+  if (m_devices != nullptr && command.opcode == kOpcodeChangeLogicalDriveConfig)
+    m_devices->MoveVolume(ControllerDevices::VolumeKey(Model(), command.driveNumber),
+                          ControllerDevices::VolumeKey(changed, command.driveNumber));
+  Model() = std::move(changed);
+  exchange.transferred = length;
+  exchange.modelChanged = true;
+}
+
+void SimulatedController::WriteCacheConfig(const Command& command, ScsiExchange& exchange) {
+  const std::uint8_t* record = exchange.DataOut() ? exchange.data : nullptr;
+  const std::size_t length = record == nullptr ? 0 : exchange.dataLength;
+  std::string reason;
+  Controller changed = Model();
+  const std::uint8_t form = static_cast<std::uint8_t>(command.driveNumber & 0xFF);
+  bool accepted = false;
+  if (form == kCacheStatusForm) {
+    accepted = ApplyCacheConfigStatusWrite(changed, record, length, reason);
+  } else if (form == kSsdCacheForm) {
+    accepted = ApplySsdCacheWrite(changed, command.commandValue, reason);
+  } else {
+    reason = "no cache configuration form " + std::to_string(form);
+  }
+  const std::uint16_t unit = form == kSsdCacheForm ? static_cast<std::uint16_t>(command.commandValue & 0xFFFF) : 0;
+  m_counters.ConfigWrites().NoteWrite(m_index, command.opcode, unit, record, length, accepted, reason);
+  if (!accepted) {
+    ReplyOrRefuse(std::nullopt, exchange);
     return;
   }
   Model() = std::move(changed);

@@ -89,6 +89,8 @@ class SimulatedController {
   // 0x51 and 0x54 (sim/logical_drive_writes.h); each is logged in the
   // counters' configuration-write log.
   void WriteLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
+  // 0xC0: the cache configuration status and the SSD-cache requests.
+  void WriteCacheConfig(const Command& command, ScsiExchange& exchange);
   void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);

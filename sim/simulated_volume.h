@@ -54,6 +54,9 @@ class SimulatedVolume {
   const VolumeIdentity& Identity() const { return m_identity; }
   const BlockStore& Blocks() const { return m_blocks; }
 
+  // Stores count blocks of bytes at lba on, as the topology seeds them.
+  void SeedBlocks(std::uint64_t lba, std::uint32_t count, const std::uint8_t* bytes) { m_blocks.Write(lba, count, bytes); }
+
   void Execute(ScsiExchange& exchange);
   // Moves count blocks from lba on to (write false) or from the exchange's
   // data buffer, which must hold them: READ and WRITE, and the

@@ -234,6 +234,18 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
       return true;
     }
   }
+  if (word == "delete") {
+    Delete();
+    return true;
+  }
+  if (word == "showmbr") {
+    ShowMbr();
+    return true;
+  }
+  if (word == "fixmbr") {
+    FixMbr();
+    return true;
+  }
   RefuseUnavailable(word);
   return true;
 }

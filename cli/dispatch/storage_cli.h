@@ -69,6 +69,10 @@ class StorageCLI {
   // "modify": one keyword handler chosen by the first parameter
   // (cli/dispatch/modify_command.cpp).
   void Modify();
+  // "delete" (delete_command.cpp); "showmbr" and "fixmbr" (mbr_commands.cpp).
+  void Delete();
+  void ShowMbr();
+  void FixMbr();
   // "show" and its forms; no lock is taken and nothing is changed.
   void Show();
   // The configuration listing of each selected controller; false when it

@@ -18,7 +18,9 @@
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "operations/config/cache_config_status.h"
 #include "operations/config/virtual_array_rules.h"
+#include "operations/encryption/encryption.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -38,6 +40,7 @@ constexpr std::uint64_t kLargestShortOffset = 0xFFFFFFFEull;
 constexpr std::size_t kStatusUnit = 0;          // _LOGICAL_DRIVE_STATUS bUnitStatus
 constexpr std::size_t kStatusEncryption = 1026;  // bEncryptionFlags
 constexpr std::uint8_t kUnitFailed = 1;
+constexpr std::uint8_t kIoBypassFlag = 0x08;     // bMoreUnitFlags bit 3
 
 void Reason(const char* text) { Common::DebugLog::Printf("%s", text); }
 
@@ -210,19 +213,31 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
       }
       if (!result.IsSuccess()) break;
     }
-    (void)encrypted;
 
     bool exposed = false;
+    const bool bypassBefore = (working->bMoreUnitFlags & kIoBypassFlag) != 0;
     if (!BuildLogicalDriveConfig(record, controller, *array, working, exposed)) {
       Common::DebugLog::Printf("The configuration of logical drive %u does not hold its own drive maps",
                                static_cast<unsigned>(record.m_number));
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
+    if (!bypassBefore && (working->bMoreUnitFlags & kIoBypassFlag) != 0) {
+      // I/O newly bypasses the controller cache for this drive: the cache
+      // goes off for it first. Whether that took does not decide the
+      // commit.
+      Core::OperationReturn cacheOff(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      SenseCacheConfigStatus(cacheOff, controller, false, {record.m_number});
+    }
     if (heal && failedUnit) {
       SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(record.m_number);
       set.SetBuffer(working);
-      ExecuteAndRecordCommand(set, *array, result);
+      if (ExecuteAndRecordCommand(set, *array, result) && !encrypted) {
+        // A volume laid out anew on a controller that mixes plaintext and
+        // encrypted volumes stays plaintext, as it was.
+        Encryption encryption(controller);
+        if (encryption.IsMixedVolumesEnabled()) encryption.DisableOnLogicalDrive(record.m_number, result);
+      }
     } else {
       SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(record.m_number);
       change.SetBuffer(working);

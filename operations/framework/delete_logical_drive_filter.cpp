@@ -16,6 +16,7 @@
 #include "operations/framework/filter_support.h"
 #include "operations/framework/transformation_filters.h"
 #include "schema/logical_drive.h"
+#include "schema/logical_drive_removal.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ Core::FilterReturn FilterDeleteableLogicalDrive::Apply(Common::shared_ptr<Core::
     }
   }
 
-  if (dynamic_cast<Schema::LogicalDrive*>(drive.get()) != nullptr && Schema::LogicalDrive::IsVolumeInUse(*drive)) {
+  if (dynamic_cast<Schema::LogicalDrive*>(drive.get()) != nullptr && Schema::IsAnyVolumeInUse(*drive)) {
     Refuse(result, CReason::ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS);
   }
   return result;

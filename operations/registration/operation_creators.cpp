@@ -2,6 +2,9 @@
 
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
+#include "operations/config/write_delete_array.h"
+#include "operations/config/write_delete_array_drive.h"
+#include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/send_ata_command.h"
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/read_bmic_data.h"
@@ -109,6 +112,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_SPLIT_READCACHE", &Creator<WriteSetSplitReadCache>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
+    {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},
+    {"OPERATION_WRITE_DELETE_ARRAY_DRIVE", &Creator<WriteDeleteArrayDrive>},
+    {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},

@@ -2,11 +2,13 @@
 // helpers and the data signatures of its volume.
 
 #include "schema/logical_drive.h"
+#include "schema/logical_drive_removal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/any.h"
 #include "common/list.h"
@@ -255,6 +257,27 @@ TEST(LogicalDriveHelpersTest, VolumeInUseIsReadFromTheFirstAssociatedVolume) {
     volumes->AddDevice(c.second);
     drive->AddAssociation(volumes);
     EXPECT_EQ(LogicalDrive::IsVolumeInUse(*drive), c.inUse);
+  }
+}
+
+TEST(LogicalDriveHelpersTest, ADriveIsInUseForDeletionWhenAnyOfItsVolumesIs) {
+  Handle used(new LogicalDrive(9, ""));
+  used->SetAttribute(Core::Attribute(SV::ATTR_NAME_VOLUME_IN_USE,
+                                     SV::ATTR_VALUE_VOLUME_IN_USE_TRUE));
+  Handle idle(new LogicalDrive(8, ""));
+  idle->SetAttribute(Core::Attribute(SV::ATTR_NAME_VOLUME_IN_USE,
+                                     SV::ATTR_VALUE_VOLUME_IN_USE_FALSE));
+  struct Case {
+    std::vector<Handle> volumes;
+    bool inUse;
+  } cases[] = {{{}, false}, {{idle, idle}, false}, {{used, idle}, true}, {{idle, used}, true}};
+  for (const Case& c : cases) {
+    Handle drive(new LogicalDrive(0, ""));
+    Common::shared_ptr<Core::DeviceAssociation> volumes(
+        new Core::DeviceAssociation(LD::ASSOCIATION_STORAGE_VOLUME_DEVICE));
+    for (const Handle& volume : c.volumes) volumes->AddDevice(volume);
+    drive->AddAssociation(volumes);
+    EXPECT_EQ(Schema::IsAnyVolumeInUse(*drive), c.inUse) << c.volumes.size();
   }
 }
 

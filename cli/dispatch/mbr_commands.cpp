@@ -1,0 +1,109 @@
+// "showmbr" and "fixmbr": block 0 of a logical drive, read and written
+// with SCSI READ(10) and WRITE(10) through the drive's own SCSI transport.
+// "showmbr" prints it as 32 rows of 16 hexadecimal bytes; "fixmbr" turns an
+// invalidated boot signature (0xDE 0xAD at bytes 510 and 511) back into
+// 0x55 0xAA. A read or write that fails is an error of the command.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "command/protocol_devices.h"
+#include "command/scsi_block_commands.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+
+namespace {
+
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace ConfigDrive = Interface::ConfigMod::LogicalDrive;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+constexpr std::uint32_t kBlockSize = 512;
+constexpr std::size_t kSignature = 510;
+
+const char kNotALogicalDrive[] = "The specified target must be a logicaldrive.";
+const char kReadFailed[] = "The first block of the logical drive could not be read.";
+
+void PrintBlock(CLIPrinter& printer, const std::vector<unsigned char>& block) {
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    char text[4];
+    std::snprintf(text, sizeof text, "%02X ", block[i]);
+    printer.Print(text, 0);
+    if (i % 16 == 15) printer.PrintLine("");
+  }
+}
+
+// The first target as a logical drive's SCSI transport; null (after the
+// error for a target of another kind) when there is none.
+SCSIDevice* LogicalDriveTransport(StorageUTILS& utils, CLIPrinter& printer, Handle& drive) {
+  drive = utils.m_selectedDevices.empty() ? Handle() : utils.m_selectedDevices.front().first;
+  if (!CMFacade(printer).IsDeviceOfType(drive, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
+    CError::PrintError(printer, kNotALogicalDrive, "", 1);
+    return nullptr;
+  }
+  return dynamic_cast<SCSIDevice*>(drive.get());
+}
+
+bool ReadBlockZero(SCSIDevice& device, std::vector<unsigned char>& block) {
+  SCSIRead10 read(0, block.data(), kBlockSize);
+  read.SetBypassCache(true);
+  return read.Send(device);
+}
+
+// Sets the drive's visibility; true when the operation ran and succeeded.
+bool SetHidden(const Handle& drive, bool hidden) {
+  if (!drive->HasOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY)) return false;
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      drive->GetOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
+  if (!operation) return false;
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(LD::ATTR_NAME_IS_VOLUME_HIDDEN,
+                      Core::AttributeValue(hidden ? LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE : LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE))));
+  return drive->Perform(operation).IsSuccess();
+}
+
+}  // namespace
+
+void StorageCLI::ShowMbr() {
+  Handle drive;
+  SCSIDevice* transport = LogicalDriveTransport(*m_pUtils, m_printer, drive);
+  if (transport == nullptr) return;
+  std::vector<unsigned char> block(kBlockSize, 0);
+  if (!ReadBlockZero(*transport, block)) {
+    CError::PrintError(m_printer, kReadFailed, "", 1);
+    return;
+  }
+  PrintBlock(m_printer, block);
+}
+
+void StorageCLI::FixMbr() {
+  Handle drive;
+  SCSIDevice* transport = LogicalDriveTransport(*m_pUtils, m_printer, drive);
+  if (transport == nullptr) return;
+  std::vector<unsigned char> block(kBlockSize, 0);
+  if (!ReadBlockZero(*transport, block)) {
+    CError::PrintError(m_printer, kReadFailed, "", 1);
+    return;
+  }
+  if (block[kSignature] != 0xDE || block[kSignature + 1] != 0xAD) return;
+  m_printer.PrintLine("Fixing MBR ...");
+  const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
+  const bool hid = visible && SetHidden(drive, true);
+  block[kSignature] = 0x55;
+  block[kSignature + 1] = 0xAA;
+  SCSIWrite10 write(0, block.data(), kBlockSize);
+  if (write.Send(*transport)) {
+    m_printer.PrintLine("Fixed!");
+    PrintBlock(m_printer, block);
+  } else {
+    m_printer.PrintLine("Sorry, no joy.");
+    CError::SetErrorCode(1);
+  }
+  if (hid) SetHidden(drive, false);
+}

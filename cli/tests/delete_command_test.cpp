@@ -1,0 +1,210 @@
+// "delete" as a user meets it: the built tool on a copy of a bundled
+// topology, what the simulated controller saved read back from the copy,
+// and the next run showing it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+constexpr char kRenameWarning[] = "Deleting an array can cause other array letters to become renamed.";
+constexpr char kNotExecuted[] =
+    "Warning: The command was not executed. Under this environment you must use the \"forced\" flag";
+
+// The controller of two-arrays.json, able to move logical drives (which
+// deleting one in front of others needs).
+void MovesLogicalDrives(json& t) {
+  t["controllers"][0]["information"]["identify"]["features"] = json::array({3, 60, 0, 0, 4, 1, 0, 0, 0, 0, 0});
+}
+
+class DeleteCommandTest : public ::testing::Test {
+ protected:
+  void UseTopology(const std::string& name, const std::function<void(json&)>& edit = nullptr) {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    std::vector<std::string> args;
+    std::string word;
+    for (char c : command + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        args.push_back(word);
+        word.clear();
+      }
+    }
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
+  json Saved() const { return json::parse(Text()); }
+
+  // Array id -> the numbers of its logical drives, of one controller.
+  std::map<std::string, std::set<int>> Layout(std::size_t controller = 0) const {
+    std::map<std::string, std::set<int>> layout;
+    const json saved = Saved();
+    for (const json& array : saved["controllers"][controller]["arrays"]) {
+      std::set<int>& numbers = layout[array["id"].get<std::string>()];
+      for (const json& drive : array["logicalDrives"]) numbers.insert(drive["number"].get<int>());
+    }
+    return layout;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+};
+
+TEST_F(DeleteCommandTest, DeletesLogicalDrivesAndArraysOfTwoArrays) {
+  typedef std::map<std::string, std::set<int>> Arrays;
+  struct Case {
+    const char* command;
+    Arrays after;
+    bool renameWarning;
+  } cases[] = {
+      {"ctrl slot=2 ld 3 delete forced", {{"A", {0}}, {"B", {1}}}, false},
+      // The drive behind it moves into its place.
+      {"ctrl slot=2 ld 2 delete forced", {{"A", {0}}, {"B", {2}}}, false},
+      {"ctrl slot=2 array A delete forced", {{"B", {1, 2}}}, true},
+      // Every drive of one array named: the array's deletion.
+      {"ctrl slot=2 array B ld all delete forced", {{"A", {0}}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("two-arrays.json", MovesLogicalDrives);
+    std::string output;
+    EXPECT_EQ(0, Run(c.command, output)) << output;
+    EXPECT_EQ(c.renameWarning, output.find(kRenameWarning) != std::string::npos) << output;
+    EXPECT_EQ(c.after, Layout());
+  }
+}
+
+TEST_F(DeleteCommandTest, TheNextRunNoLongerShowsTheDeletedDrive) {
+  UseTopology("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 show config", output)) << output;
+  ASSERT_NE(std::string::npos, output.find("logicaldrive 3")) << output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 delete forced", output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=2 show config", output)) << output;
+  EXPECT_EQ(std::string::npos, output.find("logicaldrive 3")) << output;
+  EXPECT_NE(std::string::npos, output.find("logicaldrive 2")) << output;
+}
+
+TEST_F(DeleteCommandTest, ADeletedArraysSpareBecomesUnassigned) {
+  UseTopology("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 array A delete forced", output)) << output;
+  const json saved = Saved();
+  for (const json& array : saved["controllers"][0]["arrays"]) EXPECT_TRUE(array["spares"].empty());
+  ASSERT_EQ(0, Run("ctrl slot=2 show config", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("   unassigned\n")) << output;
+  EXPECT_NE(std::string::npos, output.find("1I:1:7")) << output;
+}
+
+TEST_F(DeleteCommandTest, WithoutForcedNothingIsDeleted) {
+  for (const char* command : {"ctrl slot=2 ld 3 delete", "ctrl slot=2 array A delete"}) {
+    SCOPED_TRACE(command);
+    UseTopology("two-arrays.json");
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(command, output, "n\n")) << output;
+    EXPECT_NE(std::string::npos, output.find(kNotExecuted)) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+TEST_F(DeleteCommandTest, RefusedDeletionsChangeNothing) {
+  struct Case {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"ctrl slot=1 ld 5 delete forced",
+       "Error: Unable to delete logicaldrive 5. This logical drive is currently being"},
+      // The cache logical drive of that pair.
+      {"ctrl slot=1 ld 7 delete forced", "Error: Unable to delete logicaldrive 7."},
+      // The controller refuses the deletion itself.
+      {"ctrl slot=3 ld 2 delete forced", "Error:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("delete-lab.json");
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find(c.message)) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+TEST_F(DeleteCommandTest, ACachedPrimaryGoesWithItsCacheDrive) {
+  UseTopology("delete-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 ld 6 delete forced", output)) << output;
+  const std::map<std::string, std::set<int>> layout = Layout();
+  EXPECT_EQ(0u, layout.count("D"));
+  EXPECT_EQ((std::set<int>{6}), layout.at("E"));
+  EXPECT_EQ((std::set<int>{4}), layout.at("C"));
+}
+
+TEST_F(DeleteCommandTest, AFailedDestroyDeletesNothing) {
+  UseTopology("delete-lab.json", [](json& t) {
+    t["controllers"][0]["faults"] = json::array({{{"opcode", 192}, {"commandStatus", 4}}});
+  });
+  const json before = Saved()["controllers"][0]["arrays"];
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 6 delete forced", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Error:")) << output;
+  EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
+}
+
+TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
+  std::string invalidated(1020, '0');
+  invalidated += "DEAD";
+  UseTopology("two-arrays.json", [&invalidated](json& t) {
+    t["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"] = {{"0", invalidated}};
+  });
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 showmbr", output)) << output;
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  while ((at = output.find("00 00 00 00 00 00 00 00 00 00 00 00 00 00", at)) != std::string::npos) {
+    rows.push_back(output.substr(at, output.find('\n', at) - at));
+    at = output.find('\n', at);
+  }
+  ASSERT_EQ(32u, rows.size()) << output;
+  EXPECT_EQ("00 00 00 00 00 00 00 00 00 00 00 00 00 00 DE AD ", rows.back());
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 fixmbr", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
+  EXPECT_NE(std::string::npos, output.find("00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 AA \n")) << output;
+
+  // A block 0 that carries no invalidated signature is left alone.
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 fixmbr", output)) << output;
+  EXPECT_EQ(std::string::npos, output.find("Fixing")) << output;
+  EXPECT_EQ(1, Run("ctrl slot=2 array A showmbr", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("The specified target must be a logicaldrive.")) << output;
+}
+
+}  // namespace

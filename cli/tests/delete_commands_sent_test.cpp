@@ -1,0 +1,76 @@
+// What "delete" sends to a simulated controller, in order, and what the
+// volumes hold afterwards, within one run of the application layer (the
+// volumes' blocks live for one run): a deletion that closes a gap moves the
+// drive behind it with its blocks; a cache pair is broken before its
+// drives go; a deletion the controller refuses leaves the volume's blocks
+// as they were.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "sim/counters.h"
+
+namespace {
+
+struct Write {
+  int opcode;
+  int drive;
+  bool operator==(const Write& other) const { return opcode == other.opcode && drive == other.drive; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Write& write) {
+  return out << "{0x" << std::hex << write.opcode << std::dec << ", " << write.drive << "}";
+}
+
+class DeleteCommandsSentTest : public SimulatedAppTest {
+ protected:
+  DeleteCommandsSentTest() : SimulatedAppTest("delete-lab.json") {}
+
+  std::vector<Write> Writes(std::size_t controller) const {
+    std::vector<Write> writes;
+    for (const Sim::ConfigWriteLog::Entry& entry : m_port->GetCounters().ConfigWrites().Entries()) {
+      EXPECT_TRUE(entry.accepted) << entry.reason;
+      if (entry.controller == controller) writes.push_back({entry.opcode, entry.drive});
+    }
+    return writes;
+  }
+
+  // The last row of block 0 of the logical drive as showmbr prints it.
+  std::string LastRow(const std::string& target) {
+    const std::string output = RunCommand(target + " showmbr");
+    const std::size_t end = output.rfind('\n', output.size() - 2);
+    return end == std::string::npos ? output : output.substr(end + 1);
+  }
+};
+
+constexpr char kSigned[] = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 AA \n";
+
+TEST_F(DeleteCommandsSentTest, TheDriveBehindMovesDownWithItsBlocks) {
+  ASSERT_EQ(kSigned, LastRow("controller slot=2 logicaldrive 2"));
+  m_port->GetCounters().Reset();
+  const std::string output = RunCommand("controller slot=2 logicaldrive 1 delete forced");
+  ASSERT_EQ(0, CError::m_nErrorCode) << output;
+  EXPECT_EQ((std::vector<Write>{{0x51, 0}, {0x54, 1}}), Writes(1));
+  // Logical drive 2 now lies where 1 lay; it reads its own block 0, not
+  // the one whose signature the deletion invalidated.
+  EXPECT_EQ(kSigned, LastRow("controller slot=2 logicaldrive 2"));
+}
+
+TEST_F(DeleteCommandsSentTest, ACachePairIsBrokenBeforeItsDrivesGo) {
+  m_port->GetCounters().Reset();
+  const std::string output = RunCommand("controller slot=1 logicaldrive 6 delete forced");
+  ASSERT_EQ(0, CError::m_nErrorCode) << output;
+  EXPECT_EQ((std::vector<Write>{{0xC0, 7}, {0x51, 7}, {0x51, 5}}), Writes(0));
+}
+
+TEST_F(DeleteCommandsSentTest, ARefusedDeletionLeavesTheVolumesBlocksAsTheyWere) {
+  // The controller in slot 3 refuses every set logical drive configuration.
+  const std::string output = RunCommand("controller slot=3 logicaldrive 2 delete forced");
+  EXPECT_EQ(1, CError::m_nErrorCode) << output;
+  EXPECT_EQ(kSigned, LastRow("controller slot=3 logicaldrive 2"));
+  EXPECT_EQ(kSigned, LastRow("controller slot=3 logicaldrive 1"));
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The SSD-cache logical-unit requests of opcode 0xC0: the low byte 1 of the
+// drive index selects them (0 selects the cache configuration status), and
+// the request's block number carries the function in its upper 16 bits and
+// the logical unit in its lower 16. The 512-byte record is all zero for a
+// destroy.
+//
+//   SetSSDCacheDestroy destroy(cacheUnit, SetSSDCacheDestroy::kForced);
+//   Operations::ExecuteAndRecordCommand(destroy, controller, result);
+
+#ifndef QMVLK_COMMAND_SSD_CACHE_COMMANDS_H_
+#define QMVLK_COMMAND_SSD_CACHE_COMMANDS_H_
+
+#include <cstdint>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+
+// Breaks the SSD cache pair that logical unit belongs to.
+class SetSSDCacheDestroy : public SetControllerCommand<SetSSDCacheLUNTrait> {
+ public:
+  static constexpr std::uint32_t kForced = 2;  // also when dirty lines are lost
+  static constexpr std::uint32_t kSafe = 3;    // only once the cache is clean
+  static constexpr std::uint8_t kLogicalUnitForm = 1;
+
+  SetSSDCacheDestroy(std::uint16_t unit, std::uint32_t mode)
+      : SetControllerCommand<SetSSDCacheLUNTrait>((mode << 16) | unit), m_unit(unit), m_mode(mode) {
+    SetDriveIndexLow(kLogicalUnitForm);
+  }
+
+  std::uint16_t GetUnit() const { return m_unit; }
+  std::uint32_t GetMode() const { return m_mode; }
+
+ private:
+  std::uint16_t m_unit;
+  std::uint32_t m_mode;
+};
+
+#endif  // QMVLK_COMMAND_SSD_CACHE_COMMANDS_H_

@@ -1,0 +1,262 @@
+#include "operations/config/logical_drive_removal.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "command/ssd_cache_commands.h"
+#include "common/debug_log.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/device_finder.h"
+#include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/sort_devices_by_attribute.h"
+#include "schema/logical_drive_removal.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef std::vector<Handle> Handles;
+
+constexpr std::size_t kAssignedDrives = 10;  // _LOGICAL_DRIVE_CONFIG wAssignedDrives
+constexpr std::size_t kPrimaryBootVolume = 156;    // _CONTROLLER_PARAMETERS, 16 bytes
+constexpr std::size_t kSecondaryBootVolume = 172;  // 16 bytes
+constexpr std::size_t kVolumeIdBytes = 16;
+
+Handles Find(Core::Device& scope, const std::vector<Core::Attribute>& criteria) {
+  Core::DeviceFinder finder(scope.GetSelf());
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return Handles(found.begin(), found.end());
+}
+
+Core::Attribute TypeIs(const char* type) { return Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(type)); }
+
+Handles LogicalDrivesByOffset(Core::Device& scope) {
+  Handles drives = Find(scope, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
+  SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey(LD::ATTR_NAME_DATA_OFFSET, true));
+  return drives;
+}
+
+Handles CacheArrays(Core::Device& scope) {
+  return Find(scope, {TypeIs(A::ATTR_VALUE_TYPE_ARRAY),
+                      Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE))});
+}
+
+bool IsPrimary(Core::Device& drive) {
+  return drive.HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN);
+}
+bool IsCache(Core::Device& drive) {
+  return drive.HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN);
+}
+
+void Fail(Core::OperationReturn& result, const char* why) {
+  Common::DebugLog::Printf("%s", why);
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+}
+
+// The logical drive numbered number below controller.
+Schema::LogicalDrive* FindNumbered(const Handle& controller, const std::string& number) {
+  if (!controller) return nullptr;
+  for (const Handle& drive : Find(*controller, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number))}))
+    if (Schema::LogicalDrive* typed = dynamic_cast<Schema::LogicalDrive*>(drive.get())) return typed;
+  return nullptr;
+}
+
+// Clears drive's unique identifier from the controller's boot volumes; the
+// outcome does not decide the removal.
+void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller) {
+  BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
+  if (transport == nullptr) return;
+  const std::string text = drive.GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+  std::uint8_t id[kVolumeIdBytes] = {};
+  const std::size_t count = text.size() >= 2 * kVolumeIdBytes ? kVolumeIdBytes : text.size() / 2;
+  for (std::size_t i = 0; i < count; ++i) id[i] = Common::HexStringToByte(text.substr(2 * i, 2));
+  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  SenseControllerCommand<SenseControllerParametersTrait> sense;
+  if (!ExecuteAndRecordCommand(sense, *transport, own)) return;
+  Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sense.GetBuffer();
+  unsigned char* bytes = parameters.bytes();
+  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return;
+  bool changed = false;
+  for (std::size_t at : {kPrimaryBootVolume, kSecondaryBootVolume}) {
+    if (std::memcmp(bytes + at, id, kVolumeIdBytes) == 0) {
+      std::memset(bytes + at, 0, kVolumeIdBytes);
+      changed = true;
+    }
+  }
+  if (!changed) return;
+  SetControllerCommand<SetControllerParametersTrait> set;
+  set.SetBuffer(parameters);
+  ExecuteAndRecordCommand(set, *transport, own);
+}
+
+// Removes drive, its signatures invalidated first; they are put back
+// when the removal fails.
+void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::OperationReturn& result) {
+  Schema::SignatureBlocks saved;
+  const bool invalidate = !IsCache(drive) && Schema::LogicalDrive::IsStatusUsable(drive);
+  if (invalidate) {
+    saved = Schema::SaveSignatureBlocks(drive);
+    // A volume whose blocks could not be kept is not changed before its
+    // removal: the controller may still refuse it.
+    if (saved.complete) {
+      Schema::LogicalDrive::InvalidateBootSignature(drive);
+      Schema::LogicalDrive::InvalidateGptHeaders(drive);
+    }
+  }
+  if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED,
+                                                  AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) &&
+      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
+    ClearBootVolume(drive, controller);
+  result = DeleteConfiguration(drive);
+  if (!result.IsSuccess() && invalidate && saved.complete && !Schema::RestoreSignatureBlocks(drive, saved))
+    Common::DebugLog::Printf("The signature blocks of logical drive %u could not be written back",
+                             static_cast<unsigned>(Schema::LogicalDrive::GetDriveNumber(drive)));
+}
+
+// The primaries of drives in the order their cache logical drives lie in
+// the cache array (highest first), then the other drives. False when a
+// cache logical drive at the end of the cache array serves no primary of
+// drives, or a primary has no cache logical drive there.
+bool PairOrder(Core::Device& scope, Handles& drives) {
+  std::vector<std::string> primaries;
+  std::map<std::string, Handle> byNumber;
+  Handles others;
+  for (const Handle& drive : drives) {
+    if (IsPrimary(*drive)) {
+      const std::string number = drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
+      primaries.push_back(number);
+      byNumber[number] = drive;
+    } else {
+      others.push_back(drive);
+    }
+  }
+  if (primaries.empty()) return true;
+  const Handle controller = FindParentController(scope.GetSelf());
+  if (!controller) return true;
+  const Handles cacheArrays = CacheArrays(*controller);
+  if (cacheArrays.empty()) return true;
+  Handles ordered;
+  for (const Handle& cache : LogicalDrivesByOffset(*cacheArrays.front())) {
+    if (ordered.size() >= primaries.size()) break;
+    const auto primary = byNumber.find(cache->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN));
+    if (primary == byNumber.end()) return false;
+    ordered.push_back(primary->second);
+  }
+  if (ordered.size() < primaries.size()) return false;
+  ordered.insert(ordered.end(), others.begin(), others.end());
+  drives = ordered;
+  return true;
+}
+
+}  // namespace
+
+Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
+  if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
+  if (record.bytes() == nullptr || record.size() < kAssignedDrives + 2) {
+    Fail(result, "The configuration record is too short to hold its drive count");
+    return result;
+  }
+  std::memset(record.bytes() + kAssignedDrives, 0, 2);
+  SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+  set.SetBuffer(record);
+  ExecuteAndRecordCommand(set, drive, result);
+  return result;
+}
+
+bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result) {
+  const std::uint32_t mode = forced ? SetSSDCacheDestroy::kForced : SetSSDCacheDestroy::kSafe;
+  if (IsPrimary(drive)) {
+    std::uint16_t unit = 0;
+    if (!Common::TryStringToNumberStrict(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), unit)) {
+      Fail(result, "The cached logical drive names no cache logical drive");
+      return false;
+    }
+    SetSSDCacheDestroy destroy(unit, mode);
+    return ExecuteAndRecordCommand(destroy, drive, result);
+  }
+  if (IsCache(drive)) {
+    SetSSDCacheDestroy destroy(Schema::LogicalDrive::GetDriveNumber(drive), mode);
+    ExecuteAndRecordCommand(destroy, drive, result);
+  }
+  return false;
+}
+
+void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested) {
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Handles drives = LogicalDrivesByOffset(scope);
+  const Handles cacheArrays = CacheArrays(scope);
+  if (!cacheArrays.empty()) {
+    const Handle& cacheArray = cacheArrays.front();
+    if (scope.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)) {
+      // The cache array goes first, then each data array; the first that
+      // fails is the result and the rest stay.
+      DeleteLogicalDrives(result, *cacheArray, forced, false);
+      for (auto it = scope.ChildrenBegin(); it != scope.ChildrenEnd(); ++it) {
+        const Handle child = *it;
+        if (!result.IsSuccess()) return;
+        if (!child || !child->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) ||
+            child->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE))
+          continue;
+        DeleteLogicalDrives(result, *child, forced, true);
+      }
+      return;
+    }
+  }
+  const bool isArray = scope.HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY);
+  if (isArray && !nested && !PairOrder(scope, drives)) {
+    Fail(result, "The cache logical drives of this array's cached volumes are not the last of the cache array");
+    return;
+  }
+  const Handle controller = FindParentArrayController(scope.GetSelf());
+  if (!nested) {
+    for (const Handle& handle : drives) {
+      if (!result.IsSuccess()) return;
+      Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
+      if (drive == nullptr || drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED))
+        continue;
+      if (!DestroyCacheAssociation(*drive, forced, result)) continue;
+      Schema::LogicalDrive* cache = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_CACHE_LUN));
+      if (cache != nullptr) result = DeleteConfiguration(*cache);
+    }
+  }
+  for (const Handle& handle : drives) {
+    if (!result.IsSuccess()) break;
+    Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
+    if (drive != nullptr) RemoveVolume(*drive, controller, result);
+  }
+  if (controller && WriteBusRescanType::IsBusRescanEnabled()) {
+    SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get());
+    if (scsi != nullptr) scsi->Rescan();
+  }
+}
+
+}  // namespace Operations

@@ -1,0 +1,41 @@
+// Removing logical drives from a controller's configuration, SSD cache
+// pairs first.
+//
+// DeleteLogicalDrives removes every logical drive of a scope (a controller,
+// an array or one logical drive), the ones at the highest data offsets
+// first. A cache pair (a data volume, the primary, cached by a cache
+// logical drive of the controller's SSD cache array) is broken and its
+// cache logical drive removed before the primary goes. Before each volume
+// is removed, its boot signature and GPT headers are invalidated, so that
+// a later logical drive on the same extent does not show the old
+// partitions; the blocks this changes are saved first and written back
+// whenever the volume is not removed after all. The volume's entries in
+// the controller's boot settings are cleared.
+//
+// The first command that fails stops the removal and is the result; no
+// later logical drive is touched.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
+#define QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_
+
+#include "core/device.h"
+#include "core/operation_return.h"
+#include "schema/logical_drive.h"
+
+namespace Operations {
+
+// Removes one logical drive: its configuration is sensed and set again
+// with no drives assigned.
+Core::OperationReturn DeleteConfiguration(Schema::LogicalDrive& drive);
+
+// Breaks drive's cache pair (destroy mode forced or safe) into result.
+// True when drive is a primary whose cache logical drive's pair was
+// broken, so that the cache logical drive is to be removed next.
+bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::OperationReturn& result);
+
+// Removes every logical drive of scope. Callers pass nested false.
+void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_REMOVAL_H_

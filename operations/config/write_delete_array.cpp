@@ -1,0 +1,169 @@
+#include "operations/config/write_delete_array.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/device_finder.h"
+#include "core/filter.h"
+#include "operations/config/logical_drive_removal.h"
+#include "operations/config/reapply_controller_settings.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/sort_devices_by_attribute.h"
+#include "schema/logical_drive.h"
+#include "schema/logical_drive_removal.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef std::vector<Handle> Handles;
+
+Handles Find(const Handle& from, std::vector<Core::Attribute> criteria) {
+  Handles out;
+  if (!from) return out;
+  Core::DeviceFinder finder(from);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  out.assign(found.begin(), found.end());
+  return out;
+}
+
+Core::Attribute Is(const char* name, const char* value) { return Core::Attribute(name, Core::AttributeValue(value)); }
+
+Handles LogicalDrivesOf(const Handle& device) {
+  return Find(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
+}
+Handles ArraysOf(const Handle& controller) { return Find(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}); }
+bool IsCacheArray(const Handle& array) {
+  return array && array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE);
+}
+bool IsWriteBack(const Handle& drive) {
+  return drive->HasAttributeAndIs(LD::ATTR_NAME_CACHE_WRITE_POLICY, LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK);
+}
+
+class DeleteableArrayFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> array) override {
+    Core::FilterReturn result;
+    if (!array || dynamic_cast<Schema::Array*>(array.get()) == nullptr) {
+      result.SetAvailable(false);
+      return result;
+    }
+    const Handles drives = LogicalDrivesOf(array);
+    for (const Handle& drive : drives) {
+      if (Schema::IsAnyVolumeInUse(*drive)) {
+        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_ALL_LOGICAL_DRIVES_DELETEABLE);
+        return result;
+      }
+    }
+    if (IsCacheArray(array)) {
+      for (const Handle& drive : drives) {
+        if (IsWriteBack(drive) &&
+            !drive->HasAttributeAndIs(LD::ATTR_NAME_LU_CACHE_STATE, LD::ATTR_VALUE_LU_CACHE_STATE_PAIR_FAIL_AT_POWERUP)) {
+          result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK);
+          return result;
+        }
+      }
+    }
+    std::vector<std::string> primaries;
+    bool writeBack = false;
+    for (const Handle& drive : drives) {
+      if (!drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
+        continue;
+      primaries.push_back(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+      writeBack = writeBack || IsWriteBack(drive);
+    }
+    const Handle arrayController = FindParentArrayController(array);
+    if (!primaries.empty() && writeBack &&
+        !(arrayController && arrayController->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_ENABLED,
+                                                                AC::ATTR_VALUE_SSD_CACHING_ENABLED_TRUE))) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_ALL_LOGICAL_DRIVES_DELETEABLE);
+      result.SetComment(
+          "The array has a cached primary volume with write policy Writeback, but the controller reportsthat SSD "
+          "Caching is not enabled, so there is no way to break the pairing thus delete will fail");
+      result.SetFixAdvice("Use Clear Configuration");
+      return result;
+    }
+    if (primaries.empty()) return result;
+    const Handle controller = FindParentController(array);
+    Handle cacheArray;
+    for (const Handle& candidate : ArraysOf(controller))
+      if (IsCacheArray(candidate)) {
+        cacheArray = candidate;
+        break;
+      }
+    if (!cacheArray || ArraysOf(controller).size() < 3) return result;
+    Handles caches = LogicalDrivesOf(cacheArray);
+    SortDevicesByAttribute<unsigned long long>(caches.begin(), caches.end(), SortKey(LD::ATTR_NAME_DATA_OFFSET, true));
+    std::size_t matched = 0;
+    for (const Handle& cache : caches) {
+      if (matched >= primaries.size()) break;
+      const std::string primary = cache->GetValueFor(LD::ATTR_NAME_PRIMARY_LUN);
+      if (std::find(primaries.begin(), primaries.end(), primary) == primaries.end()) {
+        result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_ALL_LOGICAL_DRIVES_DELETEABLE);
+        return result;
+      }
+      ++matched;
+    }
+    return result;
+  }
+};
+
+}  // namespace
+
+Core::OperationReturn WriteDeleteArray::visit(Schema::Array& array) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const Handle self = array.GetSelf();
+  const Handle controller = FindParentController(self);
+  const Handles arrays = ArraysOf(controller);
+  if (arrays.size() == 1) {
+    result = ReapplyControllerSettings(controller, true);
+  } else if (arrays.size() == 2 && !IsCacheArray(self)) {
+    Handle cacheArray;
+    for (const Handle& candidate : arrays)
+      if (IsCacheArray(candidate)) {
+        cacheArray = candidate;
+        break;
+      }
+    if (cacheArray) {
+      // The cache array goes through its own availability test: its
+      // write-back cache logical drives must not be lost on the way.
+      DeleteableArrayFilter filter;
+      Schema::Array* typed = dynamic_cast<Schema::Array*>(cacheArray.get());
+      if (typed == nullptr || !filter.Apply(cacheArray).IsAvailable())
+        return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      result = visit(*typed);
+      if (result.IsSuccess()) result = ReapplyControllerSettings(controller, true);
+    }
+  }
+  if (result.IsSuccess()) DeleteLogicalDrives(result, array, true, false);
+  if (result.IsSuccess()) array.SetChangedFlag(true);
+  return result;
+}
+
+std::string WriteDeleteArray::nameImpl() const { return Interface::ConfigMod::Array::OPERATION_WRITE_DELETE_ARRAY; }
+
+Common::shared_ptr<Core::Filter> WriteDeleteArray::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new DeleteableArrayFilter());
+}
+
+}  // namespace Operations

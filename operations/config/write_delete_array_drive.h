@@ -1,0 +1,37 @@
+// WriteDeleteArrayDrive (OPERATION_WRITE_DELETE_ARRAY_DRIVE on an array):
+// removes chosen data drives from the array, each named by an
+// ATTR_NAME_UNIQUE_ID argument, and writes the changed layout through the
+// planner in heal mode (failed logical drives are laid out anew).
+//
+// Only the array's own data drives may be named: a spare, another array's
+// drive or a device that is no drive is an invalid argument, and nothing is
+// sent. The planner refuses a layout whose logical drives no longer fit
+// the drives left, or whose RAID level the drives left cannot carry.
+// Offered for an array that lists data drives.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_ARRAY_DRIVE_H_
+#define QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_ARRAY_DRIVE_H_
+
+#include <string>
+
+#include "core/device_operation.h"
+#include "schema/array.h"
+
+namespace Operations {
+
+class WriteDeleteArrayDrive : public Schema::VisitorArray, public Core::DeviceOperation {
+ public:
+  WriteDeleteArrayDrive() : Core::DeviceOperation(kMaskDefault) {}
+  ~WriteDeleteArrayDrive() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::Array& array) override;
+
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_ARRAY_DRIVE_H_

@@ -1,0 +1,237 @@
+#include "operations/config/write_delete_logical_drive.h"
+
+#include <memory>
+#include <vector>
+
+#include "common/debug_log.h"
+#include "common/string_utils.h"
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/command_manager.h"
+#include "core/device_factory.h"
+#include "core/device_finder.h"
+#include "operations/config/logical_drive_removal.h"
+#include "operations/config/reapply_controller_settings.h"
+#include "operations/config/virtual_array.h"
+#include "operations/config/virtual_array_factory.h"
+#include "operations/framework/delete_logical_drive_filter.h"
+#include "operations/framework/device_lookup.h"
+#include "schema/array.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Config = Interface::ConfigMod::LogicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef std::vector<Handle> Handles;
+
+Handles Find(const Handle& from, const std::vector<Core::Attribute>& criteria, int mode) {
+  Handles out;
+  if (!from) return out;
+  Core::DeviceFinder finder(from);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, mode);
+  out.assign(found.begin(), found.end());
+  return out;
+}
+
+Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
+
+Handles LogicalDrivesBelow(const Handle& device) {
+  return Find(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}, Core::DeviceFinder::kDepthFirst);
+}
+
+// The one device below the root whose unique id is id.
+Handle FindById(const Handle& from, const std::string& id) {
+  const Handles found = Find(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)}, Core::DeviceFinder::kDepthFirst);
+  return found.size() == 1 ? found.front() : Handle();
+}
+
+std::uint64_t Number(const Handle& device, const char* name) {
+  return device ? Common::StringToNumber<unsigned long long>(device->GetValueFor(name)) : 0;
+}
+
+// Step 9 of a deletion: spares kept only for fault-tolerant drives left
+// (or any drive, with predictive spare rebuild).
+void ReleaseSpares(Schema::Array& array, const Handle& deleted, bool predictive) {
+  if (array.GetLogicalDriveMap().IsEmpty()) return;
+  for (auto it = array.ChildrenBegin(); it != array.ChildrenEnd(); ++it) {
+    const Handle& child = *it;
+    if (!child || child.get() == deleted.get() ||
+        !child->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+      continue;
+    if (predictive || !child->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0)) return;
+  }
+  if (!array.HasAssociation(A::ASSOCIATION_SPARE_DRIVE)) return;
+  const Common::shared_ptr<Core::DeviceAssociation> spares = array.GetAssociation(A::ASSOCIATION_SPARE_DRIVE);
+  if (spares) {
+    for (auto it = spares->Begin(); it != spares->End(); ++it)
+      if (*it) (*it)->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)));
+  }
+  array.SetSpareDriveMap(PhysicalDriveMap(array.GetSpareDriveMap().GetByteCount()));
+  array.RemoveAssociation(A::ASSOCIATION_SPARE_DRIVE);
+}
+
+}  // namespace
+
+Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const Handle self = drive.GetSelf();
+  const Handle controller = FindParentController(self);
+  const bool predictive = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
+                                                                      AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+  const Handles all = LogicalDrivesBelow(controller);
+  const Handles arrays = Find(self, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  const Handle arrayHandle = arrays.empty() ? Handle() : arrays.front();
+  Schema::Array* array = arrayHandle ? dynamic_cast<Schema::Array*>(arrayHandle.get()) : nullptr;
+  if (!controller || array == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+
+  bool forced = true;
+  if (HasArgument(Config::ATTR_NAME_CACHE_DESTROY_TYPE)) {
+    const std::string type = GetArgument(Config::ATTR_NAME_CACHE_DESTROY_TYPE);
+    if (type == Config::ATTR_VALUE_CACHE_DESTROY_TYPE_SAFE) {
+      forced = false;
+    } else if (type != Config::ATTR_VALUE_CACHE_DESTROY_TYPE_FORCED) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_CACHE_DESTROY_TYPE, result);
+      return result;
+    }
+  }
+  const bool skipUndo = HasArgumentAndIs(Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+
+  std::unique_ptr<WriteDeleteLogicalDrive> record(new WriteDeleteLogicalDrive());
+  record->m_controllerId = controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  record->m_number = Schema::LogicalDrive::GetDriveNumber(drive);
+  record->m_arrayId = arrayHandle->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  record->m_visibility = drive.HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE)
+                             ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
+                             : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
+  record->m_raid = drive.GetValueFor(LD::ATTR_NAME_RAID);
+  record->m_stripeSize = drive.GetValueFor(LD::ATTR_NAME_STRIPE_SIZE);
+  record->m_sectors = drive.GetValueFor(LD::ATTR_NAME_SECTORS);
+  record->m_usableBlocks = drive.GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS);
+  record->m_arrayAccelerator = drive.GetValueFor(LD::ATTR_NAME_ARRAY_ACCELERATOR);
+  record->m_dataOffset = drive.GetValueFor(LD::ATTR_NAME_DATA_OFFSET);
+  record->m_bootSignature = Schema::LogicalDrive::HasBootSignature(drive);
+
+  if (all.size() == 1) result = ReapplyControllerSettings(controller, true);
+  if (!result.IsSuccess()) return result;
+
+  DeleteLogicalDrives(result, drive, forced, false);
+  if (!result.IsSuccess()) return result;
+  // Gone from the controller: the tree's map follows.
+  array->RemoveLogicalDrive(record->m_number);
+
+  if (arrayHandle->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=
+      drive.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)) {
+    VirtualArrayFactory::ScopedModel plan(arrayHandle);
+    plan->DeleteLogicalDrive(record->m_number);
+    const Core::OperationReturn moved = plan->Commit(false);
+    if (!moved.IsSuccess()) {
+      // The deletion stands; what failed is closing the gap behind it.
+      result = moved;
+      result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
+                                          Core::AttributeValue(Config::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED)));
+    }
+  }
+  ReleaseSpares(*array, self, predictive);
+  if (!skipUndo) {
+    const std::string controllerId = record->m_controllerId;
+    ConfigMod::CommandManager.AddCommand(controllerId, record.release());
+  }
+  return result;
+}
+
+bool WriteDeleteLogicalDrive::Undo() {
+  const Handle root = Core::DeviceFactory().GetRootDevice();
+  const Handle controller = FindById(root, m_controllerId);
+  if (!controller) return false;
+  const Handle array = FindById(controller, m_arrayId);
+  if (!array) return false;
+  // A new logical drive goes behind the array's last one: it lands on the
+  // recorded extent only when that is where the array's drives now end.
+  std::uint64_t end = 0;
+  for (const Handle& other : LogicalDrivesBelow(array)) {
+    const std::uint64_t otherEnd = Number(other, LD::ATTR_NAME_DATA_OFFSET) + Number(other, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
+    if (otherEnd > end) end = otherEnd;
+  }
+  if (end != Common::StringToNumber<unsigned long long>(m_dataOffset)) {
+    Common::DebugLog::Printf("Logical drive %u cannot be made again where it was",
+                             static_cast<unsigned>(m_number));
+    return false;
+  }
+  if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) return false;
+  const Common::shared_ptr<Core::DeviceOperation> create =
+      array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
+  if (!create) return false;
+  const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(Config::ATTR_NAME_VOLUME_VISIBLE, Core::AttributeValue(m_visibility))));
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(m_raid))));
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_STRIPE_SIZE, Core::AttributeValue(m_stripeSize))));
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_SECTORS, Core::AttributeValue(m_sectors))));
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue(m_usableBlocks))));
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_ARRAY_ACCELERATOR, Core::AttributeValue(m_arrayAccelerator))));
+  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+  const Core::OperationReturn made = array->Perform(create);
+  if (!made.IsSuccess()) return false;
+  if (!m_bootSignature) return true;
+  const Handles drives = Find(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                      Is(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
+                              Core::DeviceFinder::kDepthFirst);
+  if (drives.empty()) return true;
+  Schema::LogicalDrive* remade = dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
+  // Only the blocks of the deleted drive get its signature back.
+  if (remade != nullptr && remade->GetValueFor(LD::ATTR_NAME_DATA_OFFSET) == m_dataOffset &&
+      remade->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS) == m_usableBlocks)
+    Schema::LogicalDrive::RestoreBootSignature(*remade);
+  return true;
+}
+
+bool WriteDeleteLogicalDrive::Redo() {
+  const Handle root = Core::DeviceFactory().GetRootDevice();
+  const Handle controller = FindById(root, m_controllerId);
+  if (!controller) return false;
+  const Handles drives =
+      Find(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                        Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(m_number))},
+           Core::DeviceFinder::kDepthFirst);
+  if (drives.size() != 1) return false;
+  const Handle& drive = drives.front();
+  // The number may have been given to another drive since.
+  const Handles arrays = Find(drive, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  if (arrays.empty() || arrays.front()->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId ||
+      drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET) != m_dataOffset ||
+      drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS) != m_usableBlocks)
+    return false;
+  if (!drive->HasOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE)) return false;
+  const Common::shared_ptr<Core::DeviceOperation> remove = drive->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
+  if (!remove) return false;
+  remove->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+  return drive->Perform(remove).IsSuccess();
+}
+
+std::string WriteDeleteLogicalDrive::nameImpl() const { return Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE; }
+
+Common::shared_ptr<Core::Filter> WriteDeleteLogicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new FilterDeleteableLogicalDrive());
+}
+
+}  // namespace Operations
