@@ -35,9 +35,7 @@ bool DeviceFinder::Matches(const Common::shared_ptr<Device>& device) {
   // Reading an attribute changes nothing: the first criterion that fails
   // decides.
   for (const std::pair<std::string, std::string>& criterion : m_criterionTexts) {
-    if (!device->HasAttribute(criterion.first) || device->GetValueFor(criterion.first) != criterion.second) {
-      return false;
-    }
+    if (!device->HasAttributeAndIs(criterion.first, criterion.second)) return false;
   }
   bool passed = true;
 
