@@ -24,77 +24,77 @@ AttributeSource::AttributeSource(const AttributeSource& other)
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
   if (this != &other) {
     m_attributes = other.m_attributes;
-    Reindex();
+    RebuildIndex();
   }
   return *this;
 }
 
 AttributeSource::~AttributeSource() = default;
 
-std::size_t AttributeSource::SlotOf(std::string_view name) const {
-  const std::size_t mask = m_slots.size() - 1;
+std::size_t AttributeSource::IndexSlotOf(std::string_view name) const {
+  const std::size_t mask = m_indexSlots.size() - 1;
   std::size_t slot = HashOf(name) & mask;
-  while (m_slots[slot] != nullptr && std::string_view(m_slots[slot]->value.first) != name) {
+  while (m_indexSlots[slot] != nullptr && std::string_view(m_indexSlots[slot]->value.first) != name) {
     slot = (slot + 1) & mask;
   }
   return slot;
 }
 
-AttributeSource::Node* AttributeSource::Locate(std::string_view name) const {
-  if (m_indexed == 0) return nullptr;
-  return m_slots[SlotOf(name)];
+AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name) const {
+  if (m_indexCount == 0) return nullptr;
+  return m_indexSlots[IndexSlotOf(name)];
 }
 
-void AttributeSource::IndexNode(Node* node) {
-  if ((m_indexed + 1) * 4 > m_slots.size() * 3) {
+void AttributeSource::IndexEntry(EntryNode* node) {
+  if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
     // Grow before anything is placed, so a failed allocation leaves the
     // index as it was.
-    std::vector<Node*> grown(m_slots.empty() ? 16 : m_slots.size() * 2, nullptr);
-    grown.swap(m_slots);
-    for (Node* old : grown) {
-      if (old != nullptr) m_slots[SlotOf(old->value.first)] = old;
+    std::vector<EntryNode*> grown(m_indexSlots.empty() ? 16 : m_indexSlots.size() * 2, nullptr);
+    grown.swap(m_indexSlots);
+    for (EntryNode* old : grown) {
+      if (old != nullptr) m_indexSlots[IndexSlotOf(old->value.first)] = old;
     }
   }
-  m_slots[SlotOf(node->value.first)] = node;
-  ++m_indexed;
+  m_indexSlots[IndexSlotOf(node->value.first)] = node;
+  ++m_indexCount;
 }
 
-void AttributeSource::UnindexName(std::string_view name) {
-  if (m_indexed == 0) return;
-  const std::size_t mask = m_slots.size() - 1;
-  std::size_t hole = SlotOf(name);
-  if (m_slots[hole] == nullptr) return;
-  m_slots[hole] = nullptr;
-  --m_indexed;
+void AttributeSource::UnindexEntry(std::string_view name) {
+  if (m_indexCount == 0) return;
+  const std::size_t mask = m_indexSlots.size() - 1;
+  std::size_t hole = IndexSlotOf(name);
+  if (m_indexSlots[hole] == nullptr) return;
+  m_indexSlots[hole] = nullptr;
+  --m_indexCount;
   // Moves back every entry of the run after the hole that would no longer
   // be found past it (deletion without markers under linear probing).
-  for (std::size_t next = (hole + 1) & mask; m_slots[next] != nullptr; next = (next + 1) & mask) {
-    const std::size_t home = HashOf(m_slots[next]->value.first) & mask;
+  for (std::size_t next = (hole + 1) & mask; m_indexSlots[next] != nullptr; next = (next + 1) & mask) {
+    const std::size_t home = HashOf(m_indexSlots[next]->value.first) & mask;
     // The entry stays when its home lies cyclically in (hole, next].
     const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
-    m_slots[hole] = m_slots[next];
-    m_slots[next] = nullptr;
+    m_indexSlots[hole] = m_indexSlots[next];
+    m_indexSlots[next] = nullptr;
     hole = next;
   }
 }
 
-void AttributeSource::Reindex() {
-  m_slots.clear();
-  m_indexed = 0;
-  for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexNode(it.node());
+void AttributeSource::RebuildIndex() {
+  m_indexSlots.clear();
+  m_indexCount = 0;
+  for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexEntry(it.node());
 }
 
 void AttributeSource::SetAttribute(const Attribute& attribute) {
   // Erase and insert rather than assign in place: the entry is always a
   // fresh node holding a clone.
-  if (Locate(attribute.first) != nullptr) {
-    UnindexName(attribute.first);
+  if (LocateEntry(attribute.first) != nullptr) {
+    UnindexEntry(attribute.first);
     m_attributes.erase(attribute.first);
   }
   Iterator inserted = m_attributes.insert(attribute).first;
   try {
-    IndexNode(inserted.node());
+    IndexEntry(inserted.node());
   } catch (...) {
     m_attributes.erase(attribute.first);
     throw;
@@ -102,15 +102,15 @@ void AttributeSource::SetAttribute(const Attribute& attribute) {
 }
 
 void AttributeSource::RemoveAttribute(const std::string& name) {
-  if (Locate(name) == nullptr) return;
-  UnindexName(name);
+  if (LocateEntry(name) == nullptr) return;
+  UnindexEntry(name);
   m_attributes.erase(name);
 }
 
-bool AttributeSource::HasAttribute(std::string_view name) const { return Locate(name) != nullptr; }
+bool AttributeSource::HasAttribute(std::string_view name) const { return LocateEntry(name) != nullptr; }
 
 const AttributeValue* AttributeSource::FindValue(std::string_view name) const {
-  const Node* node = Locate(name);
+  const EntryNode* node = LocateEntry(name);
   return node == nullptr ? nullptr : &node->value.second;
 }
 
@@ -150,8 +150,8 @@ bool AttributeSource::HasTail(std::string_view name, std::string_view tail) cons
 
 void AttributeSource::ClearAttributes() {
   m_attributes = Map();
-  m_slots.clear();
-  m_indexed = 0;
+  m_indexSlots.clear();
+  m_indexCount = 0;
 }
 
 void AttributeSource::MergeFrom(const AttributeSource& other) {

@@ -97,25 +97,25 @@ class AttributeSource : public AttributeSubscriber {
   void MergeFrom(const AttributeSource& other);
 
  private:
-  typedef Map::Node Node;
+  typedef Map::Node EntryNode;
 
   bool HasTail(std::string_view name, std::string_view tail) const;
   // The entry of name, or null.
-  Node* Locate(std::string_view name) const;
+  EntryNode* LocateEntry(std::string_view name) const;
   // The slot that holds name's entry, or the empty slot where it would go.
-  std::size_t SlotOf(std::string_view name) const;
+  std::size_t IndexSlotOf(std::string_view name) const;
   // Indexes node, whose name is not indexed yet.
-  void IndexNode(Node* node);
+  void IndexEntry(EntryNode* node);
   // Forgets the entry of name, if indexed.
-  void UnindexName(std::string_view name);
+  void UnindexEntry(std::string_view name);
   // Rebuilds the index from the entries.
-  void Reindex();
+  void RebuildIndex();
 
   Map m_attributes;
   // The entry nodes by name: linear probing over a power-of-two number of
   // slots (none while the set is empty), at most three quarters used.
-  std::vector<Node*> m_slots;
-  std::size_t m_indexed = 0;
+  std::vector<EntryNode*> m_indexSlots;
+  std::size_t m_indexCount = 0;
 };
 
 }  // namespace Core
