@@ -181,7 +181,7 @@ TEST(AttributeSourceTest, ManyNamesStayFoundThroughGrowthAndRemoval) {
       const auto found = expected.find(n);
       ASSERT_EQ(set.HasAttribute(n), found != expected.end()) << n;
       EXPECT_EQ(set.GetValueFor(n), found == expected.end() ? "" : found->second) << n;
-      if (found != expected.end()) EXPECT_TRUE(set.HasAttributeAndIs(n, found->second)) << n;
+      EXPECT_EQ(set.HasAttributeAndIs(n, found == expected.end() ? "" : found->second), found != expected.end()) << n;
     }
     std::vector<std::string> names;
     for (const auto& entry : expected) names.push_back(entry.first);
