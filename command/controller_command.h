@@ -9,8 +9,8 @@
 // opcode. On first use the device learns the trait's default; for traits
 // whose controller reports its structure's real length, the first command
 // also reads that length from its answer and teaches it to the device. A
-// reported length beyond what the controller CDB can carry is not
-// believed, so a device can never make a command allocate without bound,
+// reported length beyond what the controller CDB can carry, or a
+// logical-drive record shorter than its fixed part, is not believed, so a device can never make a command allocate without bound,
 // and each probe costs at most one extra transfer.
 #pragma once
 
@@ -56,6 +56,9 @@ std::uint32_t ReportedSize(const Common::copy_ptr<S>& buffer) {
   std::uint32_t value = 0;
   std::memcpy(&value, buffer.bytes() + Trait::kProbeOffset, sizeof value);
   ByteOrder::Word32(&value, sizeof value, 0);
+  // A logical-drive record never shrinks below its fixed part: a shorter
+  // length is no more believed than one past the CDB's reach.
+  if (Trait::kProbe == SizeProbe::kLargeControllers && value < Trait::kDefaultSize) return 0;
   return value <= kMaxControllerTransfer ? value : 0;
 }
 

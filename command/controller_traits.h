@@ -109,7 +109,8 @@ QMVLK_OUT_TRAIT(SetEncryptionReturnToFactoryTrait, 0x1E);
 QMVLK_OUT_TRAIT(SetEncryptionRoleServicesResetTrait, 0x1E);
 QMVLK_OUT_TRAIT(SetEncryptionRoleServicesTrait, 0x1E);
 QMVLK_OUT_TRAIT(SetEncryptionServerNameTrait, 0x1E);
-QMVLK_OUT_TRAIT(SetEncryptionUnlockVolumesTrait, 0x1E);
+// The volume unlock carries its boot password in a 4096-byte request.
+QMVLK_PLAIN_TRAIT(SetEncryptionUnlockVolumesTrait, 0x1E, BmicBytes<4096>, kUnusedDefaultSize, None);
 QMVLK_OUT_TRAIT(VerifyEncryptionPasswordTrait, 0x1E);
 
 QMVLK_PLAIN_TRAIT(SenseDeferredUpdateStatusTrait, 0x27, BmicBytes<156>, 156, None);

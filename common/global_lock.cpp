@@ -26,6 +26,25 @@ bool IsRegularEntry(const std::string& path, struct stat* info) {
 
 }  // namespace
 
+// A change of the held-lock record's slot (see HeldLockFiles): files are
+// created and removed only inside one, with signals blocked. Without a
+// slot there is nothing to record and the change is always open.
+class GlobalLock::FileChange {
+ public:
+  explicit FileChange(int slot) : m_slot(slot), m_open(slot < 0 || HeldLockFiles::BeginChange(slot)) {}
+  ~FileChange() {
+    if (m_slot >= 0 && m_open) HeldLockFiles::EndChange(m_slot);
+  }
+  FileChange(const FileChange&) = delete;
+  FileChange& operator=(const FileChange&) = delete;
+  // False when the process is ending: its release sees to the files.
+  bool IsOpen() const { return m_open; }
+
+ private:
+  int m_slot;
+  bool m_open;
+};
+
 GlobalLock::GlobalLock(const std::string& fileName)
     : m_fileName(fileName),
       m_isOpen(false),
@@ -51,15 +70,17 @@ std::string GlobalLock::GetMarkerFileName() const {
 
 void GlobalLock::SyncRecord() {
   if (m_heldSlot < 0) return;
-  const bool ownsLockFile = m_isOpen && m_isCreator;
-  const bool ownsMarker = m_isLocked;
-  if (!ownsLockFile && !ownsMarker) {
-    HeldLockFiles::Remove(m_heldSlot);
-    m_heldSlot = -1;
-    return;
-  }
-  HeldLockFiles::SetOwnsLockFile(m_heldSlot, ownsLockFile);
-  HeldLockFiles::SetOwnsMarker(m_heldSlot, ownsMarker);
+  HeldLockFiles::SetOwnsLockFile(m_heldSlot, m_isOpen && m_isCreator);
+  HeldLockFiles::SetOwnsMarker(m_heldSlot, m_isLocked);
+}
+
+void GlobalLock::DropRecordIfUnused() {
+  if (m_heldSlot < 0 || m_isLocked || (m_isOpen && m_isCreator)) return;
+  // The record may still name a file when the process is ending (it no
+  // longer shrinks then); the release that ends it frees the slot.
+  if (HeldLockFiles::OwnsAny(m_heldSlot)) return;
+  HeldLockFiles::Remove(m_heldSlot);
+  m_heldSlot = -1;
 }
 
 bool GlobalLock::Open() {
@@ -98,32 +119,41 @@ bool GlobalLock::Create(bool withLock) {
   // Without a record a signal could not remove the file, so no file.
   if (m_heldSlot < 0) return false;
 
-  const int fd = ::open(m_fileName.c_str(), O_RDWR | kCreateFlags, kFileMode);
+  // The record says the file is this process's in the same change that
+  // makes it; a release on another thread waits for the change to end.
+  int fd = -1;
+  {
+    FileChange change(m_heldSlot);
+    if (change.IsOpen()) {
+      fd = ::open(m_fileName.c_str(), O_RDWR | kCreateFlags, kFileMode);
+      if (fd >= 0) HeldLockFiles::SetOwnsLockFile(m_heldSlot, true);
+    }
+  }
   if (fd < 0) {
-    SyncRecord();
+    DropRecordIfUnused();
     return false;
   }
-  FILE* file = ::fdopen(fd, "w+");
-  if (file == nullptr) {
-    ::close(fd);
-    ::unlink(m_fileName.c_str());
-    SyncRecord();
-    return false;
-  }
-  m_file = file;
+  // Outside the change: the stream allocates.
+  m_file = ::fdopen(fd, "w+");
   m_isOpen = true;
   m_isCreator = true;
-  SyncRecord();
-  if (!withLock) return true;
+  if (m_file != nullptr && (!withLock || MakeMarker(true) == 0)) return true;
 
-  if (MakeMarker(true) == 0) return true;
-
-  m_isOpen = false;
-  m_isCreator = false;
-  SyncRecord();
-  std::fclose(m_file);
+  if (m_file != nullptr) {
+    std::fclose(m_file);
+  } else {
+    ::close(fd);
+  }
   m_file = nullptr;
-  ::unlink(m_fileName.c_str());
+  {
+    FileChange change(m_heldSlot);
+    // When the process is ending, its release removes the file.
+    if (change.IsOpen()) ::unlink(m_fileName.c_str());
+    m_isOpen = false;
+    m_isCreator = false;
+    SyncRecord();
+  }
+  DropRecordIfUnused();
   return false;
 }
 
@@ -135,14 +165,21 @@ int GlobalLock::MakeMarker(bool replaceStale) {
   const std::string marker = GetMarkerFileName();
   int error = 0;
   for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = ::open(marker.c_str(), O_WRONLY | kCreateFlags, kFileMode);
-    if (fd >= 0) {
-      ::close(fd);
-      m_isLocked = true;
-      SyncRecord();
-      return 0;
+    {
+      FileChange change(m_heldSlot);
+      if (!change.IsOpen()) {
+        error = ECANCELED;
+        break;
+      }
+      const int fd = ::open(marker.c_str(), O_WRONLY | kCreateFlags, kFileMode);
+      if (fd >= 0) {
+        ::close(fd);
+        m_isLocked = true;
+        SyncRecord();
+        return 0;
+      }
+      error = errno;
     }
-    error = errno;
     if (error != EEXIST || !replaceStale || attempt > 0) break;
     // A marker left without its lock file is reused: it is removed and
     // made anew. Only a regular file is removed; anything else under the
@@ -155,8 +192,17 @@ int GlobalLock::MakeMarker(bool replaceStale) {
       break;
     }
   }
-  SyncRecord();  // drops a record made only for this marker
+  DropRecordIfUnused();  // drops a record made only for this marker
   return error;
+}
+
+void GlobalLock::RemoveMarker() {
+  const std::string marker = GetMarkerFileName();
+  FileChange change(m_heldSlot);
+  if (!change.IsOpen()) return;  // ending: the release removes it
+  ::unlink(marker.c_str());
+  m_isLocked = false;
+  SyncRecord();
 }
 
 bool GlobalLock::StillNamed() const {
@@ -169,12 +215,10 @@ bool GlobalLock::StillNamed() const {
 bool GlobalLock::KeepMarkerIfStillNamed() {
   if (!m_isLocked || StillNamed()) return m_isLocked;
   // The lock file went (and a new one may follow): this marker would let
-  // the next creator in beside this object. As in Unlock, the marker goes
-  // before its record, with signals blocked.
+  // the next creator in beside this object.
   ScopedSignalBlock block;
-  ::unlink(GetMarkerFileName().c_str());
-  m_isLocked = false;
-  SyncRecord();
+  RemoveMarker();
+  DropRecordIfUnused();
   return false;
 }
 
@@ -191,31 +235,28 @@ bool GlobalLock::TryLock() {
 }
 
 void GlobalLock::Unlock(bool disown) {
-  // Each file goes before its record, with signals blocked: a signal in
-  // between finds it still recorded, never a file nobody would remove.
   ScopedSignalBlock block;
-  if (m_isOpen && m_isLocked) {
-    ::unlink(GetMarkerFileName().c_str());
-    m_isLocked = false;
-    SyncRecord();
-  }
+  if (m_isOpen && m_isLocked) RemoveMarker();
   if (disown && m_isCreator) {
     m_isCreator = false;
     SyncRecord();
   }
+  DropRecordIfUnused();
 }
 
 void GlobalLock::Close() {
   if (!m_isOpen) return;
+  ScopedSignalBlock block;
   if (m_isLocked) Unlock(false);
   m_isOpen = false;
   SyncRecord();
   std::fclose(m_file);
   m_file = nullptr;
+  DropRecordIfUnused();
 }
 
 void GlobalLock::Delete(bool force) {
-  ScopedSignalBlock block;  // as in Unlock: the files go before the record
+  ScopedSignalBlock block;
   if (!force && m_isOpen && m_isCreator) {
     // The lock file goes only while this object holds the marker, and
     // before the marker: an opener holding it keeps both files, and no
@@ -225,16 +266,25 @@ void GlobalLock::Delete(bool force) {
       Close();
       return;
     }
-    ::unlink(m_fileName.c_str());
-    m_isCreator = false;
+    {
+      FileChange change(m_heldSlot);
+      if (!change.IsOpen()) return;  // ending: the release removes both
+      ::unlink(m_fileName.c_str());
+      m_isCreator = false;
+      SyncRecord();
+    }
     Close();  // gives the marker back
     return;
   }
   if (m_isCreator || force) {
-    ::unlink(GetMarkerFileName().c_str());
+    const std::string marker = GetMarkerFileName();
+    FileChange change(m_heldSlot);
+    if (!change.IsOpen()) return;
+    ::unlink(marker.c_str());
     ::unlink(m_fileName.c_str());
     m_isLocked = false;
     m_isCreator = false;
+    SyncRecord();
   }
   Close();
 }

@@ -19,7 +19,9 @@
 // that holds it). So a marker without its lock file is always stale.
 //
 // Every file an object creates is recorded in HeldLockFiles while the
-// object would delete it, so a signal handler can remove it.
+// object would delete it, so a signal handler can remove it; the record
+// and the file change together, inside one change of the record (see
+// held_lock_files.h), so a signal on any thread finds them in step.
 //
 // Not thread-safe: one object is used by one thread at a time.
 
@@ -94,8 +96,14 @@ class GlobalLock : private Common::NonCopyable {
   // marker is removed first. Sets m_isLocked on success; returns 0, or the
   // errno of the failure (EEXIST while a marker exists).
   int MakeMarker(bool replaceStale);
+  class FileChange;
+
   // Keeps the signal-release record in step with the flags.
   void SyncRecord();
+  // Frees the record once it names no file of this object.
+  void DropRecordIfUnused();
+  // Deletes the marker this object made (signals blocked by the caller).
+  void RemoveMarker();
   // The open lock file is still the file under its name.
   bool StillNamed() const;
   // After a marker was made: gives it back when the lock file is gone.

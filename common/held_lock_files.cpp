@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +18,17 @@ namespace {
 constexpr int kInUse = 1;
 constexpr int kOwnsLockFile = 2;
 constexpr int kOwnsMarker = 4;
+constexpr int kChanging = 8;  // a file of the slot is being made or removed
+// A release is removing the slot's files: the slot is not free yet, so no
+// new record can overwrite the path being read.
+constexpr int kReleasing = 16;
+
+// How long a release waits for a change on another thread to end. A change
+// is a few system calls; the bound only keeps a handler from hanging.
+constexpr long kChangeWaitNanoseconds = 2L * 1000 * 1000 * 1000;
+
+// Set once by the release that ends the process.
+std::atomic<bool> gEnding(false);
 
 constexpr size_t kMarkerSuffixLength = sizeof HeldLockFiles::kMarkerSuffix - 1;
 // The lock file's name must leave room for the marker's suffix.
@@ -40,7 +52,12 @@ void SetBit(int slot, int bit, bool on) {
   if (!ValidSlot(slot)) return;
   ScopedSignalBlock block;
   std::atomic<int>& state = gSlots[slot].state;
-  if ((state.load() & kInUse) == 0) return;
+  const int now = state.load();
+  if ((now & kInUse) == 0) return;
+  // Once the process is ending the record changes only inside a change
+  // that began before: the release waits for that one and reads the
+  // state it leaves.
+  if (gEnding.load() && (now & kChanging) == 0) return;
   if (on) {
     state.fetch_or(bit);
   } else {
@@ -75,6 +92,30 @@ int HeldLockFiles::Add(const char* lockFile) {
   return -1;
 }
 
+bool HeldLockFiles::BeginChange(int slot) {
+  if (!ValidSlot(slot)) return false;
+  std::atomic<int>& state = gSlots[slot].state;
+  if ((state.fetch_or(kChanging) & kInUse) == 0) {
+    state.fetch_and(~kChanging);
+    return false;
+  }
+  // The change is visible before the test: a release that marked the
+  // process as ending either is seen here or sees the change and waits.
+  if (gEnding.load()) {
+    state.fetch_and(~kChanging);
+    return false;
+  }
+  return true;
+}
+
+void HeldLockFiles::EndChange(int slot) {
+  if (ValidSlot(slot)) gSlots[slot].state.fetch_and(~kChanging);
+}
+
+bool HeldLockFiles::OwnsAny(int slot) {
+  return ValidSlot(slot) && (gSlots[slot].state.load() & (kOwnsLockFile | kOwnsMarker)) != 0;
+}
+
 void HeldLockFiles::SetOwnsLockFile(int slot, bool owns) {
   SetBit(slot, kOwnsLockFile, owns);
 }
@@ -84,7 +125,7 @@ void HeldLockFiles::SetOwnsMarker(int slot, bool owns) {
 }
 
 void HeldLockFiles::Remove(int slot) {
-  if (!ValidSlot(slot)) return;
+  if (!ValidSlot(slot) || gEnding.load()) return;
   ScopedSignalBlock block;
   gSlots[slot].state.store(0);
 }
@@ -97,14 +138,42 @@ size_t HeldLockFiles::CountInUse() {
   return count;
 }
 
+namespace {
+
+// The slot's state, taken (the slot left as kReleasing until the caller
+// frees it) once no change is under way on it, or once the wait is over.
+int TakeSlot(Slot& slot) {
+  timespec started{};
+  ::clock_gettime(CLOCK_MONOTONIC, &started);
+  for (;;) {
+    int state = slot.state.load();
+    if ((state & kChanging) == 0) {
+      // A change that began meanwhile makes this fail, and is waited for.
+      if (slot.state.compare_exchange_strong(state, state == 0 ? 0 : kReleasing)) return state;
+      continue;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long waited = (now.tv_sec - started.tv_sec) * 1000L * 1000 * 1000 + (now.tv_nsec - started.tv_nsec);
+    if (waited > kChangeWaitNanoseconds) return slot.state.exchange(kReleasing) & ~kChanging;
+    const timespec pause{0, 50 * 1000};
+    ::nanosleep(&pause, nullptr);
+  }
+}
+
+}  // namespace
+
 void ReleaseHeldLockFiles() {
   // A handler must leave errno as the interrupted code had it.
   const int savedErrno = errno;
   for (Slot& slot : gSlots) {
-    // Taking the state frees the slot, so two handlers never unlink the
-    // same entry twice.
-    const int state = slot.state.exchange(0);
-    if ((state & kInUse) == 0) continue;
+    // Taking the state empties the slot, so two handlers never unlink the
+    // same entry twice; it is free again once its files are gone.
+    const int state = TakeSlot(slot);
+    if ((state & kInUse) == 0) {
+      if (state != 0) slot.state.store(0);
+      continue;
+    }
     if ((state & kOwnsMarker) != 0) {
       char marker[PATH_MAX];
       const size_t length = std::strlen(slot.path);
@@ -114,11 +183,17 @@ void ReleaseHeldLockFiles() {
       ::unlink(marker);
     }
     if ((state & kOwnsLockFile) != 0) ::unlink(slot.path);
+    slot.state.store(0);
   }
   errno = savedErrno;
 }
 
 void ReleaseHeldLockFilesAndExit(int status) {
+  // Only the first release ends the process: a second one returning early
+  // would end it before the first has removed every file.
+  if (gEnding.exchange(true)) {
+    for (;;) ::pause();
+  }
   ReleaseHeldLockFiles();
   ::_exit(status);
 }

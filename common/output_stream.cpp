@@ -1,20 +1,56 @@
 #include "common/output_stream.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 
 namespace Common {
 
 std::string GetApplicationName() { return "application.exe"; }
 
-void OutputStreamToConsole::write(const void* data, const uint32_t& count) {
+namespace {
+
+// The error number of the first failed write to standard output; 0 while
+// none failed. Commands write from the executor's thread.
+std::atomic<int> g_consoleError{0};
+
+void NoteConsoleError(int error) {
+  int none = 0;
+  g_consoleError.compare_exchange_strong(none, error != 0 ? error : EIO);
+}
+
+}  // namespace
+
+bool WriteToConsole(const void* data, std::size_t count) {
+  bool written = true;
   // Exactly count bytes: output may hold zero bytes, and data need not be
   // zero-terminated.
   if (data != nullptr && count != 0) {
-    std::fwrite(data, 1, count, stdout);
+    errno = 0;
+    if (std::fwrite(data, 1, count, stdout) != count) {
+      NoteConsoleError(errno);
+      written = false;
+    }
   }
-  std::fflush(stdout);
+  errno = 0;
+  if (std::fflush(stdout) != 0) {
+    NoteConsoleError(errno);
+    written = false;
+  }
+  return written;
 }
+
+int ConsoleWriteError() {
+  errno = 0;
+  if (std::fflush(stdout) != 0) NoteConsoleError(errno);
+  // A failed write elsewhere leaves the stream's error flag but not always
+  // its cause: stdio drops the buffer it could not write.
+  if (std::ferror(stdout)) NoteConsoleError(0);
+  return g_consoleError;
+}
+
+void OutputStreamToConsole::write(const void* data, const uint32_t& count) { WriteToConsole(data, count); }
 
 OutputStreamToFile::OutputStreamToFile(const std::string& path,
                                        const bool& append) {

@@ -9,6 +9,7 @@
 #ifndef QMVLK_COMMON_OUTPUT_STREAM_H_
 #define QMVLK_COMMON_OUTPUT_STREAM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -30,6 +31,16 @@ class OutputStream {
   // Writes count bytes from data.
   virtual void write(const void* data, const uint32_t& count) = 0;
 };
+
+// Writes count bytes to standard output and flushes it; false when they did
+// not all go out. The first failure's error number is kept for
+// ConsoleWriteError.
+bool WriteToConsole(const void* data, std::size_t count);
+
+// Flushes standard output and returns the error number of the first write
+// to it that failed (EIO when the cause is not known), 0 while everything
+// went out. Output written with stdio beside WriteToConsole counts too.
+int ConsoleWriteError();
 
 // Standard output: writes exactly the given bytes and flushes.
 class OutputStreamToConsole : public OutputStream {

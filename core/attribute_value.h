@@ -73,10 +73,14 @@ typedef Common::pair<std::string, AttributeValue> Attribute;
 namespace Common {
 
 // A list-valued attribute (the paths of a multi-path device, say): its
-// text is the items' texts joined by one blank, and two lists are equal
-// when they have as many items and each item equals the item at the same
-// place (both hold a value of the same type, and the values are equal).
-// An item that holds nothing equals nothing.
+// text is the items' texts joined by one blank.
+//
+// Two lists are equal when they have as many items and every item of the
+// first has a match somewhere in the second: an item that holds a value of
+// the same type and compares equal. The lists are compared as collections
+// of values, so order does not count and neither do repetitions: (x, y)
+// equals (y, x), and (x, x) equals (x, y), while (x, y) equals (x, x) only
+// when y equals x. An item that holds nothing matches nothing.
 template <>
 struct AnyValueTraits<Common::list<Core::AttributeValue> > {
   typedef Common::list<Core::AttributeValue> List;
@@ -94,15 +98,21 @@ struct AnyValueTraits<Common::list<Core::AttributeValue> > {
 
   static bool Equal(const List& a, const List& b) {
     if (a.size() != b.size()) return false;
-    List::const_iterator x = a.begin();
-    List::const_iterator y = b.begin();
-    for (; x != a.end(); ++x, ++y) {
-      const Any::ValueInterface* left = x->GetHolder();
-      const Any::ValueInterface* right = y->GetHolder();
-      if (left == nullptr || right == nullptr) return false;
-      if (left->type() != right->type() || !left->equals(right)) return false;
+    for (List::const_iterator x = a.begin(); x != a.end(); ++x) {
+      if (!HasMatch(*x, b)) return false;
     }
     return true;
+  }
+
+ private:
+  static bool HasMatch(const Core::AttributeValue& item, const List& others) {
+    const Any::ValueInterface* wanted = item.GetHolder();
+    if (wanted == nullptr) return false;
+    for (List::const_iterator y = others.begin(); y != others.end(); ++y) {
+      const Any::ValueInterface* candidate = y->GetHolder();
+      if (candidate != nullptr && candidate->type() == wanted->type() && candidate->equals(wanted)) return true;
+    }
+    return false;
   }
 };
 

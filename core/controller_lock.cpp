@@ -120,6 +120,8 @@ void ReleaseAllControllerLocks() {
   gTableBusy.store(false);
 }
 
+void ReleaseAllControllerLocksAndExit(int status) { ReleaseHeldLockFilesAndExit(status); }
+
 bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device) {
   if (!device) return false;
   LockTable::iterator entry =

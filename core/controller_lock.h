@@ -52,6 +52,12 @@ void ReleaseControllerLockByKey(const std::string& key);
 // without allocating or freeing (the next call here frees what it took).
 void ReleaseAllControllerLocks();
 
+// For the handlers of the signals that end the process, on any thread:
+// removes every lock file and marker this process holds, then ends it at
+// once with status. Touches only the held-lock record, never the table,
+// so it is safe also while the table is destroyed at normal exit.
+[[noreturn]] void ReleaseAllControllerLocksAndExit(int status);
+
 // This process holds a lock for the controller's key; touches no file.
 bool HoldsControllerLock(const Common::shared_ptr<Core::Device>& device);
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/drive_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

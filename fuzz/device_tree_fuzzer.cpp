@@ -18,9 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "command/read_cache.h"
 #include "common/output_stream.h"
 #include "core/device.h"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Operations::RegisterDiagnosticModOperations();
   Operations::RegisterStorageModOperations();
   Interface::CommandMod::SetCommandCacheEnabled(false);
-  Cli::Show::gHypervisorToolFile = "/nonexistent/qmvlkcli_esx";
+  gHypervisorMarkerFile = "/nonexistent/qmvlkcli_esx";
   LoadMachines();
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/device_text.h"
 #include "fuzz/fuzz_input.h"
 #include "operations/info/array_geometry.h"
 #include "operations/info/logical_drive_decoders.h"
@@ -133,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default:
         (void)answer.Text(input.Number(2), input.Number(2));
         (void)answer.WholeText(input.Number(2), input.Number(2));
-        (void)Identify::PrintableText(std::string(bytes.begin(), bytes.end()));
+        (void)Common::PrintableText(std::string(bytes.begin(), bytes.end()));
         break;
     }
   }

@@ -47,6 +47,7 @@ class MutatingPort final : public Interface::SysMod::Platform::Port {
   int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override {
     return m_inner->MakeTemporaryDirectory(pattern, path);
   }
+  int RemoveDirectory(const std::string& path) override { return m_inner->RemoveDirectory(path); }
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
             const std::string& options) override {
     return m_inner->Mount(source, target, type, flags, options);

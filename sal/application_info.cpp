@@ -15,10 +15,15 @@ constexpr int kVersion[4] = {2, 40, 13, 0};
 
 }  // namespace
 
-ApplicationInfo GetApplicationInfo() {
-  using VLKSAL_PRIVATE::SALGlobals;
+std::string GetApplicationVersion() {
   char version[64];
   std::snprintf(version, sizeof version, "%d.%d.%d.%d", kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
+  return version;
+}
+
+ApplicationInfo GetApplicationInfo() {
+  using VLKSAL_PRIVATE::SALGlobals;
+  const std::string version = GetApplicationVersion();
   const VLKSAL_PRIVATE::DevicePtr& root = SALGlobals.m_deviceManager.GetRootDevice();
   const std::string moduleVersion =
       root ? root->GetValueFor(Interface::NIMBMod::ModRoot::ATTR_NAME_NIMBMOD_VERSION) : std::string();

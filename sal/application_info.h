@@ -16,6 +16,10 @@ typedef Common::vector<std::pair<std::string, std::string> > ApplicationInfo;
 
 ApplicationInfo GetApplicationInfo();
 
+// The application's version, "major.minor.revision.build" (the "Version"
+// entry of the list); callable at any time.
+std::string GetApplicationVersion();
+
 }  // namespace VLKSAL
 
 #endif  // QMVLK_SAL_APPLICATION_INFO_H_

@@ -77,6 +77,13 @@ void _SALDeviceManager::AddDevice(const std::string& id, const DevicePtr& device
 
 DevicePtr _SALDeviceManager::GetDevice(const std::string& id) {
   auto it = m_devices.find(id);
+  if (it != m_devices.end()) return it->second;
+  // An id that was only given a master id (SetMasterId: an item of a
+  // client's list that stands for its controller) leads to the master's
+  // device. An emptied entry does not: its device is to be found again.
+  auto master = m_masterIds.find(id);
+  if (master == m_masterIds.end()) return DevicePtr();
+  it = m_devices.find(master->second);
   return it != m_devices.end() ? it->second : DevicePtr();
 }
 

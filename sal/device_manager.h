@@ -54,8 +54,9 @@ class _SALDeviceManager : public Core::CloneConsumer {
 
   // Registry.
   void AddDevice(const std::string& id, const DevicePtr& device);
-  // The device registered under id; empty when id has no entry or its
-  // entry was emptied.
+  // The device registered under id, empty when its entry was emptied; for
+  // an id without an entry, the device registered under the master id
+  // recorded for it; else empty.
   DevicePtr GetDevice(const std::string& id);
   void SetMasterId(const std::string& id, const std::string& masterId);
   std::string GetMasterId(const std::string& id);

@@ -62,7 +62,10 @@ bool SelectDevices(const Common::vector<std::string>& requested) {
   }
   Common::list<VLKSAL_PRIVATE::DevicePtr> devices;
   for (auto it = ids.begin(); it != ids.end(); ++it) {
-    VLKSAL_PRIVATE::DevicePtr device = manager.GetDevice(*it);
+    // Each id must be registered itself: an id known only by its master
+    // id names no device of its own to select.
+    const auto entry = manager.m_devices.find(*it);
+    const VLKSAL_PRIVATE::DevicePtr device = entry != manager.m_devices.end() ? entry->second : VLKSAL_PRIVATE::DevicePtr();
     if (!device) {
       SALGlobals.m_lastErrorMessage = "Invalid device ID";
       return false;

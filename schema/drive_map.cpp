@@ -13,14 +13,22 @@ bool DriveMap::IsSet(std::uint32_t drive) const {
   return (m_bytes[drive / 8] >> (drive % 8)) & 1u;
 }
 
-void DriveMap::Set(std::uint32_t drive) {
-  if (drive >= GetCapacity()) return;
+bool DriveMap::Set(std::uint32_t drive) {
+  if (drive >= GetCapacity()) return false;
   m_bytes[drive / 8] = static_cast<std::uint8_t>(m_bytes[drive / 8] | (1u << (drive % 8)));
+  return true;
 }
 
 void DriveMap::Clear(std::uint32_t drive) {
   if (drive >= GetCapacity()) return;
   m_bytes[drive / 8] = static_cast<std::uint8_t>(m_bytes[drive / 8] & ~(1u << (drive % 8)));
+}
+
+bool DriveMap::IsWithin(std::uint32_t capacity) const {
+  for (std::uint32_t drive = capacity; drive < GetCapacity(); ++drive) {
+    if (IsSet(drive)) return false;
+  }
+  return true;
 }
 
 std::uint32_t DriveMap::CountDrives() const {

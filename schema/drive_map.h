@@ -33,9 +33,15 @@ class DriveMap {
   std::uint8_t* GetBytes() { return m_bytes.data(); }
 
   bool IsSet(std::uint32_t drive) const;
+  // False, with the map unchanged, for a drive beyond the capacity: a
+  // caller that sets a drive number from outside (a user, a controller
+  // structure) must treat that as an error, not as a drive taken.
+  bool Set(std::uint32_t drive);
   // Ignored for a drive beyond the capacity.
-  void Set(std::uint32_t drive);
   void Clear(std::uint32_t drive);
+  // True when no drive at or beyond capacity is set, so that every drive
+  // of this map has a place in a map of that capacity.
+  bool IsWithin(std::uint32_t capacity) const;
   // The number of bits set.
   std::uint32_t CountDrives() const;
   bool IsEmpty() const { return CountDrives() == 0; }

@@ -115,9 +115,16 @@ void SEP::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
       static_cast<const ConcreteCSMIDevice&>(*sep);
 }
 
+// An array controller numbers its SEPs, so the number tells them apart. A
+// SEP that a host bus adapter reaches through CSMI has no device number in
+// its address (every one would read 0), so its own SAS address, which is
+// what tells two such SEPs apart (IsEqual), takes the number's place.
 std::string SEP::MakeUniqueId() const {
+  const std::string sasAddress =
+      Core::SysMod::GetCSMISASAddressText21(ConcreteSCSIDevice::GetAddress());
   return OwningControllerId(GetParent()) + ",S:" +
-         Common::ToString(unsigned{GetAddressNumber()});
+         (sasAddress.empty() ? Common::ToString(unsigned{GetAddressNumber()})
+                             : sasAddress);
 }
 
 Core::OperationReturn SEP::Accept(Core::VisitorDevice* visitor) {

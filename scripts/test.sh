@@ -7,8 +7,14 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 qmvlk_install_missing
 
+# A compiler cache, where the machine has one, makes a second build cheap.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQMVLK_SANITIZE=ON
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQMVLK_SANITIZE=ON "${launcher[@]}"
 cmake --build "$build" -j "$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -31,7 +37,7 @@ tsan_tests=(
   qmvlk_core_events_test qmvlk_cli_command_executor_test
 )
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQMVLK_TSAN=ON -DQMVLK_BENCH=OFF
+  -DQMVLK_TSAN=ON -DQMVLK_BENCH=OFF "${launcher[@]}"
 cmake --build "$tsan_build" -j "$(nproc)" --target "${tsan_tests[@]}"
 # Only these programs are built here, so they are run directly rather than
 # through ctest (which would list every other program as not built).

@@ -74,7 +74,8 @@ std::vector<Attached> AttachedOf(const Controller& controller) {
 std::vector<std::uint8_t> ExternalControllerLun(const Attached& device) {
   std::vector<std::uint8_t> lun(8, 0);
   lun[0] = static_cast<std::uint8_t>(device.number);
-  lun[kExternalUnitByte] = static_cast<std::uint8_t>(Json::ValueOr<std::uint8_t>(*device.description, "unit", 0) & 0x3F);
+  // The unit's six bits; the marker bits above them are the LUN's own.
+  lun[kExternalUnitByte] = Json::ValueIn<std::uint8_t>(*device.description, "unit", 0, 0x3F);
   lun[kExternalMarkerByte] = kExternalMarker;
   return lun;
 }
@@ -161,7 +162,7 @@ std::vector<std::uint8_t> IdentifyData(const Controller& controller, const Attac
   Bytes::Put8(p, kPhysicalBox, Json::ValueOr<std::uint8_t>(d, "box", kNoBox));
   Bytes::Put8(p, kPhysicalBay, kNoBox);
   Bytes::Put8(p, kBoxIndex, d.contains("enclosure") ? Json::ValueOr<std::uint8_t>(d, "enclosure", kNoBox) : kNoBox);
-  Bytes::Put8(p, kDeviceType, DeviceType::kUnknown);
+  Bytes::Put8(p, kDeviceType, device.kind == Kind::kExpander ? DeviceType::kExpander : DeviceType::kController);
   const std::array<std::uint8_t, 8> wwid = Wwid(controller, device);
   std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
   PutIdentifyExtras(Json::ObjectOr(d, "identify"), data);
@@ -265,7 +266,10 @@ bool ExecuteAttachedDevice(const Controller& controller, ScsiExchange& exchange)
 void CheckAttachedDevices(const Controller& controller) {
   for (const Attached& device : AttachedOf(controller)) {
     IdentifyData(controller, device);
-    if (device.kind == Kind::kExternalController) DeviceIdentificationPage(controller, device);
+    if (device.kind == Kind::kExternalController) {
+      DeviceIdentificationPage(controller, device);
+      ExternalControllerLun(device);
+    }
   }
   for (const Enclosure& enclosure : controller.enclosures) {
     // A "sep" of the wrong kind is reported by the enclosure processors' own check.

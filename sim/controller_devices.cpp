@@ -84,11 +84,13 @@ nlohmann::json PhysicalDriveDescription(const Controller& controller, const Phys
   return d;
 }
 
-bool ControllerDevices::Execute(const Controller& controller, ScsiExchange& exchange) {
+bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) {
   SimulatedDrive* drive = nullptr;
   SimulatedVolume* volume = nullptr;
-  for (const PhysicalDrive& physical : controller.physicalDrives)
+  PhysicalDrive* model = nullptr;
+  for (PhysicalDrive& physical : controller.physicalDrives)
     if (SameLun(exchange.lun, PhysicalDriveLun(physical.number))) {
+      model = &physical;
       bool fresh = false;
       drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical), &fresh);
       // A drive starts with the reserved sector its controller wrote.
@@ -116,6 +118,16 @@ bool ControllerDevices::Execute(const Controller& controller, ScsiExchange& exch
     drive->Execute(exchange);
   else
     volume->Execute(exchange);
+  // A sanitize started, left or failed stays with the drive's description.
+  const DriveSanitize* sanitize = drive != nullptr && model != nullptr ? drive->TakeSanitizeChange() : nullptr;
+  if (sanitize != nullptr) {
+    nlohmann::json& details = model->extra["details"];
+    if (!details.is_object()) details = nlohmann::json::object();
+    nlohmann::json& object = details["sanitize"];
+    if (!object.is_object()) object = nlohmann::json::object();
+    StoreDriveSanitize(*sanitize, object);
+    exchange.modelChanged = true;
+  }
   return true;
 }
 

@@ -11,7 +11,8 @@
 // The simulated port keeps one ControllerDevices for the whole process,
 // while it rebuilds its controllers after every configuration change: the
 // devices are looked up in the controller's model at each command, and
-// what was written to them stays in memory (never in the topology file).
+// what was written to them stays in memory (never in the topology file),
+// but for a drive's sanitize state.
 // A physical drive whose description changes starts afresh; a volume
 // keeps its blocks under its controller node and drive number, so that a
 // logical drive deleted and created again finds its data, as it would on
@@ -44,8 +45,10 @@ class ControllerDevices {
  public:
   // Runs exchange on the device at exchange.lun behind controller; false,
   // with the exchange untouched, when the controller has no device there.
-  // A controller message to a device is an invalid command.
-  bool Execute(const Controller& controller, ScsiExchange& exchange);
+  // A controller message to a device is an invalid command. A physical
+  // drive's sanitize state that a command changed is written into its
+  // description in controller, and the exchange marked for saving.
+  bool Execute(Controller& controller, ScsiExchange& exchange);
 
   // The volume of logical drive number behind controller, its identity
   // brought up to date; null when the controller has no such drive.

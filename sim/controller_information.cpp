@@ -6,13 +6,17 @@
 
 #include "sim/attached_devices.h"
 #include "sim/controller_ports.h"
+#include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
+#include "sim/encryption_engine.h"
+#include "sim/erase_state.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 #include "sim/reserved_sector.h"
+#include "sim/tape_drives.h"
 
 namespace Sim {
 
@@ -70,8 +74,9 @@ constexpr std::size_t kCurrentControllerMode = 292;
 constexpr std::uint32_t kDefaultYetMoreFlags = 0x18520210;
 constexpr std::uint32_t kDefaultEvenMoreFlags = 0x20011200;
 constexpr std::uint32_t kDefaultExtraFlags = 0x00008008;
-// World-wide names; mirrored arrays can be split and joined (the mirror
-// drive pairs, 0x5D, answer for it).
+// Bit 5: the ports are listed in the subsystem information (0x66); bit 4:
+// mirrored arrays can be split and joined (the mirror drive pairs, 0x5D,
+// answer for it).
 constexpr std::uint8_t kDefaultMoreFlags = 0x30;
 // Drive erase supported and enabled; RAID 50 and 60 supported and
 // enabled; n-way mirroring supported.
@@ -140,18 +145,10 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kCpldRevision, Value<std::uint8_t>(s, "cpldRevision", 1));
   std::uint8_t features[Id::kFeaturesSupportedSize];
   std::copy(std::begin(kDefaultFeatures), std::end(kDefaultFeatures), features);
-  const auto list = s.find("features");
-  if (list != s.end() && !list->is_array()) {
-    Json::FaultRecorder::Note("\"features\" is not a list: " + Json::Describe(*list));
-  } else if (list != s.end()) {
+  if (s.contains("features")) {
+    const std::vector<std::uint8_t> bytes = Json::NumbersOr<std::uint8_t>(s, "features", Id::kFeaturesSupportedSize);
     std::fill(std::begin(features), std::end(features), 0);
-    for (std::size_t i = 0; i < list->size() && i < Id::kFeaturesSupportedSize; ++i) {
-      std::uint64_t byte = 0;
-      if (Json::ToUnsigned((*list)[i], byte) && byte <= 0xFF)
-        features[i] = static_cast<std::uint8_t>(byte);
-      else
-        Json::FaultRecorder::Note("\"features\" holds a value that is no byte: " + Json::Describe((*list)[i]));
-    }
+    std::copy(bytes.begin(), bytes.end(), features);
   }
   std::copy(std::begin(features), std::end(features), p + Id::kFeaturesSupported);
   Bytes::PutText(p, Id::kRomInactiveRevision, 4, controller.firmwareVersion, '\0');
@@ -165,7 +162,8 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put32(p, Id::kEvenMoreControllerFlags, Value<std::uint32_t>(s, "evenMoreFlags", kDefaultEvenMoreFlags));
   Bytes::PutText(p, Id::kOptionRomRevision, 4, Text(s, "optionRomRevision", controller.firmwareVersion), '\0');
   Bytes::Put16(p, Id::kOptionRomBuild, Value<std::uint16_t>(s, "optionRomBuild", controller.firmwareBuild));
-  Bytes::Put32(p, Id::kEncryptionStatus, Value<std::uint32_t>(s, "encryptionStatus", 0));
+  Bytes::Put32(p, Id::kEncryptionStatus,
+               EngineEncryptionStatus(controller, Value<std::uint32_t>(s, "encryptionStatus", 0)));
   Bytes::Put32(p, Id::kExtraControllerFlags, Value<std::uint32_t>(s, "extraFlags", kDefaultExtraFlags));
   Bytes::Put8(p, Id::kPcieGeneration, Value<std::uint8_t>(s, "pcieGeneration", 3));
   Bytes::Put8(p, Id::kPcieWidth, Value<std::uint8_t>(s, "pcieWidth", 8));
@@ -279,10 +277,35 @@ std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
   return data;
 }
 
+// The bytes a parameter write left without keys of their own: 1024
+// hexadecimal digits; anything else is reported and leaves zeros.
+void PutRawParameterBytes(const nlohmann::json& section, std::vector<std::uint8_t>& data) {
+  const std::string text = Text(section, "rawBytes", "");
+  if (text.empty()) return;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    const int high = digit(text[i]), low = digit(text[i + 1]);
+    if (high < 0 || low < 0) break;
+    bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+  }
+  if (text.size() != 2 * data.size() || bytes.size() != data.size()) {
+    Json::FaultRecorder::Note("\"rawBytes\" wants " + std::to_string(2 * data.size()) + " hexadecimal digits");
+    return;
+  }
+  data = bytes;
+}
+
 std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller) {
   std::vector<std::uint8_t> data(512, 0);
-  std::uint8_t* p = data.data();
   const nlohmann::json& s = Section(controller, "parameters");
+  PutRawParameterBytes(s, data);
+  std::uint8_t* p = data.data();
   Bytes::Put8(p, 5, Value<std::uint8_t>(s, "configurationFlags", 0));
   Bytes::Put16(p, 6, Value<std::uint16_t>(s, "queueDepth", 0));
   Bytes::Put8(p, 10, Value<std::uint8_t>(s, "elevatorState", 0));
@@ -305,8 +328,8 @@ std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   const nlohmann::json& s = Section(controller, "parameters");
   Bytes::Put16(data.data(), 100, Value<std::uint16_t>(s, "surfaceDelay", 3));
   Bytes::Put32(data.data(), 1430, 1448);
-  Bytes::Put8(data.data(), 1446, 16);
-  Bytes::Put8(data.data(), 1447, 1);
+  Bytes::Put8(data.data(), kSurfaceMaxParallelScanCount, Value<std::uint8_t>(s, "maxParallelScanCount", 16));
+  Bytes::Put8(data.data(), kSurfaceParallelScanCount, Value<std::uint8_t>(s, "parallelScanCount", 1));
   PutLogicalDriveSurfaceStatus(controller, data);
   return data;
 }
@@ -365,8 +388,16 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (const PhysicalDrive& drive : controller.physicalDrives) {
     PutPhysicalDriveDetails(drive, answer);
     CheckReservedSector(controller, drive);
+    BuildMnpStatistics(controller, drive.number);
+    const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+    DriveEraseWord(details);
+    // The drive's own answers are built when a command first reaches it.
+    DriveSanitize sanitize;
+    std::string fault;
+    if (!ReadDriveSanitize(details, sanitize, fault)) Json::FaultRecorder::Note(fault);
   }
   CheckAttachedDevices(controller);
+  TapeDriveLunEntries(controller);
   if (!recorder.First().empty()) {
     error = "controller " + controller.name + ": " + recorder.First();
     return false;

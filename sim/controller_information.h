@@ -12,7 +12,7 @@
 //
 //   "information": {
 //     "identify": {"yetMoreFlags": "0x18500230", "evenMoreFlags": "0x20010200",
-//                  "extraFlags": "0x8008", "moreFlags": "0x20",
+//                  "extraFlags": "0x8008", "moreFlags": "0x30",
 //                  "features": [3, 60, 0, 0, 0, 1], "controllerMode": 0,
 //                  "raid01StripeLimit": 1024, "raid45StripeLimit": 1024,
 //                  "raid6StripeLimit": 1024, "memoryMB": 4096,
@@ -27,6 +27,12 @@
 //     "subsystem": {"chassisSerialNumber": "...", "wwn": "0x500143800000AB01",
 //                   "controllerTemperature": 45, "cacheModuleTemperature": 38,
 //                   "supercapTemperature": 30, "powermW": 12000},
+//     "parameters": {"rebuildPriority": 64, "expandPriority": 0, "queueDepth": 65535,
+//                    "elevatorState": 0, "configurationFlags": 0, "postPromptTimeout": 15,
+//                    "driveFlags": 0, "nvramFlags": 0, "latencySetting": 0,
+//                    "rawBytes": "<1024 hex digits of the rest of the 0x64 block>",
+//                    "surfaceDelay": 30, "maxParallelScanCount": 16, "parallelScanCount": 1,
+//                    "mnpDelay": 60},
 //     "boardPower": 15000,
 //     "powerMode": {"operational": 4, "configured": 4, "warnings": 0}
 //   }
@@ -39,6 +45,7 @@
 // whose value does not fit its field (CheckControllerInformation).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +62,11 @@ inline constexpr std::uint8_t kOpcodeSenseMnpStatus = 0x72;
 inline constexpr std::uint8_t kOpcodeSenseCacheConfigStatus = 0xC1;
 inline constexpr std::uint8_t kOpcodeGetTotalBoardPower = 0xED;
 inline constexpr std::uint8_t kOpcodeGetPowerMode = 0xEE;
+
+// Where the surface analysis status (0x70) holds the largest and the
+// current parallel surface scan count.
+inline constexpr std::size_t kSurfaceMaxParallelScanCount = 1446;
+inline constexpr std::size_t kSurfaceParallelScanCount = 1447;
 
 // The 0xC1 request for the logical-unit cache memory report: drive-index
 // low byte 1, function code 3 in the upper half of the command value.
@@ -76,10 +88,11 @@ std::vector<std::uint8_t> BuildMnpStatus(const Controller& controller);
 std::vector<std::uint8_t> BuildTotalBoardPower(const Controller& controller);
 std::vector<std::uint8_t> BuildPowerMode(const Controller& controller);
 
-// Builds every answer above, and the parts of the bus-parameter and drive
+// Builds every answer above, the parts of the bus-parameter and drive
 // identify answers that enclosure "environment" and drive "details" give,
-// once; refuses, with the key named in error, a value that does not fit
-// its field.
+// the drives' counters, erase words and sanitize answers, the expanders,
+// external controllers and tape drives, once; refuses, with the key named
+// in error, a value of the wrong kind or one that does not fit its field.
 bool CheckControllerInformation(const Controller& controller, std::string& error);
 
 }  // namespace Sim

@@ -1,5 +1,7 @@
 #include "sim/counters.h"
 
+#include <utility>
+
 namespace Sim {
 
 namespace {
@@ -22,6 +24,11 @@ std::uint64_t Counters::TotalCommands() const {
   std::uint64_t total = 0;
   for (const auto& [opcode, count] : m_commands) total += count;
   return total;
+}
+
+std::uint64_t Counters::EncryptionCommands(std::uint32_t code, bool write) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return Lookup(m_encryptionCommands, std::make_pair(code, write));
 }
 
 std::uint64_t Counters::ScsiCommands(std::uint8_t opcode) const {
@@ -49,8 +56,25 @@ void Counters::Reset() {
   m_hostRescans.clear();
   m_commands.clear();
   m_scsiCommands.clear();
+  m_encryptionCommands.clear();
   m_ioctls.clear();
   m_opens.clear();
+  m_configWrites.Clear();
+  m_sent.clear();
+}
+
+std::vector<Counters::SentCdb> Counters::SentCdbs() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_sent;
+}
+
+void Counters::RecordCdb(SentCdb sent) {
+  constexpr std::size_t kKeptCdbs = 1024;
+  constexpr std::size_t kKeptDataBytes = 4096;
+  if (sent.dataOut.size() > kKeptDataBytes) sent.dataOut.resize(kKeptDataBytes);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_sent.size() >= kKeptCdbs) m_sent.erase(m_sent.begin());
+  m_sent.push_back(std::move(sent));
 }
 
 void Counters::CountCommand(std::uint8_t opcode) {
@@ -61,6 +85,11 @@ void Counters::CountCommand(std::uint8_t opcode) {
 void Counters::CountScsiCommand(std::uint8_t opcode) {
   std::lock_guard<std::mutex> lock(m_mutex);
   ++m_scsiCommands[opcode];
+}
+
+void Counters::CountEncryptionCommand(std::uint32_t code, bool write) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  ++m_encryptionCommands[std::make_pair(code, write)];
 }
 
 void Counters::CountIoctl(unsigned long request) {

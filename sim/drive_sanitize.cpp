@@ -85,6 +85,20 @@ bool ReadCodes(const nlohmann::json& object, const char* key, std::vector<std::u
   return true;
 }
 
+constexpr std::size_t kOverwriteListLength = 8;
+constexpr std::uint16_t kAtaFailureModeBit = 0x0010;
+constexpr std::uint64_t kCrypSignature = 0x43727970;  // "Cryp"
+constexpr std::uint64_t kBkErSignature = 0x426B4572;  // "BkEr"
+constexpr std::uint64_t kOwSignature = 0x4F57;        // "OW"
+
+// A new sanitize replaces whatever the drive was in, a failure included.
+void StartSanitizing(DriveSanitize& sanitize) {
+  sanitize.state = DriveSanitize::State::kInProgress;
+  sanitize.progress = 0;
+  sanitize.restricted = false;
+  sanitize.changed = true;
+}
+
 bool Contains(const std::vector<std::uint8_t>& codes, std::uint8_t code) {
   for (std::uint8_t c : codes)
     if (c == code) return true;
@@ -178,11 +192,87 @@ void AnswerSupportedOperationCodes(const DriveSanitize& sanitize, ScsiExchange& 
 
 void AnswerScsiSanitize(DriveSanitize& sanitize, ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
-  if (cdb.size() < 10 || (cdb[1] & 0x1F) != kExitFailureMode || (cdb[1] & 0x20) != 0)
+  if (cdb.size() < 10) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidField, 0);
+  const std::uint8_t serviceAction = cdb[1] & 0x1F;
+  const bool ause = (cdb[1] & 0x20) != 0;
+  if (serviceAction >= 1 && serviceAction <= 3) {
+    const std::size_t listLength = Bytes::GetBig16(cdb.data(), 7);
+    bool wellFormed = SupportsServiceAction(sanitize, serviceAction) && (!ause || sanitize.unrestricted);
+    if (serviceAction == 1) {
+      // One pass of a pattern: the 4-byte header, then the pattern its
+      // length names.
+      const std::uint8_t* list = exchange.data;
+      wellFormed = wellFormed && listLength == kOverwriteListLength && exchange.DataOut() &&
+                   exchange.dataLength >= kOverwriteListLength && list != nullptr && (list[0] & 0x1F) != 0 &&
+                   Bytes::GetBig16(list, 2) == kOverwriteListLength - 4;
+    } else {
+      wellFormed = wellFormed && listLength == 0;
+    }
+    if (!wellFormed) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidField, 0);
+    if (serviceAction == 1) exchange.transferred = kOverwriteListLength;
+    StartSanitizing(sanitize);
+    return;
+  }
+  if (serviceAction != kExitFailureMode || ause)
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidField, 0);
   if (sanitize.state == DriveSanitize::State::kFailed && sanitize.restricted)
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidField, 0);
-  if (sanitize.state == DriveSanitize::State::kFailed) sanitize.state = DriveSanitize::State::kIdle;
+  if (sanitize.state == DriveSanitize::State::kFailed) {
+    sanitize.state = DriveSanitize::State::kIdle;
+    sanitize.changed = true;
+  }
+}
+
+AtaSanitizeAnswer AnswerAtaSanitizeStart(DriveSanitize& sanitize, std::uint16_t feature, std::uint16_t count,
+                                         std::uint64_t lba) {
+  AtaSanitizeAnswer answer;
+  const bool failureMode = (count & kAtaFailureModeBit) != 0;
+  bool accepted = !failureMode || sanitize.unrestricted;
+  switch (feature) {
+    case 0x0011:
+      accepted = accepted && sanitize.cryptoScramble && lba == kCrypSignature;
+      break;
+    case 0x0012:
+      accepted = accepted && sanitize.blockErase && lba == kBkErSignature;
+      break;
+    case 0x0014:
+      // The signature above the 32-bit pattern; one pass at least.
+      accepted = accepted && sanitize.overwrite && (lba >> 32) == kOwSignature && (count & 0x0F) != 0;
+      break;
+    default:
+      accepted = false;
+      break;
+  }
+  if (!accepted) {
+    answer.error = 0x04;  // aborted
+    answer.status = 0x51;
+    return answer;
+  }
+  StartSanitizing(sanitize);
+  return answer;
+}
+
+const char* SanitizeStateName(DriveSanitize::State state) {
+  switch (state) {
+    case DriveSanitize::State::kInProgress:
+      return "inProgress";
+    case DriveSanitize::State::kCompleted:
+      return "completed";
+    case DriveSanitize::State::kFailed:
+      return "failed";
+    case DriveSanitize::State::kIdle:
+      break;
+  }
+  return "idle";
+}
+
+void StoreDriveSanitize(const DriveSanitize& sanitize, nlohmann::json& object) {
+  object["state"] = SanitizeStateName(sanitize.state);
+  object["progress"] = sanitize.progress;
+  if (sanitize.restricted)
+    object["restricted"] = true;
+  else
+    object.erase("restricted");
 }
 
 AtaSanitizeAnswer AnswerAtaSanitizeStatus(DriveSanitize& sanitize, std::uint8_t count7_0) {
@@ -200,6 +290,7 @@ AtaSanitizeAnswer AnswerAtaSanitizeStatus(DriveSanitize& sanitize, std::uint8_t 
     case DriveSanitize::State::kFailed:
       if (clear && !sanitize.restricted) {
         sanitize.state = DriveSanitize::State::kIdle;
+        sanitize.changed = true;
         break;
       }
       answer.error = 0x04;  // aborted: the sanitize failed

@@ -32,6 +32,16 @@
 // failure mode) is refused while "restricted" (ABORT; ILLEGAL REQUEST
 // 24/00) and otherwise returns the drive to idle, in memory only.
 //
+// Starting a sanitize (SCSI SANITIZE service action 1 overwrite, 2 block
+// erase, 3 cryptographic erase; ATA SANITIZE DEVICE OVERWRITE EXT 0x14 with
+// "OW", BLOCK ERASE EXT 0x12 with "BkEr", CRYPTO SCRAMBLE EXT 0x11 with
+// "Cryp") is accepted only for a method in "methods", with AUSE or the
+// FAILURE MODE bit only when "unrestricted", and, for SCSI overwrite, with
+// its 8-byte parameter list; otherwise ILLEGAL REQUEST 24/00 (SCSI) or
+// ABORT (ATA). An accepted start, also after a failed sanitize, leaves the
+// drive "inProgress" with progress 0, and the change is saved in the
+// topology (StoreDriveSanitize).
+//
 // A drive without the object answers as before: no page 0xD0 or log 0xD0,
 // REPORT SUPPORTED OPERATION CODES and SANITIZE refused as unknown
 // commands, REQUEST SENSE without sense, and a sanitize status that tells
@@ -63,7 +73,13 @@ struct DriveSanitize {
   bool restricted = false;
   std::vector<std::uint8_t> refused;                // SCSI opcodes
   std::vector<std::uint8_t> refusedServiceActions;  // of REPORT SUPPORTED OPERATION CODES
+  bool changed = false;  // state, progress or restriction changed by a command
 };
+
+// Writes state, progress and restriction back into the "sanitize" object.
+void StoreDriveSanitize(const DriveSanitize& sanitize, nlohmann::json& object);
+// The text of a state as the topology names it.
+const char* SanitizeStateName(DriveSanitize::State state);
 
 inline constexpr std::uint8_t kSanitizeInformationPage = 0xD0;
 
@@ -81,7 +97,7 @@ void AnswerSanitizeRequestSense(const DriveSanitize& sanitize, ScsiExchange& exc
 // of a drive with the object; other operation codes and reporting options
 // are refused.
 void AnswerSupportedOperationCodes(const DriveSanitize& sanitize, ScsiExchange& exchange);
-// SANITIZE: exit failure mode only; the other service actions are refused.
+// SANITIZE: exit failure mode, and the starts above.
 void AnswerScsiSanitize(DriveSanitize& sanitize, ScsiExchange& exchange);
 
 // The registers a SANITIZE DEVICE status request (feature 0) returns; the
@@ -95,6 +111,10 @@ struct AtaSanitizeAnswer {
   std::uint8_t lba15_8 = 0;
 };
 AtaSanitizeAnswer AnswerAtaSanitizeStatus(DriveSanitize& sanitize, std::uint8_t count7_0);
+// A SANITIZE DEVICE start (feature 0x11, 0x12 or 0x14) with its count and
+// 48-bit LBA; ABORT when refused.
+AtaSanitizeAnswer AnswerAtaSanitizeStart(DriveSanitize& sanitize, std::uint16_t feature, std::uint16_t count,
+                                         std::uint64_t lba);
 
 // IDENTIFY DEVICE word 59's method bits, put into identify (512 bytes).
 void PutIdentifySanitizeMethods(const DriveSanitize& sanitize, std::vector<std::uint8_t>& identify);

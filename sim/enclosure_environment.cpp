@@ -67,8 +67,9 @@ std::size_t PutEnclosureEnvironment(const Enclosure& enclosure, std::vector<std:
   if (Json::ReadNumbers(env, "pathBoxes", boxes, kPaths, error)) {
     for (std::size_t n = 0; n < kPaths; ++n) Bytes::Put8(p, kPathBoxes + n, boxes[n]);
   }
-  auto backplane = env.find("backplane");
-  if (backplane != env.end() && backplane->is_object() && seps < kMostSeps) {
+  const nlohmann::json* backplane = nullptr;
+  if (!Json::ReadObject(env, "backplane", backplane, error)) backplane = nullptr;
+  if (backplane != nullptr && seps < kMostSeps) {
     PutByte(p, kBackplane, *backplane, "application");
     PutByte(p, kBackplane + 1, *backplane, "bootloader");
     PutByte(p, kBackplane + 3, *backplane, "inBootloader");

@@ -29,7 +29,7 @@ bool CheckEnclosureProcessors(const Controller& controller, std::string& error) 
     EnclosureModel model;
     std::string fault;
     if (!Json::ReadObject(enclosure.extra, kSepKey, sep, fault) ||
-        (sep != nullptr && (!Json::Read(*sep, "number", number, fault) || !EnclosureModel::Read(*sep, model, fault)))) {
+        (sep != nullptr && (!Json::ReadUnsigned(*sep, "number", kLastSepNumber, number, fault) || !EnclosureModel::Read(*sep, model, fault)))) {
       error = "controller " + controller.name + ", enclosure " + enclosure.port + ":" +
               std::to_string(enclosure.box) + ": " + fault;
       return false;
@@ -45,10 +45,10 @@ std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controll
     const auto found = enclosure.extra.find(kSepKey);
     if (found == enclosure.extra.end() || !found->is_object()) continue;
     const nlohmann::json& sep = *found;
-    const std::uint64_t number = sep.contains("number") && sep["number"].is_number_unsigned()
-                                     ? sep["number"].get<std::uint64_t>()
-                                     : kFirstDefaultSepNumber + k;
-    if (number > kLastSepNumber) continue;
+    // A number written as text counts as one written as a number.
+    std::uint64_t number = kFirstDefaultSepNumber + k;
+    std::string fault;
+    if (!Json::ReadUnsigned(sep, "number", kLastSepNumber, number, fault) || number > kLastSepNumber) continue;
     EnclosureProcessor processor;
     processor.enclosure = k;
     processor.number = static_cast<std::uint16_t>(number);

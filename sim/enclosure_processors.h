@@ -7,7 +7,8 @@
 // (bus number / 256 + 1, target number % 256); without "number", the SEP
 // of the k-th enclosure is number 0x3E00 + k, on the last bus the LUN
 // address can name. A SEP whose number a physical drive or an earlier SEP
-// already has, or beyond 0x3EFF, is not there.
+// already has is not there, nor the default one of an enclosure beyond the
+// 256th; the load refuses a "number" beyond 0x3EFF.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,9 @@
 #include "sim/encryption_status.h"
 
+#include <cstdint>
 #include <string>
 
+#include "sim/encryption_engine.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -14,7 +16,9 @@ constexpr std::size_t kQuestionSize = 256;
 
 enum SubFunction : std::uint32_t {
   kLocalKekCache = 1,
+  kRoles = 2,
   kRecoveryQuestion = 3,
+  kGetKey = 4,
   kBootPassword = 6,
   kIkekStatus = 7,
   kBootStatus = 8,
@@ -35,13 +39,8 @@ T Value(const nlohmann::json& section, const char* key) {
 
 std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller& controller, std::uint32_t subFunction) {
   const nlohmann::json& s = Encryption(controller);
-  const auto refused = s.find("refusedSubFunctions");
-  if (refused != s.end() && refused->is_array()) {
-    for (const nlohmann::json& entry : *refused) {
-      std::uint64_t code = 0;
-      if (Json::ToUnsigned(entry, code) && code == subFunction) return std::nullopt;
-    }
-  }
+  for (const std::uint32_t refused : Json::NumbersOr<std::uint32_t>(s, "refusedSubFunctions", SIZE_MAX))
+    if (refused == subFunction) return std::nullopt;
   std::vector<std::uint8_t> data(kReplySize, 0);
   std::uint8_t* p = data.data();
   switch (subFunction) {
@@ -51,12 +50,12 @@ std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller&
       Bytes::Put16(p, 14, Value<std::uint16_t>(s, "kekCacheRetryInterval"));
       Bytes::Put32(p, 16, Value<std::uint32_t>(s, "kekCacheFlags"));
       break;
-    case kRecoveryQuestion: {
-      const auto question = s.find("recoveryQuestion");
-      if (question != s.end() && question->is_string())
-        Bytes::PutText(p, 0, kQuestionSize - 1, question->get<std::string>(), '\0');
+    case kRoles: return BuildRolePage(controller);
+    // The engine never hands out a key: the page answers zeros.
+    case kGetKey: break;
+    case kRecoveryQuestion:
+      Bytes::PutText(p, 0, kQuestionSize - 1, Json::TextOr(s, "recoveryQuestion", ""), '\0');
       break;
-    }
     case kBootPassword: Bytes::Put16(p, 0, Value<std::uint16_t>(s, "bootPasswordStatus")); break;
     case kIkekStatus:
       Bytes::Put8(p, 0, Value<std::uint8_t>(s, "ikek"));

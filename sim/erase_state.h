@@ -26,9 +26,30 @@
 
 namespace Sim {
 
+// ERASE DRIVE (0xE4) sends the record back: its length that of the
+// record the controller senses, the first 22 header bytes unchanged, each
+// word 0 (no request), 1 (start an erase of the kind in bits 5-7 and the
+// sanitize method in bits 3-4) or 2 (leave the erase state), bit 15 set
+// exactly in the logical-drive words. A start is taken for a drive that
+// belongs to no array and for the last logical drive of its array, only
+// while the controller supports drive erase (identify byte 118 bit 0; for
+// logical drives also extra controller flags bit 6 clear), and kinds 4 and
+// 5 only while it runs sanitize erases itself (extra flags bit 11). It
+// becomes the drive's "erase" object {state 1 (queued), kind, method,
+// percent 0} or the logical drive's "eraseWord"; leaving removes them. A
+// record that breaks any rule is refused whole, with nothing changed.
 inline constexpr std::uint8_t kOpcodeSenseDriveEraseProgress = 0xE5;
+inline constexpr std::uint8_t kOpcodeEraseDrive = 0xE4;
 
 std::vector<std::uint8_t> BuildEraseState(const Controller& controller);
+// Applies an ERASE DRIVE record; false, with controller unchanged, when
+// the controller refuses it.
+bool ApplyEraseRequest(Controller& controller, const std::uint8_t* data, std::size_t size);
+// One step of every erase and sanitize under way in the topology: queued
+// becomes erasing at 50 percent, erasing becomes completed; a drive's
+// sanitize in progress reaches 50 percent, then completes. Answers whether
+// anything changed.
+bool AdvanceErases(Topology& topology);
 // The erase word of a drive's "erase" object; 0 without one.
 std::uint16_t DriveEraseWord(const nlohmann::json& details);
 

@@ -74,6 +74,10 @@ bool ReadOpcode(const nlohmann::json& json, const char* key, Fault& fault, std::
 }  // namespace
 
 bool Fault::Fire() {
+  if (after > 0) {
+    --after;
+    return false;
+  }
   if (remaining == 0) return false;
   if (remaining > 0) --remaining;
   return true;
@@ -168,6 +172,18 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
     error = "a fault needs \"open\", \"ioctl\", \"opcode\" or \"scsiOpcode\": " + json.dump();
     return false;
   }
+  if (json.contains("after")) {
+    std::uint64_t after = 0;
+    if (fault.trigger != Fault::Trigger::kCommand && fault.trigger != Fault::Trigger::kScsiCommand) {
+      error = "\"after\" belongs to a command fault";
+      return false;
+    }
+    if (!Json::ToUnsigned(json["after"], after) || after > 1000000) {
+      error = "\"after\" wants the number of sends that pass first";
+      return false;
+    }
+    fault.after = static_cast<long>(after);
+  }
   if (json.contains("count")) {
     std::uint64_t count = 0;
     if (!Json::ToUnsigned(json["count"], count) || count > 1000000) {
@@ -207,6 +223,7 @@ nlohmann::json FaultToJson(const Fault& fault) {
           break;
         case Fault::Outcome::kUnitAttention:
           json["unitAttention"] = fault.remaining < 0 ? 0 : fault.remaining;
+          if (fault.after > 0) json["after"] = fault.after;
           return json;
         case Fault::Outcome::kErrno:
           break;
@@ -215,6 +232,7 @@ nlohmann::json FaultToJson(const Fault& fault) {
     }
   }
   if (fault.remaining >= 0) json["count"] = fault.remaining;
+  if (fault.after > 0) json["after"] = fault.after;
   return json;
 }
 

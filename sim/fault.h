@@ -1,7 +1,8 @@
 // Faults the simulated platform injects, as the topology describes them:
 // a node that does not open, an ioctl that fails, a controller or SCSI
 // command answered with a chosen command status or CHECK CONDITION, and a
-// unit attention for the first sends. Error paths above are tested with
+// unit attention for the first sends; a command fault may let its first
+// matching sends pass ("after"). Error paths above are tested with
 // these.
 #pragma once
 
@@ -39,6 +40,8 @@ struct Fault {
   // How many times the fault fires; -1 for ever. A unit attention fault
   // fires for its first N sends.
   long remaining = -1;
+  // How many matching sends pass untouched before the fault starts to fire.
+  long after = 0;
 
   // Consumes one firing; false once the fault is spent.
   bool Fire();

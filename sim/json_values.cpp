@@ -1,5 +1,7 @@
 #include "sim/json_values.h"
 
+#include <strings.h>
+
 #include <cstdio>
 
 namespace Sim::Json {
@@ -38,12 +40,62 @@ std::size_t Depth(const std::string& text, std::size_t limit) {
   return deepest;
 }
 
+// Walks a text that did not parse, keeping the key each value sits under,
+// to say where the parser stopped when a number was too large to hold.
+class KeyTracker : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override {
+    m_keys.emplace_back();
+    return true;
+  }
+  bool key(string_t& name) override {
+    m_keys.back() = name;
+    return true;
+  }
+  bool end_object() override { return Leave(); }
+  bool start_array(std::size_t) override {
+    m_keys.push_back(m_keys.empty() ? std::string() : m_keys.back());  // a list's entries sit under its key
+    return true;
+  }
+  bool end_array() override { return Leave(); }
+  bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& fault) override {
+    constexpr int kNumberOverflow = 406;
+    if (fault.id == kNumberOverflow && !m_keys.empty() && !m_keys.back().empty())
+      m_error = Quoted(m_keys.back().c_str()) + " holds a number too large to read: " + token;
+    return false;
+  }
+
+  const std::string& Error() const { return m_error; }
+
+ private:
+  bool Leave() {
+    if (!m_keys.empty()) m_keys.pop_back();
+    return true;
+  }
+
+  // Per open object or list, the key of the value being read.
+  std::vector<std::string> m_keys;
+  std::string m_error;
+};
+
 }  // namespace
 
-bool Parse(const std::string& text, nlohmann::json& out) {
+bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
+  error.clear();
   if (Depth(text, kMaxDepth) > kMaxDepth) return false;
   out = nlohmann::json::parse(text, nullptr, false);
-  return !out.is_discarded();
+  if (!out.is_discarded()) return true;
+  KeyTracker tracker;
+  nlohmann::json::sax_parse(text, &tracker);
+  error = tracker.Error();
+  return false;
 }
 
 bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out) {
@@ -209,6 +261,36 @@ std::string TextOr(const nlohmann::json& object, const char* key, const std::str
   return fallback;
 }
 
+std::string ChoiceOr(const nlohmann::json& object, const char* key, std::initializer_list<const char*> words,
+                     const std::string& fallback) {
+  const auto it = object.find(key);
+  if (it == object.end()) return fallback;
+  if (it->is_string()) {
+    const std::string& text = it->get_ref<const std::string&>();
+    for (const char* word : words)
+      if (strcasecmp(text.c_str(), word) == 0) return word;
+  }
+  std::string names;
+  for (const char* word : words) names += std::string(names.empty() ? "" : ", ") + word;
+  FaultRecorder::Note(Quoted(key) + " is not one of " + names + ": " + Describe(*it));
+  return fallback;
+}
+
+std::vector<std::string> TextsOr(const nlohmann::json& object, const char* key, std::size_t count) {
+  std::vector<std::string> texts;
+  std::string error;
+  if (!ReadTexts(object, key, texts, error)) {
+    FaultRecorder::Note(error);
+    return {};
+  }
+  if (texts.size() > count) {
+    FaultRecorder::Note(Quoted(key) + " holds more than " + std::to_string(count) + " texts: " +
+                        Describe(object.at(key)));
+    return {};
+  }
+  return texts;
+}
+
 bool FlagOr(const nlohmann::json& object, const char* key, bool fallback) {
   const auto it = object.find(key);
   if (it == object.end()) return fallback;
@@ -223,6 +305,15 @@ const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key) {
   if (it == object.end()) return kEmpty;
   if (it->is_object()) return *it;
   FaultRecorder::Note(std::string("\"") + key + "\" is not an object: " + Describe(*it));
+  return kEmpty;
+}
+
+const nlohmann::json& ListOr(const nlohmann::json& object, const char* key) {
+  static const nlohmann::json kEmpty = nlohmann::json::array();
+  const auto it = object.find(key);
+  if (it == object.end()) return kEmpty;
+  if (it->is_array()) return *it;
+  FaultRecorder::Note(Quoted(key) + " is not a list: " + Describe(*it));
   return kEmpty;
 }
 

@@ -9,6 +9,7 @@
 // starts with the key. Every reader of a topology key calls these.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
@@ -24,7 +25,9 @@ constexpr std::size_t kMaxDepth = 64;
 
 // Parses text into out; false when it is not JSON or nests deeper than
 // kMaxDepth (each value deeper down costs stack when copied or written).
-bool Parse(const std::string& text, nlohmann::json& out);
+// A number too large for any field is named with its key in error; other
+// faults leave error empty.
+bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
 
 bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out);
 
@@ -48,15 +51,15 @@ bool Read(const nlohmann::json& object, const char* key, T& out, std::string& er
 bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error);
 bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error);
 
-// A list of at most count numbers into out[0..]; entries past the list's
-// end keep their values.
+// A list of at most count numbers (SIZE_MAX: any number of them) into
+// out[0..]; entries past the list's end keep their values.
 template <Unsigned T>
 bool ReadNumbers(const nlohmann::json& object, const char* key, T* out, std::size_t count, std::string& error) {
   const auto it = object.find(key);
   if (it == object.end()) return true;
   if (!it->is_array() || it->size() > count) {
-    error = std::string("\"") + key + "\" is not a list of up to " + std::to_string(count) +
-            " numbers: " + Describe(*it);
+    const std::string most = count == SIZE_MAX ? std::string() : "up to " + std::to_string(count) + " ";
+    error = std::string("\"") + key + "\" is not a list of " + most + "numbers: " + Describe(*it);
     return false;
   }
   for (std::size_t i = 0; i < it->size(); ++i) {
@@ -110,10 +113,24 @@ std::string Hex(std::uint64_t value, int digits);
 // passed to the thread's FaultRecorder (below).
 template <Unsigned T>
 T ValueOr(const nlohmann::json& object, const char* key, T fallback);
+// As ValueOr, for a field that holds numbers up to max only.
+template <Unsigned T>
+T ValueIn(const nlohmann::json& object, const char* key, T fallback, T max);
 std::string TextOr(const nlohmann::json& object, const char* key, const std::string& fallback);
+// The text under key, which must be one of words (in any case; the word
+// is returned as listed); fallback otherwise.
+std::string ChoiceOr(const nlohmann::json& object, const char* key, std::initializer_list<const char*> words,
+                     const std::string& fallback);
+// The texts (at most count) and the numbers (at most count, each fitting
+// T) of the list under key; none when it is missing or mistyped.
+std::vector<std::string> TextsOr(const nlohmann::json& object, const char* key, std::size_t count);
+template <Unsigned T>
+std::vector<T> NumbersOr(const nlohmann::json& object, const char* key, std::size_t count);
 bool FlagOr(const nlohmann::json& object, const char* key, bool fallback);
-// The object under key; an empty object when it is missing or mistyped.
+// The object or list under key; an empty one when it is missing or
+// mistyped.
 const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key);
+const nlohmann::json& ListOr(const nlohmann::json& object, const char* key);
 
 // Sections that are read only when a command asks for them keep their
 // defaults for a mistyped value at that moment. While a FaultRecorder
@@ -143,6 +160,28 @@ T ValueOr(const nlohmann::json& object, const char* key, T fallback) {
   if (Read(object, key, value, error)) return value;
   FaultRecorder::Note(error);
   return fallback;
+}
+
+template <Unsigned T>
+T ValueIn(const nlohmann::json& object, const char* key, T fallback, T max) {
+  std::string error;
+  std::uint64_t value = fallback;
+  if (ReadUnsigned(object, key, max, value, error)) return static_cast<T>(value);
+  FaultRecorder::Note(error);
+  return fallback;
+}
+
+template <Unsigned T>
+std::vector<T> NumbersOr(const nlohmann::json& object, const char* key, std::size_t count) {
+  const auto it = object.find(key);
+  // ReadNumbers refuses a longer list before it writes anything.
+  std::vector<T> values(it != object.end() && it->is_array() ? std::min(it->size(), count) : 0, T{0});
+  std::string error;
+  if (!ReadNumbers(object, key, values.data(), count, error)) {
+    FaultRecorder::Note(error);
+    return {};
+  }
+  return values;
 }
 
 }  // namespace Sim::Json

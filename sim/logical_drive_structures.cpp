@@ -52,20 +52,13 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
     placed.dataDrives = NumbersOf(controller, array.dataDrives);
     placed.spares = NumbersOf(controller, array.spares);
     const auto driveCount = static_cast<std::uint16_t>(placed.dataDrives.size());
-    // The logical drives of an array follow each other on its drives in
-    // the order the topology lists them.
-    std::uint64_t offset = 0;
-    for (const LogicalDrive& drive : array.logicalDrives) {
-      const RaidLayout layout = LayoutOf(drive.raidLevel, driveCount, drive.parityGroups);
-      const std::uint64_t perDrive = BlocksPerDrive(drive.sizeBlocks, layout.dataDrives, drive.stripeSize);
-      if (drive.number == number) {
-        placed.drive = &drive;
-        placed.layout = layout;
-        placed.dataOffset = offset;
-        placed.blocksPerDrive = perDrive;
-        return placed;
-      }
-      offset += perDrive;
+    for (const LogicalDriveExtent& extent : ExtentsOf(controller, array)) {
+      if (extent.drive->number != number) continue;
+      placed.drive = extent.drive;
+      placed.layout = LayoutOf(extent.drive->raidLevel, driveCount, extent.drive->parityGroups);
+      placed.dataOffset = extent.dataOffset;
+      placed.blocksPerDrive = extent.blocksPerDrive;
+      return placed;
     }
   }
   return std::nullopt;
@@ -109,12 +102,43 @@ std::uint8_t FormatVersion(const Placed& placed, std::uint8_t sectors, std::uint
   return 4;
 }
 
+// A number the controller addresses but has no logical drive under: the
+// record of an unconfigured slot, all zero (no drives assigned) but for
+// its length. Beyond the controller's limit there is no record.
+std::optional<std::vector<std::uint8_t>> UnconfiguredRecord(const Controller& controller, std::uint16_t number,
+                                                            std::size_t size, std::size_t lengthOffset) {
+  if (number >= controller.limits.maxLogicalDrives) return std::nullopt;
+  std::vector<std::uint8_t> data(size, 0);
+  Bytes::Put32(data.data(), lengthOffset, static_cast<std::uint32_t>(data.size()));
+  return data;
+}
+
 }  // namespace
+
+std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array) {
+  std::uint16_t driveCount = 0;
+  for (const std::string& location : array.dataDrives)
+    if (DriveMaps::FindDriveAt(controller, location) != nullptr) ++driveCount;
+  // The logical drives of an array follow each other on its drives in the
+  // order the topology lists them, unless a drive names its own offset.
+  std::vector<LogicalDriveExtent> extents;
+  std::uint64_t offset = 0;
+  for (const LogicalDrive& drive : array.logicalDrives) {
+    const RaidLayout layout = LayoutOf(drive.raidLevel, driveCount, drive.parityGroups);
+    LogicalDriveExtent extent;
+    extent.drive = &drive;
+    extent.dataOffset = drive.dataOffset.value_or(offset);
+    extent.blocksPerDrive = BlocksPerDrive(drive.sizeBlocks, layout.dataDrives, drive.stripeSize);
+    extents.push_back(extent);
+    offset = extent.dataOffset + extent.blocksPerDrive;
+  }
+  return extents;
+}
 
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number) {
   using namespace LogicalDriveConfig;
   const std::optional<Placed> placed = Place(controller, number);
-  if (!placed) return std::nullopt;
+  if (!placed) return UnconfiguredRecord(controller, number, kFixedSize, kTotalStructureLength);
   const LogicalDrive& drive = *placed->drive;
   const RaidLayout& layout = placed->layout;
 
@@ -173,7 +197,7 @@ std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t 
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number) {
   using namespace LogicalDriveStatus;
   const std::optional<Placed> placed = Place(controller, number);
-  if (!placed) return std::nullopt;
+  if (!placed) return UnconfiguredRecord(controller, number, kFixedSize, kTotalStructureLength);
 
   std::vector<std::uint8_t> data(kFixedSize, 0);
   DriveMaps::Placement failed{kFailureMap, kBigFailureMap, kOffsetToExtendedFailureMap};

@@ -102,8 +102,19 @@ inline constexpr std::size_t kTotalStructureLength = 516;   // u32
 inline constexpr std::size_t kFixedSize = 1024;
 }  // namespace MirrorDrivePairs
 
-// The records of the controller's logical drive numbered number; null when
-// the controller has no such logical drive.
+// Where a logical drive of an array lies on each of its data drives.
+struct LogicalDriveExtent {
+  const LogicalDrive* drive = nullptr;
+  std::uint64_t dataOffset = 0;      // first block
+  std::uint64_t blocksPerDrive = 0;  // blocks from dataOffset on
+};
+// The extents of the array's logical drives, in topology order.
+std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array);
+
+// The records of the controller's logical drive numbered number; for a
+// number below the controller's logical-drive limit that has no logical
+// drive, the all-zero record of an unconfigured slot (no drives assigned);
+// null beyond the limit.
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number);
 // The volume signature the configuration record of logical drive number
 // carries (also for a number the controller lacks).

@@ -1,7 +1,5 @@
 #include "sim/physical_drive_details.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "sim/drive_maps.h"
@@ -33,10 +31,14 @@ constexpr std::size_t kPowerOnHours = 1858;             // u16
 constexpr std::size_t kPercentEnduranceUsed = 1860;     // u16, hundredths of a percent
 constexpr std::size_t kDriveAuthentication = 1862;      // u8
 constexpr std::size_t kCarrierAuthentication = 1863;    // u8, then the carrier's two versions
+constexpr std::size_t kControllerSanitizeFlags = 1866;  // u8
 constexpr std::size_t kEncryptionFlags = 1867;          // u8
 constexpr std::size_t kEncryptionKeyName = 1868;        // 64 characters
 constexpr std::size_t kEncryptionKeyNameWidth = 64;
 constexpr std::size_t kMiscDriveFlags = 1932;           // u32, 0x02 encrypted
+constexpr std::size_t kControllerOverwriteTime = 1940;  // u16
+constexpr std::size_t kControllerBlockEraseTime = 1942; // u16
+constexpr std::size_t kControllerCryptoScrambleTime = 1944;  // u16
 constexpr std::uint16_t kExtraFlagWearSupported = 0x0400;
 constexpr std::uint16_t kExtraFlagWearOutTripped = 0x0200;
 constexpr std::uint32_t kMiscEncrypted = 0x02;
@@ -60,6 +62,35 @@ std::string Text(const nlohmann::json& section, const char* key, const std::stri
 
 const nlohmann::json& Object(const nlohmann::json& parent, const char* key) { return Json::ObjectOr(parent, key); }
 
+// What a controller that runs sanitize erases itself tells about a drive:
+//   "controllerSanitize": {"methods": ["overwrite", "blockErase",
+//     "cryptoScramble"], "unrestricted": true, "informationPage": true,
+//     "withheld": false, "overwriteTime": 600, "blockEraseTime": 60,
+//     "cryptoScrambleTime": 5}
+// as byte 1866 (bits 0 overwrite, 1 block erase, 2 crypto scramble, 4
+// unrestricted, 5 information page, 7 withheld) and the words 1940, 1942
+// and 1944.
+void PutControllerSanitize(const nlohmann::json& sanitize, std::uint8_t* p) {
+  if (sanitize.empty()) return;
+  std::uint8_t flags = 0;
+  const auto methods = sanitize.find("methods");
+  if (methods != sanitize.end() && methods->is_array()) {
+    for (const nlohmann::json& method : *methods) {
+      const std::string name = method.is_string() ? method.get<std::string>() : std::string();
+      if (name == "overwrite") flags |= 0x01;
+      if (name == "blockErase") flags |= 0x02;
+      if (name == "cryptoScramble") flags |= 0x04;
+    }
+  }
+  if (Flag(sanitize, "unrestricted")) flags |= 0x10;
+  if (Flag(sanitize, "informationPage")) flags |= 0x20;
+  if (Flag(sanitize, "withheld")) flags |= 0x80;
+  Bytes::Put8(p, kControllerSanitizeFlags, flags);
+  Bytes::Put16(p, kControllerOverwriteTime, Value<std::uint16_t>(sanitize, "overwriteTime", 0));
+  Bytes::Put16(p, kControllerBlockEraseTime, Value<std::uint16_t>(sanitize, "blockEraseTime", 0));
+  Bytes::Put16(p, kControllerCryptoScrambleTime, Value<std::uint16_t>(sanitize, "cryptoScrambleTime", 0));
+}
+
 }  // namespace
 
 void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_t>& data) {
@@ -72,7 +103,8 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kStamped, Flag(details, "stamped") ? 1 : 0);
   Bytes::Put8(p, kLastFailureReason, Value<std::uint8_t>(details, "lastFailureReason", 0));
   if (Flag(details, "predictiveFailure")) Bytes::Put8(p, kMoreDeviceFlags, kPredictsFailure);
-  if (Flag(details, "erasing") || !Object(details, "erase").empty()) {
+  const bool erased = !Object(details, "erase").empty();
+  if (Flag(details, "erasing") || erased) {
     Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
   }
   const nlohmann::json& wear = Object(details, "wear");
@@ -95,9 +127,9 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
     Bytes::PutText(p, kEncryptionKeyName, kEncryptionKeyNameWidth, Text(encryption, "keyName", ""), '\0');
   }
   Bytes::Put8(p, kZrmSupport, Value<std::uint8_t>(details, "externalArraySupport", 0));
+  // Read for every drive, so that a mistyped value is found on any of them.
+  const std::string ncq = Json::ChoiceOr(details, "ncq", {"enabled", "capable", "none"}, "enabled");
   if (deviceType == kDeviceTypeSata) {
-    std::string ncq = Text(details, "ncq", "enabled");
-    std::transform(ncq.begin(), ncq.end(), ncq.begin(), [](unsigned char c) { return std::tolower(c); });
     std::uint8_t flags = 0;
     if (ncq == "enabled") flags = kNcqCapable | kNcqEnabled;
     if (ncq == "capable") flags = kNcqCapable;
@@ -111,6 +143,7 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kCurrentTemperature, Value<std::uint8_t>(temperature, "current", 31));
   Bytes::Put8(p, kTemperatureThreshold, Value<std::uint8_t>(temperature, "threshold", 65));
   Bytes::Put8(p, kMaximumTemperature, Value<std::uint8_t>(temperature, "maximum", 40));
+  if (data.size() > kControllerCryptoScrambleTime + 1) PutControllerSanitize(Object(details, "controllerSanitize"), p);
   PutPhysicalDriveConnectors(details, data);
 }
 

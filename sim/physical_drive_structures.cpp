@@ -69,7 +69,7 @@ std::vector<std::uint8_t> BuildProcessorStatus(const Controller& controller, con
   Bytes::Put8(p, kPhysicalBox, PlaceByte(enclosure.box));
   Bytes::Put8(p, kPhysicalBay, kUnknownPlace);
   Bytes::Put8(p, kBoxIndex, PlaceByte(static_cast<std::uint32_t>(sep.enclosure)));
-  Bytes::Put8(p, kDeviceType, DeviceType::kUnknown);
+  Bytes::Put8(p, kDeviceType, DeviceType::kEnclosureProcessor);
   const std::array<std::uint8_t, 8> wwid = PhysicalDriveSasAddress(controller, sep.number);
   std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
   return data;

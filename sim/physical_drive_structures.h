@@ -45,6 +45,9 @@ inline constexpr std::size_t kSize = 2560;
 namespace DeviceType {
 inline constexpr std::uint8_t kSata = 1;
 inline constexpr std::uint8_t kSas = 2;
+inline constexpr std::uint8_t kExpander = 5;
+inline constexpr std::uint8_t kEnclosureProcessor = 6;
+inline constexpr std::uint8_t kController = 7;
 inline constexpr std::uint8_t kUnknown = 9;
 }  // namespace DeviceType
 

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "sim/bus_parameters.h"
 #include "sim/controller_information.h"
+#include "sim/controller_parameter_writes.h"
+#include "sim/encryption_engine.h"
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_devices.h"
@@ -12,6 +15,7 @@
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/logical_drive_writes.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
@@ -56,6 +60,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry},
       {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
+      {kOpcodeSetLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
+      {kOpcodeChangeLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
       {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
@@ -68,11 +74,16 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEncryption, true, &SimulatedController::SetEncryption},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeEraseDrive, true, &SimulatedController::EraseDrive},
       {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
+      {kOpcodeSetControllerParameters, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeSetMnpDelay, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeSetSurfaceAnalysisDelay, true, &SimulatedController::WriteControllerSettings},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -92,6 +103,14 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
   if (exchange.cdb.empty()) {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
     return;
+  }
+  if (!exchange.message) {
+    Counters::SentCdb sent;
+    sent.cdb = exchange.cdb;
+    if (exchange.DataOut() && exchange.data != nullptr)
+      sent.dataOut.assign(exchange.data, exchange.data + exchange.dataLength);
+    sent.toDevice = !IsControllerLun(exchange.lun);
+    m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];
   if (!exchange.message && (operation == ControllerCdb::kRead || operation == ControllerCdb::kWrite)) {
@@ -133,6 +152,7 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
       static_cast<std::uint16_t>(cdb[ControllerCdb::kDriveLow] | (cdb[ControllerCdb::kDriveHigh] << 8));
   command.transferLength = Bytes::GetBig16(cdb.data(), ControllerCdb::kTransferLength);
   m_counters.CountCommand(command.opcode);
+  if (command.opcode == kOpcodeEncryption) m_counters.CountEncryptionCommand(command.commandValue, command.write);
 
   if (!IsControllerLun(exchange.lun)) {
     // Controller commands are addressed to the controller itself.
@@ -158,8 +178,41 @@ void SimulatedController::IdentifyController(const Command&, ScsiExchange& excha
   exchange.Reply(BuildIdentifyController(Model()), exchange.dataLength);
 }
 
+void SimulatedController::EraseDrive(const Command&, ScsiExchange& exchange) {
+  if (!exchange.DataOut() || !ApplyEraseRequest(Model(), exchange.data, exchange.dataLength)) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
+  exchange.modelChanged = true;
+}
+
 void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {
-  ReplyOrRefuse(BuildLogicalDriveConfig(Model(), command.driveNumber), exchange);
+  const std::optional<std::vector<std::uint8_t>> record = BuildLogicalDriveConfig(Model(), command.driveNumber);
+  if (record && command.opcode == kOpcodeSenseLogicalDriveConfig)
+    m_counters.ConfigWrites().NoteSensed(m_index, command.driveNumber, record->data(), record->size());
+  ReplyOrRefuse(record, exchange);
+}
+
+// The record must arrive whole: a transfer of fewer bytes than the
+// controller's own record is refused like any other bad record.
+void SimulatedController::WriteLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {
+  const std::uint8_t* record = exchange.DataOut() ? exchange.data : nullptr;
+  const std::size_t length = record == nullptr ? 0 : exchange.dataLength;
+  std::string reason;
+  Controller changed = Model();
+  const bool accepted =
+      ApplyLogicalDriveConfigWrite(changed, command.opcode, command.driveNumber, record, length, reason);
+  m_counters.ConfigWrites().NoteWrite(m_index, command.opcode, command.driveNumber, record, length, accepted, reason);
+  if (!accepted) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
+  Model() = std::move(changed);
+  exchange.transferred = length;
+  exchange.modelChanged = true;
 }
 
 void SimulatedController::SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange) {
@@ -232,6 +285,17 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
   ReplyOrRefuse(reply, exchange);
 }
 
+void SimulatedController::SetEncryption(const Command& command, ScsiExchange& exchange) {
+  const EncryptionWriteOutcome outcome =
+      ApplyEncryptionWrite(Model(), command.commandValue, exchange.data, exchange.dataLength);
+  exchange.modelChanged = exchange.modelChanged || outcome.changed;
+  if (!outcome.accepted) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
+}
+
 void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange) {
   switch (command.opcode) {
     case kOpcodeIdentifyLogicalDrive:
@@ -253,6 +317,14 @@ void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExcha
     return;
   }
   volume->TransferBlocks(exchange, command.commandValue, command.transferLength, command.write);
+}
+
+void SimulatedController::WriteControllerSettings(const Command& command, ScsiExchange& exchange) {
+  switch (command.opcode) {
+    case kOpcodeSetControllerParameters: SetControllerParameters(Model(), exchange); return;
+    case kOpcodeSetMnpDelay: SetMnpDelay(Model(), exchange); return;
+    default: SetSurfaceAnalysisDelay(Model(), exchange); return;
+  }
 }
 
 void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {

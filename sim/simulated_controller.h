@@ -76,10 +76,16 @@ class SimulatedController {
   // 0x50 and 0x55: no transformation is ever under way, so the original
   // configuration is the current one.
   void SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
+  // 0x51 and 0x54 (sim/logical_drive_writes.h); each is logged in the
+  // counters' configuration-write log.
+  void WriteLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
   void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);
   void IdentifyPhysicalDrive(const Command& command, ScsiExchange& exchange);
+  // 0xE4: a drive's erase request in the erase-state record
+  // (sim/erase_state.h); refused whole with "invalid command".
+  void EraseDrive(const Command& command, ScsiExchange& exchange);
   void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
   void SenseMnpStatistics(const Command& command, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);
@@ -87,12 +93,16 @@ class SimulatedController {
   // answers the cache configuration status, or the logical-unit cache
   // memory report when the request asks for it.
   void SenseControllerInformation(const Command& command, ScsiExchange& exchange);
+  // 0x1E written: the encryption engine (sim/encryption_engine.h).
+  void SetEncryption(const Command& command, ScsiExchange& exchange);
   // 0x10 (identify logical drive) and 0x17 (maintenance):
   // sim/logical_drive_details.h.
   void SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange);
   // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
   // command value names, as many as the transfer length counts.
   void TransferLogicalDrive(const Command& command, ScsiExchange& exchange);
+  // 0x63, 0x62 and 0x60: sim/controller_parameter_writes.h.
+  void WriteControllerSettings(const Command& command, ScsiExchange& exchange);
   void Inquiry(ScsiExchange& exchange);
   void ReportLuns(ScsiExchange& exchange);
 

@@ -354,6 +354,15 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
       }
     }
     exchange.Reply(log, exchange.dataLength);
+  } else if (command == 0xB4 && cdb[4] != 0x00 && m_sanitize.present) {
+    const auto feature = static_cast<std::uint16_t>(cdb[3] << 8 | cdb[4]);
+    const auto count = static_cast<std::uint16_t>(cdb[5] << 8 | cdb[6]);
+    const std::uint64_t lba = std::uint64_t{cdb[11]} << 40 | std::uint64_t{cdb[9]} << 32 |
+                              std::uint64_t{cdb[7]} << 24 | std::uint64_t{cdb[12]} << 16 |
+                              std::uint64_t{cdb[10]} << 8 | cdb[8];
+    const AtaSanitizeAnswer answer = AnswerAtaSanitizeStart(m_sanitize, feature, count, lba);
+    error = answer.error;
+    status = answer.status;
   } else if (command == 0xB4 && cdb[4] == 0x00 && m_sanitize.present) {
     const AtaSanitizeAnswer answer = AnswerAtaSanitizeStatus(m_sanitize, cdb[6]);
     error = answer.error;

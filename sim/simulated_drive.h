@@ -51,6 +51,13 @@ class SimulatedDrive {
   // Stores bytes in the blocks from lba on, as if written there (the last
   // block zero-padded); blocks of zeros take no memory.
   void StoreBlocks(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
+  // The sanitize state when a command changed it since the last call
+  // (sim/drive_sanitize.h), to be saved in the drive's description.
+  const DriveSanitize* TakeSanitizeChange() {
+    if (!m_sanitize.changed) return nullptr;
+    m_sanitize.changed = false;
+    return &m_sanitize;
+  }
 
  private:
   void Inquiry(ScsiExchange& exchange);

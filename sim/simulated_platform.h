@@ -54,6 +54,8 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   int ReadLink(const std::string& path, std::string& target) override;
   int RealPath(const std::string& path, std::string& resolved) override;
   int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override;
+  // Only an empty directory that nothing is mounted on goes.
+  int RemoveDirectory(const std::string& path) override;
   // A mount needs an existing directory and block node; a device mounted
   // already is busy. Both calls are recorded (MountCalls).
   int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,

@@ -378,6 +378,14 @@ int SimulatedPort::MakeTemporaryDirectory(const std::string& pattern, std::strin
   return 0;
 }
 
+int SimulatedPort::RemoveDirectory(const std::string& path) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  const std::string normal = VirtualFiles::Normalize(path);
+  for (const MountEntry& m : m_mounts)
+    if (m.mountPoint == normal) return -EBUSY;
+  return m_files.RemoveDirectory(normal);
+}
+
 int SimulatedPort::Mount(const std::string& source, const std::string& target, const std::string& type,
                          unsigned long flags, const std::string& options) {
   std::lock_guard<std::mutex> lock(m_mutex);

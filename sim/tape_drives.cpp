@@ -65,9 +65,17 @@ struct TapeDriveModel {
   bool identifyFails = false;
 };
 
-bool ReadTapeDrive(const nlohmann::json& j, TapeDriveModel& tape) {
-  std::string error;
-  if (!j.is_object() || !j.contains("number")) return false;
+constexpr std::size_t kPaths = 8;
+
+bool ReadTapeDrive(const nlohmann::json& j, TapeDriveModel& tape, std::string& error) {
+  if (!j.is_object()) {
+    error = "an entry is not an object: " + Json::Describe(j);
+    return false;
+  }
+  if (!j.contains("number")) {
+    error = "an entry has no \"number\": " + Json::Describe(j);
+    return false;
+  }
   bool ok = Json::Read(j, "number", tape.number, error) && Json::ReadText(j, "port", tape.port, error) &&
             Json::Read(j, "box", tape.box, error) && Json::Read(j, "bay", tape.bay, error) &&
             Json::ReadText(j, "vendor", tape.vendor, error) && Json::ReadText(j, "product", tape.product, error) &&
@@ -84,33 +92,36 @@ bool ReadTapeDrive(const nlohmann::json& j, TapeDriveModel& tape) {
   ok = ok && Json::ReadText(j, "makerVendor", tape.makerVendor, error) &&
        Json::ReadText(j, "makerProduct", tape.makerProduct, error) &&
        Json::ReadText(j, "makerRevision", tape.makerRevision, error);
-  const auto paths = j.find("paths");
-  if (ok && paths != j.end() && paths->is_object()) {
+  const nlohmann::json* paths = nullptr;
+  ok = ok && Json::ReadObject(j, "paths", paths, error);
+  if (ok && paths != nullptr) {
+    std::uint8_t boxes[kPaths] = {};
     ok = Json::Read(*paths, "present", tape.pathsPresent, error) && Json::Read(*paths, "failed", tape.pathsFailed, error) &&
-         Json::Read(*paths, "active", tape.activePath, error);
-    const auto ports = paths->find("ports");
-    if (ports != paths->end() && ports->is_array()) {
-      for (const auto& port : *ports) {
-        if (port.is_string() && tape.pathPorts.size() < 8) tape.pathPorts.push_back(port.get<std::string>());
-      }
+         Json::Read(*paths, "active", tape.activePath, error) &&
+         Json::ReadTexts(*paths, "ports", tape.pathPorts, error) &&
+         Json::ReadNumbers(*paths, "boxes", boxes, kPaths, error);
+    if (ok && tape.pathPorts.size() > kPaths) {
+      error = "\"ports\" holds more than " + std::to_string(kPaths) + " texts: " + Json::Describe((*paths)["ports"]);
+      ok = false;
     }
-    const auto boxes = paths->find("boxes");
-    if (boxes != paths->end() && boxes->is_array()) {
-      for (const auto& box : *boxes) {
-        if (box.is_number_unsigned() && tape.pathBoxes.size() < 8) tape.pathBoxes.push_back(box.get<std::uint8_t>());
-      }
-    }
+    if (ok && paths->contains("boxes")) tape.pathBoxes.assign(boxes, boxes + (*paths)["boxes"].size());
   }
   return ok;
 }
 
+// The tape drives as listed. An entry that cannot be read is passed to the
+// thread's fault recorder, so that the topology's load refuses it; were it
+// read later all the same, it is left out.
 std::vector<TapeDriveModel> TapeDrivesOf(const Controller& controller) {
   std::vector<TapeDriveModel> tapes;
-  const auto list = controller.extra.find("tapeDrives");
-  if (list == controller.extra.end() || !list->is_array()) return tapes;
-  for (const auto& entry : *list) {
+  for (const nlohmann::json& entry : Json::ListOr(controller.extra, "tapeDrives")) {
     TapeDriveModel tape;
-    if (ReadTapeDrive(entry, tape)) tapes.push_back(tape);
+    std::string error;
+    if (ReadTapeDrive(entry, tape, error)) {
+      tapes.push_back(tape);
+    } else {
+      Json::FaultRecorder::Note("\"tapeDrives\": " + error);
+    }
   }
   return tapes;
 }

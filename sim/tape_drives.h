@@ -12,8 +12,9 @@
 // connector name) for its number; "inquiryFails" and "identifyFails" make
 // the controller refuse that command for it. Box and bay default to 0xFF
 // (not known), the device type to 1 (sequential access), the maker's
-// texts to the standard ones. An entry that is not of this form is left
-// out. A tape drive whose port and box are those of one of the
+// texts to the standard ones. The topology's load refuses an entry that
+// is not of this form (a value of the wrong kind or out of range), naming
+// the key. A tape drive whose port and box are those of one of the
 // controller's enclosures is in that box's bus map.
 #pragma once
 
@@ -33,6 +34,7 @@ inline constexpr std::uint8_t kOpcodePassThroughSpecialInquiry = 0x92;
 std::vector<std::uint16_t> TapeDriveNumbersIn(const Controller& controller, const std::string& port, std::uint32_t box);
 
 // The LUN report entries (24 bytes each) of the controller's tape drives.
+// Also the load's check of the "tapeDrives" list: it reads every entry.
 std::vector<std::vector<std::uint8_t>> TapeDriveLunEntries(const Controller& controller);
 
 // Null when the controller has no tape drive of that number, or when the

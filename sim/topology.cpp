@@ -43,7 +43,8 @@ bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) 
 }
 
 bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
-  drive.extra = Json::Remaining(j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups"});
+  drive.extra = Json::Remaining(
+      j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups", "dataOffset"});
   if (!Json::Read(j, "number", drive.number, error) || !Json::ReadText(j, "raidLevel", drive.raidLevel, error) ||
       !Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) || !Json::ReadText(j, "name", drive.name, error) ||
       !Json::Read(j, "stripeSize", drive.stripeSize, error) || !Json::Read(j, "status", drive.status, error) ||
@@ -52,6 +53,11 @@ bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
   if (drive.stripeSize == 0) {
     error = "a logical drive's \"stripeSize\" must not be 0";
     return false;
+  }
+  if (j.contains("dataOffset")) {
+    std::uint64_t offset = 0;
+    if (!Json::Read(j, "dataOffset", offset, error)) return false;
+    drive.dataOffset = offset;
   }
   return true;
 }
@@ -336,6 +342,7 @@ json WriteLogicalDrive(const LogicalDrive& ld) {
   jl["stripeSize"] = ld.stripeSize;
   if (ld.status != 0) jl["status"] = ld.status;
   if (ld.parityGroups != 0) jl["parityGroups"] = ld.parityGroups;
+  if (ld.dataOffset) jl["dataOffset"] = *ld.dataOffset;
   return jl;
 }
 
@@ -454,8 +461,9 @@ std::uint32_t Controller::PackedDriverVersion() const {
 bool ParseTopology(const std::string& text, Topology& topology, std::string& error) {
   topology = Topology{};
   json root;
-  if (!Json::Parse(text, root) || !root.is_object()) {
-    error = "the topology is not a JSON object nested at most " + std::to_string(Json::kMaxDepth) + " deep";
+  if (!Json::Parse(text, root, error) || !root.is_object()) {
+    if (error.empty())
+      error = "the topology is not a JSON object nested at most " + std::to_string(Json::kMaxDepth) + " deep";
     return false;
   }
   topology.extra = Json::Remaining(root, {"name", "description", "controllers", "files", "links", "physicalMemory",

@@ -73,6 +73,10 @@ struct LogicalDrive {
   std::uint16_t stripeSize = 128;  // blocks per drive per stripe, never 0
   std::uint8_t status = 0;         // the controller's unit status code; 0 OK, 1 failed
   std::uint8_t parityGroups = 0;   // RAID 50 and 60; 0 stands for two groups
+  // The first block on each drive ("dataOffset"); when absent the drive
+  // follows the array's previous logical drive. Kept once the drive's
+  // configuration has been changed, so that moved drives and gaps survive.
+  std::optional<std::uint64_t> dataOffset;
   nlohmann::json extra = nlohmann::json::object();
 };
 

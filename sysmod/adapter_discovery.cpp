@@ -304,6 +304,10 @@ bool AddControllerAdapter(AddressFields& fields, Common::list<std::string>& cont
                            senseLength, scsiStatus)) {
     const std::size_t textLength = std::min<std::size_t>(page[3], sizeof page - 4);
     fields[kFieldSerialNumber] = Common::Trim(std::string(reinterpret_cast<const char*>(page + 4), textLength));
+  } else {
+    // The controller is still listed; its discovery reports the missing
+    // serial number rather than showing it as empty.
+    fields[kFieldUnreadFacts] = kUnreadSerialNumber;
   }
 
   fields[kFieldAdapterSlot] = "UNKNOWN";

@@ -25,6 +25,9 @@
 namespace Core::SysMod {
 
 inline constexpr std::uint32_t kAdapterDiscoveryLogCategory = 0x2000;
+// The text of field kFieldUnreadFacts for a controller whose serial number
+// page could not be read.
+inline constexpr char kUnreadSerialNumber[] = "SERIAL_NUMBER";
 
 // The block driver's information ioctls, answered on the node of every
 // family controller whatever its driver.

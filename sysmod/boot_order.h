@@ -14,7 +14,9 @@
 //
 // Both are loaded on first use and kept until a write (process-wide
 // state, no lock: callers run on the executor thread). The ROM variables
-// go through ReadROMVariable/WriteROMVariable (sysmod/efi_variables.h).
+// go through ReadROMVariable/WriteROMVariable (sysmod/efi_variables.h);
+// an EFI machine has neither variable, so there every read leaves the
+// tables as they were and every write fails.
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,13 @@ std::int32_t CsmiPortOf(const std::string& value) {
   return ReadDecimal(value.substr(start, colon - start));
 }
 
+// SAS address text of a "CSMI:<port>:<sas>" value; empty for any other form.
+std::string CsmiSasAddressOf(const std::string& value) {
+  if (!StartsWith(value, kPrefixCsmi)) return std::string();
+  const std::size_t colon = value.find(':', std::strlen(kPrefixCsmi));
+  return colon == std::string::npos ? std::string() : value.substr(colon + 1);
+}
+
 bool IsLogicalDeviceKind(const std::string& kind) {
   return kind == kKindExternalLogicalDevice || kind == kKindLocalLogicalDevice;
 }
@@ -144,10 +151,7 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address) {
 
 std::string GetProtocolAddressText(const std::string& address) {
   const std::string protocol = FieldOf(address, kFieldProtocolAddress);
-  if (StartsWith(protocol, kPrefixCsmi)) {
-    const std::size_t colon = protocol.find(':', std::strlen(kPrefixCsmi));
-    return colon == std::string::npos ? std::string() : protocol.substr(colon + 1);
-  }
+  if (StartsWith(protocol, kPrefixCsmi)) return CsmiSasAddressOf(protocol);
   if (StartsWith(protocol, kPrefixKvsi)) return protocol.substr(std::strlen(kPrefixKvsi));
   return std::string();
 }
@@ -165,11 +169,12 @@ std::int32_t GetCSMIPort24(const std::string& address) {
   return CsmiPortOf(FieldOf(address, kFieldSecondAddress));
 }
 
+std::string GetCSMISASAddressText21(const std::string& address) {
+  return CsmiSasAddressOf(FieldOf(address, kFieldProtocolAddress));
+}
+
 std::string GetCSMISASAddressText24(const std::string& address) {
-  const std::string value = FieldOf(address, kFieldSecondAddress);
-  if (!StartsWith(value, kPrefixCsmi)) return std::string();
-  const std::size_t colon = value.find(':', std::strlen(kPrefixCsmi));
-  return colon == std::string::npos ? std::string() : value.substr(colon + 1);
+  return CsmiSasAddressOf(FieldOf(address, kFieldSecondAddress));
 }
 
 }  // namespace Core::SysMod

@@ -24,6 +24,10 @@ enum AddressField : std::size_t {
   kFieldFirmwareVersion = 7,
   kFieldBiosRevision = 8,
   kFieldAdapterState = 9,
+  // What adapter discovery could not read from a controller it lists
+  // ("SERIAL_NUMBER" when the serial number page failed); empty when all
+  // was read.
+  kFieldUnreadFacts = 10,
   kFieldDriverName = 11,
   kFieldDriverVersion = 12,
   kFieldDriverVersion2 = 13,
@@ -108,8 +112,12 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address);
 void GetLunAddress(const std::string& address, std::uint8_t* lun);
 std::string GetProtocolAddressText(const std::string& address);
 
+// The port number and SAS address text of a "CSMI:<port>:<sas>" field 21
+// (the device itself) or 24 (the device it is attached to); 0 and the
+// empty text for any other form.
 std::int32_t GetCSMIPort21(const std::string& address);
 std::int32_t GetCSMIPort24(const std::string& address);
+std::string GetCSMISASAddressText21(const std::string& address);
 std::string GetCSMISASAddressText24(const std::string& address);
 
 // Helpers shared by the send paths.

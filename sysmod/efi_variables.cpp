@@ -30,10 +30,11 @@ struct Mapping {
   std::uint32_t size;
 };
 
+// Only the read-cache split has an EFI counterpart. The boot records and
+// the boot device order have none: EFI firmware keeps no such variables,
+// so on an EFI machine they cannot be read or written.
 constexpr Mapping kMappings[] = {
     {"TVHRRAC", "RaidConfig", 40},
-    {"TVHORD", "TVHORD", 256},
-    {"TVHIPL", "TVHIPL", 16},
 };
 
 const Mapping* MappingOf(const std::string& name) {

@@ -4,12 +4,12 @@
 //
 // Three ROM variables are used: the boot controller records "TVHORD"
 // (256 bytes), the boot device order "TVHIPL" (16 bytes) and the
-// controller read-cache split "TVHRRAC" (the 40-byte EFI variable
-// "RaidConfig"). On an EFI machine each is the efivarfs file
-// "/sys/firmware/efi/efivars/<EFI name>-<vendor GUID>": the 4-byte
+// controller read-cache split "TVHRRAC". On an EFI machine only the last
+// has a counterpart, the 40-byte EFI variable "RaidConfig": the efivarfs
+// file "/sys/firmware/efi/efivars/RaidConfig-<vendor GUID>", the 4-byte
 // attribute word (7: non-volatile, boot-service and runtime access) and
-// the data. Elsewhere the health driver's interface serves them
-// (sysmod/legacy_ev_interface.h).
+// the data; every other name is refused there. Elsewhere the health
+// driver's interface serves them (sysmod/legacy_ev_interface.h).
 //
 // Failures return false (or a status) and log nothing; a false read leaves
 // the caller's buffer and length untouched.

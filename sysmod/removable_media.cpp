@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "sysmod/port/platform_port.h"
@@ -80,13 +82,31 @@ std::vector<std::vector<std::string>> MountTable() {
   return table;
 }
 
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// The mount points this process made and has not removed yet: only these
+// are removed after an unmount, never a directory someone else made.
+std::mutex gMadeMountPointsMutex;
+std::set<std::string> gMadeMountPoints;
+
 // A fresh directory named after mountPoint; empty when none can be made.
 std::string MakeMountPoint(const std::string& mountPoint) {
-  std::string base = mountPoint;
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string made;
-  if (Platform::Get().MakeTemporaryDirectory(base + "XXXXXX", made) != 0) return "";
+  if (Platform::Get().MakeTemporaryDirectory(WithoutTrailingSlashes(mountPoint) + "XXXXXX", made) != 0) return "";
+  std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
+  gMadeMountPoints.insert(made);
   return made;
+}
+
+// Removes a mount point MakeMountPoint made, once nothing is mounted there.
+void RemoveMountPoint(const std::string& mountPoint) {
+  const std::string path = WithoutTrailingSlashes(mountPoint);
+  std::lock_guard<std::mutex> lock(gMadeMountPointsMutex);
+  if (gMadeMountPoints.count(path) == 0) return;
+  if (Platform::Get().RemoveDirectory(path) == 0) gMadeMountPoints.erase(path);
 }
 
 }  // namespace
@@ -153,19 +173,22 @@ bool MountRemovableDevice(const std::string& device, std::string& mountPoint, st
     error = "ERROR: could not create temporary mount point";
     return false;
   }
-  mountPoint = made;
   const int rc = Platform::Get().Mount(device, made, kFileSystem, kSafeMountFlags, "");
   if (rc != 0) {
+    RemoveMountPoint(made);
     char text[64];
     std::snprintf(text, sizeof text, "ERROR: could not mount device\nerrno=%d\n", -rc);
     error = text;
     return false;
   }
+  mountPoint = made;
   return true;
 }
 
 bool UnmountRemovableDevice(const std::string& mountPoint) {
-  return Platform::Get().Unmount(mountPoint, UMOUNT_NOFOLLOW) == 0;
+  if (Platform::Get().Unmount(mountPoint, UMOUNT_NOFOLLOW) != 0) return false;
+  RemoveMountPoint(mountPoint);
+  return true;
 }
 
 bool MountRemovableDeviceByCommand(const std::string& device, std::string& mountPoint) {
@@ -174,8 +197,12 @@ bool MountRemovableDeviceByCommand(const std::string& device, std::string& mount
     if (fields.size() >= 2 && fields[0] == device) port.Unmount(fields[1], UMOUNT_NOFOLLOW);
   const std::string made = MakeMountPoint(mountPoint);
   if (made.empty()) return false;
+  if (port.Mount(device, made, kFileSystem, kSafeMountFlags | MS_SYNCHRONOUS, "") != 0) {
+    RemoveMountPoint(made);
+    return false;
+  }
   mountPoint = made;
-  return port.Mount(device, made, kFileSystem, kSafeMountFlags | MS_SYNCHRONOUS, "") == 0;
+  return true;
 }
 
 }  // namespace VLKCOMMON

@@ -6,7 +6,7 @@
 // command that passes the checks is refused with an error instead of
 // opening a report file that would stay empty.
 #include "cli/dispatch/storage_cli.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
 // The maker's support site named in the hypervisor refusal; a build setting.
 #ifndef QMVLK_SUPPORT_SITE

@@ -2,7 +2,7 @@
 // the run; "rescan" has the application layer discover the controllers
 // again.
 #include "cli/dispatch/storage_cli.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
 namespace {
 

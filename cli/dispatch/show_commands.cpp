@@ -5,16 +5,19 @@
 // changes nothing: it reads each selected controller once and prints what
 // the tree holds.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
-#include "cli/facade/perform_op.h"
+#include "cli/targets/perform_op.h"
 #include "cli/facade/device_names.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/show/status_op.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "core/attributes/nimbmod_device.h"
@@ -72,6 +75,35 @@ void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
   }
 }
 
+// Keeps each device of the selection once, at its first place.
+void KeepFirstOfEach(TargetSelection& selection) {
+  TargetSelection kept;
+  for (const TargetEntry& entry : selection) {
+    bool seen = false;
+    for (const TargetEntry& k : kept) seen = seen || k.first.get() == entry.first.get();
+    if (!seen) kept.push_back(entry);
+  }
+  selection.swap(kept);
+}
+
+// Reports the failed reads of every target and, once each, of the
+// controller a target below it depends on.
+void ReportTargetReadFailures(const TargetSelection& targets, CLIPrinter& printer) {
+  std::vector<const Core::Device*> controllersDone;
+  for (const TargetEntry& entry : targets) {
+    if (!entry.first) continue;
+    ReportReadFailures(printer, entry.first, false);
+    const Handle controller = GetControllerOfDevice(entry.first);
+    if (!controller || controller.get() == entry.first.get()) {
+      controllersDone.push_back(entry.first.get());
+      continue;
+    }
+    if (std::find(controllersDone.begin(), controllersDone.end(), controller.get()) != controllersDone.end()) continue;
+    controllersDone.push_back(controller.get());
+    ReportReadFailures(printer, controller, false);
+  }
+}
+
 // Runs a copy of show on every device of the list, in order; returns the
 // copy, with the headers it remembers.
 CShowOp ShowEachTarget(const DeviceList& devices, const CShowOp& show) {
@@ -98,6 +130,8 @@ constexpr char kErasePatternOptions[] =
     "Available options are:\n   overwrite\n   block\n   crypto\n   random_random_zero\n   random_zero\n   zero";
 
 }  // namespace
+
+void ReadSelectedDeviceOnce(TargetEntry& entry, CLIPrinter& printer) { RefreshOnce(entry, printer); }
 
 void StorageCLI::Show() {
   StorageUTILS& utils = *m_pUtils;
@@ -159,12 +193,24 @@ void StorageCLI::Show() {
   show.SetTarget(m_targetText);
   m_printer.PrintLine("");
   ClearSortKeyLists();
+  // Below a named array a shared spare is listed under that array, as the
+  // target resolution recorded before the lists were cleared.
+  if (!m_targetText.empty()) {
+    for (const TargetEntry& entry : utils.m_selectedDevices) RecordSpareOutsideArray(entry.first, m_targetText);
+  }
   utils.SortSelectedTargets(m_physicalView);
+  // The printer hands a spare that serves several arrays to them in turn,
+  // as the order above placed its listings: from a fresh start.
+  ClearSortKeyLists();
+  // The physical view groups drives by enclosure, not by array: a spare
+  // that serves several arrays is one drive there.
+  if (m_physicalView) KeepFirstOfEach(utils.m_selectedDevices);
   for (TargetEntry& entry : utils.m_selectedDevices) {
     if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
   }
   CShowOp copy(show);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
   m_printer.PrintLine("");
 }
 
@@ -178,10 +224,16 @@ void StorageCLI::ShowStatus() {
   }
   if (!driveType.empty() && !utils.FilterByDriveType(driveType)) return;
   if (utils.ReportUnusedParameters()) return;
+  // A controller's status is that of a fresh read, as "show" has it; its
+  // block names its paired controller, which only its own read finds.
+  for (TargetEntry& entry : utils.m_selectedDevices) {
+    if (IsOfType(entry.first, Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) RefreshOnce(entry, m_printer);
+  }
   CStatusOp statusOp(m_printer);
   m_printer.PrintLine("");
   CStatusOp copy(statusOp);
   for (const TargetEntry& entry : utils.m_selectedDevices) copy.ExecuteOnTarget(entry);
+  ReportTargetReadFailures(utils.m_selectedDevices, m_printer);
   m_printer.PrintLine("");
 }
 
@@ -209,8 +261,11 @@ bool StorageCLI::ShowConfig(bool detail) {
       Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER,
       Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP,
   };
+  // An error before the listing stops it; a controller whose reads failed
+  // is still listed, with the failures reported after its devices.
+  const bool earlierError = CError::m_nErrorCode != 0;
   for (TargetEntry& entry : utils.m_selectedDevices) {
-    if (failed || CError::m_nErrorCode != 0) break;
+    if (failed || earlierError) break;
     RefreshOnce(entry, m_printer);
     const Handle& controller = entry.first;
     CShowOp show(detail, m_printer, true, false, false, true, m_physicalView, false, false, true);
@@ -223,6 +278,7 @@ bool StorageCLI::ShowConfig(bool detail) {
     SortDevicesForDisplay(devices, false);
     ClearSortKeyLists();
     ShowEachTarget(devices, show);
+    ReportReadFailures(m_printer, controller, true);
     m_printer.PrintLine("");
   }
   return !failed;
@@ -311,6 +367,9 @@ void StorageCLI::ShowSSDInfo() {
       return;
     }
   }
+  // The report counts the drives below each controller and adapter, which
+  // the start-up did not read.
+  for (TargetEntry& entry : utils.m_selectedDevices) RefreshOnce(entry, m_printer);
   utils.SortSelectedTargets(m_physicalView);
   CShowOp show(detail, m_printer, false, false, false, true, false, true, summary, false);
   m_printer.PrintLine("");

@@ -1,7 +1,5 @@
 #include "cli/dispatch/storage_cli.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -11,14 +9,21 @@
 
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/keyword_tables.h"
+#include "cli/session/executor_state.h"
+#include "cli/show/show_op.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/keyword_tables.h"
 #include "common/string_utils.h"
 
-const char kHypervisorMarkerFile[] = "/opt/qm/qmvlkcli/bin/qmvlkcli_esx";
+namespace {
 
-bool IsHypervisorHost() { return ::access(kHypervisorMarkerFile, R_OK) == 0; }
+// A refused controller is shown as the plain "show" shows it.
+void ShowControllerPlainly(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller) {
+  CShowOp show(false, printer, false, false, false, true, false, false, false, false);
+  show.Execute(controller);
+}
+
+}  // namespace
 
 StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
     : m_printer(printer),
@@ -26,6 +31,7 @@ StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
       m_implicitTarget(printer),
       m_pUtils(utils),
       m_interactive(VLKSCL_PRIVATE::_gEnableCommandLineHistory) {
+  CTarget::SetRefusedControllerShower(&ShowControllerPlainly);
   if (m_pUtils == nullptr) {
     m_pUtils = new StorageUTILS(printer, false);
     m_ownsUtils = true;
@@ -36,9 +42,7 @@ StorageCLI::~StorageCLI() {
   if (m_ownsUtils) delete m_pUtils;
 }
 
-void StorageCLI::Reset() { ResetCommandState(); }
-
-void StorageCLI::ResetCommandState() {
+void StorageCLI::Reset() {
   m_pUtils->m_commandText.clear();
   m_words.clear();
   m_targetWords.clear();
@@ -51,16 +55,11 @@ namespace {
 
 std::string SyntaxError(const std::string& word) { return "Syntax error at \"" + word + "\""; }
 
-// The program version printed by "version".
-constexpr int kVersion[4] = {2, 40, 13, 0};
-
 }  // namespace
 
 void StorageCLI::PrintVersion() {
-  char version[64];
-  std::snprintf(version, sizeof version, "%d.%d.%d.%d", kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
   m_printer.PrintLine("");
-  m_printer.PrintLine(std::string("   QMVLKCLI Version: ") + version);
+  m_printer.PrintLine("   QMVLKCLI Version: " + VLKSAL::GetApplicationVersion());
   const VLKSAL::ApplicationInfo info = VLKSAL::GetApplicationInfo();
   for (const auto& [key, value] : info) {
     if (key == "NIMBAPIVersion") m_printer.PrintLine("   NIMBAPI Version: " + value);
@@ -76,7 +75,7 @@ void StorageCLI::RefuseUnavailable(const std::string& word) {
 
 void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportCommand) {
   reportCommand = false;
-  ResetCommandState();
+  Reset();
   m_pUtils->m_commandText = commandText;
   if (commandText.compare(0, 4, "help") == 0 || commandText.compare(0, 9, "smarthelp") == 0) {
     Cli::Help::RunHelpCommand(m_printer, commandText,
@@ -209,9 +208,17 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
 
 bool StorageCLI::RunChangingHandler(const std::string& word) {
   // "target" resolves and locks its target and does nothing more. The
-  // handlers of the other words are not part of this build: they are
-  // refused, never reported as done.
+  // handlers of the words not listed here are not part of this build: they
+  // are refused, never reported as done.
   if (word == "target") return false;
+  if (word == "modify") {
+    Modify();
+    return true;
+  }
+  if (word == "rescankeys") {
+    RescanKeys();
+    return true;
+  }
   RefuseUnavailable(word);
   return true;
 }

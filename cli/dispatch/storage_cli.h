@@ -16,15 +16,16 @@
 #include <vector>
 
 #include "cli/dispatch/storage_utils.h"
-#include "cli/facade/implicit_target.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/targets/implicit_target.h"
+#include "cli/session/hypervisor_host.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 
-// The file whose presence marks the tool's installation on the hypervisor
-// host, where some commands behave differently.
-extern const char kHypervisorMarkerFile[];
-// The marker file exists and may be read.
-bool IsHypervisorHost();
+// The read that "show" makes of a selected controller or adapter before it
+// prints what lies below it: its whole subtree, at most once per command
+// (the entry's re-enumerated flag). A controller whose own information
+// cannot be read has the failure reported on printer (code 1).
+void ReadSelectedDeviceOnce(TargetEntry& entry, CLIPrinter& printer);
 
 class StorageCLI {
  public:
@@ -42,7 +43,6 @@ class StorageCLI {
   bool GetView() const { return m_physicalView; }
   void SetExitOnError(bool on) { m_exitOnError = on; }
   bool GetExitOnError() const { return m_exitOnError; }
-  void SetReadOnlyCommand(bool readOnly) { m_readOnly = readOnly; }
   void SetTarget(const std::string& text) { m_implicitTarget.SetTargetText(text); }
   std::string GetTarget() const { return m_implicitTarget.GetTargetText(); }
 
@@ -58,7 +58,13 @@ class StorageCLI {
   // Handlers.
   void Set();
   void Rescan();
+  // "rescankeys": a controller under a remote key manager fetches its keys
+  // again (cli/dispatch/encryption_commands.cpp).
+  void RescanKeys();
   void Diag(bool reportCommand, bool ssdCommand);
+  // "modify": one keyword handler chosen by the first parameter
+  // (cli/dispatch/modify_command.cpp).
+  void Modify();
   // "show" and its forms; no lock is taken and nothing is changed.
   void Show();
   // The configuration listing of each selected controller; false when it
@@ -116,9 +122,6 @@ class StorageCLI {
   // takes the controller locks of a command that changes configuration and
   // calls the handler of its command word.
   void Dispatch(const std::string& commandText, bool& reportCommand);
-  // Empties the command text, the words and the parameter list and clears
-  // the error flag.
-  void ResetCommandState();
   // The version block of "version".
   void PrintVersion();
   // The handler of a command word that changes configuration; false when
@@ -138,7 +141,6 @@ class StorageCLI {
   bool m_interactive;
   bool m_physicalView = false;
   bool m_exitOnError = false;
-  bool m_readOnly = false;
   bool m_ownsUtils = false;
 };
 

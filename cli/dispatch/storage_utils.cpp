@@ -5,13 +5,14 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
-#include "cli/facade/drive_lists.h"
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/session/executor_state.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/drive_list.h"
-#include "cli/targets/prompts.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/keyword_tables.h"
+#include "cli/words/prompts.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
@@ -30,18 +31,6 @@ bool IsSecretName(const std::string& name) {
   return std::find(std::begin(kSecrets), std::end(kSecrets), name) != std::end(kSecrets);
 }
 
-struct DriveTypeWord {
-  const char* word;
-  const char* interface;
-};
-
-constexpr DriveTypeWord kDriveTypes[] = {
-    {"parallelscsi", "ATTR_VALUE_INTERFACE_PARALLEL"}, {"sas", "ATTR_VALUE_INTERFACE_SAS"},
-    {"saslogical", "ATTR_VALUE_INTERFACE_SAS_LOGICAL"}, {"sata", "ATTR_VALUE_INTERFACE_SATA"},
-    {"satalogical", "ATTR_VALUE_INTERFACE_SATA_LOGICAL"}, {"ss_sas", "ATTR_VALUE_INTERFACE_SAS_SSD"},
-    {"ss_sata", "ATTR_VALUE_INTERFACE_SATA_SSD"},
-};
-
 bool IsUsableStatus(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_OK) ||
          d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
@@ -58,18 +47,15 @@ std::string MaskSecretValues(const std::string& commandText) {
   return JoinWords(words.begin(), words.end(), " ");
 }
 
-std::string DriveTypeInterface(const std::string& word) {
-  for (const DriveTypeWord& type : kDriveTypes) {
-    if (word == type.word) return type.interface;
+std::string MaskParameterValues(const std::string& commandText) {
+  std::vector<std::string> words = SplitQuoted(commandText, true, ' ');
+  bool command = false;
+  for (std::string& word : words) {
+    const size_t equals = word.find('=');
+    if (command && equals != std::string::npos) word = word.substr(0, equals + 1) + "********";
+    if (!command && IsCommandWord(word)) command = true;
   }
-  return "";
-}
-
-std::string DriveTypeWordOf(const std::string& interface) {
-  for (const DriveTypeWord& type : kDriveTypes) {
-    if (interface == type.interface) return type.word;
-  }
-  return interface;
+  return JoinWords(words.begin(), words.end(), " ");
 }
 
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
@@ -77,17 +63,17 @@ StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
 
 StorageUTILS::~StorageUTILS() = default;
 
-bool StorageUTILS::ReportUnusedParameters() {
+bool StorageUTILS::ReportUnusedParameters(bool maskEveryValue) {
   if (m_parameters.empty()) return false;
   m_printer.PrintLine("");
   m_printer.PrintLine("Command Line Entered: ");
-  m_printer.PrintLine("   " + MaskSecretValues(m_commandText));
+  m_printer.PrintLine("   " + (maskEveryValue ? MaskParameterValues(m_commandText) : MaskSecretValues(m_commandText)));
   CError::PrintError(m_printer, "\"" + m_parameters.front().first + "\"  See help for usage.", "", 1);
   return true;
 }
 
-void StorageUTILS::CheckUnusedParameters(bool& failed) {
-  if (!failed && ReportUnusedParameters()) failed = true;
+void StorageUTILS::CheckUnusedParameters(bool& failed, bool maskEveryValue) {
+  if (!failed && ReportUnusedParameters(maskEveryValue)) failed = true;
 }
 
 void StorageUTILS::RequireTargetType(bool& failed, const std::string& type, const std::string& message) {
@@ -140,7 +126,10 @@ std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts
 }
 
 bool StorageUTILS::FilterByDriveType(const std::string& word) {
-  if (word != "?" && DriveTypeInterface(word).empty()) {
+  // A drive-type word is one that the value word table translates into an
+  // interface.
+  const std::string interface = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, word);
+  if (word != "?" && interface == word) {
     m_printer.PrintLine("Invalid drive type specified.");
     // The command cannot do what was asked.
     CError::SetErrorCode(1);
@@ -153,7 +142,6 @@ bool StorageUTILS::FilterByDriveType(const std::string& word) {
     }
     return false;
   }
-  const std::string interface = DriveTypeInterface(word);
   SelectedDevices kept;
   for (const TargetEntry& entry : m_selectedDevices) {
     if (!entry.first || !entry.first->HasAttributeAndIs(ATTR_NAME_TYPE, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
@@ -197,7 +185,7 @@ bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>
   const DeviceList list =
       ParseDriveList(controller, error, ParsePhysicalDriveList(drives, m_printer, true), "", unassigned, wildcard);
   std::string remembered;
-  const std::string wanted = DriveTypeInterface(driveType);
+  const std::string wanted = CMFacade::TranslateParameterValue(Drive::ATTR_NAME_INTERFACE, driveType);
   for (auto it = list.begin(); it != list.end(); ++it) {
     const Common::shared_ptr<Core::Device>& d = *it;
     if (d->HasAttribute(Drive::ATTR_NAME_INTERFACE) &&

@@ -15,8 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/target.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -33,10 +34,12 @@ class StorageUTILS {
   // Always true; nothing asks.
   virtual bool IsValid() const { return true; }
 
-  // Echoes the command (secret values masked) and names the first leftover
-  // parameter; false when none is left.
-  bool ReportUnusedParameters();
-  void CheckUnusedParameters(bool& failed);
+  // Echoes the command (secret values masked, or with maskEveryValue the
+  // value of every parameter behind the command word, as the encryption
+  // commands echo theirs) and names the first leftover parameter; false
+  // when none is left.
+  bool ReportUnusedParameters(bool maskEveryValue = false);
+  void CheckUnusedParameters(bool& failed, bool maskEveryValue = false);
   // The first selected device's type must be type; else message.
   void RequireTargetType(bool& failed, const std::string& type, const std::string& message);
   // value must be one of the non-empty words a to d; else it is reported.
@@ -67,6 +70,44 @@ class StorageUTILS {
   bool DrivesDifferInCapacity(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,
                               const std::string& driveType);
 
+  // ---- Running an operation with the command's parameters
+  // (cli/dispatch/operation_parameters.cpp). Every argument is set with
+  // the explicit action; a device that does not offer the operation is
+  // reported with its unavailable reason.
+
+  // For each selected device while no error is recorded: validates a copy
+  // of parameters against the operation's capabilities for the device
+  // (answering "?"), sets the accepted values and performs.
+  void PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters);
+  // The usual keyword: takes its value, checks leftovers and the target
+  // type, then PerformOperation with the one parameter.
+  void PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
+                                       const std::string& operationName, const std::string& targetType,
+                                       const std::string& targetMessage);
+  // An enable/disable feature the controller firmware must support (one or
+  // two support attributes; an empty second name means none). Each
+  // selected device is tried and reported on its own.
+  void ModifySupportedSwitch(const std::string& keyword, const std::string& attributeName,
+                             const std::string& trueValue, const std::string& falseValue,
+                             const std::string& supportName, const std::string& supportValue,
+                             const std::string& secondSupportName, const std::string& secondSupportValue,
+                             const std::string& operationName, const std::string& expectingMessage);
+  void PerformSwitchOperation(const Common::shared_ptr<Core::Device>& device, const std::string& value,
+                              const std::string& operationName, const std::string& attributeName,
+                              const std::string& trueValue, const std::string& falseValue,
+                              const std::string& expectingMessage);
+  // The controller settings whose values the handlers check themselves.
+  void ModifyPostPromptTimeout(const Common::shared_ptr<Core::Device>& device, const std::string& value);
+  void ModifyMnpDelay(const Common::shared_ptr<Core::Device>& device, const std::string& value);
+  // mode, delay and count as typed; empty when not given.
+  void ModifySurfaceScan(const Common::shared_ptr<Core::Device>& device, const std::string& mode,
+                         const std::string& delay, const std::string& count);
+  // Performs the operation with the arguments set on it, reports a failed
+  // result, and clears the arguments. After a success the device is read
+  // again, so that a query or the next command sees what was written.
+  void PerformAndCheck(const Common::shared_ptr<Core::Device>& device,
+                       const Common::shared_ptr<Core::DeviceOperation>& operation);
+
   // Puts the selected devices in display order (SortDevicesForDisplay),
   // each keeping its re-enumerated flag.
   static void SortSelectedTargets(SelectedDevices& selection, bool physicalView);
@@ -87,12 +128,9 @@ class StorageUTILS {
 // The command text with the values of secret parameters (passwords, keys,
 // recovery answers) replaced by asterisks, for echoing it.
 std::string MaskSecretValues(const std::string& commandText);
-
-// The interface value a drive-type word stands for ("sas" ->
-// ATTR_VALUE_INTERFACE_SAS, ...); empty for any other word.
-std::string DriveTypeInterface(const std::string& word);
-// The drive-type word of an interface value ("ss_sas" for
-// ATTR_VALUE_INTERFACE_SAS_SSD); the value itself when it has none.
-std::string DriveTypeWordOf(const std::string& interface);
+// The command text with the value of every name=value word behind the
+// command word replaced by asterisks: a mistyped secret ("pasword=...")
+// is not echoed either.
+std::string MaskParameterValues(const std::string& commandText);
 
 #endif  // QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_

@@ -4,6 +4,7 @@
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/message_ids.h"
 #include "cli/strings/string_mapper.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
@@ -198,7 +199,7 @@ std::string GetEnclosureDisplayName(const DeviceHandle& device, bool showForm) {
                 ? ", OK"
                 : ", Not OK: Check device status detail";
   }
-  return name;
+  return Common::PrintableText(name);
 }
 
 std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
@@ -208,7 +209,7 @@ std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
   }
   if (device->HasAttribute(Encl::ATTR_NAME_MARKETING_NAME)) {
     const std::string name = device->GetValueFor(Encl::ATTR_NAME_MARKETING_NAME);
-    if (name != "SEP") return name;
+    if (name != "SEP") return Common::PrintableText(name);
   }
   const DeviceHandle parent = device->HasParent() ? device->GetParent() : DeviceHandle();
   const std::string base = HasType(parent, Encl::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) ? "Enclosure SEP" : "SEP";
@@ -221,7 +222,7 @@ std::string GetSepOrExpanderDisplayName(const DeviceHandle& device) {
   if (device->HasAttribute(Encl::ATTR_NAME_VENDOR_ID)) {
     vendor = Common::TrimRight(MapString(Encl::ATTR_NAME_VENDOR_ID) + " " + device->GetValueFor(Encl::ATTR_NAME_VENDOR_ID)) + ", ";
   }
-  return base + " (" + vendor + model + ") " + number;
+  return Common::PrintableText(base + " (" + vendor + model + ") " + number);
 }
 
 std::string GetDeviceTypeText(const DeviceHandle& device, size_t width) {

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/pair.h"
 #include "common/shared_ptr.h"
 #include "common/vector.h"

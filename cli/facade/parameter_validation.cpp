@@ -13,7 +13,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/strings/size_format.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability.h"
 #include "core/capability_finder.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "cli/targets/command_words.h"
+#include "cli/words/command_words.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "cli/help/help_search.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
 #include "common/map.h"
 
 namespace Cli::Help {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 
 namespace Cli::Help {
 

@@ -1,6 +1,6 @@
 #include "cli/help/help_search.h"
 
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 
 namespace Cli::Help {
 

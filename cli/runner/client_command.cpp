@@ -1,10 +1,12 @@
 #include "cli/runner/client_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
 #include "cli/runner/flat_json.h"
 #include "cli/runner/http_client.h"
+#include "common/device_text.h"
 
 namespace QMVLKCLI {
 
@@ -25,6 +27,38 @@ void Write(Common::OutputStream& output, const std::string& text) {
   output.write(text.data(), static_cast<uint32_t>(text.size()));
 }
 
+// Text from the server as it is safe to show on a terminal: each line
+// through the filter of device texts (control characters, escape included,
+// become '?'), its line ends kept. A NUL inside a line is shown as '?' too.
+std::string TerminalText(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    const bool lineEnd = end != std::string::npos;
+    if (!lineEnd) end = text.size();
+    size_t stop = end;
+    if (lineEnd && stop > start && text[stop - 1] == '\r') --stop;  // a CR LF line end is kept
+    shown += Common::PrintableText(text.substr(start, stop - start));
+    shown.append(text, stop, end - stop);
+    if (!lineEnd) break;
+    shown += '\n';
+    start = end + 1;
+  }
+  return shown;
+}
+
+// Output of the server for stream: made safe for a terminal when the
+// stream is the console; a report file or buffer gets the bytes as sent.
+void WriteOutput(Common::OutputStream& output, const std::string& text) {
+  if (dynamic_cast<Common::OutputStreamToConsole*>(&output) != nullptr) {
+    Write(output, TerminalText(text));
+  } else {
+    Write(output, text);
+  }
+}
+
 std::string ServerFailureMessage(bool reached) {
   const std::string& address = QMVLKCLI::sRemoteServerAddress;
   if (!reached) return "\nError: The command server at " + address + " could not be reached.\n\n";
@@ -36,8 +70,8 @@ std::string ServerFailureMessage(bool reached) {
 bool Exchange(const std::string& method, const std::string& path, const std::string& body, Reply& reply,
               bool& reached) {
   std::string text;
-  reached = SendServerRequest(QMVLKCLI::sRemoteServerAddress, method, path, body, text);
-  return reached && ParseFlatJson(text, reply);
+  return SendServerRequest(QMVLKCLI::sRemoteServerAddress, method, path, body, text, &reached) &&
+         ParseFlatJson(text, reply);
 }
 
 // Reads a number of the reply; false when it is not one.
@@ -62,9 +96,9 @@ int RemoteCommand(const std::string& path, const std::string& body, Common::Outp
     return 1;
   }
   const auto paramOut = reply.find("ParamOut");
-  if (paramOut != reply.end()) parameterText = paramOut->second;
+  if (paramOut != reply.end()) parameterText = TerminalText(paramOut->second);
   const auto outputBuffer = reply.find("OutputBuffer");
-  if (outputBuffer != reply.end()) Write(output, outputBuffer->second);
+  if (outputBuffer != reply.end()) WriteOutput(output, outputBuffer->second);
   status = static_cast<SCLStatus>(newStatus);
   return result;
 }
@@ -98,7 +132,7 @@ bool InitializeCLI(bool logToConsole, bool exitOnError, bool commandLineHistory,
       if (version != reply.end()) {
         std::printf("Connected to server at %s\n", QMVLKCLI::sRemoteServerAddress.c_str());
         std::fflush(stdout);
-        std::printf("Server version is %s\n", version->second.c_str());
+        std::printf("Server version is %s\n", TerminalText(version->second).c_str());
         std::fflush(stdout);
       }
     } else {
@@ -136,7 +170,7 @@ int AbortCLICommand(SCLAbortReason reason) {
     return 1;
   }
   const auto outputBuffer = reply.find("OutputBuffer");
-  if (outputBuffer != reply.end()) Write(console, outputBuffer->second);
+  if (outputBuffer != reply.end()) WriteOutput(console, outputBuffer->second);
   return result;
 }
 

@@ -2,40 +2,46 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
-#include "cli/runner/application_layer.h"
-#include "cli/runner/executor_state.h"
+#include "cli/session/application_layer.h"
+#include "cli/session/executor_state.h"
 #include "cli/shell/cmd_line_processor.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "common/system_info.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace VLKSCL_PRIVATE {
 
+// The utilities of the command being run; replaced for every command.
 std::shared_ptr<StorageUTILS> storUtils;
-std::string m_sCmdTarget;
-bool _view = false;
-bool _enableExitOnError = false;
-bool _gIsOfflineCLI = false;
-bool _gDoPage = false;
-bool _gEnableCommandLineHistory = false;
+
+const char kNotRootMessage[] =
+    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
 
 SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 SCLCommandExecutor gCommandExecutor;
 
 namespace {
 
+// The commands' questions go to the main thread through the executor.
+bool AskThroughExecutor(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason) {
+  return gCommandExecutor.Interact(code, text, value, reason);
+}
+
+[[maybe_unused]] const bool kInteractionHandlerInstalled = (SetInteractionHandler(&AskThroughExecutor), true);
+
 // The executor thread has started and handed control back after its
 // application start-up.
 bool gExecutorRunning = false;
 
-constexpr char kNotRootMessage[] =
-    "\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n";
 constexpr char kNoExecutorMessage[] = "\nError: The command executor could not be started.\n\n";
 
 }  // namespace
+
+SCLClientCallback::~SCLClientCallback() = default;
 
 void SCLCommandExecutor::run() {
   InitializeApplication(true);
@@ -75,7 +81,6 @@ int SCLCommandExecutor::ExecuteCommand() {
       if (!m_sCmdTarget.empty()) cli.SetTarget(m_sCmdTarget);
       cli.SetView(_view);
       cli.SetExitOnError(_enableExitOnError);
-      cli.SetReadOnlyCommand(IsShowWordCommand(text));
       bool reportCommand = false;
       cli.ExecuteCommand(text, reportCommand);
       m_sCmdTarget = cli.GetTarget();
@@ -96,7 +101,63 @@ int SCLCommandExecutor::ExecuteCommand() {
   return CError::GetErrorCode();
 }
 
+namespace {
+
+// Hands code to the inline client: the end statuses give false, the
+// questions the client's answer.
+bool CallClient(SCLClientCallback* client, SCLStatus code, std::string& text, uintptr_t& value,
+                SCLAbortReason& reason) {
+  if (client == nullptr) {
+    // Nobody can answer: the question is refused, never left waiting.
+    reason = kAbortOperationNotAllowed;
+    return false;
+  }
+  bool answered = false;
+  switch (code) {
+    case kStatusDone:
+      client->Done();
+      return false;
+    case kStatusDoneReport:
+      client->DoneWithReport();
+      return false;
+    case kStatusExit:
+      client->Exit();
+      return false;
+    case kStatusError:
+      client->Error();
+      return false;
+    case kStatusErrorExit:
+      client->ErrorExitOnError();
+      return false;
+    case kStatusReportFile:
+      answered = client->ReportFile(text, value, reason);
+      break;
+    case kStatusConfirmation:
+      answered = client->Confirmation(text, reason);
+      break;
+    case kStatusPrompt:
+      answered = client->Prompt(text);
+      break;
+    case kStatusPassword:
+      answered = client->Password(text);
+      break;
+    default:
+      return false;
+  }
+  // A refusal always carries a reason, as one from the main thread does.
+  if (!answered && reason == kAbortNone) reason = kAbortUserDeclined;
+  return answered;
+}
+
+}  // namespace
+
 bool SCLCommandExecutor::Interact(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason) {
+  if (!m_threaded) {
+    reason = kAbortNone;
+    const bool answered = CallClient(m_clientCallback, code, text, value, reason);
+    if (answered) reason = kAbortNone;
+    return answered;
+  }
   SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
   area.parameterText = text;
   area.status = code;
@@ -109,6 +170,39 @@ bool SCLCommandExecutor::Interact(SCLStatus code, std::string& text, uintptr_t& 
   return answered;
 }
 
+int SCLCommandExecutor::ExecuteInline(SCLClientCallback* callback) {
+  m_clientCallback = callback;
+  const int code = ExecuteCommand();
+  gCurrentCommArea.resultCode = code;
+  std::string text;
+  uintptr_t value = 0;
+  SCLAbortReason reason = kAbortNone;
+  if (gCurrentCommArea.status <= kStatusErrorExit) CallClient(callback, gCurrentCommArea.status, text, value, reason);
+  m_clientCallback = nullptr;
+  return code;
+}
+
+int RunCommandInline(const std::string& commandText, uintptr_t value, SCLStatus& status,
+                     SCLClientCallback* callback) {
+  SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
+  if (!gCommandExecutor.m_startedInline || gExecutorRunning || value == 0) {
+    // The command area belongs to the executor thread while it runs, and
+    // without an inline start there is no device tree in this thread.
+    Common::OutputStream* output = reinterpret_cast<Common::OutputStream*>(value);
+    if (output != nullptr) {
+      output->write(kNoExecutorMessage, static_cast<uint32_t>(std::char_traits<char>::length(kNoExecutorMessage)));
+    }
+    status = kStatusError;
+    return 1;
+  }
+  area.commandText = commandText;
+  area.value = value;
+  area.abortReason = kAbortNone;
+  const int code = gCommandExecutor.ExecuteInline(callback);
+  status = area.status;
+  return code;
+}
+
 void StartExecutor(const std::string& applicationName, bool logToConsole, bool exitOnError, bool commandLineHistory,
                    bool offline, bool threaded, bool inlineStart, bool beep, bool page) {
   if (!Common::IsRootUser()) return;
@@ -118,6 +212,7 @@ void StartExecutor(const std::string& applicationName, bool logToConsole, bool e
     if (logToConsole) gCommandExecutor.m_logToConsole = true;
     if (inlineStart) {
       gCommandExecutor.InitializeApplication(false);
+      gCommandExecutor.m_startedInline = true;
     } else if (gCommandExecutor.Start() == 0) {
       gExecutorRunning = true;
     }
@@ -140,6 +235,7 @@ void StopExecutor() {
     gCommandExecutor.Stop();
     gExecutorRunning = false;
   }
+  gCommandExecutor.m_startedInline = false;
   GetApplicationLayer().Shutdown();
 }
 

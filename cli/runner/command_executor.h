@@ -21,32 +21,32 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/session/interaction.h"
 #include "common/output_stream.h"
 #include "common/synchronous_process.h"
 
 namespace VLKSCL_PRIVATE {
 
-// What the main thread is to do after a begin or continue.
-enum SCLStatus : unsigned {
-  kStatusDone = 0,
-  kStatusDoneReport = 1,     // done; the command wrote a report file
-  kStatusExit = 2,           // "exit" or "quit"
-  kStatusError = 3,
-  kStatusErrorExit = 4,      // error while exit-on-error is on
-  kStatusReportFile = 5,     // where to put a report file
-  kStatusConfirmation = 6,
-  kStatusPrompt = 7,
-  kStatusPassword = 8,
-};
-
-// Why the main thread refused an interaction.
-enum SCLAbortReason : unsigned {
-  kAbortNone = 0,
-  kAbortUserDeclined = 1,
-  kAbortPromptingNotAllowed = 2,
-  kAbortFileOpenFailed = 3,
-  kAbortFileNameNeeded = 4,
-  kAbortOperationNotAllowed = 5,
+// A client that runs commands inline, in its own thread (RunCommandInline),
+// rather than through the executor thread: the executor tells it how each
+// command ended and hands it every question a command asks.
+class SCLClientCallback {
+ public:
+  virtual ~SCLClientCallback();
+  // How a command ended: status 0, 3, 4, 1 and 2.
+  virtual void Done() = 0;
+  virtual void Error() = 0;
+  virtual void ErrorExitOnError() = 0;
+  virtual void DoneWithReport() = 0;
+  virtual void Exit() = 0;
+  // The questions (status 5 to 8). Each returns true when answered; a
+  // refusal returns false and, where there is one, sets reason. text holds
+  // the question on entry and the answer on return; for a report file,
+  // value carries the address of the stream to write the report to.
+  virtual bool ReportFile(std::string& text, uintptr_t& value, SCLAbortReason& reason) = 0;
+  virtual bool Confirmation(std::string& text, SCLAbortReason& reason) = 0;
+  virtual bool Prompt(std::string& text) = 0;
+  virtual bool Password(std::string& text) = 0;
 };
 
 class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
@@ -71,17 +71,32 @@ class SCLCommandExecutor : public VLKCOMMON::SynchronousProcess {
   // Runs the command in the command area; returns its error code.
   int ExecuteCommand();
 
-  // Executor thread: asks the main thread. text carries the question in
-  // and the answer out. True when the main thread answered; false when it
-  // refused (reason says why) or the executor is stopping.
+  // Executor thread: asks the main thread (inline: the client callback).
+  // text carries the question in and the answer out. True when the main
+  // thread answered; false when it refused (reason says why) or the
+  // executor is stopping. Inline, the end statuses 0 to 4 are passed to
+  // the callback and give false, as does a code above 8.
   bool Interact(SCLStatus code, std::string& text, uintptr_t& value, SCLAbortReason& reason);
+
+  // Runs the command in the command area in the calling thread, with
+  // callback answering its questions, then tells callback how it ended.
+  // Returns the command's error code.
+  int ExecuteInline(SCLClientCallback* callback);
 
   std::string m_applicationName;
   bool m_logToConsole = false;
   bool m_threaded = false;
   // Why the application layer could not start; empty when it started.
   std::string m_startError;
+  // The application layer was started inline (StartExecutor with inline).
+  bool m_startedInline = false;
+  // The client of the inline form; null otherwise.
+  SCLClientCallback* m_clientCallback = nullptr;
 };
+
+// What a command gets when the user is not root: the executor runs only
+// for root.
+extern const char kNotRootMessage[];
 
 extern SCLCommandExecutor::SCLCommArea gCurrentCommArea;
 extern SCLCommandExecutor gCommandExecutor;
@@ -90,6 +105,15 @@ extern SCLCommandExecutor gCommandExecutor;
 // before this returns.
 void StartExecutor(const std::string& applicationName, bool logToConsole, bool exitOnError, bool commandLineHistory,
                    bool offline, bool threaded, bool inlineStart, bool beep, bool page);
+
+// The inline form, for a client that started the executor with inline set:
+// runs commandText in the calling thread, its output going to the stream
+// whose address is value, callback answering its questions. status gets
+// the final status; returns the result code. Without an inline start the
+// command does not run: an error goes to the stream, status 3, result 1
+// (the same without a stream, value 0).
+int RunCommandInline(const std::string& commandText, uintptr_t value, SCLStatus& status,
+                     SCLClientCallback* callback);
 
 // Stops the executor thread and shuts the application layer down.
 void StopExecutor();

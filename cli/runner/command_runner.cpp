@@ -12,7 +12,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/runner/client_command.h"
 #include "cli/runner/start_up.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/command_words.h"
 #include "common/base64.h"
 #include "common/output_stream.h"
 #include "common/string_utils.h"
@@ -76,10 +76,7 @@ using namespace VLKSCL_PRIVATE;
 // up on the report.
 constexpr int kMaxFailedDeliveries = 10;
 
-void Say(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
-}
+void Say(const std::string& text) { Common::WriteToConsole(text.data(), text.size()); }
 
 // One line of at most size - 1 characters from the standard input, without
 // its line end; false at the end of the input.
@@ -138,7 +135,9 @@ std::string CommandParameterValue(const std::string& piece, const std::string& n
   return "";
 }
 
-int RunCommand(const std::string& piece, bool offline, bool& stop) {
+namespace {
+
+int RunPiece(const std::string& piece, bool offline, bool& stop) {
   stop = false;
   if (Common::Trim(piece).empty()) return 0;
   SCLStatus status = kStatusDone;
@@ -279,4 +278,23 @@ int RunCommand(const std::string& piece, bool offline, bool& stop) {
         return Refuse(kAbortOperationNotAllowed);
     }
   }
+}
+
+}  // namespace
+
+int EndOnOutputFailure(int result, bool& stop) {
+  const int error = Common::ConsoleWriteError();
+  if (error == 0) return result;
+  stop = true;
+  // Said once, however many pieces ask. A reader that went away ends the
+  // run quietly, as a pipe's writer does.
+  static bool said = false;
+  if (!said && error != EPIPE) std::fprintf(stderr, "Error: The output could not be written: %s\n", std::strerror(error));
+  said = true;
+  return 1;
+}
+
+int RunCommand(const std::string& piece, bool offline, bool& stop) {
+  const int result = RunPiece(piece, offline, stop);
+  return EndOnOutputFailure(result, stop);
 }

@@ -41,8 +41,13 @@ RemovableMedia* SetRemovableMedia(RemovableMedia* media);
 std::string CommandParameterValue(const std::string& piece, const std::string& name);
 
 // Runs the command piece; returns its result code. stop is set when the
-// remaining pieces are not to run (exit, quit, or an error while
-// exit-on-error is on).
+// remaining pieces are not to run (exit, quit, an error while
+// exit-on-error is on, or output that could not be written).
 int RunCommand(const std::string& piece, bool offline, bool& stop);
+
+// result while everything written to standard output went out; otherwise
+// 1 with stop set, after an error naming the cause on standard error (none
+// when the reader of a pipe has gone).
+int EndOnOutputFailure(int result, bool& stop);
 
 #endif  // QMVLK_CLI_RUNNER_COMMAND_RUNNER_H_

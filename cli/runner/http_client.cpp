@@ -9,9 +9,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "cli/words/text_helpers.h"
 #include "common/logger.h"
 
 namespace {
@@ -43,23 +45,11 @@ long ReadSome(int descriptor, char* buffer, size_t size) {
 }  // namespace
 
 int ParseInt(const std::string& text, bool* overflow) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
+  if (overflow != nullptr) {
+    const long long exact = ReadLeadingDecimal<long long>(text);
+    *overflow = exact < INT_MIN || exact > INT_MAX;
   }
-  uint32_t value = 0;
-  bool wrapped = false;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    const uint64_t next = static_cast<uint64_t>(value) * 10 + static_cast<uint64_t>(text[i] - '0');
-    if (next > 0x7FFFFFFFu + static_cast<uint64_t>(negative ? 1 : 0)) wrapped = true;
-    value = static_cast<uint32_t>(next);
-  }
-  if (overflow != nullptr) *overflow = wrapped;
-  if (negative) value = 0u - value;
-  return static_cast<int>(value);
+  return Common::StringToNumber<int>(text);
 }
 
 bool ParseReplyHead(const char* block, size_t size, HttpReplyHead& head) {
@@ -153,8 +143,6 @@ bool ClientSocket::ReceiveResponse(int descriptor, std::string& statusLine,
   return true;
 }
 
-IPClientSocket::~IPClientSocket() { Close(); }
-
 void IPClientSocket::Connect() {
   Close();
   sockaddr_in address{};
@@ -206,8 +194,9 @@ bool SendAll(int descriptor, const char* data, size_t size, bool logFailure) {
 }  // namespace
 
 bool SendServerRequest(const std::string& address, const std::string& method, const std::string& path,
-                       const std::string& body, std::string& replyBody) {
+                       const std::string& body, std::string& replyBody, bool* reached) {
   replyBody.clear();
+  if (reached != nullptr) *reached = false;
   const size_t colon = address.find(':');
   const std::string host = colon == std::string::npos ? address : address.substr(0, colon);
   const std::string portText = colon == std::string::npos ? address : address.substr(colon + 1);
@@ -221,6 +210,7 @@ bool SendServerRequest(const std::string& address, const std::string& method, co
   if (method == "POST" && !body.empty() && !SendAll(socket.GetDescriptor(), body.data(), body.size(), true)) {
     return false;
   }
+  if (reached != nullptr) *reached = true;
   std::string statusLine;
   std::map<std::string, std::string> headers;
   return VLKCOMMON::ClientSocket::ReceiveResponse(socket.GetDescriptor(), statusLine, headers, replyBody);

@@ -74,7 +74,6 @@ class ClientSocket {
 class IPClientSocket : public ClientSocket {
  public:
   IPClientSocket(const std::string& host, int port) : m_host(host), m_port(port) {}
-  ~IPClientSocket() override;
 
   // Opens the connection; the descriptor stays -1 when it failed.
   void Connect();
@@ -87,8 +86,12 @@ class IPClientSocket : public ClientSocket {
 }  // namespace VLKCOMMON
 
 // One exchange with the server at address ("host:port"): sends the request
-// and reads the reply body into replyBody. False when the exchange failed.
+// and reads the reply body into replyBody. False when the exchange failed;
+// reached, when given, tells whether the server was connected to and sent
+// the request, so that a reply that could not be read (a bad length, a
+// short body, a header block past the first read) is told apart from a
+// server that could not be reached.
 bool SendServerRequest(const std::string& address, const std::string& method, const std::string& path,
-                       const std::string& body, std::string& replyBody);
+                       const std::string& body, std::string& replyBody, bool* reached = nullptr);
 
 #endif  // QMVLK_CLI_RUNNER_HTTP_CLIENT_H_

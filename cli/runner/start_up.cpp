@@ -1,15 +1,19 @@
 #include "cli/runner/start_up.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "cli/runner/client_command.h"
+#include "cli/runner/command_executor.h"
 #include "cli/runner/command_runner.h"
 #include "cli/shell/cmd_line_processor.h"
 #include "common/system_info.h"
@@ -41,34 +45,82 @@ constexpr char kLockSemaphorePrefix[] = "sem.qmvlk.lock";
   // A signal that arrives while the shell reads a line must not leave the
   // terminal raw.
   VLKSCL_PRIVATE::RestoreTerminalIfRaw();
-  VLKCOMMON::ReleaseAllControllerLocks();
-  ::_exit(signalNumber);
+  VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
 }
 
-// The position of the parameter key (a word starting with it, outside
-// quoted values) in text, or npos.
-size_t FindParameter(const std::string& text, const std::string& key) {
-  bool inQuotes = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!inQuotes && (i == 0 || text[i - 1] == ' ') && text.compare(i, key.size(), key) == 0) return i;
-    if (text[i] == '"') inQuotes = !inQuotes;
+// The command text as the configuration merge sees it: pieces that are
+// either one parameter (a word key=... with its value, up to and including
+// the blank after it) or the text between parameters. A line of the file
+// replaces the first parameter of its key, or is appended; the index of the
+// first parameter of every key makes each line cost the same however long
+// the text has grown.
+class ConfigMerge {
+ public:
+  explicit ConfigMerge(const std::string& commandText) {
+    bool inQuotes = false;
+    size_t other = 0;  // start of the text not yet in a piece
+    size_t i = 0;
+    while (i < commandText.size()) {
+      const bool wordStart = !inQuotes && (i == 0 || commandText[i - 1] == ' ');
+      const size_t equals = wordStart ? commandText.find_first_of("= \"", i) : std::string::npos;
+      if (equals == std::string::npos || commandText[equals] != '=') {
+        if (commandText[i] == '"') inQuotes = !inQuotes;
+        ++i;
+        continue;
+      }
+      // A parameter runs to the first blank outside quotes, that blank
+      // included.
+      size_t end = i;
+      bool quoted = false;
+      while (end < commandText.size() && (quoted || commandText[end] != ' ')) {
+        if (commandText[end] == '"') quoted = !quoted;
+        ++end;
+      }
+      if (end < commandText.size()) ++end;
+      if (other < i) m_pieces.push_back(Piece{commandText.substr(other, i - other), 0});
+      Add(commandText.substr(i, equals - i), Piece{commandText.substr(i, end - i), 0});
+      other = i = end;
+    }
+    if (other < commandText.size()) m_pieces.push_back(Piece{commandText.substr(other), 0});
   }
-  return std::string::npos;
-}
 
-// The end of the parameter that starts at position: the first blank
-// outside quotes, or npos at the end of the text.
-size_t ParameterEnd(const std::string& text, size_t position) {
-  bool inQuotes = false;
-  for (size_t i = position; i < text.size(); ++i) {
-    if (text[i] == '"') inQuotes = !inQuotes;
-    if (text[i] == ' ' && !inQuotes) return i;
+  // entry is the line's " key="value"" form.
+  void Merge(const std::string& key, const std::string& entry) {
+    const auto found = m_first.find(key);
+    if (found == m_first.end()) {
+      Add(key, Piece{entry, 1});
+      return;
+    }
+    // The parameter and its blank give way to the entry and one blank; the
+    // entry's own leading blank stays in front of its key.
+    Piece& piece = m_pieces[found->second];
+    piece.text = piece.text.substr(0, piece.keyOffset) + entry + " ";
+    piece.keyOffset += 1;
   }
-  return std::string::npos;
-}
+
+  std::string Text() const {
+    std::string text;
+    for (const Piece& piece : m_pieces) text += piece.text;
+    return text;
+  }
+
+ private:
+  struct Piece {
+    std::string text;
+    size_t keyOffset;  // where a parameter's key starts in text
+  };
+
+  void Add(const std::string& key, Piece piece) {
+    m_first.emplace(key, m_pieces.size());
+    m_pieces.push_back(std::move(piece));
+  }
+
+  std::vector<Piece> m_pieces;
+  std::unordered_map<std::string, size_t> m_first;
+};
 
 // One read of a configuration line (line end included, when it came).
-void MergeConfigLine(const std::string& read, std::string& commandText, std::string& messages) {
+void MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& messages) {
   std::string entry = " " + read;
   const size_t lineEnd = entry.find_first_of("\r\n");
   if (lineEnd != std::string::npos) entry.erase(lineEnd);
@@ -78,15 +130,7 @@ void MergeConfigLine(const std::string& read, std::string& commandText, std::str
     messages += "ERROR: Contents of configfile not in key=value format.\n";
     return;
   }
-  const std::string key = pieces[0] + "=";
-  const size_t position = FindParameter(commandText, key);
-  if (position == std::string::npos) {
-    commandText += entry;
-    return;
-  }
-  const size_t end = ParameterEnd(commandText, position);
-  const size_t count = end == std::string::npos ? std::string::npos : end - position + 1;
-  commandText.replace(position, count, entry + " ");
+  merge.Merge(pieces[0], entry);
 }
 
 }  // namespace
@@ -116,11 +160,31 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
 }
 
 std::vector<std::string> SplitCommandText(const std::string& text) {
+  // A quoted value opens at the '"' after a key's "=" and closes at the
+  // first '"' after it that ends a word (followed by a blank, a ";" or the
+  // end of the text), so a value with a '"' of its own (ldl="12"disk")
+  // stays whole. Any other '"', and an opening one with no such close
+  // after it, protects nothing: the next ";" still ends its command, and
+  // the rest of the line runs.
+  size_t lastClose = std::string::npos;
+  for (size_t i = text.size(); i-- > 0;) {
+    if (text[i] == '"' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';')) {
+      lastClose = i;
+      break;
+    }
+  }
   std::vector<std::string> pieces;
   std::string current;
   bool inQuotes = false;
-  for (const char c : text) {
-    if (c == '"') inQuotes = !inQuotes;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      if (!inQuotes) {
+        inQuotes = i > 0 && text[i - 1] == '=' && lastClose != std::string::npos && i < lastClose;
+      } else if (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';') {
+        inQuotes = false;
+      }
+    }
     if (c == ';' && !inQuotes) {
       pieces.push_back(current);
       current.clear();
@@ -175,29 +239,62 @@ void MergeConfigText(const std::string& contents, std::string& commandText, std:
   // Read as lines of at most 511 characters: a longer line arrives in
   // pieces, each merged as a line of its own.
   constexpr size_t kLineLimit = 511;
+  ConfigMerge merge(commandText);
   size_t position = 0;
   while (position < contents.size()) {
     size_t end = contents.find('\n', position);
     end = end == std::string::npos ? contents.size() : end + 1;
     if (end - position > kLineLimit) end = position + kLineLimit;
-    MergeConfigLine(contents.substr(position, end - position), commandText, messages);
+    MergeConfigLine(contents.substr(position, end - position), merge, messages);
     position = end;
   }
+  commandText = merge.Text();
 }
 
 int ReadConfigFile(const std::string& fileName, std::string& commandText) {
-  FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (file == nullptr) {
+  // Opened without waiting (a FIFO would otherwise block the open) and read
+  // only when it is a regular file of bounded size.
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
     const int error = errno;
     std::printf("ERROR: Cannot open %s\n", fileName.c_str());
     std::fflush(stdout);
     return error != 0 ? error : 1;
   }
+  struct stat info;
+  int error = 0;
   std::string contents;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) contents.append(buffer, got);
-  std::fclose(file);
+  if (::fstat(fd, &info) != 0) {
+    error = errno != 0 ? errno : EIO;
+    std::printf("ERROR: Cannot read %s\n", fileName.c_str());
+  } else if (!S_ISREG(info.st_mode)) {
+    error = EINVAL;
+    std::printf("ERROR: Cannot read %s: it is not a regular file.\n", fileName.c_str());
+  } else {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = errno != 0 ? errno : EIO;
+        std::printf("ERROR: Cannot read %s\n", fileName.c_str());
+        break;
+      }
+      if (got == 0) break;
+      // The size is tested as the bytes come: the file may grow meanwhile.
+      if (contents.size() + static_cast<size_t>(got) > kMaxConfigFileSize) {
+        error = EFBIG;
+        std::printf("ERROR: Cannot read %s: it is larger than %zu bytes.\n", fileName.c_str(), kMaxConfigFileSize);
+        break;
+      }
+      contents.append(buffer, static_cast<size_t>(got));
+    }
+  }
+  ::close(fd);
+  if (error != 0) {
+    std::fflush(stdout);
+    return error;
+  }
   std::string messages;
   MergeConfigText(contents, commandText, messages);
   std::fputs(messages.c_str(), stdout);
@@ -255,7 +352,7 @@ int Main(int argc, char** argv) {
   // The local executor runs only for root; without it a command would
   // wait for ever, so it is refused at once.
   if (sRemoteServerAddress.empty() && !commandText.empty() && !Common::IsRootUser()) {
-    std::fputs("\nError: qmvlkcli must be run as root: the controllers' device nodes need root rights.\n\n", stdout);
+    std::fputs(VLKSCL_PRIVATE::kNotRootMessage, stdout);
     return 1;
   }
   if (!InitializeCLI(logToConsole, isExitOnError, bDoCmdLineHistory, isOfflineMode, bDoBeep, doPage)) return 1;
@@ -275,7 +372,8 @@ int Main(int argc, char** argv) {
     }
   }
   ExitCLIApplication();
-  return result;
+  bool stop = false;
+  return EndOnOutputFailure(result, stop);
 }
 
 }  // namespace QMVLKCLI

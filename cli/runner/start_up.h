@@ -8,6 +8,7 @@
 #ifndef QMVLK_CLI_RUNNER_START_UP_H_
 #define QMVLK_CLI_RUNNER_START_UP_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ std::string QuoteValue(const std::string& text);
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
 
 // The command pieces of a command text: split at every ";" that is not
-// inside double quotes.
+// inside a quoted value (key="..."). A '"' that opens no closed value, such
+// as the one of an argument ldl=12"disk, ends nothing and swallows no ";".
 std::vector<std::string> SplitCommandText(const std::string& text);
 
 // An argument that carries a secret (a password, a master key, a typed
@@ -61,9 +63,13 @@ void ParseArguments(int argc, char** argv, StartOptions& options);
 // lines not in key=value form are appended to messages.
 void MergeConfigText(const std::string& contents, std::string& commandText, std::string& messages);
 
-// Reads the file and merges it; 0 when it was read, else the error number
-// of the failed open (after "ERROR: Cannot open " and the name on the
-// standard output).
+// The largest configuration file read.
+constexpr size_t kMaxConfigFileSize = 1024 * 1024;
+
+// Reads the file and merges it; 0 when it was read, else an error number
+// after a message on the standard output: that of the failed open (after
+// "ERROR: Cannot open " and the name), EINVAL for anything but a regular
+// file (a FIFO, a device), EFBIG for a file above kMaxConfigFileSize.
 int ReadConfigFile(const std::string& fileName, std::string& commandText);
 
 // Removes the named semaphores of the lock files, "sem.qmvlk.lock*" in

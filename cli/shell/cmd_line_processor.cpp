@@ -56,8 +56,7 @@ void Flush() { std::fflush(stdout); }
 [[noreturn]] void EndProcess(int status) {
   Flush();
   RestoreTerminalIfRaw();
-  VLKCOMMON::ReleaseAllControllerLocks();
-  ::_exit(status);
+  VLKCOMMON::ReleaseAllControllerLocksAndExit(status);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "cli/shell/cmd_line_processor.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/command_words.h"
 
 using namespace VLKSCL_PRIVATE;
 

@@ -30,10 +30,6 @@ namespace Cli::Show {
 // value of a flag attribute.
 std::string FlagTrueValue(const std::string& name);
 
-// The tool file whose being readable marks the hypervisor host, where the
-// driver's SSD bypass line is left out. Tests point it elsewhere.
-extern const char* gHypervisorToolFile;
-
 class ControllerDisplay {
  public:
   typedef Common::shared_ptr<Core::Device> DevicePtr;

@@ -6,7 +6,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"

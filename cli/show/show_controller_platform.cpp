@@ -5,12 +5,12 @@
 // and link, controller mode and its reboot note, power mode, host serial
 // number, sanitize support, boot controller and boot volume lines.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <string>
 
-#include "cli/runner/executor_state.h"
+#include "cli/facade/mfacade.h"
+#include "cli/session/executor_state.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/strings/message_ids.h"
 #include "cli/strings/string_mapper.h"
@@ -26,8 +26,6 @@
 #include "core/device_finder.h"
 
 namespace Cli::Show {
-
-const char* gHypervisorToolFile = "/opt/qm/qmvlkcli/bin/qmvlkcli_esx";
 
 namespace {
 
@@ -52,24 +50,6 @@ const PcieGeneration kPcieGenerations[] = {
 };
 
 const char kHexDigits[] = "0123456789abcdef";
-
-// The command-line word of a current or pending controller mode ("hba",
-// "raid", "mixed"), so that a pending mode is compared with the current one
-// by what the user would type; any other text stands for itself.
-std::string ControllerModeWord(const std::string& mode) {
-  static const char* const kWords[][2] = {
-      {"ATTR_VALUE_CONTROLLER_MODE_HBA", "hba"},
-      {"ATTR_VALUE_CONTROLLER_MODE_CORVEX", "raid"},
-      {"ATTR_VALUE_CONTROLLER_MODE_MIXED", "mixed"},
-      {"ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA", "hba"},
-      {"ATTR_VALUE_PENDING_CONTROLLER_MODE_CORVEX", "raid"},
-      {"ATTR_VALUE_PENDING_CONTROLLER_MODE_MIXED", "mixed"},
-  };
-  for (const auto& row : kWords) {
-    if (mode == row[0]) return row[1];
-  }
-  return mode;
-}
 
 }  // namespace
 
@@ -144,8 +124,10 @@ bool ControllerDisplay::RebootRequired() {
     if (port->HasAttributeAndIs(Port::ATTR_NAME_PORT_MODE_CHANGED, Port::ATTR_VALUE_PORT_MODE_CHANGED_TRUE)) return true;
   }
   if (Has(AC::ATTR_NAME_PENDING_CONTROLLER_MODE) && Has(AC::ATTR_NAME_CONTROLLER_MODE)) {
-    return ControllerModeWord(m_controller->GetValueFor(AC::ATTR_NAME_PENDING_CONTROLLER_MODE)) !=
-           ControllerModeWord(m_controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_MODE));
+    // Compared by the words the user would type ("hba", "raid", "mixed"):
+    // a pending mode and the current one have values of their own.
+    return CMFacade::GetParameterWord(m_controller->GetValueFor(AC::ATTR_NAME_PENDING_CONTROLLER_MODE)) !=
+           CMFacade::GetParameterWord(m_controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_MODE));
   }
   return false;
 }
@@ -153,7 +135,7 @@ bool ControllerDisplay::RebootRequired() {
 void ControllerDisplay::PrintPlatformLines() {
   MappedLine(AC::ATTR_NAME_DRIVER_NAME);
   Line(AC::ATTR_NAME_DRIVER_VERSION, "Driver Version: ");
-  if (NotInHbaMode() && ::access(gHypervisorToolFile, R_OK) != 0 &&
+  if (NotInHbaMode() && !IsHypervisorHost() &&
       m_controller->IsTrue(AC::ATTR_NAME_DRIVER_SUPPORTS_GRAVLO)) {
     MappedLine(AC::ATTR_NAME_DRIVER_SUPPORTS_GRAVLO);
   }

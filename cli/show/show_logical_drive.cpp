@@ -11,7 +11,7 @@
 #include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_logical_drive.h"
 #include "core/attributes/nimbmod_device.h"

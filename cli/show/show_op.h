@@ -26,8 +26,8 @@
 #include <string>
 
 #include "cli/facade/mfacade.h"
-#include "cli/facade/perform_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/targets/perform_op.h"
+#include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 #include "core/device_operation.h"

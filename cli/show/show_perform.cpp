@@ -3,7 +3,7 @@
 // device operation and changes nothing.
 
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_expander.h"

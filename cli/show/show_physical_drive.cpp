@@ -9,7 +9,7 @@
 #include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "common/device_text.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
@@ -20,15 +21,8 @@ inline std::string Indent(int level) {
 
 // text with every byte outside printable ASCII replaced by '?', so that a
 // drive or a host file cannot send control or escape sequences to the
-// terminal through a show.
-inline std::string Printable(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7E) c = '?';
-  }
-  return shown;
-}
+// terminal through a show (Common::PrintableText).
+inline std::string Printable(const std::string& text) { return Common::PrintableText(text); }
 
 // The display text of device's attribute: its value (made printable: it
 // may come from the device) formatted for the attribute and the device's

@@ -7,7 +7,8 @@
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
+#include "common/device_text.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -35,10 +36,15 @@ namespace Paired = Interface::StorageMod::PairedController;
 
 using Handle = Common::shared_ptr<Core::Device>;
 
+// The device's attribute text, made printable: it may come from the device.
+std::string Shown(const Handle& device, const std::string& name) {
+  return Common::PrintableText(device->GetValueFor(name));
+}
+
 // The display text of the device's attribute, formatted without a device
 // type (the value tables that do not depend on the kind of device).
 std::string Formatted(const Handle& device, const std::string& name) {
-  return FormatAttributeValue(name, device->GetValueFor(name), "");
+  return FormatAttributeValue(name, Shown(device, name), "");
 }
 
 // The text read as a number (its leading part; 0 when it starts with
@@ -115,7 +121,7 @@ void CStatusOp::PrintController(const Handle& controller) {
 }
 
 void CStatusOp::PrintArray(const Handle& array) {
-  m_statusPrinter.PrintLine("   array " + array->GetValueFor(Array::ATTR_NAME_ARRAY_LABEL) + ": " +
+  m_statusPrinter.PrintLine("   array " + Shown(array, Array::ATTR_NAME_ARRAY_LABEL) + ": " +
                             GetFormattedAttributeValue(array, Array::ATTR_NAME_STATUS));
 }
 
@@ -141,17 +147,17 @@ void CStatusOp::PrintPhysicalDrive(const Handle& drive) {
   if (drive->HasAttribute(PhysicalDrive::ATTR_NAME_BOX) && drive->HasAttribute(PhysicalDrive::ATTR_NAME_BAY)) {
     std::string portPrefix;
     std::string portWord;
-    const std::string port = drive->GetValueFor(PhysicalDrive::ATTR_NAME_PORT);
+    const std::string port = Shown(drive, PhysicalDrive::ATTR_NAME_PORT);
     if (drive->HasAttribute(PhysicalDrive::ATTR_NAME_PORT) && port != PhysicalDrive::ATTR_VALUE_PORT_UNKNOWN) {
       portPrefix = port + ":";
       portWord = "port " + port + ":";
     }
-    const std::string box = drive->GetValueFor(PhysicalDrive::ATTR_NAME_BOX);
-    const std::string bay = drive->GetValueFor(PhysicalDrive::ATTR_NAME_BAY);
+    const std::string box = Shown(drive, PhysicalDrive::ATTR_NAME_BOX);
+    const std::string bay = Shown(drive, PhysicalDrive::ATTR_NAME_BAY);
     line = "   physicaldrive " + portPrefix + box + ":" + bay + " (" + portWord + "box " + box + ":bay " + bay;
   } else {
     const std::string bus = PlusOne(drive->GetValueFor(PhysicalDrive::ATTR_NAME_SCSI_BUS));
-    const std::string id = drive->GetValueFor(PhysicalDrive::ATTR_NAME_SCSI_ID);
+    const std::string id = Shown(drive, PhysicalDrive::ATTR_NAME_SCSI_ID);
     line = "   physicaldrive " + bus + ":" + id + " (port " + bus + ":id " + id;
   }
   if (drive->HasAttribute(PhysicalDrive::ATTR_NAME_TOTAL_BLOCKS)) {
@@ -182,20 +188,20 @@ void CStatusOp::PrintEnclosure(const Handle& enclosure) {
   } else {
     name = MapString(Enclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
   }
-  const std::string marketing = enclosure->GetValueFor(Enclosure::ATTR_NAME_MARKETING_NAME);
+  const std::string marketing = Shown(enclosure, Enclosure::ATTR_NAME_MARKETING_NAME);
   const bool named = enclosure->HasAttribute(Enclosure::ATTR_NAME_MARKETING_NAME) && marketing != "Storage Enclosure";
   if (named) {
     name = marketing;
   } else if (enclosure->HasAttribute(Enclosure::ATTR_NAME_PRODUCT_ID)) {
-    name = enclosure->GetValueFor(Enclosure::ATTR_NAME_PRODUCT_ID);
+    name = Shown(enclosure, Enclosure::ATTR_NAME_PRODUCT_ID);
   }
   m_statusPrinter.Print("   " + name);
   std::string rest;
   if (enclosure->HasAttribute(PhysicalDrive::ATTR_NAME_PORT)) {
-    rest += " at Port " + enclosure->GetValueFor(PhysicalDrive::ATTR_NAME_PORT) + ":";
+    rest += " at Port " + Shown(enclosure, PhysicalDrive::ATTR_NAME_PORT) + ":";
   }
   if (enclosure->HasAttribute(PhysicalDrive::ATTR_NAME_BOX)) {
-    rest += " Box " + enclosure->GetValueFor(PhysicalDrive::ATTR_NAME_BOX) + ": ";
+    rest += " Box " + Shown(enclosure, PhysicalDrive::ATTR_NAME_BOX) + ": ";
   }
   if (enclosure->HasAttribute(Enclosure::ATTR_NAME_STATUS)) {
     rest += MapString(enclosure->GetValueFor(Enclosure::ATTR_NAME_STATUS)) + "\n";

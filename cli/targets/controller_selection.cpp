@@ -2,9 +2,9 @@
 // locks around a command that changes configuration.
 
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/keyword_tables.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
 #include "core/attributes/nimbmod_device.h"
@@ -35,6 +35,18 @@ bool DeferredReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
 
 }  // namespace VLKCOMMON
 
+namespace {
+
+// Names the lock file that refuses a controller: a file left by an instance
+// that ended without its clean-up keeps the controller locked until it is
+// deleted by hand, and nothing records whether its holder is still alive.
+std::string LockFileDetail(const Common::shared_ptr<Core::Device>& controller) {
+  return "Lock file: " + VLKCOMMON::GetControllerLockFileName(controller) +
+         " (delete it only when no other instance is running)\n";
+}
+
+}  // namespace
+
 bool CTarget::ShowsConfigDetail() const {
   const std::vector<std::string> words = SplitQuoted(m_commandText, false, ' ');
   size_t i = 0;
@@ -55,7 +67,7 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
     if (IsLockedElsewhere(c)) {
       std::string message = "\"";
       message.append(GetDeviceDisplayName(c)).append("\" is locked by another instance of a configuration utility.");
-      CError::PrintError(m_printer, message, "", 1);
+      CError::PrintError(m_printer, message, LockFileDetail(c), 1);
       continue;
     }
     bool refused = false;
@@ -119,7 +131,7 @@ void CTarget::LockControllers() {
       m_lockedControllers.emplace_back(d, VLKCOMMON::GetControllerLockKey(d));
     } else {
       CError::PrintError(m_printer, GetDeviceDisplayName(d) + " is locked by another instance of QMVLK or QMVLKCLI.",
-                         "", 1);
+                         LockFileDetail(d), 1);
     }
   }
 }

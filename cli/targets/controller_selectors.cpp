@@ -4,10 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/keyword_tables.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/keyword_tables.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -20,11 +20,6 @@ namespace {
 namespace Controller = Interface::StorageMod::ArrayController;
 using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
-const char kInvalidSyntaxHead[] = "Invalid target syntax. \"";
-const char kInvalidSyntaxTail[] = "\" is not a valid target. Type \"help\" for more details.";
-
-std::string InvalidTargetSyntax(const std::string& word) { return kInvalidSyntaxHead + word + kInvalidSyntaxTail; }
-
 // Every device of kind type in the tree, depth first, matching criteria.
 DeviceList FindInTree(const std::string& type, const std::vector<std::pair<std::string, std::string>>& criteria) {
   DeviceList found;
@@ -35,21 +30,6 @@ DeviceList FindInTree(const std::string& type, const std::vector<std::pair<std::
   for (const auto& [name, value] : criteria) finder.AddCriterion(Core::Attribute(name, Core::AttributeValue(value)));
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   return found;
-}
-
-// The decimal number at the start of text (white space, one sign, digits);
-// 0 without digits. Values beyond int saturate.
-long long ReadLeadingNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
-  while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-    if (value < 1000000000000LL) value = value * 10 + (text[i] - '0');
-    ++i;
-  }
-  return negative ? -value : value;
 }
 
 // The words of the I/O-location selector that follow it ("iobay=",
@@ -199,7 +179,7 @@ bool CTarget::ResolveController(size_t position, const std::string& commandWord)
     }
   } else if (name == "index" || name == "first") {
     const bool numeric = AllCharactersMatch(isdigit, value);
-    const long long number = ReadLeadingNumber(value);
+    const long long number = ReadLeadingDecimal<int>(value);
     const long long wanted = name == "first" ? (numeric ? 0 : -1) : number - 1;
     DeviceList all = FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {});
     long long counter = 0;

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/show/show_op.h"
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -152,11 +151,18 @@ bool ReportUnsupportedConfiguration(CLIPrinter& printer, const Common::shared_pt
   return result || listed;
 }
 
+namespace {
+
+CTarget::RefusedControllerShower gRefusedControllerShower = nullptr;
+
+}  // namespace
+
+void CTarget::SetRefusedControllerShower(RefusedControllerShower shower) { gRefusedControllerShower = shower; }
+
 void CTarget::ShowRefusedController(const Common::shared_ptr<Core::Device>& controller) {
   // As the plain "show" shows it, before the paragraph that says why.
   m_printer.PrintLine("");
-  CShowOp show(false, m_printer, false, false, false, true, false, false, false, false);
-  show.Execute(controller);
+  if (gRefusedControllerShower != nullptr) gRefusedControllerShower(m_printer, controller);
 }
 
 bool CTarget::CheckControllerFirmware(const Common::shared_ptr<Core::Device>& c) {

@@ -5,7 +5,7 @@
 #ifndef QMVLK_CLI_TARGETS_CONTROLLER_WARNINGS_H_
 #define QMVLK_CLI_TARGETS_CONTROLLER_WARNINGS_H_
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 

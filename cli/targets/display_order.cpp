@@ -7,6 +7,7 @@
 #include "cli/facade/device_relations.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_expander.h"
@@ -75,6 +76,15 @@ void RecordArrayDriveKey(const Handle& device, const Handle& array) {
   if (!device || !array || !array->HasAttribute(Array::ATTR_NAME_ARRAY_NUMBER)) return;
   const std::string key = ArrayDriveKey(device, array);
   if (!Holds(ArrayDriveKeys(), key)) ArrayDriveKeys().push_back(key);
+}
+
+void RecordSpareOutsideArray(const Handle& device, const std::string& label) {
+  if (!device || !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) return;
+  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+  if (!arrays) return;
+  for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
+    if (*it && !(*it)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) RecordArrayDriveKey(device, *it);
+  }
 }
 
 void ClearSortKeyLists() {

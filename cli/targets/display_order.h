@@ -34,6 +34,11 @@ Common::shared_ptr<Core::Device> PickSpareArray(const Common::shared_ptr<Core::D
 // number records nothing).
 void RecordArrayDriveKey(const Common::shared_ptr<Core::Device>& device, const Common::shared_ptr<Core::Device>& array);
 
+// Records the spare device under each of its arrays but the one labelled
+// label, so that the display order lists it under that one (a device that
+// is no spare records nothing).
+void RecordSpareOutsideArray(const Common::shared_ptr<Core::Device>& device, const std::string& label);
+
 // Empties both key lists.
 void ClearSortKeyLists();
 

@@ -2,11 +2,11 @@
 // osname=) and by the array the drives belong to.
 
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -105,15 +105,12 @@ void CTarget::KeepArrayDrives(const std::string& label) {
       const Common::shared_ptr<Core::DeviceAssociation> arrays = d->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
       if (arrays) {
         for (auto a = arrays->Begin(); a != arrays->End(); ++a) {
-          if ((*a)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) {
-            array = *a;
-          } else {
-            // Placed under its other arrays already, so that the display
-            // order lists the spare under this one.
-            RecordArrayDriveKey(d, *a);
-          }
+          if ((*a)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) array = *a;
         }
       }
+      // Placed under its other arrays already, so that the display order
+      // lists the spare under this one.
+      RecordSpareOutsideArray(d, label);
     }
     if (array && array->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) kept.push_back(d);
   }

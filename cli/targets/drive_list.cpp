@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"

@@ -3,7 +3,7 @@
 // addresses joined by "-" (1I:1:1-1I:1:4).
 //
 // ParsePhysicalDriveList checks the ranges of a list and expands each into
-// the single addresses it covers; ParseDriveList (cli/facade/drive_lists.h)
+// the single addresses it covers; ParseDriveList (cli/targets/drive_lists.h)
 // then finds the drives of a controller that a list names.
 
 #ifndef QMVLK_CLI_TARGETS_DRIVE_LIST_H_
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
 
 // The list upper-cased (but "all" and "allunassigned") with every range

@@ -3,16 +3,17 @@
 
 #include <algorithm>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/facade/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/targets/drive_lists.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_non_corvex_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
@@ -138,6 +139,9 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
                            {{Drive::ATTR_NAME_DRIVE_TYPE, Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING}}));
         Append(found, Find(root, Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN));
+        // The drives behind an adapter outside the Corvex family (none
+        // below a Corvex controller).
+        Append(found, Find(root, Interface::StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE));
         DeviceList data;
         Core::DeviceFinder dataFinder(root);
         dataFinder.AddCriterion(
@@ -147,8 +151,9 @@ bool CTarget::SelectPhysicalDrives(const std::string& id, const std::string& arr
         Append(found, data);
       }
     }
-    // A spare that serves several arrays is still one drive.
-    found = Distinct(found);
+    // A listing shows a spare under each array it serves, once per array;
+    // a command that acts on the drives acts on such a spare once.
+    if (m_lockMode) found = Distinct(found);
     if (ssdOnly) KeepSolidStateDrives(found);
     m_selection.clear();
     ReplaceSelection(found);

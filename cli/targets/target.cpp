@@ -1,10 +1,10 @@
 #include "cli/targets/target.h"
 
-#include "cli/runner/application_layer.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/command_words.h"
-#include "cli/targets/keyword_tables.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/session/application_layer.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/keyword_tables.h"
+#include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_factory.h"
 #include "sal/sal_globals.h"
@@ -34,6 +34,10 @@ void RescanTopLevel() { VLKSCL_PRIVATE::GetApplicationLayer().RescanTopLevelDevi
 bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& message) {
   if (condition) CError::PrintError(printer, message, "", 1);
   return condition;
+}
+
+std::string InvalidTargetSyntax(const std::string& word) {
+  return "Invalid target syntax. \"" + word + "\" is not a valid target. Type \"help\" for more details.";
 }
 
 CTarget::CTarget(const CLIPrinter& printer) : m_printer(printer) {}

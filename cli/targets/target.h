@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/list.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_value.h"
@@ -90,6 +90,9 @@ class CTarget {
   bool WarnRaid5WithoutCache(const Common::shared_ptr<Core::Device>& controller);
 
   // ---- below the controller ---------------------------------------------
+  // Reads the subtree of each selected host bus adapter not read yet in
+  // this command (its drives), and marks it read.
+  void ReadSelectedAdapters();
   bool SelectLogicalDrives(const std::string& id);
   bool SelectPhysicalDrives(const std::string& id, const std::string& arrayId, bool ssdOnly);
   bool SelectPorts(const std::string& id);
@@ -124,6 +127,11 @@ class CTarget {
   // fails, whatever else it could do.
   bool m_controllerRefused = false;
 
+  // Prints controller as the plain "show" prints it. The command handlers
+  // install it; without one a refused controller is explained without it.
+  using RefusedControllerShower = void (*)(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller);
+  static void SetRefusedControllerShower(RefusedControllerShower shower);
+
  private:
   // The devices of kind type (and criteria) below every distinct selected
   // device, in selection order, then depth-first search order.
@@ -154,6 +162,9 @@ bool HasDriveWildcard(const std::string& text);
 
 // When condition holds: CError::PrintError(printer, message, "", 1).
 bool PrintErrorIf(CLIPrinter& printer, bool condition, const std::string& message);
+
+// The error for a target word that is not a target.
+std::string InvalidTargetSyntax(const std::string& word);
 
 // The root of the device tree that targets are searched in. Tests point
 // it at a tree of their own; an empty pointer restores the application's.

@@ -4,14 +4,17 @@
 #include <cstdio>
 #include <set>
 
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/session/executor_state.h"
+#include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/text_helpers.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_remote_volume.h"
 #include "core/attributes/storagemod_storage_volume.h"
@@ -21,10 +24,6 @@ namespace {
 namespace Array = Interface::StorageMod::Array;
 namespace LogicalDrive = Interface::StorageMod::LogicalDrive;
 namespace RemoteVolume = Interface::StorageMod::RemoteVolume;
-
-std::string InvalidTargetSyntax(const std::string& word) {
-  return "Invalid target syntax. \"" + word + "\" is not a valid target. Type \"help\" for more details.";
-}
 
 // The first device of each distinct volume identifier, in order.
 DeviceList FirstPerVolume(const DeviceList& devices) {
@@ -40,12 +39,7 @@ DeviceList FirstPerVolume(const DeviceList& devices) {
 
 // The leading decimal number of text minus one, as "%d" writes it.
 std::string DecrementNumberText(const std::string& text) {
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    if (value < 1000000000000LL) value = value * 10 + (c - '0');
-  }
-  return std::to_string(value - 1);
+  return std::to_string(static_cast<long long>(ReadLeadingDecimal<int>(text)) - 1);
 }
 
 }  // namespace
@@ -65,6 +59,9 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
   const bool failed = !resolved || m_selection.empty();
   cursor += SelectorWordCount(w, cursor);
   if (cursor >= end || failed) return;
+  // The start-up found the adapters only: their drives are read before a
+  // device word below them is resolved.
+  if (m_controllerSelector == "noncx") ReadSelectedAdapters();
 
   if (w[cursor] == "array") {
     if (++cursor >= end) return;
@@ -139,6 +136,20 @@ void CTarget::ResolveTarget(const std::string& commandWord) {
     SelectStorageEnclosures(id);
   } else {
     CError::PrintError(m_printer, InvalidTargetSyntax(device), "", 1);
+  }
+}
+
+void CTarget::ReadSelectedAdapters() {
+  if (!IsControllerRefreshEnabled()) return;
+  for (TargetEntry& entry : m_selection) {
+    if (entry.second || !entry.first ||
+        !entry.first->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                        Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA)) {
+      continue;
+    }
+    VLKCOMMON::DeferredReenumeratePredicate predicate;
+    entry.first->Reenumerate(predicate);
+    entry.second = true;
   }
 }
 

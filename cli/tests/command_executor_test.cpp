@@ -2,10 +2,10 @@
 // back, and the settings it carries from one command to the next.
 #include <gtest/gtest.h>
 
-#include "cli/runner/application_layer.h"
+#include "cli/session/application_layer.h"
 #include "cli/runner/command_executor.h"
-#include "cli/runner/executor_state.h"
-#include "cli/targets/cli_error.h"
+#include "cli/session/executor_state.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "core/tests/test_schema.h"
 
@@ -149,6 +149,113 @@ TEST(CommandExecutorTest, CommandsRunOnTheExecutorThreadInTurn) {
   EXPECT_EQ(after.code, 1);
   EXPECT_EQ(after.status, kStatusError);
   EXPECT_NE(after.output.find("Error: "), std::string::npos);
+  SetApplicationLayer(nullptr);
+}
+
+// Records what the executor tells an inline client; answers prompts with
+// answer, or refuses them when answer is empty.
+class RecordingClient : public SCLClientCallback {
+ public:
+  void Done() override { calls.push_back("done"); }
+  void Error() override { calls.push_back("error"); }
+  void ErrorExitOnError() override { calls.push_back("error-exit"); }
+  void DoneWithReport() override { calls.push_back("report"); }
+  void Exit() override { calls.push_back("exit"); }
+  bool ReportFile(std::string& text, uintptr_t&, SCLAbortReason& reason) override {
+    calls.push_back("file:" + text);
+    reason = kAbortFileNameNeeded;
+    return false;
+  }
+  bool Confirmation(std::string& text, SCLAbortReason& reason) override {
+    calls.push_back("confirm:" + text);
+    reason = kAbortUserDeclined;
+    return false;
+  }
+  bool Prompt(std::string& text) override {
+    calls.push_back("prompt:" + text);
+    text = answer;
+    return !answer.empty();
+  }
+  bool Password(std::string& text) override {
+    calls.push_back("password:" + text);
+    return false;
+  }
+  std::vector<std::string> calls;
+  std::string answer;
+};
+
+TEST(CommandExecutorTest, TheInlineFormRunsInTheCallersThreadAndAsksItsClient) {
+  CountingLayer layer;
+  SetApplicationLayer(&layer);
+  CError::m_shouldExitOnError = false;
+  CError::m_errorEncountered = false;
+  Common::OutputStreamToBuffer output;
+  RecordingClient client;
+  SCLStatus status = kStatusDone;
+  // Without an inline start nothing runs and nothing waits.
+  EXPECT_EQ(RunCommandInline("set view=p", reinterpret_cast<uintptr_t>(&output), status, &client), 1);
+  EXPECT_EQ(status, kStatusError);
+  EXPECT_TRUE(client.calls.empty());
+  EXPECT_EQ(layer.initialized, 0);
+
+  StartExecutor("qmvlkcli", false, false, false, false, true, true, false, false);
+  EXPECT_EQ(layer.initialized, 1);
+  EXPECT_FALSE(IsExecutorRunning());
+  struct Step {
+    const char* command;
+    std::string answer;
+    int code;
+    SCLStatus status;
+    std::vector<std::string> calls;
+  } steps[] = {
+      {"set view=p", "", 0, kStatusDone, {"done"}},
+      {"nonsense", "", 1, kStatusError, {"error"}},
+      {"quit", "", 0, kStatusExit, {"exit"}},
+      {"rescan", "alice", 0, kStatusDone, {"prompt:Name: ", "done"}},
+      {"rescan", "", 0, kStatusDone, {"prompt:Name: ", "done"}},
+  };
+  layer.question = "Name: ";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.command);
+    client.calls.clear();
+    client.answer = step.answer;
+    layer.answered = false;
+    EXPECT_EQ(RunCommandInline(step.command, reinterpret_cast<uintptr_t>(&output), status, &client), step.code);
+    EXPECT_EQ(status, step.status);
+    EXPECT_EQ(client.calls, step.calls);
+    if (std::string(step.command) == "rescan") {
+      EXPECT_EQ(layer.answered, !step.answer.empty());
+      if (!step.answer.empty()) {
+        EXPECT_EQ(layer.answer, step.answer);
+      }
+    }
+  }
+  EXPECT_NE(output.getBuffer().find("view=physical"), std::string::npos) << output.getBuffer();
+  EXPECT_EQ(layer.rescans, 2);
+  // Every question code reaches the matching operation.
+  client.calls.clear();
+  const std::pair<SCLStatus, std::string> questions[] = {
+      {kStatusReportFile, "file:r.zip"}, {kStatusConfirmation, "confirm:r.zip"}, {kStatusPassword, "password:r.zip"}};
+  gCommandExecutor.m_clientCallback = &client;
+  for (const auto& [code, call] : questions) {
+    std::string text = "r.zip";
+    uintptr_t value = 0;
+    SCLAbortReason reason = kAbortNone;
+    EXPECT_FALSE(gCommandExecutor.Interact(code, text, value, reason));
+    EXPECT_EQ(client.calls.back(), call);
+    EXPECT_NE(reason, kAbortNone);
+  }
+  gCommandExecutor.m_clientCallback = nullptr;
+  // Without a client a question is refused, not waited on.
+  std::string text = "?";
+  uintptr_t value = 0;
+  SCLAbortReason reason = kAbortNone;
+  EXPECT_FALSE(gCommandExecutor.Interact(kStatusPrompt, text, value, reason));
+  EXPECT_EQ(reason, kAbortOperationNotAllowed);
+
+  StopExecutor();
+  EXPECT_EQ(RunCommandInline("set view=l", reinterpret_cast<uintptr_t>(&output), status, &client), 1);
+  EXPECT_EQ(status, kStatusError);
   SetApplicationLayer(nullptr);
 }
 

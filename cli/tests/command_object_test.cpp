@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "cli/dispatch/storage_cli.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/tests/command_server.h"
 
 namespace {

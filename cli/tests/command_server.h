@@ -117,19 +117,36 @@ inline nlohmann::json Reply(const nlohmann::json& values) {
 // Exact reply bytes.
 inline nlohmann::json Raw(const std::string& bytes) { return nlohmann::json{{"raw", bytes}}; }
 
+// Gives each controller of topology a serial number of this process's own
+// (its last four characters from the process id), so that the controller
+// locks a command takes in this test never meet those of a test running
+// beside it on a copy of the same topology.
+inline void GiveControllersSerialsOfThisProcess(nlohmann::json& topology) {
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, "%04d", static_cast<int>(::getpid() % 10000));
+  for (nlohmann::json& controller : topology["controllers"]) {
+    if (!controller.contains("serialNumber") || !controller["serialNumber"].is_string()) continue;
+    const std::string serial = controller["serialNumber"];
+    if (serial.size() < 4) continue;
+    controller["serialNumber"] = serial.substr(0, serial.size() - 4) + suffix;
+  }
+}
+
 // A child process with its standard output (and error) collected.
 class Child {
  public:
   // Starts program with args; env entries "NAME=value" are set, "NAME="
-  // removes NAME; input is the child's standard input.
+  // removes NAME; input is the child's standard input. With standardOutput
+  // the child writes its standard output there, and only its error output
+  // is collected.
   Child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-        const std::string& input = "", const std::string& directory = "") {
+        const std::string& input = "", const std::string& directory = "", int standardOutput = -1) {
     int out[2];
     int in[2];
     if (::pipe(out) != 0 || ::pipe(in) != 0) return;
     m_pid = ::fork();
     if (m_pid == 0) {
-      ::dup2(out[1], 1);
+      ::dup2(standardOutput >= 0 ? standardOutput : out[1], 1);
       ::dup2(out[1], 2);
       ::dup2(in[0], 0);
       ::close(out[0]);

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "cli/dispatch/storage_utils.h"
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
-#include "cli/targets/command_words.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "cli/targets/drive_list.h"
-#include "cli/targets/keyword_tables.h"
-#include "cli/targets/text_helpers.h"
+#include "cli/words/keyword_tables.h"
+#include "cli/words/text_helpers.h"
 #include "core/tests/test_schema.h"
 
 namespace {
@@ -143,6 +143,29 @@ TEST(TextHelpersTest, JoinSplitTestAndSort) {
   EXPECT_EQ(sorted, (Words{"a", "ab", "b"}));
   SortStrings(sorted.begin(), sorted.end(), true);
   EXPECT_EQ(sorted, (Words{"b", "ab", "a"}));
+}
+
+TEST(TextHelpersTest, LeadingDecimalStopsAtTheLimits) {
+  struct Case {
+    std::string text;
+    int asInt;
+    long long asLong;
+  } const cases[] = {
+      {"  +24 rows", 24, 24},
+      {"-7x", -7, -7},
+      {"", 0, 0},
+      {"rows", 0, 0},
+      {"- 5", 0, 0},
+      {"2147483648", 2147483647, 2147483648LL},
+      {"-2147483649", -2147483647 - 1, -2147483649LL},
+      // Far too long for either: never wrapped around to a small number.
+      {"18446744073709551617", 2147483647, 9223372036854775807LL},
+      {"-99999999999999999999", -2147483647 - 1, -9223372036854775807LL - 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadLeadingDecimal<int>(c.text), c.asInt) << c.text;
+    EXPECT_EQ(ReadLeadingDecimal<long long>(c.text), c.asLong) << c.text;
+  }
 }
 
 TEST(ParameterTakeTest, FirstMatchOnlyAndFlagsWithoutValues) {

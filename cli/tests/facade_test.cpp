@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/facade/mfacade.h"
-#include "cli/facade/perform_op.h"
-#include "cli/targets/cli_error.h"
+#include "cli/targets/perform_op.h"
+#include "cli/words/cli_error.h"
 #include "common/output_stream.h"
 #include "core/tests/test_schema.h"
 

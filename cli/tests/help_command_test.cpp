@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "cli/targets/cli_error.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
 #include "common/output_stream.h"
 
 namespace {

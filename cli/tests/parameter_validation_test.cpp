@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/facade/mfacade.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/tests/capability_tree_fixture.h"
 #include "common/output_stream.h"
 

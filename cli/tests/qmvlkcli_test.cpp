@@ -1,11 +1,14 @@
 // The built tool from its command line: options, the configuration file,
-// ";"-joined commands and their exit statuses, on the simulated controllers
-// and against a scripted command server.
+// ";"-joined commands and their exit statuses, every show form on every
+// bundled topology, on the simulated controllers and against a scripted
+// command server.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "cli/tests/command_server.h"
 
@@ -62,6 +65,8 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       {{"nonsense", ";", "set", "view=l"}, 1, {"Error: Invalid command.", "   view=logical"}, {}},
       {{"set", "view=l", ";", "nonsense"}, 1, {"   view=logical", "Invalid command"}, {}},
       {{"set", "view=l", ";"}, 0, {"   view=logical"}, {}},
+      // A value with a '"' of its own does not swallow the rest of the line.
+      {{"nonsense", "ldl=12\"disk", ";", "set", "view=p"}, 1, {"Error: Invalid command.", "   view=physical"}, {}},
       // The configuration of the simulated controller.
       {{"ctrl", "all", "show", "config"}, 0, {"\n   array A (SAS, Unused Space: ", "\n   array B ("}, {"Error"}},
       // "exit" ends the run.
@@ -106,6 +111,34 @@ TEST_F(QmvlkcliTest, ConfigurationFileJoinsTheCommand) {
   EXPECT_NE(output.find("ERROR: Cannot open missing.conf"), std::string::npos);
 }
 
+TEST_F(QmvlkcliTest, OnlyABoundedRegularConfigurationFileIsRead) {
+  const std::string fifo = m_dir.file("settings.fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = m_dir.file("big.conf");
+  {
+    std::ofstream out(big);
+    for (int i = 0; out && i < 120000; ++i) out << "key" << i << "=value\n";
+  }
+  ASSERT_GT(std::filesystem::file_size(big), 1024u * 1024u);
+  struct Case {
+    std::string file;
+    int status;
+    std::string message;
+  } cases[] = {
+      {fifo, EINVAL, "ERROR: Cannot read " + fifo + ": it is not a regular file."},
+      {"/dev/zero", EINVAL, "ERROR: Cannot read /dev/zero: it is not a regular file."},
+      {m_dir.path(), EINVAL, "it is not a regular file."},
+      {big, EFBIG, "ERROR: Cannot read " + big + ": it is larger than 1048576 bytes."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string output;
+    EXPECT_EQ(Run({"set", "view=p", "-configfile", c.file}, output), c.status);
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(output.find("view=physical"), std::string::npos) << output;
+  }
+}
+
 TEST_F(QmvlkcliTest, ATopologyThatCannotBeLoadedFailsEveryCommand) {
   std::string output;
   EXPECT_EQ(Run({"rescan", ";", "set", "view=p"}, output, {"QMVLK_SIMULATION=" + m_dir.file("absent.json")}), 1);
@@ -129,6 +162,278 @@ TEST_F(QmvlkcliTest, LocalModeNeedsRoot) {
   Child noCommand("/usr/bin/setpriv", asNobody, {"QMVLK_SIMULATION=" + m_topology}, "", "/");
   EXPECT_EQ(noCommand.Wait(), 0);
   EXPECT_NE(noCommand.output().find(kInteractive), std::string::npos);
+}
+
+// ---- Every show form, through the start-up ----------------------------------
+
+// What a bundled topology holds, as the show forms must report it.
+struct TopologyFacts {
+  const char* topology;
+  std::vector<std::string> controllers;  // the name line of each Corvex controller
+  const char* drive;                     // a drive of a controller ("" when none has drives)
+  int solidState;                        // the SSDs behind its Corvex controllers
+};
+
+const TopologyFacts kTopologies[] = {
+    {"empty-controller.json", {"Corvex C420i in Slot 3"}, "", 0},
+    {"enclosures.json", {"Corvex C800e in Slot 2"}, "1I:1:1", 0},
+    {"encryption.json", {"Corvex C400i in Slot 1"}, "1I:1:1", 0},
+    {"hba-and-aacraid.json", {"Corvex C400i in Slot 0 (Embedded)"}, "1I:1:1", 0},
+    {"hba-enclosures.json", {"Corvex C420i in Slot 1"}, "", 0},
+    {"hba-mode.json", {"Corvex C420i in Slot 2 (HBA Mode)"}, "1I:1:1", 0},
+    {"logical-drive-states.json", {"Corvex C400i in Slot 0 (Embedded)"}, "1I:1:1", 0},
+    {"physical-drive-states.json", {"Corvex C400i in Slot 2"}, "1I:1:1", 3},
+    {"showcase.json", {"Corvex C400i in Slot 2"}, "1I:1:1", 2},
+    {"single-controller.json", {"Corvex C400i in Slot 0 (Embedded)"}, "1I:1:1", 0},
+    {"two-arrays.json", {"Corvex C400i in Slot 2"}, "1I:1:1", 0},
+    {"two-controllers.json", {"Corvex C400i in Slot 0 (Embedded)", "Corvex C800e in Slot 1"}, "1I:1:1", 0},
+};
+
+// A drive's summary line and the head of its detail block, as a listing
+// below its controller prints them.
+std::string DriveLine(const std::string& drive) {
+  const std::string port = drive.substr(0, drive.find(':'));
+  return "      physicaldrive " + drive + " (port " + port + ":box ";
+}
+std::string DriveDetail(const std::string& drive) {
+  return "      physicaldrive " + drive + "\n         Port: " + drive.substr(0, drive.find(':')) + "\n";
+}
+
+size_t CountOf(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class ShowFormsTest : public QmvlkcliTest {
+ protected:
+  // Runs the tool on a fresh copy of a bundled topology.
+  int RunOn(const std::string& topology, const std::vector<std::string>& args, std::string& output) {
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology, m_topology,
+                               std::filesystem::copy_options::overwrite_existing);
+    return Run(args, output);
+  }
+
+  // "ctrl all show <words>" on every bundled topology: exit status 0, no
+  // error, and the lines that facts say the form prints.
+  void CheckEveryTopology(const std::vector<std::string>& words,
+                          const std::function<std::vector<std::string>(const TopologyFacts&)>& shown,
+                          const std::function<std::vector<std::string>(const TopologyFacts&)>& notShown = {}) {
+    std::vector<std::string> args = {"ctrl", "all", "show"};
+    args.insert(args.end(), words.begin(), words.end());
+    for (const TopologyFacts& facts : kTopologies) {
+      SCOPED_TRACE(facts.topology);
+      std::string output;
+      EXPECT_EQ(RunOn(facts.topology, args, output), 0) << output;
+      EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+      for (const std::string& text : shown(facts)) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+      if (!notShown) continue;
+      for (const std::string& text : notShown(facts)) EXPECT_EQ(output.find(text), std::string::npos) << text << "\n" << output;
+    }
+  }
+};
+
+// Each controller's name line, then (below the controller) text.
+std::vector<std::string> EachController(const TopologyFacts& facts, const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& name : facts.controllers) lines.push_back("\n" + name + text);
+  return lines;
+}
+
+TEST_F(ShowFormsTest, PlainShowNamesEveryController) {
+  CheckEveryTopology({}, [](const TopologyFacts& f) { return EachController(f, " "); });
+}
+
+TEST_F(ShowFormsTest, DetailShowsEveryControllerInFull) {
+  CheckEveryTopology({"detail"}, [](const TopologyFacts& f) {
+    std::vector<std::string> lines = EachController(f, "\n");
+    lines.push_back("\n   Bus Interface: PCI\n");
+    lines.push_back("\n   Controller Status: OK\n");
+    return lines;
+  });
+}
+
+TEST_F(ShowFormsTest, StatusGivesEachControllerItsBlock) {
+  CheckEveryTopology({"status"}, [](const TopologyFacts& f) { return EachController(f, "\n   Controller Status: OK\n"); });
+}
+
+TEST_F(ShowFormsTest, ConfigListsTheDrivesTheControllerHolds) {
+  CheckEveryTopology({"config"}, [](const TopologyFacts& f) {
+    std::vector<std::string> lines = EachController(f, " ");
+    if (*f.drive != '\0') lines.push_back(DriveLine(f.drive));
+    return lines;
+  });
+}
+
+TEST_F(ShowFormsTest, ConfigDetailListsEachDriveInFull) {
+  CheckEveryTopology({"config", "detail"}, [](const TopologyFacts& f) {
+    std::vector<std::string> lines = EachController(f, "\n");
+    lines.push_back("\n   Bus Interface: PCI\n");
+    if (*f.drive != '\0') lines.push_back(DriveDetail(f.drive));
+    return lines;
+  });
+}
+
+// The SSD counts of one controller's report.
+std::vector<std::string> SolidStateCounts(const TopologyFacts& f) {
+  std::vector<std::string> lines = EachController(f, "\n   Total Solid State Drives with Wearout Status: 0\n");
+  if (f.solidState != 0) {
+    lines.push_back("\n   Total Corvex Solid State Drives: " + std::to_string(f.solidState) + "\n");
+    lines.push_back("\n   Total Solid State Drives: " + std::to_string(f.solidState) + "\n");
+  }
+  return lines;
+}
+
+TEST_F(ShowFormsTest, SsdInfoCountsTheSolidStateDrives) {
+  CheckEveryTopology({"ssdinfo"}, [](const TopologyFacts& f) {
+    std::vector<std::string> lines = SolidStateCounts(f);
+    if (f.solidState != 0) lines.push_back(", Solid State ");
+    return lines;
+  });
+}
+
+TEST_F(ShowFormsTest, SsdInfoDetailListsEachSolidStateDriveInFull) {
+  CheckEveryTopology({"ssdinfo", "detail"}, [](const TopologyFacts& f) {
+    std::vector<std::string> lines = SolidStateCounts(f);
+    if (f.solidState != 0) lines.push_back("\n         Interface Type: Solid State ");
+    return lines;
+  });
+}
+
+TEST_F(ShowFormsTest, SsdInfoSummaryAddsUpEveryController) {
+  CheckEveryTopology(
+      {"ssdinfo", "summary"},
+      [](const TopologyFacts& f) {
+        return std::vector<std::string>{"\n   Total Corvex Solid State Drives: " + std::to_string(f.solidState) + "\n",
+                                        "\n   Total Solid State Drives: " + std::to_string(f.solidState) + "\n"};
+      },
+      [](const TopologyFacts& f) { return EachController(f, "\n"); });
+}
+
+// Reading a controller of 128 drives is slow under the sanitizers: one
+// controller per form.
+TEST_F(ShowFormsTest, AControllerOfTheLargeTopologyListsAllItsDrives) {
+  std::string output;
+  ASSERT_EQ(RunOn("large-8x128.json", {"ctrl", "slot=8", "show", "config"}, output), 0) << output;
+  EXPECT_NE(output.find("\nCorvex C400i in Slot 8 "), std::string::npos) << output.substr(0, 2000);
+  EXPECT_EQ(CountOf(output, "\n      physicaldrive "), 128u) << output.substr(0, 2000);
+  EXPECT_EQ(CountOf(output, "\n   array "), 16u) << output.substr(0, 2000);
+
+  ASSERT_EQ(RunOn("large-8x128.json", {"ctrl", "slot=3", "show", "ssdinfo"}, output), 0) << output;
+  EXPECT_NE(output.find("\nCorvex C800e in Slot 3\n   Total Solid State Drives with Wearout Status: 0\n"),
+            std::string::npos)
+      << output;
+}
+
+TEST_F(ShowFormsTest, FormsBelowTheController) {
+  struct Case {
+    const char* topology;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> shown;
+    std::vector<std::pair<std::string, size_t>> counted;
+  } cases[] = {
+      // The drives behind a host bus adapter outside the Corvex family.
+      {"hba-and-aacraid.json",
+       {"ctrl", "noncx", "pd", "all", "show"},
+       0,
+       {"\n         Non Corvex SAS, 2 MB\n", "\n         Non Corvex SATA, 1 MB\n"},
+       {{"         Non Corvex ", 5}}},
+      {"hba-and-aacraid.json",
+       {"ctrl", "noncx", "pd", "all", "show", "detail"},
+       0,
+       {"\n         Non Corvex SATA\n         Size: 1 MB\n", "\n         Serial Number: CVXD0005\n"},
+       {{"         Non Corvex ", 5}}},
+      {"hba-and-aacraid.json", {"ctrl", "noncx", "show"}, 0, {"\nNon Corvex Controller: Host Bus Adapter\n"}, {}},
+      {"hba-enclosures.json",
+       {"ctrl", "noncx", "show", "ssdinfo"},
+       0,
+       {"\n   Total Non Corvex Solid State Drives: 2\n", "\n   Total Solid State Drives: 2\n",
+        "\n         Non Corvex Solid State SAS, 4 MB\n"},
+       {}},
+      {"hba-enclosures.json",
+       {"ctrl", "noncx", "show", "ssdinfo", "summary"},
+       0,
+       {"\n   Total Non Corvex Solid State Drives: 2\n"},
+       {{"Non Corvex Controller", 0}}},
+      // A controller named by its slot.
+      {"physical-drive-states.json",
+       {"ctrl", "slot=2", "show", "ssdinfo", "summary"},
+       0,
+       {"\n   Total Corvex Solid State Drives: 3\n"},
+       {}},
+      {"physical-drive-states.json",
+       {"ctrl", "slot=2", "ssdpd", "all", "show"},
+       0,
+       {"physicaldrive 1I:1:3 (port 1I:box 1:bay 3, Solid State SAS, 800 GB, OK)"},
+       {{", Solid State ", 3}}},
+      {"logical-drive-states.json",
+       {"ctrl", "slot=0", "ld", "all", "show"},
+       0,
+       {"      logicaldrive 1 (190.7 GB, RAID 5, Recovering, 75% complete)\n"},
+       {}},
+      {"two-arrays.json",
+       {"ctrl", "slot=2", "array", "all", "show"},
+       0,
+       {"\n   array A (SAS, Unused Space: ", "\n   array B (SAS, Unused Space: "},
+       {}},
+      {"enclosures.json",
+       {"ctrl", "slot=2", "enclosure", "all", "show"},
+       0,
+       {"\n   Corvex E1200 12-Bay Storage Enclosure at Port 1I, Box 1, OK\n"},
+       {}},
+      {"enclosures.json", {"ctrl", "slot=2", "port", "all", "show"}, 0, {"\n   Port Name: 2E\n"}, {}},
+      {"enclosures.json",
+       {"ctrl", "slot=2", "sep", "all", "show"},
+       0,
+       {"\n   Corvex E1200 Enclosure Processor  (WWID: "},
+       {}},
+      {"two-arrays.json", {"ctrl", "slot=2", "show", "pdctrlinfo"}, 1, {"Error: The \"pdctrlinfo\" form"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string label = std::string(c.topology) + ":";
+    for (const std::string& arg : c.args) label += " " + arg;
+    SCOPED_TRACE(label);
+    std::string output;
+    EXPECT_EQ(RunOn(c.topology, c.args, output), c.status) << output;
+    for (const std::string& text : c.shown) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    for (const auto& [text, count] : c.counted) EXPECT_EQ(CountOf(output, text), count) << text << "\n" << output;
+  }
+}
+
+// The spare 1I:1:7 of the showcase serves arrays A and B.
+TEST_F(ShowFormsTest, ASharedSpareIsListedOnceUnderEachArray) {
+  const std::string spare = "      physicaldrive 1I:1:7 (port 1I:box 1:bay 7, SAS, 1200.2 GB, OK, spare)\n";
+  auto data = [](int bay) {
+    return "      physicaldrive 1I:1:" + std::to_string(bay) + " (port 1I:box 1:bay " + std::to_string(bay) +
+           ", SAS, 1200.2 GB, OK)\n";
+  };
+  const std::string arrayA = "\n   array A\n\n" + data(1) + data(2) + spare;
+  const std::string arrayB = "\n   array B\n\n" + data(3) + data(4) + data(5) + data(6) + spare;
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> shown;
+    size_t spares;
+  } cases[] = {
+      {{"ctrl", "slot=2", "pd", "all", "show"}, {arrayA + arrayB + "\n   unassigned\n"}, 2},
+      {{"ctrl", "slot=2", "array", "A", "pd", "all", "show"}, {arrayA}, 1},
+      {{"ctrl", "slot=2", "array", "B", "pd", "all", "show"}, {arrayB}, 1},
+      // The physical view groups by enclosure: the drive is there once.
+      {{"set", "view=physical", ";", "ctrl", "slot=2", "pd", "all", "show"}, {"   CAGE-8SFF "}, 1},
+      // A status line per drive, a spare's once.
+      {{"ctrl", "slot=2", "pd", "all", "show", "status"},
+       {"   physicaldrive 1I:1:7 (port 1I:box 1:bay 7, 1200.2 GB, spare): OK\n"},
+       1},
+  };
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
+    SCOPED_TRACE(label);
+    std::string output;
+    EXPECT_EQ(RunOn("showcase.json", c.args, output), 0) << output;
+    for (const std::string& text : c.shown) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    EXPECT_EQ(CountOf(output, "physicaldrive 1I:1:7 "), c.spares) << output;
+  }
 }
 
 // ---- Remote mode ------------------------------------------------------------
@@ -212,6 +517,51 @@ TEST_F(QmvlkcliTest, AnUnreachableOrGarbledServerIsAnError) {
   CommandServer garbled(json::array({kVersion, Raw("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nnope"), Reply({})}));
   EXPECT_EQ(Run({"-server", garbled.address(), "set", "view=p"}, output), 1);
   EXPECT_NE(output.find("sent a reply that cannot be read"), std::string::npos) << output;
+}
+
+TEST_F(QmvlkcliTest, AReplyThatCannotBeReadIsNotCalledUnreachable) {
+  const std::string head = "HTTP/1.0 200 OK\r\n";
+  const std::string cases[] = {
+      head + "Content-Length: -5\r\n\r\n{}",
+      head + "Content-Length: 99999999999\r\n\r\n{}",
+      head + "Content-Length: 900000000\r\n\r\n{}",
+      // The server closes after fewer bytes than it announced.
+      head + "Content-Length: 100\r\n\r\n{\"Result\":\"0\"}",
+      // The header block does not end within the first 8 KiB.
+      head + "X-Padding: " + std::string(9000, 'a') + "\r\nContent-Length: 2\r\n\r\n{}",
+  };
+  for (const std::string& reply : cases) {
+    SCOPED_TRACE(reply.substr(0, 60));
+    CommandServer server(json::array({kVersion, Raw(reply), Reply({})}));
+    std::string output;
+    EXPECT_EQ(Run({"-server", server.address(), "set", "view=p"}, output), 1);
+    EXPECT_NE(output.find("Error: The command server at " + server.address() + " sent a reply that cannot be read."),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("could not be reached"), std::string::npos) << output;
+  }
+}
+
+TEST_F(QmvlkcliTest, ServerTextReachesTheTerminalWithoutControlSequences) {
+  CommandServer server(json::array({
+      Reply({{"Version", "8.4\x1b[2J"}}),
+      Reply({{"Result", "7"}, {"ParamOut", "Name\x1b]0;owned\x07: "}}),
+      Reply({{"Result", "0"}, {"ReturnCode", "0"}, {"OutputBuffer", "\x1b[2Jhello\\n\x1b[31mred\\r\\n"}}),
+      Reply({{"Result", "5"}, {"ParamOut", "r.zip"}}),
+      Reply({{"Result", "1"}, {"ReturnCode", "0"}, {"OutputBuffer", "PK\x1b\x03"}}),
+      Reply({}),
+  }));
+  std::string output;
+  EXPECT_EQ(Run({"-server", server.address(), "ctrl", "slot=0", "rename", ";", "ctrl", "all", "diag", "file=r.zip"},
+                output, {}, "bob\n"),
+            0);
+  EXPECT_EQ(output.find('\x1b'), std::string::npos) << output;
+  EXPECT_EQ(output.find('\x07'), std::string::npos) << output;
+  EXPECT_NE(output.find("Server version is 8.4?[2J\n"), std::string::npos) << output;
+  EXPECT_NE(output.find("Name?]0;owned?: "), std::string::npos) << output;
+  EXPECT_NE(output.find("?[2Jhello\n?[31mred\r\n"), std::string::npos) << output;
+  // A report file gets the bytes as they were sent.
+  EXPECT_EQ(qmvlk_test::ReadFile(m_dir.file("r.zip")), "PK\x1b\x03");
 }
 
 TEST_F(QmvlkcliTest, RemoteExitOnErrorStopsTheRun) {

@@ -17,6 +17,13 @@ TEST(ReplyReadersTest, ParseInt) {
   EXPECT_TRUE(overflow);
   ParseInt("-2147483648", &overflow);
   EXPECT_FALSE(overflow);
+  // Digits beyond 32 bits wrap, and say so.
+  EXPECT_EQ(ParseInt("4294967297", &overflow), 1);
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(ParseInt("-2147483649", &overflow), 2147483647);
+  EXPECT_TRUE(overflow);
+  EXPECT_EQ(ParseInt("abc", &overflow), 0);
+  EXPECT_FALSE(overflow);
 }
 
 TEST(ReplyReadersTest, ReplyHeadAndLength) {

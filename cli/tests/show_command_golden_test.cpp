@@ -125,6 +125,7 @@ std::string SingleControllerWith(const nlohmann::json& changes) {
   nlohmann::json topology =
       nlohmann::json::parse(ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json"));
   topology["controllers"][0].merge_patch(changes);
+  qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
   return topology.dump(2);
 }
 
@@ -196,6 +197,34 @@ TEST_F(ShowCommandGoldenTest, TheFirmwareWarningNamesTheModelsItRefuses) {
                 std::string::npos)
           << output;
     }
+  }
+}
+
+TEST_F(ShowCommandGoldenTest, DriveTypeWordsNarrowTheDrivesShown) {
+  // Slot 2 holds SAS drives and unassigned SAS and solid-state drives, and
+  // no shingled-recording drive.
+  struct Case {
+    const char* word;
+    int status;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+  } cases[] = {
+      {"ss_sas", 0, {"   physicaldrive 1I:1:8 ("}, {"1I:1:1 (", "Invalid drive type"}},
+      // A word of the drive-type table that no drive here has shows none.
+      {"sas_smr_dm", 0, {}, {"physicaldrive", "Invalid drive type", "Error"}},
+      {"sata_smr_dm", 0, {}, {"physicaldrive", "Invalid drive type", "Error"}},
+      {"?", 0, {"\nAvailable options are:\n   sas\n   ss_sas\n"}, {"ATTR_VALUE_", "physicaldrive"}},
+      {"xyz", 1, {"Invalid drive type specified."}, {"physicaldrive"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    std::string output;
+    EXPECT_EQ(Run("physical-drive-states.json",
+                  {"ctrl", "slot=2", "pd", "all", "show", "status", std::string("drivetype=") + c.word}, output),
+              c.status)
+        << output;
+    for (const std::string& text : c.shown) EXPECT_NE(output.find(text), std::string::npos) << output;
+    for (const std::string& text : c.notShown) EXPECT_EQ(output.find(text), std::string::npos) << output;
   }
 }
 

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "cli/dispatch/storage_cli.h"
-#include "cli/targets/cli_error.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/tests/run_command.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/output_stream.h"
@@ -72,16 +74,7 @@ class ShowCommandTest : public ::testing::Test {
                                    {"ATTR_NAME_TOTAL_BLOCKS", "286749488"},
                                    {"ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"}}));
   }
-  std::string Run(const std::string& command) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    return output.size() ? output.getData() : "";
-  }
+  std::string Run(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
   static std::string Error(const std::string& message) { return "\nError: " + message + "\n\n"; }
 
   Handle m_root, m_controller, m_array, m_logical, m_data, m_spare, m_unassigned;
@@ -166,6 +159,47 @@ TEST_F(ShowCommandTest, SsdInfoFormChecksItsWordsAndTarget) {
   EXPECT_EQ(CError::m_nErrorCode, 1);
   EXPECT_NE(Run("controller slot=1 show pdctrlinfo").find("Error: "), std::string::npos);
   EXPECT_EQ(CError::m_nErrorCode, 1);
+}
+
+TEST_F(ShowCommandTest, DriveTypeWordsAreTheWordsOfTheParameterTables) {
+  // Two shingled-recording drives beside the unassigned SATA drive.
+  Drive("D4", "4", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "ATTR_VALUE_INTERFACE_SAS_SMR_DM");
+  Drive("D5", "5", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED", "ATTR_VALUE_INTERFACE_SATA_SMR_DM");
+  const auto line = [](const char* bay) {
+    return std::string("   physicaldrive 1I:1:") + bay + " (port 1I:box 1:bay " + bay + ", 146 GB): OK\n";
+  };
+  struct Case {
+    const char* word;
+    std::string shown;
+    int code;
+  } cases[] = {
+      {"sas_smr_dm", "\n" + line("4") + "\n", 0},
+      {"sata_smr_dm", "\n" + line("5") + "\n", 0},
+      {"ss_sas", "\n\n", 0},
+      // The listing names each interface by its word, in the order of the
+      // interface texts.
+      {"?", "\nAvailable options are:\n   sas_smr_dm\n   sata\n   sata_smr_dm\n\n", 0},
+      {"xyz", "Invalid drive type specified.\n", 1},
+      // An interface text is no word.
+      {"ATTR_VALUE_INTERFACE_SAS_SMR_DM", "Invalid drive type specified.\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(Run(std::string("controller slot=1 physicaldrive all show status drivetype=") + c.word), c.shown);
+    EXPECT_EQ(CError::m_nErrorCode, c.code);
+  }
+
+  // The drive lists of a creation take the same words.
+  std::string error;
+  bool unassigned = false;
+  bool wildcard = false;
+  const DeviceList smr = ParseDriveList(m_controller, error, "all", "sas_smr_dm", unassigned, wildcard);
+  ASSERT_EQ(smr.size(), 1u);
+  EXPECT_EQ((*smr.begin())->GetValueFor("ATTR_NAME_BAY"), "4");
+  Common::OutputStreamToBuffer output;
+  CMFacade facade{CLIPrinter(&output)};
+  EXPECT_TRUE(ProcessDriveTypeParameter(facade, m_controller, "sata_smr_dm", true));
+  EXPECT_EQ(output.size(), 0u);
 }
 
 }  // namespace

@@ -9,13 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/list.h"
 #include "common/output_stream.h"
@@ -48,7 +49,7 @@ class ShowControllerTest : public ::testing::Test {
   void SetUp() override {
     m_root = Handle(new TestSchema::Root());
     m_root->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_MOD_ROOT"));
-    Cli::Show::gHypervisorToolFile = "/nonexistent/qmvlkcli_esx";
+    gHypervisorMarkerFile = "/nonexistent/qmvlkcli_esx";
   }
 
   Handle NewController(const Attributes& attributes = {}) {
@@ -441,7 +442,7 @@ TEST_F(ShowControllerTest, DriverPowerAndHostLines) {
                   "   Host Serial Number: HOST42"}),
             body);
   // On the hypervisor host the driver's SSD bypass line is left out.
-  Cli::Show::gHypervisorToolFile = "/dev/null";
+  gHypervisorMarkerFile = "/dev/null";
   EXPECT_EQ(std::string::npos, DetailBody(NewController(attributes)).find("Flintpath")) << body;
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/runner/executor_state.h"
+#include "cli/session/executor_state.h"
 #include "cli/show/show_op.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/tests/show_test_tree.h"

@@ -12,7 +12,7 @@
 #include "cli/show/show_op.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/list.h"
 #include "common/map.h"

@@ -12,10 +12,11 @@
 #include <sstream>
 #include <string>
 
+#include "cli/dispatch/storage_cli.h"
 #include "cli/show/show_op.h"
 #include "command/read_cache.h"
 #include "cli/strings/device_display_name.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -46,7 +47,8 @@ Core::DeviceFinder::DeviceList Find(const Handle& root, const char* type) {
 
 class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  // Discovers the tree of a bundled topology with its one controller.
+  // The tree of a bundled topology with its one controller, as the
+  // start-up finds it and "show" reads the controller.
   void Load(const std::string& topology) {
     std::string error;
     ASSERT_NE(nullptr, InstallTopology(BundledTopology(topology), error)) << error;
@@ -56,11 +58,14 @@ class ShowGoldenTest : public Sim::Testing::InstalledPortFixture {
     // The answers cached for the previous topology's controller (at the
     // same address) must not serve this one.
     Interface::CommandMod::SetCommandCacheEnabled(false);
-    Core::Device::ReenumeratePredicate all;
-    m_root->Reenumerate(all);
     const auto controllers = Find(m_root, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     ASSERT_EQ(controllers.size(), 1u);
     m_controller = *controllers.begin();
+    Common::OutputStreamToBuffer errors;
+    CLIPrinter printer(&errors);
+    TargetEntry entry(m_controller, false);
+    ReadSelectedDeviceOnce(entry, printer);
+    ASSERT_EQ(errors.getBuffer(), "");
   }
   void TearDown() override { VLKSAL::Shutdown(); }
 

@@ -11,7 +11,7 @@
 
 #include "cli/show/show_op.h"
 #include "cli/strings/string_mapper.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/output_stream.h"

@@ -1,12 +1,14 @@
-// "ssdinfo summary" on a tree discovered from a bundled topology: the
-// per-controller listing adds its counts to the summary counters, and the
-// summary prints the totals the topology holds, then starts again from zero.
+// "ssdinfo summary" on the tree of a bundled topology as the start-up finds
+// it and the "ssdinfo" form reads it: the per-controller listing adds its
+// counts to the summary counters, and the summary prints the totals the
+// topology holds, then starts again from zero.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "cli/dispatch/storage_cli.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "command/read_cache.h"
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_device.h"
@@ -29,8 +31,6 @@ TEST_F(ShowSSDSummaryTopologyTest, CountsOfTheDrivesOfEachKind) {
   Handle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
   ASSERT_TRUE(root);
   Interface::CommandMod::SetCommandCacheEnabled(false);
-  Core::Device::ReenumeratePredicate all;
-  root->Reenumerate(all);
   Core::DeviceFinder finder(root);
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                       Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
@@ -39,6 +39,10 @@ TEST_F(ShowSSDSummaryTopologyTest, CountsOfTheDrivesOfEachKind) {
 
   Common::OutputStreamToBuffer buffer;
   CLIPrinter printer(&buffer);
+  // The controller read as the "ssdinfo" form reads it.
+  TargetEntry entry(controller, false);
+  ReadSelectedDeviceOnce(entry, printer);
+  ASSERT_EQ(buffer.getBuffer(), "");
   // "ssdinfo summary": ssdinfo and summary set, nothing printed per controller.
   CShowOp show(false, printer, false, false, false, true, false, true, true, false);
   show.ShowSSDInfo(controller, Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);

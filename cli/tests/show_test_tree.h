@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
+#include "cli/words/cli_printer.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"

@@ -1,6 +1,6 @@
 // The controller, enclosure and solid-state drive printers of "show" on the
-// tree that the command line's start-up builds from a bundled topology: the
-// text they print, checked against a golden file, and that printing sends
+// tree that the command line's start-up builds from a bundled topology and
+// that "show" reads below each controller: the text they print, checked against a golden file, and that printing sends
 // nothing to the simulated controllers. The start-up runs once per
 // process, so each topology has a test program of its own.
 #pragma once
@@ -11,10 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "cli/dispatch/storage_cli.h"
+#include "cli/session/hypervisor_host.h"
 #include "cli/show/controller_display.h"
 #include "cli/show/show_op.h"
-#include "cli/targets/cli_printer.h"
 #include "cli/targets/reenumerate_predicate.h"
+#include "cli/words/cli_printer.h"
 #include "common/output_stream.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
@@ -42,20 +44,26 @@ inline Core::DeviceFinder::DeviceList DevicesOfType(const Handle& root, const st
 
 class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
  protected:
-  void SetUp() override { Cli::Show::gHypervisorToolFile = "/nonexistent/qmvlkcli_esx"; }
+  void SetUp() override { gHypervisorMarkerFile = "/nonexistent/qmvlkcli_esx"; }
 
   // The tree of topology as a command's start-up leaves it: the top level
-  // found, then each controller re-enumerated.
+  // found, nothing below the controllers.
   Handle Load(const std::string& topology) {
     std::string error;
     EXPECT_NE(nullptr, InstallTopology(BundledTopology(topology), error)) << error;
     VLKSAL::Initialize("qmvlkcli", false, false, false);
-    Handle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
-    for (auto it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
-      VLKCOMMON::DeferredReenumeratePredicate predicate;
-      (*it)->Reenumerate(predicate);
+    return VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
+  }
+
+  // Each controller read as "ctrl all show" reads it before printing.
+  static void ReadAsShowDoes(const Handle& root) {
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    for (const Handle& controller : DevicesOfType(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
+      TargetEntry entry(controller, false);
+      ReadSelectedDeviceOnce(entry, printer);
     }
-    return root;
+    EXPECT_EQ(output.getBuffer(), "");
   }
 
   // Every controller in detail, then each of its enclosures in detail,
@@ -79,6 +87,7 @@ class ShowTopologyTest : public Sim::Testing::InstalledPortFixture {
 
   void Check(const std::string& topology, const std::string& golden) {
     const Handle root = Load(topology);
+    ReadAsShowDoes(root);
     Sim::Counters& counters = m_port->GetCounters();
     counters.Reset();
     const std::string shown = ShowAll(root);

@@ -1,6 +1,6 @@
 // Device names and display keys of every kind of device on the demo
-// topology, discovered as the tool discovers it: a Corvex C400i in slot 2
-// with two arrays (a spare), an internal cage, an external enclosure with
+// topology, read as the tool reads it: a Corvex C400i in slot 2
+// with two arrays sharing a spare, an internal cage, an external enclosure with
 // its enclosure processor; a Corvex H240 host bus adapter with an
 // expander, drives, a tape drive and an enclosure processor.
 #include <gtest/gtest.h>
@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/targets/target.h"
 #include "cli/tests/simulated_app_fixture.h"
+#include "common/output_stream.h"
 #include "core/device_finder.h"
 
 namespace {
@@ -26,9 +28,15 @@ class ShowcaseNamesTest : public SimulatedAppTest {
 };
 
 TEST_F(ShowcaseNamesTest, EveryKindOfDeviceIsNamedAndKeyed) {
-  // The whole tree, as a full re-enumeration finds it.
-  Core::Device::ReenumeratePredicate everything;
-  GetTargetRoot()->Reenumerate(everything);
+  // The tree as "show" reads it: each controller and adapter that the
+  // start-up found, read once.
+  Common::OutputStreamToBuffer errors;
+  CLIPrinter printer(&errors);
+  for (auto it = GetTargetRoot()->ChildrenBegin(); it != GetTargetRoot()->ChildrenEnd(); ++it) {
+    TargetEntry entry(*it, false);
+    ReadSelectedDeviceOnce(entry, printer);
+  }
+  ASSERT_EQ(errors.getBuffer(), "");
 
   // The first device of each type, with its plain and padded names and
   // its logical-view and physical-view keys (each key from empty lists).

@@ -1,14 +1,17 @@
-// A test on a bundled topology with the application layer started as the
-// tool starts it: the simulated port installed, controller locks in the
-// test's own directory, no error left over between tests.
+// A test on a copy of a bundled topology (written back where a command
+// changes it) with the application layer started as the tool starts it:
+// the simulated port installed, controller locks in the test's own
+// directory, no error left over between tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 
-#include "cli/targets/cli_error.h"
+#include "cli/tests/run_command.h"
+#include "cli/words/cli_error.h"
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "sal/sal_globals.h"
@@ -20,8 +23,9 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
   explicit SimulatedAppTest(std::string topology) : m_topology(std::move(topology)) {}
 
   void SetUp() override {
+    std::filesystem::copy_file(BundledTopology(m_topology), TopologyPath());
     std::string error;
-    ASSERT_NE(nullptr, InstallTopology(BundledTopology(m_topology), error)) << error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
     m_savedPrefix = VLKCOMMON::gLockFilePrefix;
     VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
     VLKSAL::Initialize("qmvlkcli", false, false, false);
@@ -33,6 +37,9 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
     VLKCOMMON::gLockFilePrefix = m_savedPrefix;
     CError::m_nErrorCode = 0;
   }
+
+  // Runs command as the executor runs one; returns what it printed.
+  std::string RunCommand(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
 
  private:
   std::string m_topology;

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +34,15 @@ TEST(StartUpTest, SplittingKeepsEmptyPieces) {
   EXPECT_EQ(SplitCommandText("a;b"), (V{"a", "b"}));
   EXPECT_EQ(SplitCommandText("set x;"), (V{"set x", ""}));
   EXPECT_EQ(SplitCommandText("login password=\"a;b\" ; show"), (V{"login password=\"a;b\" ", " show"}));
+  // A value with a '"' of its own, or a stray '"', keeps the later pieces.
+  const std::pair<const char*, V> quoted[] = {
+      {"m ldl=\"12\"disk\" ; show", {"m ldl=\"12\"disk\" ", " show"}},
+      {"m ldl=\"12\"disk\";show;x", {"m ldl=\"12\"disk\"", "show", "x"}},
+      {"m ab\"c ; show y=\"1\"", {"m ab\"c ", " show y=\"1\""}},
+      {"m x=\"a\"b;c\" ; show", {"m x=\"a\"b;c\" ", " show"}},
+      {"m x=\"open ; show ; set", {"m x=\"open ", " show ", " set"}},
+  };
+  for (const auto& [text, pieces] : quoted) EXPECT_EQ(SplitCommandText(text), pieces) << text;
 }
 
 // Runs ParseArguments on a writable copy of the words.
@@ -121,6 +131,26 @@ TEST(StartUpTest, ConfigurationLinesReplaceWholeParametersOrAreAppended) {
     EXPECT_EQ(messages.find("ERROR: Contents of configfile not in key=value format.") != std::string::npos,
               c.message);
   }
+}
+
+TEST(StartUpTest, ALongConfigurationIsMergedInLinearTime) {
+  constexpr int kLines = 60000;
+  std::string file;
+  for (int i = 0; i < kLines; ++i) file += "k" + std::to_string(i) + "=v\n";
+  file += "k7=last\n";
+  std::string text = "set k7=\"first\" x";
+  std::string messages;
+  const auto start = std::chrono::steady_clock::now();
+  MergeConfigText(file, text, messages);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(took, std::chrono::seconds(5));
+  EXPECT_TRUE(messages.empty());
+  // k7 replaced twice where it stood; every other key appended in order.
+  const std::string head = "set   k7=\"last\" x k0=";
+  EXPECT_EQ(text.compare(0, head.size(), head), 0) << text.substr(0, 40);
+  EXPECT_EQ(text.find(" k7="), text.rfind(" k7="));
+  const std::string tail = " k" + std::to_string(kLines - 1) + "=\"v\"";
+  EXPECT_EQ(text.compare(text.size() - tail.size(), tail.size(), tail), 0);
 }
 
 TEST(StartUpTest, ConfigurationFileErrors) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/show/status_op.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/output_stream.h"
 #include "core/device_association.h"

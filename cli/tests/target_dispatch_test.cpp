@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/dispatch/storage_cli.h"
-#include "cli/targets/cli_error.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
 #include "common/global_lock.h"
@@ -287,6 +287,8 @@ TEST_F(TargetDispatchTest, RefusedControllersAreExplainedAndFailTheCommand) {
   EXPECT_NE(output.find("APPLICATION UPGRADE REQUIRED: This controller has been configured"),
             std::string::npos);
   EXPECT_EQ(output.find("was not detected"), std::string::npos);
+  // The controller is shown as the plain "show" names it, before the reason.
+  EXPECT_LT(output.find("in Slot 2"), output.find("APPLICATION UPGRADE REQUIRED")) << output;
   EXPECT_TRUE(ids.empty());
   EXPECT_EQ(CError::m_nErrorCode, 1);
   // "index=" and "first" meet the same check.
@@ -346,9 +348,11 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
   // Another process's lock file refuses the controller at once.
   std::ofstream(LockFile(m_slot2)).put('\n');
   std::vector<std::string> ids;
-  EXPECT_NE(Run("controller all create type=logicaldrive", &ids)
-                .find("\" is locked by another instance of a configuration utility."),
-            std::string::npos);
+  const std::string refused = Run("controller all create type=logicaldrive", &ids);
+  EXPECT_NE(refused.find("\" is locked by another instance of a configuration utility.\nLock file: " +
+                         LockFile(m_slot2) + " (delete it only when no other instance is running)\n"),
+            std::string::npos)
+      << refused;
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:F9"}));  // no array controller left; nothing runs
   EXPECT_EQ(CError::m_nErrorCode, 1);
   EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));

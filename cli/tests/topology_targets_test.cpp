@@ -13,8 +13,8 @@
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
-#include "cli/facade/drive_lists.h"
-#include "cli/targets/cli_error.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
 #include "cli/targets/display_order.h"
 #include "cli/tests/simulated_app_fixture.h"
 

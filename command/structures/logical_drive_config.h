@@ -1,8 +1,11 @@
 // The configuration record of one logical drive (SENSE LOGICAL DRIVE
 // CONFIGURATION 0x50, original configuration 0x55, written with 0x51 and
-// 0x54). The members named here are those the system reads; the rest is
-// carried through unchanged. dwTotalStructureLength reports the record's
-// whole length on controllers with many drives. Little-endian, packed.
+// 0x54). The members named here are those the system reads or the layout
+// writer rewrites; the rest is carried through unchanged. On controllers
+// with many drives the record is longer than its fixed 1024 bytes:
+// dwTotalStructureLength reports its whole length, and the extended drive
+// maps lie behind the fixed part at the offsets the offset members hold.
+// Little-endian, packed.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,8 @@ struct _LOGICAL_DRIVE_CONFIG {
   std::uint32_t dwSignature;
   std::uint8_t reserved_4[2];
   std::uint8_t bDataDistributionMode;
-  std::uint8_t reserved_7[3];
+  std::uint8_t reserved_7[1];
+  std::uint16_t wPhysicalDrives;
   std::uint16_t wAssignedDrives;
   std::uint16_t wFaultToleranceMode;
   std::uint16_t wDrivesConsumedForFaultTolerance;
@@ -33,7 +37,11 @@ struct _LOGICAL_DRIVE_CONFIG {
   std::uint8_t bConfigurationFlags;
   std::uint8_t reserved_58[8];
   std::uint32_t dwDataOffset;
-  std::uint8_t reserved_70[8];
+  std::uint8_t reserved_70[1];
+  std::uint8_t bParityDistributionMode;
+  std::uint8_t bParityShiftFactor;
+  std::uint8_t bBIOSDisableFlag;
+  std::uint32_t dwBlocksOnVolume;
   std::uint32_t dwBlocksPerDrive;
   std::uint8_t bConfigModMajorVer;
   std::uint8_t reserved_83[1];
@@ -45,12 +53,14 @@ struct _LOGICAL_DRIVE_CONFIG {
   std::uint8_t reserved_89[9];
   std::uint8_t pbBigDriveAssignmentMap[16];
   std::uint8_t pbBigSpareAssignmentMap[16];
-  std::uint8_t reserved_130[104];
+  std::uint8_t reserved_130[1];
+  std::uint8_t bDriveTypeMixFlag;
+  std::uint8_t reserved_132[102];
   ControllerQWord qwExtendedOffsetToData;
   ControllerQWord qwExtendedBlocksPerDrive;
   std::uint16_t wOffsetToExtendedDriveAssignmentMap;
   std::uint16_t wOffsetToExtendedSpareAssignmentMap;
-  std::uint8_t reserved_254[2];
+  std::uint16_t wOffsetToExtendedPhysicalDriveOrderList;
   std::uint32_t dwTotalStructureLength;
   std::uint8_t reserved_260[14];
   std::uint8_t bLUCacheWritePolicy;
@@ -61,6 +71,7 @@ struct _LOGICAL_DRIVE_CONFIG {
 static_assert(sizeof(_LOGICAL_DRIVE_CONFIG) == 1024);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwSignature) == 0);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bDataDistributionMode) == 6);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wPhysicalDrives) == 8);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wAssignedDrives) == 10);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wFaultToleranceMode) == 12);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wDrivesConsumedForFaultTolerance) == 14);
@@ -74,6 +85,10 @@ static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wDistribution) == 50);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwSpareAssignmentMap) == 52);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bConfigurationFlags) == 57);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwDataOffset) == 66);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bParityDistributionMode) == 71);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bParityShiftFactor) == 72);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bBIOSDisableFlag) == 73);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwBlocksOnVolume) == 74);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwBlocksPerDrive) == 78);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bConfigModMajorVer) == 82);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bGUIMajorVer) == 84);
@@ -83,9 +98,11 @@ static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bLogicalDriveProperty) == 87);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bLogicalDriveAlignment) == 88);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, pbBigDriveAssignmentMap) == 98);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, pbBigSpareAssignmentMap) == 114);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bDriveTypeMixFlag) == 131);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, qwExtendedOffsetToData) == 234);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, qwExtendedBlocksPerDrive) == 242);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wOffsetToExtendedDriveAssignmentMap) == 250);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wOffsetToExtendedSpareAssignmentMap) == 252);
+static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, wOffsetToExtendedPhysicalDriveOrderList) == 254);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, dwTotalStructureLength) == 256);
 static_assert(offsetof(_LOGICAL_DRIVE_CONFIG, bLUCacheWritePolicy) == 274);

@@ -270,6 +270,8 @@ TEST(ControllerCommandTest, LogicalDriveRecordsProbeOnlyOnLargeControllers) {
       {"many physical drives", 32, 256, 2048, 2, 2048},
       {"large controller reporting nothing", 64, 256, 0, 2, 1024},
       {"large controller reporting nonsense", 64, 256, 0x7FFFFFFF, 2, 1024},
+      // Shorter than the fixed part: a record is never cut below it.
+      {"large controller reporting less than the fixed part", 64, 256, 512, 2, 1024},
   };
   for (const auto& c : cases) {
     RecordingDevice device(c.maxLogical, c.maxPhysical);

@@ -222,7 +222,9 @@ TEST(SimulatedMnpStatisticsTest, TheControllerDecodesTheBlockAndRefusesAnotherFu
     ASSERT_TRUE(Core::SysMod::SendBMICRequest(address, &request));
     EXPECT_EQ(request.commandStatus == 0, c.answered) << request.commandStatus;
     // The answer names the drive it counts for: its serial number first.
-    if (c.answered) EXPECT_EQ(std::string(reinterpret_cast<const char*>(data)), controller.physicalDrives[1].serialNumber);
+    if (c.answered) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(data)), controller.physicalDrives[1].serialNumber);
+    }
   }
   Interface::SysMod::Platform::Install(nullptr);
   fs::remove_all(root);

@@ -368,6 +368,63 @@ TEST_F(GlobalLockTest, HandledSignalRemovesEveryFileTheProcessMade) {
   EXPECT_TRUE(Exists(foreign));  // opened, never owned
 }
 
+// A process whose worker thread takes and drops locks without pause while
+// its main thread waits, as the tool's executor and main thread do, ended
+// by a signal that either thread may take: no signal may strand a file.
+TEST_F(GlobalLockTest, NoSignalOnAnyThreadStrandsALockFile) {
+#if defined(__SANITIZE_THREAD__)
+  // A thousand threaded children under ThreadSanitizer take half an hour;
+  // the probe runs in the other builds.
+  GTEST_SKIP() << "forks a thousand threaded processes";
+#endif
+  constexpr int kRuns = 1000;
+  const std::string other = m_dir + "/lock.OTHER";
+  for (int run = 0; run < kRuns; ++run) {
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      struct sigaction action = {};
+      action.sa_handler = ReleaseOnSignal;
+      sigfillset(&action.sa_mask);
+      ::sigaction(SIGTERM, &action, nullptr);
+      const int go = ready[1];
+      std::thread worker([this, &other, go] {
+        for (unsigned i = 0;; ++i) {
+          VLKCOMMON::GlobalLock first(m_lock);
+          VLKCOMMON::GlobalLock second(other);
+          // Once a signal is being handled no lock is taken any more; the
+          // handler ends the process.
+          if (!first.Create(true) || !second.Create(i % 2 == 0)) {
+            for (;;) ::pause();
+          }
+          if (i == 0) (void)::write(go, "y", 1);
+          if (i % 3 == 0) first.Unlock(false);
+          first.Delete(false);
+          // second goes with its destructor
+        }
+      });
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    // Land at a different moment of the cycle on each run.
+    std::this_thread::sleep_for(std::chrono::microseconds(run % 97));
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << run;
+    ASSERT_EQ(WEXITSTATUS(status), SIGTERM) << run;
+    for (const std::string& path : {m_lock, m_marker, other, other + ".locked"}) {
+      ASSERT_FALSE(Exists(path)) << path << " after run " << run;
+    }
+  }
+}
+
 // Set by the handler below when it finds a lock file of this process that
 // the held-lock record no longer lists: one a signal could not remove.
 std::atomic<bool> gStranded(false);

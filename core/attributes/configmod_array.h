@@ -10,6 +10,7 @@ namespace ConfigMod {
 namespace Array {
 
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_DELETE_ARRAY)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_ALIGN_LOGICAL_DRIVES)
 
 }  // namespace Array
 }  // namespace ConfigMod

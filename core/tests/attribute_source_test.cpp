@@ -245,34 +245,42 @@ bool Same(const Core::AttributeValue& a, const Core::AttributeValue& b) {
   return a.GetHolder()->equals(b.GetHolder());
 }
 
-TEST(ListValuedAttributeTest, TextJoinsTheItemsAndEqualityGoesItemByItem) {
+TEST(ListValuedAttributeTest, TextJoinsTheItemsAndEveryItemNeedsAMatch) {
   const Core::AttributeValue xy = ListOf({"x", "y"});
   EXPECT_EQ("x y", xy.GetText());
   EXPECT_EQ("", ListOf({}).GetText());
   EXPECT_EQ("x", ListOf({"x"}).GetText());
 
+  const Core::AttributeValue nothing(static_cast<Common::Any::ValueInterface*>(nullptr));
+  // a equals b, and b equals a: the comparison looks for each item of the
+  // first list in the second, so it is one-sided where repetitions differ.
   const struct {
     const char* name;
     Core::AttributeValue a;
     Core::AttributeValue b;
-    bool equal;
+    bool aEqualsB;
+    bool bEqualsA;
   } cases[] = {
-      {"copies", xy, ListOf({"x", "y"}), true},
-      {"empty lists", ListOf({}), ListOf({}), true},
-      {"order counts", xy, ListOf({"y", "x"}), false},
-      {"repetitions count", ListOf({"x", "x"}), xy, false},
-      {"lengths differ", xy, ListOf({"x"}), false},
-      {"item types differ", ListOf({Core::AttributeValue::Of<unsigned int>(1)}), ListOf({"1"}), false},
-      {"a list is no text", ListOf({}), Core::AttributeValue(""), false},
-      {"nested lists", ListOf({xy}), ListOf({ListOf({"x", "y"})}), true},
-      {"an item holding nothing", ListOf({Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))}),
-       ListOf({Core::AttributeValue(static_cast<Common::Any::ValueInterface*>(nullptr))}), false},
+      {"copies", xy, ListOf({"x", "y"}), true, true},
+      {"empty lists", ListOf({}), ListOf({}), true, true},
+      {"order does not count", xy, ListOf({"y", "x"}), true, true},
+      {"repetitions do not count", ListOf({"x", "x", "y"}), ListOf({"x", "y", "y"}), true, true},
+      {"an item missing on one side", ListOf({"x", "x"}), xy, true, false},
+      {"lengths differ", xy, ListOf({"x"}), false, false},
+      {"values differ", xy, ListOf({"x", "z"}), false, false},
+      {"item types differ", ListOf({Core::AttributeValue::Of<unsigned int>(1)}), ListOf({"1"}), false, false},
+      {"a list is no text", ListOf({}), Core::AttributeValue(""), false, false},
+      {"nested lists", ListOf({xy}), ListOf({ListOf({"y", "x"})}), true, true},
+      {"an item holding nothing", ListOf({nothing}), ListOf({nothing}), false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.equal, Same(c.a, c.b));
-    EXPECT_EQ(c.equal, Same(c.b, c.a));
+    EXPECT_EQ(c.aEqualsB, Same(c.a, c.b));
+    EXPECT_EQ(c.bEqualsA, Same(c.b, c.a));
   }
+  // A list with an item that holds nothing is not even equal to itself.
+  const Core::AttributeValue holed = ListOf({"x", nothing});
+  EXPECT_FALSE(Same(holed, holed));
 }
 
 }  // namespace

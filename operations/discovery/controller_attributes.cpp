@@ -197,7 +197,7 @@ void PublishControllerAttributes(Core::AttributeSubscriber& device,
     Publish(device, AC::ATTR_NAME_SLOT, "0b");
   }
   Publish(device, AC::ATTR_NAME_CONTROLLER_NAME, controllerName);
-  if (facts.running) {
+  if (facts.running && facts.identified) {
     Publish(device, AC::ATTR_NAME_FIRMWARE_VERSION,
             FormatControllerFirmwareVersion(controllerName, facts.firmwareRevision));
   }

@@ -23,6 +23,9 @@ struct RunningControllerFacts {
   std::string slotFallback = "UNKNOWN";
   // The 4 bytes of sRAMFirmwareRev as they came.
   std::string firmwareRevision;
+  // The identify command was answered; when false, the slot fallback and
+  // the firmware revision keep their defaults.
+  bool identified = true;
 };
 
 // The firmware version text of a controller named controllerName: four

@@ -5,10 +5,12 @@
 #include "command/logical_device_list.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/device_finder.h"
+#include "core/read_failures.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
@@ -109,7 +111,11 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller) 
       AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
   LogicalDriveWalk walk = ReadConfiguredLogicalDrives(
       controller, ConfiguredLogicalDriveCount(*identify.GetData()), !rpiSupported);
-  if (walk.failed) KeepFirstFailure(result, walk.failure);
+  if (walk.failed) {
+    KeepFirstFailure(result, walk.failure);
+    Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
+                          kUnreadLogicalDrives);
+  }
 
   PhysicalDriveMap allData(physicalBytes);
   PhysicalDriveMap allSpares(physicalBytes);

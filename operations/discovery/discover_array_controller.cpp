@@ -13,12 +13,15 @@
 #include "common/sort.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/controller_identity_table.h"
+#include "core/read_failures.h"
 #include "operations/discovery/controller_attributes.h"
 #include "operations/framework/execute_and_record.h"
 #include "schema/array_controller.h"
 #include "schema/failed_array_controller.h"
+#include "sysmod/adapter_discovery.h"
 #include "sysmod/controller_discovery_mask.h"
 #include "sysmod/device_address.h"
 
@@ -121,10 +124,13 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
           sizeof(_IDENTIFY_CONTROLLER));
       Core::OperationReturn sent(Status::ATTR_VALUE_STATUS_SUCCESS);
       const bool identified = ExecuteAndRecordCommand(identify, transport, sent);
-      // Whatever came back, or zeros: the fields are read from the buffer
-      // either way, as the controller has nothing better to offer.
+      facts.identified = identified;
+      // Only an identify that was answered names the controller's limits,
+      // firmware and slot: a buffer the controller did not fill would
+      // relabel it (slot 0, no firmware), so after a failure the defaults
+      // and the slot fallback "UNKNOWN" stand and the failure is marked.
       _IDENTIFY_CONTROLLER data = {};
-      if (identify.GetData() != nullptr &&
+      if (identified && identify.GetData() != nullptr &&
           identify.GetBufferSize() >= sizeof(_IDENTIFY_CONTROLLER)) {
         std::memcpy(&data, identify.GetData(), sizeof data);
       }
@@ -134,8 +140,10 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
       const std::uint16_t maxPhysical = data.wMaximumPhysicalDevicesSupported != 0
                                             ? data.wMaximumPhysicalDevicesSupported
                                             : kDefaultMaxPhysicalDrives;
-      facts.firmwareRevision.assign(data.sRAMFirmwareRev, sizeof data.sRAMFirmwareRev);
-      facts.slotFallback = Common::ToString(static_cast<unsigned int>(data.bPCISlot));
+      if (identified) {
+        facts.firmwareRevision.assign(data.sRAMFirmwareRev, sizeof data.sRAMFirmwareRev);
+        facts.slotFallback = Common::ToString(static_cast<unsigned int>(data.bPCISlot));
+      }
       Schema::ArrayController* fresh =
           new Schema::ArrayController(address, maxLogical, maxPhysical, key);
       controller = Common::shared_ptr<Core::Device>(fresh);
@@ -151,6 +159,15 @@ Core::OperationReturn DiscoverArrayController::visit(Schema::ModRoot& root) {
           new Schema::FailedArrayController(key));
     }
     PublishControllerAttributes(*controller, fields, name, facts);
+    namespace Marks = Interface::NIMBMod::ReadFailure;
+    if (running && !facts.identified) {
+      Core::MarkReadFailure(*controller, Marks::ATTR_NAME_READ_FAILURE_IDENTIFY,
+                            "The controller identify data (IDENTIFY CONTROLLER)");
+    }
+    if (fields[kFieldUnreadFacts] == kUnreadSerialNumber) {
+      Core::MarkReadFailure(*controller, Marks::ATTR_NAME_READ_FAILURE_SERIAL_NUMBER,
+                            "The serial number (INQUIRY page 0x80)");
+    }
     root.AddChild(controller);
   }
   return result;

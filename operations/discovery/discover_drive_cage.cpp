@@ -1,10 +1,9 @@
 #include "operations/discovery/discover_drive_cage.h"
 
-#include <cstring>
-
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/convertible.h"
+#include "common/device_text.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_drive_cage.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
@@ -17,12 +16,6 @@ namespace Operations {
 namespace {
 
 namespace DC = Interface::StorageMod::DriveCage;
-
-// The bytes at text up to the first NUL, at most length of them.
-std::string TextUpToNul(const void* text, std::size_t length) {
-  const char* begin = static_cast<const char*>(text);
-  return std::string(begin, strnlen(begin, length));
-}
 
 }  // namespace
 
@@ -44,12 +37,12 @@ Core::OperationReturn DiscoverDriveCage::visit(Schema::StorageEnclosure& enclosu
     // made up from a partial map.
     if (!BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, drives)) continue;
     const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
-    const std::string port = TextUpToNul(data.sPhysicalPort, sizeof data.sPhysicalPort);
+    const std::string port = Common::DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
     Common::shared_ptr<Core::Device> cage(new Schema::DriveCage(first, second, port, drives));
     const std::uint8_t* inquiry = data.boxInquiryData;
-    PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_PRODUCT_ID, TextUpToNul(inquiry + 16, 16)));
-    PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_VENDOR_ID, TextUpToNul(inquiry + 8, 8)));
-    PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_FIRMWARE_REVISION, TextUpToNul(inquiry + 32, 4)));
+    PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_PRODUCT_ID, Common::DeviceText(inquiry + 16, 16)));
+    PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_VENDOR_ID, Common::DeviceText(inquiry + 8, 8)));
+    PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_FIRMWARE_REVISION, Common::DeviceText(inquiry + 32, 4)));
     PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_DRIVE_BAYS,
                                             Common::ToString(static_cast<unsigned int>(data.bBayCount))));
     PublishAttribute(*cage, Core::Attribute(DC::ATTR_NAME_STATUS, DC::ATTR_VALUE_STATUS_OK));

@@ -7,11 +7,11 @@
 #include "command/structures/physical_drive_status.h"
 #include "common/bytes.h"
 #include "common/copy_ptr.h"
+#include "common/device_text.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_external_array_controller.h"
 #include "operations/discovery/discover_sep_expander_fields.h"
-#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/framework/operation_helpers.h"
 #include "schema/external_array_controller.h"
 #include "schema/physical_drive.h"
@@ -95,7 +95,7 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
     Publish(*external, EAC::ATTR_NAME_PRODUCT_ID, IdentifyFields::Text(data, IdentifyFields::kModel + 8, kProductWidth));
     Publish(*external, EAC::ATTR_NAME_FIRMWARE_REVISION,
             IdentifyFields::Text(data, IdentifyFields::kFirmwareRevision, IdentifyFields::kFirmwareRevisionWidth));
-    const std::string port = DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
+    const std::string port = Common::DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
     if (port == "??")
       Publish(*external, EAC::ATTR_NAME_CONTROLLER_PORT, EAC::ATTR_VALUE_CONTROLLER_PORT_UNKNOWN);
     else if (port != "  ")
@@ -103,7 +103,7 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
     Publish(*external, EAC::ATTR_NAME_WWID, IdentifyFields::Wwid(data));
     const unsigned int path = data.bActivePathNumber;
     if (path < kPaths && (data.bRedundantPathPresentMap & (1u << path)) != 0)
-      Publish(*external, EAC::ATTR_NAME_ACTIVE_PORT, DeviceText(data.sMultiPathPort[path], 2));
+      Publish(*external, EAC::ATTR_NAME_ACTIVE_PORT, Common::DeviceText(data.sMultiPathPort[path], 2));
     PublishPageAddresses(*external);
     Publish(*external, EAC::ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
             std::to_string(Core::SysMod::GetLogicalUnitNumber(external->GetAddress())));

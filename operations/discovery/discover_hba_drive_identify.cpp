@@ -11,11 +11,11 @@
 #include "command/scsi_block_commands.h"
 #include "command/scsi_inquiry_commands.h"
 #include "command/scsi_mode_log_commands.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/discovery/discover_hba_drive.h"
-#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/framework/nominal_capacity.h"
 #include "operations/framework/operation_helpers.h"
 
@@ -56,7 +56,7 @@ bool SendOnce(Command& command, SCSIDevice& device) {
 // A text field of a reply: to the first NUL, control characters replaced,
 // blanks cut on both sides.
 std::string TrimmedText(const std::uint8_t* bytes, std::size_t length) {
-  return Common::Trim(DeviceText(bytes, length));
+  return Common::Trim(Common::DeviceText(bytes, length));
 }
 
 std::uint16_t Big16(const std::uint8_t* bytes) { return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]); }
@@ -78,7 +78,7 @@ std::string ChooseWWID(VPDPage83& page) {
     const bool name = (it->codeSet == kCodeSetAscii || it->codeSet == kCodeSetUtf8) &&
                       it->designatorType == kDesignatorScsiName;
     const bool eui = it->codeSet == kCodeSetBinary && it->designatorType == kDesignatorEui64;
-    if (name) return DeviceText(it->designator.data(), it->designator.size());
+    if (name) return Common::DeviceText(it->designator.data(), it->designator.size());
     if (eui) {
       return DiscoverNonCorvexPhysicalDrive::BytesToHexString(
           reinterpret_cast<const std::uint8_t*>(it->designator.data()), it->designator.size(), "");
@@ -229,7 +229,7 @@ bool DiscoverNonCorvexPhysicalDrive::IdentifyATADrive(Schema::NonCorvexPhysicalD
   Publish(drive, PD::ATTR_NAME_TOTAL_BLOCKS, std::to_string(sectors));
   Publish(drive, PD::ATTR_NAME_DRIVE_MODEL, TrimmedText(data + 54, 40));
   Publish(drive, PD::ATTR_NAME_SERIAL_NUMBER, serial);
-  std::string firmware = Common::TrimRight(DeviceText(data + 46, 8));
+  std::string firmware = Common::TrimRight(Common::DeviceText(data + 46, 8));
   if (firmware.size() == 8) firmware = firmware.substr(4);
   Publish(drive, PD::ATTR_NAME_FIRMWARE_REVISION, firmware);
   return true;

@@ -8,6 +8,7 @@
 #include "command/physical_device_list.h"
 #include "command/scsi_inquiry_commands.h"
 #include "common/debug_log.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_sep.h"
@@ -114,8 +115,8 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
     SCSIIdentify identify(inquiry, kInquiryLength);
     if (!SendOnce(identify, *sep)) continue;
     const std::string sasAddress = PhysicalDeviceList::GetParentAddress(*it);
-    const std::string revision = Common::TrimRight(DeviceText(inquiry + 32, 4));
-    const std::string product = DeviceText(inquiry + 16, 16);
+    const std::string revision = Common::TrimRight(Common::DeviceText(inquiry + 32, 4));
+    const std::string product = Common::DeviceText(inquiry + 16, 16);
     Publish(*sep, SE::ATTR_NAME_BOX, ByteToString(box));
     Publish(*sep, SE::ATTR_NAME_PORT, std::to_string(PhysicalDeviceList::GetAddressField1(*it)));
     Publish(*sep, SEPNames::ATTR_NAME_WWID, sasAddress);
@@ -127,7 +128,7 @@ void DiscoverStorageEnclosure::DiscoverCSMIEnclosure(Schema::HostBusAdapter& ada
     VPDPage80 unitSerial(page);
     if (SendOnce(unitSerial, *sep)) {
       const std::size_t length = page[3] < VPDPage80::kLength - 4 ? page[3] : VPDPage80::kLength - 4;
-      serial = Common::Trim(DeviceText(page + 4, length));
+      serial = Common::Trim(Common::DeviceText(page + 4, length));
     }
     Common::DebugLog::PrintfMask(kEnclosureLogCategory, "CSMI Enclosure Found. Index: %d, SN: %s",
                                  static_cast<int>(box), serial.c_str());

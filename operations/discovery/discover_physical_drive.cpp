@@ -5,12 +5,16 @@
 #include "command/physical_device_list.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_drive_cage.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_finder.h"
+#include "core/read_failures.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -18,6 +22,7 @@
 #include "operations/framework/operation_helpers.h"
 #include "schema/array.h"
 #include "schema/physical_drive.h"
+#include "schema/storage_enclosure.h"
 
 namespace Operations {
 
@@ -30,11 +35,38 @@ using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
 constexpr std::uint32_t kMostBoxesAsked = 16;
 
+// Whether enclosure discovery made an enclosure of box (box index, upper
+// address byte 0) below controller: only such a box gets a drive cage
+// that publishes its drives.
+bool HasEnclosureForBox(const Common::shared_ptr<Core::Device>& controller, std::uint32_t box) {
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, Interface::StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE));
+  Core::DeviceFinder::DeviceList enclosures;
+  finder.Find(enclosures, Core::DeviceFinder::kDepthFirst);
+  for (auto it = enclosures.begin(); it != enclosures.end(); ++it) {
+    Schema::StorageEnclosure* enclosure = dynamic_cast<Schema::StorageEnclosure*>(it->get());
+    if (enclosure == nullptr) continue;
+    Schema::StorageEnclosure::DriveCageList& cages = enclosure->GetDriveCageList();
+    for (auto cage = cages.begin(); cage != cages.end(); ++cage) {
+      if (cage->first == box && cage->second == 0) return true;
+    }
+  }
+  return false;
+}
+
 // The drives on the controller's boxes that report bays, expanders or
-// inquiry data: those drives belong below a drive cage.
-PhysicalDriveMap BoxedDrives(BMICDevice& transport, std::uint8_t boxCount, std::uint32_t maxPhysical) {
+// inquiry data: those drives belong below a drive cage. After enclosure
+// discovery failed to read a box, a box without an enclosure keeps its
+// drives on the controller, so that none is left without a parent that
+// lists it.
+PhysicalDriveMap BoxedDrives(BMICDevice& transport, const Common::shared_ptr<Core::Device>& controller,
+                             std::uint8_t boxCount, std::uint32_t maxPhysical) {
   PhysicalDriveMap boxed(PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(maxPhysical)));
   if (boxCount == 0) return boxed;
+  // Only when enclosure discovery could not read a box may a box lack the
+  // enclosure whose drive cage lists its drives.
+  const bool enclosuresUnread =
+      controller->HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
   std::uint32_t found = 0;
   for (std::uint32_t box = 0; box < kMostBoxesAsked && found < boxCount; ++box) {
     SenseControllerCommand<SenseBusParametersTrait> bus(box);
@@ -43,7 +75,9 @@ PhysicalDriveMap BoxedDrives(BMICDevice& transport, std::uint8_t boxCount, std::
     const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
     if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) continue;
     PhysicalDriveMap map;
-    if (BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, map)) boxed.Add(map);
+    if ((!enclosuresUnread || HasEnclosureForBox(controller, box)) && BusMapView::Read(bus.GetBytes(), bus.GetBufferSize(), maxPhysical, map)) {
+      boxed.Add(map);
+    }
     ++found;
   }
   return boxed;
@@ -74,6 +108,21 @@ std::int32_t RoleOf(const Roles& maps, std::uint32_t i, bool hba, bool pendingHb
   return -1;
 }
 
+// Drive i has no role but that of a present drive (unassigned or exposed).
+bool RoleFromPresenceOnly(const Roles& maps, std::uint32_t i) {
+  return !maps.data.IsSet(i) && !maps.emptyArrayData.IsSet(i) && !maps.original.IsSet(i) && !maps.spare.IsSet(i) &&
+         !maps.emptyArraySpare.IsSet(i) && maps.present.IsSet(i);
+}
+
+// parent already lists the physical drive numbered number.
+bool HasDriveNumbered(Core::Device& parent, std::uint16_t number) {
+  for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it) {
+    const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(it->get());
+    if (drive != nullptr && drive->GetDriveNumber() == number) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string DiscoverPhysicalDrive::nameImpl() const { return AC::OPERATION_DISCOVER_PHYSICAL_DRIVES; }
@@ -101,12 +150,11 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   const std::string parentType = parent.GetValueFor(ATTR_NAME_TYPE);
   const bool underCage = parentType == Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE;
   Schema::DriveCage* cage = underCage ? dynamic_cast<Schema::DriveCage*>(&parent) : nullptr;
-  const PhysicalDriveMap boxed =
-      cage != nullptr ? cage->GetPhysicalDriveMap() : BoxedDrives(transport, facts.bEnclosureCount, maxPhysical);
-
   Common::shared_ptr<Core::Device> owner = FindParentArrayController(parent.GetSelf());
   Schema::ArrayController* controller = dynamic_cast<Schema::ArrayController*>(owner.get());
   if (controller == nullptr) return result;
+  const PhysicalDriveMap boxed = cage != nullptr ? cage->GetPhysicalDriveMap()
+                                                 : BoxedDrives(transport, owner, facts.bEnclosureCount, maxPhysical);
 
   Roles maps;
   maps.emptyArrayData = PhysicalDriveMap(mapBytes);
@@ -124,7 +172,15 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
 
   LogicalDriveWalk walk =
       ReadConfiguredLogicalDrivesOnce(transport, controller->GetAddress(), ConfiguredLogicalDriveCount(facts), false);
-  if (walk.failed) KeepFirstFailure(result, walk.failure);
+  if (walk.failed) {
+    // Recorded on the controller, which then refuses configuration
+    // changes: a drive of the unread logical drive is listed below as
+    // unassigned and must not be offered for a new one.
+    KeepFirstFailure(result, walk.failure);
+    Core::MarkReadFailure(*controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
+                          kUnreadLogicalDrives);
+    controller->MarkNotOK(AC::ATTR_VALUE_CONTROLLER_STATE_CONTROLLER_COMMUNICATION_ERROR);
+  }
   maps.data = PhysicalDriveMap(mapBytes);
   maps.spare = PhysicalDriveMap(mapBytes);
   maps.activeSpare = PhysicalDriveMap(mapBytes);
@@ -141,10 +197,11 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   const bool presentRead = DrivePresentMapView::Read(identify.GetBytes(), identify.GetBufferSize(), maxPhysical,
                                                      maps.present) &&
                            NonDiskMapView::Read(identify.GetBytes(), identify.GetBufferSize(), maxPhysical, nonDisk);
-  // Without the present map, or with a logical drive unread, a drive
-  // without a known role cannot be told from one of the unread drive's.
-  if (!presentRead || walk.failed) {
-    if (!presentRead) KeepFirstFailure(result, Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE));
+  // Without the present map no drive without a known role is known. With
+  // a logical drive unread the present drives are still listed (the
+  // controller is marked above), so that none vanishes from the output.
+  if (!presentRead) {
+    KeepFirstFailure(result, Core::OperationReturn(Status::ATTR_VALUE_STATUS_FAILURE));
     maps.present = PhysicalDriveMap(mapBytes);
   }
   maps.present.Remove(nonDisk);
@@ -174,6 +231,9 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
     if (role < 0) continue;
     if (boxed.IsSet(i) != underCage) continue;
     const std::uint16_t number = static_cast<std::uint16_t>(i);
+    // With a logical drive unread, a drive of no known role may belong to
+    // it: one already listed keeps the role an earlier read gave it.
+    if (walk.failed && RoleFromPresenceOnly(maps, i) && HasDriveNumbered(parent, number)) continue;
     std::string address = devices.FindByNumber(number);
     if (address.empty()) {
       address = devices.ResolveDeviceNumber(*controller, number, Core::SysMod::kKindCodePhysicalDrive);

@@ -3,6 +3,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/bytes.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -10,7 +11,6 @@
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_port.h"
-#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
 #include "schema/port.h"
@@ -46,6 +46,14 @@ void Publish(Core::Device& device, const char* name, const std::string& value) {
   PublishAttribute(device, Core::Attribute(name, value));
 }
 
+// The connection number is held as an 8-bit number (its text is the same
+// decimal): the port-to-drive association compares it with the connection
+// bytes of each drive's identify data.
+void PublishConnectionNumber(Core::Device& port, std::uint8_t number) {
+  PublishAttribute(port, Core::Attribute(PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER,
+                                         Core::AttributeValue::Of<unsigned char>(number)));
+}
+
 class DiscoverPortsFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device>) override { return Core::FilterReturn(); }
@@ -65,7 +73,7 @@ struct PortKind {
 
 std::string FixedBytesToString(const void* bytes, std::size_t length) {
   if (bytes == nullptr || length == 0) return std::string();
-  return DeviceText(bytes, length);
+  return Common::DeviceText(bytes, length);
 }
 
 std::string DiscoverPorts::nameImpl() const { return AC::OPERATION_DISCOVER_PORTS; }
@@ -132,7 +140,7 @@ void DiscoverPorts::PublishPortModes(Core::Device& port, const _ADDITIONAL_PHYSI
                                      const _CONTROLLER_PARAMETERS& parameters, std::uint8_t portId) {
   Publish(port, PortNames::ATTR_NAME_SAS_ADDRESS, Common::JoinBytes(info.bSASAddress, sizeof info.bSASAddress, ""));
   if (!mixedModes) {
-    Publish(port, PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER, ByteToString(portId));
+    PublishConnectionNumber(port, portId);
     return;
   }
   const std::uint8_t connection = info.bConnectionNumber;
@@ -140,7 +148,7 @@ void DiscoverPorts::PublishPortModes(Core::Device& port, const _ADDITIONAL_PHYSI
   // A connection number outside the mode table has no configured mode.
   const std::uint8_t pending =
       connection < kConnectorModes ? Limited(parameters.bConnectorMode[connection]) : kUnknownMode;
-  Publish(port, PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER, ByteToString(connection));
+  PublishConnectionNumber(port, connection);
   Publish(port, PortNames::ATTR_NAME_PORT_MODE, kPortModes[mode]);
   Publish(port, PortNames::ATTR_NAME_PENDING_PORT_MODE, kPendingPortModes[pending]);
   Publish(port, PortNames::ATTR_NAME_PORT_MODE_SUPPORT_BITMAP, ByteToString(info.bConnModeSupport));

@@ -1,10 +1,10 @@
 #include "operations/discovery/discover_sep_expander_fields.h"
 
 #include "common/bytes.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
-#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/framework/operation_helpers.h"
 
 namespace Operations {
@@ -22,13 +22,13 @@ std::string Text(const PHYSICAL_DRIVE_STATUS& data, std::size_t offset, std::siz
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&data);
   if (offset >= sizeof data) return std::string();
   if (width > sizeof data - offset) width = sizeof data - offset;
-  return DeviceText(bytes + offset, width);
+  return Common::DeviceText(bytes + offset, width);
 }
 
 std::string ConnectorName(const PHYSICAL_DRIVE_STATUS& data, bool longNames) {
   std::string name;
-  if (longNames) name = Common::Trim(DeviceText(data.bLongConnectorName, sizeof data.bLongConnectorName));
-  if (name.empty()) name = DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
+  if (longNames) name = Common::Trim(Common::DeviceText(data.bLongConnectorName, sizeof data.bLongConnectorName));
+  if (name.empty()) name = Common::DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
   return name;
 }
 
@@ -48,7 +48,7 @@ void PublishActivePath(Core::Device& device, const PHYSICAL_DRIVE_STATUS& data, 
     return;
   const unsigned int path = data.bActivePathNumber;
   if (path >= kPaths || (data.bRedundantPathPresentMap & (1u << path)) == 0) return;
-  PublishAttribute(device, Core::Attribute(portName, DeviceText(data.sMultiPathPort[path], 2)));
+  PublishAttribute(device, Core::Attribute(portName, Common::DeviceText(data.sMultiPathPort[path], 2)));
   PublishAttribute(device, Core::Attribute(boxName, ByteToString(data.bMultiPathBox[path])));
 }
 

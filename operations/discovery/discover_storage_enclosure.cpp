@@ -1,20 +1,23 @@
 #include "operations/discovery/discover_storage_enclosure.h"
 
-#include <cstring>
 #include <map>
+#include <string>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attribute_value.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_finder.h"
+#include "core/read_failures.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/execute_and_record.h"
@@ -120,7 +123,7 @@ void Publish(Core::Device& device, const char* name, const std::string& value) {
 
 Core::AttributeValue PathRecord(const _SENSE_BUS_PARAMETERS& data, unsigned int path) {
   Common::map<std::string, Core::AttributeValue> record;
-  record["ATTR_NAME_PORT"] = Core::AttributeValue(DeviceText(data.sMultiPathPorts + 2 * path, 2));
+  record["ATTR_NAME_PORT"] = Core::AttributeValue(Common::DeviceText(data.sMultiPathPorts + 2 * path, 2));
   record[SE::ATTR_NAME_BOX] = Core::AttributeValue(ByteToString(data.bMultiPathBoxes[path]));
   const bool failed = (data.bRedundantPathFailureMap & (1u << path)) != 0;
   record[SE::ATTR_NAME_MULTI_DOMAIN_STATUS] = Core::AttributeValue::Of<char const*>(
@@ -176,16 +179,6 @@ const std::map<std::string, std::string>& MarketingNames() {
 
 }  // namespace
 
-std::string DeviceText(const void* text, std::size_t length) {
-  const char* begin = static_cast<const char*>(text);
-  std::string out(begin, strnlen(begin, length));
-  for (char& c : out) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return out;
-}
-
 std::string DiscoverStorageEnclosure::nameImpl() const { return AC::OPERATION_DISCOVER_STORAGE_ENCLOSURES; }
 
 Common::shared_ptr<Core::Filter> DiscoverStorageEnclosure::pFilterImpl() const {
@@ -210,8 +203,22 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
       const unsigned int wanted = identify.GetData()->bEnclosureCount;
       KeyList keys;
       unsigned int found = 0;
+      int unread = -1;
       for (unsigned int box = 0; found < wanted && box <= kMaxBoxIndex; ++box) {
-        if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData())) ++found;
+        bool answered = true;
+        if (DiscoverBox(controller, static_cast<std::uint8_t>(box), 0, keys, stale, *identify.GetData(), answered)) {
+          ++found;
+        } else if (!answered && unread < 0) {
+          unread = static_cast<int>(box);
+        }
+      }
+      // Fewer boxes than the controller counts, and a box description
+      // unanswered: an enclosure may be missing for want of a read. It is
+      // reported, and the enclosures of earlier reads stay.
+      if (found < wanted && unread >= 0) {
+        Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES,
+                              "The description of box " + std::to_string(unread) + " (SENSE BUS PARAMETERS)");
+        stale.clear();
       }
     }
   }
@@ -223,15 +230,17 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
 }
 
 bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t upper,
-                                           KeyList& keys, DeviceList& stale, const _IDENTIFY_CONTROLLER& identify) {
+                                           KeyList& keys, DeviceList& stale, const _IDENTIFY_CONTROLLER& identify,
+                                           bool& answered) {
   SenseControllerCommand<SenseBusParametersTrait> bus(static_cast<std::uint32_t>(upper) * 256u + box);
-  if (!bus.Execute(&controller)) return false;
+  answered = bus.Execute(&controller);
+  if (!answered) return false;
   if (bus.GetBufferSize() < sizeof(_SENSE_BUS_PARAMETERS)) return false;
   const _SENSE_BUS_PARAMETERS& data = *bus.GetData();
   if (data.bInquiryValid == 0 && data.bBayCount == 0 && data.bExpanderCount == 0) return false;
 
   const std::uint8_t target = static_cast<std::uint8_t>(((box + 1) << 4) | data.bSCSITargetID);
-  const std::string serial = DeviceText(data.sChassisSerialNumber, kSerialWidth);
+  const std::string serial = Common::DeviceText(data.sChassisSerialNumber, kSerialWidth);
   const BoxStatus status = ReadBoxStatus(data);
   std::string key = Common::Trim(serial);
   if (key.empty()) key = controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
@@ -285,15 +294,15 @@ bool DiscoverStorageEnclosure::DiscoverBox(Schema::ArrayController& controller, 
 
   std::string port;
   if (controller.IsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED)) {
-    port = Common::Trim(DeviceText(data.bLongConnectorName, sizeof data.bLongConnectorName));
+    port = Common::Trim(Common::DeviceText(data.bLongConnectorName, sizeof data.bLongConnectorName));
   }
-  if (port.empty()) port = DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
+  if (port.empty()) port = Common::DeviceText(data.sPhysicalPort, sizeof data.sPhysicalPort);
   Publish(*fresh, SE::ATTR_NAME_PORT, port);
   fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_BOX_INDEX, Core::AttributeValue::Of<unsigned char>(box)));
   if (data.bInquiryValid != 0) {
-    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_PRODUCT_ID, DeviceText(data.boxInquiryData + 16, 16)));
-    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_VENDOR_ID, DeviceText(data.boxInquiryData + 8, 8)));
-    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_FIRMWARE_REVISION, DeviceText(data.boxInquiryData + 32, 4)));
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_PRODUCT_ID, Common::DeviceText(data.boxInquiryData + 16, 16)));
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_VENDOR_ID, Common::DeviceText(data.boxInquiryData + 8, 8)));
+    fresh->SetAttribute(Core::Attribute(SE::ATTR_NAME_FIRMWARE_REVISION, Common::DeviceText(data.boxInquiryData + 32, 4)));
   }
   const std::uint8_t* flags = reinterpret_cast<const std::uint8_t*>(&identify.dwYetMoreControllerFlags);
   if ((flags[kMultiDomainPathsByte] & kMultiDomainPathsBit) != 0) {
@@ -332,7 +341,7 @@ void DiscoverStorageEnclosure::PublishBackplanePIC(Core::Device& enclosure, cons
           pic[kPicInBootloader] == 1 ? SE::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE
                                      : SE::ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_FALSE);
   Publish(enclosure, SE::ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME,
-          Common::Trim(DeviceText(pic + kPicProductString, kPicProductStringWidth)));
+          Common::Trim(Common::DeviceText(pic + kPicProductString, kPicProductStringWidth)));
 }
 
 void DiscoverStorageEnclosure::PublishMarketingName(const Common::shared_ptr<Core::Device>& enclosure) {

@@ -63,9 +63,10 @@ class DiscoverStorageEnclosure : public Schema::VisitorArrayController,
   // it into the one of this visit with the same key. keys holds the keys
   // made in this visit; stale the enclosures not yet found again (the one
   // found is taken off it). False when the command fails or the box holds
-  // nothing (no inquiry data, bays or expanders).
+  // nothing (no inquiry data, bays or expanders); answered tells the two
+  // apart (false: the command failed).
   static bool DiscoverBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t upper, KeyList& keys,
-                          DeviceList& stale, const _IDENTIFY_CONTROLLER& identify);
+                          DeviceList& stale, const _IDENTIFY_CONTROLLER& identify, bool& answered);
 
   // Expander key -> the expander keys attached there, and expander key ->
   // the addresses of its group (the expander, its SEPs and drives), each in
@@ -98,11 +99,6 @@ class DiscoverStorageEnclosure : public Schema::VisitorArrayController,
   // Available on a controller that passes the controller-status filter.
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
-
-// The bytes at text up to the first NUL, at most length of them, with
-// every control character replaced by '?': device-reported text is shown to
-// the user as it stands otherwise.
-std::string DeviceText(const void* text, std::size_t length);
 
 }  // namespace Operations
 

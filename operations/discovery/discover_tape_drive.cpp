@@ -6,6 +6,7 @@
 #include "command/controller_traits.h"
 #include "command/physical_device_list.h"
 #include "common/copy_ptr.h"
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attribute_value.h"
 #include "core/attributes/nimbmod_device.h"
@@ -14,7 +15,6 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_drive_cage.h"
 #include "core/attributes/storagemod_tape_drive.h"
-#include "operations/discovery/discover_storage_enclosure.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -125,8 +125,8 @@ void DiscoverTapeDrive::PublishLocation(Core::Device& tape, const PHYSICAL_DRIVE
     return;
   }
   std::string port;
-  if (longNames) port = Common::Trim(DeviceText(identify.bLongConnectorName, sizeof identify.bLongConnectorName));
-  if (port.empty()) port = DeviceText(identify.sPhysicalPort, sizeof identify.sPhysicalPort);
+  if (longNames) port = Common::Trim(Common::DeviceText(identify.bLongConnectorName, sizeof identify.bLongConnectorName));
+  if (port.empty()) port = Common::DeviceText(identify.sPhysicalPort, sizeof identify.sPhysicalPort);
   Publish(tape, TD::ATTR_NAME_PORT, port == "??" ? std::string(TD::ATTR_VALUE_PORT_UNKNOWN) : port);
   Publish(tape, TD::ATTR_NAME_BOX,
           identify.bPhysicalBox == kNotKnown ? std::string(TD::ATTR_VALUE_BOX_UNKNOWN) : ByteToString(identify.bPhysicalBox));
@@ -212,13 +212,13 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     PublishLocation(*tape, data, identified, longNames, multiPath);
     const std::uint8_t* standard = reply + kStandardInquiry;
     const std::uint8_t* maker = reply + kMakerPage;
-    Publish(*tape, "ATTR_NAME_PRODUCT_ID", DeviceText(standard + 16, 16));
-    Publish(*tape, TD::ATTR_NAME_VENDOR_ID, DeviceText(standard + 8, 8));
-    Publish(*tape, TD::ATTR_NAME_REVISION_LEVEL, DeviceText(standard + 32, 4));
-    Publish(*tape, TD::ATTR_NAME_TOLVAN_PRODUCT_ID, DeviceText(maker + 16, 16));
-    Publish(*tape, TD::ATTR_NAME_TOLVAN_VENDOR_ID, DeviceText(maker + 8, 8));
-    Publish(*tape, TD::ATTR_NAME_TOLVAN_REVISION_LEVEL, DeviceText(maker + 32, 4));
-    Publish(*tape, TD::ATTR_NAME_SERIAL_NUMBER, DeviceText(reply + kDeviceInformation + 4, 64));
+    Publish(*tape, "ATTR_NAME_PRODUCT_ID", Common::DeviceText(standard + 16, 16));
+    Publish(*tape, TD::ATTR_NAME_VENDOR_ID, Common::DeviceText(standard + 8, 8));
+    Publish(*tape, TD::ATTR_NAME_REVISION_LEVEL, Common::DeviceText(standard + 32, 4));
+    Publish(*tape, TD::ATTR_NAME_TOLVAN_PRODUCT_ID, Common::DeviceText(maker + 16, 16));
+    Publish(*tape, TD::ATTR_NAME_TOLVAN_VENDOR_ID, Common::DeviceText(maker + 8, 8));
+    Publish(*tape, TD::ATTR_NAME_TOLVAN_REVISION_LEVEL, Common::DeviceText(maker + 32, 4));
+    Publish(*tape, TD::ATTR_NAME_SERIAL_NUMBER, Common::DeviceText(reply + kDeviceInformation + 4, 64));
     const char* ktvm = KtvmModeOf(standard);
     Publish(*tape, TD::ATTR_NAME_KTVM_MODE, ktvm);
     Publish(*tape, TD::ATTR_NAME_STATUS,

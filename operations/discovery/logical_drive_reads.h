@@ -43,6 +43,11 @@ struct LogicalDriveWalk {
   Core::OperationReturn failure;
 };
 
+// The failed-read text a discovery marks its controller with when a
+// logical drive could not be read.
+inline constexpr char kUnreadLogicalDrives[] =
+    "A logical drive's configuration or status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS)";
+
 // The number of configured logical drives that identify data counts.
 std::uint16_t ConfiguredLogicalDriveCount(const _IDENTIFY_CONTROLLER& identify);
 

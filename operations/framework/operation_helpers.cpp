@@ -10,6 +10,13 @@ std::string ByteToString(std::uint8_t value) {
   return std::string(text);
 }
 
+template <>
+std::string NumberToString<unsigned short>(unsigned short value) {
+  char text[8] = {};
+  std::snprintf(text, sizeof text, "%u", static_cast<unsigned int>(value));
+  return std::string(text);
+}
+
 void PublishAttribute(Core::AttributeSubscriber& set,
                       const Core::Attribute& attribute, bool force) {
   if (!force && attribute.second.GetText().empty()) return;

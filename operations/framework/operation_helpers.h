@@ -20,6 +20,13 @@ namespace Operations {
 // The byte in unsigned decimal: "0", "7", "255".
 std::string ByteToString(std::uint8_t value);
 
+// The value in unsigned decimal ("%u"); defined for unsigned short, the
+// width of the 16-bit controller fields: "0", "65535".
+template <typename T>
+std::string NumberToString(T value);
+template <>
+std::string NumberToString<unsigned short>(unsigned short value);
+
 // Writes attribute into set, except when force is false and the value's
 // text is empty (a value holding nothing counts as empty). Only list-valued
 // attributes, whose text may legitimately be empty, are forced.

@@ -12,10 +12,14 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_device.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/global_capability_mask.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/erase_state.h"
+#include "operations/framework/execute_and_record.h"
 #include "operations/framework/execute_and_record_scsi.h"
 
 namespace Operations {
@@ -38,6 +42,27 @@ constexpr std::uint8_t kReportOneCommandWithServiceAction = 2;
 constexpr std::uint8_t kSanitizeOperationCode = 0x48;
 constexpr std::uint32_t kRequestSenseLength = 32;
 constexpr const char* kVendorPrefix = "QM ";
+
+// The erase code: kind in bits 5-7, the sanitize method in bits 3-4.
+constexpr std::uint16_t kRestrictedSanitizeKind = 4;
+constexpr std::uint16_t kUnrestrictedSanitizeKind = 5;
+constexpr std::uint16_t kRequestMask = 0x0007;
+constexpr std::uint16_t kStartErase = 0x0001;
+
+// The controller's identify-physical-drive data: the sanitize fields.
+constexpr std::size_t kControllerSanitizeFlags = 1866;
+constexpr std::size_t kControllerMediaTime = 1940;
+constexpr std::size_t kControllerMediaTimeAlternate = 1942;
+constexpr std::size_t kControllerCryptoScrambleTime = 1944;
+
+std::uint16_t Le16At(const std::uint8_t* data, std::size_t size, std::size_t at) {
+  if (data == nullptr || at + 2 > size) return 0;
+  return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
+}
+
+void SetStatus(Core::OperationReturn& result, const char* status) {
+  result.SetAttribute(Core::Attribute(Result::ATTR_NAME_STATUS, status));
+}
 
 Schema::PhysicalDrive* AsPhysicalDrive(const Common::shared_ptr<Core::Device>& device) {
   if (device.get() == nullptr || !Schema::IsPhysicalDrive(*device)) return nullptr;
@@ -66,7 +91,10 @@ void Sanitize::Initialize() {
                                          : FindParentArrayController(mPhysicalDrive->GetParent());
   mControllerErases = mController.get() != nullptr && mController->IsTrue(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED);
   mSanitizeAllowed = GlobalCapabilityMaskClass::m_SanitizeSupport && IsSanitizeFirmwareFamily();
-  if (!mControllerErases) DetectSupport();
+  if (mControllerErases)
+    ReadControllerSupport();
+  else
+    DetectSupport();
 }
 
 bool Sanitize::IsSanitizeFirmwareFamily() const {
@@ -260,6 +288,126 @@ bool Sanitize::ExitFailedSanitize(Core::OperationReturn& result) {
       break;
   }
   return false;
+}
+
+void Sanitize::ReadControllerSupport() {
+  if (mPhysicalDrive == nullptr) return;
+  SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(mDriveNumber);
+  Core::OperationReturn scratch(Result::ATTR_VALUE_STATUS_SUCCESS);
+  const bool identified = ExecuteAndRecordCommand(identify, *mPhysicalDrive, scratch);
+  const std::uint8_t* data = identified ? identify.GetBytes() : nullptr;
+  const std::size_t size = identified ? identify.GetBufferSize() : 0;
+  const std::uint8_t flags = kControllerSanitizeFlags < size ? data[kControllerSanitizeFlags] : 0;
+  mSanitizeSupported = flags != 0 && (flags & 0x80) == 0;
+  mCryptoScrambleSupported = mSanitizeSupported && (flags & 0x04) != 0;
+  mBlockEraseSupported = mSanitizeSupported && (flags & 0x02) != 0;
+  mOverwriteSupported = mSanitizeSupported && (flags & 0x01) != 0;
+  mUnrestrictedSupported = mSanitizeSupported && (flags & 0x10) != 0;
+  mInfoPageValid = mSanitizeSupported && (flags & 0x20) != 0;
+  const std::uint16_t media = Le16At(data, size, kControllerMediaTime);
+  const std::uint16_t alternate = Le16At(data, size, kControllerMediaTimeAlternate);
+  if (media != 0)
+    mEstimatedTime = media;
+  else if (alternate != 0)
+    mEstimatedTime = alternate;
+  mCryptoScrambleEstimatedTime = Le16At(data, size, kControllerCryptoScrambleTime);
+}
+
+void Sanitize::StartErase(Core::OperationReturn& result, std::uint16_t eraseCode) {
+  if (mControllerErases)
+    StartControllerErase(result, eraseCode);
+  else
+    StartSanitize(result, eraseCode);
+}
+
+void Sanitize::StartSanitize(Core::OperationReturn& result, std::uint16_t eraseCode) {
+  const std::uint16_t kind = (eraseCode >> 5) & 0x7;
+  const std::uint16_t methodBits = (eraseCode >> 3) & 0x3;
+  const Transport transport = DriveTransport();
+  // Only the two sanitize kinds name a sanitize; a drive the host may not
+  // sanitize, or one on no ATA or SCSI path, has none to start.
+  if ((kind != kRestrictedSanitizeKind && kind != kUnrestrictedSanitizeKind) || !mSanitizeAllowed ||
+      transport == Transport::kOther) {
+    SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    return;
+  }
+  const SanitizeMethod method = methodBits == 0   ? SanitizeMethod::kCryptoScramble
+                                : methodBits == 1 ? SanitizeMethod::kBlockErase
+                                                  : SanitizeMethod::kOverwrite;
+  const bool unrestricted = kind == kUnrestrictedSanitizeKind;
+
+  // A drive still in the failure mode of an earlier sanitize refuses a new
+  // one until it leaves it; a restricted failure it cannot leave is left
+  // by the new sanitize itself.
+  Decode::EraseProgress progress;
+  GetSanitizeProgress(progress);
+  if (progress.status == PD::ATTR_VALUE_STATUS_ERASE_FAILED) {
+    Core::OperationReturn exit(Result::ATTR_VALUE_STATUS_SUCCESS);
+    const bool restricted = ExitFailedSanitize(exit);
+    if (!exit.IsSuccess() && !restricted) {
+      result = exit;
+      return;
+    }
+  }
+  if (transport == Transport::kAta)
+    StartATASanitize(result, method, unrestricted);
+  else
+    StartSCSISanitize(result, method, unrestricted);
+}
+
+void Sanitize::StartATASanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted) {
+  namespace Dev = Interface::StorageMod::Device;
+  Common::shared_ptr<Core::DeviceOperation> operation;
+  if (mDevice.get() != nullptr && mDevice->HasOperation(Dev::OPERATION_SEND_ATA_COMMAND))
+    operation = mDevice->GetOperation(Dev::OPERATION_SEND_ATA_COMMAND);
+  if (operation.get() == nullptr || method == SanitizeMethod::kNone) {
+    SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    return;
+  }
+  ATASanitizeCryptoScramble cryptoScramble(unrestricted);
+  ATASanitizeBlockErase blockErase(unrestricted);
+  ATASanitizeOverwrite overwrite(unrestricted);
+  ATACommand* command = method == SanitizeMethod::kCryptoScramble ? static_cast<ATACommand*>(&cryptoScramble)
+                        : method == SanitizeMethod::kBlockErase   ? static_cast<ATACommand*>(&blockErase)
+                                                                  : static_cast<ATACommand*>(&overwrite);
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(Dev::ATTR_NAME_ATA_COMMAND, Core::AttributeValue::Of<ATACommand*>(command))));
+  result = mDevice->Perform(operation);
+}
+
+void Sanitize::StartSCSISanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted) {
+  result = Core::OperationReturn(Result::ATTR_VALUE_STATUS_SUCCESS);
+  std::uint8_t serviceAction = 0;
+  switch (method) {
+    case SanitizeMethod::kCryptoScramble:
+      serviceAction = SCSISanitize::kCryptoErase;
+      break;
+    case SanitizeMethod::kBlockErase:
+      serviceAction = SCSISanitize::kBlockErase;
+      break;
+    case SanitizeMethod::kOverwrite:
+      serviceAction = SCSISanitize::kOverwrite;
+      break;
+    case SanitizeMethod::kNone:
+      SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+      return;
+  }
+  if (mPhysicalDrive == nullptr) {
+    SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    return;
+  }
+  SCSISanitize sanitize(nullptr, 0, serviceAction, unrestricted);
+  ExecuteAndRecordScsiCommand(sanitize, *mPhysicalDrive, result);
+}
+
+void Sanitize::StartControllerErase(Core::OperationReturn& result, std::uint16_t eraseCode) {
+  if (mPhysicalDrive == nullptr) {
+    SetStatus(result, Result::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+    return;
+  }
+  const std::uint16_t word = (eraseCode & kRequestMask) != 0 ? eraseCode : eraseCode | kStartErase;
+  ChangeDriveEraseWord(*mPhysicalDrive, EraseTarget::Physical(mDriveNumber), word, result);
 }
 
 }  // namespace Operations

@@ -22,6 +22,21 @@
 // and stays so until the operation that erases it leaves the failure mode
 // through ExitFailedSanitize.
 //
+// A controller that runs erases itself gets no probe of the drive: the
+// fields come from the controller's identify-physical-drive data instead
+// (ReadControllerSupport).
+//
+// StartErase starts an erase given as an erase code (kind bits 5-7, the
+// sanitize method bits 3-4): on a controller that runs erases itself the
+// code goes, as the drive's request, into the controller's erase-state
+// record (operations/framework/erase_state.h); otherwise a restricted (kind
+// 4) or unrestricted (kind 5) sanitize is sent to the drive: SANITIZE
+// DEVICE through the drive's OPERATION_SEND_ATA_COMMAND (SATA), SANITIZE
+// (SAS). A drive whose earlier sanitize failed is first taken out of the
+// failure mode; a restricted failure that the drive will not leave does
+// not stop the new sanitize, which is the way out of it. A start that
+// cannot run sends nothing and reports ATTR_VALUE_STATUS_NOT_SUPPORTED.
+//
 // The fields never change after construction, so one object serves every
 // read of one visit.
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_SANITIZE_H_
@@ -38,6 +53,9 @@
 #include "schema/physical_drive.h"
 
 namespace Operations {
+
+// The sanitize methods a start names.
+enum class SanitizeMethod : std::uint8_t { kNone = 0, kCryptoScramble = 1, kBlockErase = 2, kOverwrite = 3 };
 
 class Sanitize : public Core::AttributePublisher {
  public:
@@ -73,6 +91,22 @@ class Sanitize : public Core::AttributePublisher {
   // the failure mode because the failed sanitize was a restricted one
   // (ATA: aborted; SCSI: ILLEGAL REQUEST, INVALID FIELD IN CDB).
   bool ExitFailedSanitize(Core::OperationReturn& result);
+
+  // The erase operation sets result to success before the call and reads
+  // the outcome from it afterwards.
+  void StartErase(Core::OperationReturn& result, std::uint16_t eraseCode);
+  void StartSanitize(Core::OperationReturn& result, std::uint16_t eraseCode);
+  void StartATASanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted);
+  void StartSCSISanitize(Core::OperationReturn& result, SanitizeMethod method, bool unrestricted);
+  // The code as the drive's word of the erase-state record, with the
+  // request "start an erase" when the code carries no request.
+  void StartControllerErase(Core::OperationReturn& result, std::uint16_t eraseCode);
+
+  // The sanitize fields from the controller's identify-physical-drive data
+  // (byte 1866: support, methods, unrestricted, information page; words
+  // 1940/1942: the media method's time; 1944: crypto scramble's). A failed
+  // identify, or one shorter than the bytes read, leaves what it lacks 0.
+  void ReadControllerSupport();
 
   std::uint16_t DriveNumber() const { return mDriveNumber; }
   bool ControllerErases() const { return mControllerErases; }

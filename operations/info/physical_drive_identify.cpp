@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
@@ -118,28 +119,19 @@ FirmwareRule DecideFirmwareRule(const StructureBytes& identify) {
     rule.minimum = "QMG6";
   }
   if (!rule.minimum.empty()) rule.requiresUpdate = firmware < rule.minimum;
-  rule.minimum = PrintableText(rule.minimum);
+  rule.minimum = Common::PrintableText(rule.minimum);
   return rule;
 }
 
-std::string PrintableText(const std::string& text) {
-  std::string shown = text;
-  for (char& c : shown) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7E) c = '?';
-  }
-  return shown;
-}
-
 std::string DeviceText(const StructureBytes& identify, std::size_t offset, std::size_t width) {
-  return PrintableText(identify.Text(offset, width));
+  return Common::PrintableText(identify.Text(offset, width));
 }
 
 std::string PortText(const StructureBytes& identify, bool longConnectorNames) {
   std::string port;
   if (longConnectorNames) port = Common::Trim(identify.Text(kLongConnectorName, kLongConnectorNameWidth));
   if (port.empty()) port = identify.Text(kPhysicalPort, kPhysicalPortWidth);
-  return PrintableText(port);
+  return Common::PrintableText(port);
 }
 
 }  // namespace Operations::PhysicalDriveIdentify

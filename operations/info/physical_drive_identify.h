@@ -113,11 +113,7 @@ FirmwareRule DecideFirmwareRule(const StructureBytes& identify);
 // The model text whose revisions QMG1 to QMG3 need QMG6.
 extern const char* const kFirmwareRuleModel;
 
-// A device text as it is safe to show: every byte outside printable ASCII
-// becomes '?', so a drive cannot send control or escape sequences to a
-// terminal.
-std::string PrintableText(const std::string& text);
-// The field's text up to its first NUL, made printable.
+// The field's text up to its first NUL, made printable (Common::PrintableText).
 std::string DeviceText(const StructureBytes& identify, std::size_t offset, std::size_t width);
 // The port text: the long connector name (trimmed) when the controller
 // supports long names and it is not blank, else the two-character port.

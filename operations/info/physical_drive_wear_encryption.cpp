@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
@@ -120,7 +121,7 @@ void PublishEncryption(ControllerInfo::AttributeWriter& out, const StructureByte
   Flag(out, PD::ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE, encrypted);
   if (encrypted) {
     out.Publish(PD::ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME,
-                PhysicalDriveIdentify::PrintableText(
+                Common::PrintableText(
                     Common::Trim(identify.Text(kEncryptionKeyName, kEncryptionKeyNameWidth))));
   }
   const std::uint16_t driveFlags = identify.U16(kDriveEncryptionFlags);

@@ -1,15 +1,19 @@
 #include "operations/info/read_array_controller_info.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/controller_identity_table.h"
+#include "core/read_failures.h"
+#include "operations/discovery/controller_attributes.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -73,6 +77,22 @@ bool CheckLogicalDriveConfigVersions(Schema::ArrayController& controller, std::u
   return true;
 }
 
+// A controller whose identify failed when it was discovered took neither
+// its slot (where the slot text gives none) nor its firmware version from
+// it; an identify answered now gives both. The failed read stays marked:
+// the controller's limits were set without its answer.
+void CompleteUnidentifiedIdentity(AttributeWriter& out, const Schema::ArrayController& controller,
+                                  const _IDENTIFY_CONTROLLER& identify) {
+  if (!controller.HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY)) return;
+  if (controller.GetValueFor(AC::ATTR_NAME_SLOT) == "UNKNOWN") {
+    out.Publish(AC::ATTR_NAME_SLOT, std::to_string(static_cast<unsigned int>(identify.bPCISlot)));
+  }
+  if (!controller.HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
+    const std::string revision(identify.sRAMFirmwareRev, sizeof identify.sRAMFirmwareRev);
+    out.Publish(AC::ATTR_NAME_FIRMWARE_VERSION,
+                FormatControllerFirmwareVersion(controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME), revision));
+  }
+}
 
 }  // namespace
 
@@ -105,6 +125,13 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
     controller.Rescan();
   out.Publish(AC::ATTR_NAME_STATUS, AC::ATTR_VALUE_STATUS_OK);
   out.Remove(AC::ATTR_NAME_CONTROLLER_STATE);
+  if (identified && identifyCommand.GetBufferSize() >= sizeof(_IDENTIFY_CONTROLLER)) {
+    CompleteUnidentifiedIdentity(out, controller, *identifyCommand.GetData());
+  }
+  // The marks that the discoveries after this read set in the same pass
+  // start afresh with it.
+  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_ENCLOSURES);
+  Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES);
 
   const std::string name = controller.GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
   const std::string family = GetFirmwareFamilyForControllerName(name);

@@ -5,6 +5,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -14,6 +15,7 @@
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
+#include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/controller_info_groups.h"
@@ -171,6 +173,10 @@ Core::OperationReturn ReadLogicalDriveInfo::visit(Schema::LogicalDrive& drive) {
     }
     if (!result.IsSuccess()) {
       for (const char* name : kProgressOfFailedRead) out.Remove(name);
+      Core::MarkReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_INFORMATION,
+                            "The logical drive configuration or status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS)");
+    } else {
+      Core::ClearReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_INFORMATION);
     }
     if (result.IsSuccess() && drive.HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS))
       PublishEraseAttributes(drive);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/bytes.h"
+#include "common/device_text.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -13,7 +14,9 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/global_capability_mask.h"
+#include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/ris_reader.h"
 #include "operations/framework/sanitize.h"
@@ -24,6 +27,7 @@
 #include "operations/info/physical_drive_mnp_statistics.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/physical_drive_identify.h"
+#include "operations/info/unidentified_drive_place.h"
 
 namespace Operations {
 
@@ -75,6 +79,17 @@ void PublishPlace(AttributeWriter& out, const StructureBytes& identify, const Ha
   const std::uint8_t bay = identify.U8(Id::kPhysicalBay);
   out.Publish(PD::ATTR_NAME_BOX, box == Id::kUnknownPlace ? std::string(PD::ATTR_VALUE_BOX_UNKNOWN) : Number(box));
   out.Publish(PD::ATTR_NAME_BAY, bay == Id::kUnknownPlace ? std::string(PD::ATTR_VALUE_BAY_UNKNOWN) : Number(bay));
+}
+
+// A drive the controller lists but whose identify failed, and that no
+// earlier read placed: the bus and target under which the controller's
+// physical device list reports drive number (buses count from 1, drive
+// number = (bus - 1) * 256 + target), so that it is still named.
+void PublishListedPlace(AttributeWriter& out, std::uint16_t number) {
+  const Core::Device& drive = out.Device();
+  if (drive.HasAttribute(PD::ATTR_NAME_BOX) && drive.HasAttribute(PD::ATTR_NAME_BAY)) return;
+  out.Publish(PD::ATTR_NAME_SCSI_BUS, Number(number / 256 + 1));
+  out.Publish(PD::ATTR_NAME_SCSI_ID, Number(number % 256));
 }
 
 // Publishes the four values of a progress report (empty texts are left
@@ -207,7 +222,7 @@ void PublishConfigurationOrigin(AttributeWriter& out, Schema::PhysicalDrive& dri
     out.Set(PD::ATTR_NAME_RIS_VALID, PD::ATTR_VALUE_RIS_VALID_FALSE);
     return;
   }
-  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, Id::PrintableText(ris.GetCreatingControllerSerialNumber()));
+  out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, Common::PrintableText(ris.GetCreatingControllerSerialNumber()));
   out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BOX,
           Core::AttributeValue::Of<unsigned char>(ris.GetCreatingControllerDriveBox()));
   out.Set(PD::ATTR_NAME_CREATING_CONTROLLER_DRIVE_BAY,
@@ -278,12 +293,18 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     if (Interface::StorageMod::GlobalCapabilityMaskClass::m_PDriveControllerInfo) {
       PublishConfigurationOrigin(out, drive);
     }
+    Core::ClearReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY);
   } else {
     // Only the failure is known: the drive keeps what its last good read
     // published rather than values derived from an unfilled block.
     out.Publish(PD::ATTR_NAME_STATUS, Id::FailedStatus(identify));
+    PublishListedPlace(out, drive.GetDriveNumber());
+    Core::MarkReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY,
+                          "The identify data (IDENTIFY PHYSICAL DRIVE)");
   }
   PublishBootTarget(out, controller);
+  // This drive's bay may settle that of an unidentified drive of its box.
+  PlaceUnidentifiedDrives(drive.GetParent());
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }
 

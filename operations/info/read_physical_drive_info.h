@@ -16,11 +16,16 @@
 // SENSE DRIVE ERASE PROGRESS), the sizes, nominal capacity, location hint, identity,
 // firmware rule, speeds and NCQ state, the multi-domain status, the temperatures and the
 // rapid-parity-initialisation capability are published; the boot target
-// is decided last. A failed identify publishes the failed status only: the
-// drive keeps the identity, sizes, location, connectors and paths of its
-// last good read, and nothing is derived from a block the controller did
-// not fill. The read
-// itself always succeeds; a failure shows in the drive's status.
+// is decided last. A failed identify publishes the failed status, marks the
+// failed read on the drive (core/read_failures.h) and, for a drive that no
+// earlier read placed, the bus and target the controller's physical device
+// list gives its number, so that it keeps a name; its port, box and bay
+// come from its box where they are settled without it
+// (unidentified_drive_place.h). Otherwise the drive keeps
+// the identity, sizes, location, connectors and paths of its last good
+// read, and nothing is derived from a block the controller did not fill.
+// The read itself always succeeds; a failure shows in the drive's status
+// and its mark, which a good identify removes.
 //
 // With the process-wide flag GlobalCapabilityMaskClass::m_PDriveControllerInfo
 // on (off by default), a drive whose identify succeeded also has its

@@ -3,6 +3,7 @@
 #include "command/command_layer.h"
 #include "command/scsi_status.h"
 #include "core/attributes/flashmod_operation_return.h"
+#include "operations/diagnostic/structure_layouts.h"
 
 namespace {
 
@@ -11,10 +12,11 @@ bool g_flashDescriptionAdded = false;
 
 }  // namespace
 
-void InitStructureMetadata(bool& enableProfiling) {
+void InitStructureMetadata(const bool& enableProfiling) {
   if (g_structureMetadataDone) return;
   g_structureMetadataDone = true;
   Interface::CommandMod::m_enableProfiling = enableProfiling;
+  RegisterControllerStructureLayouts();
 }
 
 namespace Operations {

@@ -7,16 +7,17 @@
 //     left for the flash command to enable.
 //
 // Both run once per process (their own flags); later calls do nothing.
-// Today the metadata step stores the profiling switch only, and the flash
-// step adds the flash status description and records the flash rows that
-// have an operation class (none yet): the structure-metadata tables and
-// the flash operations add themselves here when they are built.
+// The flash step adds the flash status description and records the flash
+// rows that have an operation class (none yet): the flash operations add
+// themselves here when they are built.
 
 #ifndef QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_
 #define QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_
 
-// Stores enableProfiling as the command layer's profiling switch.
-void InitStructureMetadata(bool& enableProfiling);
+// Stores enableProfiling as the command layer's profiling switch and
+// registers the layouts of the controller structures
+// (operations/diagnostic/structure_layouts.h).
+void InitStructureMetadata(const bool& enableProfiling);
 
 namespace Operations {
 

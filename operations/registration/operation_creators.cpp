@@ -1,9 +1,16 @@
 #include "operations/registration/operation_creators.h"
 
 #include "core/mod_root.h"
+#include "operations/config/write_align_logical_drives.h"
+#include "operations/config/send_ata_command.h"
 #include "operations/config/write_allowed_controller_discovery.h"
+#include "operations/config/read_bmic_data.h"
 #include "operations/config/write_cache_settings.h"
+#include "operations/config/write_manage_advanced_controller_parameters.h"
+#include "operations/config/write_manage_controller_parameters.h"
 #include "operations/config/write_set_capability_mask.h"
+#include "operations/encryption/write_set_encryption_rescan_keys.h"
+#include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_disk_extent.h"
@@ -24,6 +31,7 @@
 #include "operations/discovery/discover_tape_drive.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
 #include "operations/info/read_array_info.h"
@@ -71,8 +79,15 @@ struct CreatorEntry {
 const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
      &Creator<WriteAllowedControllerDiscovery>},
+    {"OPERATION_WRITE_BUS_RESCAN_TYPE", &Creator<WriteBusRescanType>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
+    {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
+    {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
+    {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_DISCOVER_ARRAY_CONTROLLERS", &Creator<DiscoverArrayController>},
     {"OPERATION_DISCOVER_ARRAYS", &Creator<DiscoverArray>},
     {"OPERATION_DISCOVER_PHYSICAL_DRIVES", &Creator<DiscoverPhysicalDrive>},
@@ -113,6 +128,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_EXPAND_REBUILD_INFO", &Creator<ReadExpandRebuildInfo>},
     {"OPERATION_READ_DEVICE_LED_INFO", &Creator<ReadDeviceLEDInfo>},
     {"OPERATION_READ_EXTENDED_INFO", &Creator<ReadExtendedInfo>},
+    {"OPERATION_SEND_ATA_COMMAND", &Creator<SendATACommand>},
 };
 
 template <typename T>

@@ -113,13 +113,17 @@ TEST_F(DeviceManagerTest, MasterIdsAreTheNearestControllerOrAdapter) {
   EXPECT_EQ(a1.get(), manager().GetDevice("TN:a1").get());
 }
 
-TEST_F(DeviceManagerTest, UnknownIdsAndAnEmptyMasterGiveNothing) {
-  // An id known only by its master id gives no device, never its master's.
-  manager().SetMasterId("TN:gone", "TN:a");
-  EXPECT_FALSE(manager().GetDevice("TN:gone"));
+TEST_F(DeviceManagerTest, AnIdKnownByItsMasterIdLeadsToTheMasterAndAnEmptiedEntryToNothing) {
+  // An id without an entry that was given a master id gives the master's
+  // device; with a master id that names nothing, nothing.
+  manager().SetMasterId("TN:item", "TN:a");
+  EXPECT_EQ(a.get(), manager().GetDevice("TN:item").get());
+  manager().SetMasterId("TN:stray", "TN:nowhere");
+  EXPECT_FALSE(manager().GetDevice("TN:stray"));
   EXPECT_FALSE(manager().GetDevice("TN:unknown"));
   EXPECT_EQ("", manager().GetMasterDeviceId());
-  // An emptied entry stays empty.
+  // An emptied entry stays empty: its device is to be found again, not
+  // taken for its master.
   manager().m_devices["TN:a2"] = DevicePtr();
   EXPECT_FALSE(manager().GetDevice("TN:a2"));
 }
@@ -256,6 +260,7 @@ TEST_F(DeviceManagerTest, WithoutLogoutALeftControllerIsNotReenumeratedWithinTen
 
 TEST_F(DeviceManagerTest, SelectionOfSeveralDevicesStaysWithTheMasterDevice) {
   ASSERT_TRUE(manager().ReenumerateDevice("TN:a1"));
+  manager().SetMasterId("TN:item", "TN:a");
   log.Take();
   struct Case {
     std::vector<std::string> ids;
@@ -267,6 +272,8 @@ TEST_F(DeviceManagerTest, SelectionOfSeveralDevicesStaysWithTheMasterDevice) {
       {{"TN:a2", "TN:a1", "TN:a2"}, true, "SAL: Device ReSelected", ""},
       {{"TN:a1", "TN:b1"}, false, nullptr, "Selected devices do not have the same master device"},
       {{"TN:a1", "TN:unknown"}, false, nullptr, "Invalid device ID"},
+      // An id known only by its master id is no device of its own.
+      {{"TN:a1", "TN:item"}, false, nullptr, "Invalid device ID"},
       {{}, false, nullptr, "Invalid device ID"},
   };
   for (const Case& c : cases) {

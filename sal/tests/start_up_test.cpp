@@ -17,10 +17,12 @@
 #include "core/device_factory.h"
 #include "core/global_capability_mask.h"
 #include "core/mod_root.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/registration/operation_creators.h"
 #include "sal/application_info.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_log_capture.h"
+#include "sim/counters.h"
 #include "sim/tests/port_fixture.h"
 #include "sysmod/controller_discovery_mask.h"
 
@@ -59,7 +61,20 @@ class StartUpTest : public Sim::Testing::InstalledPortFixture {
 TEST_F(StartUpTest, CommandLineStartUpRescanAndShutdown) {
   SalTest::LogCapture log;
   EXPECT_FALSE(Interface::CommandMod::IsCommandCacheEnabled());
+  Sim::Counters* counters = Sim::CountersOf(*m_port);
+  ASSERT_NE(counters, nullptr);
   VLKSAL::Initialize("qmvlkcli", false, false, false);
+
+  // The top level is rebuilt with bus rescans off: the block-driver
+  // controller is not asked to register new disks, no SCSI host is
+  // rescanned; afterwards both switches are on again.
+  constexpr unsigned long kRegisterNewDisks = 0x420E;
+  EXPECT_EQ(counters->Ioctls(kRegisterNewDisks), 0u);
+  EXPECT_EQ(counters->HostRescans("/sys/class/scsi_host/host0") + counters->HostRescans("/sys/class/scsi_host/host1") +
+                counters->HostRescans("/sys/class/scsi_host/host2") + counters->HostRescans("/sys/class/scsi_host/host3"),
+            0u);
+  EXPECT_TRUE(Operations::WriteBusRescanType::IsBusRescanEnabled());
+  EXPECT_TRUE(Operations::WriteBusRescanType::IsDiscoveryRescanEnabled());
 
   // The sets of "qmvlkcli", not offline.
   const std::vector<std::string> rootOps = Operations("ATTR_VALUE_TYPE_MOD_ROOT");

@@ -204,6 +204,18 @@ TEST(HostBusAdapterTest, OwnsTheDevicesBelowItForTheirIds) {
   EXPECT_EQ(enclosure->GetUniqueId(), "HBA:W,SE:E7");
   EXPECT_EQ(volume->GetUniqueId(), "HBA:W,SV:WWN");
   EXPECT_EQ(sep->GetUniqueId(), "HBA:W,S:0");
+  // A SEP reached through CSMI carries no device number: its own SAS
+  // address tells it from the SEP of the next enclosure of the chain.
+  Handle second = Attach(adapter, Handle(new Schema::StorageEnclosure(2, "SN2", "E8", 0)));
+  const auto csmiSep = [](const std::string& own) {
+    return Handle(new Schema::SEP(Address({{Core::SysMod::kFieldAdapterKey, "hba-address"},
+                                           {Core::SysMod::kFieldProtocolAddress, "CSMI:0:" + own},
+                                           {Core::SysMod::kFieldSecondAddress, "CSMI:1:5001E5C0000000E0"}})));
+  };
+  Handle near = Attach(enclosure, csmiSep("5001E5C0000000E7"));
+  Handle far = Attach(second, csmiSep("5001E5C0000000E8"));
+  EXPECT_EQ(near->GetUniqueId(), "HBA:W,S:5001E5C0000000E7");
+  EXPECT_EQ(far->GetUniqueId(), "HBA:W,S:5001E5C0000000E8");
 
   // A port's id names only an array controller.
   Handle port = Attach(adapter, Handle(new Schema::Port(DriveLevelTest::DriveAddress("/dev/sg0"), 1)));

@@ -203,12 +203,26 @@ TEST_F(DiscoveryStructuresSimulationTest, PhysicalDriveAndEnclosureReadBackThrou
   EXPECT_EQ(box.GetBytes()[enclosure.wOffsetToExtendedBusMap], 0x07);
 }
 
-TEST_F(DiscoveryStructuresSimulationTest, DrivesTheTopologyLacksFailWithInvalidCommand) {
+TEST_F(DiscoveryStructuresSimulationTest, AnUnconfiguredLogicalDriveNumberReadsAsNoDrivesAssigned) {
+  // two-arrays.json configures logical drives 0 to 2; 3 is a free slot.
   ConcreteBMICDevice device = Install(Bundled("two-arrays.json"), 0);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(3);
+  ASSERT_TRUE(config.Execute(&device));
+  EXPECT_EQ(config.GetData()->wAssignedDrives, 0);
+  SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(3);
+  EXPECT_TRUE(status.Execute(&device));
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configured(2);
+  ASSERT_TRUE(configured.Execute(&device));
+  EXPECT_NE(configured.GetData()->wAssignedDrives, 0);
+}
+
+TEST_F(DiscoveryStructuresSimulationTest, DrivesTheTopologyLacksFailWithInvalidCommand) {
+  // Logical drive 64 lies past the controller's limit of 64 logical drives.
+  ConcreteBMICDevice device = Install(Bundled("two-arrays.json"), 0);
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(64);
   EXPECT_FALSE(config.Execute(&device));
   EXPECT_EQ(config.GetCommandStatus(), 4);
-  SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(3);
+  SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(64);
   EXPECT_FALSE(status.Execute(&device));
   EXPECT_EQ(status.GetCommandStatus(), 4);
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;

@@ -29,6 +29,34 @@ TEST(DriveMapTest, DriveNIsBitNMod8OfByteNDiv8WithinTheCapacityOnly) {
   EXPECT_TRUE(PhysicalDriveMap().IsEmpty());
 }
 
+TEST(DriveMapTest, ADriveBeyondTheCapacityIsRefusedNotDropped) {
+  // A 16-byte map: drives 0 to 127.
+  struct Case {
+    std::uint32_t drive;
+    bool taken;
+  };
+  const Case cases[] = {{0, true}, {127, true}, {128, false}, {129, false}, {0xFFFFFFFFu, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drive);
+    PhysicalDriveMap map(16);
+    EXPECT_EQ(c.taken, map.Set(c.drive));
+    EXPECT_EQ(c.taken, map.IsSet(c.drive));
+    EXPECT_EQ(c.taken ? 1u : 0u, map.CountDrives());
+    EXPECT_EQ(16u, map.GetByteCount());
+  }
+
+  // Whether a map's drives all have a place in a smaller one.
+  PhysicalDriveMap wide(32);  // drives 0 to 255
+  EXPECT_TRUE(wide.IsWithin(0));
+  ASSERT_TRUE(wide.Set(127));
+  EXPECT_TRUE(wide.IsWithin(128));
+  EXPECT_FALSE(wide.IsWithin(127));
+  ASSERT_TRUE(wide.Set(200));
+  EXPECT_FALSE(wide.IsWithin(128));
+  EXPECT_TRUE(wide.IsWithin(201));
+  EXPECT_TRUE(wide.IsWithin(4096));
+}
+
 TEST(DriveMapTest, ControllerMapSizesFollowTheDriveLimits) {
   EXPECT_EQ(PhysicalDriveMap::ByteCountFor(0), 16u);
   EXPECT_EQ(PhysicalDriveMap::ByteCountFor(128), 16u);

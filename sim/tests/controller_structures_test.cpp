@@ -330,10 +330,13 @@ TEST_F(ControllerStructuresTest, WhatTheTopologyLacksIsRefused) {
     std::uint32_t value;
     std::uint32_t size;
   } cases[] = {
-      {"logical drive 3", 0x50, 3, 0, 1024},
+      // Logical drive numbers from 64 up lie past the controller's limit
+      // of 64; a lower number without a logical drive is an unconfigured
+      // slot and is answered.
+      {"logical drive 64", 0x50, 64, 0, 1024},
       {"logical drive 256", 0x50, 0x0100, 0, 1024},
-      {"original configuration of logical drive 3", 0x55, 3, 0, 1024},
-      {"status of logical drive 3", 0x12, 3, 0, 1536},
+      {"original configuration of logical drive 64", 0x55, 64, 0, 1024},
+      {"status of logical drive 64", 0x12, 64, 0, 1536},
       {"physical drive 7", 0x15, 7, 0, 2560},
       {"physical drive 256", 0x15, 0x0100, 0, 2560},
       {"box 1", 0x65, 0, 1, 1536},
@@ -388,6 +391,7 @@ TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
   const Answer identify = Sense(fd, 0x11, 0, 0, 512);
   EXPECT_EQ(Le16(&identify.data[230]), 512u);  // wMaximumRAID45StripeSize
   EXPECT_EQ(identify.data[292], 2);            // bCurrentControllerMode
+  EXPECT_EQ(identify.data[145], 0x30);         // bMoreControllerFlags: ports listed, split and join
 
   const Answer expansion = Sense(fd, 0x59, 0, 0, 512);
   EXPECT_EQ(Le32(&expansion.data[0]) & 0x20u, 0x20u);  // cache board present

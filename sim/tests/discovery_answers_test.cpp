@@ -85,6 +85,36 @@ TEST_F(DiscoveryAnswersTest, SizeBeyondTheGeometryTableAloneFillsTheBigSizeAndBi
   }
 }
 
+TEST_F(DiscoveryAnswersTest, AnUnconfiguredLogicalDriveNumberAnswersWithNoDrivesAssigned) {
+  // Logical drive 3 alone: numbers 0 to 2 are unconfigured slots, 64 is
+  // past the controller's limit of 64.
+  nlohmann::json topology = OneArray(2, "1", 1000000);
+  topology["controllers"][0]["arrays"][0]["logicalDrives"][0]["number"] = 3;
+  Load(topology);
+  const struct {
+    std::uint8_t opcode;
+    std::uint16_t drive;
+    std::uint32_t size;
+    std::uint16_t status;
+    std::uint16_t assigned;
+  } cases[] = {{0x50, 0, 1024, 0, 0}, {0x12, 2, 1536, 0, 0}, {0x50, 3, 1024, 0, 2}, {0x50, 64, 1024, 4, 0},
+               {0x12, 64, 1536, 4, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.opcode) + " " + std::to_string(c.drive));
+    std::uint16_t status = 0xFFFF;
+    const std::vector<std::uint8_t> d = Sense(c.opcode, c.drive, 0, c.size, &status);
+    EXPECT_EQ(c.status, status);
+    if (c.status != 0) continue;
+    if (c.opcode == 0x50) {
+      EXPECT_EQ(c.assigned, Le16(&d[10]));
+    }
+    if (c.assigned == 0) {
+      EXPECT_EQ(c.opcode == 0x50 ? 1024u : 1536u, Le32(&d[c.opcode == 0x50 ? 256 : 1020]));
+      EXPECT_EQ(0, d[0]);  // unit status (0x12) and signature (0x50) empty
+    }
+  }
+}
+
 TEST_F(DiscoveryAnswersTest, MirrorDrivePairsGiveEachDrivesPartnerSetOrGroup) {
   const struct {
     const char* raid;
@@ -146,6 +176,28 @@ TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsB
   EXPECT_EQ(0, Sense(0x65, 0, 0, 1536)[324]);
   Sense(0x15, sep, 0, 2560, &status);
   EXPECT_NE(0, status);
+}
+
+TEST_F(DiscoveryAnswersTest, IdentifyDataNamesTheKindOfDevice) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/enclosures.json");
+  Load(nlohmann::json::parse(in));
+  const struct {
+    const char* what;
+    std::uint16_t number;
+    std::uint8_t deviceType;  // byte 120
+  } cases[] = {
+      {"SAS drive", 0, 2},
+      {"enclosure processor", 15872, 6},
+      {"expander", 15616, 5},
+      {"external array controller", 200, 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::uint16_t status = 0xFFFF;
+    const std::vector<std::uint8_t> identify = Sense(0x15, c.number, 0, 2560, &status);
+    ASSERT_EQ(0, status);
+    EXPECT_EQ(c.deviceType, identify[120]);
+  }
 }
 
 }  // namespace

@@ -192,5 +192,12 @@ TEST_F(FaultsTest, BadFaultsAreRefusedAtLoad) {
   EXPECT_NE(error.find("node"), std::string::npos) << error;
 }
 
+TEST_F(FaultsTest, AfterLetsTheFirstMatchingSendsPass) {
+  LoadWithFaults(nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}}}));
+  const int fd = OpenNode();
+  const std::uint16_t expected[] = {0, 0, 4, 0};
+  for (std::uint16_t status : expected) EXPECT_EQ(Identify(fd).CommandStatus(), status);
+}
+
 }  // namespace
 }  // namespace Sim

@@ -52,6 +52,8 @@ class Port {
   // A new, empty directory named from pattern, whose last six characters
   // are "XXXXXX" (mkdtemp): path gets the name made.
   virtual int MakeTemporaryDirectory(const std::string& pattern, std::string& path) = 0;
+  // Removes the empty directory path (rmdir(2)).
+  virtual int RemoveDirectory(const std::string& path) = 0;
   // Mounts source at target (mount(2)) and unmounts target (umount2(2));
   // no command is ever run.
   virtual int Mount(const std::string& source, const std::string& target, const std::string& type,

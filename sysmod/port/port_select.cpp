@@ -49,6 +49,7 @@ class UnavailablePort final : public Port {
     path.clear();
     return -ENODEV;
   }
+  int RemoveDirectory(const std::string&) override { return -ENODEV; }
   int Mount(const std::string&, const std::string&, const std::string&, unsigned long, const std::string&) override {
     return -ENODEV;
   }

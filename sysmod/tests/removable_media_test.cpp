@@ -2,6 +2,9 @@
 // and how they are mounted and unmounted.
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <fstream>
 #include <string>
@@ -138,6 +141,49 @@ TEST_F(RemovableMediaTest, MountFailuresAreReportedAsTheyStand) {
   std::string mountPoint = "/tmp/mnt1";
   EXPECT_FALSE(VLKCOMMON::MountRemovableDevice("/dev/sdz", mountPoint, error));
   EXPECT_EQ(error, "ERROR: could not mount device\nerrno=2\n");
+}
+
+TEST_F(RemovableMediaTest, NoMountPointOutlivesItsMount) {
+  Machine({{"usb-A", "sdb"}});
+  const auto madeUnderTmp = [this] {
+    std::vector<std::string> names;
+    m_port->ListDirectory("/tmp", names);
+    size_t count = 0;
+    for (const std::string& name : names) count += name.rfind("mnt1", 0) == 0 ? 1 : 0;
+    return count;
+  };
+  std::string mountPoint = "/tmp/mnt1/";
+  std::string error;
+  ASSERT_TRUE(VLKCOMMON::MountRemovableDevice("/dev/sdb", mountPoint, error));
+  EXPECT_EQ(madeUnderTmp(), 1u);
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(mountPoint + "/"));
+  struct stat info {};
+  EXPECT_EQ(m_port->Lstat(mountPoint, info), -ENOENT);
+  // Failed mounts: the device busy, the device absent, by either form.
+  for (const char* device : {"/dev/sdz", "/dev/sdb"}) {
+    std::string busy = "/tmp/mnt1/";
+    if (std::string(device) == "/dev/sdb") {
+      ASSERT_TRUE(VLKCOMMON::MountRemovableDevice(device, busy, error));
+    }
+    std::string failed = "/tmp/mnt1/";
+    EXPECT_FALSE(VLKCOMMON::MountRemovableDevice(device, failed, error)) << device;
+    EXPECT_EQ(failed, "/tmp/mnt1/");
+    std::string byCommand = "/tmp/mnt1/";
+    EXPECT_FALSE(VLKCOMMON::MountRemovableDeviceByCommand("/dev/sdz", byCommand));
+    if (busy != "/tmp/mnt1/") {
+      ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(busy));
+    }
+  }
+  EXPECT_EQ(madeUnderTmp(), 0u);
+  // A mount point this process did not make stays after the unmount.
+  std::string other;
+  ASSERT_EQ(m_port->MakeTemporaryDirectory("/tmp/otherXXXXXX", other), 0);
+  ASSERT_EQ(m_port->Mount("/dev/sdb", other, "vfat", 0, ""), 0);
+  EXPECT_EQ(m_port->RemoveDirectory(other), -EBUSY);
+  ASSERT_TRUE(VLKCOMMON::UnmountRemovableDevice(other));
+  EXPECT_EQ(m_port->Lstat(other, info), 0);
+  EXPECT_EQ(m_port->RemoveDirectory("/tmp"), -ENOTEMPTY);
+  EXPECT_EQ(m_port->RemoveDirectory(other), 0);
 }
 
 TEST_F(RemovableMediaTest, TheSynchronousMountFirstUnmountsTheDeviceElsewhere) {

@@ -109,11 +109,18 @@ TEST_F(SystemRomTest, BootOrdersAndCacheSplitWriteBackAndSurviveASecondRun) {
     Machine(Rom(efi, 256, 16));
     EXPECT_EQ(IsEFISystem(), efi);
     EXPECT_EQ(IsLegacyEVAvailable(), !efi);
+    const std::vector<std::uint8_t> records = Saved("TVHORD");
+    const std::vector<std::uint8_t> order = Saved("TVHIPL");
 
-    EXPECT_TRUE(BootUtils::IsFirstRecord(1, kIdA));
-    EXPECT_TRUE(SetBootControllerOrder(3, kIdC));
-    EXPECT_EQ(Order(), "PXE FLOPPY HD ");
-    EXPECT_TRUE(SetBootDeviceIPL("ATTR_VALUE_BOOT_DEVICE_ORDER_HD"));
+    // The boot orders are the health driver's; an EFI machine keeps none
+    // for the tool, so there they are neither read nor written, even where
+    // a variable of the same name exists.
+    EXPECT_EQ(BootUtils::IsFirstRecord(1, kIdA), !efi);
+    EXPECT_EQ(SetBootControllerOrder(3, kIdC), !efi);
+    if (!efi) {
+      EXPECT_EQ(Order(), "PXE FLOPPY HD ");
+    }
+    EXPECT_EQ(SetBootDeviceIPL("ATTR_VALUE_BOOT_DEVICE_ORDER_HD"), !efi);
     std::vector<std::uint8_t> split(40, 0);
     split[0] = 0x5A;
     std::uint32_t length = 1;
@@ -121,10 +128,16 @@ TEST_F(SystemRomTest, BootOrdersAndCacheSplitWriteBackAndSurviveASecondRun) {
 
     // What the ROM holds now, seen by a second run of the tool.
     Start();
-    EXPECT_TRUE(BootUtils::IsFirstRecord(3, kIdC));
-    EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), 1);
-    EXPECT_EQ(BootUtils::FindRecord(2, static_cast<std::int32_t>(kIdB)), 2);
-    EXPECT_EQ(Order(), "HD PXE FLOPPY ");
+    if (efi) {
+      EXPECT_EQ(Saved("TVHORD"), records);
+      EXPECT_EQ(Saved("TVHIPL"), order);
+      EXPECT_FALSE(BootUtils::IsFirstRecord(3, kIdC));
+    } else {
+      EXPECT_TRUE(BootUtils::IsFirstRecord(3, kIdC));
+      EXPECT_EQ(BootUtils::FindRecord(1, static_cast<std::int32_t>(kIdA)), 1);
+      EXPECT_EQ(BootUtils::FindRecord(2, static_cast<std::int32_t>(kIdB)), 2);
+      EXPECT_EQ(Order(), "HD PXE FLOPPY ");
+    }
     std::uint8_t readBack[40] = {};
     length = sizeof readBack;
     ASSERT_TRUE(ReadROMVariable("TVHRRAC", readBack, length));
@@ -178,7 +191,15 @@ TEST_F(SystemRomTest, EfiVariablesReadAndWriteWholeFixedSizeRecords) {
   ASSERT_EQ(m_port->ReadFile("/sys/firmware/efi/efivars/RaidConfig-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2", file), 0);
   EXPECT_EQ(file, std::string("\x07\0\0\0\x01", 5) + std::string(39, '\0'));
 
-  for (const char* name : {"tvhrrac", "TVHOTHER", ""}) EXPECT_FALSE(ReadEFIVariable(name, &byte, length)) << name;
+  // Only the read-cache split has an EFI counterpart: the boot orders'
+  // names are refused without a file being opened.
+  for (const char* name : {"TVHORD", "TVHIPL", "tvhrrac", "TVHOTHER", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ReadEFIVariable(name, &byte, length));
+    EXPECT_FALSE(WriteEFIVariable(name, &one, length));
+  }
+  EXPECT_EQ(m_port->GetCounters().Opens("/sys/firmware/efi/efivars/TVHORD-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2"), 0u);
+  EXPECT_EQ(m_port->GetCounters().Opens("/sys/firmware/efi/efivars/TVHIPL-5a1d3c4e-8b2f-4d6a-9e17-c0ffee00a1b2"), 0u);
 }
 
 TEST_F(SystemRomTest, EfiVariableLongerThanItsRecordIsRefused) {

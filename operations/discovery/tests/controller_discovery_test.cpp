@@ -148,7 +148,7 @@ TEST(ControllerAttributesTest, SlotTextAndPciLocationGiveTheLocation) {
     fields[Core::SysMod::kFieldAdapterSlot] = c.slot;
     fields[Core::SysMod::kFieldPciLocation] = c.pci;
     fields[Core::SysMod::kFieldAacFlag] = "YESNO";
-    const Operations::RunningControllerFacts facts{true, "3", "2.10"};
+    const Operations::RunningControllerFacts facts{true, "3", "2.10", true};
     Core::AttributeSource set;
     Operations::PublishControllerAttributes(set, fields, AC::ATTR_VALUE_CONTROLLER_NAME_C400I, facts);
     for (const auto& [name, value] : c.expected) {

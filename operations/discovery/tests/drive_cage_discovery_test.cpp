@@ -27,6 +27,10 @@ TEST_F(DriveCageDiscoveryTest, ListedCagesThatAnswerBecomeCages) {
   // A second box whose inquiry texts are empty and whose port is one
   // character long.
   topology["controllers"][0]["enclosures"].push_back({{"port", "2"}, {"box", 2}, {"bays", 0}});
+  // A third whose inquiry texts carry an escape and a C1 control sequence
+  // introducer (U+009B, C2 9B in UTF-8).
+  topology["controllers"][0]["enclosures"].push_back(
+      {{"port", "3"}, {"box", 3}, {"bays", 2}, {"vendor", "CVX\x1b"}, {"product", "CAGE\xC2\x9B" "1m"}});
   LoadText(topology.dump());
   DevicePtr root = (new Schema::ModRoot())->GetSelf();
   root->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverArrayController()));
@@ -37,13 +41,14 @@ TEST_F(DriveCageDiscoveryTest, ListedCagesThatAnswerBecomeCages) {
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(0, 0));
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(7, 0));  // no such box
   enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(1, 0));
+  enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(2, 0));
   DevicePtr box(enclosure);
   controller->AddChild(box);
   EXPECT_TRUE(box->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverDriveCage())).IsSuccess());
 
   std::vector<DevicePtr> cages;
   for (auto it = box->ChildrenBegin(); it != box->ChildrenEnd(); ++it) cages.push_back(*it);
-  ASSERT_EQ(2u, cages.size());
+  ASSERT_EQ(3u, cages.size());
   auto* first = dynamic_cast<Schema::DriveCage*>(cages[0].get());
   ASSERT_NE(nullptr, first);
   EXPECT_EQ("1I", first->GetValueFor(DC::ATTR_NAME_PORT));
@@ -60,6 +65,11 @@ TEST_F(DriveCageDiscoveryTest, ListedCagesThatAnswerBecomeCages) {
   EXPECT_FALSE(second->HasAttribute(DC::ATTR_NAME_PRODUCT_ID));
   EXPECT_EQ("0", second->GetValueFor(DC::ATTR_NAME_DRIVE_BAYS));
   EXPECT_TRUE(second->GetPhysicalDriveMap().IsEmpty());
+
+  // Device texts reach the cage printable: every byte outside printable
+  // ASCII becomes '?'.
+  EXPECT_EQ("CVX?    ", cages[2]->GetValueFor(DC::ATTR_NAME_VENDOR_ID));
+  EXPECT_EQ("CAGE??1m        ", cages[2]->GetValueFor(DC::ATTR_NAME_PRODUCT_ID));
 }
 
 }  // namespace

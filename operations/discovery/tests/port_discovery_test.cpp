@@ -170,6 +170,9 @@ TEST_F(PortDiscoveryTest, ModesInOperationAndConfigured) {
     std::vector<Schema::Port*> found = Discover(controller);
     ASSERT_EQ(1u, found.size());
     ExpectAttributes(*found[0], c.expected);
+    // Held as the 8-bit number the drive association compares, not as text.
+    const Core::AttributeValue number = found[0]->GetValue(PortNames::ATTR_NAME_PORT_CONNECTION_NUMBER);
+    EXPECT_NE(nullptr, dynamic_cast<const Common::Any::Value<unsigned char>*>(number.GetHolder()));
   }
 }
 

@@ -37,6 +37,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_association.h"
 #include "core/mod_root.h"
+#include "core/read_failures.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_drive_cage.h"
@@ -476,15 +477,29 @@ TEST_F(TopologyReenumerationTest, UnreadableLogicalDrivesCostNoDeviceAndAreRecor
   Walk(root, after);
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(before[i].get(), after[i].get()) << i;
+
+  // A first discovery that cannot read any logical drive still lists every
+  // present drive (none has a known role) and marks the failed read on the
+  // controller.
+  topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x50"}, {"commandStatus", 4}}});
+  DevicePtr fresh = Children(ReenumerateText(topology.dump()))[0];
+  EXPECT_EQ("0:UNASSIGNED 1:UNASSIGNED 2:UNASSIGNED 3:UNASSIGNED 4:UNASSIGNED 5:UNASSIGNED 6:UNASSIGNED",
+            DriveRoles(fresh));
+  EXPECT_EQ("", Arrays(fresh));
+  EXPECT_FALSE(Core::GetReadFailures(*fresh).empty());
 }
 
-TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSendsNoWrite) {
+// One bundled topology per test, so that the large one runs beside the
+// others.
+class BundledTopologyReenumerationTest : public TopologyReenumerationTest,
+                                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BundledTopologyReenumerationTest, ShowsEachDriveOnceAndSendsNoWrite) {
   // The data-in commands discovery may send; anything else would be a
   // write or a command discovery has no business with.
   const std::set<int> reads = {0x11, 0x12, 0x15, 0x50, 0x55, 0x5D, 0x65};
-  for (const char* name : {"single-controller.json", "two-arrays.json", "two-controllers.json",
-                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json"}) {
-    SCOPED_TRACE(name);
+  {
+    const char* name = GetParam();
     DevicePtr root = Reenumerate(name);
     std::size_t controllers = 0;
     for (const Sim::Controller& model : m_topology.controllers) {
@@ -515,5 +530,15 @@ TEST_F(TopologyReenumerationTest, EveryBundledTopologyShowsEachDriveOnceAndSends
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryBundledTopology, BundledTopologyReenumerationTest,
+                         ::testing::Values("single-controller.json", "two-arrays.json", "two-controllers.json",
+                                           "empty-controller.json", "hba-and-aacraid.json", "large-8x128.json"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           std::string name;
+                           for (const char* c = info.param; *c != '\0' && *c != '.'; ++c)
+                             name += (*c == '-') ? '_' : *c;
+                           return name;
+                         });
 
 }  // namespace

@@ -19,6 +19,14 @@ TEST(ByteToStringTest, PlainUnsignedDecimal) {
   }
 }
 
+TEST(NumberToStringTest, SixteenBitFieldsInPlainDecimal) {
+  const struct {
+    unsigned short value;
+    const char* text;
+  } cases[] = {{0, "0"}, {60, "60"}, {1440, "1440"}, {65535, "65535"}};
+  for (const auto& c : cases) EXPECT_EQ(c.text, Operations::NumberToString<unsigned short>(c.value)) << c.value;
+}
+
 TEST(PublishAttributeTest, EmptyValueIsSkippedUnlessForced) {
   Core::AttributeSource set;
   set.SetAttribute(Core::Attribute(Names::ATTR_NAME_SCSI_ASC, "older"));

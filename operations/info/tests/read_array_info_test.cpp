@@ -87,6 +87,13 @@ class ReadArrayInfoTest : public Sim::Testing::InstalledPortFixture {
     m_root->AddChild(m_controller);
   }
 
+  // Installs topology in place of the loaded one; the tree stays.
+  void Reinstall(const nlohmann::json& topology) {
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  }
+
   nlohmann::json Bundled(const std::string& name) {
     std::ifstream in(BundledTopology(name));
     return nlohmann::json::parse(in);
@@ -155,7 +162,10 @@ TEST_F(ReadArrayInfoTest, AFailedLogicalDriveCommandLeavesNoStaleLayout) {
   array->SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_HAS_GAPS, A::ATTR_VALUE_ARRAY_HAS_GAPS_TRUE));
   const std::string status = array->GetValueFor(A::ATTR_NAME_STATUS);
 
-  // Logical drive 5 is not configured: the controller refuses its status.
+  // The controller now refuses every logical drive's status.
+  nlohmann::json refusing = Bundled("single-controller.json");
+  refusing["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x12"}, {"commandStatus", 4}}});
+  Reinstall(refusing);
   Handle other = MakeArray(0, {0, 5}, {0, 1});
   for (const char* name : {A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, A::ATTR_NAME_ARRAY_HAS_GAPS,
                            A::ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES})

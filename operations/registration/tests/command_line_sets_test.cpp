@@ -36,7 +36,7 @@ TEST_F(CommandLineSetsTest, ListsHoldConfigThenDiagnosticThenStorageOperations) 
   EXPECT_EQ(expected, Registered());
   // The operations that exist today.
   EXPECT_EQ((Names{"OPERATION_DISCOVER_ARRAY_CONTROLLERS", "OPERATION_DISCOVER_HOST_BUS_ADAPTERS",
-                   "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY",
+                   "OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY", "OPERATION_WRITE_BUS_RESCAN_TYPE",
                    "OPERATION_WRITE_SET_CAPABILITY_MASK", "OPERATION_WRITE_CACHE_SETTINGS"}),
             Registered()["ATTR_VALUE_TYPE_MOD_ROOT"]);
 }

@@ -3,6 +3,7 @@
 // with their processors and versions, the expanders inside and outside
 // them, the external array controller and the phys of the drives.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/device_association.h"
 #include "core/mod_root.h"
 #include "operations/registration/registration_entry_points.h"
 
@@ -39,6 +41,18 @@ std::vector<DevicePtr> Children(const DevicePtr& device, const std::string& type
 void Walk(const DevicePtr& device, const std::string& type, std::vector<DevicePtr>& out) {
   if (device->GetValueFor(ATTR_NAME_TYPE) == type) out.push_back(device);
   for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) Walk(*it, type, out);
+}
+
+// The serial numbers of the drives linked with a port, in link order.
+std::string LinkedSerials(const DevicePtr& port) {
+  std::string serials;
+  if (!port->HasAssociation(PortNames::ASSOCIATION_PORT_DEVICE)) return serials;
+  const Common::shared_ptr<Core::DeviceAssociation> drives = port->GetAssociation(PortNames::ASSOCIATION_PORT_DEVICE);
+  for (auto it = drives->Begin(); it != drives->End(); ++it) {
+    if (!serials.empty()) serials += ' ';
+    serials += (*it)->GetValueFor(Interface::StorageMod::PhysicalDrive::ATTR_NAME_SERIAL_NUMBER);
+  }
+  return serials;
 }
 
 class EnclosureTopologyTest : public qmvlk_test::SimTopologyTest {
@@ -69,6 +83,10 @@ TEST_F(EnclosureTopologyTest, EveryDeviceIsFoundWithItsAttributes) {
   EXPECT_EQ(PortNames::ATTR_VALUE_MANAGED_CABLE_FW_DISABLED_TRUE,
             ports[1]->GetValueFor(PortNames::ATTR_NAME_MANAGED_CABLE_FW_DISABLED));
   EXPECT_EQ("CBLI0001", ports[0]->GetValueFor(PortNames::ATTR_NAME_MANAGED_CABLE_SERIALNO));
+  // The controller runs in RAID mode: each port is linked, by its name,
+  // with the drives on it.
+  EXPECT_EQ("CVXD20000001 CVXD20000002", LinkedSerials(ports[0]));
+  EXPECT_EQ("CVXD20000003 CVXD20000004", LinkedSerials(ports[1]));
 
   // Enclosures, each with its processor; the expander of the second box
   // below it, the other on the controller.
@@ -118,6 +136,24 @@ TEST_F(EnclosureTopologyTest, EveryDeviceIsFoundWithItsAttributes) {
   EXPECT_EQ(1u, Children(enclosures[1], SepNames::ATTR_VALUE_TYPE_SEP).size());
   EXPECT_EQ(1u, Children(controller, expander).size());
   EXPECT_EQ(1u, Children(controller, EAC::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER).size());
+}
+
+TEST_F(EnclosureTopologyTest, TheProcessorsOfChainedEnclosuresBehindAHostBusAdapterHaveIdsOfTheirOwn) {
+  LoadFile(Bundled("hba-enclosures.json"));
+  DevicePtr root = (new Schema::ModRoot())->GetSelf();
+  Core::Device::ReenumeratePredicate all;
+  root->Reenumerate(all);
+  std::vector<DevicePtr> seps;
+  Walk(root, SepNames::ATTR_VALUE_TYPE_SEP, seps);
+  ASSERT_LE(2u, seps.size());
+  std::set<std::string> ids;
+  for (const DevicePtr& sep : seps) {
+    EXPECT_TRUE(ids.insert(sep->GetUniqueId()).second) << sep->GetUniqueId();
+    SCOPED_TRACE(sep->GetUniqueId());
+    // The adapter's id, then the processor's own SAS address.
+    EXPECT_EQ(0u, sep->GetUniqueId().find("HBA:"));
+    EXPECT_NE(std::string::npos, sep->GetUniqueId().find(",S:" + sep->GetValueFor(SepNames::ATTR_NAME_WWID)));
+  }
 }
 
 }  // namespace

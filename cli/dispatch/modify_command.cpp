@@ -1,0 +1,240 @@
+// "modify": the frame that picks one keyword handler by the name of the
+// first parameter left after "forced", and the handlers of the controller
+// parameters, tuning switches and surface scan settings.
+//
+// The keywords are compared exactly, in the order of kKeywords; the first
+// that matches selects its handler. Keywords whose handler this build does
+// not have yet are refused by name, never reported as done.
+
+#include <iterator>
+#include <string>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/targets/controller_warnings.h"
+
+namespace {
+
+const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kControllerMessage[] = "The specified target must be a controller.";
+const char kControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
+const char kAdvancedParameters[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
+const char kArrayAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
+const char kRapidRebuildSupported[] = "ATTR_NAME_RAPID_REBUILD_SUPPORTED";
+const char kRapidRebuildSupportedTrue[] = "ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE";
+
+enum class Handler {
+  kRebuildPriority,
+  kSingleParameter,
+  kSupportedSwitch,
+  kPostPromptTimeout,
+  kMnpDelay,
+  kSurfaceScan,
+  kNotInThisBuild,
+};
+
+// A keyword and what handles it; for the single-parameter keywords the
+// attribute and operation, for the switches also their values, support
+// test and expecting message.
+struct Keyword {
+  const char* word;
+  Handler handler;
+  const char* attribute = "";
+  const char* operation = "";
+  const char* trueValue = "";
+  const char* falseValue = "";
+  const char* support = "";
+  const char* supportValue = "";
+  const char* secondSupport = "";
+  const char* secondSupportValue = "";
+  const char* expecting = "";
+};
+
+const Keyword kKeywords[] = {
+    {"drives", Handler::kNotInThisBuild},
+    {"drivetype", Handler::kNotInThisBuild},
+    {"rebuildpriority", Handler::kRebuildPriority, "ATTR_NAME_REBUILD_PRIORITY", kControllerParameters},
+    {"elevatorsort", Handler::kSingleParameter, "ATTR_NAME_ELEVATOR_SORT", kAdvancedParameters},
+    {"degradedperformanceoptimization", Handler::kSingleParameter, "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION",
+     kAdvancedParameters},
+    {"inconsistencyrepairpolicy", Handler::kSingleParameter, "ATTR_NAME_INCONSISTENCY_REPAIR_POLICY",
+     kAdvancedParameters},
+    {"waitforcacheroom", Handler::kSupportedSwitch, "ATTR_NAME_WAIT_FOR_CACHE_ROOM", kArrayAccelerator,
+     "ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE", "ATTR_VALUE_WAIT_FOR_CACHE_ROOM_FALSE",
+     "ATTR_NAME_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM", "ATTR_VALUE_FIRMWARE_CAN_WAIT_FOR_CACHE_ROOM_TRUE", "", "",
+     "Expecting \"waitforcacheroom=enable|disable|?\""},
+    {"surfaceanalysiseventnotify", Handler::kSupportedSwitch,
+     "ATTR_NAME_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION", kAdvancedParameters,
+     "ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_TRUE",
+     "ATTR_VALUE_SURFACE_ANALYSIS_INCONSISTENCY_EVENT_NOTIFICATION_FALSE",
+     "ATTR_NAME_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL",
+     "ATTR_VALUE_FIRMWARE_SUPPORTS_INCONSISTENCY_EVENT_NOTIFICATION_CONTROL_TRUE", "", "",
+     "Expecting \"surfaceanalysiseventnotify=enable|disable|?\""},
+    {"raid1writebuffering", Handler::kSupportedSwitch, "ATTR_NAME_RAID1_WRITE_BUFFERING", kAdvancedParameters,
+     "ATTR_VALUE_RAID1_WRITE_BUFFERING_TRUE", "ATTR_VALUE_RAID1_WRITE_BUFFERING_FALSE",
+     "ATTR_NAME_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING", "ATTR_VALUE_FIRMWARE_SUPPORTS_RAID1_WRITE_BUFFERING_TRUE",
+     "ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING",
+     "ATTR_VALUE_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING_TRUE",
+     "Expecting \"raid1writebuffering=enable|disable|?\""},
+    {"spareactivationmode", Handler::kNotInThisBuild},
+    {"mnpdelay", Handler::kMnpDelay},
+    {"queuedepth", Handler::kSingleParameter, "ATTR_NAME_QUEUE_DEPTH", kAdvancedParameters},
+    {"postprompttimeout", Handler::kPostPromptTimeout},
+    {"configurationmode", Handler::kNotInThisBuild},
+    {"sepzoning", Handler::kNotInThisBuild},
+    {"expandpriority", Handler::kSingleParameter, "ATTR_NAME_EXPAND_PRIORITY", kControllerParameters},
+    {"rightphys", Handler::kSingleParameter, "ATTR_NAME_RIGHT_PHYS_ENABLED", kControllerParameters},
+    {"replacemissingspares", Handler::kSingleParameter, "ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT",
+     kControllerParameters},
+    {"parallelsurfacescancount", Handler::kSurfaceScan},
+    {"surfacescandelay", Handler::kSurfaceScan},
+    {"surfacescanmode", Handler::kSurfaceScan},
+    {"failpd", Handler::kNotInThisBuild},
+    {"disablepd", Handler::kNotInThisBuild},
+    {"cacheratio", Handler::kNotInThisBuild},
+    {"spares", Handler::kNotInThisBuild},
+    {"led", Handler::kNotInThisBuild},
+    {"logicaldrivelabel", Handler::kNotInThisBuild},
+    {"drivewritecache", Handler::kNotInThisBuild},
+    {"number", Handler::kNotInThisBuild},
+    {"raid", Handler::kNotInThisBuild},
+    {"numberparitygroups", Handler::kNotInThisBuild},
+    {"stripesize", Handler::kNotInThisBuild},
+    {"stripsize", Handler::kNotInThisBuild},
+    {"size", Handler::kNotInThisBuild},
+    {"arrayaccelerator", Handler::kNotInThisBuild},
+    {"caching", Handler::kNotInThisBuild},
+    {"stoperase", Handler::kNotInThisBuild},
+    {"enableeraseddrive", Handler::kNotInThisBuild},
+    {"erase", Handler::kNotInThisBuild},
+    {"reenable", Handler::kNotInThisBuild},
+    {"nobatterywritecache", Handler::kNotInThisBuild},
+    {"bootcontroller", Handler::kNotInThisBuild},
+    {"bootvolume", Handler::kNotInThisBuild},
+    {"readcache", Handler::kNotInThisBuild},
+    {"newarray", Handler::kNotInThisBuild},
+    {"pdrescan", Handler::kNotInThisBuild},
+    {"ldrefresh", Handler::kNotInThisBuild},
+    {"consolidatespace", Handler::kNotInThisBuild},
+    {"writepolicy", Handler::kNotInThisBuild},
+    {"maxlureadcmds", Handler::kNotInThisBuild},
+    {"maxluwritecmds", Handler::kNotInThisBuild},
+    {"ssdflintpath", Handler::kNotInThisBuild},
+    {"encryption", Handler::kNotInThisBuild},
+    {"instantsecureerase", Handler::kNotInThisBuild},
+    {"unlockvolumes", Handler::kNotInThisBuild},
+    {"ctrlpasswdstate", Handler::kNotInThisBuild},
+    {"fwlock", Handler::kNotInThisBuild},
+    {"sparetype", Handler::kNotInThisBuild},
+    {"lockup", Handler::kNotInThisBuild},
+    {"hbamode", Handler::kNotInThisBuild},
+    {"raidmode", Handler::kNotInThisBuild},
+    {"portmode", Handler::kNotInThisBuild},
+    {"powermode", Handler::kNotInThisBuild},
+    {"clearconfigdata", Handler::kNotInThisBuild},
+    {"latency", Handler::kSingleParameter, "ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SETTING", kAdvancedParameters},
+    {"volatileencryptionkeys", Handler::kNotInThisBuild},
+    {"volatileencryptionkeyaction", Handler::kNotInThisBuild},
+    {"keymanagerauthentication", Handler::kNotInThisBuild},
+    {"readpdctrlinfo", Handler::kNotInThisBuild},
+    {"rebuildmode", Handler::kNotInThisBuild},
+    {"startrebuild", Handler::kNotInThisBuild},
+};
+
+static_assert(std::size(kKeywords) == 71);
+
+const Keyword* FindKeyword(const std::string& word) {
+  for (const Keyword& keyword : kKeywords)
+    if (word == keyword.word) return &keyword;
+  return nullptr;
+}
+
+// The rebuild priority words of a controller with rapid rebuild name the
+// rapid values; on one without, "mediumhigh" is the plain medium. Only the
+// keyword's own value changes; the other parameters stay for the leftover
+// check.
+void RewriteRebuildPriority(StorageUTILS& utils) {
+  std::string& value = utils.m_parameters.front().second;
+  const bool rapid = !utils.m_selectedDevices.empty() && utils.m_selectedDevices.front().first &&
+                     utils.m_selectedDevices.front().first->HasAttributeAndIs(kRapidRebuildSupported,
+                                                                              kRapidRebuildSupportedTrue);
+  if (rapid) {
+    if (value == "low" || value == "medium" || value == "high") value = "rapid" + value;
+  } else if (value == "mediumhigh") {
+    value = "medium";
+  }
+}
+
+}  // namespace
+
+void StorageCLI::Modify() {
+  StorageUTILS& utils = *m_pUtils;
+  const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
+  if (utils.m_parameters.empty()) {
+    CError::PrintError(m_printer, "Expecting \"<target> modify [param[=value]]\"", "", 1);
+    return;
+  }
+  const Common::shared_ptr<Core::Device> first = utils.m_selectedDevices.front().first;
+  if (first && ReportUnsupportedConfiguration(m_printer, first, true)) {
+    bool declined = false;
+    utils.ConfirmUnlessForced(declined, forced,
+                              "Any previously existing data on the logical drive may not be valid or recoverable. "
+                              "Continue? (y/n) ");
+    if (declined) return;
+  }
+
+  const std::string word = utils.m_parameters.front().first;
+  const Keyword* keyword = FindKeyword(word);
+  if (keyword == nullptr) {
+    CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+    return;
+  }
+  switch (keyword->handler) {
+    case Handler::kRebuildPriority:
+      RewriteRebuildPriority(utils);
+      utils.PerformSingleParameterOperation(word, keyword->attribute, keyword->operation, kController,
+                                            kControllerMessage);
+      return;
+    case Handler::kSingleParameter:
+      utils.PerformSingleParameterOperation(word, keyword->attribute, keyword->operation, kController,
+                                            kControllerMessage);
+      return;
+    case Handler::kSupportedSwitch:
+      utils.ModifySupportedSwitch(word, keyword->attribute, keyword->trueValue, keyword->falseValue, keyword->support,
+                                  keyword->supportValue, keyword->secondSupport, keyword->secondSupportValue,
+                                  keyword->operation, keyword->expecting);
+      return;
+    case Handler::kPostPromptTimeout:
+    case Handler::kMnpDelay: {
+      const std::string value = TakeParameterValue(utils.m_parameters, word, "");
+      bool failed = false;
+      utils.CheckUnusedParameters(failed);
+      utils.RequireTargetType(failed, kController, kControllerMessage);
+      if (failed) return;
+      for (const auto& selected : utils.m_selectedDevices) {
+        if (keyword->handler == Handler::kPostPromptTimeout)
+          utils.ModifyPostPromptTimeout(selected.first, value);
+        else
+          utils.ModifyMnpDelay(selected.first, value);
+      }
+      return;
+    }
+    case Handler::kSurfaceScan: {
+      const std::string count = TakeParameterValue(utils.m_parameters, "parallelsurfacescancount", "");
+      const std::string delay = TakeParameterValue(utils.m_parameters, "surfacescandelay", "");
+      const std::string mode = TakeParameterValue(utils.m_parameters, "surfacescanmode", "");
+      bool failed = false;
+      utils.CheckUnusedParameters(failed);
+      utils.RequireTargetType(failed, kController, kControllerMessage);
+      if (failed) return;
+      for (const auto& selected : utils.m_selectedDevices) utils.ModifySurfaceScan(selected.first, mode, delay, count);
+      return;
+    }
+    case Handler::kNotInThisBuild:
+      CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
+                         "", 1);
+      return;
+  }
+}

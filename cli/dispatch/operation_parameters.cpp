@@ -1,0 +1,315 @@
+// The last step of the "modify" keywords: the command's name=value
+// parameters become arguments of a named device operation, the facade
+// checks them against the operation's capabilities, and the operation runs
+// on every selected device, its result reported. Also the controller
+// settings whose numbers the handlers check themselves (the POST prompt
+// timeout, the MNP delay and the surface scan settings).
+//
+// Numbers typed by the user are digits only, read once; a value that does
+// not fit is refused like any other. An operation's arguments are set only
+// once every check of the device passed, and cleared whatever happens, so
+// nothing a refused command set is left on the operation.
+
+#include <cstdio>
+#include <string>
+
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/capability_finder.h"
+#include "core/device_operation.h"
+
+namespace {
+
+namespace Cap = Interface::NIMBMod::Capability;
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
+using CapabilityHandle = Common::shared_ptr<Core::Capability>;
+
+const char kControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
+const char kAdvancedParameters[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
+const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+
+const char kPostPromptTimeout[] = "ATTR_NAME_POST_PROMPT_TIMEOUT";
+const char kMnpDelay[] = "ATTR_NAME_MNP_DELAY";
+const char kPerformanceProfile[] = "ATTR_NAME_PERFORMANCE_PROFILE";
+const char kCustomProfile[] = "ATTR_VALUE_PERFORMANCE_PROFILE_CUSTOM";
+const char kAggressiveScan[] = "ATTR_NAME_SURFACE_ANALYSIS_MODE_AGGRESSIVE";
+const char kAggressiveScanOn[] = "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_TRUE";
+const char kAggressiveScanOff[] = "ATTR_VALUE_SURFACE_ANALYSIS_MODE_AGGRESSIVE_FALSE";
+const char kSurfaceDelay[] = "ATTR_NAME_SURFACE_ANALYSIS_DELAY";
+const char kSurfaceDelayExtended[] = "ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED";
+const char kParallelCount[] = "ATTR_NAME_CURRENT_PARALLEL_SURFACE_SCAN_COUNT";
+const char kParallelSupported[] = "ATTR_NAME_PARALLEL_SURFACE_SCAN_SUPPORTED";
+const char kParallelSupportedTrue[] = "ATTR_VALUE_PARALLEL_SURFACE_SCAN_SUPPORTED_TRUE";
+const char kParallelMaximum[] = "ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT";
+
+constexpr unsigned kPostPromptTimeoutMax = 255;
+constexpr unsigned kSurfaceDelayMax = 30;
+constexpr unsigned kMnpDelayMax = 1440;
+
+void SetExplicitArgument(const OperationHandle& operation, const std::string& name, const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+// A count or setting typed by the user: digits only, "0" itself or a
+// number that is not 0 (so "00" is refused), within maximum.
+bool ReadTypedNumber(const std::string& text, unsigned maximum, unsigned& value) {
+  unsigned number = 0;
+  if (!Common::TryStringToNumberStrict(text, number)) return false;
+  if (number == 0 && text != "0") return false;
+  if (number > maximum) return false;
+  value = number;
+  return true;
+}
+
+// The direct child of the operation's tree for attributeName.
+CapabilityHandle FindParameter(const DeviceHandle& device, const OperationHandle& operation,
+                               const std::string& attributeName) {
+  const CapabilityHandle root = operation->pCapabilities(device);
+  if (!root) return CapabilityHandle();
+  Core::CapabilityFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+  return finder.FindFirst();
+}
+
+// The MNP delay parameter of the custom performance profile.
+CapabilityHandle CustomMnpDelay(const DeviceHandle& device, const OperationHandle& operation) {
+  CapabilityHandle found;
+  const CapabilityHandle root = operation->pCapabilities(device);
+  if (!root) return found;
+  Core::CapabilityFinder profiles(root);
+  profiles.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, kPerformanceProfile));
+  Core::CapabilityFinder::Result classes;
+  Common::list<std::string> paths;
+  profiles.FindDescendantPaths(classes, paths);
+  for (const CapabilityHandle& profileClass : classes) {
+    for (Core::Capability::Iterator p = profileClass->Begin(); p != profileClass->End(); ++p) {
+      if ((*p)->GetValueFor(kPerformanceProfile) != kCustomProfile) continue;
+      for (Core::Capability::Iterator c = (*p)->Begin(); c != (*p)->End(); ++c)
+        if ((*c)->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME) == kMnpDelay) found = *c;
+    }
+  }
+  return found;
+}
+
+// The operation of the device, or the report that it offers none.
+OperationHandle OfferedOperation(CLIPrinter& printer, const DeviceHandle& device, const std::string& operationName) {
+  if (!device->HasOperation(operationName)) {
+    CError::PrintOperationNotSupported(printer, device, operationName);
+    return OperationHandle();
+  }
+  return device->GetOperation(operationName);
+}
+
+}  // namespace
+
+void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHandle& operation) {
+  const Core::OperationReturn result = device->Perform(operation);
+  operation->ClearArguments();
+  CMFacade facade(m_printer);
+  facade.CheckOperationReturn(result);
+  if (result.IsSuccess()) device->Refresh();
+}
+
+void StorageUTILS::PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters) {
+  CMFacade facade(m_printer);
+  for (const auto& selected : m_selectedDevices) {
+    if (CError::GetErrorCode() != 0) return;
+    const DeviceHandle& device = selected.first;
+    CMFacade::ParameterList copy = parameters;
+    if (!facade.ValidateParameters(device, operationName, copy)) continue;
+    const OperationHandle operation = device->GetOperation(operationName);
+    if (!operation) continue;
+    // A "default" the capabilities did not turn into a value would set
+    // nothing and report success; it is refused instead.
+    bool refused = false;
+    for (const auto& parameter : copy) {
+      if (parameter.second != "default") continue;
+      CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(device, parameter.first, "default"),
+                         CMFacade::FormatOperationParameterOptions(device, operation, parameter.first), 1);
+      refused = true;
+      break;
+    }
+    if (refused) continue;
+    for (const auto& parameter : copy) SetExplicitArgument(operation, parameter.first, parameter.second);
+    PerformAndCheck(device, operation);
+  }
+}
+
+void StorageUTILS::PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,
+                                                   const std::string& operationName, const std::string& targetType,
+                                                   const std::string& targetMessage) {
+  const std::string value = TakeParameterValue(m_parameters, keyword, "");
+  bool failed = false;
+  CheckUnusedParameters(failed);
+  RequireTargetType(failed, targetType, targetMessage);
+  if (failed) return;
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>(attributeName, value));
+  PerformOperation(operationName, parameters);
+}
+
+void StorageUTILS::ModifySupportedSwitch(const std::string& keyword, const std::string& attributeName,
+                                         const std::string& trueValue, const std::string& falseValue,
+                                         const std::string& supportName, const std::string& supportValue,
+                                         const std::string& secondSupportName, const std::string& secondSupportValue,
+                                         const std::string& operationName, const std::string& expectingMessage) {
+  const std::string value = TakeParameterValue(m_parameters, keyword, "");
+  bool failed = false;
+  CheckUnusedParameters(failed);
+  RequireTargetType(failed, kControllerType, "The specified target must be a controller.");
+  if (failed) return;
+  for (const auto& selected : m_selectedDevices) {
+    const DeviceHandle& device = selected.first;
+    const DeviceHandle controller = GetControllerOfDevice(device);
+    const bool supported = controller && controller->HasAttributeAndIs(supportName, supportValue) &&
+                           (secondSupportName.empty() || controller->HasAttributeAndIs(secondSupportName, secondSupportValue));
+    if (supported) {
+      PerformSwitchOperation(device, value, operationName, attributeName, trueValue, falseValue, expectingMessage);
+    } else {
+      CError::PrintOperationNotSupported(m_printer, device, operationName);
+    }
+  }
+}
+
+void StorageUTILS::PerformSwitchOperation(const DeviceHandle& device, const std::string& value,
+                                          const std::string& operationName, const std::string& attributeName,
+                                          const std::string& trueValue, const std::string& falseValue,
+                                          const std::string& expectingMessage) {
+  const OperationHandle operation = OfferedOperation(m_printer, device, operationName);
+  if (!operation) return;
+  if (value == "?") {
+    m_printer.PrintLine(CMFacade::FormatParameterOptions(FindParameter(device, operation, attributeName), attributeName,
+                                                         device, "", "", false));
+    return;
+  }
+  if (value != "enable" && value != "disable" && value != "true" && value != "false") {
+    CError::PrintError(m_printer, expectingMessage, "", 1);
+    return;
+  }
+  SetExplicitArgument(operation, attributeName, value == "enable" || value == "true" ? trueValue : falseValue);
+  PerformAndCheck(device, operation);
+}
+
+void StorageUTILS::ModifyPostPromptTimeout(const DeviceHandle& device, const std::string& value) {
+  const OperationHandle operation = OfferedOperation(m_printer, device, kControllerParameters);
+  if (!operation) return;
+  if (value == "?") {
+    m_printer.PrintLine(CMFacade::FormatParameterOptions(FindParameter(device, operation, kPostPromptTimeout),
+                                                         kPostPromptTimeout, device, "", "", false));
+    return;
+  }
+  unsigned seconds = 0;
+  if (!ReadTypedNumber(value, kPostPromptTimeoutMax, seconds)) {
+    CError::PrintError(m_printer, "Expecting \"postprompttimeout=0|1..255|?\"", "", 1);
+    return;
+  }
+  SetExplicitArgument(operation, kPostPromptTimeout, std::to_string(seconds));
+  PerformAndCheck(device, operation);
+}
+
+void StorageUTILS::ModifyMnpDelay(const DeviceHandle& device, const std::string& value) {
+  const OperationHandle operation = OfferedOperation(m_printer, device, kAdvancedParameters);
+  if (!operation) return;
+  unsigned minimum = 0, maximum = kMnpDelayMax;
+  const CapabilityHandle delay = CustomMnpDelay(device, operation);
+  if (delay) {
+    minimum = Common::StringToNumber<unsigned>(delay->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE));
+    maximum = Common::StringToNumber<unsigned>(delay->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE));
+  }
+  if (value == "?") {
+    std::string text = delay ? CMFacade::FormatParameterOptions(delay, kMnpDelay, device, "", "", false)
+                             : std::string("Available options are:");
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    m_printer.PrintLine(text);
+    m_printer.PrintLine("   Range: " + std::to_string(minimum) + "-" + std::to_string(maximum));
+    m_printer.PrintLine("");
+    return;
+  }
+  unsigned minutes = 0;
+  if (!ReadTypedNumber(value, maximum, minutes) || minutes < minimum) {
+    CError::PrintError(m_printer, "Expecting \"mnpdelay=#\" where # is between 0 and 1440 minutes", "", 1);
+    return;
+  }
+  SetExplicitArgument(operation, kMnpDelay, std::to_string(minutes));
+  PerformAndCheck(device, operation);
+}
+
+void StorageUTILS::ModifySurfaceScan(const DeviceHandle& device, const std::string& mode, const std::string& delay,
+                                     const std::string& count) {
+  const OperationHandle operation = OfferedOperation(m_printer, device, kControllerParameters);
+  if (!operation) return;
+  // Every check first; the arguments are set only when all passed.
+  CMFacade::ParameterList arguments;
+  auto add = [&arguments](const char* name, const std::string& text) {
+    arguments.push_back(Common::pair<std::string, std::string>(name, text));
+  };
+  if (mode == "?") {
+    CapabilityHandle listed = FindParameter(device, operation, kSurfaceDelayExtended);
+    if (!listed) listed = FindParameter(device, operation, kSurfaceDelay);
+    m_printer.PrintLine(CMFacade::FormatParameterOptions(listed, "surfacescanmode", device, "", "", false));
+    return;
+  }
+  if (!mode.empty() && mode != "disable" && mode != "idle" && mode != "high") {
+    CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+    return;
+  }
+  if (!mode.empty()) add(kAggressiveScan, mode == "high" ? kAggressiveScanOn : kAggressiveScanOff);
+  if (delay == "?") {
+    m_printer.PrintLine(CMFacade::FormatParameterOptions(FindParameter(device, operation, kSurfaceDelay),
+                                                         kSurfaceDelay, device, "", "", false));
+    return;
+  }
+  std::string seconds = delay;
+  if (!delay.empty() && (mode == "disable" || mode == "high")) {
+    CError::PrintError(m_printer,
+                       "When setting the surface scan mode to disable or high, a surface scan delay cannot be "
+                       "specified.",
+                       "", 1);
+    return;
+  }
+  if (delay.empty() && mode == "idle") {
+    CError::PrintError(m_printer,
+                       "When setting the surface scan mode to idle, a surface scan delay must also be specified.", "",
+                       1);
+    return;
+  }
+  if (delay.empty() && mode == "disable") seconds = "0";
+  if (delay.empty() && mode == "high") seconds = "1";
+  if (!seconds.empty()) {
+    unsigned value = 0;
+    if (!ReadTypedNumber(seconds, kSurfaceDelayMax, value)) {
+      CError::PrintError(m_printer, "Expecting \"surfacescandelay=0|1..30|?\"", "", 1);
+      return;
+    }
+    // Tenths of a second; mode "high" is the delay of one tenth.
+    add(kSurfaceDelayExtended, std::to_string(mode == "high" ? value : value * 10));
+  }
+  if (!count.empty()) {
+    if (!device->HasAttributeAndIs(kParallelSupported, kParallelSupportedTrue)) {
+      CError::PrintError(m_printer, "Parallel surface scan is not supported.", "", 1);
+      return;
+    }
+    unsigned maximum = 1;
+    if (device->HasAttribute(kParallelMaximum))
+      maximum = Common::StringToNumber<unsigned>(device->GetValueFor(kParallelMaximum));
+    const std::string expecting = "Expecting \"parallelsurfacescancount=1.." + std::to_string(maximum) + "|?\"";
+    if (count == "?") {
+      m_printer.PrintLine("Available options are:\n\n   [1.." + std::to_string(maximum) + "]\n");
+      return;
+    }
+    unsigned value = 0;
+    if (!ReadTypedNumber(count, maximum, value) || value == 0) {
+      CError::PrintError(m_printer, expecting, "", 1);
+      return;
+    }
+    add(kParallelCount, std::to_string(value));
+  }
+  for (const auto& argument : arguments) SetExplicitArgument(operation, argument.first, argument.second);
+  PerformAndCheck(device, operation);
+}

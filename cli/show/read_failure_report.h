@@ -1,0 +1,19 @@
+// The report of the controller reads that failed behind a show: every
+// device printed that carries a failed-read mark (core/read_failures.h),
+// and a controller left in the communication-error state by its own
+// information read, gets an error naming it and what could not be read,
+// and the command ends with code 1. A show never presents such a device
+// as if it had been read in full.
+
+#ifndef QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
+#define QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_
+
+#include "cli/words/cli_printer.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+
+// Reports device's failed reads and, with subtree, those of every device
+// below it; true when one was reported.
+bool ReportReadFailures(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device, bool subtree);
+
+#endif  // QMVLK_CLI_SHOW_READ_FAILURE_REPORT_H_

@@ -1,0 +1,54 @@
+// Physical drives named on the command line: the one drive an address
+// ("1I:1:5", "1:5") names below a controller or among an array's data
+// drives, the drives a "drives=" value names, and the check of a
+// "drivetype=" word against the drives a controller has.
+//
+// Addresses match only when every part equals the drive's own text (port,
+// box, bay; a bay is compared up to its first "*"): an address that
+// matches no drive names none, never some other drive.
+
+#ifndef QMVLK_CLI_TARGETS_DRIVE_LISTS_H_
+#define QMVLK_CLI_TARGETS_DRIVE_LISTS_H_
+
+#include <string>
+#include <vector>
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/targets/target.h"
+#include "common/list.h"
+
+// The drive that parts (port, box, bay where the drives carry a port; box
+// and bay where they do not) name at or below device, or among its data
+// drives when device is an array; empty when none matches, or when the
+// number of parts does not suit the drives.
+DeviceHandle FindPhysicalDriveByAddress(const DeviceHandle& device, const std::vector<std::string>& parts);
+
+// The prefix of the error for an address that names no drive; the item
+// follows it.
+extern const char* const kNoSuchDriveError;
+// The error for a drive named twice.
+extern const char* const kDuplicateDriveError;
+
+// The physical drives of controller that drives names, in the order found:
+// "all", "allunassigned" and "" select the unassigned drives; otherwise a
+// ","-separated list of addresses, each of which may end in the wildcard
+// "*" (a wildcard item, an empty item and "?" that name no drive are
+// skipped). driveType, when not empty, keeps the drives of that type.
+// Drives in predictive failure are left out while the controller rebuilds
+// spares predictively. The first refused item ends the list with error
+// set (kNoSuchDriveError and the item, or kDuplicateDriveError); the
+// drives before it are returned. unassigned: the selection was made by a
+// word, or items without wildcard named only unassigned drives; wildcard:
+// a wildcard item found an unassigned drive.
+DeviceList ParseDriveList(const DeviceHandle& controller, std::string& error, const std::string& drives,
+                          const std::string& driveType, bool& unassigned, bool& wildcard);
+
+// Checks a drive type word against the interfaces of controller's drives
+// (its unassigned ones with unassignedOnly): "?" lists them under
+// "Available options are:", a word none of them has is refused. True when
+// the command may go on.
+bool ProcessDriveTypeParameter(CMFacade& facade, const DeviceHandle& controller, const std::string& driveType,
+                               bool unassignedOnly);
+
+#endif  // QMVLK_CLI_TARGETS_DRIVE_LISTS_H_

@@ -1,0 +1,128 @@
+#include "cli/targets/implicit_target.h"
+
+#include <vector>
+
+#include "cli/session/hypervisor_host.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/keyword_tables.h"
+#include "cli/words/text_helpers.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) { return SplitQuoted(line, false, ' '); }
+
+// The line begins with the words first and second.
+bool BeginsWith(const std::string& line, const char* first, const char* second) {
+  const std::vector<std::string> words = Words(line);
+  return words.size() >= 2 && words[0] == first && words[1] == second;
+}
+
+}  // namespace
+
+CImplicitTarget::~CImplicitTarget() { ReleaseLocks(); }
+
+void CImplicitTarget::ReleaseLocks() {
+  if (m_targetText.empty()) return;
+  m_target.ReleaseControllerLocks();
+}
+
+bool CImplicitTarget::SetTarget(const std::string& line) {
+  const std::vector<std::string> words = Words(line);
+  if (words.size() < 2 || words[0] != "set" || words[1] != "target") return false;
+  ReleaseLocks();
+  const std::string prefix = "set target ";
+  const std::string newText =
+      line.compare(0, prefix.size(), prefix) == 0 ? line.substr(prefix.size()) : JoinWords(words.begin() + 2, words.end(), " ");
+  // A wildcard target is refused with its own message.
+  if (m_target.CheckSetTargetWildcards(words, 2, words.size())) return true;
+  // Judged by this resolution alone.
+  CError::SetErrorCode(0);
+  TargetSelection none;
+  TargetDeviceList::Resolve(m_target, newText + " show", none.begin(), none.end(), false, true, "show");
+  TargetSelection selected;
+  TargetDeviceList::AppendDevicesTo(m_target, selected);
+  m_target.ReleaseControllerLocks();
+  const bool resolved = CError::GetErrorCode() == 0 && !selected.empty();
+  if (resolved) {
+    m_printer.PrintLine("\n   \"" + newText + "\"\n");
+    m_targetText = newText;
+  } else if (!m_targetText.empty()) {
+    m_printer.PrintLine("   The target was not changed. Current target: \"" + m_targetText + "\"");
+  } else {
+    m_printer.PrintLine("   The target was not set. The controller may be locked for configuration by another application.");
+  }
+  return true;
+}
+
+bool CImplicitTarget::RemembersMixedModeController() {
+  if (m_targetText.empty()) return false;
+  TargetSelection none;
+  TargetDeviceList::Resolve(m_target, m_targetText, none.begin(), none.end(), true, true, "");
+  TargetSelection selected;
+  TargetDeviceList::AppendDevicesTo(m_target, selected);
+  m_target.ReleaseControllerLocks();
+  if (selected.empty() || !selected.front().first) return false;
+  namespace AC = Interface::StorageMod::ArrayController;
+  Common::shared_ptr<Core::Device> device = selected.front().first;
+  if (!CMFacade(m_printer).IsDeviceOfType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) device = GetControllerOfDevice(device);
+  return device && device->HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE);
+}
+
+bool CImplicitTarget::ClearTarget(const std::string& line) {
+  if (!BeginsWith(line, "clear", "target")) return false;
+  ReleaseLocks();
+  m_targetText.clear();
+  m_printer.PrintLine("\n   Target Cleared.\n");
+  return true;
+}
+
+bool CImplicitTarget::ShowTarget(const std::string& line) {
+  const std::vector<std::string> words = Words(line);
+  const bool shows = (words.size() == 2 && words[0] == "show" && words[1] == "target") ||
+                     (words.size() == 1 && words[0] == "target");
+  if (!shows) return false;
+  m_printer.PrintLine(m_targetText.empty() ? "\n   Target not set.\n" : "\n   " + m_targetText + "\n");
+  return true;
+}
+
+bool CImplicitTarget::ShowView(const std::string& line, bool physicalView) {
+  if (!BeginsWith(line, "show", "view")) return false;
+  m_printer.PrintLine("");
+  m_printer.PrintLine(physicalView ? "   view=physical" : "   view=logical");
+  m_printer.PrintLine("");
+  return true;
+}
+
+bool CImplicitTarget::ShowExitOnError(const std::string& line, bool exitOnError) {
+  if (!BeginsWith(line, "show", "exitonerror") && !BeginsWith(line, "show", "eoe")) return false;
+  m_printer.PrintLine("");
+  m_printer.PrintLine(exitOnError ? "   exitonerror=enabled" : "   exitonerror=disabled");
+  m_printer.PrintLine("");
+  return true;
+}
+
+bool CImplicitTarget::NeedsImplicitTarget(const std::string& line) const {
+  const std::vector<std::string> words = Words(line);
+  return words.empty() || IsCommandWord(words[0]) || words[0] != "controller";
+}
+
+std::string HandleTargetCommand(CImplicitTarget& implicitTarget, const std::string& text, bool physicalView,
+                                bool exitOnError) {
+  if (text.find("target") != std::string::npos && IsHypervisorHost()) {
+    implicitTarget.GetPrinter().PrintLine("\n   Command cannot be used under this operating system\n");
+    return "";
+  }
+  bool handled = implicitTarget.SetTarget(text);
+  handled = implicitTarget.ClearTarget(text) || handled;
+  handled = implicitTarget.ShowTarget(text) || handled;
+  handled = implicitTarget.ShowView(text, physicalView) || handled;
+  handled = implicitTarget.ShowExitOnError(text, exitOnError) || handled;
+  if (handled) return "";
+  if (implicitTarget.NeedsImplicitTarget(text)) return implicitTarget.GetTargetText() + " " + text;
+  return text;
+}

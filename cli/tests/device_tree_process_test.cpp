@@ -1,0 +1,109 @@
+// What the built tool shows of the device tree its start-up discovers, on
+// copies of the bundled topologies changed the way a controller or a device
+// could report them: the drives of a port in HBA mode on a controller in
+// mixed mode, and device texts that carry terminal control sequences.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+json Bundled(const std::string& name) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+  return json::parse(in);
+}
+
+class DeviceTreeProcessTest : public ::testing::Test {
+ protected:
+  // Runs the tool on topology (written to the scratch directory); returns
+  // its exit status.
+  int Run(const json& topology, const std::vector<std::string>& args, std::string& output) {
+    const std::string path = m_dir.file("topology.json");
+    qmvlk_test::WriteFile(path, topology.dump(2));
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + path, "OZTCLI="}, "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  static std::size_t Count(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+  }
+
+  ScratchDir m_dir;
+};
+
+// enclosures.json with the controller in mixed mode: port 1I runs in RAID
+// mode (connection number 0), port 2E in HBA mode (connection number 1).
+// Each drive's identify data names the connection it is reached through;
+// the drives' own connector mode is left as it is, so only the port they
+// are linked with tells that they are HBA drives.
+json MixedMode() {
+  json topology = Bundled("enclosures.json");
+  json& controller = topology["controllers"][0];
+  controller["information"]["identify"]["extraFlags"] = "0x9008";  // long names, mixed mode
+  json& hbaPort = controller["information"]["ports"][1];
+  hbaPort["mode"] = 1;
+  hbaPort["pendingMode"] = 1;
+  for (json& drive : controller["physicalDrives"]) {
+    const bool onHbaPort = drive["location"].get<std::string>().rfind("2E:", 0) == 0;
+    drive["details"]["connectors"] = json::array({onHbaPort ? 1 : 0});
+  }
+  return topology;
+}
+
+TEST_F(DeviceTreeProcessTest, DrivesOfAnHbaPortOfAMixedModeControllerAreListedAsHbaDrives) {
+  std::string output;
+  EXPECT_EQ(Run(MixedMode(), {"ctrl", "all", "show", "config"}, output), 0) << output;
+  // The port's drives are found by their identify data: they stand under
+  // one HBA heading, the array's drives under their array.
+  EXPECT_EQ(Count(output, "\n   HBA Drives\n"), 1u) << output;
+  EXPECT_EQ(Count(output, "unassigned"), 0u) << output;
+  const std::size_t hba = output.find("\n   HBA Drives\n");
+  ASSERT_NE(hba, std::string::npos);
+  EXPECT_NE(output.find("physicaldrive 2E:1:1", hba), std::string::npos) << output;
+  EXPECT_NE(output.find("physicaldrive 2E:1:2", hba), std::string::npos) << output;
+  EXPECT_LT(output.find("physicaldrive 1I:1:1"), hba) << output;
+  EXPECT_LT(output.find("physicaldrive 1I:1:2"), hba) << output;
+}
+
+TEST_F(DeviceTreeProcessTest, DeviceTextsReachTheTerminalPrintable) {
+  // Enclosures whose product identification carries U+009B (a control
+  // sequence introducer; C2 9B in UTF-8) and an escape, and whose vendor
+  // identification carries a bell; the second one's enclosure processor
+  // reports the same texts.
+  json topology = Bundled("showcase.json");
+  for (json& enclosure : topology["controllers"][0]["enclosures"]) {
+    enclosure["product"] = "CAGE\xC2\x9B" "2J\x1b[0m";
+    enclosure["vendor"] = "CVX\a";
+  }
+  const std::vector<std::vector<std::string>> commands = {
+      {"ctrl", "slot=2", "enclosure", "all", "show", "status"},
+      {"ctrl", "slot=2", "enclosure", "all", "show", "detail"},
+      {"ctrl", "slot=2", "sep", "all", "show"},
+      {"ctrl", "slot=2", "sep", "all", "show", "detail"},
+      {"ctrl", "all", "show", "config", "detail"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    std::string label;
+    for (const std::string& word : command) label += word + " ";
+    SCOPED_TRACE(label);
+    std::string output;
+    EXPECT_EQ(Run(topology, command, output), 0) << output;
+    for (const char control : {'\x1b', '\a', '\xC2', '\x9B'}) {
+      EXPECT_EQ(output.find(control), std::string::npos) << static_cast<int>(static_cast<unsigned char>(control));
+    }
+    EXPECT_NE(output.find("CAGE??2J?[0m"), std::string::npos) << output;
+  }
+}
+
+}  // namespace

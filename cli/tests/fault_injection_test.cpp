@@ -1,0 +1,183 @@
+// The built tool on copies of a topology whose controller answers one
+// command badly: every drive is still listed by name, the failed read is
+// reported for the device it belongs to, and the command fails.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+json SingleController() {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/single-controller.json");
+  return json::parse(in);
+}
+
+// The output with each error message on one line: the printer wraps a
+// message and indents its continuation lines under the text after
+// "Error: ".
+std::string JoinWrappedErrors(const std::string& output) {
+  static const std::string kContinuation(7, ' ');
+  std::istringstream in(output);
+  std::string line;
+  std::string joined;
+  bool inError = false;
+  while (std::getline(in, line)) {
+    if (inError && line.size() > kContinuation.size() && line.compare(0, kContinuation.size(), kContinuation) == 0 &&
+        line[kContinuation.size()] != ' ') {
+      while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+      joined += " " + line.substr(kContinuation.size());
+      continue;
+    }
+    if (!joined.empty() || inError) joined += "\n";
+    joined += line;
+    inError = line.compare(0, 7, "Error: ") == 0;
+  }
+  return joined + "\n";
+}
+
+// Runs the tool on a copy of single-controller.json whose controller sits
+// in slot and has fault (none when null), its drives at places (by drive,
+// when not null), its box with bays bays (0: as the topology has it);
+// returns the exit status and the output with its error messages joined.
+int RunTool(const json& fault, int slot, const json& places, int bays, const std::vector<std::string>& args,
+            std::string& output) {
+  ScratchDir dir;
+  json topology = SingleController();
+  topology["controllers"][0]["slot"] = slot;
+  if (bays != 0) topology["controllers"][0]["enclosures"][0]["bays"] = bays;
+  json& drives = topology["controllers"][0]["physicalDrives"];
+  for (std::size_t i = 0; i < places.size(); ++i) drives[i]["location"] = places[i];
+  if (!fault.is_null()) topology["controllers"][0]["faults"] = json::array({fault});
+  const std::string path = dir.file("topology.json");
+  qmvlk_test::WriteFile(path, topology.dump(2));
+  Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + path, "OZTCLI="}, "", dir.path());
+  const int status = child.Wait();
+  output = JoinWrappedErrors(child.output());
+  return status;
+}
+
+TEST(FaultInjectionTest, JoinWrappedErrorsJoinsOnlyTheContinuationOfAnError) {
+  EXPECT_EQ("Error: a b c\n   Port: 1I\n       indented\n",
+            JoinWrappedErrors("Error: a b \n       c\n   Port: 1I\n       indented\n"));
+}
+
+TEST(FaultInjectionTest, AFailedReadIsReportedAndNoDeviceVanishes) {
+  const std::vector<std::string> config = {"ctrl", "all", "show", "config"};
+  const std::vector<std::string> show = {"ctrl", "all", "show"};
+  const std::vector<std::string> status = {"ctrl", "all", "show", "status"};
+  const std::vector<std::string> drives = {"ctrl", "slot=0", "pd", "all", "show", "status"};
+  const std::vector<std::string> firstDrive = {"ctrl", "slot=0", "pd", "1I:1:1", "show"};
+  const std::vector<std::string> slot2 = {"ctrl", "slot=2", "show"};
+  // Each drive of the topology, listed by its name and place.
+  const std::string kAllDrives[] = {"\n      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, ",
+                                    "\n      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, ",
+                                    "\n      physicaldrive 1I:1:3 (port 1I:box 1:bay 3, ",
+                                    "\n      physicaldrive 1I:1:4 (port 1I:box 1:bay 4, "};
+  const std::string kLogicalDrivesUnread =
+      "Error: Corvex C400i in Slot 0 (Embedded): A logical drive's configuration or status (SENSE LOGICAL DRIVE "
+      "CONFIGURATION or STATUS) could not be read.\n";
+  const json identifyDriveOnce = {{"opcode", "0x15"}, {"commandStatus", 4}, {"count", 1}};
+  const struct Case {
+    const char* label;
+    json fault;
+    int slot;
+    json places;
+    int bays;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> shown;
+    std::vector<std::string> notShown;
+    bool allDrives;
+  } cases[] = {
+      {"healthy", nullptr, 0, nullptr, 0, config, 0, {}, {"Error"}, true},
+      // A drive whose identify failed keeps its place when its box settles
+      // it: the box's four bays hold four drives, three of which placed
+      // themselves. It is reported by that place.
+      {"identify physical drive", identifyDriveOnce, 0, nullptr, 4, config, 1,
+       {"physicaldrive 1I:1:1 (port 1I:box 1:bay 1, ??? GB, Failed)\n",
+        "\nError: physicaldrive 1I:1:1: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"(port 1:id", "(port 0:id", "physicaldrive 1:0", "physicaldrive 0:0", "\n      , ", "physicaldrive  "},
+       true},
+      // Drives 0 and 1 swapped: the bay left is the failed drive's own,
+      // whatever the drives' numbering.
+      {"identify physical drive, drives out of bay order", identifyDriveOnce, 0, json::array({"1I:1:2", "1I:1:1"}), 4,
+       config, 1,
+       {"\n      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, ??? GB, Failed)\n",
+        "\n      physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)\n",
+        "\nError: physicaldrive 1I:1:2: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"physicaldrive 1:0", "1I:1:1 (port 1I:box 1:bay 1, ??? GB"},
+       false},
+      // A box with empty bays: the failed drive could sit in any of them,
+      // so no bay is made up for it; it is named by its bus and target.
+      {"identify physical drive, bay not settled", identifyDriveOnce, 0, nullptr, 0, config, 1,
+       {"\n      physicaldrive 1:0   (port 1:id 0 , ??? GB, Failed)\n",
+        "\n      physicaldrive 1I:1:2 (port 1I:box 1:bay 2, SAS, 1200.2 GB, OK)\n",
+        "\nError: physicaldrive 1:0: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"physicaldrive 1I:1:1", "??? GB, Failed)\n      physicaldrive 1I"},
+       false},
+      {"identify physical drive, the drive by its place", identifyDriveOnce, 0, nullptr, 4, firstDrive, 1,
+       {"\n      physicaldrive 1I:1:1\n         Port: 1I\n         Box: 1\n         Bay: 1\n         Status: Failed\n",
+        "\nError: physicaldrive 1I:1:1: The identify data (IDENTIFY PHYSICAL DRIVE) could not be read.\n"},
+       {"not found", "does not have any physical drives"},
+       false},
+      // The controller is not relabelled from an unfilled identify buffer;
+      // its next answered identify gives its slot.
+      {"identify controller once", {{"opcode", "0x11"}, {"commandStatus", 4}, {"count", 1}}, 2, nullptr, 0, slot2, 1,
+       {"\nCorvex C400i in Slot 2\n", "\n   Slot: 2\n",
+        "\nError: Corvex C400i in Slot 2: The controller identify data (IDENTIFY CONTROLLER) could not be read.\n"},
+       {"Embedded", "Slot 0", "not detected"},
+       false},
+      {"identify controller always", {{"opcode", "0x11"}, {"commandStatus", 4}}, 2, nullptr, 0, show, 1,
+       {"\nError: Corvex C400i in Slot UNKNOWN: The controller identify data (IDENTIFY CONTROLLER) could not be "
+        "read.\n"},
+       {"Embedded", "Slot 0"},
+       false},
+      // A box description that failed: the drives stay on the controller.
+      {"sense bus parameters", {{"opcode", "0x65"}, {"commandStatus", 4}, {"count", 1}}, 0, nullptr, 0, config, 1,
+       {"\nError: Corvex C400i in Slot 0 (Embedded): The description of box 0 (SENSE BUS PARAMETERS) could not be "
+        "read.\n"},
+       {},
+       true},
+      // Logical drives unreadable: the drives are listed, the read told.
+      {"logical drive status", {{"opcode", "0x12"}, {"commandStatus", 4}}, 0, nullptr, 0, config, 1,
+       {"physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS, 1200.2 GB, OK)", kLogicalDrivesUnread},
+       {},
+       true},
+      {"logical drive configuration", {{"opcode", "0x50"}, {"commandStatus", 4}}, 0, nullptr, 0, status, 1,
+       {kLogicalDrivesUnread},
+       {},
+       false},
+      {"logical drive configuration, drives", {{"opcode", "0x50"}, {"commandStatus", 4}}, 0, nullptr, 0, drives, 1,
+       {"physicaldrive 1I:1:1 (port 1I:box 1:bay 1, 1200.2 GB): OK", "physicaldrive 1I:1:4 (port 1I:box 1:bay 4, "
+        "1200.2 GB): OK", kLogicalDrivesUnread},
+       {},
+       false},
+      // The serial number page of adapter discovery timed out.
+      {"serial number", {{"ioctl", "SG_IO"}, {"errno", "ETIMEDOUT"}, {"count", 1}}, 0, nullptr, 0, show, 1,
+       {"\nError: Corvex C400i in Slot 0 (Embedded): The serial number (INQUIRY page 0x80) could not be read.\n"},
+       {},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string output;
+    EXPECT_EQ(RunTool(c.fault, c.slot, c.places, c.bays, c.args, output), c.status) << output;
+    std::vector<std::string> shown = c.shown;
+    if (c.allDrives) shown.insert(shown.end(), std::begin(kAllDrives), std::end(kAllDrives));
+    for (const std::string& text : shown) EXPECT_NE(output.find(text), std::string::npos) << text << "\n" << output;
+    for (const std::string& text : c.notShown) {
+      EXPECT_EQ(output.find(text), std::string::npos) << text << "\n" << output;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// "modify" on a controller as a user meets it: the built tool on a copy of
+// a bundled topology, the simulated controller's saved settings read back
+// from the file, and a second run showing them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+class ModifyCommandTest : public ::testing::Test {
+ protected:
+  void UseTopology(const std::string& name) {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+  void SetUp() override { UseTopology("controller-settings.json"); }
+
+  int Run(const std::vector<std::string>& args, std::string& output) {
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  json Saved() {
+    std::ifstream in(m_topology);
+    return json::parse(in);
+  }
+  json Parameters(std::size_t controller = 0) {
+    return Saved()["controllers"][controller]["information"]["parameters"];
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+};
+
+// The saved keys that differ between two parameter sections.
+std::map<std::string, std::string> Changed(const json& before, const json& after) {
+  std::map<std::string, std::string> changed;
+  for (auto it = after.begin(); it != after.end(); ++it)
+    if (!before.contains(it.key()) || before[it.key()] != it.value()) changed[it.key()] = it.value().dump();
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (!after.contains(it.key())) changed[it.key()] = "(removed)";
+  return changed;
+}
+
+// rawBytes with every byte zero but the one at offset.
+std::string RawWith(std::size_t offset, const char* hex) {
+  std::string raw(1024, '0');
+  raw.replace(2 * offset, 2, hex);
+  return "\"" + raw + "\"";
+}
+
+TEST_F(ModifyCommandTest, EachSettingChangesItsOwnBytesAndShowsNextRun) {
+  // What a sense of the untouched controller writes back besides the
+  // setting: the fields that have keys get them.
+  struct Case {
+    std::vector<std::string> words;
+    std::map<std::string, std::string> keys;  // changed saved keys
+    std::string shown;                       // in the next run's "show detail"
+  } cases[] = {
+      {{"rebuildpriority=high"}, {{"rebuildPriority", "118"}}, "Rebuild Priority: High"},
+      {{"rebuildpriority=default"}, {{"rebuildPriority", "118"}}, "Rebuild Priority: High"},
+      {{"expandpriority=low"}, {{"expandPriority", "0"}}, "Expand Priority: Low"},
+      {{"postprompttimeout=30"}, {{"postPromptTimeout", "30"}}, "Post Prompt Timeout: 30 secs"},
+      {{"rightphys=on"}, {{"rawBytes", RawWith(200, "20")}}, "Right Phys Enabled: Yes"},
+      {{"elevatorsort=disable"}, {{"elevatorState", "1"}}, "Elevator Sort: Disabled"},
+      {{"degradedperformanceoptimization=enable"}, {{"configurationFlags", "8"}}, "Degraded Performance Optimization: Enabled"},
+      {{"inconsistencyrepairpolicy=enable"}, {{"configurationFlags", "4"}}, "Inconsistency Repair Policy: Enabled"},
+      {{"queuedepth=16"}, {{"queueDepth", "16"}}, "Queue Depth: 16"},
+      {{"latency=100"}, {{"latencySetting", "2"}}, "Latency Scheduler Setting: 100"},
+      {{"raid1writebuffering=enable"}, {{"configurationFlags", "64"}}, "Raid1 Write Buffering: Enabled"},
+      {{"surfaceanalysiseventnotify=enable"}, {{"configurationFlags", "16"}}, "Surface Analysis Inconsistency Notification: Enabled"},
+      {{"mnpdelay=30"}, {{"mnpDelay", "30"}}, "Monitor and Performance Delay: 30  min"},
+      {{"surfacescanmode=idle", "surfacescandelay=3"}, {{"surfaceDelay", "30"}}, "Surface Scan Mode: Idle"},
+      {{"surfacescanmode=high"}, {{"surfaceDelay", "1"}}, "Surface Scan Mode: High"},
+      {{"parallelsurfacescancount=2"}, {{"parallelScanCount", "2"}}, "Current Parallel Surface Scan Count: 2"},
+  };
+  // The keys that the first write of the block brings in unchanged.
+  const std::vector<std::string> blockKeys = {"configurationFlags", "elevatorState", "nvramFlags", "driveFlags",
+                                              "latencySetting",    "queueDepth",    "rebuildPriority", "expandPriority",
+                                              "postPromptTimeout"};
+  for (const Case& c : cases) {
+    std::string label;
+    for (const std::string& w : c.words) label += w + " ";
+    SCOPED_TRACE(label);
+    UseTopology("controller-settings.json");
+    const json before = Parameters();
+    std::vector<std::string> args = {"ctrl", "slot=0", "modify"};
+    args.insert(args.end(), c.words.begin(), c.words.end());
+    std::string output;
+    EXPECT_EQ(Run(args, output), 0) << output;
+    EXPECT_EQ(output.find("Error"), std::string::npos) << output;
+
+    std::map<std::string, std::string> changed = Changed(before, Parameters());
+    for (const std::string& key : blockKeys)
+      if (!c.keys.count(key) && changed.count(key) && !before.contains(key)) changed.erase(key);
+    EXPECT_EQ(c.keys, changed);
+
+    EXPECT_EQ(Run({"ctrl", "slot=0", "show", "detail"}, output), 0);
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
+  const char kFailed[] = "This command did not complete properly.";
+  struct Case {
+    std::string topology;
+    std::vector<std::string> args;
+    std::string shown;
+    json fault = nullptr;  // on controller 0
+  } cases[] = {
+      {"controller-settings.json", {"ctrl", "slot=0", "modify"}, "Error: Expecting \"<target> modify [param[=value]]\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "forced"}, "Error: Expecting \"<target> modify"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "type=x"}, "Error: Invalid parameters."},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "foo=1"}, "Error: Syntax error at \"foo\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=256"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "postprompttimeout=5abc"},
+       "Error: Expecting \"postprompttimeout=0|1..255|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "mnpdelay=1441"},
+       "Error: Expecting \"mnpdelay=#\" where # is between 0 and 1440 minutes"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "mnpdelay=abc"}, "Error: Expecting \"mnpdelay=#\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "surfacescanmode=idle"},
+       "Error: When setting the surface scan mode to idle, a surface scan delay must"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "surfacescanmode=high", "surfacescandelay=3"},
+       "Error: When setting the surface scan mode to disable or high, a surface scan"},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "surfacescandelay=31"},
+       "Error: Expecting \"surfacescandelay=0|1..30|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "parallelsurfacescancount=5"},
+       "Error: Expecting \"parallelsurfacescancount=1..4|?\""},
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "expandpriority=bogus"},
+       "Error: \"expandpriority=bogus\" is not a valid option"},
+      {"controller-settings.json", {"ctrl", "slot=0", "ld", "1", "modify", "queuedepth=16"},
+       "Error: The specified target must be a controller."},
+      // The rewritten rebuild priority keeps the other parameters, which
+      // are reported, not dropped.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low", "expandpriority=high"},
+       "Error: \"expandpriority\""},
+      // The controller's information reads pass; the sense of the change
+      // fails, and nothing is written.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "rebuildpriority=low"}, kFailed,
+       {{"opcode", "0x64"}, {"commandStatus", 4}, {"after", 2}}},
+      // No search-for-spares switch is reported by this controller.
+      {"controller-settings.json", {"ctrl", "slot=0", "modify", "replacemissingspares=no"},
+       "There are no options currently available."},
+      // The first controller has no logical drive to set a rebuild
+      // priority for; the run stops there.
+      {"two-controllers.json", {"ctrl", "all", "modify", "rebuildpriority=high"}, "Reason: Controller not configured"},
+  };
+  for (Case& c : cases) {
+    std::string label;
+    for (const std::string& arg : c.args) label += arg + " ";
+    SCOPED_TRACE(label);
+    UseTopology(c.topology);
+    if (!c.fault.is_null()) {
+      json topology = Saved();
+      topology["controllers"][0]["faults"] = json::array({c.fault});
+      std::ofstream(m_topology) << topology.dump(2);
+    }
+    const std::string before = FileText(m_topology);
+    std::string output;
+    EXPECT_EQ(Run(c.args, output), 1) << output;
+    EXPECT_NE(output.find(c.shown), std::string::npos) << output;
+    EXPECT_EQ(before, FileText(m_topology));
+  }
+}
+
+TEST_F(ModifyCommandTest, QueriesListTheOptionsAndChangeNothing) {
+  const std::string before = FileText(m_topology);
+  std::string output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "queuedepth=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   automatic (current value) (default value)\n   32\n   16\n   8\n"
+                        "   4\n   2\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "mnpdelay=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   60  min (current value) (default value)\n   Range: 0-1440\n\n"),
+            std::string::npos)
+      << output;
+  // A query after a change in the same run shows the new value.
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "mnpdelay=30", ";", "ctrl", "slot=0", "modify", "mnpdelay=?"}, output), 0);
+  EXPECT_NE(output.find("   30  min (current value)\n   60  min (default value)\n   Range: 0-1440\n"),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(30, Parameters()["mnpDelay"]);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "modify", "postprompttimeout=?"}, output), 0);
+  EXPECT_NE(output.find("Available options are:\n   Max: 255\n   Min: 0\n"), std::string::npos) << output;
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Runs one command of the command line in the test's own process, as the
+// executor runs it: a fresh printer, utilities and StorageCLI over the tree
+// the test set up. Returns what the command printed.
+#pragma once
+
+#include <string>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/cli_printer.h"
+#include "common/output_stream.h"
+
+namespace qmvlk_test {
+
+inline std::string RunCommandLine(const std::string& command) {
+  Common::OutputStreamToBuffer output;
+  CLIPrinter printer(&output);
+  StorageUTILS utils(printer, false);
+  CError::m_nErrorCode = 0;
+  StorageCLI cli(printer, &utils);
+  bool report = false;
+  cli.ExecuteCommand(command, report);
+  return output.size() ? output.getData() : "";
+}
+
+}  // namespace qmvlk_test

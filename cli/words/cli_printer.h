@@ -1,0 +1,76 @@
+// CLIPrinter: the one channel through which the command line writes text
+// for the user.
+//
+// The executor builds one printer per command around the stream of the
+// command area; every object that prints keeps its own copy, and all copies
+// write to the same stream. While the tool runs offline, or paging is on,
+// what is printed is captured in one process-wide buffer instead, and the
+// executor writes it out at the end of the command with FlushPaged, paged
+// when asked.
+//
+// A printer is used on the executor thread only.
+
+#ifndef QMVLK_CLI_WORDS_CLI_PRINTER_H_
+#define QMVLK_CLI_WORDS_CLI_PRINTER_H_
+
+#include <istream>
+#include <string>
+
+#include "common/output_stream.h"
+
+// The default item rewrite of CLIPrinter::PrintListValue: none.
+void defaultHelper(std::string& item);
+
+class CLIPrinter {
+ public:
+  // A null stream leaves the printer without output: it prints nothing.
+  explicit CLIPrinter(Common::OutputStream* stream);
+  CLIPrinter(const CLIPrinter& other) = default;
+  CLIPrinter& operator=(const CLIPrinter& other) = default;
+  virtual ~CLIPrinter();
+
+  // Paging of the current command (process-wide, though set on a printer).
+  void SetPaging(bool on);
+
+  // Appends blanks to text until it is width characters long; never cuts.
+  static void PadToWidth(std::string& text, int width);
+
+  // Writes text padded to width, up to its first NUL character.
+  void Print(const std::string& text, int width = 0);
+  // Print of text followed by a line end.
+  void PrintLine(const std::string& text);
+
+  // Each item of a compound value ("*-*" between items) as label, item
+  // (after rewrite) and suffix, padded to width. Nothing for an empty value.
+  void PrintListValue(const std::string& value, const std::string& label, const std::string& suffix, int width,
+                      void (*rewrite)(std::string&) = defaultHelper);
+
+  // Writes out and empties what was captured, one screen at a time when
+  // paging applies: with "LINES" set (its number is the page height), or
+  // with paging on (the terminal's row count). Each screen holds height - 1
+  // lines and ends with a prompt answered on the paging input: "+" or an
+  // empty line for the next page, "-" for the previous one, "q" to quit.
+  void FlushPaged();
+
+  // Where the paging prompt reads its answers (standard input unless a
+  // test says otherwise); returns the one used before.
+  static std::istream* SetPagingInput(std::istream* input);
+
+  void SetEnabled(bool enabled) { m_enabled = enabled; }
+  bool IsEnabled() const { return m_enabled; }
+  Common::OutputStream* GetStream() const { return m_stream; }
+
+  // Paging is on for the current command.
+  static bool m_doPage;
+  // The capture buffer of offline and paged output.
+  static Common::OutputStreamToBuffer m_pSS;
+
+  // The paging prompt.
+  static const char kPagingPrompt[];
+
+ private:
+  bool m_enabled;
+  Common::OutputStream* m_stream;
+};
+
+#endif  // QMVLK_CLI_WORDS_CLI_PRINTER_H_

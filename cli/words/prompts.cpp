@@ -1,0 +1,18 @@
+#include "cli/words/prompts.h"
+
+#include "cli/session/interaction.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+
+bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer) {
+  using namespace VLKSCL_PRIVATE;
+  uintptr_t value = 0;
+  SCLAbortReason reason = kAbortNone;
+  if (warning) {
+    std::string message = WrapText(text, "Warning: ", 79);
+    return Interact(kStatusConfirmation, message, value, reason);
+  }
+  std::string message = WrapText(text, "", 79) + "\n" + MapString("ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER") + ": ";
+  if (Interact(kStatusPrompt, message, value, reason)) answer = message;
+  return false;
+}

@@ -1,0 +1,52 @@
+#include "cli/words/text_helpers.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <functional>
+
+#include "cli/session/interaction.h"
+#include "common/string_utils.h"
+
+std::vector<std::string> SplitAtWhitespace(const std::string& text) {
+  static const char kSeparators[] = " \r\n";
+  std::vector<std::string> pieces;
+  size_t position = 0;
+  for (;;) {
+    const size_t separator = text.find_first_of(kSeparators, position);
+    if (separator == std::string::npos) break;
+    pieces.push_back(Common::Trim(text.substr(position, separator - position)));
+    position = text.find_first_not_of(kSeparators, separator);
+    if (position == std::string::npos) return pieces;
+  }
+  pieces.push_back(Common::Trim(text.substr(position)));
+  return pieces;
+}
+
+void StringToDouble(const std::string& text, double& value) { value = std::strtod(text.c_str(), nullptr); }
+
+bool AllCharactersMatch(int (*test)(int), const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [test](char c) { return test(static_cast<unsigned char>(c)) != 0; });
+}
+
+void SortStrings(std::vector<std::string>::iterator begin, std::vector<std::string>::iterator end, bool descending) {
+  if (descending) {
+    std::stable_sort(begin, end, std::greater<std::string>());
+  } else {
+    std::stable_sort(begin, end);
+  }
+}
+
+std::string ToUpperText(const std::string& text) {
+  std::string result = text;
+  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return result;
+}
+
+std::string PromptPassword(const std::string& prompt) {
+  std::string text = prompt;
+  uintptr_t value = 0;
+  VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
+  if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusPassword, text, value, reason)) return "";
+  return text;
+}

@@ -1,0 +1,33 @@
+// Interface::NIMBMod::ReadFailure: the marks a device carries for a
+// controller read that failed while it was discovered or read. Each mark's
+// value names what could not be read ("IDENTIFY PHYSICAL DRIVE", ...); the
+// read that sets a mark removes it again when it next succeeds. Every
+// device may carry them (core/read_failures.h reads them back).
+
+#ifndef QMVLK_CORE_ATTRIBUTES_NIMBMOD_READ_FAILURE_H_
+#define QMVLK_CORE_ATTRIBUTES_NIMBMOD_READ_FAILURE_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace NIMBMod {
+namespace ReadFailure {
+
+// The identify data of the device (a controller's IDENTIFY CONTROLLER at
+// discovery, a drive's IDENTIFY PHYSICAL DRIVE).
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_IDENTIFY)
+// The controller's serial number page, read when its adapter was found.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_SERIAL_NUMBER)
+// A box description (SENSE BUS PARAMETERS) asked for by enclosure discovery.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ENCLOSURES)
+// A logical drive's configuration or status read by array or drive
+// discovery.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES)
+// A logical drive's own information read.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_INFORMATION)
+
+}  // namespace ReadFailure
+}  // namespace NIMBMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_NIMBMOD_READ_FAILURE_H_

@@ -1,0 +1,37 @@
+#include "core/read_failures.h"
+
+#include "core/attributes/nimbmod_read_failure.h"
+
+namespace Core {
+
+namespace {
+
+namespace Marks = Interface::NIMBMod::ReadFailure;
+
+const char* const kMarks[] = {
+    Marks::ATTR_NAME_READ_FAILURE_IDENTIFY,    Marks::ATTR_NAME_READ_FAILURE_SERIAL_NUMBER,
+    Marks::ATTR_NAME_READ_FAILURE_ENCLOSURES,  Marks::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,
+    Marks::ATTR_NAME_READ_FAILURE_INFORMATION,
+};
+
+}  // namespace
+
+void MarkReadFailure(AttributeSubscriber& device, const char* name, const std::string& what) {
+  if (what.empty()) {
+    device.RemoveAttribute(name);
+    return;
+  }
+  device.SetAttribute(Attribute(name, AttributeValue(what)));
+}
+
+void ClearReadFailure(AttributeSubscriber& device, const char* name) { device.RemoveAttribute(name); }
+
+std::vector<std::string> GetReadFailures(const AttributeSource& device) {
+  std::vector<std::string> texts;
+  for (const char* name : kMarks) {
+    if (device.HasAttribute(name)) texts.push_back(device.GetValueFor(name));
+  }
+  return texts;
+}
+
+}  // namespace Core

@@ -1,0 +1,245 @@
+// Validation and commit of a VirtualArray plan: every changed logical
+// drive is checked, the whole layout must fit and its planned extents must
+// not overlap, the order of writing is worked out whole before anything is
+// sent, and then each changed logical drive is sensed, rewritten and sent
+// back, one at a time.
+
+#include "operations/config/virtual_array.h"
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/debug_log.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "operations/config/virtual_array_rules.h"
+#include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/info/array_geometry.h"
+#include "schema/array.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+constexpr std::uint64_t kLargestShortOffset = 0xFFFFFFFEull;
+constexpr std::size_t kStatusUnit = 0;          // _LOGICAL_DRIVE_STATUS bUnitStatus
+constexpr std::size_t kStatusEncryption = 1026;  // bEncryptionFlags
+constexpr std::uint8_t kUnitFailed = 1;
+
+void Reason(const char* text) { Common::DebugLog::Printf("%s", text); }
+
+bool IsGrouped(const std::string& raid) { return raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60; }
+
+bool LargeOffsetsSupported(const Handle& controller) {
+  return controller && controller->HasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                                     AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+}
+
+// One record's planned layout, as far as the controller can take it.
+bool IsRecordValid(const VirtualLogicalDrive& record, const Handle& controller) {
+  const LogicalDriveLayout& p = record.m_planned;
+  const LogicalDriveLayout& c = record.m_current;
+  if (p.drives.IsEmpty()) {
+    Reason("The logical drive has no drives");
+    return false;
+  }
+  const std::uint16_t plannedData = record.PlannedDataDrives();
+  if (IsGrouped(p.raid) && (p.parityGroupCount == 0 || plannedData == 0)) {
+    Reason("The parity group count is not valid for this volume");
+    return false;
+  }
+  if (plannedData == 0) {
+    Reason("The RAID level does not fit the drives of this volume");
+    return false;
+  }
+  if (p.stripeSize == 0) {
+    Reason("The stripe size of this volume is 0");
+    return false;
+  }
+  if (record.m_sectors == 0) {
+    Reason("The sectors per track of this volume are 0");
+    return false;
+  }
+  if (p.stripeSize != c.stripeSize) {
+    const std::uint64_t cache =
+        controller ? Common::StringToNumber<std::uint32_t>(controller->GetValueFor(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE))
+                   : 0;
+    std::uint64_t oldStripe = std::uint64_t{c.stripeSize} * record.CurrentDataDrives();
+    std::uint64_t newStripe = std::uint64_t{p.stripeSize} * plannedData;
+    if (oldStripe == 0) oldStripe = 1;
+    if (newStripe == 0) newStripe = 1;
+    if (cache < LeastCommonMultiple(oldStripe, newStripe)) {
+      Reason("Stripe size migration not possible due to cache size");
+      return false;
+    }
+  }
+  if (p.dataOffset > c.dataOffset &&
+      ExtentsOverlap(p.dataOffset, p.blocksPerDrive, c.dataOffset, c.blocksPerDrive) &&
+      record.CurrentDataDrives() < plannedData) {
+    Reason("Not a valid increase in offset");
+    return false;
+  }
+  if (p.dataOffset > kLargestShortOffset && !LargeOffsetsSupported(controller)) {
+    Reason("The data offset of this volume needs 64 bits, which the controller does not support");
+    return false;
+  }
+  return true;
+}
+
+std::vector<PlannedExtent> ExtentsOf(const VirtualArray::LogicalDriveList& records) {
+  std::vector<PlannedExtent> extents;
+  for (const VirtualLogicalDrive& record : records) {
+    PlannedExtent extent;
+    extent.currentFirst = record.m_current.dataOffset;
+    extent.currentBlocks = record.m_current.blocksPerDrive;
+    extent.plannedFirst = record.m_planned.dataOffset;
+    extent.plannedBlocks = record.m_planned.blocksPerDrive;
+    extent.changed = record.IsChanged();
+    extents.push_back(extent);
+  }
+  return extents;
+}
+
+}  // namespace
+
+bool VirtualArray::Validate(bool heal) const {
+  const Handle controller = FindParentArrayController(m_array);
+  if (m_driveBeyondMap) {
+    Reason("A drive of the plan lies beyond the array's drive map");
+    return false;
+  }
+  if (!m_numbersValid) {
+    Reason("A number of the array is out of range");
+    return false;
+  }
+  BMICDevice* device = dynamic_cast<BMICDevice*>(m_array.get());
+  std::uint64_t end = 0;
+  for (const VirtualLogicalDrive& record : m_logicalDrives) {
+    // Every record's numbers place the others, changed or not.
+    if (!record.m_numbersValid) {
+      Reason("A number of the logical drive is out of range");
+      return false;
+    }
+    // A record the plan leaves as it is goes nowhere; only what is sent
+    // must be acceptable. The drive maps are checked here as well as where
+    // the record is written, so that no earlier record has gone out when a
+    // later one cannot be written.
+    if (record.IsChanged() && device != nullptr &&
+        !DrivesFitController(record, device->GetMaxPhysicalDrivesSupported())) {
+      Reason("A drive of the logical drive lies beyond the controller's drive map");
+      return false;
+    }
+    if (record.IsChanged() && !IsRecordValid(record, controller)) {
+      Reason("Logical drive is not valid");
+      return false;
+    }
+    const std::uint64_t recordEnd = record.m_planned.dataOffset + record.m_planned.blocksPerDrive;
+    if (recordEnd < record.m_planned.dataOffset) {
+      Reason("Logical drives do not fit on array");
+      return false;
+    }
+    if (recordEnd > end) end = recordEnd;
+  }
+  const std::vector<PlannedExtent> extents = ExtentsOf(m_logicalDrives);
+  for (std::size_t a = 0; a < extents.size(); ++a) {
+    for (std::size_t b = a + 1; b < extents.size(); ++b) {
+      if (ExtentsOverlap(extents[a].plannedFirst, extents[a].plannedBlocks, extents[b].plannedFirst,
+                         extents[b].plannedBlocks)) {
+        Reason("Planned logical drives overlap");
+        return false;
+      }
+    }
+  }
+  // The layout must fit the drives in heal mode too: a layout past the
+  // drives' usable blocks would be written over the controller's own.
+  (void)heal;
+  const std::uint64_t available =
+      m_plannedTotalBlocksPerDrive > m_reservedBlocksPerDrive ? m_plannedTotalBlocksPerDrive - m_reservedBlocksPerDrive
+                                                              : 0;
+  if (available < end) {
+    Reason("Logical drives do not fit on array");
+    return false;
+  }
+  return true;
+}
+
+Core::OperationReturn VirtualArray::Commit(bool heal) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Schema::Array* array = m_array ? dynamic_cast<Schema::Array*>(m_array.get()) : nullptr;
+  const Handle controller = FindParentArrayController(m_array);
+  if (array == nullptr || !controller || !Validate(heal)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+
+  // The whole order first: a plan in which at some point no logical drive
+  // may move without landing on another's blocks sends nothing.
+  const std::optional<std::vector<std::size_t>> order = SafeCommitOrder(ExtentsOf(m_logicalDrives));
+  if (!order) {
+    Reason("No safe order exists for the planned logical drives");
+    return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  }
+  std::vector<VirtualLogicalDrive*> records;
+  for (VirtualLogicalDrive& record : m_logicalDrives) records.push_back(&record);
+
+  bool rescan = false;
+  for (std::size_t index : *order) {
+    if (!result.IsSuccess()) break;
+    VirtualLogicalDrive& record = *records[index];
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(record.m_number);
+    if (!ExecuteAndRecordCommand(sense, *array, result)) break;
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> working = sense.GetBuffer();
+
+    bool failedUnit = false;
+    bool encrypted = false;
+    if (heal) {
+      SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(record.m_number);
+      if (ExecuteAndRecordCommand(status, *array, result) && status.GetBufferSize() > kStatusEncryption) {
+        failedUnit = status.GetBytes()[kStatusUnit] == kUnitFailed;
+        encrypted = (status.GetBytes()[kStatusEncryption] & 0x01) != 0;
+      }
+      if (!result.IsSuccess()) break;
+    }
+    (void)encrypted;
+
+    bool exposed = false;
+    if (!BuildLogicalDriveConfig(record, controller, *array, working, exposed)) {
+      Common::DebugLog::Printf("The configuration of logical drive %u does not hold its own drive maps",
+                               static_cast<unsigned>(record.m_number));
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      break;
+    }
+    if (heal && failedUnit) {
+      SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(record.m_number);
+      set.SetBuffer(working);
+      ExecuteAndRecordCommand(set, *array, result);
+    } else {
+      SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(record.m_number);
+      change.SetBuffer(working);
+      ExecuteAndRecordCommand(change, *array, result);
+    }
+    if (result.IsSuccess()) {
+      // What the controller now holds for this drive.
+      record.m_current.dataOffset = record.m_planned.dataOffset;
+      record.m_current.blocksPerDrive = record.m_planned.blocksPerDrive;
+    }
+    rescan = rescan || exposed;
+  }
+  if (rescan && WriteBusRescanType::IsBusRescanEnabled()) {
+    SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get());
+    if (scsi != nullptr) scsi->Rescan();
+  }
+  return result;
+}
+
+}  // namespace Operations

@@ -1,0 +1,61 @@
+// VirtualArrayFactory: the process-wide registry through which operations
+// obtain and release the planner's models (operations/config/virtual_array.h).
+//
+// A model is registered under its array device's identity while an
+// operation plans on it. Because that identity (the object's address) can
+// be taken by another array device once the first is gone, a registered
+// model is handed out again only for the very device object it was built
+// from and only while that object is alive; otherwise a fresh model
+// replaces it. ScopedModel releases its model on every path out of the
+// scope that obtained it, so no plan outlives the operation that made it.
+//
+//   VirtualArrayFactory::ScopedModel plan(arrayDevice);
+//   if (!plan->IsValid()) ...
+//   plan->RemoveGaps();
+//   return plan->Commit(false);
+
+#ifndef QMVLK_OPERATIONS_CONFIG_VIRTUAL_ARRAY_FACTORY_H_
+#define QMVLK_OPERATIONS_CONFIG_VIRTUAL_ARRAY_FACTORY_H_
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "common/shared_ptr.h"
+#include "core/device.h"
+#include "operations/config/virtual_array.h"
+
+namespace Operations {
+
+class VirtualArrayFactory {
+ public:
+  // The registered model of array, or a fresh one built from it (and
+  // registered) when none is registered for this device object.
+  static Common::shared_ptr<VirtualArray> GetVirtualArray(const Common::shared_ptr<Core::Device>& array);
+  // Takes model out of the registry; the caller's pointer stays valid.
+  static void ReleaseVirtualArray(const Common::shared_ptr<VirtualArray>& model);
+  // Drops the models that hold no array device.
+  static void PurgeInvalid();
+  static std::size_t RegisteredCount() { return Registry().size(); }
+
+  class ScopedModel {
+   public:
+    explicit ScopedModel(const Common::shared_ptr<Core::Device>& array) : m_model(GetVirtualArray(array)) {}
+    ~ScopedModel() { ReleaseVirtualArray(m_model); }
+    ScopedModel(const ScopedModel&) = delete;
+    ScopedModel& operator=(const ScopedModel&) = delete;
+    VirtualArray* operator->() const { return m_model.get(); }
+    VirtualArray& operator*() const { return *m_model; }
+    const Common::shared_ptr<VirtualArray>& get() const { return m_model; }
+
+   private:
+    Common::shared_ptr<VirtualArray> m_model;
+  };
+
+ private:
+  static std::map<std::string, Common::shared_ptr<VirtualArray> >& Registry();
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_VIRTUAL_ARRAY_FACTORY_H_

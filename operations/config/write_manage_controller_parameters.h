@@ -1,0 +1,51 @@
+// Operations::WriteManageControllerParameters: the rebuild and expand
+// priorities, the POST prompt timeout, the physical-drive write cache, the
+// right physical drives, the search for missing spares at boot, the
+// surface analysis delay and the parallel surface scan count of one array
+// controller.
+//
+// The first six live in the controller parameter block and change in one
+// sense-modify-set cycle (controller_parameter_block.h); the surface
+// settings go with SET SURFACE ANALYSIS DELAY after it. Any subset of the
+// arguments may be given; with none only the sense is sent.
+//
+// Every argument is checked before anything is sent: a value outside its
+// table or range gives ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, and
+// the controller is not touched. The capability tree offers the values
+// with the controller's current ones marked; the operation publishes
+// nothing, so a caller re-reads the controller to see what it wrote.
+//
+// Availability: the controller in good status, not locked for a missing
+// encryption boot password, and configured with logical drives unless it
+// can switch its right physical drives.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_CONTROLLER_PARAMETERS_H_
+#define QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_CONTROLLER_PARAMETERS_H_
+
+#include <string>
+
+#include "core/capability.h"
+#include "core/device_operation.h"
+#include "schema/array_controller.h"
+
+namespace Operations {
+
+class WriteManageControllerParameters : public Schema::VisitorArrayController,
+                                        public Core::DeviceOperation,
+                                        public Core::CapabilityPublisher {
+ public:
+  WriteManageControllerParameters() : Core::DeviceOperation(kMaskDefault) {}
+  ~WriteManageControllerParameters() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_CONTROLLER_PARAMETERS_H_

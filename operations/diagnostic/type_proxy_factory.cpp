@@ -1,0 +1,52 @@
+#include "operations/diagnostic/type_proxy_factory.h"
+
+Common::list<Common::shared_ptr<TypeProxy> > TypeProxyFactory::m_typeProxyList;
+
+void TypeProxyFactory::Register(const Common::shared_ptr<TypeProxy>& proxy) {
+  if (!proxy) return;
+  if (Find(proxy->Name())) return;
+  m_typeProxyList.push_back(proxy);
+}
+
+Common::shared_ptr<TypeProxy> TypeProxyFactory::Find(
+    const std::string& name) const {
+  for (const Common::shared_ptr<TypeProxy>& proxy : m_typeProxyList) {
+    const std::string& own = proxy->Name();
+    if (own.size() == name.size() && own == name) return proxy;
+  }
+  return Common::shared_ptr<TypeProxy>();
+}
+
+std::size_t TypeProxyFactory::Count() { return m_typeProxyList.size(); }
+
+namespace {
+
+bool g_standardProxiesRegistered = false;
+
+template <typename Proxy>
+Common::shared_ptr<TypeProxy> Make(const char* name) {
+  return Common::shared_ptr<TypeProxy>(new Proxy(name));
+}
+
+}  // namespace
+
+void RegisterStandardTypeProxies() {
+  if (g_standardProxiesRegistered) return;
+  g_standardProxiesRegistered = true;
+  TypeProxyFactory factory;
+  factory.Register(Make<NumberTypeProxy<unsigned char, true> >("BYTE"));
+  factory.Register(Make<NumberTypeProxy<unsigned short, true> >("WORD"));
+  factory.Register(Make<NumberTypeProxy<unsigned int, true> >("DWORD"));
+  factory.Register(Make<NumberTypeProxy<unsigned long long, true> >("QWORD"));
+  factory.Register(Make<NumberArrayTypeProxy<unsigned char, true> >("BYTE []"));
+  factory.Register(
+      Make<NumberArrayTypeProxy<unsigned short, true> >("WORD []"));
+  factory.Register(
+      Make<NumberArrayTypeProxy<unsigned int, true> >("DWORD []"));
+  factory.Register(
+      Make<NumberArrayTypeProxy<unsigned long long, true> >("QWORD []"));
+  factory.Register(Make<StringTypeProxy>("char"));
+  factory.Register(Make<StringTypeProxy>("char []"));
+  factory.Register(Make<NullTypeProxy>("RESERVED"));
+  factory.Register(Make<NullTypeProxy>("RESERVED []"));
+}

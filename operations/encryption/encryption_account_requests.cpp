@@ -1,0 +1,143 @@
+// The account and password requests of Encryption: password set, role
+// capabilities, recovery question and answer, boot password, return to
+// factory state and firmware lock.
+#include <algorithm>
+
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_request.h"
+
+using Operations::EncryptionDetail::HasController;
+using Operations::EncryptionDetail::FitsField;
+using Operations::EncryptionDetail::RequestBuffer;
+using Operations::EncryptionDetail::SendRequest;
+
+void Encryption::SetPassword(std::uint32_t myRole, std::uint32_t roleToChange, std::string& newPassword, bool logIn,
+                             Core::OperationReturn& result) {
+  if (HasController(m_controller, result) && FitsField(newPassword, kPasswordWidth, result)) {
+    {
+      RequestBuffer<SetControllerEncryptionPassword> request;
+      request.Put32(0, myRole);
+      CopyLoggedInPassword(request.Bytes() + 4);
+      request.Put32(20, roleToChange);
+      request.PutText(24, newPassword);
+      SendRequest(*m_controller, request, result);
+    }
+    if (result.IsSuccess() && logIn) VerifyPassword(static_cast<int>(roleToChange), newPassword);
+  }
+  TouchLogin();
+}
+
+void Encryption::SetRoleServices(std::uint32_t newCapabilities, std::uint32_t roleToModify,
+                                 Core::OperationReturn& result) {
+  if (HasController(m_controller, result)) {
+    RequestBuffer<SetControllerEncryptionRoleServices> request;
+    FillCredential(request.Bytes(), 4, 0);
+    request.Put32(20, roleToModify);
+    request.Put32(24, newCapabilities);
+    SendRequest(*m_controller, request, result);
+  }
+  TouchLogin();
+}
+
+void Encryption::ResetRoleServices(Core::OperationReturn& result) {
+  if (HasController(m_controller, result)) {
+    RequestBuffer<SetControllerEncryptionRoleServicesReset> request;
+    FillCredential(request.Bytes(), 4, 0);
+    SendRequest(*m_controller, request, result);
+  }
+  TouchLogin();
+}
+
+void Encryption::SetRecoveryParams(const std::string& question, const std::string& answer,
+                                   Core::OperationReturn& result) {
+  if (HasController(m_controller, result) && FitsField(question, kQuestionWidth, result) &&
+      FitsField(answer, kAnswerWidth, result)) {
+    RequestBuffer<SetControllerEncryptionRecoveryParams> request;
+    FillCredential(request.Bytes(), 0, 16);
+    request.PutText(20, question);
+    request.PutText(276, answer);
+    SendRequest(*m_controller, request, result);
+  }
+  TouchLogin();
+}
+
+void Encryption::RecoverPassword(std::string& newPassword, const std::string& answer, Core::OperationReturn& result) {
+  if (!HasController(m_controller, result) || !FitsField(answer, kAnswerWidth, result) ||
+      !FitsField(newPassword, kPasswordWidth, result)) {
+    return;
+  }
+  {
+    RequestBuffer<SetControllerEncryptionRecoveryCheck> request;
+    request.PutText(0, answer);
+    request.PutText(64, newPassword);
+    SendRequest(*m_controller, request, result);
+  }
+  if (result.IsSuccess()) VerifyPassword(kRoleCrypto, newPassword);
+}
+
+std::string Encryption::GetRecoveryQuestion() {
+  if (m_controller == nullptr) return std::string();
+  Core::OperationReturn result;
+  SenseEncryptionRecoveryParams command;
+  if (!Operations::ExecuteAndRecordCommand(command, *m_controller, result) || !result.IsSuccess())
+    return std::string();
+  const unsigned char* text = command.GetBytes();
+  const std::size_t limit = std::min<std::size_t>(kQuestionWidth, command.GetBufferSize());
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<std::size_t>(std::find(text, text + limit, 0) - text));
+}
+
+void Encryption::SetBootPassword(const std::string& bootPassword, Core::OperationReturn& result) {
+  if (HasController(m_controller, result) && FitsField(bootPassword, kBootPasswordWidth, result)) {
+    RequestBuffer<SetControllerEncryptionSetBootPassword> request;
+    FillCredential(request.Bytes(), 0, 16);
+    request.PutText(20, bootPassword);
+    SendRequest(*m_controller, request, result);
+  }
+  TouchLogin();
+}
+
+void Encryption::SetBootPasswordState(int state, Core::OperationReturn& result) {
+  // The three states share one request and differ by function code.
+  if (state == 0 && HasController(m_controller, result)) {
+    RequestBuffer<SetControllerEncryptionBootPasswordRemove> request;
+    FillCredential(request.Bytes(), 0, 16);
+    SendRequest(*m_controller, request, result);
+  } else if (state == 1 && HasController(m_controller, result)) {
+    RequestBuffer<SetControllerEncryptionBootPasswordSuspend> request;
+    FillCredential(request.Bytes(), 0, 16);
+    SendRequest(*m_controller, request, result);
+  } else if (state == 2 && HasController(m_controller, result)) {
+    RequestBuffer<SetControllerEncryptionBootPasswordResume> request;
+    FillCredential(request.Bytes(), 0, 16);
+    SendRequest(*m_controller, request, result);
+  }
+  TouchLogin();
+}
+
+void Encryption::ReturnToFactory(const std::string& masterKey, Core::OperationReturn& result) {
+  if (!HasController(m_controller, result) || !FitsField(masterKey, kFactoryKeyWidth, result)) return;
+  {
+    RequestBuffer<SetControllerEncryptionReturnToFactory> request;
+    request.Put32(0, 1);
+    request.PutText(4, masterKey);
+    request.Put32(84, 0);
+    SendRequest(*m_controller, request, result);
+  }
+  if (result.IsSuccess()) {
+    ForgetAllLogins();
+    Logout();
+  }
+}
+
+void Encryption::LockFirmware(bool lock, Core::OperationReturn& result) {
+  if (HasController(m_controller, result)) {
+    RequestBuffer<SetControllerEncryptionLockFirmware> request;
+    FillCredential(request.Bytes(), 0, 16);
+    request.Put32(20, lock ? 0u : 1u);
+    SendRequest(*m_controller, request, result);
+  }
+  TouchLogin();
+}

@@ -1,0 +1,166 @@
+// Encryption against the simulated encryption engine of encryption-lab.json:
+// what each request changes in the topology file written back, that the
+// engine keeps its secrets as salted digests only, and the role and key
+// pages it answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "command/encryption_commands.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/tests/test_schema.h"
+#include "operations/encryption/encryption.h"
+#include "operations/framework/execute_and_record.h"
+#include "schema/array_controller.h"
+#include "sim/tests/port_fixture.h"
+#include "sim/topology.h"
+#include "sysmod/device_address.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+
+// The lab's test secrets; the topology holds only their digests.
+constexpr char kCryptoPassword[] = "Crypto#Lab1";
+constexpr char kUserPassword[] = "User#Lab22";
+constexpr char kNewPassword[] = "Crypto#New1";
+
+class EncryptionEngineTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  void SetUp() override {
+    Encryption::ForgetAllLogins();
+    std::filesystem::copy_file(BundledTopology("encryption-lab.json"), TopologyPath());
+    std::string error;
+    ASSERT_TRUE(Sim::LoadTopologyFile(TopologyPath(), m_topology, error)) << error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+    m_root = Handle(new TestSchema::Root());
+    for (std::size_t i = 0; i < m_topology.controllers.size(); ++i) {
+      const Sim::Controller& c = m_topology.controllers[i];
+      Core::SysMod::AddressFields fields;
+      fields[Core::SysMod::kFieldAdapterKey] = c.name;
+      fields[Core::SysMod::kFieldNodePath] = c.node;
+      fields[Core::SysMod::kFieldTransportMode] = std::to_string(Core::SysMod::kModeControllerPassThrough);
+      fields[Core::SysMod::kFieldProtocolAddress] = Core::SysMod::kControllerSelfAddress;
+      fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindArrayController;
+      m_controllers.emplace_back(
+          new Schema::ArrayController(Core::SysMod::JoinDeviceAddress(fields), 64, 128, c.serialNumber));
+      m_controllers.back()->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, c.serialNumber));
+      m_root->AddChild(m_controllers.back());
+    }
+  }
+  void TearDown() override {
+    Encryption::ForgetAllLogins();
+    m_controllers.clear();
+    m_root = Handle();
+  }
+
+  Encryption Slot(std::size_t slot) { return Encryption(m_controllers.at(slot - 1).get()); }
+
+  std::string SavedText() const {
+    std::ifstream in(TopologyPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  nlohmann::json SavedEngine(std::size_t slot) const {
+    return nlohmann::json::parse(SavedText())["controllers"][slot - 1]["information"]["encryption"];
+  }
+
+  Sim::Topology m_topology;
+  Handle m_root;
+  std::vector<Common::shared_ptr<Schema::ArrayController>> m_controllers;
+};
+
+TEST_F(EncryptionEngineTest, AWrongPasswordCostsOneSavedAttempt) {
+  std::string wrong = "Wrong#Lab1";
+  EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, wrong));
+  EXPECT_EQ(4, SavedEngine(1)["cryptoAttempts"]);
+  EXPECT_EQ(5, SavedEngine(1)["userAttempts"]);
+  std::string right = kCryptoPassword;
+  EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, right));
+  std::string user = kUserPassword;
+  EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleUser, user));
+}
+
+TEST_F(EncryptionEngineTest, TheLastAttemptLocksTheRoleOut) {
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    std::string wrong = "Wrong#Lab1";
+    EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleUser, wrong));
+  }
+  EXPECT_EQ(0, SavedEngine(1)["userAttempts"]);
+  EXPECT_LT(0, SavedEngine(1)["userLockoutSeconds"]);
+  // Refused now even with the right password, and nothing more changes.
+  const std::string before = SavedText();
+  std::string right = kUserPassword;
+  EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleUser, right));
+  EXPECT_EQ(before, SavedText());
+  std::string crypto = kCryptoPassword;
+  EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, crypto));
+}
+
+TEST_F(EncryptionEngineTest, AfterAPasswordChangeOnlyTheNewOneVerifies) {
+  std::string login = kCryptoPassword;
+  ASSERT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, login));
+  Core::OperationReturn result;
+  std::string fresh = kNewPassword;
+  Slot(1).SetPassword(0, 0, fresh, false, result);
+  ASSERT_TRUE(result.IsSuccess());
+  std::string old = kCryptoPassword;
+  EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, old));
+  std::string now = kNewPassword;
+  EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, now));
+  // Without the credential the engine refuses, and nothing changes.
+  Slot(1).Logout();
+  const std::string before = SavedText();
+  Core::OperationReturn refused;
+  std::string other = "Other#Lab1";
+  Slot(1).SetPassword(0, 0, other, false, refused);
+  EXPECT_FALSE(refused.IsSuccess());
+  EXPECT_EQ(before, SavedText());
+  // No secret is ever written, only salted digests.
+  const std::string saved = SavedText();
+  for (const char* secret : {kCryptoPassword, kUserPassword, kNewPassword, "Wrong#Lab1", "Other#Lab1"})
+    EXPECT_EQ(std::string::npos, saved.find(secret)) << secret;
+}
+
+TEST_F(EncryptionEngineTest, AModeSetChangesTheSavedAndIdentifiedStatus) {
+  ASSERT_TRUE(Slot(1).IsMixedVolumesEnabled());
+  std::string login = kCryptoPassword;
+  ASSERT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, login));
+  Core::OperationReturn result;
+  Slot(1).SetMode(false, false, true, true, result);
+  ASSERT_TRUE(result.IsSuccess());
+  EXPECT_EQ(false, SavedEngine(1)["mixedVolumes"]);
+  EXPECT_FALSE(Slot(1).IsMixedVolumesEnabled());
+  EXPECT_TRUE(Slot(1).IsStandaloneMode());
+  EXPECT_TRUE(Slot(1).IsEncryptionEnabled());
+}
+
+TEST_F(EncryptionEngineTest, RescanRunsOnlyUnderARemoteKeyManager) {
+  Core::OperationReturn local;
+  Slot(1).RescanKeys(local);
+  EXPECT_FALSE(local.IsSuccess());
+  EXPECT_FALSE(SavedEngine(1).contains("keyRescans"));
+  Core::OperationReturn remote;
+  Slot(2).RescanKeys(remote);
+  EXPECT_TRUE(remote.IsSuccess());
+  EXPECT_EQ(1, SavedEngine(2)["keyRescans"]);
+}
+
+TEST_F(EncryptionEngineTest, RolePageListsTheLabRolesAndTheKeyPageIsZero) {
+  EXPECT_EQ(3u, Slot(1).GetNumberOfRoles());
+  EXPECT_EQ("user", Slot(1).GetRoleType(1));
+  EXPECT_EQ(1, Slot(1).GetRoleValue(1));
+  EXPECT_EQ(0x7FFFFFu, Slot(1).GetRoleCapabilities(0));
+  SenseEncryptionGetKey key;
+  Core::OperationReturn result;
+  ASSERT_TRUE(Operations::ExecuteAndRecordCommand(key, *m_controllers[0], result));
+  for (std::uint32_t i = 0; i < key.GetBufferSize(); ++i) ASSERT_EQ(0, key.GetBytes()[i]) << i;
+}
+
+}  // namespace

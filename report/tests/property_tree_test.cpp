@@ -1,0 +1,184 @@
+// The report property tree: attributes in name order, ownership of
+// children, the process-wide root, and the links from a child to the
+// pointers that own it and its parent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "report/tests/sample/sample_report_tree.h"
+#include "report/tree/property_composite.h"
+#include "report/writers/html_report_writer.h"
+#include "report/writers/text_report_writer.h"
+
+namespace {
+
+using qmvlk_report_test::Add;
+using VLKSDL_PRIVATE::Property;
+using VLKSDL_PRIVATE::PropertyComposite;
+using VLKSDL_PRIVATE::PropertyFactory;
+using VLKSDL_PRIVATE::PropertyPtr;
+
+std::vector<std::string> Names(const PropertyPtr& property) {
+  std::vector<std::string> names;
+  for (const Property::AttributeMap::value_type& attribute : property->Attributes()) names.push_back(attribute.first);
+  return names;
+}
+
+TEST(PropertyTreeTest, AttributesIterateInByteOrderOfTheirNames) {
+  struct Case {
+    std::vector<std::string> set;
+    std::vector<std::string> iterated;
+  };
+  const Case cases[] = {
+      {{"marketingName", "id", "deviceType"}, {"deviceType", "id", "marketingName"}},
+      {{"value", "metaValue", "id", "type", "size"}, {"id", "metaValue", "size", "type", "value"}},
+      {{"ab", "a", "B"}, {"B", "a", "ab"}},
+  };
+  for (const Case& c : cases) {
+    PropertyPtr property = PropertyFactory::Create("Device");
+    for (const std::string& name : c.set) property->SetAttribute(name, "x");
+    EXPECT_EQ(Names(property), c.iterated);
+  }
+}
+
+TEST(PropertyTreeTest, AbsentAndEmptyAttributesReadEmptyAndSettingAgainReplaces) {
+  PropertyPtr property = PropertyFactory::Create("MetaProperty");
+  property->SetAttribute("value", "");
+  property->SetAttribute("id", "Cache");
+  property->SetAttribute("id", "Cache Size");
+  EXPECT_EQ(property->GetAttribute("missing"), "");
+  EXPECT_EQ(property->GetAttribute("value"), "");
+  EXPECT_EQ(property->GetAttribute("id"), "Cache Size");
+  EXPECT_EQ(property->GetAttribute("ID"), "");
+  EXPECT_EQ(Names(property), (std::vector<std::string>{"id", "value"}));
+}
+
+TEST(PropertyTreeTest, GetRootWithANameStartsANewTreeAndTheEmptyNameReturnsIt) {
+  const PropertyPtr first = PropertyFactory::GetRoot("YRNReport");
+  const PropertyPtr second = PropertyFactory::GetRoot("YRNReport");
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(PropertyFactory::GetRoot("").get(), second.get());
+  EXPECT_EQ(second->GetName(), "YRNReport");
+  EXPECT_EQ(first.use_count(), 1u);  // released by the factory
+}
+
+TEST(PropertyTreeTest, GetRootWithTheEmptyNameBeforeAnyReportMakesAnEmptyNamedRoot) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no root yet
+  EXPECT_EXIT(
+      {
+        const bool none = !PropertyFactory::CurrentRoot();
+        const PropertyPtr root = PropertyFactory::GetRoot("");
+        const bool made = root && root->GetName().empty() && PropertyFactory::GetRoot("").get() == root.get();
+        std::exit(none && made ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(PropertyTreeTest, ChildrenKeepTheirOrderAndTheSameChildMayBeListedTwice) {
+  PropertyPtr parent = PropertyFactory::Create("Device");
+  EXPECT_TRUE(parent->ChildrenBegin() == parent->ChildrenEnd());  // never touched: no children
+  PropertyPtr a = PropertyFactory::Create("A");
+  PropertyPtr b = PropertyFactory::Create("B");
+  EXPECT_TRUE(parent->AddChild(a));
+  EXPECT_TRUE(parent->AddChild(b));
+  EXPECT_TRUE(parent->AddChild(a));
+  std::vector<std::string> names;
+  for (Property::ChildIterator it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it) {
+    names.push_back((*it)->GetName());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B", "A"}));
+  EXPECT_EQ(a.use_count(), 3u);
+}
+
+// A property that holds no children, as a plain property does.
+class Leaf : public Property {
+ public:
+  Leaf() : Property("Leaf") {}
+  void Write(Common::OutputStream&, int32_t, bool, uint32_t) override {}
+};
+
+// A composite that accepts a child without listing it.
+class Forgetful : public PropertyComposite {
+ public:
+  Forgetful() : PropertyComposite("Forgetful") {}
+  bool DoAddChild(const PropertyPtr&) override { return true; }
+};
+
+TEST(PropertyTreeTest, APlainPropertyTakesNoChildren) {
+  PropertyPtr leaf(new Leaf);
+  PropertyPtr child = PropertyFactory::Create("Child");
+  EXPECT_FALSE(leaf->AddChild(child));
+  EXPECT_FALSE(child->HasParent());
+  EXPECT_TRUE(leaf->ChildrenBegin() == leaf->ChildrenEnd());
+}
+
+TEST(PropertyTreeTest, SelfAndParentAreTheOwningPointers) {
+  const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  const PropertyPtr device = Add(root, "Device", {{"id", "1"}});
+  const PropertyPtr section = Add(device, "MetaStructure", {{"id", "S"}});
+  EXPECT_EQ(root->GetSelf().get(), root.get());
+  EXPECT_EQ(root->GetSelf().use_count(), root.use_count() + 1);  // shares the root's count
+  EXPECT_FALSE(root->HasParent());
+  EXPECT_FALSE(root->GetParent());
+  EXPECT_EQ(section->GetSelf().get(), section.get());
+  EXPECT_EQ(section->GetParent().get(), device.get());
+  EXPECT_EQ(device->GetParent().get(), root.get());
+
+  PropertyPtr forgetful(new Forgetful);
+  PropertyPtr unlisted = PropertyFactory::Create("Child");
+  EXPECT_TRUE(forgetful->AddChild(unlisted));
+  EXPECT_TRUE(unlisted->HasParent());
+  EXPECT_FALSE(unlisted->GetSelf());  // the parent does not list it
+
+  // A property without a parent that is not the root has no owner to name.
+  const PropertyPtr loose = PropertyFactory::Create("Device");
+  EXPECT_FALSE(loose->GetSelf());
+}
+
+TEST(PropertyTreeTest, AChildThatOutlivesItsParentLosesTheLinkAndRendersClean) {
+  PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  PropertyPtr device = Add(root, "Device", {{"id", "D"}, {"marketingName", "Corvex RX-1"}});
+  PropertyPtr section = Add(device, "MetaStructure", {{"id", "S"}});
+  Add(section, "MetaProperty", {{"id", "Cache Size"}, {"value", "512"}});
+  PropertyPtr errors = Add(device, "Errors", {});
+  Add(errors, "Message", {{"id", "D"}, {"marketingName", "Corvex RX-1"}, {"severity", "Info"}, {"message", "m"}});
+  root = PropertyPtr();
+  PropertyFactory::GetRoot("Next");  // the old root goes; the device stays, held here
+  EXPECT_FALSE(device->HasParent());
+  EXPECT_FALSE(device->GetParent());
+  EXPECT_TRUE(section->HasParent());
+
+  Common::OutputStreamToBuffer text;
+  VLKSDL_PRIVATE::WriteYRNTextProperty(text, device, 0);
+  EXPECT_NE(text.getBuffer().find("\r\nCorvex RX-1 : S\r\n"), std::string::npos);
+  Common::OutputStreamToBuffer html;
+  VLKSDL_PRIVATE::WriteHtmlProperty(html, device);
+  EXPECT_NE(html.getBuffer().find("<caption><a style"), std::string::npos);  // the top link
+
+  device = PropertyPtr();  // now the section's parent goes too
+  EXPECT_FALSE(section->HasParent());
+  EXPECT_FALSE(section->GetParent());
+  Common::OutputStreamToBuffer again;
+  VLKSDL_PRIVATE::WriteYRNTextProperty(again, section, 0);
+  VLKSDL_PRIVATE::WriteHtmlProperty(again, section);
+  EXPECT_NE(again.getBuffer().find("\r\nS\r\n"), std::string::npos);
+}
+
+TEST(PropertyTreeTest, PropertyIdOrderComparesIdsByBytes) {
+  struct Case {
+    const char* a;
+    const char* b;
+    bool ordered;
+  };
+  const Case cases[] = {{"A", "B", true}, {"B", "A", false}, {"A", "A", true},
+                        {"AB", "A", false}, {"A", "AB", true}, {"Z", "a", true}};
+  for (const Case& c : cases) {
+    const PropertyPtr a = Add(PropertyFactory::Create("X"), "Device", {{"id", c.a}});
+    const PropertyPtr b = Add(PropertyFactory::Create("X"), "Device", {{"id", c.b}});
+    EXPECT_EQ(VLKSDL_PRIVATE::PropertyIdOrder(&a, &b), c.ordered) << c.a << " " << c.b;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The XML form of the report: elements, attributes in name order, escaping
+// of every value, the section id with its variation, indentation and line
+// ends.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/tests/sample/sample_report_tree.h"
+#include "report/writers/markup_escape.h"
+
+namespace {
+
+using qmvlk_report_test::Add;
+using qmvlk_report_test::Render;
+using VLKSDL_PRIVATE::PropertyFactory;
+using VLKSDL_PRIVATE::PropertyPtr;
+
+TEST(XmlReportWriterTest, ARootWithAnItemAndADeviceIsFiveLinesWithTheDeclaration) {
+  const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  Add(root, "MetaProperty", {{"value", "10:42"}, {"id", "Time Generated"}});
+  Add(root, "Device", {{"marketingName", "Corvex RX-840"}, {"id", "C1"}, {"deviceType", "ArrayController"}});
+  EXPECT_EQ(Render(2),
+            "<YRNReport>\r\n"
+            "   <MetaProperty id=\"Time Generated\" value=\"10:42\"/>\r\n"
+            "   <Device deviceType=\"ArrayController\" id=\"C1\" marketingName=\"Corvex RX-840\"/>\r\n"
+            "</YRNReport>\r\n");
+}
+
+TEST(XmlReportWriterTest, ChildrenFollowInOrderOneLevelDeeperEach) {
+  const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  const PropertyPtr device = Add(root, "Device", {{"marketingName", "D"}});
+  const PropertyPtr section = Add(device, "MetaStructure", {{"id", "S"}});
+  Add(section, "Z", {});
+  Add(section, "A", {{"id", "1"}});
+  Add(root, "Empty", {});
+  EXPECT_EQ(Render(2),
+            "<YRNReport>\r\n"
+            "   <Device marketingName=\"D\">\r\n"
+            "      <MetaStructure id=\"S\">\r\n"
+            "         <Z/>\r\n"
+            "         <A id=\"1\"/>\r\n"
+            "      </MetaStructure>\r\n"
+            "   </Device>\r\n"
+            "   <Empty/>\r\n"
+            "</YRNReport>\r\n");
+}
+
+TEST(XmlReportWriterTest, SectionsCarryTheirVariationInTheIdAndOthersDoNot) {
+  struct Case {
+    const char* element;
+    const char* variation;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"MetaStructure", "Port 1I & 2I", "   <MetaStructure id=\"Drive &lt;Status&gt; (Port 1I &amp; 2I)\" x=\"&amp;\"/>\r\n"},
+      {"MetaStructure", "", "   <MetaStructure id=\"Drive &lt;Status&gt;\" x=\"&amp;\"/>\r\n"},
+      {"MetaProperty", "2", "   <MetaProperty id=\"Drive &lt;Status&gt;\" variation=\"2\" x=\"&amp;\"/>\r\n"},
+  };
+  for (const Case& c : cases) {
+    const PropertyPtr root = PropertyFactory::GetRoot("R");
+    Add(root, c.element, {{"x", "&"}, {"id", "Drive <Status>"}, {"variation", c.variation}});
+    EXPECT_EQ(Render(2), std::string("<R>\r\n") + c.line + "</R>\r\n") << c.element << " " << c.variation;
+  }
+}
+
+TEST(XmlReportWriterTest, AttributeValuesAreEscapedAndUnreadableBytesBecomeQuestionMarks) {
+  struct Case {
+    std::string value;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"plain text 1.0", "plain text 1.0"},
+      {"a&&b", "a&amp;&amp;b"},
+      {"&amp;", "&amp;amp;"},
+      {"<tag attr=\"x\" other='y'>", "&lt;tag attr=&quot;x&quot; other=&apos;y&apos;&gt;"},
+      {std::string("nul\0tab\tlf\ncr\rdel\x7f", 18), "nul?tab?lf?cr?del?"},
+      {"41 \xc2\xb0" "C \xe2\x86\x92 \xf0\x9f\x94\x92", "41 \xc2\xb0" "C \xe2\x86\x92 \xf0\x9f\x94\x92"},
+      {"bad \xff\xfe end", "bad ?? end"},
+      {"cut \xe2\x86", "cut ??"},
+      {"cut \xe2\x86" "A", "cut ??A"},
+      {"overlong \xc0\xaf \xe0\x80\xaf", "overlong ?? ???"},
+      {"surrogate \xed\xa0\x80", "surrogate ???"},
+      {"beyond \xf4\x90\x80\x80", "beyond ????"},
+      {"nonchar \xef\xbf\xbe", "nonchar ???"},
+      {"lone \x80 continuation", "lone ? continuation"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(VLKSDL_PRIVATE::EscapeXmlAttribute(c.value), c.escaped) << c.value;
+    const PropertyPtr root = PropertyFactory::GetRoot("R");
+    Add(root, "MetaProperty", {{"value", c.value}});
+    Add(root, "MetaStructure", {{"id", "S"}, {"variation", c.value}});
+    EXPECT_EQ(Render(2), "<R>\r\n   <MetaProperty value=\"" + c.escaped + "\"/>\r\n   <MetaStructure id=\"S (" +
+                             c.escaped + ")\"/>\r\n</R>\r\n");
+  }
+}
+
+}  // namespace

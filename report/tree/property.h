@@ -1,0 +1,101 @@
+// Property: one node of a diagnostic report tree, an element name with
+// text attributes kept in name order, and a non-owning link to its parent.
+//
+// The report is built in memory as a tree of properties below one
+// process-wide root (PropertyFactory) and then written out by walking it:
+// as XML, as the HTML body and as the text file of the report. Every node
+// is a PropertyComposite; Property is the interface the writers read.
+//
+// A parent owns its children through shared pointers. A child that is still
+// shared elsewhere when its parent goes away loses its parent link (the
+// parent clears it), so walking up from it never reaches freed memory.
+//
+// Not thread-safe: a report is built and written by one thread at a time.
+
+#ifndef QMVLK_REPORT_TREE_PROPERTY_H_
+#define QMVLK_REPORT_TREE_PROPERTY_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/list.h"
+#include "common/map.h"
+#include "common/output_stream.h"
+#include "common/shared_ptr.h"
+
+namespace VLKSDL_PRIVATE {
+
+class Property;
+class PropertyComposite;
+
+typedef VLKCOMMON::shared_ptr<Property> PropertyPtr;
+
+class Property {
+ public:
+  typedef Common::map<std::string, std::string> AttributeMap;
+  typedef Common::list<PropertyPtr> ChildList;
+  typedef ChildList::iterator ChildIterator;
+
+  virtual ~Property();
+
+  Property(const Property&) = delete;
+  Property& operator=(const Property&) = delete;
+
+  // Writes this property as the report file of the format code (0 HTML
+  // body, 1 JavaScript, 2 XML, 3 text), the wear-gauge flag choosing the
+  // SSD wear-gauge report; depth is the nesting level (0 for the root).
+  virtual void Write(Common::OutputStream& out, int32_t format, bool wearGauge,
+                     uint32_t depth) = 0;
+
+  // The children in the order they were added. A plain property has none:
+  // both give the same null iterator.
+  virtual ChildIterator ChildrenBegin();
+  virtual ChildIterator ChildrenEnd();
+
+  virtual bool HasParent() const;
+  // The pointer that owns the parent (the parent's GetSelf); empty without
+  // a parent.
+  virtual PropertyPtr GetParent() const;
+  // The pointer that owns this property: the parent's child pointer to it
+  // (empty when the parent does not list it); without a parent, the report
+  // root's pointer when this is the root, else empty.
+  virtual PropertyPtr GetSelf() const;
+  // The parent itself, without an owning pointer: for walking up the tree
+  // while the tree is held. Null without a parent.
+  const Property* ParentProperty() const { return m_pParent; }
+
+  // Appends child to the children; false (nothing added) for a property
+  // that holds no children.
+  virtual bool DoAddChild(const PropertyPtr& child);
+
+  // DoAddChild, and on success makes this the child's parent. Adding the
+  // same child twice lists it twice.
+  bool AddChild(const PropertyPtr& child);
+
+  const std::string& GetName() const { return m_name; }
+
+  // The attribute's text; the empty text when absent.
+  std::string GetAttribute(const std::string& name) const;
+  // Sets (inserts or replaces) an attribute.
+  void SetAttribute(const std::string& name, const std::string& value);
+  // Every attribute, in ascending byte order of the names.
+  const AttributeMap& Attributes() const { return m_attributes; }
+
+ protected:
+  explicit Property(const std::string& name);
+
+ private:
+  friend class PropertyComposite;
+
+  std::string m_name;
+  AttributeMap m_attributes;
+  Property* m_pParent;
+};
+
+// True when the "id" of *a sorts before or equal to that of *b (byte order,
+// a prefix first).
+bool PropertyIdOrder(const PropertyPtr* a, const PropertyPtr* b);
+
+}  // namespace VLKSDL_PRIVATE
+
+#endif  // QMVLK_REPORT_TREE_PROPERTY_H_

@@ -1,0 +1,32 @@
+// Escaping of report texts for the markup files of the report.
+//
+// Names, serial numbers and messages in a report come from controllers and
+// drives and may hold any byte. The XML file and the HTML body must stay
+// well-formed whatever they hold, and a reader must see the text itself.
+
+#ifndef QMVLK_REPORT_WRITERS_MARKUP_ESCAPE_H_
+#define QMVLK_REPORT_WRITERS_MARKUP_ESCAPE_H_
+
+#include <string>
+
+namespace VLKSDL_PRIVATE {
+
+// An XML attribute value: "&", "<", ">", a double and a single quote become
+// "&amp;", "&lt;", "&gt;", "&quot;" and "&apos;"; a byte that is neither
+// printable ASCII nor part of a valid UTF-8 sequence of a character XML
+// allows is written as "?".
+std::string EscapeXmlAttribute(const std::string& text);
+
+// HTML text or attribute content: "&", "<", ">", a double and a single quote
+// become the numeric references "&#38;", "&#60;", "&#62;", "&#34;", "&#39;".
+std::string EscapeHtml(const std::string& text);
+
+// A text that stands as a single-quoted script string inside an HTML
+// attribute: a backslash before every backslash and single quote, control
+// bytes as "\xHH" (a script string may not hold a raw line break), then
+// EscapeHtml.
+std::string EscapeHtmlScriptArgument(const std::string& text);
+
+}  // namespace VLKSDL_PRIVATE
+
+#endif  // QMVLK_REPORT_WRITERS_MARKUP_ESCAPE_H_

@@ -1,0 +1,71 @@
+#include "report/writers/text_layout.h"
+
+#include "report/tree/stream_text.h"
+
+namespace VLKSDL_PRIVATE {
+
+const char kTextLineEnd[] = "\r\n";
+
+std::string GetPropertyValueText(const PropertyPtr& property) {
+  const std::string value = property->GetAttribute("value");
+  if (value.empty()) return "empty";
+  const std::string metaValue = property->GetAttribute("metaValue");
+  if (metaValue.empty()) return value;
+  return metaValue + " (" + value + ")";
+}
+
+void BuildPropertyTitle(const PropertyPtr& property, std::string& path, const char* separator) {
+  for (const Property* current = property.get(); current != nullptr; current = current->ParentProperty()) {
+    if (path.empty()) {
+      path = current->GetAttribute("id");
+      const std::string variation = current->GetAttribute("variation");
+      if (!variation.empty()) path += " (" + variation + ")";
+    } else {
+      const std::string name = current->GetAttribute("marketingName");
+      if (!name.empty()) path = name + separator + path;
+    }
+  }
+}
+
+uint32_t LabelBlankCount(uint32_t indentLength, uint32_t labelLength) {
+  const uint32_t used = indentLength + labelLength;
+  if (used <= kTextValueColumn - 1) return kTextValueColumn - used;
+  return 1;
+}
+
+void WriteWrappedText(Common::OutputStream& out, const std::string& text,
+                      const std::string& lineEnd, uint32_t column, uint32_t maxWidth) {
+  const size_t length = text.size();
+  if (column + length <= maxWidth || column >= maxWidth) {
+    out << text;
+    return;
+  }
+  const size_t window = maxWidth - column;
+  const std::string indent(column, ' ');
+  size_t position = 0;
+  size_t remaining = length;
+  bool firstLine = true;
+  while (true) {
+    if (!firstLine) out << indent;
+    if (remaining <= window) {
+      out << text.substr(position);
+      return;
+    }
+    // The last blank of the window; one at index 0 or 1 would leave a line
+    // of at most one byte, so such a window breaks at its width instead,
+    // and so does a window without a blank: no part of the text is lost.
+    const size_t blank = text.find_last_of(' ', position + window - 1);
+    if (blank != std::string::npos && blank >= position + 2) {
+      out << text.substr(position, blank - position) << lineEnd;
+      remaining -= blank - position + 1;
+      position = blank + 1;
+    } else {
+      out << text.substr(position, window) << lineEnd;
+      remaining -= window;
+      position += window;
+    }
+    firstLine = false;
+  }
+}
+
+}  // namespace VLKSDL_PRIVATE

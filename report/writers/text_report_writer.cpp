@@ -1,0 +1,161 @@
+#include "report/writers/text_report_writer.h"
+
+#include <string>
+#include <vector>
+
+#include "common/debug_log.h"
+#include "common/map.h"
+#include "report/tree/stream_text.h"
+#include "report/writers/text_layout.h"
+
+namespace VLKSDL_PRIVATE {
+namespace {
+
+std::string Blanks(size_t count) { return std::string(count, ' '); }
+
+void WriteChildren(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+  for (Property::ChildIterator it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) {
+    const PropertyPtr child = *it;
+    WriteYRNTextProperty(out, child, depth);
+  }
+}
+
+void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uint32_t depth) {
+  std::string title;
+  BuildPropertyTitle(structure, title, " : ");
+  out << kTextLineEnd << title << kTextLineEnd << kTextLineEnd;
+  WriteChildren(out, structure, depth + 1);
+}
+
+// Writes the indentation, the label and its blanks; returns the value column.
+uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+  const std::string indent = Blanks(3 * static_cast<size_t>(depth));
+  const std::string id = property->GetAttribute("id");
+  const uint32_t indentLength = static_cast<uint32_t>(indent.size());
+  const uint32_t idLength = static_cast<uint32_t>(id.size());
+  const uint32_t blanks = LabelBlankCount(indentLength, idLength);
+  out << indent << id << Blanks(blanks);
+  return indentLength + idLength + blanks;
+}
+
+void WriteMember(Common::OutputStream& out, const PropertyPtr& member, uint32_t depth) {
+  const uint32_t column = WriteLabel(out, member, depth);
+  WriteWrappedText(out, GetPropertyValueText(member), kTextLineEnd, column, kTextWrapWidth);
+  out << kTextLineEnd;
+}
+
+// One column of a member table: its title and width.
+struct Column {
+  std::string id;
+  size_t width;
+};
+
+void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint32_t depth) {
+  const uint32_t column = WriteLabel(out, table, depth);
+  const std::string valueText = GetPropertyValueText(table);
+  if (valueText != "empty") {
+    WriteWrappedText(out, valueText, kTextLineEnd, column, kTextWrapWidth);
+    out << kTextLineEnd << Blanks(column);
+  }
+  if (table->ChildrenBegin() == table->ChildrenEnd()) {
+    out << kTextLineEnd;
+    return;
+  }
+
+  // Columns in order of first appearance of their member ids; each as wide
+  // as its title and its longest value.
+  std::vector<Column> columns;
+  Common::map<std::string, size_t> indexOf;
+  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
+    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
+      const std::string id = (*cell)->GetAttribute("id");
+      if (indexOf.find(id) != indexOf.end()) continue;
+      indexOf[id] = columns.size();
+      columns.push_back(Column{id, id.size()});
+    }
+  }
+  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
+    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
+      Column& slot = columns[indexOf[(*cell)->GetAttribute("id")]];
+      const size_t length = GetPropertyValueText(*cell).size();
+      if (length > slot.width) slot.width = length;
+    }
+  }
+
+  for (const Column& c : columns) out << c.id << Blanks(c.width - c.id.size() + 1);
+  out << kTextLineEnd;
+  const std::string lead = Blanks(column);
+  out << lead;
+  for (const Column& c : columns) out << std::string(c.width, '-') << " ";
+  out << kTextLineEnd;
+  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
+    std::vector<std::string> slots(columns.size());
+    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
+      const size_t index = indexOf[(*cell)->GetAttribute("id")];
+      const std::string text = GetPropertyValueText(*cell);
+      slots[index] = text + Blanks(columns[index].width - text.size() + 1);
+    }
+    out << lead;
+    for (size_t i = 0; i < columns.size(); ++i) {
+      if (slots[i].empty()) {
+        out << Blanks(columns[i].width + 1);
+      } else {
+        out << slots[i];
+      }
+    }
+    out << kTextLineEnd;
+  }
+  out << kTextLineEnd;
+}
+
+std::string Padded(const std::string& text, size_t width) {
+  return text + Blanks(width - text.size() + 1);
+}
+
+void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
+  if (errors->ChildrenBegin() == errors->ChildrenEnd()) return;
+  std::string title = "Device Error Report";
+  BuildPropertyTitle(errors, title, " : ");
+  out << kTextLineEnd << title << kTextLineEnd << kTextLineEnd;
+
+  const std::string headings[3] = {"Device", "Severity", "Error"};
+  const char* const keys[3] = {"marketingName", "severity", "message"};
+  size_t widths[3] = {headings[0].size(), headings[1].size(), headings[2].size()};
+  for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+    for (int i = 0; i < 3; ++i) {
+      const size_t length = (*m)->GetAttribute(keys[i]).size();
+      if (length > widths[i]) widths[i] = length;
+    }
+  }
+  for (int i = 0; i < 3; ++i) out << Padded(headings[i], widths[i]);
+  out << kTextLineEnd;
+  for (int i = 0; i < 3; ++i) out << std::string(widths[i], '-') << " ";
+  out << kTextLineEnd;
+  for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
+    out << Padded((*m)->GetAttribute(keys[0]), widths[0]) << Padded((*m)->GetAttribute(keys[1]), widths[1])
+        << (*m)->GetAttribute(keys[2]) << kTextLineEnd;
+  }
+  out << kTextLineEnd;
+}
+
+}  // namespace
+
+void WriteYRNTextProperty(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+  const std::string& name = property->GetName();
+  if (name == "MetaStructure") {
+    WriteStructure(out, property, depth);
+  } else if (name == "Errors") {
+    WriteErrorTable(out, property);
+  } else if (name == "MetaProperty") {
+    WriteMember(out, property, depth);
+  } else if (name == "MetaPropertyStructure") {
+    WriteMemberTable(out, property, depth);
+  } else if (name == "Device") {
+    WriteChildren(out, property, depth);
+  } else {
+    Common::DebugLog::Printf("Plain text generator property name undefined: %s", name.c_str());
+  }
+}
+
+}  // namespace VLKSDL_PRIVATE
+

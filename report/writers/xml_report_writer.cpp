@@ -1,0 +1,40 @@
+#include "report/writers/xml_report_writer.h"
+
+#include <string>
+
+#include "report/tree/stream_text.h"
+#include "report/writers/markup_escape.h"
+
+namespace VLKSDL_PRIVATE {
+
+void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t format,
+                      bool wearGauge, uint32_t depth) {
+  const std::string indent(3 * static_cast<size_t>(depth), ' ');
+  const std::string& name = property.GetName();
+  const bool structure = name == "MetaStructure";
+  out << indent << "<" << name;
+  for (const Property::AttributeMap::value_type& attribute : property.Attributes()) {
+    std::string value = attribute.second;
+    if (structure) {
+      if (attribute.first == "variation") continue;
+      if (attribute.first == "id") {
+        const std::string variation = property.GetAttribute("variation");
+        if (!variation.empty()) value += " (" + variation + ")";
+      }
+    }
+    out << " " << attribute.first << "=\"" << EscapeXmlAttribute(value) << "\"";
+  }
+  Property::ChildIterator child = property.ChildrenBegin();
+  if (child == property.ChildrenEnd()) {
+    out << "/>\r\n";
+    return;
+  }
+  out << ">\r\n";
+  for (; child != property.ChildrenEnd(); ++child) {
+    const PropertyPtr current = *child;
+    current->Write(out, format, wearGauge, depth + 1);
+  }
+  out << indent << "</" << name << ">\r\n";
+}
+
+}  // namespace VLKSDL_PRIVATE

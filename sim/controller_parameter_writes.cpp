@@ -1,0 +1,133 @@
+#include "sim/controller_parameter_writes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "sim/controller_information.h"
+#include "sim/hex_text.h"
+#include "sim/le_bytes.h"
+
+namespace Sim {
+
+namespace {
+
+// Offsets in the parameter block.
+constexpr std::size_t kConfigurationFlags = 5;
+constexpr std::size_t kQueueDepth = 6;
+constexpr std::size_t kElevatorState = 10;
+constexpr std::size_t kRebuildPriority = 14;
+constexpr std::size_t kExpandPriority = 15;
+constexpr std::size_t kPostPromptTimeout = 120;
+constexpr std::size_t kNvramFlags = 123;
+constexpr std::size_t kDriveFlags = 125;
+constexpr std::size_t kStructureLength = 188;
+constexpr std::size_t kLatencySetting = 204;
+constexpr std::size_t kConnectorModes = 207;
+constexpr std::size_t kConnectorModeCount = 16;
+
+constexpr std::size_t kSetBufferSize = 512;
+constexpr std::uint16_t kMaxMnpDelay = 1440;
+constexpr std::uint16_t kMaxSurfaceDelay = 300;
+
+void Refuse(ScsiExchange& exchange) {
+  exchange.commandStatus = kCommandStatusInvalidCommand;
+  exchange.scsiStatus = kScsiStatusGood;
+  exchange.transferred = 0;
+}
+
+void Accept(ScsiExchange& exchange) {
+  exchange.transferred = exchange.dataLength;
+  exchange.modelChanged = true;
+}
+
+nlohmann::json& ParametersOf(Controller& controller) {
+  nlohmann::json& information = controller.extra["information"];
+  if (!information.is_object()) information = nlohmann::json::object();
+  nlohmann::json& parameters = information["parameters"];
+  if (!parameters.is_object()) parameters = nlohmann::json::object();
+  return parameters;
+}
+
+bool IsOneOf(std::uint16_t value, std::initializer_list<std::uint16_t> allowed) {
+  return std::find(allowed.begin(), allowed.end(), value) != allowed.end();
+}
+
+// The block arrived whole, in the data-out direction.
+bool HasBlock(const ScsiExchange& exchange, std::size_t length) {
+  return exchange.data != nullptr && exchange.DataOut() && exchange.dataLength == length;
+}
+
+bool ZeroFrom(const ScsiExchange& exchange, std::size_t offset) {
+  return std::all_of(exchange.data + offset, exchange.data + exchange.dataLength, [](std::uint8_t b) { return b == 0; });
+}
+
+}  // namespace
+
+void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
+  const std::vector<std::uint8_t> sensed = BuildControllerParameters(controller);
+  if (!HasBlock(exchange, sensed.size())) return Refuse(exchange);
+  const std::uint8_t* p = exchange.data;
+  // A field sent back as sensed passes; a changed one must be a value the
+  // firmware knows.
+  auto unchangedOr = [&](std::size_t offset, bool wide, std::initializer_list<std::uint16_t> allowed) {
+    const std::uint16_t value = wide ? Bytes::Get16(p, offset) : Bytes::Get8(p, offset);
+    const std::uint16_t before = wide ? Bytes::Get16(sensed.data(), offset) : Bytes::Get8(sensed.data(), offset);
+    return value == before || IsOneOf(value, allowed);
+  };
+  const bool valid = Bytes::Get32(p, kStructureLength) == Bytes::Get32(sensed.data(), kStructureLength) &&
+                     unchangedOr(kRebuildPriority, false, {0x00, 0x40, 0x48, 0x4C, 0x76}) &&
+                     unchangedOr(kExpandPriority, false, {0x00, 0x40, 0x48, 0x4C, 0x76}) &&
+                     unchangedOr(kQueueDepth, true, {2, 4, 8, 16, 32, 0xFFFF}) &&
+                     unchangedOr(kLatencySetting, true, {0, 1, 2, 3, 4, 5}) &&
+                     unchangedOr(kElevatorState, false, {0, 1});
+  if (!valid) return Refuse(exchange);
+
+  nlohmann::json& s = ParametersOf(controller);
+  s["configurationFlags"] = Bytes::Get8(p, kConfigurationFlags);
+  s["queueDepth"] = Bytes::Get16(p, kQueueDepth);
+  s["elevatorState"] = Bytes::Get8(p, kElevatorState);
+  s["rebuildPriority"] = Bytes::Get8(p, kRebuildPriority);
+  s["expandPriority"] = Bytes::Get8(p, kExpandPriority);
+  s["postPromptTimeout"] = Bytes::Get8(p, kPostPromptTimeout);
+  s["nvramFlags"] = Bytes::Get8(p, kNvramFlags);
+  s["driveFlags"] = Bytes::Get8(p, kDriveFlags);
+  s["latencySetting"] = Bytes::Get16(p, kLatencySetting);
+
+  // Everything else, with the fields above (and those the controller fills
+  // in itself: the structure length and the connector modes) cleared.
+  std::vector<std::uint8_t> raw(p, p + exchange.dataLength);
+  for (std::size_t offset : {kConfigurationFlags, kElevatorState, kRebuildPriority, kExpandPriority,
+                             kPostPromptTimeout, kNvramFlags, kDriveFlags})
+    raw[offset] = 0;
+  for (std::size_t offset : {kQueueDepth, kLatencySetting}) Bytes::Put16(raw.data(), offset, 0);
+  Bytes::Put32(raw.data(), kStructureLength, 0);
+  std::fill_n(raw.begin() + kConnectorModes, kConnectorModeCount, 0);
+  if (std::any_of(raw.begin(), raw.end(), [](std::uint8_t b) { return b != 0; }))
+    s["rawBytes"] = HexText(raw);
+  else
+    s.erase("rawBytes");
+  Accept(exchange);
+}
+
+void SetMnpDelay(Controller& controller, ScsiExchange& exchange) {
+  if (!HasBlock(exchange, kSetBufferSize)) return Refuse(exchange);
+  const std::uint16_t delay = Bytes::Get16(exchange.data, 0);
+  if (delay > kMaxMnpDelay || !ZeroFrom(exchange, 2)) return Refuse(exchange);
+  ParametersOf(controller)["mnpDelay"] = delay;
+  Accept(exchange);
+}
+
+void SetSurfaceAnalysisDelay(Controller& controller, ScsiExchange& exchange) {
+  if (!HasBlock(exchange, kSetBufferSize)) return Refuse(exchange);
+  const std::vector<std::uint8_t> status = BuildSurfaceStatus(controller);
+  const std::uint16_t delay = Bytes::Get16(exchange.data, 0);
+  const std::uint8_t count = Bytes::Get8(exchange.data, 2);
+  const std::uint8_t maximum = Bytes::Get8(status.data(), kSurfaceMaxParallelScanCount);
+  if (delay > kMaxSurfaceDelay || count > maximum || !ZeroFrom(exchange, 3)) return Refuse(exchange);
+  nlohmann::json& s = ParametersOf(controller);
+  s["surfaceDelay"] = delay;
+  if (count != 0) s["parallelScanCount"] = count;
+  Accept(exchange);
+}
+
+}  // namespace Sim

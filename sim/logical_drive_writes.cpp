@@ -1,0 +1,194 @@
+#include "sim/logical_drive_writes.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "sim/drive_maps.h"
+#include "sim/identify_controller.h"
+#include "sim/json_values.h"
+#include "sim/le_bytes.h"
+#include "sim/logical_drive_structures.h"
+#include "sim/raid_geometry.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+constexpr std::size_t kEvenMoreControllerFlags = 268;  // identify controller, u32
+constexpr std::uint32_t kLargeOffsetsBit = 1u << 9;    // 64-bit data offsets
+constexpr std::uint32_t kDefaultReservedBlocks = 32;
+constexpr std::uint8_t kStatusFailed = 1;
+
+struct Located {
+  Array* array = nullptr;
+  LogicalDrive* drive = nullptr;
+};
+
+Located Locate(Controller& controller, std::uint16_t number) {
+  for (Array& array : controller.arrays)
+    for (LogicalDrive& drive : array.logicalDrives)
+      if (drive.number == number) return {&array, &drive};
+  return {};
+}
+
+bool HasLocation(const std::vector<std::string>& locations, const PhysicalDrive& drive) {
+  const std::string text = drive.location.Text();
+  return std::find(locations.begin(), locations.end(), text) != locations.end();
+}
+
+bool LargeOffsetsSupported(const Controller& controller) {
+  const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
+  return identify.size() >= kEvenMoreControllerFlags + 4 &&
+         (Bytes::Get32(identify.data(), kEvenMoreControllerFlags) & kLargeOffsetsBit) != 0;
+}
+
+std::uint64_t UsableBlocksOf(const PhysicalDrive& drive) {
+  const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+  const std::uint64_t reserved = Json::ValueOr<std::uint32_t>(details, "reservedBlocks", kDefaultReservedBlocks);
+  return drive.sizeBlocks > reserved ? drive.sizeBlocks - reserved : 0;
+}
+
+// The topology's level text for the record's codes on driveCount drives;
+// empty when the codes name no level those counts fit.
+std::string LevelOf(std::uint8_t code, std::uint8_t mode, std::uint8_t groups, std::size_t n) {
+  const bool grouped = mode == kDistributionParityGroups;
+  switch (code) {
+    case FaultTolerance::kNone:
+      return n >= 1 ? "0" : "";
+    case FaultTolerance::kParityDrive:
+      return n >= 3 ? "4" : "";
+    case FaultTolerance::kMirror:
+      if (n == 2) return "1";
+      return n >= 4 && n % 2 == 0 ? "1+0" : "";
+    case FaultTolerance::kParity:
+      if (!grouped) return n >= 3 ? "5" : "";
+      return groups >= 2 && n % groups == 0 && n / groups >= 3 ? "50" : "";
+    case FaultTolerance::kMirroredParity:
+      return n >= 6 && n % 2 == 0 ? "51" : "";
+    case FaultTolerance::kDoubleParity:
+      if (!grouped) return n >= 4 ? "6" : "";
+      return groups >= 2 && n % groups == 0 && n / groups >= 4 ? "60" : "";
+    case FaultTolerance::kTripleMirror:
+      if (n == 3) return "1voz";
+      return n >= 6 && n % 3 == 0 ? "1+0voz" : "";
+    default:
+      return "";
+  }
+}
+
+bool Refuse(std::string& reason, const std::string& why) {
+  reason = why;
+  return false;
+}
+
+}  // namespace
+
+bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
+                                  const std::uint8_t* record, std::size_t length, std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const bool change = opcode == kOpcodeChangeLogicalDriveConfig;
+  const Located target = Locate(controller, number);
+  if (target.drive == nullptr) return Refuse(reason, "logical drive " + std::to_string(number) + " is not configured");
+  if (!change && target.drive->status != kStatusFailed)
+    return Refuse(reason, "logical drive " + std::to_string(number) + " is configured and has not failed");
+  const std::optional<std::vector<std::uint8_t>> sensed = BuildLogicalDriveConfig(controller, number);
+  if (record == nullptr || !sensed || length < sensed->size())
+    return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
+                              " bytes");
+
+  // The data drives: the extended map behind the fixed part on controllers
+  // with more than 128 drives, else the 16-byte map.
+  std::size_t mapOffset = kBigDriveAssignmentMap;
+  std::size_t mapBytes = DriveMaps::kBigMapBytes;
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    mapOffset = Bytes::Get16(record, kOffsetToExtendedDriveAssignmentMap);
+    mapBytes = DriveMaps::ExtendedMapBytes(controller);
+    if (mapOffset < kFixedSize || mapOffset > length || length - mapOffset < mapBytes)
+      return Refuse(reason, "the drive map offset " + std::to_string(mapOffset) + " lies outside the record");
+  }
+  std::vector<const PhysicalDrive*> drives;
+  for (std::size_t bit = 0; bit < mapBytes * 8; ++bit) {
+    if ((record[mapOffset + bit / 8] & (1u << (bit % 8))) == 0) continue;
+    const PhysicalDrive* drive = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
+    const std::string name = "drive " + std::to_string(bit);
+    if (drive == nullptr) return Refuse(reason, name + " is missing");
+    if (drive->failed) return Refuse(reason, name + " has failed");
+    for (const Array& array : controller.arrays) {
+      if (HasLocation(array.spares, *drive)) return Refuse(reason, name + " is a spare");
+      if (&array != target.array && HasLocation(array.dataDrives, *drive))
+        return Refuse(reason, name + " belongs to array " + array.id);
+    }
+    drives.push_back(drive);
+  }
+  if (drives.empty()) return Refuse(reason, "the drive map is empty");
+  if (Bytes::Get16(record, kAssignedDrives) != drives.size())
+    return Refuse(reason, "the assigned drive count is not the map's " + std::to_string(drives.size()));
+
+  const std::uint8_t code = static_cast<std::uint8_t>(Bytes::Get16(record, kFaultToleranceMode) & 0xFF);
+  const std::uint8_t mode = Bytes::Get8(record, kDataDistributionMode);
+  const std::uint8_t groups = Bytes::Get8(record, kNumberOfParityGroups);
+  const std::string level = LevelOf(code, mode, groups, drives.size());
+  if (level.empty()) return Refuse(reason, "the RAID code does not fit " + std::to_string(drives.size()) + " drives");
+  const std::uint16_t stripe = Bytes::Get16(record, kDistribution);
+  if (stripe == 0) return Refuse(reason, "the strip size is 0");
+
+  std::uint64_t offset = Bytes::Get32(record, kDataOffset);
+  if (offset == kFull32) {
+    if (!LargeOffsetsSupported(controller)) return Refuse(reason, "the controller has no 64-bit data offsets");
+    offset = Bytes::Get64(record, kExtendedOffsetToData);
+  }
+
+  // The size: the 64-bit count, or the geometry table. A table that names
+  // as many cylinders as the current size keeps the current size, which
+  // may end inside a cylinder.
+  std::uint64_t size = Bytes::Get64(record, kBigBlocksInLogicalDrive);
+  if (size == 0) {
+    const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
+    if (cylinder == 0) return Refuse(reason, "the geometry table names no cylinder size");
+    const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
+    size = target.drive->sizeBlocks / cylinder == cylinders ? target.drive->sizeBlocks : cylinders * cylinder;
+  }
+  const RaidLayout layout = LayoutOf(level, static_cast<std::uint16_t>(drives.size()), groups);
+  const std::uint64_t perDrive = BlocksPerDrive(size, layout.dataDrives, stripe);
+  std::uint64_t usable = ~std::uint64_t{0};
+  std::uint64_t smallest = ~std::uint64_t{0};
+  for (const PhysicalDrive* drive : drives) {
+    if (drive->sizeBlocks < smallest) {
+      smallest = drive->sizeBlocks;
+      usable = UsableBlocksOf(*drive);
+    }
+  }
+  if (perDrive == 0 || offset > usable || usable - offset < perDrive)
+    return Refuse(reason, "the extent " + std::to_string(offset) + "+" + std::to_string(perDrive) +
+                              " reaches past the drives' " + std::to_string(usable) + " usable blocks");
+  const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, *target.array);
+  for (const LogicalDriveExtent& other : extents) {
+    if (other.drive == target.drive || other.blocksPerDrive == 0) continue;
+    if (offset < other.dataOffset + other.blocksPerDrive && other.dataOffset < offset + perDrive)
+      return Refuse(reason, "the extent overlaps logical drive " + std::to_string(other.drive->number));
+  }
+
+  // Accepted. Every logical drive of the array keeps the place it has now;
+  // this one takes its new layout (its blocks go with it).
+  for (std::size_t i = 0; i < extents.size(); ++i) target.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+  LogicalDrive& drive = *target.drive;
+  drive.raidLevel = level;
+  drive.parityGroups = layout.parityGroups;
+  drive.stripeSize = stripe;
+  drive.sizeBlocks = size;
+  drive.dataOffset = offset;
+  if (!change) drive.status = 0;
+  std::vector<std::string> locations;
+  for (const std::string& location : target.array->dataDrives) {
+    const PhysicalDrive* kept = DriveMaps::FindDriveAt(controller, location);
+    if (kept != nullptr && std::find(drives.begin(), drives.end(), kept) != drives.end()) locations.push_back(location);
+  }
+  for (const PhysicalDrive* added : drives)
+    if (!HasLocation(locations, *added)) locations.push_back(added->location.Text());
+  target.array->dataDrives = locations;
+  return true;
+}
+
+}  // namespace Sim

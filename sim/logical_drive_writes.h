@@ -1,0 +1,39 @@
+// The two configuration writes of a simulated controller: SET LOGICAL DRIVE
+// CONFIGURATION (0x51), which lays a failed logical drive out anew, and
+// CHANGE LOGICAL DRIVE CONFIGURATION (0x54), which transforms a configured
+// logical drive to a new layout and moves its blocks with it.
+//
+// The record is decoded at the simulator's own offsets
+// (sim/logical_drive_structures.h). The controller works out what a real
+// one would: the RAID level from the fault-tolerance code, the distribution
+// mode and the drive count; the size from the 64-bit block count or the
+// geometry table; the blocks per drive from size, level and strip size. It
+// refuses, and changes nothing, what a controller refuses: drives that are
+// missing, failed, spares or another array's in the map; an empty map or a
+// drive count that is not the map's; a level the drive and group counts do
+// not fit; a strip size of 0; an extent past the drives' usable blocks or
+// over another logical drive's extent as it stands now; a 64-bit offset
+// on a controller without them; a map offset outside the record; a record
+// shorter than the one the controller reports; a change of an unconfigured
+// number, and a set of one that is configured and has not failed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+inline constexpr std::uint8_t kOpcodeSetLogicalDriveConfig = 0x51;
+inline constexpr std::uint8_t kOpcodeChangeLogicalDriveConfig = 0x54;
+
+// Applies the write of opcode (0x51 or 0x54) for logical drive number with
+// the record of length bytes to controller. True when accepted (the
+// controller then holds the new layout); false, with controller unchanged
+// and a one-line reason, when refused.
+bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
+                                  const std::uint8_t* record, std::size_t length, std::string& reason);
+
+}  // namespace Sim
