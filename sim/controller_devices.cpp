@@ -93,8 +93,9 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
       model = &physical;
       bool fresh = false;
       drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical), &fresh);
-      // A drive starts with the reserved sector its controller wrote.
-      if (fresh) LoadReservedSector(controller, physical, *drive);
+      // A drive starts with the reserved sector its controller wrote,
+      // made when a command first reads or writes it.
+      if (fresh) DeferReservedSector(controller, physical, *drive);
       break;
     }
   if (drive == nullptr)
@@ -114,7 +115,9 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     exchange.commandStatus = kCommandStatusInvalidCommand;
     return true;
   }
-  if (drive != nullptr)
+  if (drive != nullptr && model != nullptr)
+    drive->Execute(exchange, ReservedSectorContent(controller, *model));
+  else if (drive != nullptr)
     drive->Execute(exchange);
   else
     volume->Execute(exchange);
