@@ -1,7 +1,5 @@
 #include "operations/discovery/drive_associations.h"
 
-#include <set>
-#include <utility>
 #include <vector>
 
 #include "command/controller_command.h"
@@ -18,7 +16,6 @@
 #include "core/attributes/storagemod_parity_group.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
-#include "core/pass_memo.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -102,29 +99,13 @@ class ActiveSparePredicate : public Predicate {
     }
     const std::uint16_t s = DeviceNumberOf(*spare);
     const std::uint16_t d = DeviceNumberOf(*candidate);
-    const Common::shared_ptr<Core::Device> controller = FindParentController(spare);
-    // Every spare of the controller is tested against every drive: within
-    // the pass the logical drives' maps are read once.
-    static const char kTag = 0;
-    if (Core::PassMemo* memo = Core::PassMemo::Current()) {
-      const ActivePairs& pairs =
-          memo->Slot<ActivePairs>(controller.get(), &kTag, [&controller] { return ActivePairsOf(controller); });
-      return pairs.count(std::make_pair(s, d)) != 0;
-    }
-    return ActivePairsOf(controller).count(std::make_pair(s, d)) != 0;
-  }
-
- private:
-  // The (active spare, drive it stands in for) pairs of all the
-  // controller's logical drives.
-  typedef std::set<std::pair<std::uint16_t, std::uint16_t> > ActivePairs;
-  static ActivePairs ActivePairsOf(const Common::shared_ptr<Core::Device>& controller) {
-    ActivePairs pairs;
-    DeviceList logicalDrives = FindLogicalDrives(controller);
+    DeviceList logicalDrives = FindLogicalDrives(FindParentController(spare));
     for (auto it = logicalDrives.begin(); it != logicalDrives.end(); ++it) {
-      for (const auto& entry : AssociationPhysicalDrivePhysicalDrive::ReadActiveSpareMap(*it)) pairs.insert(entry);
+      const auto map = AssociationPhysicalDrivePhysicalDrive::ReadActiveSpareMap(*it);
+      const auto found = map.find(s);
+      if (found != map.end() && found->second == d) return true;
     }
-    return pairs;
+    return false;
   }
 };
 
