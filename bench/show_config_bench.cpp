@@ -11,9 +11,20 @@
 //    structures the output needs (one identify per controller and per
 //    drive, one configuration and one status record per logical drive, one
 //    description per box, and each controller-wide structure once).
+//  * Per instruction: the installed process once more under callgrind,
+//    whose instruction count is the figure that stays put on a shared,
+//    busy machine; with the printed lines it gives the cost per line, so
+//    growth from one to eight to sixteen controllers shows.
 //
-// Not a timed test; run it by hand:
-//   build/<dir>/bench/show_config_bench [repeats]
+// Every figure is also given as a multiple of the start-up with no
+// controllers, measured in the same run.
+//
+// The 16-controller rack (256 drives and 64 logical drives each) is too big
+// to keep with the bundled topologies; it is written at run time by
+// sim/topologies/make_large_topology.py.
+//
+// Not a timed test; run it by hand (valgrind and python3 on the path):
+//   build/<dir>/bench/show_config_bench [repeats] [--no-callgrind]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +39,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,8 +51,11 @@
 
 namespace {
 
+// The rack written at run time, by the name the cases use for it.
+constexpr char kGeneratedRack[] = "large-16x256.json";
+
 struct Case {
-  std::string topology;  // file in sim/topologies, or "" for no controllers
+  std::string topology;  // file in sim/topologies, kGeneratedRack, or "" for no controllers
   std::vector<std::string> words;
 };
 
@@ -50,9 +65,13 @@ struct Timing {
   int status = -1;
 };
 
-// Runs the installed tool once on the topology copy.
-Timing RunInstalled(const std::string& topology, const std::vector<std::string>& words) {
-  std::vector<std::string> arguments = {QMVLKCLI_PATH};
+// Runs the installed tool once on the topology copy, its output going to
+// outputPath (or nowhere), started through the programs of prefix (none,
+// or callgrind with its options).
+Timing RunInstalled(const std::string& topology, const std::vector<std::string>& words,
+                    const std::string& outputPath = "/dev/null", const std::vector<std::string>& prefix = {}) {
+  std::vector<std::string> arguments = prefix;
+  arguments.push_back(QMVLKCLI_PATH);
   arguments.insert(arguments.end(), words.begin(), words.end());
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
@@ -66,8 +85,9 @@ Timing RunInstalled(const std::string& topology, const std::vector<std::string>&
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = ::fork();
   if (child == 0) {
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
+    ::dup2(out, 1);
     ::dup2(null, 2);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
@@ -166,10 +186,53 @@ std::string Copy(const std::string& directory, const Case& c) {
   std::filesystem::remove(copy);
   if (c.topology.empty()) {
     std::ofstream(copy) << "{\"name\": \"no controllers\", \"controllers\": []}\n";
+  } else if (c.topology == kGeneratedRack) {
+    std::filesystem::copy_file(directory + "/" + kGeneratedRack, copy);
   } else {
     std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology, copy);
   }
   return copy;
+}
+
+// Runs program with its arguments and waits; true when it exited with 0.
+bool RunProgram(const std::vector<std::string>& words) {
+  std::vector<std::string> arguments = words;
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Writes the 16-controller rack into directory.
+bool WriteGeneratedRack(const std::string& directory) {
+  return RunProgram({"python3", std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/make_large_topology.py", "16", "256",
+                     directory + "/" + kGeneratedRack});
+}
+
+std::size_t CountLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+// The instructions of one run of the installed tool under callgrind; 0 when
+// it could not be measured.
+std::uint64_t CountInstructions(const std::string& directory, const Case& c) {
+  const std::string profile = directory + "/callgrind.out";
+  std::filesystem::remove(profile);
+  RunInstalled(Copy(directory, c), c.words, "/dev/null",
+               {"/usr/bin/env", "valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile});
+  std::ifstream in(profile);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("summary: ", 0) == 0) return std::strtoull(line.c_str() + 9, nullptr, 10);
+  }
+  return 0;
 }
 
 std::string Join(const std::vector<std::string>& words) {
@@ -181,33 +244,89 @@ std::string Join(const std::vector<std::string>& words) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  int repeats = 5;
+  bool callgrind = true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--no-callgrind") {
+      callgrind = false;
+    } else {
+      repeats = std::max(1, std::atoi(argv[i]));
+    }
+  }
   char pattern[] = "/tmp/qmvlk_show_bench_XXXXXX";
   const std::string directory = ::mkdtemp(pattern);
-  const std::vector<Case> cases = {
+  const bool generated = WriteGeneratedRack(directory);
+  if (!generated) std::printf("(the 16-controller rack could not be written; its cases are left out)\n");
+  const std::vector<std::string> config = {"ctrl", "all", "show", "config"};
+  const std::vector<std::string> detail = {"ctrl", "all", "show", "config", "detail"};
+  const std::vector<std::string> status = {"ctrl", "all", "show", "status"};
+  // "pd all" after "ctrl all" is refused (a wildcard ends the target), so
+  // one controller's drives are listed as well.
+  const std::vector<std::string> drives = {"ctrl", "all", "pd", "all", "show"};
+  const std::vector<std::string> slotDrives = {"ctrl", "slot=1", "pd", "all", "show"};
+  std::vector<Case> cases = {
       {"", {"version"}},
       {"empty-controller.json", {"version"}},
-      {"single-controller.json", {"ctrl", "all", "show", "config"}},
-      {"single-controller.json", {"ctrl", "all", "show", "config", "detail"}},
-      {"large-8x128.json", {"ctrl", "all", "show", "config"}},
-      {"large-8x128.json", {"ctrl", "all", "show", "config", "detail"}},
-      {"large-8x128.json", {"ctrl", "all", "show", "status"}},
+      {"single-controller.json", config},
+      {"single-controller.json", detail},
+      {"single-controller.json", status},
+      {"single-controller.json", drives},
+      {"large-8x128.json", config},
+      {"large-8x128.json", detail},
+      {"large-8x128.json", status},
+      {"large-8x128.json", drives},
+      {"large-8x128.json", slotDrives},
   };
+  if (generated) {
+    for (const std::vector<std::string>& words : {config, detail, status, drives, slotDrives}) {
+      cases.push_back({kGeneratedRack, words});
+    }
+  }
+  double baseWall = 0;
+  std::uint64_t baseInstructions = 0;
+  std::ostringstream table;
+  table << "case | wall ms | x start-up | peak RSS MB | lines | instructions | x start-up | per line | requests\n";
   for (const Case& c : cases) {
     std::vector<Timing> runs;
-    for (int i = 0; i < repeats; ++i) runs.push_back(RunInstalled(Copy(directory, c), c.words));
+    const std::string output = directory + "/output.txt";
+    for (int i = 0; i < repeats; ++i) runs.push_back(RunInstalled(Copy(directory, c), c.words, output));
     std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wallSeconds < b.wallSeconds; });
     const Timing& median = runs[runs.size() / 2];
     long peak = 0;
     for (const Timing& t : runs) peak = std::max(peak, t.peakKilobytes);
-    std::printf("%s: %s\n", c.topology.empty() ? "(no controllers)" : c.topology.c_str(), Join(c.words).c_str());
-    std::printf("  exit %d, wall %.1f ms (median of %d, fastest %.1f ms), peak RSS %.1f MB\n", median.status,
-                median.wallSeconds * 1000.0, repeats, runs.front().wallSeconds * 1000.0, peak / 1024.0);
+    const std::size_t lines = CountLines(output);
+    const std::uint64_t instructions = callgrind ? CountInstructions(directory, c) : 0;
+    if (baseWall == 0) {
+      baseWall = median.wallSeconds;
+      baseInstructions = instructions;
+    }
+    const std::string label = (c.topology.empty() ? "(no controllers)" : c.topology) + ": " + Join(c.words);
+    std::printf("%s\n", label.c_str());
+    std::printf("  exit %d, wall %.1f ms (median of %d, fastest %.1f ms, %.1fx the empty start-up), peak RSS %.1f MB\n",
+                median.status, median.wallSeconds * 1000.0, repeats, runs.front().wallSeconds * 1000.0,
+                median.wallSeconds / baseWall, peak / 1024.0);
+    std::printf("  %zu lines", lines);
+    if (instructions != 0) {
+      std::printf(", %llu instructions (%.1fx the empty start-up), %.0f per line", static_cast<unsigned long long>(instructions),
+                  baseInstructions ? static_cast<double>(instructions) / baseInstructions : 0.0,
+                  lines ? static_cast<double>(instructions) / lines : 0.0);
+    }
+    std::printf("\n");
 
     const std::string copy = Copy(directory, c);
     std::string error;
     const std::shared_ptr<Sim::SimulatedPort> model = Sim::SimulatedPort::Load(copy, error);
-    if (!model) continue;
+    char row[512];
+    std::snprintf(row, sizeof row, "%s | %.1f | %.1f | %.1f | %zu | %llu | %.1f | %.0f | ", label.c_str(),
+                  median.wallSeconds * 1000.0, median.wallSeconds / baseWall, peak / 1024.0, lines,
+                  static_cast<unsigned long long>(instructions),
+                  baseInstructions ? static_cast<double>(instructions) / baseInstructions : 0.0,
+                  lines ? static_cast<double>(instructions) / lines : 0.0);
+    table << row;
+    if (!model) {
+      table << "-\n";
+      continue;
+    }
     const Sim::Topology topology = model->GetTopology();
     const Requests requests = CountRequests(copy, c.words);
     std::uint64_t total = 0, needed = 0;
@@ -226,7 +345,11 @@ int main(int argc, char** argv) {
       std::printf(" %02X:%llu", opcode, static_cast<unsigned long long>(count));
     }
     std::printf("\n");
+    std::snprintf(row, sizeof row, "%llu/%llu = %.2fx\n", static_cast<unsigned long long>(total),
+                  static_cast<unsigned long long>(needed), needed ? static_cast<double>(total) / needed : 0.0);
+    table << row;
   }
+  std::printf("\n%s", table.str().c_str());
   std::filesystem::remove_all(directory);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "sysmod/device_address.h"
 
@@ -75,10 +76,34 @@ _CACHE_STATE* ActiveState(const std::string& address) {
   return state != nullptr && state->enabled ? state : nullptr;
 }
 
+// The fields of the address that key its answers, read once for a run of
+// requests to the same device rather than once per request (a show reads
+// each device's structures one after the other). Callers hold
+// CacheMutex().
+struct AddressKeyFields {
+  std::string address;
+  std::string adapterKey;
+  std::string protocolAddress;
+  bool valid = false;
+};
+
+const AddressKeyFields& KeyFieldsOf(const std::string& address) {
+  static AddressKeyFields last;
+  if (!last.valid || last.address != address) {
+    last.valid = false;
+    Core::SysMod::AddressFields fields;
+    Core::SysMod::ParseDeviceAddress(address, fields);
+    last.adapterKey = std::move(fields[Core::SysMod::kFieldAdapterKey]);
+    last.protocolAddress = std::move(fields[Core::SysMod::kFieldProtocolAddress]);
+    last.address = address;
+    last.valid = true;
+  }
+  return last;
+}
+
 std::string ProtocolAddressOf(const std::string& address) {
-  Core::SysMod::AddressFields fields;
-  Core::SysMod::ParseDeviceAddress(address, fields);
-  return fields[Core::SysMod::kFieldProtocolAddress];
+  CacheLock lock;
+  return KeyFieldsOf(address).protocolAddress;
 }
 
 // A result worth keeping: delivered, and a success by its statuses (command
@@ -114,8 +139,9 @@ CacheLock::CacheLock() { CacheMutex().lock(); }
 CacheLock::~CacheLock() { CacheMutex().unlock(); }
 
 _CACHE_STATE* FindControllerCacheState(const std::string& address) {
+  CacheLock lock;
   auto& table = ControllerTable();
-  auto found = table.lookup(Core::SysMod::GetAddressField3(address));
+  auto found = table.lookup(KeyFieldsOf(address).adapterKey);
   return found == table.end() ? nullptr : &found->second;
 }
 
@@ -283,7 +309,7 @@ void StoreBMIC(const std::string& address, const _BMIC_KEY& key, const Cmd::BMIC
   record.transferLength = request.blockCount;
   record.scsiStatus = request.scsiStatus;
   record.commandStatus = request.commandStatus;
-  state->bmicResults.insert(Common::pair<_BMIC_KEY, _BMIC_READ_CACHE>(key, record));
+  state->bmicResults.insert_or_assign(key, std::move(record));
 }
 
 void StoreSCSI(const std::string& address, const _SCSI_KEY& key, const Cmd::SCSIRequest& request,
@@ -297,7 +323,7 @@ void StoreSCSI(const std::string& address, const _SCSI_KEY& key, const Cmd::SCSI
   record.sense = Bytes(request.sense, request.senseLength);
   record.scsiStatus = request.scsiStatus;
   record.commandStatus = request.commandStatus;
-  state->scsiResults.insert(Common::pair<_SCSI_KEY, _SCSI_READ_CACHE>(key, record));
+  state->scsiResults.insert_or_assign(key, std::move(record));
 }
 
 std::uint64_t Generation() {

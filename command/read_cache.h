@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "common/less.h"
@@ -79,11 +80,13 @@ namespace Interface::CommandMod {
 
 using AddressList = Common::list<std::string>;
 
-// One controller's cached answers and discovery results.
+// One controller's cached answers and discovery results. The answers are
+// many (several per drive and per logical drive), so they are kept in a
+// tree rather than in a list searched from the front.
 struct _CACHE_STATE {
   bool enabled = false;
-  Common::map<_BMIC_KEY, _BMIC_READ_CACHE> bmicResults;
-  Common::map<_SCSI_KEY, _SCSI_READ_CACHE> scsiResults;
+  std::map<_BMIC_KEY, _BMIC_READ_CACHE, Common::less<_BMIC_KEY>> bmicResults;
+  std::map<_SCSI_KEY, _SCSI_READ_CACHE, Common::less<_SCSI_KEY>> scsiResults;
   bool physicalDevicesRead = false;
   Common::map<std::uint16_t, AddressList> physicalDevices;
   bool logicalDevicesRead = false;

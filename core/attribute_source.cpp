@@ -1,6 +1,14 @@
 #include "core/attribute_source.h"
 
+#include <functional>
+
 namespace Core {
+
+namespace {
+
+std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+}  // namespace
 
 AttributePublisher::~AttributePublisher() = default;
 
@@ -14,62 +22,137 @@ AttributeSource::AttributeSource(const AttributeSource& other)
 }
 
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
-  if (this != &other) m_attributes = other.m_attributes;
+  if (this != &other) {
+    m_attributes = other.m_attributes;
+    RebuildIndex();
+  }
   return *this;
 }
 
 AttributeSource::~AttributeSource() = default;
 
+std::size_t AttributeSource::IndexSlotOf(std::string_view name) const {
+  const std::size_t mask = m_indexSlots.size() - 1;
+  std::size_t slot = HashOf(name) & mask;
+  while (m_indexSlots[slot] != nullptr && std::string_view(m_indexSlots[slot]->value.first) != name) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name) const {
+  if (m_indexCount == 0) return nullptr;
+  return m_indexSlots[IndexSlotOf(name)];
+}
+
+void AttributeSource::IndexEntry(EntryNode* node) {
+  if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
+    // Grow before anything is placed, so a failed allocation leaves the
+    // index as it was.
+    std::vector<EntryNode*> grown(m_indexSlots.empty() ? 16 : m_indexSlots.size() * 2, nullptr);
+    grown.swap(m_indexSlots);
+    for (EntryNode* old : grown) {
+      if (old != nullptr) m_indexSlots[IndexSlotOf(old->value.first)] = old;
+    }
+  }
+  m_indexSlots[IndexSlotOf(node->value.first)] = node;
+  ++m_indexCount;
+}
+
+void AttributeSource::UnindexEntry(std::string_view name) {
+  if (m_indexCount == 0) return;
+  const std::size_t mask = m_indexSlots.size() - 1;
+  std::size_t hole = IndexSlotOf(name);
+  if (m_indexSlots[hole] == nullptr) return;
+  m_indexSlots[hole] = nullptr;
+  --m_indexCount;
+  // Moves back every entry of the run after the hole that would no longer
+  // be found past it (deletion without markers under linear probing).
+  for (std::size_t next = (hole + 1) & mask; m_indexSlots[next] != nullptr; next = (next + 1) & mask) {
+    const std::size_t home = HashOf(m_indexSlots[next]->value.first) & mask;
+    // The entry stays when its home lies cyclically in (hole, next].
+    const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+    if (stays) continue;
+    m_indexSlots[hole] = m_indexSlots[next];
+    m_indexSlots[next] = nullptr;
+    hole = next;
+  }
+}
+
+void AttributeSource::RebuildIndex() {
+  m_indexSlots.clear();
+  m_indexCount = 0;
+  for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexEntry(it.node());
+}
+
 void AttributeSource::SetAttribute(const Attribute& attribute) {
   // Erase and insert rather than assign in place: the entry is always a
-  // fresh node holding a clone, and the cache ends on that node.
-  m_attributes.erase(attribute.first);
-  m_attributes.insert(attribute);
+  // fresh node holding a clone.
+  if (LocateEntry(attribute.first) != nullptr) {
+    UnindexEntry(attribute.first);
+    m_attributes.erase(attribute.first);
+  }
+  Iterator inserted = m_attributes.insert(attribute).first;
+  try {
+    IndexEntry(inserted.node());
+  } catch (...) {
+    m_attributes.erase(attribute.first);
+    throw;
+  }
 }
 
 void AttributeSource::RemoveAttribute(const std::string& name) {
+  if (LocateEntry(name) == nullptr) return;
+  UnindexEntry(name);
   m_attributes.erase(name);
 }
 
-bool AttributeSource::HasAttribute(const std::string& name) const {
-  return m_attributes.lookup(name) != m_attributes.end();
+bool AttributeSource::HasAttribute(std::string_view name) const { return LocateEntry(name) != nullptr; }
+
+const AttributeValue* AttributeSource::FindValue(std::string_view name) const {
+  const EntryNode* node = LocateEntry(name);
+  return node == nullptr ? nullptr : &node->value.second;
 }
 
-std::string AttributeSource::GetValueFor(const std::string& name) const {
-  // The end node holds a default value whose text is "", so an absent name
-  // needs no test of its own.
-  return m_attributes.lookup(name)->second.GetText();
+std::string AttributeSource::GetValueFor(std::string_view name) const {
+  const AttributeValue* value = FindValue(name);
+  return value == nullptr ? std::string() : value->GetText();
 }
 
-AttributeValue AttributeSource::GetValue(const std::string& name) const {
-  ConstIterator found = m_attributes.lookup(name);
-  if (found == m_attributes.end()) return AttributeValue();
-  return found->second;
+AttributeValue AttributeSource::GetValue(std::string_view name) const {
+  const AttributeValue* value = FindValue(name);
+  return value == nullptr ? AttributeValue() : *value;
 }
 
-bool AttributeSource::HasAttributeAndIs(const std::string& name,
-                                        const std::string& text) const {
-  return HasAttribute(name) && GetValueFor(name) == text;
+bool AttributeSource::HasAttributeAndIs(std::string_view name, std::string_view text) const {
+  const AttributeValue* value = FindValue(name);
+  return value != nullptr && value->TextIs(text);
 }
 
-bool AttributeSource::IsTrue(const std::string& name) const {
-  return HasTail(name, "_TRUE");
-}
+bool AttributeSource::IsTrue(std::string_view name) const { return HasTail(name, "_TRUE"); }
 
-bool AttributeSource::IsFalse(const std::string& name) const {
-  return HasTail(name, "_FALSE");
-}
+bool AttributeSource::IsFalse(std::string_view name) const { return HasTail(name, "_FALSE"); }
 
-bool AttributeSource::HasTail(const std::string& name, const char* tail) const {
-  if (!HasAttribute(name)) return false;
-  const std::string text = GetValueFor(name);
+bool AttributeSource::HasTail(std::string_view name, std::string_view tail) const {
+  const AttributeValue* value = FindValue(name);
+  if (value == nullptr) return false;
+  std::string copy;
+  const std::string* held = value->HeldString();
+  if (held == nullptr) {
+    copy = value->GetText();
+    held = &copy;
+  }
   // "ATTR_VALUE_" is one character longer than "ATTR_NAME_".
   const std::string::size_type offset = name.size() + 1;
-  if (text.size() < offset) return false;
-  return text.compare(offset, std::string::npos, tail) == 0;
+  if (held->size() < offset) return false;
+  return std::string_view(*held).substr(offset) == tail;
 }
 
-void AttributeSource::ClearAttributes() { m_attributes = Map(); }
+void AttributeSource::ClearAttributes() {
+  m_attributes = Map();
+  m_indexSlots.clear();
+  m_indexCount = 0;
+}
 
 void AttributeSource::MergeFrom(const AttributeSource& other) {
   if (&other == this) return;

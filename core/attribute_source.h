@@ -11,9 +11,14 @@
 // IsTrue and IsFalse compare only the tail of the value after the name's
 // length plus one character; neither is the negation of the other.
 //
-// Every lookup writes the set's one-entry cache, so a set must not be used
-// from two threads at once, not even for reading. Device sets are guarded by
-// the device's mutex; other sets belong to one thread.
+// Beside the entries in name order the set keeps an index by name (open
+// addressing over the entry nodes), so a presence test, a read or a
+// comparison costs one hash of the name whatever the number of entries;
+// the comparisons and boolean tests read a text value in place, without a
+// copy. Lookups take the name as a view, so a name constant is never
+// copied into a string to be looked up. A set must not be used from two
+// threads at once while one of them writes. Device sets are guarded by the
+// device's mutex; other sets belong to one thread.
 //
 // AttributeSubscriber is the receiving side (set and remove one attribute);
 // AttributePublisher is the empty marker base of every class that publishes
@@ -23,7 +28,10 @@
 #ifndef QMVLK_CORE_ATTRIBUTE_SOURCE_H_
 #define QMVLK_CORE_ATTRIBUTE_SOURCE_H_
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/map.h"
 #include "core/attribute_value.h"
@@ -60,21 +68,24 @@ class AttributeSource : public AttributeSubscriber {
   // Erases the entry of that name, if there is one.
   void RemoveAttribute(const std::string& name) override;
 
-  bool HasAttribute(const std::string& name) const;
+  bool HasAttribute(std::string_view name) const;
   // The value's text; "" when absent or when the value holds nothing.
-  std::string GetValueFor(const std::string& name) const;
+  std::string GetValueFor(std::string_view name) const;
   // A copy of the value; a value holding "" when absent.
-  AttributeValue GetValue(const std::string& name) const;
+  AttributeValue GetValue(std::string_view name) const;
+  // The value itself, or null when absent; valid until the entry is
+  // replaced or erased.
+  const AttributeValue* FindValue(std::string_view name) const;
   // Present, and its text is exactly text.
-  bool HasAttributeAndIs(const std::string& name,
-                         const std::string& text) const;
+  bool HasAttributeAndIs(std::string_view name, std::string_view text) const;
   // Present, and the value's tail after (name length + 1) characters is
   // exactly "_TRUE" (IsTrue) or "_FALSE" (IsFalse). A value too short to
   // have such a tail answers false.
-  bool IsTrue(const std::string& name) const;
-  bool IsFalse(const std::string& name) const;
+  bool IsTrue(std::string_view name) const;
+  bool IsFalse(std::string_view name) const;
 
-  // The entries in name order.
+  // The entries in name order. Values may be changed through an iterator,
+  // names never (the index would no longer find them).
   Iterator Begin() { return m_attributes.begin(); }
   Iterator End() { return m_attributes.end(); }
   ConstIterator Begin() const { return m_attributes.begin(); }
@@ -86,9 +97,25 @@ class AttributeSource : public AttributeSubscriber {
   void MergeFrom(const AttributeSource& other);
 
  private:
-  bool HasTail(const std::string& name, const char* tail) const;
+  typedef Map::Node EntryNode;
+
+  bool HasTail(std::string_view name, std::string_view tail) const;
+  // The entry of name, or null.
+  EntryNode* LocateEntry(std::string_view name) const;
+  // The slot that holds name's entry, or the empty slot where it would go.
+  std::size_t IndexSlotOf(std::string_view name) const;
+  // Indexes node, whose name is not indexed yet.
+  void IndexEntry(EntryNode* node);
+  // Forgets the entry of name, if indexed.
+  void UnindexEntry(std::string_view name);
+  // Rebuilds the index from the entries.
+  void RebuildIndex();
 
   Map m_attributes;
+  // The entry nodes by name: linear probing over a power-of-two number of
+  // slots (none while the set is empty), at most three quarters used.
+  std::vector<EntryNode*> m_indexSlots;
+  std::size_t m_indexCount = 0;
 };
 
 }  // namespace Core

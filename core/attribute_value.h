@@ -13,6 +13,7 @@
 #define QMVLK_CORE_ATTRIBUTE_VALUE_H_
 
 #include <string>
+#include <string_view>
 
 #include "common/any.h"
 #include "common/convertible.h"
@@ -50,6 +51,12 @@ class AttributeValue : public Common::Convertible {
     return m_value.content();
   }
   bool HoldsValue() const { return !m_value.empty(); }
+
+  // The held string itself when the holder is a string holder, else null;
+  // lets readers look at the text without a copy.
+  const std::string* HeldString() const;
+  // GetText() == text, without a copy when a string is held.
+  bool TextIs(std::string_view text) const;
 
   // True when GetText() equals text byte for byte; null reads as "".
   bool operator==(const char* text) const;

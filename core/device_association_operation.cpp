@@ -4,6 +4,7 @@
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "core/pass_memo.h"
 
 namespace Core {
 
@@ -37,16 +38,25 @@ Common::shared_ptr<Device> DeviceAssociationOperation::ModRootAbove(
   return finder.FindFirst(DeviceFinder::kUpward);
 }
 
+const DeviceFinder::DeviceList& DeviceAssociationOperation::Candidates(
+    const Common::shared_ptr<Device>& source, const std::string& targetType,
+    Common::shared_ptr<Device> root, DeviceFinder::DeviceList& scratch) {
+  if (!root) root = ModRootAbove(source);
+  if (!root) return scratch;
+  // Within the association pass every device of one controller is offered
+  // the same candidates: the walk is made once for all of them.
+  if (PassMemo* memo = PassMemo::Current()) return memo->DevicesOfType(root, targetType);
+  DeviceFinder finder(root);
+  finder.AddCriterion(Attribute(DeviceNames::ATTR_NAME_TYPE, targetType));
+  finder.Find(scratch, DeviceFinder::kDepthFirst);
+  return scratch;
+}
+
 DeviceFinder::DeviceList DeviceAssociationOperation::CandidatesOf(
     Common::shared_ptr<Device> source, const std::string& targetType,
     Common::shared_ptr<Device> root) {
   DeviceFinder::DeviceList candidates;
-  if (!root) root = ModRootAbove(source);
-  if (!root) return candidates;
-  DeviceFinder finder(root);
-  finder.AddCriterion(Attribute(DeviceNames::ATTR_NAME_TYPE, targetType));
-  finder.Find(candidates, DeviceFinder::kDepthFirst);
-  return candidates;
+  return Candidates(source, targetType, root, candidates);
 }
 
 unsigned int DeviceAssociationOperation::AssociateAmong(
@@ -75,9 +85,9 @@ unsigned int DeviceAssociationOperation::Associate(
     const std::string& targetType, Common::shared_ptr<Device> root) {
   // Gathered before the first test, so the links made below cannot change
   // which devices are offered.
-  const DeviceFinder::DeviceList candidates =
-      CandidatesOf(source, targetType, root);
-  return AssociateAmong(source, predicate, candidates);
+  DeviceFinder::DeviceList scratch;
+  return AssociateAmong(source, predicate,
+                        Candidates(source, targetType, root, scratch));
 }
 
 unsigned int DeviceAssociationOperation::Associate(

@@ -83,6 +83,13 @@ class DeviceAssociationOperation : public DeviceOperation,
   static Common::list<Common::shared_ptr<Device> > CandidatesOf(
       Common::shared_ptr<Device> source, const std::string& targetType,
       Common::shared_ptr<Device> root);
+  // The same candidates, as a list that lives at least as long as scratch:
+  // the association pass's memo (core/pass_memo.h) when one is open, so the
+  // walk is made once per root and type; scratch, filled, otherwise.
+  static const Common::list<Common::shared_ptr<Device> >& Candidates(
+      const Common::shared_ptr<Device>& source, const std::string& targetType,
+      Common::shared_ptr<Device> root,
+      Common::list<Common::shared_ptr<Device> >& scratch);
   // Associate over candidates gathered before: callers that test several
   // predicates over one target type walk the tree once. Links made do not
   // change which devices are candidates.

@@ -35,9 +35,7 @@ bool DeviceFinder::Matches(const Common::shared_ptr<Device>& device) {
   // Reading an attribute changes nothing: the first criterion that fails
   // decides.
   for (const std::pair<std::string, std::string>& criterion : m_criterionTexts) {
-    if (!device->HasAttribute(criterion.first) || device->GetValueFor(criterion.first) != criterion.second) {
-      return false;
-    }
+    if (!device->HasAttributeAndIs(criterion.first, criterion.second)) return false;
   }
   bool passed = true;
 
@@ -88,23 +86,34 @@ void DeviceFinder::Find(DeviceList& output, int mode) {
 }
 
 Common::shared_ptr<Device> DeviceFinder::FindFirst(int mode) {
-  return First(m_root, mode);
+  const Common::shared_ptr<Device>* found = First(m_root, mode);
+  return found == nullptr ? Common::shared_ptr<Device>() : *found;
 }
 
-Common::shared_ptr<Device> DeviceFinder::First(
+// The handle of the first match as held by the tree (or the finder's root),
+// so that a walk past a thousand devices makes no handle for the misses.
+const Common::shared_ptr<Device>* DeviceFinder::First(
     const Common::shared_ptr<Device>& device, int mode) {
-  if (!device || !device->IsValid()) return Common::shared_ptr<Device>();
-  if (Matches(device)) return device;
+  if (!device || !device->IsValid()) return nullptr;
+  if (Matches(device)) return &device;
   if (mode == kUpward) {
-    if (device->HasParent()) return First(device->GetParent(), kUpward);
+    // The parents' handles are made on the way: the current one is kept.
+    if (!device->HasParent()) return nullptr;
+    m_found = device->GetParent();
+    for (;;) {
+      if (!m_found || !m_found->IsValid()) return nullptr;
+      if (Matches(m_found)) return &m_found;
+      if (!m_found->HasParent()) return nullptr;
+      m_found = m_found->GetParent();
+    }
   } else if (mode == kDepthFirst) {
     for (Device::ChildIterator it = device->ChildrenBegin();
          it != device->ChildrenEnd(); ++it) {
-      Common::shared_ptr<Device> found = First(*it, kDepthFirst);
-      if (found) return found;
+      const Common::shared_ptr<Device>* found = First(*it, kDepthFirst);
+      if (found != nullptr) return found;
     }
   }
-  return Common::shared_ptr<Device>();
+  return nullptr;
 }
 
 DeletedDeviceFinder::DeletedDeviceFinder(Common::shared_ptr<Device> root)

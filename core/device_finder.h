@@ -75,10 +75,13 @@ class DeviceFinder {
                     DeviceList& output, int mode, bool skipDeleted);
 
  private:
-  Common::shared_ptr<Device> First(const Common::shared_ptr<Device>& device,
-                                   int mode);
+  // The first match's handle, or null; no handle is made for a miss.
+  const Common::shared_ptr<Device>* First(
+      const Common::shared_ptr<Device>& device, int mode);
 
   Common::shared_ptr<Device> m_root;
+  // The device an upward walk stands on.
+  Common::shared_ptr<Device> m_found;
   Common::map<std::string, AttributeValue> m_criteria;
   // The criteria with their values as text, made once for a walk rather
   // than for every device it meets; empty again after AddCriterion.

@@ -14,6 +14,7 @@
 #include "core/device_factory.h"
 #include "core/module_switches.h"
 #include "core/operation_registry.h"
+#include "core/pass_memo.h"
 
 namespace Core {
 
@@ -257,10 +258,16 @@ Device::ResultList Reenumerator::Run(Device& device,
     DebugLog::PrintfMask(DebugLog::kReenumerate, "Top-Down Reenumerate");
     passes.TopDown(self);
     DebugLog::PrintfMask(DebugLog::kReenumerate, "CreateAssociations");
-    passes.Associate(self);
+    {
+      PassMemo::Scope memo;
+      passes.Associate(self);
+    }
     DebugLog::PrintfMask(DebugLog::kReenumerate, "Bottom-Up Reenumerate");
     context->SetPass(OperationContext::kBottomUpPass);
-    passes.BottomUp(self);
+    {
+      PassMemo::Scope memo;
+      passes.BottomUp(self);
+    }
     DebugLog::PrintfMask(DebugLog::kReenumerate, "RegisterWriteOperations");
     passes.WriteOperations(self);
   }

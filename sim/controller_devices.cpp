@@ -21,9 +21,7 @@ constexpr std::size_t kExtendedEntry = 24;
 constexpr std::size_t kReportHeader = 8;
 constexpr std::size_t kUniqueIdOffset = 8;
 
-bool SameLun(const std::array<std::uint8_t, 8>& lun, const std::vector<std::uint8_t>& form) {
-  return form.size() >= lun.size() && std::equal(lun.begin(), lun.end(), form.begin());
-}
+bool SameLun(const std::array<std::uint8_t, 8>& lun, const std::array<std::uint8_t, 8>& form) { return lun == form; }
 
 std::string Key(const Controller& controller, char kind, std::uint16_t number) {
   return controller.node + '\n' + kind + std::to_string(number);
@@ -127,24 +125,25 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   SimulatedVolume* volume = nullptr;
   PhysicalDrive* model = nullptr;
   for (PhysicalDrive& physical : controller.physicalDrives)
-    if (SameLun(exchange.lun, PhysicalDriveLun(physical.number))) {
+    if (SameLun(exchange.lun, PhysicalDriveLunBytes(physical.number))) {
       model = &physical;
       bool fresh = false;
       drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical), &fresh);
-      // A drive starts with the reserved sector its controller wrote.
-      if (fresh) LoadReservedSector(controller, physical, *drive);
+      // A drive starts with the reserved sector its controller wrote,
+      // made when a command first reads or writes it.
+      if (fresh) DeferReservedSector(controller, physical, *drive);
       break;
     }
   if (drive == nullptr)
     for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller))
-      if (SameLun(exchange.lun, PhysicalDriveLun(sep.number))) {
+      if (SameLun(exchange.lun, PhysicalDriveLunBytes(sep.number))) {
         drive = Drive(Key(controller, 'P', sep.number), sep.description);
         break;
       }
   if (drive == nullptr)
     for (const Array& array : controller.arrays)
       for (const LogicalDrive& logical : array.logicalDrives)
-        if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLun(logical.number)))
+        if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLunBytes(logical.number)))
           volume = Volume(controller, logical.number);
   if (drive == nullptr && volume == nullptr) return ExecuteAttachedDevice(controller, exchange);
 
@@ -152,7 +151,9 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     exchange.commandStatus = kCommandStatusInvalidCommand;
     return true;
   }
-  if (drive != nullptr)
+  if (drive != nullptr && model != nullptr)
+    drive->Execute(exchange, ReservedSectorContent(controller, *model));
+  else if (drive != nullptr)
     drive->Execute(exchange);
   else
     volume->Execute(exchange);
@@ -207,11 +208,10 @@ SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::ui
 }
 
 SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
-  const std::string text = description.dump();
   KeptDrive& kept = m_drives[key];
-  if (!kept.drive || kept.description != text) {
+  if (!kept.drive || kept.description != description) {
     if (fresh != nullptr) *fresh = true;
-    kept.description = text;
+    kept.description = description;
     std::string unused;  // descriptions made here, or checked when the topology was loaded
     kept.drive = std::make_unique<SimulatedDrive>(description, unused);
   }

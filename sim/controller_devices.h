@@ -69,7 +69,7 @@ class ControllerDevices {
   SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description, bool* fresh = nullptr);
 
   struct KeptDrive {
-    std::string description;
+    nlohmann::json description;
     std::unique_ptr<SimulatedDrive> drive;
   };
   std::map<std::string, KeptDrive> m_drives;  // by controller node and device number

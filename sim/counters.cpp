@@ -65,7 +65,7 @@ void Counters::Reset() {
 
 std::vector<Counters::SentCdb> Counters::SentCdbs() const {
   std::lock_guard<std::mutex> lock(m_mutex);
-  return m_sent;
+  return std::vector<SentCdb>(m_sent.begin(), m_sent.end());
 }
 
 void Counters::RecordCdb(SentCdb sent) {
@@ -73,7 +73,7 @@ void Counters::RecordCdb(SentCdb sent) {
   constexpr std::size_t kKeptDataBytes = 4096;
   if (sent.dataOut.size() > kKeptDataBytes) sent.dataOut.resize(kKeptDataBytes);
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_sent.size() >= kKeptCdbs) m_sent.erase(m_sent.begin());
+  if (m_sent.size() >= kKeptCdbs) m_sent.pop_front();
   m_sent.push_back(std::move(sent));
 }
 

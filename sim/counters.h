@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -64,7 +65,7 @@ class Counters {
   std::map<std::string, std::uint64_t> m_opens;
   std::map<std::string, std::uint64_t> m_hostRescans;
   ConfigWriteLog m_configWrites;
-  std::vector<SentCdb> m_sent;
+  std::deque<SentCdb> m_sent;  // the oldest dropped first, in constant time
 };
 
 }  // namespace Sim

@@ -53,12 +53,22 @@ std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller
           static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
 }
 
-std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number) {
+std::array<std::uint8_t, 8> LogicalDriveLunBytes(std::uint16_t number) {
   return {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8), 0, kVolumeAddressing, 0, 0, 0, 0};
 }
 
-std::vector<std::uint8_t> PhysicalDriveLun(std::uint16_t number) {
+std::array<std::uint8_t, 8> PhysicalDriveLunBytes(std::uint16_t number) {
   return {0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(number & 0xFF), static_cast<std::uint8_t>((number >> 8) + 1)};
+}
+
+std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number) {
+  const std::array<std::uint8_t, 8> lun = LogicalDriveLunBytes(number);
+  return std::vector<std::uint8_t>(lun.begin(), lun.end());
+}
+
+std::vector<std::uint8_t> PhysicalDriveLun(std::uint16_t number) {
+  const std::array<std::uint8_t, 8> lun = PhysicalDriveLunBytes(number);
+  return std::vector<std::uint8_t>(lun.begin(), lun.end());
 }
 
 std::optional<std::vector<std::uint8_t>> BuildLogicalLunReport(const Controller& controller, std::uint8_t format) {

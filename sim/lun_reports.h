@@ -43,5 +43,9 @@ std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller
 // number, as the reports list them.
 std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number);
 std::vector<std::uint8_t> PhysicalDriveLun(std::uint16_t number);
+// The same LUN addresses as fixed arrays, for matching an exchange's LUN
+// without making a list.
+std::array<std::uint8_t, 8> LogicalDriveLunBytes(std::uint16_t number);
+std::array<std::uint8_t, 8> PhysicalDriveLunBytes(std::uint16_t number);
 
 }  // namespace Sim

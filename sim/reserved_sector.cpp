@@ -139,10 +139,15 @@ void PutReservedSectorPlace(const Controller& controller, const PhysicalDrive& d
   Bytes::Put32(data.data(), kRisSize, place.sizeBlocks);
 }
 
-void LoadReservedSector(const Controller& controller, const PhysicalDrive& drive, SimulatedDrive& target) {
+void DeferReservedSector(const Controller& controller, const PhysicalDrive& drive, SimulatedDrive& target) {
   const ReservedSectorPlace place = ReservedSectorPlaceOf(controller, drive);
   if (place.sizeBlocks == 0) return;
-  target.StoreBlocks(place.startLba, BuildReservedSector(controller, drive));
+  target.DeferBlocks(place.startLba, place.sizeBlocks);
+}
+
+std::function<std::vector<std::uint8_t>()> ReservedSectorContent(const Controller& controller,
+                                                                   const PhysicalDrive& drive) {
+  return [&controller, &drive] { return BuildReservedSector(controller, drive); };
 }
 
 }  // namespace Sim

@@ -39,6 +39,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "sim/topology.h"
@@ -63,7 +64,13 @@ std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, cons
 void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive);
 // Writes the place into identify data (2560 bytes, or as many as it has).
 void PutReservedSectorPlace(const Controller& controller, const PhysicalDrive& drive, std::vector<std::uint8_t>& data);
-// Stores the image in the drive's blocks, for a drive object just made.
-void LoadReservedSector(const Controller& controller, const PhysicalDrive& drive, SimulatedDrive& target);
+// Marks the area in a drive object just made, whose Execute then takes
+// ReservedSectorContent: the image is built only when a command first
+// reads or writes the area (from the controller as it is then: no command
+// changes the serial numbers and places the image holds).
+void DeferReservedSector(const Controller& controller, const PhysicalDrive& drive, SimulatedDrive& target);
+// BuildReservedSector, for SimulatedDrive::Execute.
+std::function<std::vector<std::uint8_t>()> ReservedSectorContent(const Controller& controller,
+                                                                   const PhysicalDrive& drive);
 
 }  // namespace Sim

@@ -85,7 +85,13 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
   ReadDriveSanitize(d, m_sanitize, error);
 }
 
-void SimulatedDrive::Execute(ScsiExchange& exchange) {
+void SimulatedDrive::Execute(ScsiExchange& exchange, const DeferredContent& content) {
+  m_content = content ? &content : nullptr;
+  ExecuteCommand(exchange);
+  m_content = nullptr;
+}
+
+void SimulatedDrive::ExecuteCommand(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.empty()) {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
@@ -233,6 +239,12 @@ void SimulatedDrive::ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::u
   const std::size_t bytes = static_cast<std::size_t>(blocks) * m_blockSize;
   if (bytes > exchange.dataLength || (write ? !exchange.DataOut() : !exchange.DataIn()))
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const bool touchesDeferred = m_deferredCount != 0 && blocks != 0 && lba < m_deferredLba + m_deferredCount &&
+                               m_deferredLba < lba + blocks;
+  if (touchesDeferred && m_content != nullptr) {
+    m_deferredCount = 0;
+    StoreBlocks(m_deferredLba, (*m_content)());
+  }
   for (std::uint32_t i = 0; i < blocks; ++i) {
     std::uint8_t* at = exchange.data + static_cast<std::size_t>(i) * m_blockSize;
     if (write) {

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,10 +48,25 @@ class SimulatedDrive {
   Type GetType() const { return m_type; }
   const std::array<std::uint8_t, 8>& SasAddress() const { return m_sasAddress; }
 
-  void Execute(ScsiExchange& exchange);
+  // The bytes of an area whose content is made only when a command first
+  // reads or writes it (see DeferBlocks).
+  typedef std::function<std::vector<std::uint8_t>()> DeferredContent;
+
+  // content, when given, fills the deferred area if this command is the
+  // first to touch it.
+  void Execute(ScsiExchange& exchange, const DeferredContent& content = nullptr);
   // Stores bytes in the blocks from lba on, as if written there (the last
   // block zero-padded); blocks of zeros take no memory.
   void StoreBlocks(std::uint64_t lba, const std::vector<std::uint8_t>& bytes);
+  // The count blocks from lba on hold what the content of the first
+  // Execute that reads or writes any of them makes, stored there (as
+  // StoreBlocks does) before that command runs; a drive whose content is
+  // never asked for never builds it. One area per drive; a later call
+  // replaces it.
+  void DeferBlocks(std::uint64_t lba, std::uint64_t count) {
+    m_deferredLba = lba;
+    m_deferredCount = count;
+  }
   // The sanitize state when a command changed it since the last call
   // (sim/drive_sanitize.h), to be saved in the drive's description.
   const DriveSanitize* TakeSanitizeChange() {
@@ -60,6 +76,7 @@ class SimulatedDrive {
   }
 
  private:
+  void ExecuteCommand(ScsiExchange& exchange);
   void Inquiry(ScsiExchange& exchange);
   void ReadCapacity(ScsiExchange& exchange, bool sixteen);
   void ReadWrite(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t blocks, bool write);
@@ -84,6 +101,9 @@ class SimulatedDrive {
   DriveLogs m_logs;  // sim/drive_logs.h
   DriveSanitize m_sanitize;  // sim/drive_sanitize.h
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far
+  std::uint64_t m_deferredLba = 0;
+  std::uint64_t m_deferredCount = 0;  // 0: no area waits for its content
+  const DeferredContent* m_content = nullptr;  // during Execute only
 };
 
 // Reads a SAS address written as up to 16 hex digits, first byte first.

@@ -126,11 +126,12 @@ const std::string* SimulatedPort::ReadableContent(const std::string& path, const
 int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_counters.CountOpen(path);
-  if (const auto fault = m_faults.TakeOpen(VirtualFiles::Normalize(path))) return -fault->errnoValue;
-  if (WantsWrite(flags) && !HostOfRescanFile(VirtualFiles::Normalize(path)).empty()) {
+  const std::string normalized = VirtualFiles::Normalize(path);
+  if (const auto fault = m_faults.TakeOpen(normalized)) return -fault->errnoValue;
+  if (WantsWrite(flags) && !HostOfRescanFile(normalized).empty()) {
     // A SCSI host rescan: taken in and counted, never passed on.
     OpenFile file;
-    file.path = VirtualFiles::Normalize(path);
+    file.path = normalized;
     file.writable = true;
     file.rescan = true;
     const int fd = m_nextDescriptor++;
@@ -140,7 +141,7 @@ int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
   std::string resolved;
   const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
   if (entry == nullptr) return -ENOENT;
-  if (resolved != VirtualFiles::Normalize(path))
+  if (resolved != normalized)
     if (const auto fault = m_faults.TakeOpen(resolved)) return -fault->errnoValue;
   OpenFile file;
   file.path = resolved;

@@ -10,10 +10,16 @@ namespace {
 
 constexpr char kSeparator[] = "\r\n";
 
+// Field index of address, found without splitting the other fields out.
 std::string FieldOf(const std::string& address, std::size_t index) {
-  AddressFields fields;
-  ParseDeviceAddress(address, fields);
-  return fields[index];
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    const std::size_t sep = address.find(kSeparator, start, 2);
+    if (sep == std::string::npos) return std::string();
+    start = sep + 2;
+  }
+  const std::size_t sep = address.find(kSeparator, start, 2);
+  return sep == std::string::npos ? address.substr(start) : address.substr(start, sep - start);
 }
 
 int HexValue(char c) {
@@ -54,12 +60,12 @@ void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
   std::size_t index = 0;
   std::size_t start = 0;
   while (index < kAddressFieldCount) {
-    const std::size_t sep = address.find(kSeparator, start);
+    const std::size_t sep = address.find(kSeparator, start, 2);
     if (sep == std::string::npos) {
-      fields[index] = address.substr(start);
+      fields[index].assign(address, start, std::string::npos);
       return;
     }
-    fields[index++] = address.substr(start, sep - start);
+    fields[index++].assign(address, start, sep - start);
     start = sep + 2;
   }
 }

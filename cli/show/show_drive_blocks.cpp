@@ -222,12 +222,12 @@ void CShowOp::PrintOSDiskInfo(const Common::shared_ptr<Core::Device>& drive, int
       }
       if (extent->HasAttribute(DE::ATTR_NAME_DISK_EXTENT_SIZE)) {
         const std::uint64_t size = ParseUInt64(extent->GetValueFor(DE::ATTR_NAME_DISK_EXTENT_SIZE));
-        mounts += " " + FormatBlocks(size, SIZE_MODE_PLAIN);
+        mounts.append(" ").append(FormatBlocks(size, SIZE_MODE_PLAIN));
       }
       if (extent->HasAttribute(DE::ATTR_NAME_DISK_EXTENT_NUMBER)) {
         const long long index = std::strtoll(extent->GetValueFor(DE::ATTR_NAME_DISK_EXTENT_NUMBER).c_str(), nullptr, 10);
         const long long shown = index < LLONG_MAX ? index + 1 : index;
-        mounts += " " + MapString(DE::ATTR_NAME_DISK_EXTENT_NUMBER) + " " + std::to_string(shown);
+        mounts.append(" ").append(MapString(DE::ATTR_NAME_DISK_EXTENT_NUMBER)).append(" ").append(std::to_string(shown));
       }
     }
     if (mounts.empty()) mounts = "None";

@@ -6,6 +6,7 @@
 // names nothing, an unknown form or a failed read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -228,3 +229,33 @@ TEST_F(ShowCommandGoldenTest, DriveTypeWordsNarrowTheDrivesShown) {
 }
 
 }  // namespace
+
+// The large rack (eight controllers of 128 drives and 64 logical drives
+// each) prints exactly its stored texts: the listings of the whole
+// configuration, its details, the status lines and one controller's drive
+// listing keep every byte whatever the show road does to go faster.
+TEST_F(ShowCommandGoldenTest, LargeRackPrintsItsStoredTexts) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* golden;
+  } cases[] = {
+      {{"ctrl", "all", "show", "config"}, "large-8x128-show-config.txt"},
+      {{"ctrl", "all", "show", "config", "detail"}, "large-8x128-show-config-detail.txt"},
+      {{"ctrl", "all", "show", "status"}, "large-8x128-show-status.txt"},
+      {{"ctrl", "slot=8", "pd", "all", "show"}, "large-8x128-slot8-pd-all-show.txt"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(Run("large-8x128.json", c.args, output), 0) << c.golden;
+    const std::string expected = Golden(c.golden);
+    ASSERT_FALSE(expected.empty()) << c.golden;
+    if (output == expected) continue;
+    // The first differing line says more than two texts of 30,000 lines.
+    size_t at = 0;
+    while (at < output.size() && at < expected.size() && output[at] == expected[at]) ++at;
+    const size_t line = static_cast<size_t>(std::count(expected.begin(), expected.begin() + at, '\n')) + 1;
+    ADD_FAILURE() << c.golden << " differs from line " << line << ":\n"
+                  << output.substr(output.rfind('\n', at) + 1, 400) << "\nexpected:\n"
+                  << expected.substr(expected.rfind('\n', at) + 1, 400);
+  }
+}

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/attribute_value.h"
@@ -162,6 +165,68 @@ TEST(AttributeSourceTest, CopiesAreIndependent) {
   EXPECT_EQ(c.GetValueFor("A"), "1");
   c = c;
   EXPECT_EQ(Names(c), std::vector<std::string>{"A"});
+}
+
+// A set of hundreds of names, grown, thinned and refilled in an order that
+// leaves holes all over its index, answers every lookup as a plain sorted
+// map of the same entries does, and keeps its entries in name order.
+TEST(AttributeSourceTest, ManyNamesStayFoundThroughGrowthAndRemoval) {
+  AttributeSource set;
+  std::map<std::string, std::string> expected;
+  auto name = [](unsigned i) { return "ATTR_NAME_" + std::to_string(i * 7919u % 1000u); };
+  auto check = [&](const char* stage) {
+    SCOPED_TRACE(stage);
+    for (unsigned i = 0; i < 1000; ++i) {
+      const std::string n = name(i);
+      const auto found = expected.find(n);
+      ASSERT_EQ(set.HasAttribute(n), found != expected.end()) << n;
+      EXPECT_EQ(set.GetValueFor(n), found == expected.end() ? "" : found->second) << n;
+      EXPECT_EQ(set.HasAttributeAndIs(n, found == expected.end() ? "" : found->second), found != expected.end()) << n;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : expected) names.push_back(entry.first);
+    EXPECT_EQ(Names(set), names);
+  };
+  for (unsigned i = 0; i < 600; ++i) {
+    set.SetAttribute(Attribute(name(i), "v" + std::to_string(i)));
+    expected[name(i)] = "v" + std::to_string(i);
+  }
+  check("filled");
+  for (unsigned i = 0; i < 600; i += 3) {
+    set.RemoveAttribute(name(i));
+    expected.erase(name(i));
+  }
+  check("every third removed");
+  for (unsigned i = 0; i < 900; i += 2) {
+    set.SetAttribute(Attribute(name(i), "w" + std::to_string(i)));
+    expected[name(i)] = "w" + std::to_string(i);
+  }
+  check("refilled and replaced");
+  AttributeSource copy(set);
+  set.ClearAttributes();
+  EXPECT_FALSE(set.HasAttribute(name(1)));
+  std::swap(copy, set);
+  check("copied");
+}
+
+// The comparisons read a value of any holder by its text, as GetValueFor
+// does; only a held string is compared in place.
+TEST(AttributeSourceTest, ComparisonsReadEveryHolderByItsText) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("ATTR_NAME_COUNT", AttributeValue::Of<unsigned int>(42)));
+  set.SetAttribute(Attribute("ATTR_NAME_X_ENABLED", AttributeValue::Of<const char*>("ATTR_VALUE_X_ENABLED_TRUE")));
+  EXPECT_TRUE(set.HasAttributeAndIs("ATTR_NAME_COUNT", "42"));
+  EXPECT_FALSE(set.HasAttributeAndIs("ATTR_NAME_COUNT", "4"));
+  EXPECT_TRUE(set.IsTrue("ATTR_NAME_X_ENABLED"));
+  EXPECT_FALSE(set.IsFalse("ATTR_NAME_X_ENABLED"));
+  EXPECT_TRUE(AttributeValue::Of<unsigned int>(7) == "7");
+  EXPECT_EQ(AttributeValue::Of<unsigned int>(7).HeldString(), nullptr);
+  ASSERT_NE(AttributeValue("t").HeldString(), nullptr);
+  EXPECT_EQ(*AttributeValue("t").HeldString(), "t");
+  // A name given as a view of a longer text is only that view.
+  const std::string longer = "ATTR_NAME_COUNTER";
+  EXPECT_TRUE(set.HasAttribute(std::string_view(longer).substr(0, 15)));
+  EXPECT_FALSE(set.HasAttribute(longer));
 }
 
 }  // namespace

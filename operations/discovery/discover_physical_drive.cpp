@@ -1,8 +1,14 @@
 #include "operations/discovery/discover_physical_drive.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "command/physical_device_list.h"
+#include "command/read_cache.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_read_failure.h"
@@ -123,6 +129,37 @@ bool HasDriveNumbered(Core::Device& parent, std::uint16_t number) {
   return false;
 }
 
+// The controller's device list as the drive discovery of each of its
+// cages reads it: while its answers are served from memory and no cached
+// answer went stale (the generation), every cage of a pass gets the same
+// list, indexed by drive number once, instead of a copy of its own. A
+// number the list lacks is added to it (ResolveDeviceNumber), as it would
+// be added to any fresh copy. Re-enumerations, the only users, run one at
+// a time.
+std::shared_ptr<PhysicalDeviceList> DeviceListOf(Schema::ArrayController& controller) {
+  namespace Cache = Interface::CommandMod;
+  struct Kept {
+    std::uint64_t generation = 0;
+    std::shared_ptr<PhysicalDeviceList> list;
+  };
+  static std::mutex mutex;
+  static std::map<std::string, Kept> kept;
+  const std::string address = controller.GetAddress();
+  const std::uint64_t generation = Cache::CachedAnswersGeneration();
+  const bool cached = Cache::AreControllerAnswersCached(address);
+  if (cached) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = kept.find(address);
+    if (found != kept.end() && found->second.generation == generation) return found->second.list;
+  }
+  auto list = std::make_shared<PhysicalDeviceList>(controller);
+  if (cached && Cache::CachedAnswersGeneration() == generation && Cache::AreControllerAnswersCached(address)) {
+    std::lock_guard<std::mutex> lock(mutex);
+    kept[address] = Kept{generation, list};
+  }
+  return list;
+}
+
 }  // namespace
 
 std::string DiscoverPhysicalDrive::nameImpl() const { return AC::OPERATION_DISCOVER_PHYSICAL_DRIVES; }
@@ -225,7 +262,8 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
                                           AC::ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA)
           : controller->HasAttributeAndIs(AC::ATTR_NAME_HBA_MODE_ENABLED, AC::ATTR_VALUE_HBA_MODE_ENABLED_TRUE);
 
-  PhysicalDeviceList devices(*controller);
+  const std::shared_ptr<PhysicalDeviceList> kept = DeviceListOf(*controller);
+  PhysicalDeviceList& devices = *kept;
   for (std::uint32_t i = 0; i < maps.data.GetCapacity() && i <= 0xFFFF; ++i) {
     const std::int32_t role = RoleOf(maps, i, hba, pendingHba);
     if (role < 0) continue;

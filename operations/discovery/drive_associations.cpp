@@ -151,8 +151,11 @@ unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
                                          DeviceAssociationOperation::PredicateList& predicates,
                                          Common::shared_ptr<Core::Device> root) {
   // The drives of both types are gathered once for all the predicates.
-  const auto drives = DeviceAssociationOperation::CandidatesOf(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root);
-  const auto drives4kn = DeviceAssociationOperation::CandidatesOf(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root);
+  DeviceList scratch, scratch4kn;
+  const DeviceList& drives =
+      DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch);
+  const DeviceList& drives4kn =
+      DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root, scratch4kn);
   unsigned int links = 0;
   for (auto it = predicates.begin(); it != predicates.end(); ++it) {
     links += operation.AssociateAmong(source, **it, drives);

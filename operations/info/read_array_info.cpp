@@ -1,6 +1,8 @@
 #include "operations/info/read_array_info.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -17,6 +19,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+#include "core/pass_memo.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/array_geometry.h"
@@ -37,6 +40,8 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Dev = Interface::NIMBMod::Device;
 using ControllerInfo::AttributeWriter;
 typedef Common::shared_ptr<Core::Device> Handle;
+// A controller's logical drives by signature text.
+typedef std::unordered_map<std::string, Handle> BySignature;
 
 // Fields of the logical-drive status and configuration answers.
 constexpr std::size_t kRedundantCablingFlags = 1027;
@@ -284,9 +289,25 @@ Handle FindPartnerLogicalDrive(const Handle& logicalDrive) {
     return Handle();
   const Handle controller = FindParentController(logicalDrive->GetParent());
   if (!controller) return Handle();
+  const std::string wanted = logicalDrive->GetValueFor(LD::ATTR_NAME_SIGNATURE_OTHER);
+  // Each logical drive of the bottom-up pass asks: the controller's drives
+  // are filed by signature once for the pass.
+  if (Core::PassMemo* memo = Core::PassMemo::Current()) {
+    static const char kTag = 0;
+    const BySignature& drives = memo->Slot<BySignature>(controller.get(), &kTag, [&memo, &controller] {
+      BySignature bySignature;
+      for (const Handle& drive : memo->DevicesOfType(controller, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
+        const Core::AttributeValue* signature = drive->FindValue(LD::ATTR_NAME_SIGNATURE);
+        if (signature != nullptr) bySignature.emplace(signature->GetText(), drive);  // the first one in walk order
+      }
+      return bySignature;
+    });
+    const auto found = drives.find(wanted);
+    return found == drives.end() ? Handle() : found->second;
+  }
   Core::DeviceFinder finder(controller);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
-  finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_SIGNATURE, logicalDrive->GetValueFor(LD::ATTR_NAME_SIGNATURE_OTHER)));
+  finder.AddCriterion(Core::Attribute(LD::ATTR_NAME_SIGNATURE, wanted));
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 

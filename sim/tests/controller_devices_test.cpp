@@ -253,6 +253,23 @@ TEST_F(ControllerDevicesTest, DrivesHoldTheReservedSectorTheirControllerWroteUnt
   EXPECT_EQ(back, block);
 }
 
+// The image is made only when a command first touches the area; a write
+// there before any read lands on the image, which the rest still holds.
+TEST_F(ControllerDevicesTest, AWriteIntoTheReservedSectorBeforeAnyReadKeepsTheRestOfIt) {
+  Start(DrivesTopology());
+  std::vector<std::uint8_t> block(512, 0x5A);
+  Record w = Scsi(kDrive0, Blocks16(true, 1, 1), kTypeWrite, block.data(), 512);
+  Send(w);
+  ASSERT_EQ(w.ScsiStatus(), 0);
+  std::vector<std::uint8_t> area(40 * 512, 0xEE);
+  Record r = Scsi(kDrive0, Read10(0, 40), kTypeRead, area.data(), static_cast<std::uint32_t>(area.size()));
+  Send(r);
+  ASSERT_EQ(r.ScsiStatus(), 0);
+  EXPECT_EQ(Text(area, 8, 8), "QMRA_RIS");
+  EXPECT_TRUE(std::equal(block.begin(), block.end(), area.begin() + 512));
+  EXPECT_EQ(area[16416 + 28 * 1 + 22], 2);  // the table past the written block
+}
+
 TEST_F(ControllerDevicesTest, LogicalVolumeNamesItselfAsTheLogicalReportDoes) {
   Start(BaseTopology());
   std::vector<std::uint8_t> report(64, 0);
