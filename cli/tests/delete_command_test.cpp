@@ -178,6 +178,29 @@ TEST_F(DeleteCommandTest, AFailedDestroyDeletesNothing) {
   EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
 }
 
+// A deleted drive leaves the boot volume slot it held; the other slot
+// keeps its volume.
+TEST_F(DeleteCommandTest, ADeletedDriveLeavesItsBootVolumeSlot) {
+  UseTopology("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary", output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify bootvolume=secondary", output)) << output;
+  const std::string empty(32, '0');
+  const auto slot = [this, &empty](const char* key) {
+    return Saved()["controllers"][0]["information"]["parameters"].value(key, empty);
+  };
+  const std::string secondary = slot("secondaryBootVolume");
+  ASSERT_NE(empty, slot("primaryBootVolume"));
+  ASSERT_NE(empty, secondary);
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 delete forced", output)) << output;
+  EXPECT_EQ(empty, slot("primaryBootVolume"));
+  EXPECT_EQ(secondary, slot("secondaryBootVolume"));
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Secondary Boot Volume: logicaldrive 1 (" + secondary + ")")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Primary Boot Volume: logicaldrive")) << output;
+}
+
 TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   std::string invalidated(1020, '0');
   invalidated += "DEAD";
