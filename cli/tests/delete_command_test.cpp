@@ -230,4 +230,26 @@ TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   EXPECT_NE(std::string::npos, output.find("The specified target must be a logicaldrive.")) << output;
 }
 
+// A failed logical drive's block 0 cannot be read: both commands say so
+// and exit 1, nothing written.
+TEST_F(DeleteCommandTest, TheBootRecordOfAFailedDriveCannotBeRead) {
+  std::string invalidated(1020, '0');
+  invalidated += "DEAD";
+  for (const char* command : {"ctrl slot=2 ld 1 showmbr", "ctrl slot=2 ld 1 fixmbr"}) {
+    SCOPED_TRACE(command);
+    UseTopology("two-arrays.json", [&invalidated](json& t) {
+      json& drive = t["controllers"][0]["arrays"][0]["logicalDrives"][0];
+      drive["status"] = 1;
+      drive["blocks"] = {{"0", invalidated}};
+    });
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Error: The first block of the logical drive could not be read.")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Fixing")) << output;
+    EXPECT_EQ(std::string::npos, output.find("00 00 00 00")) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
 }  // namespace
