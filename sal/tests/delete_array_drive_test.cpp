@@ -104,6 +104,9 @@ TEST_F(DeleteArrayDriveTest, OffersTheArraysDataDrivesThoseWithoutCapacityPresel
   // No spare and no drive of another array is offered.
   EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), UniqueIdOfDrive(3)));
   EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), UniqueIdOfDrive(4)));
+  // Named by nobody, the defaults name the drive without capacity.
+  operation.ValidateArguments(array);
+  EXPECT_EQ(ids[1], operation.GetArgument(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
 }
 
 }  // namespace
