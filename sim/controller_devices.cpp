@@ -23,6 +23,25 @@ constexpr std::size_t kUniqueIdOffset = 8;
 
 bool SameLun(const std::array<std::uint8_t, 8>& lun, const std::array<std::uint8_t, 8>& form) { return lun == form; }
 
+// A failed logical drive (unit status 1) answers reads and writes with NOT
+// READY, manual intervention required.
+constexpr std::uint8_t kFailedVolumeStatus = 1;
+constexpr std::uint8_t kAscNotReady = 0x04;
+constexpr std::uint8_t kAscqManualInterventionRequired = 0x03;
+
+bool IsBlockTransfer(const ScsiExchange& exchange) {
+  if (exchange.cdb.empty()) return false;
+  switch (exchange.cdb[0]) {
+    case 0x28:  // READ (10)
+    case 0x2A:  // WRITE (10)
+    case 0x88:  // READ (16)
+    case 0x8A:  // WRITE (16)
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::string Key(const Controller& controller, char kind, std::uint16_t number) {
   return controller.node + '\n' + kind + std::to_string(number);
 }
@@ -140,15 +159,23 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
         drive = Drive(Key(controller, 'P', sep.number), sep.description);
         break;
       }
+  const LogicalDrive* volumeModel = nullptr;
   if (drive == nullptr)
     for (const Array& array : controller.arrays)
       for (const LogicalDrive& logical : array.logicalDrives)
-        if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLunBytes(logical.number)))
+        if (volume == nullptr && SameLun(exchange.lun, LogicalDriveLunBytes(logical.number))) {
           volume = Volume(controller, logical.number);
+          volumeModel = &logical;
+        }
   if (drive == nullptr && volume == nullptr) return ExecuteAttachedDevice(controller, exchange);
 
   if (exchange.message) {
     exchange.commandStatus = kCommandStatusInvalidCommand;
+    return true;
+  }
+  if (volumeModel != nullptr && volumeModel->status == kFailedVolumeStatus && IsBlockTransfer(exchange)) {
+    // A failed logical drive has no data to read or write.
+    exchange.CheckCondition(kSenseKeyNotReady, kAscNotReady, kAscqManualInterventionRequired);
     return true;
   }
   if (drive != nullptr && model != nullptr)

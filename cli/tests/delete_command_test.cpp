@@ -178,6 +178,29 @@ TEST_F(DeleteCommandTest, AFailedDestroyDeletesNothing) {
   EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
 }
 
+// A deleted drive leaves the boot volume slot it held; the other slot
+// keeps its volume.
+TEST_F(DeleteCommandTest, ADeletedDriveLeavesItsBootVolumeSlot) {
+  UseTopology("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary", output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify bootvolume=secondary", output)) << output;
+  const std::string empty(32, '0');
+  const auto slot = [this, &empty](const char* key) {
+    return Saved()["controllers"][0]["information"]["parameters"].value(key, empty);
+  };
+  const std::string secondary = slot("secondaryBootVolume");
+  ASSERT_NE(empty, slot("primaryBootVolume"));
+  ASSERT_NE(empty, secondary);
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 delete forced", output)) << output;
+  EXPECT_EQ(empty, slot("primaryBootVolume"));
+  EXPECT_EQ(secondary, slot("secondaryBootVolume"));
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Secondary Boot Volume: logicaldrive 1 (" + secondary + ")")) << output;
+  EXPECT_EQ(std::string::npos, output.find("Primary Boot Volume: logicaldrive")) << output;
+}
+
 TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   std::string invalidated(1020, '0');
   invalidated += "DEAD";
@@ -205,6 +228,28 @@ TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   EXPECT_EQ(std::string::npos, output.find("Fixing")) << output;
   EXPECT_EQ(1, Run("ctrl slot=2 array A showmbr", output)) << output;
   EXPECT_NE(std::string::npos, output.find("The specified target must be a logicaldrive.")) << output;
+}
+
+// A failed logical drive's block 0 cannot be read: both commands say so
+// and exit 1, nothing written.
+TEST_F(DeleteCommandTest, TheBootRecordOfAFailedDriveCannotBeRead) {
+  std::string invalidated(1020, '0');
+  invalidated += "DEAD";
+  for (const char* command : {"ctrl slot=2 ld 1 showmbr", "ctrl slot=2 ld 1 fixmbr"}) {
+    SCOPED_TRACE(command);
+    UseTopology("two-arrays.json", [&invalidated](json& t) {
+      json& drive = t["controllers"][0]["arrays"][0]["logicalDrives"][0];
+      drive["status"] = 1;
+      drive["blocks"] = {{"0", invalidated}};
+    });
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Error: The first block of the logical drive could not be read.")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Fixing")) << output;
+    EXPECT_EQ(std::string::npos, output.find("00 00 00 00")) << output;
+    EXPECT_EQ(before, Text());
+  }
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 // as they were.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/tests/simulated_app_fixture.h"
 #include "sim/counters.h"
@@ -71,6 +74,31 @@ TEST_F(DeleteCommandsSentTest, ARefusedDeletionLeavesTheVolumesBlocksAsTheyWere)
   EXPECT_EQ(1, CError::m_nErrorCode) << output;
   EXPECT_EQ(kSigned, LastRow("controller slot=3 logicaldrive 2"));
   EXPECT_EQ(kSigned, LastRow("controller slot=3 logicaldrive 1"));
+}
+
+// The controller in slot 1 refuses every SSD cache command: the pair of
+// logical drive 6 cannot be broken.
+class FailedDestroyTest : public DeleteCommandsSentTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology;
+    {
+      std::ifstream in(path);
+      topology = nlohmann::json::parse(in);
+    }
+    topology["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 192}, {"commandStatus", 4}}});
+    std::ofstream(path) << topology.dump(2);
+  }
+};
+
+TEST_F(FailedDestroyTest, NoDriveOfThePairIsSentForDeletion) {
+  m_port->GetCounters().Reset();
+  const std::string output = RunCommand("controller slot=1 logicaldrive 6 delete forced");
+  EXPECT_EQ(1, CError::m_nErrorCode) << output;
+  EXPECT_NE(std::string::npos, output.find("Error:")) << output;
+  // Neither the cache drive nor its primary is offered to the controller
+  // once the pair stays whole.
+  EXPECT_EQ(std::vector<Write>{}, Writes(0));
 }
 
 }  // namespace

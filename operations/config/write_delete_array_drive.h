@@ -7,19 +7,24 @@
 // drive or a device that is no drive is an invalid argument, and nothing is
 // sent. The planner refuses a layout whose logical drives no longer fit
 // the drives left, or whose RAID level the drives left cannot carry.
-// Offered for an array that lists data drives.
+// Offered for an array that lists data drives. Its capabilities offer the
+// array's data drives (one to all of them), those that report no capacity
+// preselected.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_ARRAY_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_DELETE_ARRAY_DRIVE_H_
 
 #include <string>
 
+#include "core/capability.h"
 #include "core/device_operation.h"
 #include "schema/array.h"
 
 namespace Operations {
 
-class WriteDeleteArrayDrive : public Schema::VisitorArray, public Core::DeviceOperation {
+class WriteDeleteArrayDrive : public Schema::VisitorArray,
+                              public Core::DeviceOperation,
+                              public Core::CapabilityPublisher {
  public:
   WriteDeleteArrayDrive() : Core::DeviceOperation(kMaskDefault) {}
   ~WriteDeleteArrayDrive() override = default;
@@ -27,6 +32,7 @@ class WriteDeleteArrayDrive : public Schema::VisitorArray, public Core::DeviceOp
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::Array& array) override;
 
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> array) override;
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_WRITE; }
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;

@@ -5,6 +5,10 @@
 
 #include "sal/tests/layout_planner_fixture.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "operations/config/write_delete_array_drive.h"
 
@@ -60,6 +64,49 @@ TEST_F(DeleteArrayDriveTest, RefusesDrivesOfNoDataAndLayoutsTheDrivesLeftCannotH
     EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
     EXPECT_EQ(before, ReadText(TopologyPath()));
   }
+}
+
+// The drives the operation offers: the array's data drives, one to all of
+// them; a drive that reports no capacity is preselected, and it is the one
+// the defaults take out.
+TEST_F(DeleteArrayDriveTest, OffersTheArraysDataDrivesThoseWithoutCapacityPreselected) {
+  namespace Cap = Interface::NIMBMod::Capability;
+  Start("planner-lab.json");
+  const Handle array = ArrayNumbered("0");
+  ASSERT_TRUE(array);
+  std::vector<Handle> data;
+  const Common::shared_ptr<Core::DeviceAssociation> association = array->GetAssociation(A::ASSOCIATION_DATA_DRIVE);
+  ASSERT_TRUE(association);
+  for (auto it = association->Begin(); it != association->End(); ++it) data.push_back(*it);
+  ASSERT_EQ(3u, data.size());
+  data[1]->SetAttribute(Core::Attribute(PD::ATTR_NAME_TOTAL_BLOCKS, Core::AttributeValue("0")));
+
+  Operations::WriteDeleteArrayDrive operation;
+  const Common::shared_ptr<Core::Capability> root = operation.GetCapabilities(array);
+  ASSERT_TRUE(root);
+  ASSERT_EQ(1, std::distance(root->Begin(), root->End()));
+  const Common::shared_ptr<Core::Capability> drives = *root->Begin();
+  EXPECT_EQ(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, drives->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME));
+  EXPECT_EQ(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE, drives->GetValueFor(Cap::ATTR_NAME_CARDINALITY));
+  EXPECT_EQ("3", drives->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM));
+  EXPECT_EQ("1", drives->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM));
+  std::vector<std::string> offered;
+  std::vector<std::string> preselected;
+  for (auto it = drives->Begin(); it != drives->End(); ++it) {
+    const std::string id = (*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    offered.push_back(id);
+    if ((*it)->HasAttribute(Cap::ATTR_NAME_DEFAULT_VALUE)) preselected.push_back(id);
+  }
+  std::vector<std::string> ids;
+  for (const Handle& drive : data) ids.push_back(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  EXPECT_EQ(ids, offered);
+  EXPECT_EQ(std::vector<std::string>{ids[1]}, preselected);
+  // No spare and no drive of another array is offered.
+  EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), UniqueIdOfDrive(3)));
+  EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), UniqueIdOfDrive(4)));
+  // Named by nobody, the defaults name the drive without capacity.
+  operation.ValidateArguments(array);
+  EXPECT_EQ(ids[1], operation.GetArgument(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
 }
 
 }  // namespace
