@@ -108,6 +108,23 @@ class list {
     return *this;
   }
 
+  // Takes the other's nodes (they stay where they are, so iterators and
+  // references into them stay valid); the other is left empty.
+  list(list&& other) noexcept : m_head(other.m_head), m_initialised(other.m_initialised) {
+    other.m_head = nullptr;
+    other.m_initialised = false;
+  }
+
+  list& operator=(list&& other) noexcept {
+    if (this == &other) return *this;
+    Destroy();
+    m_head = other.m_head;
+    m_initialised = other.m_initialised;
+    other.m_head = nullptr;
+    other.m_initialised = false;
+    return *this;
+  }
+
   ~list() { Destroy(); }
 
   iterator begin() {

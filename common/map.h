@@ -55,6 +55,25 @@ class map : public Convertible {
     return *this;
   }
 
+  // Takes the other's entries (the nodes stay where they are); the other is
+  // left empty.
+  map(map&& other) noexcept
+      : Convertible(other),
+        m_list(static_cast<List&&>(other.m_list)),
+        m_cacheValid(false),
+        m_cacheKey(),
+        m_cacheNode(nullptr) {
+    other.m_cacheValid = false;
+  }
+
+  map& operator=(map&& other) noexcept {
+    if (this == &other) return *this;
+    m_cacheValid = false;
+    other.m_cacheValid = false;
+    m_list = static_cast<List&&>(other.m_list);
+    return *this;
+  }
+
   ~map() override = default;
 
   iterator begin() { return m_list.begin(); }

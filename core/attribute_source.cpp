@@ -1,6 +1,7 @@
 #include "core/attribute_source.h"
 
 #include <functional>
+#include <utility>
 
 namespace Core {
 
@@ -25,6 +26,26 @@ AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
   if (this != &other) {
     m_attributes = other.m_attributes;
     RebuildIndex();
+  }
+  return *this;
+}
+
+AttributeSource::AttributeSource(AttributeSource&& other) noexcept
+    : AttributeSubscriber(),
+      m_attributes(std::move(other.m_attributes)),
+      m_indexSlots(std::move(other.m_indexSlots)),
+      m_indexCount(other.m_indexCount) {
+  other.m_indexSlots.clear();
+  other.m_indexCount = 0;
+}
+
+AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
+  if (this != &other) {
+    m_attributes = std::move(other.m_attributes);
+    m_indexSlots = std::move(other.m_indexSlots);
+    m_indexCount = other.m_indexCount;
+    other.m_indexSlots.clear();
+    other.m_indexCount = 0;
   }
   return *this;
 }

@@ -60,6 +60,10 @@ class AttributeSource : public AttributeSubscriber {
   AttributeSource(const AttributeSource& other);
   // Replaces every attribute by copies of the other's, in its order.
   AttributeSource& operator=(const AttributeSource& other);
+  // Takes the other's entries and index (entry nodes never move, so the
+  // index stays valid); the other is left empty.
+  AttributeSource(AttributeSource&& other) noexcept;
+  AttributeSource& operator=(AttributeSource&& other) noexcept;
   ~AttributeSource() override;
 
   // Inserts the attribute, or replaces the entry of the same name (the

@@ -1,5 +1,7 @@
 #include "core/operation_return.h"
 
+#include <utility>
+
 #include "core/attributes/nimbmod_operation_return.h"
 
 namespace Core {
@@ -21,6 +23,14 @@ OperationReturn::OperationReturn(const OperationReturn& other)
 
 OperationReturn& OperationReturn::operator=(const OperationReturn& other) {
   AttributeSource::operator=(other);
+  return *this;
+}
+
+OperationReturn::OperationReturn(OperationReturn&& other) noexcept
+    : AttributePublisher(), AttributeSource(std::move(other)), Common::Convertible() {}
+
+OperationReturn& OperationReturn::operator=(OperationReturn&& other) noexcept {
+  AttributeSource::operator=(std::move(other));
   return *this;
 }
 

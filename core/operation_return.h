@@ -33,6 +33,10 @@ class OperationReturn : public AttributePublisher,
   OperationReturn(const OperationReturn& other);
   // Replaces all attributes by the other's.
   OperationReturn& operator=(const OperationReturn& other);
+  // Takes the other's attributes; the other is left with none (not even a
+  // status).
+  OperationReturn(OperationReturn&& other) noexcept;
+  OperationReturn& operator=(OperationReturn&& other) noexcept;
   ~OperationReturn() override;
 
   // The status text is exactly ATTR_VALUE_STATUS_SUCCESS; a result without

@@ -16,10 +16,6 @@ namespace Sim {
 namespace {
 
 constexpr std::size_t kVendorWidth = 8;
-constexpr std::uint8_t kExtendedLogicalFormat = 1;
-constexpr std::size_t kExtendedEntry = 24;
-constexpr std::size_t kReportHeader = 8;
-constexpr std::size_t kUniqueIdOffset = 8;
 
 bool SameLun(const std::array<std::uint8_t, 8>& lun, const std::array<std::uint8_t, 8>& form) { return lun == form; }
 
@@ -100,16 +96,10 @@ void SeedBlocks(const LogicalDrive& logical, SimulatedVolume& volume) {
 // The unique identifier the extended logical LUN report lists for the
 // drive, so that the volume names itself as the report names it.
 std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number) {
-  std::array<std::uint8_t, 16> id{};
-  const auto report = BuildLogicalLunReport(controller, kExtendedLogicalFormat);
-  if (!report) return id;
-  const std::vector<std::uint8_t> lun = LogicalDriveLun(number);
-  for (std::size_t at = kReportHeader; at + kExtendedEntry <= report->size(); at += kExtendedEntry) {
-    if (!std::equal(lun.begin(), lun.end(), report->begin() + static_cast<std::ptrdiff_t>(at))) continue;
-    std::copy_n(report->begin() + static_cast<std::ptrdiff_t>(at + kUniqueIdOffset), id.size(), id.begin());
-    break;
-  }
-  return id;
+  // The report lists every logical drive, so the entry is made for this one
+  // alone rather than from the whole report.
+  if (FindLogicalDrive(controller, number) == nullptr) return std::array<std::uint8_t, 16>{};
+  return LogicalDriveUniqueId(ControllerSeed(controller), number);
 }
 
 nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {

@@ -53,6 +53,13 @@ std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller
           static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
 }
 
+std::array<std::uint8_t, 16> LogicalDriveUniqueId(std::uint32_t seed, std::uint16_t number) {
+  // The family's prefix, the controller, the drive.
+  return {0x60, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+          static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>(seed), 0x4C, 0x44, 0, 0, 0, 0,
+          static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
+}
+
 std::array<std::uint8_t, 8> LogicalDriveLunBytes(std::uint16_t number) {
   return {static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8), 0, kVolumeAddressing, 0, 0, 0, 0};
 }
@@ -81,12 +88,8 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalLunReport(const Controller&
     std::vector<std::uint8_t> entry = LogicalDriveLun(number);
     entry.resize(entrySize, 0);
     if (format == kFormatExtended) {
-      // A unique identifier: the family's prefix, the controller, the drive.
-      const std::uint8_t id[16] = {0x60, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 24),
-                                   static_cast<std::uint8_t>(seed >> 16), static_cast<std::uint8_t>(seed >> 8),
-                                   static_cast<std::uint8_t>(seed), 0x4C, 0x44, 0, 0, 0, 0,
-                                   static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
-      std::copy(std::begin(id), std::end(id), entry.begin() + 8);
+      const std::array<std::uint8_t, 16> id = LogicalDriveUniqueId(seed, number);
+      std::copy(id.begin(), id.end(), entry.begin() + 8);
     }
     reply.insert(reply.end(), entry.begin(), entry.end());
   }

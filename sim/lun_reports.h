@@ -39,6 +39,10 @@ std::uint32_t ControllerSeed(const Controller& controller);
 // it, and the drive's identify data carries it as its world-wide id.
 std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller, std::uint16_t number);
 
+// The unique identifier the extended logical report gives logical drive
+// number of the controller with that seed (ControllerSeed).
+std::array<std::uint8_t, 16> LogicalDriveUniqueId(std::uint32_t seed, std::uint16_t number);
+
 // The 8-byte LUN address of logical drive number, and of physical drive
 // number, as the reports list them.
 std::vector<std::uint8_t> LogicalDriveLun(std::uint16_t number);

@@ -1,6 +1,8 @@
 #include "cli/targets/display_order.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "cli/facade/device_names.h"
@@ -25,21 +27,23 @@ namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace LD = Interface::StorageMod::LogicalDrive;
 typedef Common::shared_ptr<Core::Device> Handle;
 
-// Array-drive keys of the devices placed under an array so far.
-std::vector<std::string>& ArrayDriveKeys() {
-  static std::vector<std::string> keys;
+// Array-drive keys of the devices placed under an array so far. Only
+// membership is ever asked, so the keys are kept hashed: every device of a
+// sort records its key, and a list would be searched once per device.
+std::unordered_set<std::string>& ArrayDriveKeys() {
+  static std::unordered_set<std::string> keys;
   return keys;
 }
 
-// The array-drive keys handed out, after copies of ArrayDriveKeys.
-std::vector<std::string>& TakenKeys() {
-  static std::vector<std::string> keys;
+// The array-drive keys handed out by PickSpareArray. The keys taken are
+// these and every key of ArrayDriveKeys (which only grows until both are
+// cleared), so the placed keys are never copied in here.
+std::unordered_set<std::string>& TakenKeys() {
+  static std::unordered_set<std::string> keys;
   return keys;
 }
 
-bool Holds(const std::vector<std::string>& list, const std::string& text) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
+bool IsTaken(const std::string& key) { return TakenKeys().count(key) != 0 || ArrayDriveKeys().count(key) != 0; }
 
 std::string TypeOf(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_TYPE); }
 
@@ -56,17 +60,14 @@ Handle PickSpareArray(const Handle& device, bool reset) {
       !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
     return device;
   }
-  std::vector<std::string>& taken = TakenKeys();
-  const std::vector<std::string> recorded = ArrayDriveKeys();
-  taken.insert(taken.end(), recorded.begin(), recorded.end());
   const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
   if (!arrays) return device;
   for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
     const Handle array = *it;
     if (!array || !array->HasAttribute(Array::ATTR_NAME_ARRAY_NUMBER)) continue;
     const std::string key = ArrayDriveKey(device, array);
-    if (Holds(taken, key)) continue;
-    taken.push_back(key);
+    if (IsTaken(key)) continue;
+    TakenKeys().insert(key);
     return array;
   }
   return device;
@@ -75,7 +76,7 @@ Handle PickSpareArray(const Handle& device, bool reset) {
 void RecordArrayDriveKey(const Handle& device, const Handle& array) {
   if (!device || !array || !array->HasAttribute(Array::ATTR_NAME_ARRAY_NUMBER)) return;
   const std::string key = ArrayDriveKey(device, array);
-  if (!Holds(ArrayDriveKeys(), key)) ArrayDriveKeys().push_back(key);
+  ArrayDriveKeys().insert(key);
 }
 
 void RecordSpareOutsideArray(const Handle& device, const std::string& label) {
@@ -130,6 +131,7 @@ void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   // devices of equal keys in their order and each device once.
   std::vector<Handle> original(devices.begin(), devices.end());
   std::vector<std::pair<std::string, size_t>> keyed;
+  keyed.reserve(original.size());
   for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(MakeDeviceSortKey(original[i], physicalView), i);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   devices.clear();

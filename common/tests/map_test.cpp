@@ -116,6 +116,31 @@ TEST(Map, RememberedAnswersFollowEveryChange) {
   EXPECT_EQ("replaced", map.lookup("k")->second);
 }
 
+// A moved map answers from the entries it took, and the map it took them
+// from forgets what it remembered about them.
+TEST(Map, MovesTakeTheEntriesAndLeaveTheSourceEmpty) {
+  StringMap source;
+  source["a"] = "1";
+  source["b"] = "2";
+  source.lookup("a");  // remembered with its entry
+  StringMap moved(std::move(source));
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), Keys(moved));
+  EXPECT_TRUE(source.lookup("a") == source.end());
+  EXPECT_EQ(0u, source.size());
+  source["a"] = "fresh";
+  EXPECT_EQ("1", moved.lookup("a")->second);
+
+  StringMap assigned;
+  assigned["z"] = "gone";
+  assigned.lookup("z");
+  assigned = std::move(moved);
+  EXPECT_TRUE(assigned.lookup("z") == assigned.end());
+  EXPECT_EQ("2", assigned.lookup("b")->second);
+  EXPECT_TRUE(moved.empty());
+  moved["b"] = "other";
+  EXPECT_EQ("2", assigned.find("b")->second);
+}
+
 TEST(Map, CopiesAreIndependentAndForgetTheSourceAnswers) {
   StringMap source;
   source["a"] = "1";

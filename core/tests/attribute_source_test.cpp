@@ -167,6 +167,36 @@ TEST(AttributeSourceTest, CopiesAreIndependent) {
   EXPECT_EQ(Names(c), std::vector<std::string>{"A"});
 }
 
+// A moved set keeps every entry findable through its index and stays usable;
+// the set it was taken from is left empty, and neither sees the other's
+// later changes.
+TEST(AttributeSourceTest, MovesTakeTheEntriesAndTheIndex) {
+  AttributeSource source;
+  for (int i = 0; i < 40; ++i) source.SetAttribute(Attribute("N" + std::to_string(i), std::to_string(i)));
+  AttributeSource moved(std::move(source));
+  EXPECT_TRUE(Names(source).empty());
+  EXPECT_FALSE(source.HasAttribute("N1"));
+  source.SetAttribute(Attribute("N1", "again"));
+  EXPECT_EQ(moved.GetValueFor("N1"), "1");
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(moved.HasAttributeAndIs("N" + std::to_string(i), std::to_string(i)));
+  moved.RemoveAttribute("N7");
+  moved.SetAttribute(Attribute("N8", "eight"));
+  EXPECT_FALSE(moved.HasAttribute("N7"));
+  EXPECT_EQ(moved.GetValueFor("N8"), "eight");
+  EXPECT_EQ(source.GetValueFor("N1"), "again");
+
+  AttributeSource target;
+  target.SetAttribute(Attribute("OLD", "x"));
+  target = std::move(moved);
+  EXPECT_FALSE(target.HasAttribute("OLD"));
+  EXPECT_EQ(target.GetValueFor("N8"), "eight");
+  EXPECT_EQ(Names(target).size(), 39u);
+  EXPECT_TRUE(Names(moved).empty());
+  moved.SetAttribute(Attribute("Z", "z"));
+  EXPECT_FALSE(target.HasAttribute("Z"));
+  EXPECT_EQ(Names(moved), std::vector<std::string>{"Z"});
+}
+
 // A set of hundreds of names, grown, thinned and refilled in an order that
 // leaves holes all over its index, answers every lookup as a plain sorted
 // map of the same entries does, and keeps its entries in name order.

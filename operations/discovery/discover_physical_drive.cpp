@@ -207,8 +207,9 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
     maps.emptyArraySpare.Add(array->GetSpareDriveMap());
   }
 
-  LogicalDriveWalk walk =
+  const std::shared_ptr<const LogicalDriveWalk> keptWalk =
       ReadConfiguredLogicalDrivesOnce(transport, controller->GetAddress(), ConfiguredLogicalDriveCount(facts), false);
+  const LogicalDriveWalk& walk = *keptWalk;
   if (walk.failed) {
     // Recorded on the controller, which then refuses configuration
     // changes: a drive of the unread logical drive is listed below as

@@ -42,7 +42,7 @@ struct KeptWalk {
   std::uint64_t generation = 0;
   std::uint16_t configuredCount = 0;
   bool skipWaitingForParityInitialization = false;
-  LogicalDriveWalk walk;
+  std::shared_ptr<const LogicalDriveWalk> walk;
 };
 
 std::mutex& KeptWalksMutex() {
@@ -127,9 +127,9 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
   return walk;
 }
 
-LogicalDriveWalk ReadConfiguredLogicalDrivesOnce(BMICDevice& transport, const std::string& controllerAddress,
-                                                 std::uint16_t configuredCount,
-                                                 bool skipWaitingForParityInitialization) {
+std::shared_ptr<const LogicalDriveWalk> ReadConfiguredLogicalDrivesOnce(
+    BMICDevice& transport, const std::string& controllerAddress, std::uint16_t configuredCount,
+    bool skipWaitingForParityInitialization) {
   namespace Cache = Interface::CommandMod;
   const std::uint64_t generation = Cache::CachedAnswersGeneration();
   const bool cached = Cache::AreControllerAnswersCached(controllerAddress);
@@ -142,10 +142,11 @@ LogicalDriveWalk ReadConfiguredLogicalDrivesOnce(BMICDevice& transport, const st
       return kept->second.walk;
     }
   }
-  LogicalDriveWalk walk = ReadConfiguredLogicalDrives(transport, configuredCount, skipWaitingForParityInitialization);
+  std::shared_ptr<const LogicalDriveWalk> walk = std::make_shared<const LogicalDriveWalk>(
+      ReadConfiguredLogicalDrives(transport, configuredCount, skipWaitingForParityInitialization));
   // Kept only when every answer was read under one unchanged cache state,
   // so that a repeat would have been answered from memory alike.
-  if (cached && !walk.failed && Cache::CachedAnswersGeneration() == generation &&
+  if (cached && !walk->failed && Cache::CachedAnswersGeneration() == generation &&
       Cache::AreControllerAnswersCached(controllerAddress)) {
     std::lock_guard<std::mutex> lock(KeptWalksMutex());
     KeptWalk& kept = KeptWalks()[controllerAddress];

@@ -13,6 +13,7 @@
 #define QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,8 +66,9 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(
 // every drive cage, and each repeat would be answered wholly from the read
 // cache, so the first complete walk is handed out again. Without the
 // cache, or after any change the cache would notice, the drives are read.
-// A walk with a failed read is never kept (failures are not cached).
-LogicalDriveWalk ReadConfiguredLogicalDrivesOnce(
+// A walk with a failed read is never kept (failures are not cached). The
+// walk is shared with later callers, never copied, and never changes.
+std::shared_ptr<const LogicalDriveWalk> ReadConfiguredLogicalDrivesOnce(
     BMICDevice& transport, const std::string& controllerAddress,
     std::uint16_t configuredCount, bool skipWaitingForParityInitialization);
 

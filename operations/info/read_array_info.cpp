@@ -179,6 +179,9 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& era
 }
 
 bool SparesLargeEnough(Schema::Array& array) {
+  // Only the array's own spares count: without any, the controller's
+  // drives need no walk.
+  if (array.GetSpareDriveMap().IsEmpty()) return true;
   const std::uint64_t perDrive = Number(array, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   for (const Handle& spare : PhysicalDrivesOfKind(array.GetSelf(), PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
     if (!array.GetSpareDriveMap().IsSet(DriveNumberOf(spare)) || !spare->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS))
@@ -189,6 +192,7 @@ bool SparesLargeEnough(Schema::Array& array) {
 }
 
 bool HasDrivesFailedByPredictiveSpare(Schema::Array& array) {
+  if (array.GetDataDriveMap().IsEmpty()) return false;
   for (const Handle& drive : PhysicalDrivesOfKind(array.GetSelf(), PD::ATTR_VALUE_DRIVE_TYPE_DATA)) {
     if (drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA) &&
         array.GetDataDriveMap().IsSet(DriveNumberOf(drive)))
