@@ -1,10 +1,9 @@
 // The cost of the controller structure registry: registering the 112
 // layouts at start-up (once per process, so timed once), the static memory
 // of the two tables, and formatting every member of PHYSICAL_DRIVE_STATUS
-// once, with the member-table records that the lookups scan.
+// once (each member found by name through the registry's indexes).
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,21 +31,8 @@ void BM_FormatPhysicalDriveStatus(benchmark::State& state) {
   RegisterStandardTypeProxies();
   std::vector<unsigned char> buffer(2560, 0x5A);
   const StructureHandle handle = FindStructure("PHYSICAL_DRIVE_STATUS", buffer.data());
-  std::uint32_t count = 0;
-  const MemberInstance* table = GetMemberInstances(count);
-  // Each member lookup scans the table up to the member's own record; the
-  // member list scans it whole once.
-  double scanned = count;
   std::vector<const char*> names;
   for (const char* name : GetStructureMembers(handle)) names.push_back(name);
-  for (const char* name : names) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (table[i].structureIndex == handle.index && std::strcmp(table[i].name, name) == 0) {
-        scanned += i + 1;
-        break;
-      }
-    }
-  }
   std::size_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
@@ -57,7 +43,6 @@ void BM_FormatPhysicalDriveStatus(benchmark::State& state) {
     }
   }
   state.counters["members"] = static_cast<double>(names.size());
-  state.counters["records_scanned"] = scanned;
   state.counters["text_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_FormatPhysicalDriveStatus)->Unit(benchmark::kMicrosecond);

@@ -78,7 +78,7 @@ QMVLK_CONTROLLER_TRAIT(IdentifyControllerTrait, 0x11, _IDENTIFY_CONTROLLER, 512,
                        offsetof(_IDENTIFY_CONTROLLER, dwTotalStructureLength), IdentifyController);
 QMVLK_PLAIN_TRAIT(IdentifyPhysicalDriveTrait, 0x15, PHYSICAL_DRIVE_STATUS, 2560, IdentifyPhysicalDrive);
 QMVLK_PLAIN_TRAIT(SetMaintenanceTrait, 0x16, _MAINTENANCE_OPERATION, kUnusedDefaultSize, None);
-QMVLK_PLAIN_TRAIT(SenseMaintenanceTrait, 0x17, _MAINTENANCE_OPERATION, 512, None);
+QMVLK_CONTROLLER_TRAIT(SenseMaintenanceTrait, 0x17, _MAINTENANCE_OPERATION, 512, SizeProbe::kGrowOnly, 268, None);
 
 // Encryption (0x1E): one trait per sub-command.
 #define QMVLK_ENCRYPTION_SENSE_TRAIT(Name) QMVLK_PLAIN_TRAIT(Name, 0x1E, BmicBytes<512>, 512, None)
@@ -121,7 +121,8 @@ QMVLK_PLAIN_TRAIT(GlimrodLocalNVRAMTrait, 0x43, BmicBytes<1024>, 1024, None);
 QMVLK_PLAIN_TRAIT(PellorLocalNVRAMTrait, 0x43, BmicBytes<8192>, 8192, None);
 QMVLK_PLAIN_TRAIT(NVRAMPassThroughTrait, 0x46, BmicBytes<256>, 256, None);
 QMVLK_PLAIN_TRAIT(ReorderLogicalDriveTrait, 0x56, _REORDER_LOGICAL_DRIVES, kUnusedDefaultSize, None);
-QMVLK_PLAIN_TRAIT(SenseExpansionAbilityTrait, 0x59, _SENSE_EXPANSION_ABILITY, 512, None);
+QMVLK_CONTROLLER_TRAIT(SenseExpansionAbilityTrait, 0x59, _SENSE_EXPANSION_ABILITY, 512, SizeProbe::kGrowOnly, 44,
+                       None);
 QMVLK_OUT_TRAIT(SetSurfaceAnalysisDelayTrait, 0x60);
 QMVLK_OUT_TRAIT(SetMNPDelayTrait, 0x62);
 QMVLK_PLAIN_TRAIT(SetControllerParametersTrait, 0x63, _CONTROLLER_PARAMETERS, kUnusedDefaultSize,
@@ -129,13 +130,15 @@ QMVLK_PLAIN_TRAIT(SetControllerParametersTrait, 0x63, _CONTROLLER_PARAMETERS, kU
 QMVLK_PLAIN_TRAIT(SenseControllerParametersTrait, 0x64, _CONTROLLER_PARAMETERS, 512, ControllerParameters);
 QMVLK_CONTROLLER_TRAIT(SenseBusParametersTrait, 0x65, _SENSE_BUS_PARAMETERS, 1536, SizeProbe::kGrowOnly,
                        offsetof(_SENSE_BUS_PARAMETERS, dwTotalStructureLength), None);
-QMVLK_PLAIN_TRAIT(SenseSubsystemInformationTrait, 0x66, _SUBSYSTEM_PARAMETERS, 2048, None);
+QMVLK_CONTROLLER_TRAIT(SenseSubsystemInformationTrait, 0x66, _SUBSYSTEM_PARAMETERS, 2048, SizeProbe::kGrowOnly, 704,
+                       None);
 QMVLK_OUT_TRAIT(CLIPassThroughTrait, 0x6A);
 QMVLK_OUT_TRAIT(FlashDriveQuixCarrierTrait, 0x6C);
 QMVLK_OUT_TRAIT(FlashFBWCTrait, 0x6C);
 QMVLK_OUT_TRAIT(FlashRulvanBackplaneTrait, 0x6C);
 QMVLK_PLAIN_TRAIT(ClearControllerConfigTrait, 0x6E, CLEAR_CONTROLLER_CONFIG, kUnusedDefaultSize, None);
-QMVLK_PLAIN_TRAIT(SenseSurfaceStatusTrait, 0x70, _SURFACE_STATUS, 8192, SurfaceStatus);
+QMVLK_CONTROLLER_TRAIT(SenseSurfaceStatusTrait, 0x70, _SURFACE_STATUS, 8192, SizeProbe::kGrowOnly, 1422,
+                       SurfaceStatus);
 QMVLK_PLAIN_TRAIT(SenseMNPStatusTrait, 0x72, _MNP_STATUS, 512, MNPStatus);
 QMVLK_PLAIN_TRAIT(DebugLogParametersTrait, 0x77, BmicBytes<512>, 512, None);
 QMVLK_PLAIN_TRAIT(PassThroughSpecialInquiryTrait, 0x92, BmicBytes<802>, 802, None);
@@ -152,7 +155,8 @@ QMVLK_OUT_TRAIT(StopControllerPerformanceMonitoringTrait, 0xA9);
 QMVLK_PLAIN_TRAIT(SetControllerCacheConfigStatusTrait, 0xC0, _CACHE_CONFIG_STATUS, kUnusedDefaultSize,
                   CacheConfigStatus);
 QMVLK_OUT_TRAIT(SetSSDCacheLUNTrait, 0xC0);
-QMVLK_PLAIN_TRAIT(SenseControllerCacheConfigStatusTrait, 0xC1, _CACHE_CONFIG_STATUS, 512, CacheConfigStatus);
+QMVLK_CONTROLLER_TRAIT(SenseControllerCacheConfigStatusTrait, 0xC1, _CACHE_CONFIG_STATUS, 512, SizeProbe::kGrowOnly,
+                       offsetof(_CACHE_CONFIG_STATUS, dwTotalStructureLength), CacheConfigStatus);
 QMVLK_PLAIN_TRAIT(SenseSSDCacheLUNTrait, 0xC1, BmicBytes<512>, 512, None);
 QMVLK_OUT_TRAIT(FlushDisableCacheTrait, 0xC2);
 QMVLK_OUT_TRAIT(RecoverCacheModuleTrait, 0xC3);

@@ -181,6 +181,9 @@ std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
   constexpr std::uint32_t kCacheBoardPresent = 0x20;
   Bytes::Put32(data.data(), 0, Flag(cache, "boardPresent", true) ? kCacheBoardPresent : 0);
   Bytes::Put32(data.data(), 4, Value<std::uint32_t>(cache, "expansionMemory", 0));
+  // The length the controller reports for the whole record.
+  constexpr std::size_t kExpansionTotalLength = 44;
+  Bytes::Put32(data.data(), kExpansionTotalLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }
 
@@ -339,6 +342,9 @@ std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   Bytes::Put8(data.data(), kSurfaceMaxParallelScanCount, Value<std::uint8_t>(s, "maxParallelScanCount", 16));
   Bytes::Put8(data.data(), kSurfaceParallelScanCount, Value<std::uint8_t>(s, "parallelScanCount", 1));
   PutLogicalDriveSurfaceStatus(controller, data);
+  // The length the controller reports for the whole record.
+  constexpr std::size_t kSurfaceTotalLength = 1422;
+  Bytes::Put32(data.data(), kSurfaceTotalLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }
 

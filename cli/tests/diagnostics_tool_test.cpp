@@ -501,3 +501,58 @@ TEST_F(DiagnosticsToolTest, AFailedSenseLeavesItsCommandStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The transfer lengths of one opcode's sends, in order.
+std::vector<std::size_t> LengthsOf(const std::vector<Sent>& sent, int opcode) {
+  std::vector<std::size_t> lengths;
+  for (const Sent& s : sent)
+    if (BmicOpcode(s) == opcode) lengths.push_back(s.length);
+  return lengths;
+}
+
+TEST_F(DiagnosticsToolTest, ALongerStructureIsLearnedOnceAndThenReadWhole) {
+  Use("enclosures.json");
+  struct {
+    std::vector<std::string> args;
+    const char* opcode;
+    std::size_t size;
+    std::size_t longer;
+  } cases[] = {
+      {{"ctrl", "slot=2", "enclosure", "1I:1", "dump", "SENSE_BUS_PARAMETERS"}, "0x65", 1536, 2000},
+      {{"ctrl", "slot=2", "dump", "SENSE_EXPANSION_ABILITY"}, "0x59", 512, 1024},
+      {{"ctrl", "slot=2", "dump", "SUBSYSTEM_PARAMETERS"}, "0x66", 2048, 2600},
+      {{"ctrl", "slot=2", "dump", "SURFACE_STATUS"}, "0x70", 8192, 9000},
+      {{"ctrl", "slot=2", "dump", "CACHE_CONFIG_STATUS"}, "0xC1", 512, 700},
+  };
+  for (const auto& c : cases) {
+    const int opcode = std::stoi(c.opcode, nullptr, 16);
+    // As the controller reports them by itself: the first send reads the
+    // structure's own size, every later one what that answer reported.
+    Save(m_lab);
+    ASSERT_EQ(Run(c.args), 0) << c.opcode << m_output << m_errors;
+    const std::vector<std::size_t> plain = LengthsOf(m_sent, opcode);
+    ASSERT_FALSE(plain.empty()) << c.opcode;
+    EXPECT_EQ(plain[0], c.size) << c.opcode;
+    EXPECT_EQ(std::count(plain.begin() + 1, plain.end(), plain.back()),
+              static_cast<std::ptrdiff_t>(plain.size() - 1)) << c.opcode;
+
+    // A longer whole: the first sense reads the structure's size, learns
+    // the length and reads again; every later one reads it whole at once.
+    json longer = m_lab;
+    longer["controllers"][0]["information"]["answerLengths"] = {{c.opcode, c.longer}};
+    Save(longer);
+    ASSERT_EQ(Run(c.args), 0) << c.opcode << m_output << m_errors;
+    const std::vector<std::size_t> lengths = LengthsOf(m_sent, opcode);
+    ASSERT_GE(lengths.size(), 2u) << c.opcode;
+    std::vector<std::size_t> expected(lengths.size(), c.longer);
+    expected[0] = c.size;
+    EXPECT_EQ(lengths, expected) << c.opcode;
+    const json& structure = m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0];
+    EXPECT_EQ(structure["name"], "ATTR_NAME_STRUCTURE") << c.opcode;
+    EXPECT_FALSE(structure["children"].empty()) << c.opcode;
+  }
+}
+
+}  // namespace

@@ -28,6 +28,14 @@ std::function<bool(Cmd::BMICRequest&)> Reporting(std::size_t offset, std::uint32
   };
 }
 
+// Senses Trait's structure once; the buffer's size afterwards.
+template <typename Trait>
+std::uint32_t Sensed(BMICDevice& device) {
+  SenseControllerCommand<Trait> command;
+  EXPECT_TRUE(command.Execute(&device));
+  return command.GetBufferSize();
+}
+
 struct RequestCase {
   const char* name;
   std::function<void(BMICDevice&)> send;
@@ -238,6 +246,52 @@ TEST(ControllerCommandTest, IdentifyControllerLearnsTheReportedLength) {
     EXPECT_TRUE(again.Execute(&device)) << c.name;
     ASSERT_EQ(device.requests.size(), 1u) << c.name;
     EXPECT_EQ(device.requests[0].length, c.bufferSize) << c.name;
+  }
+}
+
+// Every sense whose structure reports its whole length, and the fixed ones
+// beside them: the transfers of a first sense to a device answering with a
+// longer whole at the structure's own offset, then of a second sense.
+TEST(ControllerCommandTest, EachStructureLearnsItsLengthAtItsOwnOffset) {
+  struct {
+    const char* name;
+    std::function<std::uint32_t(BMICDevice&)> send;  // the buffer size after the send
+    unsigned char opcode;
+    std::size_t offset;
+    std::vector<std::uint32_t> first;
+    std::vector<std::uint32_t> second;
+  } cases[] = {
+      {"maintenance", [](BMICDevice& d) { return Sensed<SenseMaintenanceTrait>(d); }, 0x17, 268, {512, 4096}, {4096}},
+      {"expansion ability", [](BMICDevice& d) { return Sensed<SenseExpansionAbilityTrait>(d); }, 0x59, 44,
+       {512, 4096}, {4096}},
+      {"bus parameters", [](BMICDevice& d) { return Sensed<SenseBusParametersTrait>(d); }, 0x65, 412, {1536, 4096},
+       {4096}},
+      {"subsystem information", [](BMICDevice& d) { return Sensed<SenseSubsystemInformationTrait>(d); }, 0x66, 704,
+       {2048, 4096}, {4096}},
+      {"surface status", [](BMICDevice& d) { return Sensed<SenseSurfaceStatusTrait>(d); }, 0x70, 1422, {8192},
+       {8192}},
+      {"cache configuration", [](BMICDevice& d) { return Sensed<SenseControllerCacheConfigStatusTrait>(d); }, 0xC1,
+       16, {512, 4096}, {4096}},
+      {"erase state", [](BMICDevice& d) { return Sensed<SenseDriveEraseProgressTrait>(d); }, 0xE5, 12, {512, 4096},
+       {4096}},
+      // Fixed sizes: one send whatever the answer holds at that offset.
+      {"MNP status", [](BMICDevice& d) { return Sensed<SenseMNPStatusTrait>(d); }, 0x72, 16, {512}, {512}},
+      {"controller parameters", [](BMICDevice& d) { return Sensed<SenseControllerParametersTrait>(d); }, 0x64, 188,
+       {512}, {512}},
+  };
+  for (const auto& c : cases) {
+    RecordingDevice device;
+    device.answer = Reporting(c.offset, 4096);
+    const std::uint32_t grown = c.send(device);
+    std::vector<std::uint32_t> lengths;
+    for (const Cmd::BMICRequest& r : device.requests) lengths.push_back(r.length);
+    EXPECT_EQ(lengths, c.first) << c.name;
+    EXPECT_EQ(grown, c.first.back()) << c.name;
+    device.requests.clear();
+    c.send(device);
+    lengths.clear();
+    for (const Cmd::BMICRequest& r : device.requests) lengths.push_back(r.length);
+    EXPECT_EQ(lengths, c.second) << c.name;
   }
 }
 

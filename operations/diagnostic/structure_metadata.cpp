@@ -1,6 +1,11 @@
 #include "operations/diagnostic/structure_metadata.h"
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "operations/diagnostic/type_proxy_factory.h"
 
@@ -24,28 +29,33 @@ void CopyName(char (&field)[kNameField], const char* text) {
   if (text != nullptr) std::strncpy(field, text, kNameField - 1);
 }
 
-bool SameName(const char* stored, const char* name) {
-  return name != nullptr && std::strncmp(stored, name, kNameField) == 0;
+// Indexes over the tables, kept as they grow, so that a walk looks up each
+// structure and member by name at once rather than scanning the tables.
+// The first registration of a name is the one found.
+struct Indexes {
+  std::unordered_map<std::string, std::uint32_t> structureByName;
+  std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> memberByName;
+  std::vector<std::vector<std::uint32_t>> membersOf;  // per structure, in order
+};
+
+Indexes& TableIndexes() {
+  static Indexes indexes;
+  return indexes;
 }
 
 std::uint32_t FindStructureIndex(const char* name) {
-  for (std::uint32_t i = 0; i < structureInstanceCount; ++i) {
-    if (SameName(structureInstances[i].name, name)) return i;
-  }
-  return kNoStructure;
+  if (name == nullptr) return kNoStructure;
+  const Indexes& indexes = TableIndexes();
+  const auto found = indexes.structureByName.find(name);
+  return found == indexes.structureByName.end() ? kNoStructure : found->second;
 }
 
 const MemberInstance* FindMember(const StructureHandle& handle,
                                  const char* memberName) {
-  if (handle.index >= structureInstanceCount) return nullptr;
-  for (std::uint32_t i = 0; i < memberInstanceCount; ++i) {
-    const MemberInstance& member = memberInstances[i];
-    if (member.structureIndex == handle.index &&
-        SameName(member.name, memberName)) {
-      return &member;
-    }
-  }
-  return nullptr;
+  if (handle.index >= structureInstanceCount || memberName == nullptr) return nullptr;
+  const Indexes& indexes = TableIndexes();
+  const auto found = indexes.memberByName.find({handle.index, memberName});
+  return found == indexes.memberByName.end() ? nullptr : &memberInstances[found->second];
 }
 
 }  // namespace
@@ -58,6 +68,9 @@ bool BeginStructure(const char* name) {
   StructureInstance& structure = structureInstances[structureInstanceCount];
   CopyName(structure.name, name);
   structure.size = 0;
+  Indexes& indexes = TableIndexes();
+  indexes.structureByName.emplace(structure.name, structureInstanceCount);
+  indexes.membersOf.emplace_back();
   ++structureInstanceCount;
   return true;
 }
@@ -81,6 +94,9 @@ bool AddStructureMember(const char* structureName, const char* memberName,
   member.offset = offset;
   member.size = size;
   CopyName(member.type, stored);
+  Indexes& indexes = TableIndexes();
+  indexes.memberByName.emplace(std::make_pair(index, std::string(member.name)), memberInstanceCount);
+  indexes.membersOf[index].push_back(memberInstanceCount);
   ++memberInstanceCount;
   return true;
 }
@@ -114,10 +130,8 @@ std::uint32_t GetStructureSize(const StructureHandle& handle) {
 Common::list<const char*> GetStructureMembers(const StructureHandle& handle) {
   Common::list<const char*> names;
   if (handle.index >= structureInstanceCount) return names;
-  for (std::uint32_t i = 0; i < memberInstanceCount; ++i) {
-    if (memberInstances[i].structureIndex == handle.index) {
-      names.push_back(memberInstances[i].name);
-    }
+  for (const std::uint32_t i : TableIndexes().membersOf[handle.index]) {
+    names.push_back(memberInstances[i].name);
   }
   return names;
 }

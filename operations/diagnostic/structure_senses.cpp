@@ -4,7 +4,9 @@
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "schema/array_controller.h"
+#include "schema/drive_cage.h"
 #include "schema/physical_drive.h"
+#include "schema/storage_enclosure.h"
 
 namespace Operations {
 
@@ -61,6 +63,13 @@ const ControllerStructure kControllerStructures[] = {
     {"GET_POWER_MODE", &Sense<GetPowerModeTrait>, kPowerModeBlock},
 };
 
+// SENSE_BUS_PARAMETERS of one drive cage, named to the controller by its
+// two identifying bytes, through the device that holds the cage.
+void SenseBusParameters(BMICDevice& transport, std::uint8_t first, std::uint8_t second, const RecordNode& parent) {
+  SenseControllerCommand<SenseBusParametersTrait> command(static_cast<std::uint32_t>(second) * 256u + first);
+  SenseAndWalk(command, transport, "SENSE_BUS_PARAMETERS", parent);
+}
+
 }  // namespace
 
 bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent) {
@@ -68,6 +77,18 @@ bool DumpSensedStructure(Core::Device& device, const std::string& structureName,
     if (structureName != "PHYSICAL_DRIVE_STATUS") return false;
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(drive->GetDriveNumber());
     SenseAndWalk(command, *drive, "PHYSICAL_DRIVE_STATUS", parent);
+    return true;
+  }
+  // A drive cage has one structure, an enclosure one per cage, in the
+  // order of its cage list.
+  if (auto* cage = dynamic_cast<Schema::DriveCage*>(&device)) {
+    if (structureName != "SENSE_BUS_PARAMETERS") return false;
+    SenseBusParameters(*cage, cage->GetFirstIdByte(), cage->GetSecondIdByte(), parent);
+    return true;
+  }
+  if (auto* enclosure = dynamic_cast<Schema::StorageEnclosure*>(&device)) {
+    if (structureName != "SENSE_BUS_PARAMETERS") return false;
+    for (const auto& id : enclosure->GetDriveCageList()) SenseBusParameters(*enclosure, id.first, id.second, parent);
     return true;
   }
   auto* controller = dynamic_cast<Schema::ArrayController*>(&device);

@@ -395,10 +395,13 @@ TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
 
   const Answer expansion = Sense(fd, 0x59, 0, 0, 512);
   EXPECT_EQ(Le32(&expansion.data[0]) & 0x20u, 0x20u);  // cache board present
+  EXPECT_EQ(Le32(&expansion.data[44]), 512u);           // dwTotalStructureLength
   EXPECT_EQ(Le32(&Sense(fd, 0xED, 0, 0, 4).data[0]), 21000u);
   EXPECT_EQ(Le16(&Sense(fd, 0x72, 0, 0, 512).data[4]), 60u);  // wMNPDelay
   EXPECT_EQ(Le32(&Sense(fd, 0x64, 0, 0, 512).data[188]), 512u);
-  EXPECT_EQ(Le32(&Sense(fd, 0x70, 0, 0, 8192).data[1430]), 1448u);
+  const Answer surface = Sense(fd, 0x70, 0, 0, 8192);
+  EXPECT_EQ(Le32(&surface.data[1430]), 1448u);
+  EXPECT_EQ(Le32(&surface.data[1422]), 8192u);  // dwTotalStructureLength
   m_port->Close(fd);
 }
 

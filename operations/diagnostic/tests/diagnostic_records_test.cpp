@@ -2,6 +2,8 @@
 // the command-status record, on small fixtures.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "core/tests/test_schema.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
+#include "operations/diagnostic/structure_layouts.h"
 #include "operations/diagnostic/structure_metadata.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "operations/diagnostic/value_printers.h"
@@ -217,6 +220,33 @@ class Completion : public SCSIStatus {
     m_ascq = ascq;
   }
 };
+
+// 1024 walks of the drive status (one per drive of a large controller),
+// each a record of its own with every member; the time is printed.
+TEST(DiagnosticRecordsTest, ManyWalksOfTheDriveStatusEachGiveEveryMember) {
+  RegisterStandardTypeProxies();
+  RegisterControllerStructureLayouts();
+  std::vector<std::uint8_t> buffer(2560, 0x5A);
+  const auto start = std::chrono::steady_clock::now();
+  RecordNode parent = NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", RecordMap());
+  for (int i = 0; i < 1024; ++i) {
+    RecordNode record = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
+    parent->AddChild(record);
+    DumpStructureMembers("PHYSICAL_DRIVE_STATUS", buffer.data(), record);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("1024 walks of PHYSICAL_DRIVE_STATUS: %.3f s\n", seconds);
+  std::size_t members = 0;
+  std::size_t walks = 0;
+  for (auto it = parent->Begin(); it != parent->End(); ++it, ++walks) {
+    std::size_t own = 0;
+    for (auto m = (*it)->Begin(); m != (*it)->End(); ++m) ++own;
+    if (walks == 0) members = own;
+    EXPECT_EQ(own, members);
+  }
+  EXPECT_EQ(walks, 1024u);
+  EXPECT_GT(members, 80u);
+}
 
 TEST(DiagnosticRecordsTest, CommandStatusRecordsHoldTheLowLevelStatusOrTheFiveStatuses) {
   struct Case {
