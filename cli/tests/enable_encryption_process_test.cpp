@@ -44,7 +44,10 @@ class EnableEncryptionProcessTest : public ::testing::Test {
     std::vector<std::string> words;
     std::istringstream in(command);
     for (std::string word; in >> word;) words.push_back(word);
-    Child child(QMVLKCLI_PATH, words, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
+                input, m_dir.path());
     const int status = child.Wait();
     output = child.output();
     return status;
@@ -54,6 +57,19 @@ class EnableEncryptionProcessTest : public ::testing::Test {
   std::string m_topology;
   json m_parsed;
 };
+
+// The function codes of the encryption writes (0x1E) the last run sent, in
+// order, from the simulator's command log.
+std::vector<int> EncryptionWrites(const std::string& log) {
+  std::vector<int> functions;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string cdb = json::parse(line).value("cdb", "");
+    if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "1E") == 0)
+      functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
+  }
+  return functions;
+}
 
 bool Has(const std::string& output, const std::string& text) {
   return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
@@ -69,6 +85,8 @@ TEST_F(EnableEncryptionProcessTest, LocalSetUpIsSavedAndCannotBeRepeated) {
   EXPECT_TRUE(Has(output, "Master Key Info:")) << output;
   EXPECT_NE(std::string::npos, output.find("Master Key: LabKey-0001\n")) << output;
   EXPECT_EQ(std::string::npos, output.find(kPassword)) << output;
+  // Set password, log in with it, local master key, mode.
+  EXPECT_EQ((std::vector<int>{12, 20, 19, 13}), EncryptionWrites(ReadFile(m_dir.file("commands.log"))));
   const std::string saved = ReadFile(m_topology);
   EXPECT_EQ(std::string::npos, saved.find(kPassword));
   EXPECT_EQ(std::string::npos, saved.find("LabKey-0001"));
@@ -117,6 +135,7 @@ TEST_F(EnableEncryptionProcessTest, RefusalsSendNothing) {
     EXPECT_TRUE(Has(output, c.shown)) << c.command << "\n" << output;
     EXPECT_EQ(std::string::npos, output.find(kPassword)) << output;
     EXPECT_EQ(before, ReadFile(m_topology)) << c.command;
+    EXPECT_TRUE(EncryptionWrites(ReadFile(m_dir.file("commands.log"))).empty()) << c.command;
   }
 }
 
@@ -133,6 +152,11 @@ TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFacto
   EXPECT_TRUE(Has(output, "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from "
                           "the Remote Key Manager."))
       << output;
+  // The failed key retrieval is followed by the return to factory state.
+  const std::vector<int> writes = EncryptionWrites(ReadFile(m_dir.file("commands.log")));
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(12, writes.front());
+  EXPECT_EQ(18, writes.back());
   const json saved = Engine(Saved(), 3);
   EXPECT_FALSE(saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
   EXPECT_FALSE(saved.value("enabled", false));
