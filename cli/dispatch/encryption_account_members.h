@@ -41,6 +41,8 @@
   // "setctrlpasswd" and "removectrlpasswd".
   void SetCtrlPasswd();
   void RemoveCtrlPasswd();
+  // "enableencryption" (cli/dispatch/enable_encryption.cpp).
+  void EnableEncryption();
 
  private:
   // Runs handler once per selected device with that device as the

@@ -227,7 +227,8 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
                           {"logout", &StorageCLI::Logout},
                           {"setpasswd", &StorageCLI::SetPasswdCommand},
                           {"setctrlpasswd", &StorageCLI::SetCtrlPasswd},
-                          {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd}};
+                          {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd},
+                          {"enableencryption", &StorageCLI::EnableEncryption}};
   for (const auto& row : kAccountHandlers) {
     if (word == row.word) {
       RunForEachEncryptionTarget(row.handler);

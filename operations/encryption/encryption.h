@@ -138,6 +138,11 @@ class Encryption {
   bool IsStandaloneMode();
   bool IsMixedVolumesEnabled();
   bool GetModeFlag8() const { return false; }
+  // The three present settings, each from its own IDENTIFY read in this
+  // order (standalone, enabled, mixed volumes); a failed read is recorded
+  // in result and answers false, so no default ever stands in for a
+  // setting that could not be read.
+  bool ReadModeSettings(bool& standalone, bool& enabled, bool& mixedVolumes, Core::OperationReturn& result);
   void SetMode(bool flag8, bool mixedVolumes, bool standalone, bool enabled, Core::OperationReturn& result);
   // The single-bit setters read the present mode first, past the read
   // cache, with the caller's result: a failed read is reported there and no

@@ -81,6 +81,20 @@ bool Encryption::IsEncryptionEnabled() { return EncryptionStatusBit(kStatusEnabl
 bool Encryption::IsStandaloneMode() { return EncryptionStatusBit(kStatusStandalone); }
 bool Encryption::IsMixedVolumesEnabled() { return EncryptionStatusBit(kStatusMixedVolumes); }
 
+bool Encryption::ReadModeSettings(bool& standalone, bool& enabled, bool& mixedVolumes, Core::OperationReturn& result) {
+  const std::uint32_t bits[] = {kStatusStandalone, kStatusEnabled, kStatusMixedVolumes};
+  bool* settings[] = {&standalone, &enabled, &mixedVolumes};
+  for (int i = 0; i < 3; ++i) {
+    std::uint32_t status = 0;
+    if (!ReadEncryptionStatus(status, result, false)) {
+      if (result.IsSuccess()) result = Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+      return false;
+    }
+    *settings[i] = (status & bits[i]) != 0;
+  }
+  return true;
+}
+
 void Encryption::SendMode(std::uint32_t action, bool selfTestCheck, Core::OperationReturn& result) {
   if (HasController(m_controller, result)) {
     RequestBuffer<SetControllerEncryptionMode> request;

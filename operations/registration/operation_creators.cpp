@@ -26,6 +26,7 @@
 #include "operations/encryption/write_set_encryption_login.h"
 #include "operations/encryption/write_set_encryption_passwords.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
+#include "operations/encryption/write_set_encryption_mode.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/diagnostic/read_configuration_data.h"
 #include "operations/diagnostic/read_debug_log.h"
@@ -117,6 +118,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", &Creator<WriteSetEncryptionLogout>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", &Creator<WriteSetEncryptionPasswords>},

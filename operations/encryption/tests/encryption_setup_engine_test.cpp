@@ -15,6 +15,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/tests/test_schema.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/write_set_encryption_mode.h"
 #include "schema/array_controller.h"
 #include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
@@ -151,3 +152,66 @@ TEST_F(EncryptionSetupEngineTest, AWrongCredentialChangesNothing) {
 }
 
 }  // namespace
+
+// The manual set-up operation on slot 3 (never set up), visited directly.
+class ManualSetUpTest : public EncryptionSetupEngineTest {
+ protected:
+  Core::OperationReturn Visit(const std::vector<std::pair<std::string, std::string>>& arguments) {
+    Schema::ArrayController& controller = *m_controllers.at(2);
+    controller.SetAttribute(Core::Attribute("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET",
+                                            "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE"));
+    Operations::WriteSetEncryptionMode operation;
+    for (const auto& [name, value] : arguments)
+      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                            Core::Attribute(name, Core::AttributeValue(value))));
+    return operation.visit(controller);
+  }
+};
+
+TEST_F(ManualSetUpTest, ASettingThatIsNeitherValueIsRefusedWithNothingSent) {
+  const std::string before = SavedText();
+  for (const char* name : {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED",
+                           "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"}) {
+    std::vector<std::pair<std::string, std::string>> arguments = {
+        {"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
+        {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
+        {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+        {"ATTR_NAME_KEK_NAME", "LabKey-0001"}};
+    arguments.push_back({name, "off"});
+    for (auto it = arguments.begin(); it != arguments.end() - 1; ++it)
+      if (it->first == name) {
+        arguments.erase(it);
+        break;
+      }
+    const Core::OperationReturn result = Visit(arguments);
+    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS")) << name;
+    EXPECT_EQ(before, SavedText()) << name;
+  }
+}
+
+TEST_F(ManualSetUpTest, ALocalKeyNameLongerThanItsFieldIsRefusedWithNothingSent) {
+  const std::string before = SavedText();
+  const Core::OperationReturn result =
+      Visit({{"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
+             {"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"},
+             {"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+             {"ATTR_NAME_KEK_NAME", std::string(33, 'K')}});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(before, SavedText());
+}
+
+TEST_F(ManualSetUpTest, AFailedModeReadSendsNothing) {
+  nlohmann::json topology = Saved();
+  topology["controllers"][2]["faults"] = nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}});
+  std::filesystem::remove(TopologyPath());
+  std::ofstream(TopologyPath()) << topology.dump(2);
+  std::string error;
+  ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  const std::string before = SavedText();
+  const Core::OperationReturn result =
+      Visit({{"ATTR_NAME_NEW_PASSWORD", "Setup#Pass1"},
+             {"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE"}});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(before, SavedText());
+  EXPECT_FALSE(Slot(3).IsLoggedIn());
+}

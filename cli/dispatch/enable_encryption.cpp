@@ -1,0 +1,217 @@
+// "enableencryption": the first, manual set-up of a controller's
+// encryption through its set-up operation. Every refusal comes before the
+// operation runs, so a refused command leaves the controller untouched.
+// The password given or typed is overwritten when the handler ends and is
+// never printed.
+#include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/parse_number.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/prompts.h"
+#include "cli/words/text_helpers.h"
+#include "cli/facade/value_helpers.h"
+#include "common/secure_zero.h"
+#include "common/string_utils.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/capability_finder.h"
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+
+constexpr char kOnOff[] = "\nAvailable options are:\n   on\n   off";
+constexpr char kAlreadyInitialized[] =
+    "Encryption has already been initialized. Please use the modify command to change the encryption settings.";
+constexpr char kRemoteKeyFailed[] =
+    "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key Manager. "
+    "Please check your Sentro and remote key manager settings.";
+constexpr char kTurnOffWarning[] =
+    "Turning off encryption will cause all physical drives that are currently encrypted to be inaccessible to the "
+    "operating system. Continue? (y/n) ";
+constexpr char kRecordNotice[] =
+    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master Key "
+    "once the value is set. Failure to provide the Master Key may result in encrypted data being inaccessible.\n";
+constexpr char kRollbackFailed[] =
+    "The controller could not be returned to its factory encryption state after the failed set-up; its encryption "
+    "set-up is incomplete.";
+
+bool IsOnOff(const std::string& value) { return value == "on" || value == "off"; }
+
+using Capability = Common::shared_ptr<Core::Capability>;
+
+// The children of parent whose own value (of name) is value.
+std::vector<Capability> FindByNameAndValue(const Capability& parent, const std::string& attributeName,
+                                           const std::string& value) {
+  std::vector<Capability> found;
+  if (!parent) return found;
+  Core::CapabilityFinder finder(parent);
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+  const Capability parameter = finder.FindFirst();
+  if (!parameter) return found;
+  for (auto it = parameter->Begin(); it != parameter->End(); ++it) {
+    if ((*it)->GetValueFor(attributeName) == value) found.push_back(*it);
+  }
+  return found;
+}
+
+Capability FindParameter(const Capability& parent, const std::string& attributeName) {
+  if (!parent) return Capability();
+  Core::CapabilityFinder finder(parent);
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+  return finder.FindFirst();
+}
+
+// Prints the length refusal of text against the limits of parameter;
+// true when it is within them (or no limits are published).
+bool WithinLimits(CLIPrinter& printer, const Capability& parameter, const std::string& text, const char* word) {
+  if (!parameter) return true;
+  const std::string minimum = parameter->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
+  const std::string maximum = parameter->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
+  const std::string prefix = std::string("Invalid parameters. \"") + word + "\" - The value entered contains ";
+  if (!minimum.empty() && text.size() < ParseNumber64(minimum)) {
+    CError::PrintError(printer, prefix + "less than the minimum number of chars: " + minimum, "", 1);
+    return false;
+  }
+  if (!maximum.empty() && text.size() > ParseNumber64(maximum)) {
+    CError::PrintError(printer, prefix + "more than the maximum number of chars: " + maximum, "", 1);
+    return false;
+  }
+  return true;
+}
+
+void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
+                 const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+}  // namespace
+
+void StorageCLI::EnableEncryption() {
+  StorageUTILS& utils = *m_pUtils;
+  const Common::shared_ptr<Core::Device> target = m_encryptionTarget;
+  const std::string encryption = TakeParameterValue(utils.m_parameters, "encryption", "");
+  std::string mixed = TakeParameterValue(utils.m_parameters, "mixedvolumes", "");
+  std::string password;
+  for (auto it = utils.m_parameters.begin(); it != utils.m_parameters.end(); ++it) {
+    if (it->first != "password") continue;
+    password = it->second;
+    Common::SecureClear(it->second);
+    utils.m_parameters.erase(it);
+    break;
+  }
+  struct Wipe {
+    std::string& text;
+    ~Wipe() { Common::SecureClear(text); }
+  } wipe{password};
+  const std::string localMode = TakeParameterValue(utils.m_parameters, "localkeymanagermode", "on");
+  const std::string masterKey = TakeParameterValue(utils.m_parameters, "masterkey", "");
+  const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
+
+  bool stop = false;
+  utils.CheckUnusedParameters(stop, true);
+  if (!stop && !EncryptionFrame::IsController(m_printer, target)) stop = true;
+  if (!stop && (!EncryptionFrame::SupportsEncryption(m_printer, target) ||
+                !EncryptionFrame::IsNotInHbaMode(m_printer, target)))
+    stop = true;
+  if (!stop && target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                         AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE)) {
+    CError::PrintError(m_printer, kAlreadyInitialized, "", 1);
+    stop = true;
+  }
+  if (!stop && encryption == "?") {
+    m_printer.PrintLine(kOnOff);
+    return;
+  }
+  if (!stop && !IsOnOff(encryption)) {
+    CError::PrintError(m_printer, std::string("Invalid parameters. encryption") + kOnOff, "", 1);
+    stop = true;
+  }
+  if (!stop && encryption == "off" && !mixed.empty()) {
+    CError::PrintError(m_printer, "Invalid parameters. mixedvolumes\n", "", 1);
+    stop = true;
+  }
+  if (mixed.empty()) mixed = "off";
+  if (!IsOnOff(mixed)) {
+    CError::PrintError(m_printer, std::string("Invalid parameters. mixedvolumes") + kOnOff, "", 1);
+    stop = true;
+  }
+  if (!stop && !localMode.empty() && !IsOnOff(localMode)) {
+    CError::PrintError(m_printer, std::string("Invalid parameters. localkeymanagermode") + kOnOff, "", 1);
+    stop = true;
+  }
+  if (!stop && encryption == "on" && !localMode.empty() && masterKey.empty()) {
+    CError::PrintError(m_printer, "Invalid parameters. masterkey", "", 1);
+    stop = true;
+  }
+  if (stop) return;
+  const bool firstSetUp = target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                                    AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE);
+  if (firstSetUp) {
+    if (!GetPassword(password, true, true)) return;
+  } else if (!password.empty()) {
+    CError::PrintError(m_printer, "Password already set. Use the setpasswd command to change the existing password.",
+                       "", 1);
+    return;
+  }
+  if (!forced && encryption == "off" && target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT) &&
+      Common::StringToNumber(target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT)) != 0) {
+    std::string answer;
+    if (!ConfirmOrPrompt(kTurnOffWarning, true, answer)) return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      EncryptionFrame::FindOperation(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_MODE);
+  if (!operation) return;
+
+  const Capability root = operation->pCapabilities(target);
+  const std::vector<Capability> manuals =
+      FindByNameAndValue(root, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL);
+  const Capability manual = manuals.empty() ? Capability() : manuals.back();
+  if (manual && !WithinLimits(m_printer, FindParameter(manual, Config::ATTR_NAME_NEW_PASSWORD), password, "password")) return;
+  const char* standaloneValue = localMode == "off" ? AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE
+                                                   : AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE;
+  if (encryption == "on" && !masterKey.empty() && manual) {
+    for (const auto& mode : FindByNameAndValue(manual, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standaloneValue)) {
+      if (!WithinLimits(m_printer, FindParameter(mode, Config::ATTR_NAME_KEK_NAME), masterKey, "masterkey")) return;
+    }
+    if (ContainsNonAsciiChar(masterKey)) {
+      CError::PrintError(m_printer, "Invalid parameters. masterkey  must only contain ASCII characters.", "", 1);
+      return;
+    }
+  }
+
+  if (!localMode.empty()) SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standaloneValue);
+  SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_ENABLED,
+              encryption == "on" ? AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE : AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
+  SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+              mixed == "on" ? AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE
+                            : AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
+  const bool keySet = localMode == "on" ? target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
+                                                                     AC::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE)
+                                        : target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
+                                                                     AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE);
+  if (!masterKey.empty() && (localMode == "on" || localMode == "off") && !keySet)
+    SetArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  if (firstSetUp) SetArgument(operation, Interface::ConfigMod::ArrayController::ATTR_NAME_NEW_PASSWORD, password);
+
+  const Core::OperationReturn result = target->Perform(operation);
+  if (!result.IsSuccess()) {
+    if (localMode == "off") CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
+    else CMFacade(m_printer).CheckOperationReturn(result);
+    if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) CError::PrintError(m_printer, kRollbackFailed, "", 1);
+    if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
+    return;
+  }
+  if (!masterKey.empty() && localMode == "on") {
+    m_printer.Print(WrapText(kRecordNotice, "", 79));
+    PrintMasterKeyInfo(target, masterKey);
+  }
+}

@@ -1,0 +1,166 @@
+// "enableencryption" as a user meets it: the built tool on a copy of
+// encryption-lab.json. A set-up that succeeds is saved by the simulated
+// controller; every refusal fails the command and leaves the saved
+// topology as it was; a first set-up that fails on the controller returns
+// it to factory state. The password never appears in the output.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ReadFile;
+using qmvlk_test::ScratchDir;
+
+constexpr char kPassword[] = "Lab#Setup1";
+
+class EnableEncryptionProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_topology = m_dir.file("topology.json");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/encryption-lab.json");
+    m_parsed = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+  json& Engine(const json& topology, int slot) {
+    for (auto& controller : const_cast<json&>(topology)["controllers"])
+      if (controller.value("slot", 0) == slot) return controller["information"]["encryption"];
+    static json none;
+    return none;
+  }
+  json Saved() { return json::parse(ReadFile(m_topology)); }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
+                input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  json m_parsed;
+};
+
+// The function codes of the encryption writes (0x1E) the last run sent, in
+// order, from the simulator's command log.
+std::vector<int> EncryptionWrites(const std::string& log) {
+  std::vector<int> functions;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string cdb = json::parse(line).value("cdb", "");
+    if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "1E") == 0)
+      functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
+  }
+  return functions;
+}
+
+bool Has(const std::string& output, const std::string& text) {
+  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
+}
+
+TEST_F(EnableEncryptionProcessTest, LocalSetUpIsSavedAndCannotBeRepeated) {
+  std::string output;
+  ASSERT_EQ(0, Run(std::string("ctrl slot=3 enableencryption encryption=on localkeymanagermode=on "
+                               "masterkey=LabKey-0001 password=") + kPassword,
+                   output))
+      << output;
+  EXPECT_TRUE(Has(output, "IMPORTANT!!! Please record the Master Key.")) << output;
+  EXPECT_TRUE(Has(output, "Master Key Info:")) << output;
+  EXPECT_NE(std::string::npos, output.find("Master Key: LabKey-0001\n")) << output;
+  EXPECT_EQ(std::string::npos, output.find(kPassword)) << output;
+  // Set password, log in with it, local master key, mode.
+  EXPECT_EQ((std::vector<int>{12, 20, 19, 13}), EncryptionWrites(ReadFile(m_dir.file("commands.log"))));
+  const std::string saved = ReadFile(m_topology);
+  EXPECT_EQ(std::string::npos, saved.find(kPassword));
+  EXPECT_EQ(std::string::npos, saved.find("LabKey-0001"));
+  const json engine = Engine(Saved(), 3);
+  EXPECT_EQ(true, engine.value("enabled", false));
+  EXPECT_EQ(true, engine.value("localKeyManager", false));
+  EXPECT_EQ(false, engine.value("mixedVolumes", true));
+  EXPECT_TRUE(engine["cryptoPassword"].is_object());
+  EXPECT_TRUE(engine["localKey"].is_object());
+
+  EXPECT_EQ(1, Run(std::string("ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001 password=") + kPassword,
+                   output));
+  EXPECT_TRUE(Has(output, "Error: Encryption has already been initialized. Please use the modify command to change "
+                          "the encryption settings."))
+      << output;
+  EXPECT_EQ(saved, ReadFile(m_topology));
+}
+
+TEST_F(EnableEncryptionProcessTest, RefusalsSendNothing) {
+  const std::string pair = std::string(kPassword) + "\n" + "Other#Pass2\n";
+  const struct {
+    std::string command;
+    std::string input;
+    std::string shown;
+  } cases[] = {
+      {"ctrl slot=3 enableencryption encryption=on password=Lab#Setup1", "", "Error: Invalid parameters. masterkey"},
+      {"ctrl slot=3 enableencryption", "", "Error: Invalid parameters. encryption\nAvailable options are:\n   on\n   off"},
+      // The local key field holds 32 bytes: a longer name is never cut.
+      {"ctrl slot=3 enableencryption encryption=on masterkey=" + std::string(33, 'K') + " password=Lab#Setup1", "",
+       "Error: Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: "
+       "32"},
+      {"ctrl slot=3 enableencryption encryption=on masterkey=short password=Lab#Setup1", "",
+       "less than the minimum number of chars: 10"},
+      {"ctrl slot=3 enableencryption encryption=off mixedvolumes=on password=Lab#Setup1", "",
+       "Error: Invalid parameters. mixedvolumes\n"},
+      {"ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001", pair + pair + pair,
+       "Passwords do not match. Please try again."},
+      {"ctrl slot=1 enableencryption encryption=on masterkey=LabKey-0001 password=Lab#Setup1", "",
+       "Error: Encryption has already been initialized."},
+  };
+  for (const auto& c : cases) {
+    Save();
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output, c.input)) << c.command << "\n" << output;
+    EXPECT_TRUE(Has(output, c.shown)) << c.command << "\n" << output;
+    EXPECT_EQ(std::string::npos, output.find(kPassword)) << output;
+    EXPECT_EQ(before, ReadFile(m_topology)) << c.command;
+    EXPECT_TRUE(EncryptionWrites(ReadFile(m_dir.file("commands.log"))).empty()) << c.command;
+  }
+}
+
+TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFactoryState) {
+  json& engine = Engine(m_parsed, 3);
+  engine["keyManagerRetrieval"] = 3;
+  engine["keyManagerConnection"] = 1;
+  engine["keyManager"] = "notFound";
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(std::string("ctrl slot=3 enableencryption encryption=on localkeymanagermode=off masterkey=rk-1 "
+                               "password=") + kPassword,
+                   output));
+  EXPECT_TRUE(Has(output, "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from "
+                          "the Remote Key Manager."))
+      << output;
+  // The failed key retrieval is followed by the return to factory state.
+  const std::vector<int> writes = EncryptionWrites(ReadFile(m_dir.file("commands.log")));
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(12, writes.front());
+  EXPECT_EQ(18, writes.back());
+  const json saved = Engine(Saved(), 3);
+  EXPECT_FALSE(saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
+  EXPECT_FALSE(saved.value("enabled", false));
+  EXPECT_FALSE(saved.contains("remoteKey") && saved["remoteKey"].is_object()) << saved.dump();
+}
+
+}  // namespace

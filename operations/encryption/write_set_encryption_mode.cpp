@@ -1,0 +1,281 @@
+#include "operations/encryption/write_set_encryption_mode.h"
+
+#include "common/secure_zero.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/global_capability_mask.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_filters.h"
+#include "operations/encryption/encryption_operation_parts.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using EncryptionDetail::AddInstance;
+using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::SetLengthLimits;
+using EncryptionDetail::StringClass;
+
+constexpr std::uint32_t kCapabilitySetMode = 0x10;
+
+// What the logical drives below a controller tell the set-up.
+struct DriveFacts {
+  bool encrypted = false;
+  bool withoutKey = false;
+  bool transforming = false;
+};
+
+DriveFacts ReadDriveFacts(const Common::shared_ptr<Core::Device>& controller) {
+  DriveFacts facts;
+  for (const auto& drive : FindLogicalDrives(controller)) {
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
+      facts.encrypted = true;
+    if (drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
+      facts.withoutKey = true;
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE))
+      facts.transforming = true;
+  }
+  return facts;
+}
+
+class WriteSetEncryptionModeFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
+    if (!result.IsAvailable()) return result;
+    result = FilterEncryptionStatus().Apply(device);
+    if (!result.IsAvailable()) return result;
+    if (device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                  AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE)) {
+      Encryption encryption(device);
+      if (!encryption.IsLoggedIn()) {
+        Core::FilterReturn refused;
+        refused.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NEEDS_LOGIN);
+        return refused;
+      }
+      if (!encryption.IsLoginValid()) {
+        Core::FilterReturn refused;
+        refused.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
+        return refused;
+      }
+      result = FilterEncryptionCheckPrivilege().Apply(device, kCapabilitySetMode);
+      if (!result.IsAvailable()) return result;
+    }
+    if (ReadDriveFacts(device).transforming) {
+      Core::FilterReturn refused;
+      refused.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+      return refused;
+    }
+    return FilterEncryptionCheckControllerLockout().Apply(device);
+  }
+};
+
+// A two-valued argument: absent, its TRUE text, its FALSE text, or
+// anything else (refused).
+enum class Choice { kAbsent, kTrue, kFalse, kInvalid };
+
+}  // namespace
+
+Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Encryption encryption(&controller);
+
+  const auto choice = [this](const char* name, const char* trueText, const char* falseText) {
+    if (!HasArgument(name)) return Choice::kAbsent;
+    const std::string text = GetArgument(name);
+    if (text == trueText) return Choice::kTrue;
+    if (text == falseText) return Choice::kFalse;
+    return Choice::kInvalid;
+  };
+  if (HasArgumentAndIs(AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, result);
+    return result;
+  }
+  const Choice enable = choice(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
+                               AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
+  const Choice local = choice(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                              AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
+                              AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE);
+  const Choice mixed = choice(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                              AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
+                              AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
+  // A text that is neither value would pass the turn-off test yet count
+  // as off in the mode command; refuse it before anything is sent.
+  const std::pair<Choice, const char*> choices[] = {{enable, AC::ATTR_NAME_ENCRYPTION_ENABLED},
+                                                    {local, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED},
+                                                    {mixed, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED}};
+  for (const auto& [value, name] : choices) {
+    if (value == Choice::kInvalid) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
+      return result;
+    }
+  }
+
+  bool standalone = true, enabled = false, mixedVolumes = false;
+  if (!encryption.ReadModeSettings(standalone, enabled, mixedVolumes, result)) return result;
+
+  const bool firstSetUp = controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                                       AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE);
+  const bool localKeySet =
+      controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET, AC::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE);
+  const bool remoteKeySet =
+      controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET, AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE);
+  const bool keyNameGiven = HasArgument(Config::ATTR_NAME_KEK_NAME);
+  const bool encryptedDrive = ReadDriveFacts(controller.GetSelf()).encrypted;
+  std::string keyName = keyNameGiven ? GetArgument(Config::ATTR_NAME_KEK_NAME) : std::string();
+
+  // The key name's length is checked before anything is sent: the local
+  // key field holds 32 bytes, and a longer name would be cut short.
+  const bool willBeStandalone = local == Choice::kAbsent ? standalone : local == Choice::kTrue;
+  if (!keyName.empty() && willBeStandalone && keyName.size() > static_cast<std::size_t>(kLocalKeyNameMaximum)) {
+    result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+    return result;
+  }
+
+  bool sentSomething = false;
+  if (HasArgument(Config::ATTR_NAME_NEW_PASSWORD)) {
+    std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
+    if (Encryption::IsValidPassword(password)) {
+      encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, result);
+      sentSomething = true;
+    } else {
+      result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+    }
+    Common::SecureClear(password);
+  } else if (!enabled && firstSetUp) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_NEW_PASSWORD, result);
+  }
+
+  if (result.IsSuccess() && enable == Choice::kFalse && encryptedDrive &&
+      !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport) {
+    result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_OFFLINE);
+  }
+  if (result.IsSuccess() && enable == Choice::kTrue) {
+    const bool required = (!localKeySet && local == Choice::kTrue) || (!remoteKeySet && local == Choice::kFalse);
+    if (required && !keyNameGiven) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_KEK_NAME, result);
+    } else if (required && keyName.empty()) {
+      result = FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+    }
+  }
+  if (local != Choice::kAbsent) standalone = local == Choice::kTrue;
+  if (result.IsSuccess() && !keyName.empty()) {
+    if (!standalone) encryption.CheckKeyManagerStatus(result);
+    if (result.IsSuccess()) {
+      encryption.SetKEK(keyName, standalone, result);
+      sentSomething = true;
+    }
+  }
+  Common::SecureClear(keyName);
+  if (mixed != Choice::kAbsent) mixedVolumes = mixed == Choice::kTrue;
+  if (enable != Choice::kAbsent) enabled = enable == Choice::kTrue;
+  if (result.IsSuccess()) {
+    encryption.SetMode(false, mixedVolumes, standalone, enabled, result);
+    sentSomething = true;
+  }
+
+  if (firstSetUp && !result.IsSuccess()) {
+    // Undo a half-made first set-up. A refusal before any command went
+    // out has nothing to undo on the controller.
+    if (sentSomething) {
+      Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      encryption.ReturnToFactory(std::string(), rollback);
+      if (!rollback.IsSuccess()) {
+        result.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
+                                            Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
+      }
+    }
+    encryption.Logout();
+  }
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) {
+  Encryption encryption(device);
+  const bool standalone = encryption.IsStandaloneMode();
+  const bool enabled = encryption.IsEncryptionEnabled();
+  const bool mixedVolumes = encryption.IsMixedVolumesEnabled();
+  const bool passwordSet = device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                                     AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE);
+  const bool bootPasswordSet =
+      device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET, AC::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE);
+  const DriveFacts facts = ReadDriveFacts(device);
+
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> type = StringClass(AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, false);
+  Common::shared_ptr<Core::Capability> manual(
+      new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_MANUAL), true, false));
+  if (!passwordSet) {
+    Common::shared_ptr<Core::Capability> password = StringClass(Config::ATTR_NAME_NEW_PASSWORD, true);
+    SetLengthLimits(*password, 8, 16);
+    AddInstance(*password, std::string(), false, false);
+    manual->AddChild(password);
+  }
+  Common::shared_ptr<Core::Capability> mixed = StringClass(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, false);
+  AddInstance(*mixed, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE, false, mixedVolumes);
+  AddInstance(*mixed, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, true, !mixedVolumes);
+  manual->AddChild(mixed);
+  if (!enabled || (!bootPasswordSet &&
+                   (Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport || !facts.encrypted))) {
+    Common::shared_ptr<Core::Capability> enable = StringClass(AC::ATTR_NAME_ENCRYPTION_ENABLED, false);
+    AddInstance(*enable, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE, true, enabled);
+    AddInstance(*enable, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, false, !enabled);
+    manual->AddChild(enable);
+  }
+  if (!facts.withoutKey) {
+    Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
+    const struct {
+      const char* value;
+      bool isDefault, isCurrent;
+      int minimum, maximum;
+    } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, standalone, 10, kLocalKeyNameMaximum},
+                  {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !standalone, 1, 64}};
+    for (const auto& row : kModes) {
+      Common::shared_ptr<Core::Capability> instance(
+          new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
+      Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
+      SetLengthLimits(*key, row.minimum, row.maximum);
+      AddInstance(*key, std::string(), true, false);
+      instance->AddChild(key);
+      mode->AddChild(instance);
+    }
+    manual->AddChild(mode);
+  }
+  // The automatic set-up is not offered by this build: no instance.
+  type->AddChild(manual);
+  root->AddChild(type);
+  return root;
+}
+
+std::string WriteSetEncryptionMode::nameImpl() const { return Config::OPERATION_WRITE_SET_ENCRYPTION_MODE; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionMode::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionModeFilter());
+}
+
+}  // namespace Operations
