@@ -158,6 +158,23 @@ TEST_F(OperationHandlerTest, TheFactoryMakesEachFamilysClass) {
   EXPECT_EQ("", none.m_Label + none.m_Name + none.m_Hint + none.m_Status);
 }
 
+TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) {
+  // The controller offers none of these operations; their pages open all
+  // the same, with no device asked.
+  SALGlobals.m_operationTexts.push_back("TN:c");
+  for (const char* name : {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_SET_ALL_PORTS_MODE",
+                           "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(name)->GetInitialPage();
+    EXPECT_EQ(name, page->m_Operation);
+    EXPECT_EQ("", page->m_Result) << name;
+    EXPECT_EQ("", Texts(page)) << name;
+    EXPECT_FALSE(page->m_Buttons.empty()) << name;
+  }
+  const VLKSAL::OperationPagePtr other = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_ERASE_DRIVE")->GetInitialPage();
+  EXPECT_EQ("ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED", Texts(other));
+  EXPECT_TRUE(SalTest::Journal().empty());
+}
+
 TEST_F(OperationHandlerTest, PagesOfOperationsThatCannotRun) {
   Refuse("ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_BUSY");
   VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_REFUSED");
