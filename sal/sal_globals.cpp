@@ -37,6 +37,8 @@ void Initialize(const std::string& applicationName, bool debugLogToConsole, bool
     Operations::RegisterOfflineOperations();
   }
   SALGlobals.m_deviceManager.Initialize(discoveryRescanDisabled);
+  SALGlobals.m_operationHandlerFactory =
+      Common::shared_ptr<VLKSAL::SALOperationHandlerFactory>(new VLKSAL::SALOperationHandlerFactory);
   VLKSAL::InitOperationHints(SALGlobals.m_operationHints);
 }
 

@@ -18,6 +18,7 @@
 #include "common/vector.h"
 #include "sal/device_manager.h"
 #include "sal/led_manager.h"
+#include "sal/operation_handler_factory.h"
 #include "sal/operation_hints.h"
 
 namespace VLKSAL_PRIVATE {
@@ -40,6 +41,8 @@ class _SALGlobals {
   std::string m_currentOperationName;
   Common::vector<std::string> m_operationTexts;
   _SALDeviceManager m_deviceManager;
+  // Made by Initialize; empty before it.
+  Common::shared_ptr<VLKSAL::SALOperationHandlerFactory> m_operationHandlerFactory;
   // (category, operation name) to the group of the client's operation
   // lists; nothing fills it, so every operation goes to the default group.
   Common::map<Common::pair<std::string, std::string>, std::string> m_operationGroups;

@@ -93,10 +93,6 @@ SALOperationHandler::SALOperationHandler(const std::string& operationName)
   m_targetDevice = device;
 }
 
-OperationHandlerPtr SALOperationHandler::Create(const std::string& operationName) {
-  return OperationHandlerPtr(new SALOperationHandler(operationName));
-}
-
 OperationPagePtr SALOperationHandler::NewPage() const { return OperationPagePtr(new OperationPage(m_operationName)); }
 
 void SALOperationHandler::MakeErrorPage(const OperationPagePtr& page, const Common::vector<std::string>& texts,

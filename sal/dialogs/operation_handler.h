@@ -5,10 +5,10 @@
 // validates submitted answers, runs the device operation and builds the
 // result page. Every failure comes back as a page with an "ERROR" message.
 //
-// The controls, notes and control adjustments of the pages, and the
-// operation families' own validation branches, are left to subclasses
-// still to come; the base class gives none and validates by copying the
-// answers.
+// The family classes (operation_handler_classes.h) replace single steps
+// for their operations. The controls, notes and control adjustments of the
+// pages, and the families' own validation branches, are still to come:
+// the base class gives none and validates by copying the answers.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
@@ -33,6 +33,8 @@ class SALOperationHandler {
   explicit SALOperationHandler(const std::string& operationName);
   virtual ~SALOperationHandler() = default;
 
+  // A new handler of the class the operation name calls for (the family
+  // classes of operation_handler_classes.h); the base class otherwise.
   static Common::shared_ptr<SALOperationHandler> Create(const std::string& operationName);
 
   virtual OperationPagePtr GetInitialPage();

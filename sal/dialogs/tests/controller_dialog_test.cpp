@@ -95,6 +95,10 @@ class RefusedWriteDialogTest : public ControllerDialogTest {
 };
 
 TEST_F(ControllerDialogTest, TheOperationListOfTheSelectedController) {
+  // Start-up made the handler factory.
+  ASSERT_TRUE(VLKSAL_PRIVATE::SALGlobals.m_operationHandlerFactory);
+  EXPECT_TRUE(VLKSAL_PRIVATE::SALGlobals.m_operationHandlerFactory->Create(kParameters));
+
   // Another instance holds the controller's lock: nothing is offered.
   Select();
   const std::string lockFile = VLKCOMMON::GetControllerLockFileName(controller);

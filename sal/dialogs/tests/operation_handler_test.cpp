@@ -6,10 +6,12 @@
 
 #include <initializer_list>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/reason_op.h"
@@ -95,6 +97,82 @@ TEST_F(OperationHandlerTest, ClientNamesRunTheirDeviceOperations) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.deviceOperation, VLKSAL::SALOperationHandler::Create(c.operation)->GetDeviceOperationName()) << c.operation;
+}
+
+template <typename Handler>
+bool MadeAs(const VLKSAL::OperationHandlerPtr& handler) {
+  return dynamic_cast<Handler*>(handler.get()) != nullptr;
+}
+bool MadeAsBase(const VLKSAL::OperationHandlerPtr& handler) {
+  return typeid(*handler) == typeid(VLKSAL::SALOperationHandler);
+}
+
+TEST_F(OperationHandlerTest, TheFactoryMakesEachFamilysClass) {
+  using namespace VLKSAL;
+  struct Case {
+    const char* operation;
+    bool (*madeAs)(const OperationHandlerPtr&);
+  } cases[] = {
+      {"OPERATION_WRITE_CREATE_ARRAY", MadeAs<SALCreateArrayOperationHandler>},
+      {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", MadeAs<SALCreateArrayOperationHandler>},
+      {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", MadeAs<SALCreateLogicalDriveHandler>},
+      {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", MadeAs<SALCreateCacheLunHandler>},
+      {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", MadeAs<SALSpareManageOperationHandler>},
+      {"OPERATION_WRITE_CREATE_CACHING_ARRAY", MadeAs<SALCreateCacheArrayHandler>},
+      {"OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", MadeAs<SALManageArrayAcceleratorHandler>},
+      {"OPERATION_WRITE_DEVICE_BLINK", MadeAs<SALBlinkDeviceHandler>},
+      {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", MadeAs<SALBlinkDeviceHandler>},
+      {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", MadeAs<SALDeleteLogicalDriveHandler>},
+      {"OPERATION_WRITE_DELETE_CACHING_LOGICAL_DRIVE", MadeAs<SALDeleteCachingLunHandler>},
+      {"OPERATION_WRITE_JOIN_ARRAY", MadeAs<SALJoinArrayOperationHandler>},
+      {"OPERATION_WRITE_ERASE_DRIVES", MadeAs<SALEraseDrivesHandler>},
+      {"OPERATION_WRITE_SET_ALL_PORTS_MODE", MadeAs<SALSetAllPortsModeHandler>},
+      // No name makes the delete-several-arrays, replace-array or password
+      // classes: those names get the base class.
+      {"OPERATION_WRITE_DELETE_ARRAY", MadeAsBase},
+      {"OPERATION_WRITE_REPLACE_ARRAY", MadeAsBase},
+      {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", MadeAsBase},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", MadeAsBase},
+      {"OPERATION_WRITE_NOT_IN_ANY_ROW", MadeAsBase},
+  };
+  const SALOperationHandlerFactory factory;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.madeAs(SALOperationHandler::Create(c.operation))) << c.operation;
+    EXPECT_TRUE(c.madeAs(factory.Create(c.operation))) << c.operation;
+  }
+
+  // A family class keeps the base class's presets: its device operation
+  // and the target chosen from the operation's devices.
+  SALGlobals.m_operationTexts.push_back("TN:c");
+  const OperationHandlerPtr lun = SALOperationHandler::Create("OPERATION_WRITE_DELETE_CACHING_LOGICAL_DRIVE");
+  EXPECT_EQ("OPERATION_WRITE_DELETE_LOGICAL_DRIVE", lun->GetDeviceOperationName());
+  EXPECT_EQ(controller.get(), lun->GetTargetDevice().get());
+  EXPECT_FALSE(SALOperationHandler::Create("OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE")->GetTargetDevice());
+
+  // The follow-up operation: the last one set holds, the empty text clears.
+  lun->SetReturnOperation("OPERATION_WRITE_CREATE_ARRAY");
+  lun->SetReturnOperation("OPERATION_WRITE_TEST");
+  EXPECT_EQ("OPERATION_WRITE_TEST", lun->GetReturnOperation().m_Label);
+  lun->SetReturnOperation("");
+  const Operation none = lun->GetReturnOperation();
+  EXPECT_EQ("", none.m_Label + none.m_Name + none.m_Hint + none.m_Status);
+}
+
+TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) {
+  // The controller offers none of these operations; their pages open all
+  // the same, with no device asked.
+  SALGlobals.m_operationTexts.push_back("TN:c");
+  for (const char* name : {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_SET_ALL_PORTS_MODE",
+                           "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(name)->GetInitialPage();
+    EXPECT_EQ(name, page->m_Operation);
+    EXPECT_EQ("", page->m_Result) << name;
+    EXPECT_EQ("", Texts(page)) << name;
+    EXPECT_FALSE(page->m_Buttons.empty()) << name;
+  }
+  const VLKSAL::OperationPagePtr other = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_ERASE_DRIVE")->GetInitialPage();
+  EXPECT_EQ("ERROR:STR_ERROR_OPERATION_NO_LONGER_SUPPORTED", Texts(other));
+  EXPECT_TRUE(SalTest::Journal().empty());
 }
 
 TEST_F(OperationHandlerTest, PagesOfOperationsThatCannotRun) {
