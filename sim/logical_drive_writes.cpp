@@ -84,6 +84,86 @@ bool Refuse(std::string& reason, const std::string& why) {
   return false;
 }
 
+
+// The drives a record's map assigns, by their locations; false (with a
+// reason) when the map lies outside the record or names a missing drive.
+bool MappedLocations(const Controller& controller, const std::uint8_t* record, std::size_t length,
+                     std::vector<std::string>& locations, std::string& reason) {
+  using namespace LogicalDriveConfig;
+  std::size_t mapOffset = kBigDriveAssignmentMap;
+  std::size_t mapBytes = DriveMaps::kBigMapBytes;
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    mapOffset = Bytes::Get16(record, kOffsetToExtendedDriveAssignmentMap);
+    mapBytes = DriveMaps::ExtendedMapBytes(controller);
+  }
+  if (mapOffset > length || length - mapOffset < mapBytes)
+    return Refuse(reason, "the drive map offset " + std::to_string(mapOffset) + " lies outside the record");
+  for (std::size_t bit = 0; bit < mapBytes * 8; ++bit) {
+    if ((record[mapOffset + bit / 8] & (1u << (bit % 8))) == 0) continue;
+    const PhysicalDrive* drive = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
+    if (drive == nullptr) return Refuse(reason, "drive " + std::to_string(bit) + " is missing");
+    locations.push_back(drive->location.Text());
+  }
+  return true;
+}
+
+// The first array id ("A", "B", ... "Z", "AA" ...) no array holds.
+std::string FreeArrayId(const Controller& controller) {
+  for (std::size_t n = 0;; ++n) {
+    std::string id;
+    for (std::size_t k = n + 1; k > 0; k = (k - 1) / 26) id.insert(id.begin(), static_cast<char>('A' + (k - 1) % 26));
+    const bool used = std::any_of(controller.arrays.begin(), controller.arrays.end(),
+                                  [&](const Array& array) { return array.id == id; });
+    if (!used) return id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A set on a number no logical drive holds creates one: in the array whose
+// data drives the map names exactly, or in a new array when the map names
+// only drives no array holds. The new drive is laid out by the ordinary
+// set path on a copy of the controller, which is kept only when accepted.
+bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std::uint8_t* record,
+                        std::size_t length, std::string& reason) {
+  std::vector<std::string> mapped;
+  if (!MappedLocations(controller, record, length, mapped, reason)) return false;
+  if (mapped.empty()) return Refuse(reason, "the drive map is empty");
+  Controller trial = controller;
+  Array* home = nullptr;
+  std::size_t held = 0;
+  for (Array& array : trial.arrays) {
+    std::size_t mine = 0;
+    for (const std::string& location : mapped)
+      if (std::find(array.dataDrives.begin(), array.dataDrives.end(), location) != array.dataDrives.end() ||
+          std::find(array.spares.begin(), array.spares.end(), location) != array.spares.end())
+        ++mine;
+    if (mine == 0) continue;
+    if (home != nullptr) return Refuse(reason, "the drive map names drives of two arrays");
+    home = &array;
+    held = mine;
+  }
+  if (home != nullptr && (held != mapped.size() || home->dataDrives.size() != mapped.size()))
+    return Refuse(reason, "the drive map mixes array " + home->id + "'s drives with others");
+  if (home == nullptr) {
+    Array fresh;
+    fresh.id = FreeArrayId(trial);
+    fresh.dataDrives = mapped;
+    trial.arrays.push_back(fresh);
+    home = &trial.arrays.back();
+  }
+  LogicalDrive placeholder;
+  placeholder.number = number;
+  placeholder.status = kStatusFailed;
+  placeholder.sizeBlocks = 0;
+  home->logicalDrives.push_back(placeholder);
+  if (!ApplyLogicalDriveConfigWrite(trial, kOpcodeSetLogicalDriveConfig, number, record, length, reason)) return false;
+  controller = trial;
+  return true;
+}
+
 }  // namespace
 
 bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
@@ -91,6 +171,9 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   using namespace LogicalDriveConfig;
   const bool change = opcode == kOpcodeChangeLogicalDriveConfig;
   const Located target = Locate(controller, number);
+  if (target.drive == nullptr && !change && record != nullptr && length >= kFixedSize &&
+      Bytes::Get16(record, kAssignedDrives) != 0)
+    return CreateLogicalDrive(controller, number, record, length, reason);
   if (target.drive == nullptr) return Refuse(reason, "logical drive " + std::to_string(number) + " is not configured");
   const std::optional<std::vector<std::uint8_t>> sensed = BuildLogicalDriveConfig(controller, number);
   if (record == nullptr || !sensed || length < sensed->size())

@@ -21,6 +21,7 @@
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/logical_drive_label.h"
 #include "sim/logical_drive_writes.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
@@ -98,6 +99,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeStartPms, true, &SimulatedController::SetPmsState},
       {kOpcodeStopPms, true, &SimulatedController::SetPmsState},
       {kOpcodeSetCacheConfig, true, &SimulatedController::WriteCacheConfig},
+      {kOpcodeLabelLogicalDrive, true, &SimulatedController::LabelLogicalDrive},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -231,6 +233,26 @@ void SimulatedController::WriteLogicalDriveConfig(const Command& command, ScsiEx
   if (m_devices != nullptr && command.opcode == kOpcodeChangeLogicalDriveConfig)
     m_devices->MoveVolume(ControllerDevices::VolumeKey(Model(), command.driveNumber),
                           ControllerDevices::VolumeKey(changed, command.driveNumber));
+  Model() = std::move(changed);
+  exchange.transferred = length;
+  exchange.modelChanged = true;
+}
+
+// The label goes through the configuration write log like 0x51, so that a
+// test sees what was asked and why it was refused.
+void SimulatedController::LabelLogicalDrive(const Command& command, ScsiExchange& exchange) {
+  const std::uint8_t* block = exchange.DataOut() ? exchange.data : nullptr;
+  const std::size_t length = block == nullptr ? 0 : exchange.dataLength;
+  std::string reason;
+  Controller changed = Model();
+  const bool accepted = ApplyLogicalDriveLabel(changed, command.driveNumber, block, length, reason);
+  m_counters.ConfigWrites().NoteWrite(m_index, command.opcode, command.driveNumber, block, length, accepted, reason);
+  if (!accepted) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
   Model() = std::move(changed);
   exchange.transferred = length;
   exchange.modelChanged = true;

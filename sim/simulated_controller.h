@@ -91,6 +91,8 @@ class SimulatedController {
   void WriteLogicalDriveConfig(const Command& command, ScsiExchange& exchange);
   // 0xC0: the cache configuration status and the SSD-cache requests.
   void WriteCacheConfig(const Command& command, ScsiExchange& exchange);
+  // 0x57: the label of a configured logical drive.
+  void LabelLogicalDrive(const Command& command, ScsiExchange& exchange);
   void SenseLogicalDriveStatus(const Command& command, ScsiExchange& exchange);
   // 0x5D: which drive mirrors which, by drive number.
   void MirrorDrivePairs(const Command& command, ScsiExchange& exchange);

@@ -2,6 +2,8 @@
 
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
+#include "operations/config/write_undo_redo.h"
+#include "operations/config/write_create_array.h"
 #include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_array_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
@@ -113,7 +115,10 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_SPLIT_READCACHE", &Creator<WriteSetSplitReadCache>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
+    {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},
+    {"OPERATION_WRITE_UNDO", &Creator<WriteUndo>},
+    {"OPERATION_WRITE_REDO", &Creator<WriteRedo>},
     {"OPERATION_WRITE_DELETE_ARRAY_DRIVE", &Creator<WriteDeleteArrayDrive>},
     {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},

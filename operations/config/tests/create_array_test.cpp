@@ -1,0 +1,161 @@
+// A new array on a controller of the device tree: which drives it takes,
+// the number it gets, and what is refused with nothing changed. Nothing
+// reaches the controller.
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/mod_root.h"
+#include "operations/config/write_create_array.h"
+#include "operations/framework/device_lookup.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/physical_drive.h"
+
+namespace {
+
+using Core::DeviceOperation;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
+using Handle = Common::shared_ptr<Core::Device>;
+
+struct DriveSpec {
+  const char* id;
+  std::uint16_t number;
+  const char* driveType;
+  const char* status;
+  const char* interfaceText;
+};
+
+class CreateArrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (new Schema::ModRoot())->GetSelf();
+    controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 512, "K"));
+    root->AddChild(controller);
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY, "3"));
+    for (const DriveSpec& spec : std::vector<DriveSpec>{
+             {"sas0", 0, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
+             {"sas1", 1, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
+             {"sas2", 2, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
+             {"sas3", 3, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
+             {"ssd", 4, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SATA_SSD},
+             {"data", 5, PD::ATTR_VALUE_DRIVE_TYPE_DATA, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
+             {"failed", 6, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_FAILED, PD::ATTR_VALUE_INTERFACE_SAS},
+             {"far", 300, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
+         }) {
+      Handle drive(new Schema::PhysicalDrive(spec.id, spec.number, -1));
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, spec.driveType));
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, spec.status));
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_INTERFACE, spec.interfaceText));
+      drive->SetAttribute(
+          Core::Attribute(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE));
+      controller->AddChild(drive);
+      drive->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, spec.id));  // short ids to name in the cases
+    }
+  }
+
+  Core::OperationReturn Create(const std::vector<std::string>& ids) {
+    Common::shared_ptr<DeviceOperation> write(new Operations::WriteCreateArray());
+    for (const std::string& id : ids)
+      write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
+                                                   Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+    return controller->Perform(write);
+  }
+
+  Handle Drive(const std::string& id) {
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+      if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id) return drive;
+    return Handle();
+  }
+  Schema::Array* Array(std::size_t index) {
+    const Operations::DeviceList arrays = Operations::FindArrays(controller);
+    if (index >= arrays.size()) return nullptr;
+    return dynamic_cast<Schema::Array*>(std::next(arrays.begin(), static_cast<long>(index))->get());
+  }
+
+  qmvlk_test::FakeControllerScope scope;
+  Handle root, controller;
+};
+
+TEST_F(CreateArrayTest, TheArrayTakesTheNamedDrivesAndMarksThemData) {
+  const Core::OperationReturn result = Create({"sas0", "sas1"});
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ("0", result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+  ASSERT_NE(nullptr, Array(0));
+  PhysicalDriveMap& map = Array(0)->GetDataDriveMap();
+  EXPECT_EQ(2u, map.CountDrives());
+  EXPECT_TRUE(map.IsSet(0) && map.IsSet(1));
+  EXPECT_TRUE(Drive("sas0")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA));
+  EXPECT_TRUE(scope.controller->exchanges.empty()) << "nothing is sent";
+}
+
+TEST_F(CreateArrayTest, DriveThreeHundredJoinsAsItselfNotAsDriveFortyFour) {
+  ASSERT_TRUE(Create({"far"}).IsSuccess());
+  PhysicalDriveMap& map = Array(0)->GetDataDriveMap();
+  EXPECT_TRUE(map.IsSet(300));
+  EXPECT_FALSE(map.IsSet(44));
+  EXPECT_EQ(1u, map.CountDrives());
+}
+
+TEST_F(CreateArrayTest, ANumberFreedByADeletionIsReusedNotShared) {
+  ASSERT_TRUE(Create({"sas0"}).IsSuccess());
+  ASSERT_TRUE(Create({"sas1"}).IsSuccess());
+  controller->RemoveChild(*Operations::FindArrays(controller).begin());  // array 0 deleted; array 1 stays
+  const Core::OperationReturn result = Create({"sas2"});
+  ASSERT_TRUE(result.IsSuccess());
+  EXPECT_EQ("0", result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+}
+
+TEST_F(CreateArrayTest, WhatTheCapabilitiesWouldNotOfferIsRefusedWithNothingChanged) {
+  struct Case {
+    std::vector<std::string> ids;
+    const char* status;
+  } cases[] = {
+      {{"sas0", "data"}, Ret::ATTR_VALUE_STATUS_FAILURE},    // a data drive of another array
+      {{"sas0", "failed"}, Ret::ATTR_VALUE_STATUS_FAILURE},  // a failed drive
+      {{"sas0", "ssd"}, Ret::ATTR_VALUE_STATUS_FAILURE},     // kinds mixed
+      {{"sas0", "nobody"}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {{"sas0", "sas1", "sas2", "sas3"}, Ret::ATTR_VALUE_STATUS_FAILURE},  // above three per array
+      {{}, Ret::ATTR_VALUE_STATUS_FAILURE},
+  };
+  for (const Case& c : cases) {
+    const Core::OperationReturn result = Create(c.ids);
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status)) << c.ids.size();
+    EXPECT_TRUE(Operations::FindArrays(controller).empty());
+    EXPECT_TRUE(Drive("sas0")->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED))
+        << "a refused array marks no drive";
+  }
+}
+
+TEST_F(CreateArrayTest, TheCapabilitiesOfferHealthyUnassignedDrivesByKind) {
+  Operations::WriteCreateArray write;
+  const Common::shared_ptr<Core::Capability> root = write.pCapabilitiesImpl(controller);
+  std::vector<std::string> kinds, sas;
+  for (auto k = root->Begin(); k != root->End(); ++k)
+    for (auto kind = (*k)->Begin(); kind != (*k)->End(); ++kind) {
+      kinds.push_back((*kind)->GetValueFor(Interface::StorageMod::Array::ATTR_NAME_INTERFACE));
+      if (kinds.back() != PD::ATTR_VALUE_INTERFACE_SAS) continue;
+      for (auto ids = (*kind)->Begin(); ids != (*kind)->End(); ++ids)
+        for (auto id = (*ids)->Begin(); id != (*ids)->End(); ++id) sas.push_back((*id)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    }
+  EXPECT_EQ((std::vector<std::string>{PD::ATTR_VALUE_INTERFACE_SAS, PD::ATTR_VALUE_INTERFACE_SATA_SSD}), kinds);
+  EXPECT_EQ((std::vector<std::string>{"sas0", "sas1", "sas2", "sas3", "far"}), sas) << "no data drive, no failed drive";
+}
+
+}  // namespace

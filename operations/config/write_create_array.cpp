@@ -1,0 +1,255 @@
+#include "operations/config/write_create_array.h"
+
+#include <algorithm>
+#include <set>
+
+#include "command/protocol_devices.h"
+#include "common/string_utils.h"
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/device_finder.h"
+#include "operations/framework/creation_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace CA = Interface::ConfigMod::Array;
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef Common::shared_ptr<Core::Capability> CapHandle;
+
+// The kinds in the order the capability tree lists them; the first one
+// offered is the default.
+const char* const kKindOrder[] = {
+    PD::ATTR_VALUE_INTERFACE_SAS_SSD,     PD::ATTR_VALUE_INTERFACE_SAS,         PD::ATTR_VALUE_INTERFACE_SAS_SMR_DM,
+    PD::ATTR_VALUE_INTERFACE_SATA_SSD,    PD::ATTR_VALUE_INTERFACE_SATA,        PD::ATTR_VALUE_INTERFACE_SATA_SMR_DM,
+    PD::ATTR_VALUE_INTERFACE_SAS_LOGICAL, PD::ATTR_VALUE_INTERFACE_SATA_LOGICAL,
+};
+
+// The kind of a drive with these interface and shingled-recording texts;
+// "" for a drive no new array takes.
+std::string KindOf(const std::string& interfaceText, const std::string& smr) {
+  const bool rotating = interfaceText == PD::ATTR_VALUE_INTERFACE_SATA || interfaceText == PD::ATTR_VALUE_INTERFACE_SAS;
+  if (rotating) {
+    const bool sata = interfaceText == PD::ATTR_VALUE_INTERFACE_SATA;
+    if (smr == PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE) return interfaceText;
+    if (smr == PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_DM)
+      return sata ? PD::ATTR_VALUE_INTERFACE_SATA_SMR_DM : PD::ATTR_VALUE_INTERFACE_SAS_SMR_DM;
+    return std::string();
+  }
+  for (const char* kind : {PD::ATTR_VALUE_INTERFACE_SATA_SSD, PD::ATTR_VALUE_INTERFACE_SAS_SSD,
+                           PD::ATTR_VALUE_INTERFACE_SATA_LOGICAL, PD::ATTR_VALUE_INTERFACE_SAS_LOGICAL})
+    if (interfaceText == kind) return interfaceText;
+  return std::string();
+}
+
+bool IsExcludedStatus(const std::string& status, bool predictiveSpareRebuild) {
+  for (const char* excluded : {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+                               PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
+                               PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
+                               PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED})
+    if (status == excluded) return true;
+  return predictiveSpareRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
+}
+
+std::uint16_t MaxDrivesPerArray(const Handle& controller) {
+  return controller ? Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))
+                    : 0;
+}
+
+PhysicalDriveMap MapFor(const Handle& controller) {
+  BMICDevice* bmic = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
+  return PhysicalDriveMap(PhysicalDriveMap::ByteCountFor(bmic ? bmic->GetMaxPhysicalDrivesSupported() : 0));
+}
+
+Core::OperationReturn Failure(const char* reason) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(reason)));
+  return result;
+}
+
+Core::OperationReturn InvalidDrive() {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID)));
+  return result;
+}
+
+CapHandle Class(const char* name, const char* instanceType, const char* cardinality, const char* action) {
+  return CapHandle(new Core::CapabilityClass(Core::AttributeValue(name), Core::AttributeValue(instanceType),
+                                             Core::AttributeValue(cardinality), Core::AttributeValue(action),
+                                             Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+}
+
+}  // namespace
+
+WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& controller) {
+  Candidates candidates;
+  if (!controller) return candidates;
+  const bool predictiveSpareRebuild =
+      controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+  for (const Handle& drive : FindPhysicalDrives(controller)) {
+    if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) continue;
+    if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
+    if (IsExcludedStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
+    if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
+    const std::string kind = KindOf(drive->GetValueFor(PD::ATTR_NAME_INTERFACE),
+                                    drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
+    if (!kind.empty()) candidates.emplace_back(drive, kind);
+  }
+  return candidates;
+}
+
+std::uint16_t WriteCreateArray::LowestFreeArrayNumber(const Handle& controller) {
+  std::set<std::uint32_t> used;
+  for (const Handle& array : FindArrays(controller))
+    used.insert(Common::StringToNumber<std::uint32_t>(array->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)));
+  std::uint16_t number = 0;
+  while (used.count(number) != 0) ++number;
+  return number;
+}
+
+CapHandle WriteCreateArray::pCapabilitiesImpl(Handle device) {
+  const Handle controller = FindParentController(device);
+  const std::string maximum = std::to_string(MaxDrivesPerArray(controller));
+  CapHandle root(new Core::Capability());
+  CapHandle interfaces = Class(A::ATTR_NAME_INTERFACE, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING,
+                               Cap::ATTR_VALUE_CARDINALITY_SINGLE, Cap::ATTR_VALUE_ACTION_NONE);
+  const Candidates candidates = FindCandidates(controller);
+  bool first = true;
+  for (const char* kind : kKindOrder) {
+    CapHandle ids;
+    for (const auto& [drive, driveKind] : candidates) {
+      if (driveKind != kind) continue;
+      if (!ids) {
+        ids = Class(Dev::ATTR_NAME_UNIQUE_ID, Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE,
+                    Cap::ATTR_VALUE_ACTION_ABSOLUTE);
+        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(maximum)));
+        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue("1")));
+      }
+      ids->AddChild(CapHandle(new Core::CapabilityInstance(
+          Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)), false, false)));
+    }
+    if (!ids) continue;
+    CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(kind), false, false));
+    if (first)
+      instance->SetAttribute(
+          Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
+    first = false;
+    instance->AddChild(ids);
+    interfaces->AddChild(instance);
+  }
+  if (!first) {
+    interfaces->SetAttribute(
+        Core::Attribute(Cap::ATTR_NAME_CARDINALITY, Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE)));
+    root->AddChild(interfaces);
+  }
+  return root;
+}
+
+Core::OperationReturn WriteCreateArray::visit(Schema::ArrayController& visited) {
+  const Handle controller = FindParentController(visited.GetSelf());
+  const bool unsupportedSas = controller && controller->HasAttributeAndIs(
+                                                AC::ATTR_NAME_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES,
+                                                AC::ATTR_VALUE_CONTROLLER_HAS_UNSUPPORTED_SAS_DRIVES_TRUE);
+  const Candidates candidates = FindCandidates(controller);
+  PhysicalDriveMap map = MapFor(controller);
+  std::string kind, interfaceText;
+  std::vector<Handle> chosen;
+  for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
+    if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
+    const std::string id = it->second.second.GetText();
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id)));
+    const Handle drive = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    if (!drive) return InvalidDrive();
+    // Only a drive the capability tree offers now may join: never a data
+    // drive or spare of another array, a failed or erasing drive, or a
+    // device of another type whose id was named.
+    const auto offered = std::find_if(candidates.begin(), candidates.end(),
+                                      [&](const auto& candidate) { return candidate.first == drive; });
+    if (offered == candidates.end()) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    const std::string driveInterface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
+    if (unsupportedSas &&
+        (driveInterface == PD::ATTR_VALUE_INTERFACE_SAS || driveInterface == PD::ATTR_VALUE_INTERFACE_SAS_SSD))
+      return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    if (m_IsCachingArray && driveInterface != PD::ATTR_VALUE_INTERFACE_SAS_SSD &&
+        driveInterface != PD::ATTR_VALUE_INTERFACE_SATA_SSD)
+      return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    if (!kind.empty() && kind != offered->second)
+      return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    kind = offered->second;
+    interfaceText = driveInterface;
+    // The whole drive number: its low byte alone would name another drive
+    // on a controller of more than 256 drives.
+    std::uint32_t number = 0;
+    const std::string numberText = drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER);
+    if (numberText.empty() || !Common::TryStringToNumberStrict(numberText, number) || !map.Set(number))
+      return InvalidDrive();
+    if (std::find(chosen.begin(), chosen.end(), drive) == chosen.end()) chosen.push_back(drive);
+  }
+  if (chosen.empty()) return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+
+  Common::shared_ptr<Schema::Array> array;
+  Core::OperationReturn result = CreateArrayOnController(m_IsCachingArray, map, interfaceText, controller, array);
+  if (!result.IsSuccess() || !array) return result;
+  controller->AddChild(array);
+  if (m_IsCachingArray)
+    array->SetAttribute(Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE)));
+  for (const Handle& drive : chosen)
+    drive->SetAttribute(
+        Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
+  return result;
+}
+
+Core::OperationReturn WriteCreateArray::CreateArrayOnController(bool cachingArray, const PhysicalDriveMap& drives,
+                                                                const std::string& interfaceText, Handle controller,
+                                                                Common::shared_ptr<Schema::Array>& out) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const std::uint32_t count = drives.CountDrives();
+  if (count > MaxDrivesPerArray(FindParentArrayController(controller)))
+    return Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY);
+  if (count == 0) return result;
+  const bool ssd = interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD || interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD;
+  const bool bypass =
+      !cachingArray && ssd &&
+      controller->HasAttributeAndIs(AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
+  BMICDevice* bmic = dynamic_cast<BMICDevice*>(controller.get());
+  const std::uint16_t maxLogical = bmic ? bmic->GetMaxLogicalDrivesSupported() : 0;
+  const PhysicalDriveMap empty = MapFor(controller);
+  out = Common::shared_ptr<Schema::Array>(new Schema::Array(
+      LowestFreeArrayNumber(controller), LogicalDriveMap(LogicalDriveMap::ByteCountFor(maxLogical)), drives, empty,
+      empty, empty, empty, Schema::Array::EntryList(), 0, bypass ? 1 : 0));
+  PublishAttribute(result, Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER,
+                                           Core::AttributeValue(out->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))));
+  return result;
+}
+
+std::string WriteCreateArray::nameImpl() const {
+  return Interface::ConfigMod::ArrayController::OPERATION_WRITE_CREATE_ARRAY;
+}
+
+Common::shared_ptr<Core::Filter> WriteCreateArray::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new FilterCreateArray());
+}
+
+}  // namespace Operations
