@@ -143,4 +143,21 @@ TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {
   }
 }
 
+// Removing the last logical drive sends the controller's settings again:
+// as they are, never the capability defaults (which would turn predictive
+// spare rebuild off and reset the rebuild priority).
+TEST_F(SpareModeTest, RemovingTheLastLogicalDriveKeepsTheControllerSettings) {
+  json topology = m_original;
+  json& controller = topology["controllers"][0];
+  controller["arrays"].erase(0);
+  controller["information"]["parameters"]["driveFlags"] = kPredictiveBit;
+  controller["information"]["parameters"]["rebuildPriority"] = 0x76;
+  Write(topology);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=0 ld 3 delete forced", output), 0) << output;
+  EXPECT_TRUE(Controller()["arrays"].empty()) << output;
+  EXPECT_EQ(DriveFlags(), kPredictiveBit);
+  EXPECT_EQ(Controller()["information"]["parameters"].value("rebuildPriority", 0), 0x76);
+}
+
 }  // namespace
