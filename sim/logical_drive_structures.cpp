@@ -55,6 +55,14 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
     for (const LogicalDriveExtent& extent : ExtentsOf(controller, array)) {
       if (extent.drive->number != number) continue;
       placed.drive = extent.drive;
+      // A spare map written for the drive itself replaces the array's.
+      const auto own = extent.drive->extra.find("spareMap");
+      if (own != extent.drive->extra.end() && own->is_array()) {
+        std::vector<std::string> locations;
+        for (const nlohmann::json& location : *own)
+          if (location.is_string()) locations.push_back(location.get<std::string>());
+        placed.spares = NumbersOf(controller, locations);
+      }
       placed.layout = LayoutOf(extent.drive->raidLevel, driveCount, extent.drive->parityGroups);
       placed.dataOffset = extent.dataOffset;
       placed.blocksPerDrive = extent.blocksPerDrive;

@@ -164,6 +164,48 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   return true;
 }
 
+// The form of a drive map in use in record: the extended map at the offset
+// its field holds (which must lie inside the record), else the 16-byte map.
+// Nothing when the offset points outside.
+std::optional<std::vector<std::uint8_t>> MapInUse(const Controller& controller, const std::uint8_t* record,
+                                                  std::size_t length, std::size_t bigOffset, std::size_t offsetField) {
+  std::size_t at = bigOffset;
+  std::size_t bytes = DriveMaps::kBigMapBytes;
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    at = Bytes::Get16(record, offsetField);
+    bytes = DriveMaps::ExtendedMapBytes(controller);
+    if (at < LogicalDriveConfig::kFixedSize || at > length || length - at < bytes) return std::nullopt;
+  }
+  return std::vector<std::uint8_t>(record + at, record + at + bytes);
+}
+
+// A new spare map for a configured logical drive: the data-drive map must
+// be the sensed one and every spare named one of the array's spares. The
+// map is kept as the drive's "spareMap" (drive locations), which the
+// configuration record reports from then on.
+bool ApplySpareMapWrite(Controller& controller, const Array& array, LogicalDrive& drive,
+                        const std::vector<std::uint8_t>& sensed, const std::uint8_t* record, std::size_t length,
+                        std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const std::string name = "logical drive " + std::to_string(drive.number);
+  const auto data = MapInUse(controller, record, length, kBigDriveAssignmentMap, kOffsetToExtendedDriveAssignmentMap);
+  const auto spares = MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
+  if (!data || !spares) return Refuse(reason, "a drive map offset of " + name + " lies outside the record");
+  const auto before = MapInUse(controller, sensed.data(), sensed.size(), kBigDriveAssignmentMap,
+                               kOffsetToExtendedDriveAssignmentMap);
+  if (!before || *before != *data) return Refuse(reason, name + " is configured and its data drives differ");
+  nlohmann::json locations = nlohmann::json::array();
+  for (std::size_t bit = 0; bit < spares->size() * 8; ++bit) {
+    if (((*spares)[bit / 8] & (1u << (bit % 8))) == 0) continue;
+    const PhysicalDrive* spare = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
+    if (spare == nullptr || !HasLocation(array.spares, *spare))
+      return Refuse(reason, "drive " + std::to_string(bit) + " is not a spare of array " + array.id);
+    locations.push_back(spare->location.Text());
+  }
+  drive.extra["spareMap"] = locations;
+  return true;
+}
+
 }  // namespace
 
 bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
@@ -179,8 +221,10 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   if (record == nullptr || !sensed || length < sensed->size())
     return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
                               " bytes");
+  // A configured drive that has not failed takes a new spare map only:
+  // its data drives must be the ones it has.
   if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0)
-    return Refuse(reason, "logical drive " + std::to_string(number) + " is configured and has not failed");
+    return ApplySpareMapWrite(controller, *target.array, *target.drive, *sensed, record, length, reason);
 
   // The data drives: the extended map behind the fixed part on controllers
   // with more than 128 drives, else the 16-byte map.

@@ -15,7 +15,12 @@
 // over another logical drive's extent as it stands now; a 64-bit offset
 // on a controller without them; a map offset outside the record; a record
 // shorter than the one the controller reports; a change of an unconfigured
-// number, and a set of one that is configured and has not failed.
+// number.
+//
+// A set of a logical drive that is configured and has not failed changes
+// its spare map only: refused unless its data-drive map is the one it has
+// and every spare it names is a spare of its array. The map is kept as the
+// drive's "spareMap"; without one the drive has its array's spares.
 //
 // A set whose record assigns no drives deletes the logical drive (refused
 // while it is half of an SSD cache pair); the array's other logical drives

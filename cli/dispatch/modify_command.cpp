@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/boot_keywords.h"
 #include "cli/dispatch/modify_modes.h"
+#include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
@@ -41,6 +42,7 @@ enum class Handler {
   kReadCache,
   kControllerMode,  // cli/dispatch/modify_modes.h
   kEncryption,
+  kSpareMode,  // cli/dispatch/modify_spare_mode.h
   kNotInThisBuild,
 };
 
@@ -87,7 +89,7 @@ const Keyword kKeywords[] = {
      "ATTR_NAME_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING",
      "ATTR_VALUE_FIRMWARE_SUPPORTS_CONFIGURING_RAID1_WRITE_BUFFERING_TRUE",
      "Expecting \"raid1writebuffering=enable|disable|?\""},
-    {"spareactivationmode", Handler::kNotInThisBuild},
+    {"spareactivationmode", Handler::kSpareMode},
     {"mnpdelay", Handler::kMnpDelay},
     {"queuedepth", Handler::kSingleParameter, "ATTR_NAME_QUEUE_DEPTH", kAdvancedParameters},
     {"postprompttimeout", Handler::kPostPromptTimeout},
@@ -265,6 +267,9 @@ void StorageCLI::Modify() {
       else keywords.InstantSecureErase();
       return;
     }
+    case Handler::kSpareMode:
+      ModifySpareActivationMode(utils, forced);
+      return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
                          "", 1);

@@ -1,7 +1,9 @@
 #include "operations/config/reapply_controller_settings.h"
 
 #include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/capability.h"
 #include "core/device_operation.h"
 
 namespace Operations {
@@ -11,10 +13,33 @@ namespace {
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
+namespace Cap = Interface::NIMBMod::Capability;
+
+// Every parameter of the operation's capability tree takes the value the
+// tree marks current, so that what is sent again is what the controller
+// has now: a default would silently reset a setting the user chose.
+void SetCurrentValues(Core::DeviceOperation& operation, const Common::shared_ptr<Core::Device>& controller) {
+  const Common::shared_ptr<Core::Capability> root = operation.pCapabilities(controller);
+  if (!root) return;
+  for (Core::Capability::Iterator c = root->Begin(); c != root->End(); ++c) {
+    const Common::shared_ptr<Core::Capability> parameter = *c;
+    if (parameter->GetType() != Cap::ATTR_NAME_CAPABILITY_CLASS) continue;
+    const std::string name = parameter->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME);
+    if (operation.HasArgument(name)) continue;
+    for (Core::Capability::Iterator i = parameter->Begin(); i != parameter->End(); ++i) {
+      if (!(*i)->HasAttributeAndIs(Cap::ATTR_NAME_CURRENT_VALUE, Cap::ATTR_VALUE_CURRENT_VALUE_TRUE)) continue;
+      operation.SetArgument(Core::DeviceOperation::Argument(
+          Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue((*i)->GetValueFor(name)))));
+      break;
+    }
+  }
+}
+
 Core::OperationReturn RunByName(const Common::shared_ptr<Core::Device>& controller, const char* name) {
   if (!controller->HasOperation(name)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(name);
   if (!operation) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  SetCurrentValues(*operation, controller);
   operation->ValidateArguments(controller);
   return controller->Perform(operation);
 }

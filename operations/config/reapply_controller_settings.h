@@ -1,7 +1,8 @@
 // ReapplyControllerSettings: after a configuration change, the controller's
-// own setting operations run again with the values their capabilities give
-// as defaults, so that the settings that depend on the arrays and logical
-// drives are sent once more: controller parameters, advanced parameters,
+// own setting operations run again with the values their capabilities mark
+// current (the defaults only complete what has no current value), so that
+// the settings that depend on the arrays and logical drives are sent once
+// more as they are, never reset: controller parameters, advanced parameters,
 // then (with afterRemoval) the spare mode. An operation the controller
 // does not offer is skipped; the first that fails is the result.
 

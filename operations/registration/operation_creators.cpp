@@ -23,6 +23,7 @@
 #include "operations/config/write_set_inject_fault.h"
 #include "operations/config/write_set_port_mode.h"
 #include "operations/config/write_set_power_mode.h"
+#include "operations/config/write_set_spare_mode.h"
 #include "operations/encryption/write_set_encryption_boot_password.h"
 #include "operations/encryption/write_set_encryption_controller_password_skip.h"
 #include "operations/encryption/write_set_encryption_login.h"
@@ -175,6 +176,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_HBA_MODE", &Creator<WriteSetHBAMode>},
     {"OPERATION_WRITE_SET_PORT_MODE", &Creator<WriteSetPortMode>},
     {"OPERATION_WRITE_SET_POWER_MODE", &Creator<WriteSetPowerMode>},
+    {"OPERATION_WRITE_SET_SPARE_MODE", &Creator<WriteSetSpareMode>},
     {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
     {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
     {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},

@@ -1,0 +1,163 @@
+// "modify spareactivationmode" as a user meets it: the built tool on a copy
+// of spare-mode-sep.json, the mode bit and the RAID 0 spare maps read back
+// from the saved topology.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+constexpr int kPredictiveBit = 0x80;
+
+class SpareModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/spare-mode-sep.json");
+    m_original = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_original);
+  }
+  // Writes the topology, changed by edit first.
+  void Write(const json& topology) {
+    m_topology = m_dir.file("topology.json");
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < command.size();) {
+      const std::size_t end = command.find(' ', at);
+      args.push_back(command.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? command.size() : end + 1;
+    }
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology}, input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  json Controller() {
+    std::ifstream in(m_topology);
+    return json::parse(in)["controllers"][0];
+  }
+  int DriveFlags() { return Controller()["information"]["parameters"].value("driveFlags", 0); }
+  // The saved spare map of a logical drive; "none" when it has no key.
+  std::string SpareMap(int array, int drive) {
+    const json ld = Controller()["arrays"][array]["logicalDrives"][drive];
+    return ld.contains("spareMap") ? ld["spareMap"].dump() : "none";
+  }
+
+  ScratchDir m_dir;
+  json m_original;
+  std::string m_topology;
+};
+
+TEST_F(SpareModeTest, PredictiveGivesRaid0DrivesTheirSparesAndFailureTakesThem) {
+  Write(m_original);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=predictive forced", output), 0) << output;
+  EXPECT_EQ(DriveFlags() & kPredictiveBit, kPredictiveBit);
+  EXPECT_EQ(SpareMap(0, 0), R"(["1I:1:3"])");
+  EXPECT_EQ(SpareMap(0, 1), R"(["1I:1:3"])");
+  EXPECT_EQ(SpareMap(1, 0), "none");  // RAID 1 keeps its array's spares untouched
+
+  ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=?", output), 0) << output;
+  EXPECT_NE(output.find("predictive (current value)"), std::string::npos) << output;
+  EXPECT_NE(output.find("failure"), std::string::npos) << output;
+
+  ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=failure forced", output), 0) << output;
+  EXPECT_EQ(DriveFlags() & kPredictiveBit, 0);
+  EXPECT_EQ(SpareMap(0, 0), "[]");
+  EXPECT_EQ(SpareMap(0, 1), "[]");
+  EXPECT_EQ(SpareMap(1, 0), "none");
+  ASSERT_EQ(Run("ctrl slot=0 modify spareactivationmode=?", output), 0) << output;
+  EXPECT_NE(output.find("failure (current value)"), std::string::npos) << output;
+}
+
+// A refused mode write leaves the mode and every map as they were, in
+// both directions: never a predictive controller whose RAID 0 drives lost
+// their spares.
+TEST_F(SpareModeTest, RefusedModeWriteLeavesModeAndMapsAlone) {
+  struct Case {
+    const char* label;
+    int driveFlags;
+    const char* map;  // spareMap of array A's drives before, as JSON
+    const char* value;
+  };
+  const Case cases[] = {
+      {"turning on", 0, nullptr, "predictive"},
+      {"turning off", kPredictiveBit, R"(["1I:1:3"])", "failure"},
+  };
+  for (const Case& c : cases) {
+    json topology = m_original;
+    json& controller = topology["controllers"][0];
+    controller["information"]["parameters"]["driveFlags"] = c.driveFlags;
+    if (c.map != nullptr)
+      for (json& ld : controller["arrays"][0]["logicalDrives"]) ld["spareMap"] = json::parse(c.map);
+    controller["faults"] = json::array({{{"opcode", "0x63"}, {"commandStatus", 4}}});
+    Write(topology);
+    std::string output;
+    EXPECT_EQ(Run("ctrl slot=0 modify spareactivationmode=" + std::string(c.value) + " forced", output), 1)
+        << c.label << output;
+    EXPECT_NE(output.find("Error:"), std::string::npos) << c.label << output;
+    EXPECT_EQ(DriveFlags(), c.driveFlags) << c.label;
+    const std::string before = c.map != nullptr ? c.map : "none";
+    EXPECT_EQ(SpareMap(0, 0), before) << c.label;
+    EXPECT_EQ(SpareMap(0, 1), before) << c.label;
+  }
+}
+
+// Refused commands ask nothing and change nothing; a declined question
+// changes nothing either.
+TEST_F(SpareModeTest, ChecksComeBeforeTheQuestion) {
+  struct Case {
+    const char* command;
+    const char* input;
+    const char* message;
+    bool reachesQuestion;
+  };
+  const Case cases[] = {
+      {"ctrl slot=0 modify spareactivationmode=predictive extra=1", "y\n", "Error:", false},
+      {"ctrl slot=0 array A modify spareactivationmode=predictive", "y\n",
+       "The specified target must be a controller.", false},
+      // Without a terminal a question is never asked: nothing is done.
+      {"ctrl slot=0 modify spareactivationmode=predictive", "y\n", "must use the \"forced\" flag", true},
+  };
+  for (const Case& c : cases) {
+    Write(m_original);
+    std::string output;
+    EXPECT_EQ(Run(c.command, output, c.input), 1) << c.command << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.command << output;
+    EXPECT_EQ(output.find("forced"), c.reachesQuestion ? output.find("forced") : std::string::npos)
+        << c.command << output;
+    EXPECT_EQ(DriveFlags() & kPredictiveBit, 0) << c.command;
+    EXPECT_EQ(SpareMap(0, 0), "none") << c.command;
+  }
+}
+
+// Removing the last logical drive sends the controller's settings again:
+// as they are, never the capability defaults (which would turn predictive
+// spare rebuild off and reset the rebuild priority).
+TEST_F(SpareModeTest, RemovingTheLastLogicalDriveKeepsTheControllerSettings) {
+  json topology = m_original;
+  json& controller = topology["controllers"][0];
+  controller["arrays"].erase(0);
+  controller["information"]["parameters"]["driveFlags"] = kPredictiveBit;
+  controller["information"]["parameters"]["rebuildPriority"] = 0x76;
+  Write(topology);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=0 ld 3 delete forced", output), 0) << output;
+  EXPECT_TRUE(Controller()["arrays"].empty()) << output;
+  EXPECT_EQ(DriveFlags(), kPredictiveBit);
+  EXPECT_EQ(Controller()["information"]["parameters"].value("rebuildPriority", 0), 0x76);
+}
+
+}  // namespace
