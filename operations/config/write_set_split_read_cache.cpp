@@ -28,7 +28,7 @@ struct Setting {
   const char* value;
   std::uint8_t byte;
 };
-constexpr Setting kSettings[] = {
+const Setting kSettings[] = {
     {Boot::ATTR_VALUE_TVHRAC_DISABLED, 0}, {Boot::ATTR_VALUE_TVHRAC_64MB, 1}, {Boot::ATTR_VALUE_TVHRAC_128MB, 2}};
 
 bool HasRomVariables() { return Core::SysMod::IsLegacyEVAvailable() || Core::SysMod::IsEFISystem(); }
