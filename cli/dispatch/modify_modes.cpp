@@ -33,7 +33,6 @@ const char kDunmoorAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
 const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
 const char kModeHba[] = "ATTR_VALUE_CONTROLLER_MODE_HBA";
 const char kModeCorvex[] = "ATTR_VALUE_CONTROLLER_MODE_CORVEX";
-const char kModeMixed[] = "ATTR_VALUE_CONTROLLER_MODE_MIXED";
 const char kHbaEnabled[] = "ATTR_NAME_HBA_MODE_ENABLED";
 const char kHbaEnabledTrue[] = "ATTR_VALUE_HBA_MODE_ENABLED_TRUE";
 const char kHbaEnabledFalse[] = "ATTR_VALUE_HBA_MODE_ENABLED_FALSE";
