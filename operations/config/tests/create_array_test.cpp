@@ -33,7 +33,7 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace Dev = Interface::NIMBMod::Device;
 using Handle = Common::shared_ptr<Core::Device>;
 
-struct DriveSpec {
+struct DriveRow {
   const char* id;
   std::uint16_t number;
   const char* driveType;
@@ -48,7 +48,7 @@ class CreateArrayTest : public ::testing::Test {
     controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 512, "K"));
     root->AddChild(controller);
     controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY, "3"));
-    for (const DriveSpec& spec : std::vector<DriveSpec>{
+    for (const DriveRow& row : std::vector<DriveRow>{
              {"sas0", 0, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
              {"sas1", 1, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
              {"sas2", 2, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
@@ -58,14 +58,14 @@ class CreateArrayTest : public ::testing::Test {
              {"failed", 6, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_FAILED, PD::ATTR_VALUE_INTERFACE_SAS},
              {"far", 300, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED, PD::ATTR_VALUE_STATUS_OK, PD::ATTR_VALUE_INTERFACE_SAS},
          }) {
-      Handle drive(new Schema::PhysicalDrive(spec.id, spec.number, -1));
-      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, spec.driveType));
-      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, spec.status));
-      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_INTERFACE, spec.interfaceText));
+      Handle drive(new Schema::PhysicalDrive(row.id, row.number, -1));
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, row.driveType));
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_STATUS, row.status));
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_INTERFACE, row.interfaceText));
       drive->SetAttribute(
           Core::Attribute(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, PD::ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE));
       controller->AddChild(drive);
-      drive->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, spec.id));  // short ids to name in the cases
+      drive->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, row.id));  // short ids to name in the cases
     }
   }
 
