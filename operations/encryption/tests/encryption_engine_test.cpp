@@ -16,6 +16,7 @@
 #include "core/tests/test_schema.h"
 #include "operations/encryption/encryption.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/encryption/tests/encryption_lab_fixture.h"
 #include "schema/array_controller.h"
 #include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
@@ -23,58 +24,12 @@
 
 namespace {
 
-using Handle = Common::shared_ptr<Core::Device>;
-
 // The lab's test secrets; the topology holds only their digests.
 constexpr char kCryptoPassword[] = "Crypto#Lab1";
 constexpr char kUserPassword[] = "User#Lab22";
 constexpr char kNewPassword[] = "Crypto#New1";
 
-class EncryptionEngineTest : public Sim::Testing::InstalledPortFixture {
- protected:
-  void SetUp() override {
-    Encryption::ForgetAllLogins();
-    std::filesystem::copy_file(BundledTopology("encryption-lab.json"), TopologyPath());
-    std::string error;
-    ASSERT_TRUE(Sim::LoadTopologyFile(TopologyPath(), m_topology, error)) << error;
-    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-    m_root = Handle(new TestSchema::Root());
-    for (std::size_t i = 0; i < m_topology.controllers.size(); ++i) {
-      const Sim::Controller& c = m_topology.controllers[i];
-      Core::SysMod::AddressFields fields;
-      fields[Core::SysMod::kFieldAdapterKey] = c.name;
-      fields[Core::SysMod::kFieldNodePath] = c.node;
-      fields[Core::SysMod::kFieldTransportMode] = std::to_string(Core::SysMod::kModeControllerPassThrough);
-      fields[Core::SysMod::kFieldProtocolAddress] = Core::SysMod::kControllerSelfAddress;
-      fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindArrayController;
-      m_controllers.emplace_back(
-          new Schema::ArrayController(Core::SysMod::JoinDeviceAddress(fields), 64, 128, c.serialNumber));
-      m_controllers.back()->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, c.serialNumber));
-      m_root->AddChild(m_controllers.back());
-    }
-  }
-  void TearDown() override {
-    Encryption::ForgetAllLogins();
-    m_controllers.clear();
-    m_root = Handle();
-  }
-
-  Encryption Slot(std::size_t slot) { return Encryption(m_controllers.at(slot - 1).get()); }
-
-  std::string SavedText() const {
-    std::ifstream in(TopologyPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  nlohmann::json SavedEngine(std::size_t slot) const {
-    return nlohmann::json::parse(SavedText())["controllers"][slot - 1]["information"]["encryption"];
-  }
-
-  Sim::Topology m_topology;
-  Handle m_root;
-  std::vector<Common::shared_ptr<Schema::ArrayController>> m_controllers;
-};
+class EncryptionEngineTest : public EncryptionLabFixture {};
 
 TEST_F(EncryptionEngineTest, AWrongPasswordCostsOneSavedAttempt) {
   std::string wrong = "Wrong#Lab1";

@@ -15,6 +15,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/tests/test_schema.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/tests/encryption_lab_fixture.h"
 #include "operations/encryption/write_set_encryption_mode.h"
 #include "schema/array_controller.h"
 #include "sim/tests/port_fixture.h"
@@ -23,52 +24,11 @@
 
 namespace {
 
-using Handle = Common::shared_ptr<Core::Device>;
-
-
-class EncryptionSetupEngineTest : public Sim::Testing::InstalledPortFixture {
+class EncryptionSetupEngineTest : public EncryptionLabFixture {
  protected:
-  void SetUp() override {
-    Encryption::ForgetAllLogins();
-    std::filesystem::copy_file(BundledTopology("encryption-lab.json"), TopologyPath());
-    std::string error;
-    ASSERT_TRUE(Sim::LoadTopologyFile(TopologyPath(), m_topology, error)) << error;
-    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-    m_root = Handle(new TestSchema::Root());
-    for (std::size_t i = 0; i < m_topology.controllers.size(); ++i) {
-      const Sim::Controller& c = m_topology.controllers[i];
-      Core::SysMod::AddressFields fields;
-      fields[Core::SysMod::kFieldAdapterKey] = c.name;
-      fields[Core::SysMod::kFieldNodePath] = c.node;
-      fields[Core::SysMod::kFieldTransportMode] = std::to_string(Core::SysMod::kModeControllerPassThrough);
-      fields[Core::SysMod::kFieldProtocolAddress] = Core::SysMod::kControllerSelfAddress;
-      fields[Core::SysMod::kFieldDeviceKind] = Core::SysMod::kKindArrayController;
-      m_controllers.emplace_back(
-          new Schema::ArrayController(Core::SysMod::JoinDeviceAddress(fields), 64, 128, c.serialNumber));
-      m_controllers.back()->SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, c.serialNumber));
-      m_root->AddChild(m_controllers.back());
-    }
-  }
-  void TearDown() override {
-    Encryption::ForgetAllLogins();
-    m_controllers.clear();
-    m_root = Handle();
-  }
-
-  Encryption Slot(std::size_t slot) { return Encryption(m_controllers.at(slot - 1).get()); }
-
-  std::string SavedText() const {
-    std::ifstream in(TopologyPath());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
   nlohmann::json Saved() const {
     std::ifstream in(TopologyPath());
     return nlohmann::json::parse(in);
-  }
-  nlohmann::json SavedEngine(std::size_t slot) const {
-    return Saved()["controllers"][slot - 1]["information"]["encryption"];
   }
   // The first set-up of the crypto officer, who is then logged in.
   void SetUpCryptoOfficer(std::size_t slot) {
@@ -78,10 +38,6 @@ class EncryptionSetupEngineTest : public Sim::Testing::InstalledPortFixture {
     ASSERT_TRUE(result.IsSuccess());
     ASSERT_TRUE(Slot(slot).IsLoggedIn());
   }
-
-  Sim::Topology m_topology;
-  Handle m_root;
-  std::vector<Common::shared_ptr<Schema::ArrayController>> m_controllers;
 };
 
 TEST_F(EncryptionSetupEngineTest, LocalKeyRecoveryFirmwareLockAndEncodeAreKept) {
