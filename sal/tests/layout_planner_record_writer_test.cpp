@@ -239,6 +239,40 @@ TEST_F(ExtendedMapRecordWriterTest, MapsGoWhereTheOffsetWordsPointAndTheShortFor
   }
 }
 
+TEST_F(ExtendedMapRecordWriterTest, ARecordWhoseLengthsOrMapOffsetsDoNotFitItIsLeftAsItWas) {
+  const Handle array = ArrayNumbered("0");
+  ASSERT_TRUE(array);
+  const std::vector<std::uint8_t> reported = Sense(array, 0);
+  ASSERT_GT(reported.size(), 1024u);
+  struct Case {
+    const char* name;
+    std::function<void(std::vector<std::uint8_t>&)> edit;
+  };
+  const Case cases[] = {
+      {"a length below the fixed part", [](auto& b) { Put(b, 256, 4, 1023); }},
+      {"a length above 64 KiB", [](auto& b) { Put(b, 256, 4, 65537); }},
+      {"a length beyond the record", [](auto& b) { Put(b, 256, 4, b.size() + 1); }},
+      {"a data map running off the end", [](auto& b) { Put(b, 250, 2, b.size() - 1); }},
+      {"a spare map offset beyond the record", [](auto& b) { Put(b, 252, 2, 0xFFFF); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> sensed = reported;
+    c.edit(sensed);
+    VirtualArrayFactory::ScopedModel plan(array);
+    VirtualLogicalDrive& record = *plan->LogicalDrivesBegin();
+    record.m_planned.dataOffset += 2048;
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> working =
+        Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>::ByteArray(static_cast<unsigned int>(sensed.size()));
+    std::memcpy(working.bytes(), sensed.data(), sensed.size());
+    bool exposed = false;
+    EXPECT_FALSE(plan->BuildLogicalDriveConfig(record, Operations::FindParentArrayController(array),
+                                               dynamic_cast<BMICDevice&>(*array), working, exposed));
+    EXPECT_EQ(sensed, std::vector<std::uint8_t>(working.bytes(), working.bytes() + working.size()));
+  }
+  EXPECT_EQ(0u, VirtualArrayFactory::RegisteredCount());
+}
+
 TEST_F(RecordWriterTest, OnAControllerOfAtMost128DrivesOnlyTheOffsetWordsBehindTheMapsAreCleared) {
   const Handle array = ArrayNumbered("0");
   std::vector<std::uint8_t> sensed = Sense(array, 0);

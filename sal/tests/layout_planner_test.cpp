@@ -8,6 +8,7 @@
 
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "operations/framework/device_lookup.h"
 
@@ -239,6 +240,15 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
          second->m_planned.dataOffset = second->m_current.dataOffset + 8;
        },
        "Not a valid increase in offset"},
+      {"an offset beyond 32 bits without their support", "0",
+       [](VirtualArray& p) {
+         namespace F = Interface::StorageMod::ArrayController;
+         Operations::FindParentArrayController(p.m_array)
+             ->SetAttribute(Core::Attribute(F::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                            Core::AttributeValue(F::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_FALSE)));
+         RecordOf(p, 1)->m_planned.dataOffset = 0xFFFFFFFFull;
+       },
+       "The data offset of this volume needs 64 bits, which the controller does not support"},
       {"two drives trading places", "0",
        [](VirtualArray& p) {
          auto first = RecordOf(p, 0);
