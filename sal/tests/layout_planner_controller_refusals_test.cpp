@@ -140,3 +140,31 @@ TEST_F(ControllerRefusalsTest, AnAlignmentTakenIsSavedAndReportedFromThenOn) {
 }
 
 }  // namespace
+
+namespace {
+
+class ExtendedMapRefusalsTest : public ControllerRefusalsTest {
+ protected:
+  void SetUp() override { Start("two-controllers.json"); }
+};
+
+TEST_F(ExtendedMapRefusalsTest, AMapOffsetOutsideTheRecordIsRefused) {
+  const struct {
+    const char* name;
+    std::uint64_t offset;
+  } cases[] = {{"past the end", 0xFFFF}, {"inside the fixed part", 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = ReadText(TopologyPath());
+    std::vector<std::uint8_t> record = Sense(0);
+    ASSERT_GT(record.size(), 1024u);
+    Put(record, 250, 2, c.offset);
+    EXPECT_FALSE(Send(0x54, 0, record));
+    EXPECT_EQ(before, ReadText(TopologyPath()));
+    const std::vector<Sim::ConfigWriteLog::Entry> writes = Writes();
+    ASSERT_FALSE(writes.empty());
+    EXPECT_NE(std::string::npos, writes.back().reason.find("lies outside the record")) << writes.back().reason;
+  }
+}
+
+}  // namespace
