@@ -63,3 +63,21 @@ TEST_F(LayoutPlannerTest, ExpandingMirrorsOntoAnOddDriveCountSavesTheParityLevel
 }
 
 }  // namespace
+
+namespace {
+
+using namespace LayoutPlannerTesting;
+
+TEST_F(LayoutPlannerTest, APlanThatChangesNothingSendsNothingAndSucceeds) {
+  const std::string before = ReadText(TopologyPath());
+  for (const char* array : {"0", "1"}) {
+    SCOPED_TRACE(array);
+    VirtualArrayFactory::ScopedModel plan(ArrayNumbered(array));
+    EXPECT_TRUE(plan->Commit(false).IsSuccess());
+  }
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x50));
+  EXPECT_EQ(before, ReadText(TopologyPath()));
+}
+
+}  // namespace
