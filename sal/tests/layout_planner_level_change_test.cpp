@@ -1,6 +1,8 @@
-// Expanding a mirrored array onto an odd number of drives: its logical
-// drives become parity drives with the controller's default strip for the
-// new level, and the simulated controller saves them so.
+// Expanding arrays on the simulated controller: a mirrored array onto an
+// odd number of drives turns its logical drives into parity drives with
+// the controller's default strip for the new level; a RAID 50 array grows
+// by whole parity groups only. The controller saves what was planned. A
+// plan that changes nothing sends nothing.
 
 #include "sal/tests/layout_planner_fixture.h"
 
@@ -67,6 +69,56 @@ TEST_F(LayoutPlannerTest, ExpandingMirrorsOntoAnOddDriveCountSavesTheParityLevel
 namespace {
 
 using namespace LayoutPlannerTesting;
+
+TEST_F(LayoutPlannerTest, ARaid50ArrayGrowsByWholeParityGroups) {
+  // Array A as six drives of RAID 50 in two groups, array B gone, and a
+  // ninth drive in a twelve-bay cage.
+  auto raid50 = [](json& t) {
+    json& controller = t["controllers"][0];
+    controller["enclosures"][0]["bays"] = 12;
+    json ninth = controller["physicalDrives"][7];
+    ninth["location"] = "1I:1:9";
+    ninth["number"] = 8;
+    ninth["serialNumber"] = "CVXPL0000009";
+    controller["physicalDrives"].push_back(ninth);
+    json& arrays = controller["arrays"];
+    arrays.erase(1);
+    arrays[0]["dataDrives"] = {"1I:1:1", "1I:1:2", "1I:1:3", "1I:1:4", "1I:1:7", "1I:1:8"};
+    arrays[0]["spares"] = json::array();
+    for (json& drive : arrays[0]["logicalDrives"]) {
+      drive["raidLevel"] = "50";
+      drive["parityGroups"] = 2;
+    }
+  };
+  const struct {
+    const char* name;
+    PhysicalDriveMap added;
+    std::size_t drives;
+    int groups;
+  } cases[] = {
+      {"two drives: no whole group", Drives({4, 5}), 8, 2},
+      {"three drives: a third group", Drives({4, 5, 8}), 9, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("planner-lab.json", raid50);
+    {
+      VirtualArrayFactory::ScopedModel plan(ArrayNumbered("0"));
+      plan->ExpandArray(c.added, true, 512);
+      const Core::OperationReturn result = plan->Commit(false);
+      ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+    }
+    for (const Sim::ConfigWriteLog::Entry& write : Writes()) EXPECT_TRUE(write.accepted) << write.reason;
+    ASSERT_EQ(2u, Writes().size());
+    const json saved = json::parse(ReadText(TopologyPath()));
+    const json& array = saved["controllers"][0]["arrays"][0];
+    EXPECT_EQ(c.drives, array["dataDrives"].size());
+    for (const json& drive : array["logicalDrives"]) {
+      EXPECT_EQ("50", drive["raidLevel"].get<std::string>());
+      EXPECT_EQ(c.groups, drive.value("parityGroups", 2));
+    }
+  }
+}
 
 TEST_F(LayoutPlannerTest, APlanThatChangesNothingSendsNothingAndSucceeds) {
   const std::string before = ReadText(TopologyPath());
