@@ -21,7 +21,7 @@ TEST_F(LayoutPlannerTest, ExpandingMirrorsOntoAnOddDriveCountSavesTheParityLevel
     const char* name;
     std::function<void(json&)> edit;  // of planner-lab.json
     PhysicalDriveMap added;
-    const char* level;   // in the saved topology, RAID 5
+    const char* level;   // in the saved topology
     std::size_t drives;  // of array B afterwards
   };
   // Array B as a four-drive RAID 10 array: array A's spare is free.
@@ -33,8 +33,13 @@ TEST_F(LayoutPlannerTest, ExpandingMirrorsOntoAnOddDriveCountSavesTheParityLevel
   };
   const Case cases[] = {
       {"two-drive RAID 1 and one drive more", nullptr, Drives({6}), "5", 3},
-      // The simulated controllers offer no RAID 6: RAID 5 it is.
-      {"four-drive RAID 10 and one drive more", fourDrives, Drives({3}), "5", 5},
+      {"four-drive RAID 10 and one drive more, no RAID 6", fourDrives, Drives({3}), "5", 5},
+      {"four-drive RAID 10 and one drive more, RAID 6 offered",
+       [fourDrives](json& t) {
+         fourDrives(t);
+         t["controllers"][0]["information"]["identify"]["dudSupport"] = 0xC0;
+       },
+       Drives({3}), "6", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,7 +49,7 @@ TEST_F(LayoutPlannerTest, ExpandingMirrorsOntoAnOddDriveCountSavesTheParityLevel
       VirtualArrayFactory::ScopedModel plan(ArrayNumbered("1"));
       plan->ExpandArray(c.added, false, 4096);
       for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it) {
-        EXPECT_EQ(LD::ATTR_VALUE_RAID_5, it->m_planned.raid);
+        EXPECT_EQ(c.level == std::string("5") ? LD::ATTR_VALUE_RAID_5 : LD::ATTR_VALUE_RAID_6, it->m_planned.raid);
         stripes[it->m_number] = it->m_planned.stripeSize;
       }
       const Core::OperationReturn result = plan->Commit(false);
