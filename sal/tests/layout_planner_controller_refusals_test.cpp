@@ -120,7 +120,10 @@ TEST_F(ControllerRefusalsTest, ARecordShorterThanTheControllersIsRefused) {
   record.resize(1000);
   EXPECT_FALSE(Send(0x54, 1, record));
   EXPECT_EQ(before, ReadText(TopologyPath()));
-  for (const auto& write : Writes()) EXPECT_FALSE(write.accepted);
+  const std::vector<Sim::ConfigWriteLog::Entry> writes = Writes();
+  ASSERT_EQ(1u, writes.size());
+  EXPECT_FALSE(writes[0].accepted);
+  EXPECT_NE(std::string::npos, writes[0].reason.find("shorter than the controller's 1024 bytes")) << writes[0].reason;
 }
 
 TEST_F(ControllerRefusalsTest, AnAlignmentTakenIsSavedAndReportedFromThenOn) {
