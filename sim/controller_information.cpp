@@ -48,6 +48,7 @@ constexpr std::size_t kMarketingRevision = 40;
 constexpr std::size_t kProtocolChipCount = 44;
 constexpr std::size_t kDrivesPerBus = 53;
 constexpr std::size_t kCpldRevision = 111;
+constexpr std::size_t kDudSupport = 117;  // 0xC0..0xC9: RAID 6 (double parity) offered
 constexpr std::size_t kFeaturesSupported = 118;  // 11 bytes
 constexpr std::size_t kFeaturesSupportedSize = 11;
 constexpr std::size_t kRomInactiveRevision = 129;  // 4 characters
@@ -147,6 +148,7 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kProtocolChipCount, Value<std::uint8_t>(s, "protocolChips", 2));
   Bytes::Put8(p, Id::kDrivesPerBus, Value<std::uint8_t>(s, "drivesPerBus", 0));
   Bytes::Put8(p, Id::kCpldRevision, Value<std::uint8_t>(s, "cpldRevision", 1));
+  Bytes::Put8(p, Id::kDudSupport, Value<std::uint8_t>(s, "dudSupport", 0));
   std::uint8_t features[Id::kFeaturesSupportedSize];
   std::copy(std::begin(kDefaultFeatures), std::end(kDefaultFeatures), features);
   if (s.contains("features")) {

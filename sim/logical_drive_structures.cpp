@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/drive_maps.h"
+#include "sim/json_values.h"
 #include "sim/logical_drive_details.h"
 #include "sim/le_bytes.h"
 #include "sim/lun_reports.h"
@@ -183,6 +184,7 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
               FormatVersion(*placed, Bytes::Get8(p, kSectorsPerTrack), Bytes::Get16(p, kMaxCylinders)));
   Bytes::Put8(p, kGuiOptions, kGuiOptionsValue);
   Bytes::Put8(p, kLogicalDriveProperty, beyondTable ? kBigLogicalDrive : 0);
+  Bytes::Put8(p, kLogicalDriveAlignment, Json::ValueOr<std::uint8_t>(drive.extra, kAlignmentKey, 0));
   Bytes::Put64(p, kExtendedOffsetToData, placed->dataOffset);
   Bytes::Put64(p, kExtendedBlocksPerDrive, placed->blocksPerDrive);
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));

@@ -53,6 +53,7 @@ inline constexpr std::size_t kBlocksPerDrive = 78;          // u32, 0xFFFFFFFF: 
 inline constexpr std::size_t kConfigModMajorVer = 82;       // u8
 inline constexpr std::size_t kGuiOptions = 86;              // u8
 inline constexpr std::size_t kLogicalDriveProperty = 87;    // u8, bit 0 more than 65535 cylinders
+inline constexpr std::size_t kLogicalDriveAlignment = 88;   // u8, unit 2^(value + 9) bytes; 0 none
 inline constexpr std::size_t kBigDriveAssignmentMap = 98;   // 16 bytes, drives 0..127
 inline constexpr std::size_t kBigSpareAssignmentMap = 114;  // 16 bytes
 inline constexpr std::size_t kExtendedOffsetToData = 234;   // u64
@@ -101,6 +102,10 @@ inline constexpr std::size_t kOffsetToExtendedPairedDrive = 512;  // u16
 inline constexpr std::size_t kTotalStructureLength = 516;   // u32
 inline constexpr std::size_t kFixedSize = 1024;
 }  // namespace MirrorDrivePairs
+
+// The logical-drive key that keeps the alignment exponent a configuration
+// write gave the drive (reported at kLogicalDriveAlignment); left out: 0.
+inline constexpr const char* kAlignmentKey = "alignmentExponent";
 
 // Where a logical drive of an array lies on each of its data drives.
 struct LogicalDriveExtent {

@@ -17,6 +17,7 @@ namespace Sim {
 namespace {
 
 constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+constexpr std::uint64_t kFull16 = 0xFFFF;
 constexpr std::size_t kEvenMoreControllerFlags = 268;  // identify controller, u32
 constexpr std::uint32_t kLargeOffsetsBit = 1u << 9;    // 64-bit data offsets
 constexpr std::uint32_t kDefaultReservedBlocks = 32;
@@ -82,6 +83,45 @@ std::string LevelOf(std::uint8_t code, std::uint8_t mode, std::uint8_t groups, s
 bool Refuse(std::string& reason, const std::string& why) {
   reason = why;
   return false;
+}
+
+// The logical drive's size that a record gives: the 64-bit count, which
+// only a drive too large for the geometry table carries (the table then
+// full), or the table, whose checksum must hold. currentSize is kept when
+// the table names as many cylinders as it has.
+bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t& size, std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
+  const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
+  const std::uint64_t big = Bytes::Get64(record, kBigBlocksInLogicalDrive);
+  if (big != 0) {
+    if (cylinders != kFull16 || (cylinder != 0 && big / cylinder <= kFull16))
+      return Refuse(reason, "the 64-bit size " + std::to_string(big) + " fits the geometry table");
+    size = big;
+    return true;
+  }
+  if (cylinder == 0) return Refuse(reason, "the geometry table names no cylinder size");
+  if (cylinders == 0) return Refuse(reason, "the geometry table names no cylinders");
+  std::uint8_t sum = 0;
+  for (std::size_t i = 0; i < kParameterTableSize; ++i) sum = static_cast<std::uint8_t>(sum + record[kParameterTable + i]);
+  if (sum != 0) return Refuse(reason, "the geometry table's checksum is wrong");
+  size = currentSize / cylinder == cylinders ? currentSize : cylinders * cylinder;
+  return true;
+}
+
+// The alignment unit in blocks that the record's alignment exponent names:
+// 2 to the power (exponent + 9) bytes; 0 when the exponent is 0 (no
+// alignment) or the unit is below one block. False for an exponent whose
+// unit has no 32-bit block count.
+bool AlignmentUnitOf(const std::uint8_t* record, std::uint32_t blockSize, std::uint32_t& unit, std::string& reason) {
+  const std::uint8_t exponent = Bytes::Get8(record, LogicalDriveConfig::kLogicalDriveAlignment);
+  unit = 0;
+  if (exponent == 0) return true;
+  const std::uint64_t block = blockSize == 0 ? 512 : blockSize;
+  if (exponent + 9u >= 64 || ((std::uint64_t{1} << (exponent + 9u)) / block) > kFull32)
+    return Refuse(reason, "the alignment exponent " + std::to_string(exponent) + " is out of range");
+  unit = static_cast<std::uint32_t>((std::uint64_t{1} << (exponent + 9u)) / block);
+  return true;
 }
 
 
@@ -291,13 +331,13 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   // The size: the 64-bit count, or the geometry table. A table that names
   // as many cylinders as the current size keeps the current size, which
   // may end inside a cylinder.
-  std::uint64_t size = Bytes::Get64(record, kBigBlocksInLogicalDrive);
-  if (size == 0) {
-    const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
-    if (cylinder == 0) return Refuse(reason, "the geometry table names no cylinder size");
-    const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
-    size = target.drive->sizeBlocks / cylinder == cylinders ? target.drive->sizeBlocks : cylinders * cylinder;
-  }
+  std::uint64_t size = 0;
+  if (!SizeOf(record, target.drive->sizeBlocks, size, reason)) return false;
+  std::uint32_t alignmentUnit = 0;
+  if (!AlignmentUnitOf(record, LogicalDriveBlockSize(controller, number), alignmentUnit, reason)) return false;
+  if (alignmentUnit > 1 && offset % alignmentUnit != 0)
+    return Refuse(reason, "the data offset " + std::to_string(offset) + " is not a multiple of its alignment of " +
+                              std::to_string(alignmentUnit) + " blocks");
   const RaidLayout layout = LayoutOf(level, static_cast<std::uint16_t>(drives.size()), groups);
   const std::uint64_t perDrive = BlocksPerDrive(size, layout.dataDrives, stripe);
   std::uint64_t usable = ~std::uint64_t{0};
@@ -327,6 +367,9 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   drive.stripeSize = stripe;
   drive.sizeBlocks = size;
   drive.dataOffset = offset;
+  const std::uint8_t exponent = Bytes::Get8(record, kLogicalDriveAlignment);
+  if (exponent != 0) drive.extra[kAlignmentKey] = exponent;
+  else drive.extra.erase(kAlignmentKey);
   if (!change) drive.status = 0;
   std::vector<std::string> locations;
   for (const std::string& location : target.array->dataDrives) {

@@ -15,7 +15,10 @@
 // over another logical drive's extent as it stands now; a 64-bit offset
 // on a controller without them; a map offset outside the record; a record
 // shorter than the one the controller reports; a change of an unconfigured
-// number.
+// number; a geometry table without cylinders or with a wrong checksum; a
+// 64-bit size beside a table that could hold it; a data offset that is not
+// a multiple of the alignment the record names. The alignment is kept for
+// the drive and reported from then on.
 //
 // A set of a logical drive that is configured and has not failed changes
 // its spare map only: refused unless its data-drive map is the one it has

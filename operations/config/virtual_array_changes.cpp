@@ -227,9 +227,10 @@ void VirtualArray::ExtendLogicalDrive(std::uint16_t number, std::uint64_t usable
     if (record.m_number == number && !after) {
       std::uint64_t size = usableBlocks;
       const std::uint64_t cylinder = std::uint64_t{record.m_heads} * record.m_sectors;
-      if ((record.m_sectors == 32 && size < Schema::LogicalDrive::MAX_BOOT_BOUNDARY_32) ||
-          (record.m_sectors == 63 && size < Schema::LogicalDrive::MAX_BOOT_BOUNDARY_63))
-        size -= size % cylinder;
+      // A record without heads has no cylinder to round to.
+      const bool belowBoundary = (record.m_sectors == 32 && size < Schema::LogicalDrive::MAX_BOOT_BOUNDARY_32) ||
+                                 (record.m_sectors == 63 && size < Schema::LogicalDrive::MAX_BOOT_BOUNDARY_63);
+      if (belowBoundary && cylinder != 0) size -= size % cylinder;
       p.usableBlocks = size;
       p.alignment = m_alignment;
       ResizePlanned(record);

@@ -8,6 +8,9 @@
 
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -41,6 +44,13 @@ PhysicalDriveMap WideDrives(std::initializer_list<std::uint32_t> numbers) {
   return map;
 }
 
+// Gives the array's controller a transformation cache of blocks.
+void TransformationCache(VirtualArray& plan, const char* blocks) {
+  Operations::FindParentArrayController(plan.m_array)
+      ->SetAttribute(Core::Attribute(Interface::StorageMod::ArrayController::ATTR_NAME_TRANSFORMATION_CACHE_SIZE,
+                                     Core::AttributeValue(blocks)));
+}
+
 VirtualArray::LogicalDriveList::iterator RecordOf(VirtualArray& plan, std::uint16_t number) {
   for (auto it = plan.LogicalDrivesBegin(); it != plan.LogicalDrivesEnd(); ++it)
     if (it->m_number == number) return it;
@@ -63,6 +73,14 @@ TEST_F(LayoutPlannerTest, AcceptedPlansReachTheControllerInASafeOrder) {
       {"migrate drive 2 to RAID 0: both drives shrink and move down", "1",
        [](VirtualArray& p) { p.MigrateLogicalDrive(2, LD::ATTR_VALUE_RAID_0, 0, 128, "", ""); }, {2, 3}},
       {"expand array A by drive 6", "0", [](VirtualArray& p) { p.ExpandArray(Drives({6}), false, 512); }, {0, 1}},
+      // Strip 128 to 256 on two data drives: lcm(256, 512) = 512 blocks of
+      // transformation cache, just what the controller has.
+      {"a new strip the cache just holds", "0",
+       [](VirtualArray& p) {
+         TransformationCache(p, "512");
+         p.MigrateLogicalDrive(0, LD::ATTR_VALUE_RAID_5, 0, 256, "", "");
+       },
+       {0, 1}},
   };
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,6 +225,30 @@ TEST_F(LayoutPlannerTest, InvalidPlansSendNothingAndLogWhy) {
          drives = wide;
        },
        "A drive of the logical drive lies beyond the controller's drive map"},
+      {"a new strip the cache cannot hold", "0",
+       [](VirtualArray& p) {
+         TransformationCache(p, "511");
+         p.MigrateLogicalDrive(0, LD::ATTR_VALUE_RAID_5, 0, 256, "", "");
+       },
+       "Stripe size migration not possible due to cache size"},
+      // Onto more data drives, a drive may not start inside its own
+      // current extent: its first blocks would be overwritten unread.
+      {"a drive moving up into itself onto more data drives", "0",
+       [](VirtualArray& p) {
+         p.ExpandArray(Drives({6}), false, 512);
+         auto second = RecordOf(p, 1);
+         second->m_planned.dataOffset = second->m_current.dataOffset + 8;
+       },
+       "Not a valid increase in offset"},
+      {"an offset beyond 32 bits without their support", "0",
+       [](VirtualArray& p) {
+         namespace F = Interface::StorageMod::ArrayController;
+         Operations::FindParentArrayController(p.m_array)
+             ->SetAttribute(Core::Attribute(F::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                            Core::AttributeValue(F::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_FALSE)));
+         RecordOf(p, 1)->m_planned.dataOffset = 0xFFFFFFFFull;
+       },
+       "The data offset of this volume needs 64 bits, which the controller does not support"},
       {"two drives trading places", "0",
        [](VirtualArray& p) {
          auto first = RecordOf(p, 0);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/shared_ptr.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/device.h"
 #include "operations/config/virtual_array.h"
 #include "schema/logical_drive_geometry.h"
@@ -118,5 +119,131 @@ TEST(VirtualArrayModelTest, ChangingANumberNoRecordHasOnlyReLaysTheRecords) {
     EXPECT_EQ(512u, it->m_planned.alignment);
   }
 }
+
+namespace expansion {
+
+namespace LD = Interface::StorageMod::LogicalDrive;
+
+PhysicalDriveMap FirstDrives(std::uint32_t count, std::uint32_t from = 0) {
+  PhysicalDriveMap map(16);
+  for (std::uint32_t n = from; n < from + count; ++n) map.Set(n);
+  return map;
+}
+
+// One logical drive of 1,000,000 usable blocks, strip 128, on the first
+// drives of the model.
+VirtualArray ModelOfOne(const char* raid, std::uint32_t drives, std::uint8_t groups) {
+  VirtualArray model{Common::shared_ptr<Core::Device>()};
+  model.m_plannedDataDrives = FirstDrives(drives);
+  VirtualLogicalDrive record = Record(1, 0, 500000);
+  for (Operations::LogicalDriveLayout* layout : {&record.m_current, &record.m_planned}) {
+    layout->raid = raid;
+    layout->drives = FirstDrives(drives);
+    layout->parityGroupCount = groups;
+    layout->stripeSize = 128;
+    layout->usableBlocks = 1000000;
+  }
+  model.m_logicalDrives.push_back(record);
+  model.m_raid5DefaultStripe = 32;
+  model.m_raid6DefaultStripe = 64;
+  return model;
+}
+
+TEST(VirtualArrayModelTest, ExpandingMirrorsOntoAnOddDriveCountTurnsThemIntoParityAndRegroupsParityGroups) {
+  const struct {
+    const char* name;
+    const char* raid;
+    std::uint32_t drives;
+    std::uint8_t groups;
+    std::uint32_t added;
+    bool addGroups;
+    bool raid5;
+    bool raid6;
+    const char* plannedRaid;
+    std::uint16_t plannedStripe;
+    std::uint8_t plannedGroups;
+    std::uint8_t faultTolerance;  // 0xFF: as before
+    std::uint64_t blocksPerDrive;  // 500000: as before
+  } cases[] = {
+      // 1,000,000 blocks over 2 data drives of strip 32: 31,250 strips, 15,625 rows.
+      {"2-drive RAID 1 + 1, RAID 5 only", LD::ATTR_VALUE_RAID_1, 2, 0, 1, false, true, false, LD::ATTR_VALUE_RAID_5, 32,
+       0, 1, 500000},
+      // Three drives are too few for RAID 6 even where it is offered.
+      {"2-drive RAID 1 + 1, RAID 5 and 6", LD::ATTR_VALUE_RAID_1, 2, 0, 1, false, true, true, LD::ATTR_VALUE_RAID_5, 32,
+       0, 1, 500000},
+      // Three data drives of strip 64: 15,625 strips, 5,208 rows and one
+      // partial row, rounded up to 5,209 rows of 64 blocks.
+      {"4-drive RAID 10 + 1, RAID 6 offered", LD::ATTR_VALUE_RAID_10, 4, 0, 1, false, true, true, LD::ATTR_VALUE_RAID_6,
+       64, 0, 2, 5209 * 64},
+      {"4-drive RAID 10 + 1, RAID 5 only", LD::ATTR_VALUE_RAID_10, 4, 0, 1, false, true, false, LD::ATTR_VALUE_RAID_5,
+       32, 0, 1, 250016},
+      // Nothing to turn into: the level stays and the rule gives no data
+      // drives, so the size per drive is kept (validation refuses it).
+      {"2-drive RAID 1 + 1, no parity level", LD::ATTR_VALUE_RAID_1, 2, 0, 1, false, false, false,
+       LD::ATTR_VALUE_RAID_1, 128, 0, 0xFF, 500000},
+      {"4-drive RAID 10 + 2 stays RAID 10", LD::ATTR_VALUE_RAID_10, 4, 0, 2, false, true, true, LD::ATTR_VALUE_RAID_10,
+       128, 0, 3, 2604 * 128 + 64},
+      // RAID 50 of 6 drives in 2 groups: 3 drives a group.
+      {"RAID 50 + 3 drives, groups added", LD::ATTR_VALUE_RAID_50, 6, 2, 3, true, true, true, LD::ATTR_VALUE_RAID_50,
+       128, 3, 3, 1302 * 128 + 64},
+      {"RAID 50 + 2 drives, no whole group", LD::ATTR_VALUE_RAID_50, 6, 2, 2, true, true, true, LD::ATTR_VALUE_RAID_50,
+       128, 2, 2, 1302 * 128 + 64},
+      // 9 drives do not split into 2 groups: the rule gives nothing.
+      {"RAID 50 + 3 drives, groups kept", LD::ATTR_VALUE_RAID_50, 6, 2, 3, false, true, true, LD::ATTR_VALUE_RAID_50,
+       128, 2, 0xFF, 500000},
+      // No groups, or more groups than drives: no drives per group to
+      // divide by; the count stays.
+      {"RAID 50 without groups", LD::ATTR_VALUE_RAID_50, 6, 0, 3, true, true, true, LD::ATTR_VALUE_RAID_50, 128, 0,
+       0xFF, 500000},
+      {"RAID 50 with more groups than drives", LD::ATTR_VALUE_RAID_50, 6, 7, 3, true, true, true,
+       LD::ATTR_VALUE_RAID_50, 128, 7, 0xFF, 500000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualArray model = ModelOfOne(c.raid, c.drives, c.groups);
+    model.m_raid5Offered = c.raid5;
+    model.m_raid6Offered = c.raid6;
+    const std::uint8_t toleranceBefore = 0x7E;
+    model.m_logicalDrives.front().m_planned.drivesForFaultTolerance = toleranceBefore;
+    model.ExpandArray(FirstDrives(c.added, c.drives), c.addGroups, 512);
+    const VirtualLogicalDrive& record = model.m_logicalDrives.front();
+    EXPECT_EQ(c.plannedRaid, record.m_planned.raid);
+    EXPECT_EQ(c.plannedStripe, record.m_planned.stripeSize);
+    EXPECT_EQ(c.plannedGroups, record.m_planned.parityGroupCount);
+    EXPECT_EQ(c.faultTolerance == 0xFF ? toleranceBefore : c.faultTolerance,
+              record.m_planned.drivesForFaultTolerance);
+    EXPECT_EQ(c.blocksPerDrive, record.m_planned.blocksPerDrive);
+    EXPECT_EQ(c.drives + c.added, record.m_planned.drives.CountDrives());
+    // The current set stays as read.
+    EXPECT_EQ(c.raid, record.m_current.raid);
+    EXPECT_EQ(c.groups, record.m_current.parityGroupCount);
+  }
+}
+
+TEST(VirtualArrayModelTest, ShrinkingAParityGroupArrayRemovesWholeGroupsOnly) {
+  const struct {
+    std::uint32_t removed;
+    bool removeGroups;
+    std::uint8_t groups;
+  } cases[] = {{3, true, 2}, {2, true, 3}, {3, false, 3}, {9, true, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.removed << " " << c.removeGroups);
+    VirtualArray model = ModelOfOne(LD::ATTR_VALUE_RAID_50, 9, 3);
+    model.ShrinkArray(FirstDrives(c.removed, 9 - c.removed), c.removeGroups, 512);
+    EXPECT_EQ(c.groups, model.m_logicalDrives.front().m_planned.parityGroupCount);
+  }
+}
+
+TEST(VirtualArrayModelTest, ExtendingADriveWithoutACylinderKeepsItsSize) {
+  VirtualArray model{Common::shared_ptr<Core::Device>()};
+  VirtualLogicalDrive record = Record(1, 0, 2048);
+  record.m_sectors = 32;
+  record.m_heads = 0;
+  model.m_logicalDrives.push_back(record);
+  model.ExtendLogicalDrive(1, 1000001);
+  EXPECT_EQ(1000001u, model.LogicalDrivesBegin()->m_planned.usableBlocks);
+}
+
+}  // namespace expansion
 
 }  // namespace
