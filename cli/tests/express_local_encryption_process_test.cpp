@@ -169,6 +169,23 @@ TEST_F(ExpressLocalEncryptionProcessTest, AFailedRecoveryCommandReturnsTheContro
   EXPECT_EQ((std::vector<int>{0, 0}), SavedEncryptionFlags());
 }
 
+// A controller that refuses the return to factory state (it holds an
+// encrypted logical drive and no key was given) is left half set up: the
+// user is told so.
+TEST_F(ExpressLocalEncryptionProcessTest, AReturnToFactoryThatFailsIsReported) {
+  Engine(m_parsed, 3)["abortedFunctions"] = json::array({21});
+  json& drive = Controller(3)["arrays"][0]["logicalDrives"][0];
+  drive["details"]["encryptionFlags"] = 1;
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
+  EXPECT_EQ((std::vector<int>{12, 20, 21, 18}), Writes());
+  EXPECT_TRUE(Has(output, "Error: The controller could not be returned to its factory encryption state after the "
+                          "failed set-up; its encryption set-up is incomplete."))
+      << output;
+  EXPECT_TRUE(Engine(Saved(), 3)["cryptoPassword"].is_object());
+}
+
 // Once the controller encodes a drive, a return to factory state would
 // destroy its key: a failure after it keeps the set-up and says so.
 TEST_F(ExpressLocalEncryptionProcessTest, AFailureAfterAnAcceptedEncodeKeepsTheSetUp) {
