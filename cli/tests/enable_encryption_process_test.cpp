@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "cli/tests/encryption_lab_process.h"
+#include "sim/encryption_engine.h"
+#include "sim/topology.h"
 
 namespace {
 
@@ -42,6 +44,16 @@ TEST_F(EnableEncryptionProcessTest, LocalSetUpIsSavedAndCannotBeRepeated) {
   EXPECT_EQ(false, engine.value("mixedVolumes", true));
   EXPECT_TRUE(engine["cryptoPassword"].is_object());
   EXPECT_TRUE(engine["localKey"].is_object());
+  // The identify data of the saved controller: enabled (bit 0), local key
+  // manager (2), crypto-officer password (11), local master key (17).
+  Sim::Topology topology;
+  std::string error;
+  ASSERT_TRUE(Sim::ParseTopology(saved, topology, error)) << error;
+  for (const Sim::Controller& controller : topology.controllers) {
+    if (controller.slot != 3) continue;
+    const std::uint32_t status = Sim::EngineEncryptionStatus(controller, 0);
+    for (const unsigned bit : {0u, 2u, 11u, 17u}) EXPECT_NE(0u, status & (1u << bit)) << bit;
+  }
 
   EXPECT_EQ(1, Run(std::string("ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001 password=") + kPassword,
                    output));
