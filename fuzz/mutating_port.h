@@ -63,6 +63,7 @@ class MutatingPort final : public Interface::SysMod::Platform::Port {
   void UnloadLibrary(void*) override {}
   void SleepMicroseconds(std::uint64_t microseconds) override { m_inner->SleepMicroseconds(microseconds); }
   std::uint64_t MonotonicMicroseconds() override { return m_inner->MonotonicMicroseconds(); }
+  int GetRandom(void* buffer, std::size_t length) override { return m_inner->GetRandom(buffer, length); }
 
   // A driver's text file: the simulator's, or a text of the input's.
   int ReadFile(const std::string& path, std::string& contents) override {

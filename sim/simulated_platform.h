@@ -16,6 +16,7 @@
 #include "sim/controller_devices.h"
 #include "sim/counters.h"
 #include "sim/fault_set.h"
+#include "sim/random_stream.h"
 #include "sim/simulated_adapters.h"
 #include "sim/simulated_controller.h"
 #include "sim/system_rom.h"
@@ -68,6 +69,8 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   // Sleeping advances the virtual clock; nothing waits.
   void SleepMicroseconds(std::uint64_t microseconds) override;
   std::uint64_t MonotonicMicroseconds() override;
+  // The topology's seeded stream (sim/random_stream.h); never fails.
+  int GetRandom(void* buffer, std::size_t length) override;
 
   // The health library's requests (HealthService), served on the
   // topology's systemRom variables; writes are saved back.
@@ -117,6 +120,7 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   std::map<int, OpenFile> m_open;
   std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files
   std::deque<std::string> m_libraries;  // stable addresses serve as handles
+  RandomStream m_random;
   std::vector<std::uint8_t> m_romSegment;  // the IPL table's ROM segment, when the topology has one
   std::vector<MountEntry> m_mounts;        // what /proc/mounts shows
   std::vector<MountCall> m_mountCalls;

@@ -48,6 +48,11 @@ bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::s
 std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPath, std::string& error) {
   Topology topology;
   if (!LoadTopologyFile(topologyPath, topology, error)) return nullptr;
+  const auto seed = topology.extra.find("randomSeed");
+  if (seed != topology.extra.end() && !seed->is_number_unsigned()) {
+    error = topologyPath + ": \"randomSeed\" must be a non-negative integer";
+    return nullptr;
+  }
   for (const Controller& controller : topology.controllers)
     if (!CheckEnclosureProcessors(controller, error)) {
       error = topologyPath + ": " + error;
@@ -66,6 +71,8 @@ std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPa
 SimulatedPort::SimulatedPort(std::string path, Topology topology)
     : m_path(std::move(path)), m_topology(std::move(topology)) {
   if (m_topology.removableMedia) m_mounts = m_topology.removableMedia->mounts;
+  const auto seed = m_topology.extra.find("randomSeed");
+  if (seed != m_topology.extra.end() && seed->is_number_unsigned()) m_random = RandomStream(seed->get<std::uint64_t>());
   Rebuild();
   for (const SimulatedController& controller : m_controllers)
     for (const Fault& fault : controller.Model().faults) m_faults.Add(fault, controller.Nodes());
@@ -509,6 +516,12 @@ void SimulatedPort::SleepMicroseconds(std::uint64_t microseconds) {
 std::uint64_t SimulatedPort::MonotonicMicroseconds() {
   std::lock_guard<std::mutex> lock(m_mutex);
   return kClockStart + m_clock;
+}
+
+int SimulatedPort::GetRandom(void* buffer, std::size_t length) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_random.Fill(buffer, length);
+  return 0;
 }
 
 Counters* CountersOf(Interface::SysMod::Platform::Port& port) {

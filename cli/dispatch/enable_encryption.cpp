@@ -28,8 +28,6 @@ namespace Config = Interface::ConfigMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
 
 constexpr char kOnOff[] = "\nAvailable options are:\n   on\n   off";
-constexpr char kAlreadyInitialized[] =
-    "Encryption has already been initialized. Please use the modify command to change the encryption settings.";
 constexpr char kRemoteKeyFailed[] =
     "The operation failed. Sentro was unable to retrieve the Array Controller Master Key from the Remote Key Manager. "
     "Please check your Sentro and remote key manager settings.";
@@ -39,9 +37,6 @@ constexpr char kTurnOffWarning[] =
 constexpr char kRecordNotice[] =
     "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master Key "
     "once the value is set. Failure to provide the Master Key may result in encrypted data being inaccessible.\n";
-constexpr char kRollbackFailed[] =
-    "The controller could not be returned to its factory encryption state after the failed set-up; its encryption "
-    "set-up is incomplete.";
 
 bool IsOnOff(const std::string& value) { return value == "on" || value == "off"; }
 
@@ -100,18 +95,8 @@ void StorageCLI::EnableEncryption() {
   const Common::shared_ptr<Core::Device> target = m_encryptionTarget;
   const std::string encryption = TakeParameterValue(utils.m_parameters, "encryption", "");
   std::string mixed = TakeParameterValue(utils.m_parameters, "mixedvolumes", "");
-  std::string password;
-  for (auto it = utils.m_parameters.begin(); it != utils.m_parameters.end(); ++it) {
-    if (it->first != "password") continue;
-    password = it->second;
-    Common::SecureClear(it->second);
-    utils.m_parameters.erase(it);
-    break;
-  }
-  struct Wipe {
-    std::string& text;
-    ~Wipe() { Common::SecureClear(text); }
-  } wipe{password};
+  std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
+  const EncryptionFrame::SecretWipe wipe(password);
   const std::string localMode = TakeParameterValue(utils.m_parameters, "localkeymanagermode", "on");
   const std::string masterKey = TakeParameterValue(utils.m_parameters, "masterkey", "");
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
@@ -124,7 +109,7 @@ void StorageCLI::EnableEncryption() {
     stop = true;
   if (!stop && target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
                                          AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE)) {
-    CError::PrintError(m_printer, kAlreadyInitialized, "", 1);
+    CError::PrintError(m_printer, EncryptionFrame::kAlreadyInitialized, "", 1);
     stop = true;
   }
   if (!stop && encryption == "?") {
@@ -206,7 +191,7 @@ void StorageCLI::EnableEncryption() {
   if (!result.IsSuccess()) {
     if (localMode == "off") CError::PrintError(m_printer, kRemoteKeyFailed, "", 1);
     else CMFacade(m_printer).CheckOperationReturn(result);
-    if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) CError::PrintError(m_printer, kRollbackFailed, "", 1);
+    if (result.HasAttribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)) CError::PrintError(m_printer, EncryptionFrame::kRollbackFailed, "", 1);
     if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
     return;
   }

@@ -58,18 +58,7 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 // The names whose values are secrets.
 bool IsSecretParameter(const std::string& name) { return name == "password" || name == "spassword"; }
 
-// Takes the value of name out of the list like TakeParameterValue, with
-// the list's copy overwritten before it is dropped.
-std::string TakeSecret(ParameterList& parameters, const std::string& name) {
-  for (auto it = parameters.begin(); it != parameters.end(); ++it) {
-    if (it->first != name) continue;
-    std::string value = it->second;
-    Common::SecureClear(it->second);
-    parameters.erase(it);
-    return value;
-  }
-  return std::string();
-}
+using EncryptionFrame::TakeSecret;
 
 void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
                          const std::string& value) {
@@ -254,10 +243,7 @@ bool StorageCLI::Login(bool implicit, bool* handled) {
   const std::string account = TakeParameterValue(utils.m_parameters, "user", "");
   std::string password = TakeSecret(utils.m_parameters, "password");
   // The password leaves this routine only as the operation's argument.
-  struct Wipe {
-    std::string& text;
-    ~Wipe() { Common::SecureClear(text); }
-  } wipe{password};
+  const EncryptionFrame::SecretWipe wipe(password);
 
   if (!implicit && utils.ReportUnusedParameters(true)) error = true;
   if (error) return false;
@@ -355,10 +341,7 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
   Login(true, &handled);
   const std::string account = TakeParameterValue(utils.m_parameters, "suser", "");
   std::string password = TakeSecret(utils.m_parameters, "spassword");
-  struct Wipe {
-    std::string& text;
-    ~Wipe() { Common::SecureClear(text); }
-  } wipe{password};
+  const EncryptionFrame::SecretWipe wipe(password);
   (void)TakeFlagParameter(utils.m_parameters, "forced");
   bool stop = !skipLeftOverReport && utils.ReportUnusedParameters(true);
   if (!stop) {
@@ -419,10 +402,7 @@ void StorageCLI::SetCtrlPasswd() {
   bool handled = false;
   Login(true, &handled);
   std::string password = TakeSecret(utils.m_parameters, "spassword");
-  struct Wipe {
-    std::string& text;
-    ~Wipe() { Common::SecureClear(text); }
-  } wipe{password};
+  const EncryptionFrame::SecretWipe wipe(password);
   (void)TakeFlagParameter(utils.m_parameters, "forced");
   if (!EncryptionFrame::IsController(m_printer, target) || handled) return;
   if (!EncryptionFrame::SupportsEncryption(m_printer, target) || !EncryptionFrame::IsNotInHbaMode(m_printer, target))

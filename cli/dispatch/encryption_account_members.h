@@ -43,6 +43,8 @@
   void RemoveCtrlPasswd();
   // "enableencryption" (cli/dispatch/enable_encryption.cpp).
   void EnableEncryption();
+  // "expresslocalencryption" (cli/dispatch/express_local_encryption.cpp).
+  void ExpressLocalEncryption();
 
  private:
   // Runs handler once per selected device with that device as the

@@ -13,6 +13,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
+#include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
@@ -72,6 +73,19 @@ void Reread(const Common::shared_ptr<Core::Device>& controller) {
   Core::Device::ReenumeratePredicate everything;
   controller->Reenumerate(everything);
 }
+
+std::string TakeSecret(ParameterList& parameters, const std::string& name) {
+  for (auto it = parameters.begin(); it != parameters.end(); ++it) {
+    if (it->first != name) continue;
+    std::string value = it->second;
+    Common::SecureClear(it->second);
+    parameters.erase(it);
+    return value;
+  }
+  return std::string();
+}
+
+SecretWipe::~SecretWipe() { Common::SecureClear(m_text); }
 
 }  // namespace EncryptionFrame
 

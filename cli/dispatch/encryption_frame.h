@@ -5,7 +5,10 @@
 #ifndef QMVLK_CLI_DISPATCH_ENCRYPTION_FRAME_H_
 #define QMVLK_CLI_DISPATCH_ENCRYPTION_FRAME_H_
 
+#include <string>
+
 #include "cli/words/cli_printer.h"
+#include "cli/words/command_words.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
 
@@ -16,6 +19,11 @@ inline constexpr char kNotSupported[] = "Encryption not supported.";
 inline constexpr char kHbaMode[] =
     "Encryption is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel the "
     "pending HBA mode to perform encryption operations.";
+inline constexpr char kAlreadyInitialized[] =
+    "Encryption has already been initialized. Please use the modify command to change the encryption settings.";
+inline constexpr char kRollbackFailed[] =
+    "The controller could not be returned to its factory encryption state after the failed set-up; its encryption "
+    "set-up is incomplete.";
 
 // Each prints its refusal (code 1) and answers false when the step fails.
 bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target);
@@ -28,6 +36,24 @@ Common::shared_ptr<Core::DeviceOperation> FindOperation(CLIPrinter& printer,
                                                         const std::string& operationName);
 // Reads the controller again, so that its encryption attributes are current.
 void Reread(const Common::shared_ptr<Core::Device>& controller);
+
+// Takes the value of the first parameter called name out of the list
+// (like TakeParameterValue), the list's copy overwritten before it is
+// dropped; empty when there is none.
+std::string TakeSecret(ParameterList& parameters, const std::string& name);
+
+// Overwrites the text it guards when it goes, on every way out of a
+// handler.
+class SecretWipe {
+ public:
+  explicit SecretWipe(std::string& text) : m_text(text) {}
+  ~SecretWipe();
+  SecretWipe(const SecretWipe&) = delete;
+  SecretWipe& operator=(const SecretWipe&) = delete;
+
+ private:
+  std::string& m_text;
+};
 
 }  // namespace EncryptionFrame
 

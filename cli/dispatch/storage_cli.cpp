@@ -228,7 +228,8 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
                           {"setpasswd", &StorageCLI::SetPasswdCommand},
                           {"setctrlpasswd", &StorageCLI::SetCtrlPasswd},
                           {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd},
-                          {"enableencryption", &StorageCLI::EnableEncryption}};
+                          {"enableencryption", &StorageCLI::EnableEncryption},
+                          {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption}};
   for (const auto& row : kAccountHandlers) {
     if (word == row.word) {
       RunForEachEncryptionTarget(row.handler);

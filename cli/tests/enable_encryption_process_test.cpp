@@ -8,72 +8,20 @@
 #include <filesystem>
 #include <sstream>
 
-#include "cli/tests/command_server.h"
+#include "cli/tests/encryption_lab_process.h"
+#include "sim/encryption_engine.h"
+#include "sim/topology.h"
 
 namespace {
 
 using nlohmann::json;
-using qmvlk_test::Child;
 using qmvlk_test::ReadFile;
-using qmvlk_test::ScratchDir;
 
 constexpr char kPassword[] = "Lab#Setup1";
 
-class EnableEncryptionProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/encryption-lab.json");
-    m_parsed = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
-  json& Engine(const json& topology, int slot) {
-    for (auto& controller : const_cast<json&>(topology)["controllers"])
-      if (controller.value("slot", 0) == slot) return controller["information"]["encryption"];
-    static json none;
-    return none;
-  }
-  json Saved() { return json::parse(ReadFile(m_topology)); }
-
-  int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
-                input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  json m_parsed;
-};
-
-// The function codes of the encryption writes (0x1E) the last run sent, in
-// order, from the simulator's command log.
-std::vector<int> EncryptionWrites(const std::string& log) {
-  std::vector<int> functions;
-  std::istringstream lines(log);
-  for (std::string line; std::getline(lines, line);) {
-    const std::string cdb = json::parse(line).value("cdb", "");
-    if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "1E") == 0)
-      functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
-  }
-  return functions;
-}
-
-bool Has(const std::string& output, const std::string& text) {
-  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
-}
+using EnableEncryptionProcessTest = qmvlk_test::EncryptionLabProcessTest;
+using qmvlk_test::EncryptionWrites;
+using qmvlk_test::Has;
 
 TEST_F(EnableEncryptionProcessTest, LocalSetUpIsSavedAndCannotBeRepeated) {
   std::string output;
@@ -96,6 +44,16 @@ TEST_F(EnableEncryptionProcessTest, LocalSetUpIsSavedAndCannotBeRepeated) {
   EXPECT_EQ(false, engine.value("mixedVolumes", true));
   EXPECT_TRUE(engine["cryptoPassword"].is_object());
   EXPECT_TRUE(engine["localKey"].is_object());
+  // The identify data of the saved controller: enabled (bit 0), local key
+  // manager (2), crypto-officer password (11), local master key (17).
+  Sim::Topology topology;
+  std::string error;
+  ASSERT_TRUE(Sim::ParseTopology(saved, topology, error)) << error;
+  for (const Sim::Controller& controller : topology.controllers) {
+    if (controller.slot != 3) continue;
+    const std::uint32_t status = Sim::EngineEncryptionStatus(controller, 0);
+    for (const unsigned bit : {0u, 2u, 11u, 17u}) EXPECT_NE(0u, status & (1u << bit)) << bit;
+  }
 
   EXPECT_EQ(1, Run(std::string("ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001 password=") + kPassword,
                    output));
@@ -161,6 +119,37 @@ TEST_F(EnableEncryptionProcessTest, RemoteKeyNotFoundReturnsTheControllerToFacto
   EXPECT_FALSE(saved.contains("cryptoPassword") && saved["cryptoPassword"].is_object()) << saved.dump();
   EXPECT_FALSE(saved.value("enabled", false));
   EXPECT_FALSE(saved.contains("remoteKey") && saved["remoteKey"].is_object()) << saved.dump();
+}
+
+}  // namespace
+
+namespace {
+
+// The controller identify reads (0x11) the last run sent.
+int IdentifyReads(const std::string& log) {
+  int count = 0;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string cdb = json::parse(line).value("cdb", "");
+    if (cdb.size() >= 14 && cdb.compare(0, 2, "26") == 0 && cdb.compare(12, 2, "11") == 0) ++count;
+  }
+  return count;
+}
+
+// The capability tree the handler checks the lengths against and the
+// operation's visit each read the present mode (three identify reads
+// apiece, standalone, enabled, mixed volumes); all six are answered by the
+// command cache that the start-up's identify read filled, so the command
+// sends no identify read of its own to the controller.
+TEST_F(EnableEncryptionProcessTest, TheModeReadsAreAnsweredByTheStartUpsIdentifyRead) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=3 enableencryption encryption=?", output)) << output;
+  const int startUp = IdentifyReads(ReadFile(m_dir.file("commands.log")));
+  ASSERT_EQ(0, Run(std::string("ctrl slot=3 enableencryption encryption=on masterkey=LabKey-0001 password=") + kPassword,
+                   output))
+      << output;
+  ASSERT_GT(startUp, 0);
+  EXPECT_EQ(startUp, IdentifyReads(ReadFile(m_dir.file("commands.log"))));
 }
 
 }  // namespace

@@ -37,8 +37,22 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE)
 // the controller is left half set up.
 QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE)
+// Set on a failed automatic set-up that was kept because the controller
+// had accepted an encode request before the failure: returning it to
+// factory state would have destroyed the keys of the drives being encoded.
+QMVLK_NAME_CONSTANT(ATTR_NAME_ENCRYPTION_SETUP_KEPT)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_ENCRYPTION_SETUP_KEPT_TRUE)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER)
 
 }  // namespace ArrayController
+
+namespace UnavailableOperationReason {
+
+// The one-button set-up of a controller whose crypto-officer password is set.
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_ENABLED)
+
+}  // namespace UnavailableOperationReason
 }  // namespace ConfigMod
 }  // namespace Interface
 

@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/global_capability_mask.h"
 #include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_auto_setup.h"
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/framework/controller_status_filters.h"
@@ -113,8 +114,9 @@ Core::OperationReturn WriteSetEncryptionMode::visit(Schema::ArrayController& con
     return Choice::kInvalid;
   };
   if (HasArgumentAndIs(AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, result);
-    return result;
+    const bool encodeGiven = HasArgument(Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA);
+    return RunAutomaticSetup(controller, encodeGiven,
+                             encodeGiven ? GetArgument(Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA) : std::string());
   }
   const Choice enable = choice(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
                                AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
@@ -266,7 +268,15 @@ Common::shared_ptr<Core::Capability> WriteSetEncryptionMode::pCapabilitiesImpl(C
     }
     manual->AddChild(mode);
   }
-  // The automatic set-up is not offered by this build: no instance.
+  Common::shared_ptr<Core::Capability> automatic(
+      new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO), false, false));
+  if (!FindEncodableLogicalDrives(device).empty()) {
+    Common::shared_ptr<Core::Capability> encode = StringClass(Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, false);
+    AddInstance(*encode, Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE, true, false);
+    AddInstance(*encode, Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_FALSE, false, false);
+    automatic->AddChild(encode);
+  }
+  type->AddChild(automatic);
   type->AddChild(manual);
   root->AddChild(type);
   return root;

@@ -10,8 +10,10 @@
 // fails is returned to factory state and logged out; a return to factory
 // that fails itself is reported in the result, never dropped.
 //
-// The automatic set-up type is not offered by this build: it is refused
-// as an invalid argument, nothing sent.
+// The automatic set-up type (ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO) runs
+// the generated set-up of encryption_auto_setup.h instead, optionally
+// encoding the plaintext logical drives; its capability instance offers the
+// encode choice only while some logical drive may be encoded.
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_MODE_H_
 #define QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_MODE_H_

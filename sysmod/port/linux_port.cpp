@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/random.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -202,6 +203,20 @@ class LinuxPort final : public Port {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::uint64_t>(now.tv_sec) * 1000000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+  }
+
+  int GetRandom(void* buffer, std::size_t length) override {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    std::size_t filled = 0;
+    while (filled < length) {
+      const ssize_t n = ::getrandom(bytes + filled, length - filled, 0);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return Failure();
+      }
+      filled += static_cast<std::size_t>(n);
+    }
+    return 0;
   }
 
  private:

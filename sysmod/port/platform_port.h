@@ -1,7 +1,8 @@
 // The one narrow door through which the system access layer touches the
 // operating system: device nodes and their ioctls, files under /proc and
 // /sys, directory listings, links, temporary directories and mounts,
-// physical memory, run-time libraries, sleeping and the clock.
+// physical memory, run-time libraries, sleeping, the clock and the secure
+// random source.
 //
 // Two implementations stand behind it: LinuxPort makes the real system calls;
 // the simulated platform of sim/ serves a topology file instead. Which one is
@@ -72,6 +73,13 @@ class Port {
   // without waiting.
   virtual void SleepMicroseconds(std::uint64_t microseconds) = 0;
   virtual std::uint64_t MonotonicMicroseconds() = 0;
+
+  // Fills length bytes of buffer from the system's cryptographically secure
+  // random source (getrandom(2)); 0 when all were filled, the negated errno
+  // otherwise (buffer then holds nothing to rely on). The simulated
+  // platform answers from a stream seeded by its topology, so that tests
+  // know what was drawn.
+  virtual int GetRandom(void* buffer, std::size_t length) = 0;
 };
 
 // The process-wide port, chosen on first use (see above). Never null.

@@ -65,6 +65,7 @@ class UnavailablePort final : public Port {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
   }
+  int GetRandom(void*, std::size_t) override { return -ENODEV; }
 };
 
 struct Selection {

@@ -93,6 +93,7 @@ class FakePort : public Interface::SysMod::Platform::Port {
   void UnloadLibrary(void*) override {}
   void SleepMicroseconds(std::uint64_t microseconds) override { m_now += microseconds; }
   std::uint64_t MonotonicMicroseconds() override { return m_now; }
+  int GetRandom(void*, std::size_t) override { return -ENOSYS; }
 
  private:
   int m_nextFd = 10;

@@ -1,0 +1,75 @@
+// The fixture of the encryption set-up commands' process tests: the
+// built tool on a fresh copy of encryption-lab.json (controllers given
+// serials of this process), the saved topology read back, and the
+// encryption writes a run sent, from the simulator's command log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace qmvlk_test {
+
+class EncryptionLabProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_topology = m_dir.file("topology.json");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/encryption-lab.json");
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+  nlohmann::json& Engine(const nlohmann::json& topology, int slot) {
+    for (auto& controller : const_cast<nlohmann::json&>(topology)["controllers"])
+      if (controller.value("slot", 0) == slot) return controller["information"]["encryption"];
+    static nlohmann::json none;
+    return none;
+  }
+  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
+                input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  nlohmann::json m_parsed;
+};
+
+// The function codes of the encryption writes (0x1E) the last run sent, in
+// order, from the simulator's command log.
+inline std::vector<int> EncryptionWrites(const std::string& log) {
+  std::vector<int> functions;
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+    if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "1E") == 0)
+      functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
+  }
+  return functions;
+}
+
+inline bool Has(const std::string& output, const std::string& text) {
+  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
+}
+
+}  // namespace qmvlk_test

@@ -1,0 +1,213 @@
+#include "operations/encryption/write_set_encryption_mode_server.h"
+
+#include <vector>
+
+#include "common/secure_zero.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/device_finder.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_operation_parts.h"
+#include "schema/array_controller.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
+using EncryptionDetail::AddInstance;
+using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::SetLengthLimits;
+using EncryptionDetail::StringClass;
+
+constexpr char kUniqueIdName[] = "ATTR_NAME_UNIQUE_ID";
+constexpr std::size_t kKeyNameMinimum = 8;
+constexpr std::size_t kRemoteKeyNameMaximum = 64;
+
+using DeviceList = Core::DeviceFinder::DeviceList;
+
+// The controllers below root without a crypto-officer password, depth first.
+DeviceList EligibleControllers(const Common::shared_ptr<Core::Device>& root) {
+  DeviceList found;
+  if (!root) return found;
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+  finder.AddCriterion(Core::Attribute(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
+                                      AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+class WriteSetEncryptionModeServerFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    if (EligibleControllers(device).empty())
+      result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    return result;
+  }
+};
+
+// One controller's set-up; the outcome of its commands, or of the first
+// that failed followed by the return to factory state.
+Core::OperationReturn SetUpController(Schema::ArrayController& controller, const std::string& newPassword,
+                                      const std::string& keyName, bool standalone, bool mixed, bool enabled) {
+  Core::OperationReturn outcome(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Encryption encryption(&controller);
+  std::string password = newPassword;
+  encryption.SetPassword(Encryption::kRoleCrypto, Encryption::kRoleCrypto, password, true, outcome);
+  Common::SecureClear(password);
+  if (outcome.IsSuccess() && !standalone) encryption.CheckKeyManagerStatus(outcome);
+  if (outcome.IsSuccess()) encryption.SetKEK(keyName, standalone, outcome);
+  if (outcome.IsSuccess()) encryption.SetMode(false, mixed, standalone, enabled, outcome);
+  if (!outcome.IsSuccess()) {
+    Core::OperationReturn rollback(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    encryption.ReturnToFactory(std::string(), rollback);
+    if (!rollback.IsSuccess())
+      outcome.SetAttribute(Core::Attribute(Config::ATTR_NAME_ENCRYPTION_ROLLBACK_FAILED,
+                                           Config::ATTR_VALUE_ENCRYPTION_ROLLBACK_FAILED_TRUE));
+  }
+  encryption.Logout();
+  return outcome;
+}
+
+}  // namespace
+
+Core::OperationReturn WriteSetEncryptionModeServer::visit(Schema::ModRoot& root) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const char* const kRequired[] = {Config::ATTR_NAME_NEW_PASSWORD, Config::ATTR_NAME_KEK_NAME,
+                                   AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                                   AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, AC::ATTR_NAME_ENCRYPTION_ENABLED};
+  bool missing = false;
+  for (const char* name : kRequired) {
+    if (HasArgument(name)) continue;
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
+    missing = true;
+  }
+  if (missing) return result;
+
+  // A mode text that is neither value would count as off: refused.
+  const struct {
+    const char* name;
+    const char* trueText;
+    const char* falseText;
+  } kModes[] = {{AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
+                 AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE},
+                {AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
+                 AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE},
+                {AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
+                 AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE}};
+  bool settings[3] = {false, false, false};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::string text = GetArgument(kModes[i].name);
+    if (text != kModes[i].trueText && text != kModes[i].falseText) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kModes[i].name, result);
+      return result;
+    }
+    settings[i] = text == kModes[i].trueText;
+  }
+  const bool standalone = settings[0], mixed = settings[1], enabled = settings[2];
+
+  std::string password = GetArgument(Config::ATTR_NAME_NEW_PASSWORD);
+  std::string keyName = GetArgument(Config::ATTR_NAME_KEK_NAME);
+  struct Wipe {
+    std::string& a;
+    std::string& b;
+    ~Wipe() {
+      Common::SecureClear(a);
+      Common::SecureClear(b);
+    }
+  } wipe{password, keyName};
+  // The password is tested once, for every controller.
+  if (!Encryption::IsValidPassword(password))
+    return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+  const std::size_t keyMaximum = standalone ? Encryption::kLocalKeyWidth : kRemoteKeyNameMaximum;
+  if (keyName.size() < kKeyNameMinimum || keyName.size() > keyMaximum)
+    return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+
+  // Every id must name a controller offered for choice, before anything
+  // is sent to any of them.
+  const DeviceList eligible = EligibleControllers(root.GetSelf());
+  std::vector<Schema::ArrayController*> chosen;
+  for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
+    if (it->first != ACTION_EXPLICIT || it->second.first != kUniqueIdName) continue;
+    const std::string id = it->second.second.GetText();
+    Schema::ArrayController* controller = nullptr;
+    for (const auto& device : eligible) {
+      if (!id.empty() && device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id) {
+        controller = dynamic_cast<Schema::ArrayController*>(device.get());
+        break;
+      }
+    }
+    if (controller == nullptr) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueIdName, result);
+      return result;
+    }
+    chosen.push_back(controller);
+  }
+
+  for (Schema::ArrayController* controller : chosen) {
+    result = SetUpController(*controller, password, keyName, standalone, mixed, enabled);
+    if (!result.IsSuccess()) break;
+  }
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionModeServer::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> ids(new Core::CapabilityClass(
+      Core::AttributeValue(kUniqueIdName), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+  for (const auto& controller : EligibleControllers(device))
+    AddInstance(*ids, controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), true, false);
+  root->AddChild(ids);
+
+  Common::shared_ptr<Core::Capability> password = StringClass(Config::ATTR_NAME_NEW_PASSWORD, true);
+  SetLengthLimits(*password, 8, 16);
+  AddInstance(*password, std::string(), false, false);
+  root->AddChild(password);
+  const struct {
+    const char* name;
+    const char* trueText;
+    const char* falseText;
+    bool trueIsDefault;
+  } kModes[] = {{AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
+                 AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, true},
+                {AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
+                 AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, false},
+                {AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
+                 AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, true}};
+  for (const auto& row : kModes) {
+    Common::shared_ptr<Core::Capability> mode = StringClass(row.name, false);
+    AddInstance(*mode, row.trueText, row.trueIsDefault, false);
+    AddInstance(*mode, row.falseText, !row.trueIsDefault, false);
+    root->AddChild(mode);
+  }
+  Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
+  SetLengthLimits(*key, static_cast<int>(kKeyNameMinimum), static_cast<int>(kRemoteKeyNameMaximum));
+  AddInstance(*key, std::string(), false, false);
+  root->AddChild(key);
+  return root;
+}
+
+std::string WriteSetEncryptionModeServer::nameImpl() const { return Config::OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionModeServer::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionModeServerFilter());
+}
+
+}  // namespace Operations
