@@ -288,6 +288,22 @@ TEST_F(EnclosureRecordsTest, SubcomponentVersionsInEitherForm) {
                                           {"FanModule2", "(1) 2.01"},
                                           {"PortAEnclosureLinkModule", "(1) 3.05"},
                                           {"PortBEnclosureLinkModule", "(1) 3.05"}}));
+
+  // Each box in the form it does not use: an empty vendor buffer lists
+  // nothing; pages without element groups give the SEP's own revision.
+  struct {
+    const char* box;
+    const char* form;
+    Listing versions;
+  } others[] = {{"2E:1", "form=1", {}}, {"1I:1", "form=2", {{"SEP", "(1) 0130"}}}};
+  for (const auto& other : others) {
+    ASSERT_EQ(Run({"ctrl", "slot=2", "enclosure", other.box, "dump", "SUBCOMPONENT_VERSIONS", other.form}), 0)
+        << m_output;
+    const json& records = m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"];
+    ASSERT_EQ(records.size(), 1u) << other.box;
+    EXPECT_EQ(records[0]["values"]["ATTR_NAME_NAME"], "SUBCOMPONENT_VERSIONS");
+    EXPECT_EQ(Versions(records[0]), other.versions) << other.box;
+  }
 }
 
 TEST_F(EnclosureRecordsTest, ARefusedPageLeavesItsStatus) {
