@@ -80,6 +80,8 @@ bool ParseRequest(int argc, char** argv, Request& request) {
 int Dump(Core::Device& device, const std::string& structure, const std::string& form) {
   const std::string type = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   const Operations::RecordNode record = Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type.c_str());
+  if (!form.empty() && structure != "SUBCOMPONENT_VERSIONS")
+    return Fail(structure + " has one form; form= is not taken.");
   if (!Operations::DumpSensedStructure(device, structure, record, form)) {
     if (structure == "SUBCOMPONENT_VERSIONS")
       return Fail(form != "1" && form != "2" ? "SUBCOMPONENT_VERSIONS takes form=1 or form=2."

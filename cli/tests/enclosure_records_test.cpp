@@ -157,7 +157,8 @@ TEST_F(EnclosureRecordsTest, ConnectionFlagsReadByWhetherTheControllerSupportsSa
       {"id numbering", {{"moreConnectionFlags", 0}}, -1, "bMoreConnectionFlags",
        {{"2", flag + "USING_ID_NUMBERING", ""}}},
       {"bay numbering, no blink", {{"moreConnectionFlags", 0x24}}, -1, "bMoreConnectionFlags",
-       {{"2", flag + "USING_BAY_NUMBERING", ""}, {"5", flag + "BLINK_NOT_SUPPORTED", "ATTR_VALUE_STATUS_INFORMATIONAL"}}},
+       {{"2", flag + "USING_BAY_NUMBERING", ""},
+        {"5", flag + "BLINK_NOT_SUPPORTED", "ATTR_VALUE_STATUS_INFORMATIONAL"}}},
   };
   for (const Case& c : cases) {
     json lab = WithEnvironment(0, c.environment);
@@ -183,7 +184,8 @@ TEST_F(EnclosureRecordsTest, SepsExpandersModulesAndFailuresOfABox) {
   // The box's SEP (direct SGPIO) and its backplane processor (type 5,
   // shown as a simple SEP), each linked to its device number.
   EXPECT_EQ(MarksOf(Member("bSEPDeviceTypes")),
-            (std::vector<Mark>{{"0", "ATTR_VALUE_SEP_TYPE_DIRECT_SGPIO", ""}, {"1", "ATTR_VALUE_SEP_TYPE_SIMPLE", ""}}));
+            (std::vector<Mark>{{"0", "ATTR_VALUE_SEP_TYPE_DIRECT_SGPIO", ""},
+                               {"1", "ATTR_VALUE_SEP_TYPE_SIMPLE", ""}}));
   EXPECT_EQ(LinksOf(Member("wSEPDeviceNumbers")), (std::vector<std::string>{"15872", "0"}));
   EXPECT_EQ(LinksOf(Member("wExpanderDeviceNumbers")), (std::vector<std::string>{"15617", "300"}));
 
@@ -206,7 +208,8 @@ TEST_F(EnclosureRecordsTest, SepsExpandersModulesAndFailuresOfABox) {
   EXPECT_EQ(counts->at("values")["ATTR_NAME_OFFSET"], "1600");
   EXPECT_EQ(counts->at("values")["ATTR_NAME_SIZE"], "16");
   EXPECT_EQ(MarksOf(counts), (std::vector<Mark>{{"0", "1", ""}, {"1", "2", ""}}));
-  EXPECT_EQ(counts->at("children")[0]["values"]["ATTR_NAME_META_VALUE"], json::array({"ATTR_NAME_FAN_MODULE_COUNT", "1"}));
+  EXPECT_EQ(counts->at("children")[0]["values"]["ATTR_NAME_META_VALUE"],
+            json::array({"ATTR_NAME_FAN_MODULE_COUNT", "1"}));
   EXPECT_EQ(counts->at("children")[1]["values"]["ATTR_NAME_META_VALUE"],
             json::array({"ATTR_NAME_POWER_SUPPLY_MODULE_COUNT", "2"}));
   EXPECT_EQ(MarksOf(Member("pbFanModuleStatus")), (std::vector<Mark>{{"0", "ATTR_VALUE_FAN_MODULE_STATUS_OK", ""}}));
@@ -338,6 +341,8 @@ TEST_F(EnclosureRecordsTest, ARefusedPageLeavesItsStatus) {
   EXPECT_EQ(m_output, "Error: SUBCOMPONENT_VERSIONS takes form=1 or form=2.\n");
   EXPECT_EQ(Run({"ctrl", "slot=2", "dump", "SUBCOMPONENT_VERSIONS", "form=1"}), 1);
   EXPECT_EQ(m_output, "Error: this device has no SEP to read SUBCOMPONENT_VERSIONS from.\n");
+  EXPECT_EQ(Run({"ctrl", "slot=2", "enclosure", "2E:1", "dump", "SENSE_BUS_PARAMETERS", "form=2"}), 1);
+  EXPECT_EQ(m_output, "Error: SENSE_BUS_PARAMETERS has one form; form= is not taken.\n");
 }
 
 }  // namespace

@@ -134,7 +134,6 @@ TEST_F(BusParametersDumpTest, AsksIdentifyThenTheCageByItsTwoBytes) {
 
   // A box that reports a longer whole is read twice the first time, then
   // once at its length.
-  m_controller.asked.clear();
   ScriptedController fresh;
   fresh.answers[kIdentify] = Identify(true);
   fresh.answers[kBusParameters] = Box(1700);
