@@ -1,7 +1,7 @@
 // qmvlk-diagnostics: a developer's view of the diagnostic operations.
 //
 //   qmvlk-diagnostics <target> perform <OPERATION_...> [NAME=VALUE ...]
-//   qmvlk-diagnostics <target> dump <STRUCTURE>
+//   qmvlk-diagnostics <target> dump <STRUCTURE> [form=N]
 //
 // Starts the application layer with the command line's operation sets,
 // resolves the target as the command line does ("ctrl slot=0",
@@ -11,7 +11,8 @@
 // (record_json.h). "dump" senses the structure with its command for the
 // device and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device record}
 // holding the structure's walk, or the command-status record when the
-// command failed (exit status 1 then). Exit status 0 when the result is a
+// command failed (exit status 1 then); "form=" picks the form of a
+// structure that has two (SUBCOMPONENT_VERSIONS: 1 or 2). Exit status 0 when the result is a
 // success; 1 with a reason when the target, the operation or the run
 // fails. Argument values are never printed.
 #include <cstdio>
@@ -36,7 +37,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: qmvlk-diagnostics <target> perform <OPERATION> [NAME=VALUE ...]\n"
-    "       qmvlk-diagnostics <target> dump <STRUCTURE>\n";
+    "       qmvlk-diagnostics <target> dump <STRUCTURE> [form=N]\n";
 
 int Fail(const std::string& message) {
   std::fputs(("Error: " + message + "\n").c_str(), stdout);
@@ -47,6 +48,7 @@ struct Request {
   bool dump = false;
   std::string target;
   std::string operation;
+  std::string form;
   std::vector<std::pair<std::string, std::string>> arguments;
 };
 
@@ -59,7 +61,13 @@ bool ParseRequest(int argc, char** argv, Request& request) {
   if (at + 1 >= argc || request.target.empty()) return false;
   request.dump = std::string(argv[at]) == "dump";
   request.operation = argv[at + 1];
-  if (request.dump) return at + 2 == argc;
+  if (request.dump) {
+    if (at + 2 == argc) return true;
+    const std::string word = at + 3 == argc ? argv[at + 2] : "";
+    if (word.rfind("form=", 0) != 0 || word.size() == 5) return false;
+    request.form = word.substr(5);
+    return true;
+  }
   for (int i = at + 2; i < argc; ++i) {
     const std::string word = argv[i];
     const std::size_t equals = word.find('=');
@@ -69,14 +77,22 @@ bool ParseRequest(int argc, char** argv, Request& request) {
   return true;
 }
 
-int Dump(Core::Device& device, const std::string& structure) {
+int Dump(Core::Device& device, const std::string& structure, const std::string& form) {
   const std::string type = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   const Operations::RecordNode record = Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type.c_str());
-  if (!Operations::DumpSensedStructure(device, structure, record))
-    return Fail("this device has no sense command for " + structure + ".");
-  const Operations::RecordNode sensed = *record->Begin();
+  if (!form.empty() && structure != "SUBCOMPONENT_VERSIONS")
+    return Fail(structure + " has one form; form= is not taken.");
+  if (!Operations::DumpSensedStructure(device, structure, record, form)) {
+    if (structure == "SUBCOMPONENT_VERSIONS")
+      return Fail(form != "1" && form != "2" ? "SUBCOMPONENT_VERSIONS takes form=1 or form=2."
+                                             : "this device has no SEP to read SUBCOMPONENT_VERSIONS from.");
+    return Fail("this device has no sense command for " + structure + (form.empty() ? "" : " form=" + form) + ".");
+  }
+  // Any command-status record among what the dump wrote fails the run.
   bool failed = false;
-  for (auto it = sensed->Begin(); it != sensed->End(); ++it) failed = failed || (*it)->first == "ATTR_NAME_ERROR";
+  for (auto sensed = record->Begin(); sensed != record->End(); ++sensed)
+    for (auto it = (*sensed)->Begin(); it != (*sensed)->End(); ++it)
+      failed = failed || (*it)->first == "ATTR_NAME_ERROR";
   const std::string json = "{\"ATTR_NAME_DIAGNOSTIC_DATA\": " +
                            DiagnosticsTool::JsonValue(Operations::ShareRecordNode(record)) + "}\n";
   std::fputs(json.c_str(), stdout);
@@ -101,7 +117,7 @@ int Perform(const Request& request) {
                                                   " devices; name one.");
   target.LockControllers();
   const Common::shared_ptr<Core::Device> device = target.m_selection.front().first;
-  if (request.dump) return Dump(*device, request.operation);
+  if (request.dump) return Dump(*device, request.operation, request.form);
   Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operation);
   if (operation.get() == nullptr) {
     const Common::shared_ptr<Core::AttributeSource> refused = device->GetUnavailableOperation(request.operation);

@@ -65,6 +65,8 @@ std::string JsonValue(const Core::AttributeValue& value) {
   if (node.get() != nullptr) return JsonTree(node);
   const auto* map = dynamic_cast<const Common::Any::Value<Operations::RecordMap>*>(value.GetHolder());
   if (map != nullptr) return JsonMap(map->value());
+  const Operations::MetaValuePair* pair = Operations::MetaValuePairOf(value);
+  if (pair != nullptr) return "[" + JsonText(pair->first) + ", " + JsonValue(pair->second) + "]";
   return JsonText(value.GetText());
 }
 

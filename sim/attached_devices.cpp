@@ -71,6 +71,20 @@ std::vector<Attached> AttachedOf(const Controller& controller) {
   return out;
 }
 
+}  // namespace
+
+std::vector<std::uint16_t> ExpanderNumbersIn(const Controller& controller, std::size_t enclosure) {
+  std::vector<std::uint16_t> numbers;
+  for (const Attached& device : AttachedOf(controller)) {
+    if (device.kind != Kind::kExpander || !device.description->contains("enclosure")) continue;
+    if (Json::ValueOr<std::uint8_t>(*device.description, "enclosure", kNoBox) == enclosure)
+      numbers.push_back(device.number);
+  }
+  return numbers;
+}
+
+namespace {
+
 std::vector<std::uint8_t> ExternalControllerLun(const Attached& device) {
   std::vector<std::uint8_t> lun(8, 0);
   lun[0] = static_cast<std::uint8_t>(device.number);

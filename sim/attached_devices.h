@@ -49,6 +49,10 @@ namespace Sim {
 // type 5) and the external controllers (type 7).
 void AppendAttachedDeviceLuns(const Controller& controller, std::vector<std::uint8_t>& reply);
 
+// The numbers of the expanders whose "enclosure" is that index, in list
+// order.
+std::vector<std::uint16_t> ExpanderNumbersIn(const Controller& controller, std::size_t enclosure);
+
 // The identify data of the expander or external controller numbered
 // number; null when there is none, or when it is dead.
 std::optional<std::vector<std::uint8_t>> BuildAttachedDeviceStatus(const Controller& controller, std::uint16_t number);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "sim/attached_devices.h"
 #include "sim/drive_maps.h"
 #include "sim/enclosure_environment.h"
 #include "sim/enclosure_processors.h"
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/tape_drives.h"
 
@@ -19,6 +21,13 @@ constexpr std::uint32_t kBoxIndexMask = 0xFF;
 // external connectors.
 bool IsExternal(const std::string& port) { return !port.empty() && (port.back() == 'E' || port.back() == 'e'); }
 
+// The SEP's "type" (default: an enclosure processor).
+std::uint8_t SepType(const Enclosure& enclosure) {
+  const auto sep = enclosure.extra.find("sep");
+  if (sep == enclosure.extra.end() || !sep->is_object()) return BusParameters::kSepTypeEnclosureProcessor;
+  return Json::ValueOr<std::uint8_t>(*sep, "type", BusParameters::kSepTypeEnclosureProcessor);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& controller, std::uint32_t boxAddress) {
@@ -29,13 +38,22 @@ std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& co
 
   std::vector<std::uint8_t> data(kFixedSize, 0);
   DriveMaps::Placement bus{kBusMap, kBigBusMap, kOffsetToExtendedBusMap};
-  if (DriveMaps::UsesExtendedMaps(controller))
-    DriveMaps::PlaceExtended(data, bus, kFixedSize, DriveMaps::ExtendedMapBytes(controller));
+  DriveMaps::Placement installed{kInstalledDriveMap, kBigInstalledDriveMap, kOffsetToExtendedInstalledDriveMap};
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    const std::size_t mapBytes = DriveMaps::ExtendedMapBytes(controller);
+    const std::size_t next = DriveMaps::PlaceExtended(data, bus, kFixedSize, mapBytes);
+    DriveMaps::PlaceExtended(data, installed, next, mapBytes);
+  }
+  // Drives and tape drives of the box are installed there and on its bus.
   for (const PhysicalDrive& drive : controller.physicalDrives)
-    if (drive.location.port == enclosure.port && drive.location.box == enclosure.box)
+    if (drive.location.port == enclosure.port && drive.location.box == enclosure.box) {
       DriveMaps::Mark(data, bus, drive.number);
-  for (std::uint16_t number : TapeDriveNumbersIn(controller, enclosure.port, enclosure.box))
+      DriveMaps::Mark(data, installed, drive.number);
+    }
+  for (std::uint16_t number : TapeDriveNumbersIn(controller, enclosure.port, enclosure.box)) {
     DriveMaps::Mark(data, bus, number);
+    DriveMaps::Mark(data, installed, number);
+  }
 
   std::uint8_t* p = data.data();
   const bool identified = !enclosure.vendor.empty() || !enclosure.product.empty();
@@ -57,11 +75,13 @@ std::optional<std::vector<std::uint8_t>> BuildBusParameters(const Controller& co
   std::size_t seps = 0;
   for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller)) {
     if (sep.enclosure != boxIndex || seps == kMostSeps) continue;
-    Bytes::Put8(p, kSepDeviceTypes + seps, kSepTypeEnclosureProcessor);
+    Bytes::Put8(p, kSepDeviceTypes + seps, SepType(controller.enclosures[sep.enclosure]));
     Bytes::Put16(p, kSepDeviceNumbers + 2 * seps, sep.number);
     ++seps;
   }
   seps = PutEnclosureEnvironment(enclosure, data, seps);
+  PutExpanderNumbers(enclosure, ExpanderNumbersIn(controller, boxIndex), data);
+  AppendModuleBlock(enclosure, data);
   p = data.data();
   Bytes::Put8(p, kSepCount, static_cast<std::uint8_t>(seps));
   Bytes::Put32(p, kTotalStructureLength, static_cast<std::uint32_t>(data.size()));

@@ -9,6 +9,7 @@
 
 #include "sim/attached_devices.h"
 #include "sim/boot_volumes.h"
+#include "sim/bus_parameters.h"
 #include "sim/controller_ports.h"
 #include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
@@ -406,6 +407,8 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   }
   std::vector<std::uint8_t> answer(kCheckAnswerSize, 0);
   for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
+  // The whole box answers: the module block, expanders and SEP types too.
+  for (std::uint32_t box = 0; box < controller.enclosures.size(); ++box) BuildBusParameters(controller, box);
   for (const PhysicalDrive& drive : controller.physicalDrives) {
     PutPhysicalDriveDetails(drive, answer);
     CheckReservedSector(controller, drive);

@@ -1,5 +1,8 @@
 #include "sim/enclosure_pages.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -53,7 +56,17 @@ bool EnclosureModel::Read(const nlohmann::json& j, EnclosureModel& model, std::s
       if (!Json::Read(v, "type", type, error) || !Json::ReadText(v, "version", version, error)) return false;
       model.componentVersions.emplace_back(type, version);
     }
+  const auto refused = j.find("refused");
+  if (refused != j.end()) {
+    model.refusedPages.assign(refused->is_array() ? refused->size() : 0, 0);
+    const std::size_t most = refused->is_array() ? refused->size() : SIZE_MAX;
+    if (!Json::ReadNumbers(j, "refused", model.refusedPages.data(), most, error)) return false;
+  }
   return true;
+}
+
+bool EnclosureModel::Refuses(std::uint8_t page) const {
+  return std::find(refusedPages.begin(), refusedPages.end(), page) != refusedPages.end();
 }
 
 std::vector<std::uint8_t> ConfigurationPage(const EnclosureModel& model) {

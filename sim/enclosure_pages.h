@@ -28,11 +28,17 @@ struct EnclosureModel {
   std::vector<ElementGroup> groups;
   // Vendor buffer 0xD0: (component type, version) entries.
   std::vector<std::pair<std::uint8_t, std::string>> componentVersions;
+  // Diagnostic pages (0x01, 0x07) the processor refuses with ILLEGAL
+  // REQUEST, as one whose firmware lacks them does.
+  std::vector<std::uint8_t> refusedPages;
 
   // {"vendor", "product", "revision", "groups": [{"type", "count",
-  // "overall", "element"}], "versions": [{"type", "version"}]}
+  // "overall", "element"}], "versions": [{"type", "version"}],
+  // "refused": [page codes]}
   // false with a reason when j is not of that form.
   static bool Read(const nlohmann::json& j, EnclosureModel& model, std::string& error);
+
+  bool Refuses(std::uint8_t page) const;
 };
 
 std::vector<std::uint8_t> ConfigurationPage(const EnclosureModel& model);

@@ -315,6 +315,7 @@ void SimulatedDrive::ReceiveDiagnostic(ScsiExchange& exchange) {
   if (cdb.size() < 6 || (cdb[1] & 1) == 0)
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   const std::size_t allocation = Bytes::GetBig16(cdb.data(), 3);
+  if (m_enclosure.Refuses(cdb[2])) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   if (cdb[2] == 0x01) return exchange.Reply(ConfigurationPage(m_enclosure), allocation);
   if (cdb[2] == 0x07) return exchange.Reply(ElementDescriptorPage(m_enclosure), allocation);
   exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);

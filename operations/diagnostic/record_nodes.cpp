@@ -14,6 +14,12 @@ Core::AttributeValue UInt32Value(std::uint32_t number) { return Core::AttributeV
 
 Core::AttributeValue UInt16Value(std::uint16_t number) { return Core::AttributeValue::Of<unsigned short>(number); }
 
+Core::AttributeValue UInt8Value(std::uint8_t number) { return Core::AttributeValue::Of<unsigned char>(number); }
+
+Core::AttributeValue MetaValue(const std::string& name, const Core::AttributeValue& value) {
+  return Core::AttributeValue::Of<MetaValuePair>(MetaValuePair(name, value));
+}
+
 const RecordMap* RecordMapOf(const Core::AttributeComposite& node) {
   const auto* holder = dynamic_cast<const Common::Any::Value<RecordMap>*>(node.second.GetHolder());
   return holder == nullptr ? nullptr : &holder->value();
@@ -22,6 +28,11 @@ const RecordMap* RecordMapOf(const Core::AttributeComposite& node) {
 RecordNode RecordNodeOf(const Core::AttributeValue& value) {
   const auto* holder = dynamic_cast<const Common::Any::Value<RecordNode>*>(value.GetHolder());
   return holder == nullptr ? RecordNode() : holder->value();
+}
+
+const MetaValuePair* MetaValuePairOf(const Core::AttributeValue& value) {
+  const auto* holder = dynamic_cast<const Common::Any::Value<MetaValuePair>*>(value.GetHolder());
+  return holder == nullptr ? nullptr : &holder->value();
 }
 
 }  // namespace Operations

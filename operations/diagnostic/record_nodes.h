@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/map.h"
+#include "common/pair.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_composite.h"
 #include "core/attribute_value.h"
@@ -22,6 +23,10 @@ namespace Operations {
 
 typedef Common::map<std::string, Core::AttributeValue> RecordMap;
 typedef Common::shared_ptr<Core::AttributeComposite> RecordNode;
+// What a record's "ATTR_NAME_META_VALUE" holds: a meaning's name and its
+// value (a text, or a number such as a module count). Its own text is
+// empty.
+typedef Common::pair<std::string, Core::AttributeValue> MetaValuePair;
 
 // A node named name with a copy of map as its value, without children.
 RecordNode NewRecordNode(const std::string& name, const RecordMap& map);
@@ -31,11 +36,15 @@ Core::AttributeValue ShareRecordNode(const RecordNode& node);
 Core::AttributeValue MapValue(const RecordMap& map);
 Core::AttributeValue UInt32Value(std::uint32_t number);
 Core::AttributeValue UInt16Value(std::uint16_t number);
+Core::AttributeValue UInt8Value(std::uint8_t number);
+Core::AttributeValue MetaValue(const std::string& name, const Core::AttributeValue& value);
 
 // The map a node holds; null when its value holds no map.
 const RecordMap* RecordMapOf(const Core::AttributeComposite& node);
 // The node a value shares; empty when it shares none.
 RecordNode RecordNodeOf(const Core::AttributeValue& value);
+// The meta-value pair a value holds; null when it holds none.
+const MetaValuePair* MetaValuePairOf(const Core::AttributeValue& value);
 
 }  // namespace Operations
 

@@ -2,10 +2,17 @@
 
 #include "command/controller_traits.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/device_finder.h"
+#include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/diagnostic/subcomponent_versions_dump.h"
 #include "schema/array_controller.h"
 #include "schema/drive_cage.h"
 #include "schema/physical_drive.h"
+#include "schema/sep.h"
 #include "schema/storage_enclosure.h"
 
 namespace Operations {
@@ -66,13 +73,44 @@ const ControllerStructure kControllerStructures[] = {
 // SENSE_BUS_PARAMETERS of one drive cage, named to the controller by its
 // two identifying bytes, through the device that holds the cage.
 void SenseBusParameters(BMICDevice& transport, std::uint8_t first, std::uint8_t second, const RecordNode& parent) {
-  SenseControllerCommand<SenseBusParametersTrait> command(static_cast<std::uint32_t>(second) * 256u + first);
-  SenseAndWalk(command, transport, "SENSE_BUS_PARAMETERS", parent);
+  DumpSenseBusParameters(transport, parent, &second, &first);
+}
+
+// The first SEP below a storage enclosure. SEPs are found when first
+// named, so the enclosure looks for its own then, as naming one does.
+Common::shared_ptr<Core::Device> SepOfEnclosure(Core::Device& device) {
+  if (dynamic_cast<Schema::StorageEnclosure*>(&device) == nullptr) return Common::shared_ptr<Core::Device>();
+  const Common::shared_ptr<Core::Device> self = device.GetSelf();
+  auto find = [&self]() {
+    Core::DeviceFinder finder(self);
+    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                        Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  };
+  Common::shared_ptr<Core::Device> sep = find();
+  const char* discover = Interface::StorageMod::StorageEnclosure::OPERATION_DISCOVER_SEPS;
+  if (!sep && device.HasOperation(discover)) {
+    device.Perform(device.GetOperation(discover));
+    sep = find();
+  }
+  return sep;
 }
 
 }  // namespace
 
-bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent) {
+bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent,
+                         const std::string& form) {
+  if (structureName == "SUBCOMPONENT_VERSIONS") {
+    if (form != "1" && form != "2") return false;
+    Schema::SEP* sep = dynamic_cast<Schema::SEP*>(&device);
+    Common::shared_ptr<Core::Device> below;  // holds the enclosure's SEP while it is read
+    if (sep == nullptr) below = SepOfEnclosure(device);
+    if (below) sep = dynamic_cast<Schema::SEP*>(below.get());
+    if (sep == nullptr) return false;
+    if (form == "1") DumpSubcomponentVersions(*sep, parent);
+    if (form == "2") DumpEnclosureSubcomponentVersions(*sep, parent);
+    return true;
+  }
   if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(&device)) {
     if (structureName != "PHYSICAL_DRIVE_STATUS") return false;
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(drive->GetDriveNumber());

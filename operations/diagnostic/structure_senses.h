@@ -3,7 +3,8 @@
 // through the device's controller, PHYSICAL_DRIVE_STATUS for a physical
 // drive by its device number, GET_POWER_MODE with block 1), sent once
 // with its retries, then walked into a structure record under parent, or
-// written as the command-status record when the command fails.
+// written as the command-status record when the command fails; and the
+// subcomponent versions an enclosure's SEP reports.
 //
 //   if (!DumpSensedStructure(device, "MNP_STATUS", record)) ... not known
 
@@ -18,8 +19,12 @@
 namespace Operations {
 
 // False, with nothing sent or written, for a structure this device has no
-// sense command for.
-bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent);
+// sense command for. form chooses between the forms of a structure that
+// has more than one: SUBCOMPONENT_VERSIONS, "1" (the vendor buffer) or "2"
+// (the enclosure pages), read from a SEP, or from the first SEP below a
+// storage enclosure.
+bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent,
+                         const std::string& form = std::string());
 
 }  // namespace Operations
 

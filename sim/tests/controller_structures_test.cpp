@@ -244,9 +244,10 @@ TEST_F(ControllerStructuresTest, SenseBusParametersDescribesEachEnclosure) {
     std::uint32_t length;
   } cases[] = {
       {"two-arrays.json", "/dev/qmra0", "CORVEX  ", "CAGE-8SFF       ", "CVXCG0002", 1, 8, "1I", 0x0000, 0x7F, 1536},
-      // 256 drives: the extended bus map (32 bytes) follows the fixed part.
+      // 256 drives: the extended bus map, then the extended installed-drive
+      // map (32 bytes each), follow the fixed part.
       {"two-controllers.json", "/dev/zrdrv-c0d0", "CORVEX  ", "JBOD-12LFF      ", "CVXJB0001", 1, 12, "1E", 0x0001,
-       0x07, 1536 + 32},
+       0x07, 1536 + 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.topology);
@@ -270,12 +271,18 @@ TEST_F(ControllerStructuresTest, SenseBusParametersDescribesEachEnclosure) {
     EXPECT_EQ(d[267], 0);                     // no expanders
     EXPECT_EQ(CText(d, 268, 40), c.serial);
     EXPECT_EQ(CText(d, 1210, 64), c.port);
+    EXPECT_EQ(d[37], c.busMap);               // the box's drives are installed there too
+    EXPECT_EQ(d[216], c.busMap);
     if (c.length > 1536) {
       EXPECT_EQ(Le16(&d[407]), 1536);
       EXPECT_EQ(d[1536], c.busMap);
       EXPECT_EQ(d[1536 + 31], 0);
+      EXPECT_EQ(Le16(&d[405]), 1568);
+      EXPECT_EQ(d[1568], c.busMap);
+      EXPECT_EQ(d[1568 + 31], 0);
     } else {
       EXPECT_EQ(Le16(&d[407]), 0);
+      EXPECT_EQ(Le16(&d[405]), 0);
     }
     EXPECT_EQ(d[c.length], 0xEE);             // nothing written past the structure
     m_port->Close(fd);

@@ -1,6 +1,6 @@
 // What the simulated controller adds for discovery: the mirror drive pairs
 // (0x5D), the identify data of its enclosure processors (0x15), the SEP
-// count of a box (0x65), and a configuration record whose 64-bit size and
+// count and the surroundings of a box (0x65), and a configuration record whose 64-bit size and
 // big-logical-drive bit follow the geometry table. Decoded here at their
 // byte offsets, independently of the simulator's tables.
 #include <fstream>
@@ -176,6 +176,57 @@ TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsB
   EXPECT_EQ(0, Sense(0x65, 0, 0, 1536)[324]);
   Sense(0x15, sep, 0, 2560, &status);
   EXPECT_NE(0, status);
+}
+
+TEST_F(DiscoveryAnswersTest, BoxReportsItsSurroundingsModulesAndExtendedMaps) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/enclosures.json");
+  nlohmann::json topology = nlohmann::json::parse(in);
+  nlohmann::json& box0 = topology["controllers"][0]["enclosures"][0];
+  box0["sep"]["type"] = 1;
+  box0["environment"] = {{"moreConnectionFlags", 0x24},
+                         {"ioModules", {{"present", 3}, {"active", 1}, {"failed", 2}}},
+                         {"zonedBays", {0, 9, 255}},
+                         {"fans", {0, 2}},
+                         {"powerSupplies", {5}},
+                         {"expanderNumbers", {0x1234, 0x0102}}};
+  Load(topology);
+  // 256 drives: the bus map, then the installed-drive map, of 32 bytes
+  // each behind the fixed part, then the module block.
+  const std::vector<std::uint8_t> box = Sense(0x65, 0, 0, 1700);
+  EXPECT_EQ(1536 + 32 + 32 + 16 + 3u, Le32(&box[412]));
+  EXPECT_EQ(1, box[325]);  // the SEP's own type
+  EXPECT_EQ(0x24, box[265]);
+  EXPECT_EQ(3, box[420]);
+  EXPECT_EQ(1, box[421]);
+  EXPECT_EQ(2, box[422]);
+  EXPECT_EQ(0x01, box[450]);
+  EXPECT_EQ(0x02, box[451]);
+  EXPECT_EQ(0x80, box[481]);
+  EXPECT_EQ(2, box[267]);
+  EXPECT_EQ(0x1234, Le16(&box[373]));
+  EXPECT_EQ(0x0102, Le16(&box[375]));
+  EXPECT_EQ(1536, Le16(&box[407]));
+  EXPECT_EQ(1568, Le16(&box[405]));
+  EXPECT_EQ(0x03, box[37]);      // drives 0 and 1 installed
+  EXPECT_EQ(0x03, box[216]);
+  EXPECT_EQ(0x03, box[1536]);    // on the bus
+  EXPECT_EQ(0x03, box[1568]);    // installed
+  const std::size_t modules = Le16(&box[416]);
+  ASSERT_EQ(1600u, modules);
+  EXPECT_EQ(2, box[modules]);
+  EXPECT_EQ(1, box[modules + 1]);
+  EXPECT_EQ(0, box[modules + 16]);
+  EXPECT_EQ(2, box[modules + 17]);
+  EXPECT_EQ(5, box[modules + 18]);
+
+  // Without an environment: no block; the expanders the controller places
+  // in the box.
+  const std::vector<std::uint8_t> other = Sense(0x65, 0, 1, 1700);
+  EXPECT_EQ(0, Le16(&other[416]));
+  EXPECT_EQ(1536 + 64u, Le32(&other[412]));
+  EXPECT_EQ(1, other[267]);
+  EXPECT_EQ(15616, Le16(&other[373]));
+  EXPECT_EQ(6, other[325]);
 }
 
 TEST_F(DiscoveryAnswersTest, IdentifyDataNamesTheKindOfDevice) {
