@@ -27,6 +27,7 @@
 #include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
 #include "sim/scsi_replies.h"
+#include "sim/sep_settings.h"
 #include "sim/tape_drives.h"
 
 namespace Sim {
@@ -172,8 +173,10 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
   if (command.opcode == kOpcodeEncryption) m_counters.CountEncryptionCommand(command.commandValue, command.write);
 
   if (!IsControllerLun(exchange.lun)) {
-    // Controller commands are addressed to the controller itself.
-    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
+    // Controller commands are addressed to the controller itself; an
+    // enclosure processor takes its own settings at its LUN.
+    if (!ExecuteSepSettingAtLun(Model(), exchange))
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;
   }
   if (ApplyFault(Fault::Trigger::kCommand, command.opcode, exchange)) return;
