@@ -39,7 +39,8 @@ void ReadSettings(const DeviceHandle& sep) {
 
 void ModifyOne(StorageUTILS& utils, const DeviceHandle& sep, const char* operationName, const char* argument,
                const std::string& value) {
-  ReadSettings(sep);
+  // A SEP that does not offer the change is told so without being read.
+  if (sep->HasOperation(operationName)) ReadSettings(sep);
   CMFacade facade(utils.m_printer);
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(argument, value));
