@@ -60,12 +60,12 @@ void ModifyOne(StorageUTILS& utils, const DeviceHandle& sep, const char* operati
   const Core::OperationReturn result = sep->Perform(operation);
   operation->ClearArguments();
   if (result.HasAttributeAndIs(kFailureReason, kOtherMode)) {
-    CError::PrintError(utils.m_printer,
-                       "The SEP is set to configuration mode " + result.GetValueFor(kSavedMode) +
-                           ". Zoning switches between configuration modes 0 (off) and 2 (on) only; use "
-                           "\"configurationmode\" to leave mode " +
-                           result.GetValueFor(kSavedMode) + ".",
-                       "", 1);
+    const std::string mode = result.GetValueFor(kSavedMode);
+    std::string message;
+    message.append("The SEP is set to configuration mode ").append(mode);
+    message.append(". Zoning switches between configuration modes 0 (off) and 2 (on) only; use ");
+    message.append("\"configurationmode\" to leave mode ").append(mode).append(".");
+    CError::PrintError(utils.m_printer, message, "", 1);
     return;
   }
   facade.CheckOperationReturn(result);
