@@ -102,6 +102,13 @@ TEST_F(SepSettingsTest, ConfigurationModeIsSavedByEverySepThatKeepsOneAndShowsOn
     ++marked;
   EXPECT_EQ(marked, 3u) << output;
   EXPECT_NE(output.find("0 (default value)"), std::string::npos) << output;
+
+  EXPECT_EQ(Run("ctrl slot=0 sep all show detail", output), 0) << output;
+  marked = 0;
+  for (std::size_t at = output.find("Saved Configuration Mode: 5"); at != std::string::npos;
+       at = output.find("Saved Configuration Mode: 5", at + 1))
+    ++marked;
+  EXPECT_EQ(marked, 3u) << output;
 }
 
 TEST_F(SepSettingsTest, ZoningIsSetOnlyWhereTheSepZonesAndReadsBack) {
