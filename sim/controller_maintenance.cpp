@@ -6,6 +6,7 @@
 #include "sim/controller_information.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/sep_settings.h"
 
 namespace Sim {
 
@@ -156,6 +157,10 @@ void RebootController(Controller& controller) {
   if (powerMode != information.end() && powerMode->is_object() && powerMode->contains("configured"))
     (*powerMode)["operational"] = (*powerMode)["configured"];
   information.erase("lockedUp");
+  for (Enclosure& enclosure : controller.enclosures) {
+    const auto sep = enclosure.extra.find("sep");
+    if (sep != enclosure.extra.end() && sep->is_object()) RebootSep(*sep);
+  }
 }
 
 bool RebootTopologyFile(const std::string& path, std::string& error) {

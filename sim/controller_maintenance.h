@@ -48,7 +48,8 @@ bool IsLockedUp(const Controller& controller);
 // 123) become those in force since power-up, with the controller mode
 // they name (bit 3: HBA, else RAID); each listed port's "pendingMode"
 // becomes its "mode"; the configured power mode becomes the operational
-// one; a lockup ends.
+// one; a lockup ends; each enclosure processor's saved configuration
+// mode becomes its current one.
 void RebootController(Controller& controller);
 // Every controller of the topology file rebooted and the file saved back.
 bool RebootTopologyFile(const std::string& path, std::string& error);

@@ -64,6 +64,9 @@ std::vector<std::uint8_t> BuildProcessorStatus(const Controller& controller, con
   Bytes::PutText(p, kDriveModel, 8, enclosure.vendor, ' ');
   Bytes::PutText(p, kDriveModel + 8, 16, enclosure.product, ' ');
   Bytes::PutText(p, kDriveSerialNumber, kDriveSerialNumberWidth, enclosure.serialNumber, '\0');
+  // The firmware revision its INQUIRY reports.
+  Bytes::PutText(p, kDriveFirmwareRevision, kDriveFirmwareRevisionWidth,
+                 Json::TextOr(Json::ObjectOr(enclosure.extra, "sep"), "revision", ""), '\0');
   Bytes::PutText(p, kPhysicalPort, kPhysicalPortWidth, enclosure.port, '\0');
   Bytes::PutText(p, kLongConnectorName, kLongConnectorNameWidth, enclosure.port, '\0');
   Bytes::Put8(p, kPhysicalBox, PlaceByte(enclosure.box));

@@ -16,6 +16,7 @@
 #include "sim/erase_state.h"
 #include "sim/controller_devices.h"
 #include "sim/command_log.h"
+#include "sim/configuration_clear.h"
 #include "sim/controller_diagnostics.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
@@ -27,6 +28,7 @@
 #include "sim/physical_drive_details.h"
 #include "sim/physical_drive_structures.h"
 #include "sim/scsi_replies.h"
+#include "sim/sep_settings.h"
 #include "sim/tape_drives.h"
 
 namespace Sim {
@@ -94,6 +96,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSetPowerMode, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeInjectFault, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeStartRebuild, true, &SimulatedController::WriteControllerSettings},
+      {kOpcodeClearControllerConfig, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeDebugLog, false, &SimulatedController::DebugLog},
       {kOpcodeSamplePms, false, &SimulatedController::SamplePms},
       {kOpcodeStartPms, true, &SimulatedController::SetPmsState},
@@ -172,8 +175,10 @@ void SimulatedController::ExecuteCommand(ScsiExchange& exchange) {
   if (command.opcode == kOpcodeEncryption) m_counters.CountEncryptionCommand(command.commandValue, command.write);
 
   if (!IsControllerLun(exchange.lun)) {
-    // Controller commands are addressed to the controller itself.
-    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
+    // Controller commands are addressed to the controller itself; an
+    // enclosure processor takes its own settings at its LUN.
+    if (!ExecuteSepSettingAtLun(Model(), exchange))
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;
   }
   if (ApplyFault(Fault::Trigger::kCommand, command.opcode, exchange)) return;
@@ -398,6 +403,15 @@ void SimulatedController::WriteControllerSettings(const Command& command, ScsiEx
     case kOpcodeSetPowerMode: SetPowerMode(Model(), exchange); return;
     case kOpcodeInjectFault: InjectFault(Model(), exchange); return;
     case kOpcodeStartRebuild: StartRebuild(Model(), exchange); return;
+    case kOpcodeClearControllerConfig:
+      if (!exchange.DataOut() || !ApplyClearConfiguration(Model(), exchange.data, exchange.dataLength)) {
+        exchange.commandStatus = kCommandStatusInvalidCommand;
+        exchange.transferred = 0;
+        return;
+      }
+      exchange.transferred = exchange.dataLength;
+      exchange.modelChanged = true;
+      return;
     default: SetSurfaceAnalysisDelay(Model(), exchange); return;
   }
 }

@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/boot_keywords.h"
 #include "cli/dispatch/modify_modes.h"
+#include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
@@ -43,6 +44,7 @@ enum class Handler {
   kControllerMode,  // cli/dispatch/modify_modes.h
   kEncryption,
   kSpareMode,  // cli/dispatch/modify_spare_mode.h
+  kSep,        // cli/dispatch/modify_sep.h
   kNotInThisBuild,
 };
 
@@ -93,8 +95,8 @@ const Keyword kKeywords[] = {
     {"mnpdelay", Handler::kMnpDelay},
     {"queuedepth", Handler::kSingleParameter, "ATTR_NAME_QUEUE_DEPTH", kAdvancedParameters},
     {"postprompttimeout", Handler::kPostPromptTimeout},
-    {"configurationmode", Handler::kNotInThisBuild},
-    {"sepzoning", Handler::kNotInThisBuild},
+    {"configurationmode", Handler::kSep},
+    {"sepzoning", Handler::kSep},
     {"expandpriority", Handler::kSingleParameter, "ATTR_NAME_EXPAND_PRIORITY", kControllerParameters},
     {"rightphys", Handler::kSingleParameter, "ATTR_NAME_RIGHT_PHYS_ENABLED", kControllerParameters},
     {"replacemissingspares", Handler::kSingleParameter, "ATTR_NAME_LOOK_FOR_MISSING_SPARES_AT_BOOT",
@@ -269,6 +271,9 @@ void StorageCLI::Modify() {
     }
     case Handler::kSpareMode:
       ModifySpareActivationMode(utils, forced);
+      return;
+    case Handler::kSep:
+      ModifySepSetting(utils, word);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

@@ -3,6 +3,10 @@
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_undo_redo.h"
+#include "operations/config/sep_configuration_mode.h"
+#include "operations/config/sep_zoning.h"
+#include "operations/config/write_clear_configuration.h"
+#include "operations/config/write_clear_controller_config_bmic.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_array_drive.h"
@@ -181,6 +185,12 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_PORT_MODE", &Creator<WriteSetPortMode>},
     {"OPERATION_WRITE_SET_POWER_MODE", &Creator<WriteSetPowerMode>},
     {"OPERATION_WRITE_SET_SPARE_MODE", &Creator<WriteSetSpareMode>},
+    {"OPERATION_WRITE_CLEAR_CONFIGURATION", &Creator<WriteClearConfiguration>},
+    {"OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC", &Creator<WriteClearControllerConfigBMIC>},
+    {"OPERATION_READ_SEP_CONFIGURATION_MODE", &Creator<ReadSEPConfigurationMode>},
+    {"OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE", &Creator<WriteSetSEPConfigurationMode>},
+    {"OPERATION_READ_SEP_ZONING", &Creator<ReadSEPZoning>},
+    {"OPERATION_WRITE_SET_SEP_ZONING", &Creator<WriteSetSEPZoning>},
     {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
     {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
     {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/controller_maintenance.h"
 #include "sim/tests/pass_through_record.h"
 #include "sim/tests/sim_fixture.h"
 
@@ -504,6 +505,54 @@ TEST_F(ControllerDevicesTest, EnclosureProcessorIsListedAndAnswersItsPages) {
   r = Scsi(kSep, Inquiry(false, 0, 96), kTypeRead, inquiry.data(), 96);
   Send(r);
   EXPECT_EQ(r.Sense()[12], 0x25);
+}
+
+TEST_F(ControllerDevicesTest, EnclosureProcessorKeepsItsSavedConfigurationModeUntilAReboot) {
+  nlohmann::json topology = DrivesTopology();
+  topology["controllers"][0]["enclosures"][0]["sep"] = {{"revision", "2.00"}};
+  Start(topology);
+  auto modes = [&](std::uint8_t allocation) {
+    std::vector<std::uint8_t> reply(4, 0xEE);
+    Record r = Scsi(kSep, {0x26, 0, 0, 0, 0, 0, 0x11, 0, allocation, 0}, kTypeRead, reply.data(), 4);
+    Send(r);
+    EXPECT_EQ(r.CommandStatus(), 0);
+    return reply;
+  };
+  auto setMode = [&](std::uint8_t mode) {
+    Record r = Scsi(kSep, {0x27, 0, mode, 0, 0, 0, 0x10, 0, 0, 0}, kTypeWrite, nullptr, 0);
+    Send(r);
+    return r;
+  };
+  auto saved = [&]() {
+    nlohmann::json j;
+    std::ifstream(m_topologyPath) >> j;
+    return j["controllers"][0]["enclosures"][0]["sep"];
+  };
+  EXPECT_EQ(modes(4), (Bytes8{0, 0, 0, 0}));
+  // Cut to the allocation length: the rest of the buffer is not touched.
+  EXPECT_EQ(modes(2), (Bytes8{0, 0, 0xEE, 0xEE}));
+
+  Record r = setMode(5);
+  EXPECT_EQ(r.ScsiStatus(), 0);
+  EXPECT_EQ(saved()["configurationMode"], 5);
+  EXPECT_EQ(saved()["zoning"], false);
+  EXPECT_EQ(modes(4), (Bytes8{5, 0, 0, 0}));
+
+  r = setMode(8);  // no such mode: refused, nothing changed
+  EXPECT_EQ(r.ScsiStatus(), 2);
+  EXPECT_EQ(r.Sense()[2] & 0x0F, 0x05);
+  EXPECT_EQ(saved()["configurationMode"], 5);
+
+  setMode(2);
+  EXPECT_EQ(saved()["zoning"], true);
+  m_port->Close(m_fd);
+  std::string error;
+  ASSERT_TRUE(RebootTopologyFile(m_topologyPath, error)) << error;
+  EXPECT_EQ(saved()["currentConfigurationMode"], 2);
+  nlohmann::json rebooted;
+  std::ifstream(m_topologyPath) >> rebooted;
+  Start(rebooted);
+  EXPECT_EQ(modes(4), (Bytes8{2, 2, 0, 0}));
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+// "modify configurationmode" and "modify sepzoning" as a user meets them:
+// the built tool on a copy of spare-mode-sep.json, whose four enclosure
+// processors run firmware 1.98 and 2.00 (a model that keeps modes) and
+// 3.09 and 3.10 (a model that also zones). What was sent is read from the
+// simulator's command log, what the SEPs kept from the saved topology.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+const char kModeFiveWrite[] = "27000500000010000000";
+const char kZoningOnWrite[] = "27000200000010000000";
+
+class SepSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/spare-mode-sep.json");
+    m_original = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_original);
+    m_log = m_dir.file("commands.log");
+  }
+  void Write(const json& topology) {
+    m_topology = m_dir.file("topology.json");
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+
+  int Run(const std::string& command, std::string& output) {
+    std::ofstream(m_log, std::ios::trunc).close();
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < command.size();) {
+      const std::size_t end = command.find(' ', at);
+      args.push_back(command.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? command.size() : end + 1;
+    }
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log}, "",
+                m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  // The CDBs the last run sent to devices behind the controller.
+  std::vector<std::string> DeviceCdbs() {
+    std::vector<std::string> cdbs;
+    std::ifstream in(m_log);
+    for (std::string line; std::getline(in, line);) {
+      const json entry = json::parse(line);
+      if (entry.value("toDevice", false)) cdbs.push_back(entry["cdb"]);
+    }
+    return cdbs;
+  }
+  long Count(const std::string& cdb) {
+    const std::vector<std::string> cdbs = DeviceCdbs();
+    return std::count(cdbs.begin(), cdbs.end(), cdb);
+  }
+  // Every vendor write of SEP settings the last run sent.
+  long SepWrites() {
+    long n = 0;
+    for (const std::string& cdb : DeviceCdbs()) n += cdb.size() == 20 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "10") == 0;
+    return n;
+  }
+
+  // The saved "sep" object of enclosure k (0: 1.98, 1: 2.00, 2: 3.09, 3: 3.10).
+  json Sep(int k) {
+    std::ifstream in(m_topology);
+    return json::parse(in)["controllers"][0]["enclosures"][k]["sep"];
+  }
+
+  ScratchDir m_dir;
+  json m_original;
+  std::string m_topology;
+  std::string m_log;
+};
+
+TEST_F(SepSettingsTest, ConfigurationModeIsSavedByEverySepThatKeepsOneAndShowsOnTheNextRun) {
+  Write(m_original);
+  std::string output;
+  // The SEP at 1.98 cannot: its error (with the reason) does not keep the
+  // others from the change, and the exit code tells of it.
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify configurationmode=5", output), 1) << output;
+  EXPECT_NE(output.find("Error: This operation is not supported"), std::string::npos) << output;
+  EXPECT_NE(output.find("Reason: "), std::string::npos) << output;
+  EXPECT_EQ(Count(kModeFiveWrite), 3) << output;
+  EXPECT_FALSE(Sep(0).contains("configurationMode"));
+  for (int k = 1; k <= 3; ++k) EXPECT_EQ(Sep(k)["configurationMode"], 5) << k;
+
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify configurationmode=?", output), 1) << output;
+  EXPECT_EQ(SepWrites(), 0);
+  std::size_t marked = 0;
+  for (std::size_t at = output.find("5 (current value)"); at != std::string::npos;
+       at = output.find("5 (current value)", at + 1))
+    ++marked;
+  EXPECT_EQ(marked, 3u) << output;
+  EXPECT_NE(output.find("0 (default value)"), std::string::npos) << output;
+
+  EXPECT_EQ(Run("ctrl slot=0 sep all show detail", output), 0) << output;
+  marked = 0;
+  for (std::size_t at = output.find("Saved Configuration Mode: 5"); at != std::string::npos;
+       at = output.find("Saved Configuration Mode: 5", at + 1))
+    ++marked;
+  EXPECT_EQ(marked, 3u) << output;
+}
+
+TEST_F(SepSettingsTest, ZoningIsSetOnlyWhereTheSepZonesAndReadsBack) {
+  Write(m_original);
+  std::string output;
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=on", output), 1) << output;
+  EXPECT_EQ(Count(kZoningOnWrite), 1) << output;
+  EXPECT_EQ(Sep(3)["configurationMode"], 2);
+  EXPECT_EQ(Sep(3)["zoning"], true);
+  for (int k = 0; k < 3; ++k) EXPECT_FALSE(Sep(k).contains("zoning")) << k;
+
+  EXPECT_EQ(Run("ctrl slot=0 sep all modify sepzoning=?", output), 1) << output;
+  EXPECT_NE(output.find("on (current value)"), std::string::npos) << output;
+}
+
+// Zoning writes mode 2 or 0: over any other saved mode it would silently
+// replace that mode, so it is refused, naming the mode, and nothing is
+// written.
+TEST_F(SepSettingsTest, ZoningOverAnotherModeIsRefusedNamingIt) {
+  json topology = m_original;
+  topology["controllers"][0]["enclosures"][3]["sep"]["configurationMode"] = 5;
+  Write(topology);
+  for (const char* value : {"off", "on"}) {
+    std::string output;
+    EXPECT_EQ(Run(std::string("ctrl slot=0 sep all modify sepzoning=") + value, output), 1) << output;
+    EXPECT_NE(output.find("configuration mode 5"), std::string::npos) << output;
+    EXPECT_EQ(SepWrites(), 0) << value;
+    EXPECT_EQ(Sep(3)["configurationMode"], 5) << value;
+  }
+}
+
+// A command the checks refuse reads, writes and re-reads nothing.
+TEST_F(SepSettingsTest, RefusedCommandsSendNothingToTheSeps) {
+  Write(m_original);
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"ctrl slot=0 modify sepzoning=on", "The specified target must be a SEP."},
+      {"ctrl slot=0 modify configurationmode=2", "The specified target must be a SEP."},
+      {"ctrl slot=0 sep all modify configurationmode=2 sepzoning=on", "Error:"},
+      {"ctrl slot=0 sep all modify configurationmode=8", "Error:"},
+      {"ctrl slot=0 sep all modify sepzoning=maybe", "Error:"},
+  };
+  for (const auto& c : cases) {
+    std::string output;
+    EXPECT_EQ(Run(c.command, output), 1) << c.command << output;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.command << output;
+    EXPECT_EQ(SepWrites(), 0) << c.command;
+    for (int k = 0; k < 4; ++k) EXPECT_FALSE(Sep(k).contains("configurationMode")) << c.command;
+  }
+}
+
+}  // namespace

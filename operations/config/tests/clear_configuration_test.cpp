@@ -1,0 +1,139 @@
+// Clearing configuration on a fake controller: a volume the operating
+// system has in use stops the whole-controller clear unless it is forced,
+// and the plain clear refuses a drive an array still counts on; what is
+// sent when they go ahead.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_association.h"
+#include "core/mod_root.h"
+#include "core/tests/test_schema.h"
+#include "operations/config/write_clear_configuration.h"
+#include "operations/config/write_clear_controller_config_bmic.h"
+#include "schema/array_controller.h"
+#include "schema/physical_drive.h"
+
+namespace {
+
+using Core::DeviceOperation;
+using Handle = Common::shared_ptr<Core::Device>;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+const char kForced[] = "ATTR_NAME_CLEAR_CONFIGURATION_FORCED";
+const char kMounted[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES";
+const char kInUse[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_IN_USE";
+
+class ClearConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (new Schema::ModRoot())->GetSelf();
+    controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 32, 128, "K"));
+    root->AddChild(controller);
+    Set(controller, "ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED", "ATTR_VALUE_CLEAR_CONTROLLER_CONFIG_SUPPORTED_TRUE");
+    // Every read answers a zeroed buffer; every command is taken.
+    scope.controller->respond = [](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (data != nullptr) std::memset(data, 0, e.length);
+      return qmvlk_test::Answer{};
+    };
+  }
+
+  static void Set(const Handle& device, const char* name, const char* value) {
+    device->SetAttribute(Core::Attribute(name, Core::AttributeValue(value)));
+  }
+
+  // A logical drive of the controller whose storage volume is mounted.
+  void AddMountedLogicalDrive() {
+    Handle drive(new TestSchema::Controller("ld"));
+    drive->RemoveAttribute("ATTR_NAME_SLOT");
+    Set(drive, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    controller->AddChild(drive);
+    Handle volume(new TestSchema::Controller("sv"));
+    Set(volume, "ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE");
+    Common::shared_ptr<Core::DeviceAssociation> association(
+        new Core::DeviceAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE"));
+    association->AddDevice(volume);
+    drive->AddAssociation(association);
+    m_keep.push_back(volume);
+  }
+
+  Core::OperationReturn Perform(const Handle& device, DeviceOperation* operation, bool forced) {
+    Common::shared_ptr<DeviceOperation> held(operation);
+    if (forced)
+      held->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
+                                                  Core::Attribute(kForced, Core::AttributeValue("true"))));
+    return device->Perform(held);
+  }
+
+  // The 0x6E records sent: action bits and drive specifier.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> Clears() const { return m_clears; }
+
+  qmvlk_test::FakeControllerScope scope;
+  Handle root;
+  Handle controller;
+  std::vector<Handle> m_keep;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> m_clears;
+
+  void RecordClears() {
+    scope.controller->respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (e.cdb[0] == 0x27 && e.cdb[6] == 0x6E && data != nullptr) {
+        std::uint32_t action = 0, drive = 0;
+        std::memcpy(&action, data, 4);
+        std::memcpy(&drive, data + 4, 4);
+        m_clears.emplace_back(action, drive);
+      } else if (data != nullptr) {
+        std::memset(data, 0, e.length);
+      }
+      return qmvlk_test::Answer{};
+    };
+  }
+};
+
+TEST_F(ClearConfigurationTest, AMountedVolumeStopsTheClearUnlessForced) {
+  AddMountedLogicalDrive();
+  RecordClears();
+  const Core::OperationReturn refused = Perform(controller, new Operations::WriteClearConfiguration(), false);
+  EXPECT_FALSE(refused.IsSuccess());
+  EXPECT_EQ(refused.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON), kMounted);
+  EXPECT_TRUE(scope.controller->exchanges.empty());
+
+  const Core::OperationReturn forced = Perform(controller, new Operations::WriteClearConfiguration(), true);
+  EXPECT_TRUE(forced.IsSuccess());
+  EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 0}}));
+}
+
+TEST_F(ClearConfigurationTest, ADriveAnArrayCountsOnKeepsItsDataUnlessForced) {
+  RecordClears();
+  const struct {
+    const char* label;
+    std::int32_t kind;  // Schema::PhysicalDrive drive kind
+    bool forced;
+    const char* reason;  // empty: cleared
+  } cases[] = {
+      {"data drive", Schema::PhysicalDrive::kKindData, false, kInUse},
+      {"spare", Schema::PhysicalDrive::kKindSpare, false, kInUse},
+      {"unassigned", Schema::PhysicalDrive::kKindUnassigned, false, ""},
+      {"data drive, forced", Schema::PhysicalDrive::kKindData, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    m_clears.clear();
+    Handle drive(new Schema::PhysicalDrive(qmvlk_test::FakeAddress("KVSI:0000000000000102"), 258, c.kind));
+    controller->AddChild(drive);
+    const Core::OperationReturn result = Perform(drive, new Operations::WriteClearControllerConfigBMIC(), c.forced);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON), c.reason);
+    if (std::string(c.reason).empty()) {
+      EXPECT_TRUE(result.IsSuccess());
+      EXPECT_EQ(Clears(), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{2, 258}}));
+    } else {
+      EXPECT_TRUE(Clears().empty());
+    }
+    controller->RemoveChild(drive);
+  }
+}
+
+}  // namespace

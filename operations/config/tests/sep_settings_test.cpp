@@ -1,0 +1,225 @@
+// The configuration-mode and zoning operations of an enclosure processor
+// on a fake controller: what each write sends, what it refuses before
+// sending anything, what the reads publish, and which value the
+// capabilities mark current.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/capability.h"
+#include "core/mod_root.h"
+#include "operations/config/sep_configuration_mode.h"
+#include "operations/config/sep_zoning.h"
+#include "schema/sep.h"
+
+namespace {
+
+using Core::DeviceOperation;
+using Handle = Common::shared_ptr<Core::Device>;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Cap = Interface::NIMBMod::Capability;
+
+const char kZoning[] = "ATTR_NAME_ENABLE_SEP_ZONING";
+const char kZoningOn[] = "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE";
+const char kZoningOff[] = "ATTR_VALUE_ENABLE_SEP_ZONING_FALSE";
+const char kMode[] = "ATTR_NAME_CONFIGURATION_MODE";
+const char kSaved[] = "ATTR_NAME_NVRAM_CONFIGURATION_MODE";
+const char kCurrent[] = "ATTR_NAME_CURRENT_CONFIGURATION_MODE";
+
+std::string Hex(const std::uint8_t* bytes, std::size_t length) {
+  std::string text;
+  char part[4];
+  for (std::size_t i = 0; i < length; ++i) {
+    std::snprintf(part, sizeof part, i == 0 ? "%02X" : " %02X", bytes[i]);
+    text += part;
+  }
+  return text;
+}
+
+class SepOperationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (new Schema::ModRoot())->GetSelf();
+    sep = Handle(new Schema::SEP(qmvlk_test::FakeAddress("KVSI:0000000000003F00", "corvex-0", "SEP")));
+    root->AddChild(sep);
+    // The SEP answers a mode read with [saved, current]; a write gets the
+    // answer in writeAnswer.
+    scope.controller->respond = [this](const qmvlk_test::Exchange& e, std::uint8_t* data) {
+      if (e.cdb[0] == 0x26 && data != nullptr) {
+        std::memset(data, 0, e.length);
+        data[0] = saved;
+        if (e.length > 1) data[1] = current;
+      }
+      return e.cdb[0] == 0x27 ? writeAnswer : qmvlk_test::Answer{};
+    };
+  }
+
+  Core::OperationReturn Perform(DeviceOperation* operation, const char* name, const char* value) {
+    Common::shared_ptr<DeviceOperation> held(operation);
+    if (name != nullptr)
+      held->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT,
+                                                  Core::Attribute(name, Core::AttributeValue(value))));
+    return sep->Perform(held);
+  }
+
+  // The CDBs of the writes sent.
+  std::vector<std::string> Writes() const {
+    std::vector<std::string> writes;
+    for (const auto& e : scope.controller->exchanges)
+      if (e.cdb[0] == 0x27) writes.push_back(Hex(e.cdb.data(), e.cdbLength));
+    return writes;
+  }
+
+  // "value:dc" per instance of the operation's only parameter (d default,
+  // c current).
+  std::string Instances(DeviceOperation* operation) {
+    Common::shared_ptr<DeviceOperation> held(operation);
+    const Common::shared_ptr<Core::Capability> tree = held->pCapabilities(sep);
+    std::string text;
+    for (auto c = tree->Begin(); c != tree->End(); ++c)
+      for (auto i = (*c)->Begin(); i != (*c)->End(); ++i) {
+        const std::string name = (*c)->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME);
+        if (!text.empty()) text += " ";
+        text += (*i)->GetValueFor(name) + ":" + ((*i)->HasAttribute(Cap::ATTR_NAME_DEFAULT_VALUE) ? "d" : "") +
+                ((*i)->HasAttribute(Cap::ATTR_NAME_CURRENT_VALUE) ? "c" : "");
+      }
+    return text;
+  }
+
+  qmvlk_test::FakeControllerScope scope;
+  Handle root;
+  Handle sep;
+  std::uint8_t saved = 0;
+  std::uint8_t current = 0;
+  qmvlk_test::Answer writeAnswer;
+};
+
+TEST_F(SepOperationsTest, ModeWriteSendsTheModeInByteTwoAndRefusesAnyOtherText) {
+  const struct {
+    const char* value;  // null: no argument
+    const char* status;
+    const char* sent;   // empty: nothing sent
+  } cases[] = {
+      {"ATTR_VALUE_CONFIGURATION_MODE_5", Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 05 00 00 00 10 00 00 00"},
+      {"ATTR_VALUE_CONFIGURATION_MODE_0", Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 00 00 00 00 10 00 00 00"},
+      {"ATTR_VALUE_CONFIGURATION_MODE_7", Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 07 00 00 00 10 00 00 00"},
+      // Texts outside the table are never written as mode 0.
+      {"ATTR_VALUE_CONFIGURATION_MODE_8", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+      {"5", Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+      {nullptr, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value != nullptr ? c.value : "(none)");
+    scope.controller->exchanges.clear();
+    const Core::OperationReturn result =
+        Perform(new Operations::WriteSetSEPConfigurationMode(), c.value ? kMode : nullptr, c.value);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+    EXPECT_EQ(Writes(), std::string(c.sent).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
+    if (std::string(c.status) != Ret::ATTR_VALUE_STATUS_SUCCESS) {
+      EXPECT_TRUE(scope.controller->exchanges.empty());
+    }
+  }
+}
+
+TEST_F(SepOperationsTest, ZoningWritesModeTwoOrZeroOnlyOverThoseModesAndRecordsOnlyWhatTheSepTook) {
+  qmvlk_test::Answer refused;
+  refused.scsiStatus = 2;
+  refused.senseKey = 5;
+  refused.asc = 0x24;
+  const struct {
+    const char* label;
+    std::uint8_t savedMode;
+    const char* value;
+    qmvlk_test::Answer answer;
+    const char* status;
+    const char* sent;       // empty: nothing written
+    const char* attribute;  // the SEP's zoning afterwards; empty: none
+  } cases[] = {
+      {"on from 0", 0, kZoningOn, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 02 00 00 00 10 00 00 00", kZoningOn},
+      {"off from 2", 2, kZoningOff, {}, Ret::ATTR_VALUE_STATUS_SUCCESS, "27 00 00 00 00 00 10 00 00 00", kZoningOff},
+      {"refused by the SEP", 0, kZoningOn, refused, Ret::ATTR_VALUE_STATUS_FAILURE, "27 00 02 00 00 00 10 00 00 00",
+       ""},
+      {"off from mode 5", 5, kZoningOff, {}, Ret::ATTR_VALUE_STATUS_FAILURE, "", ""},
+      {"on from mode 3", 3, kZoningOn, {}, Ret::ATTR_VALUE_STATUS_FAILURE, "", ""},
+      {"outside the table", 0, "ATTR_VALUE_ENABLE_SEP_ZONING_MAYBE", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, "",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    scope.controller->exchanges.clear();
+    saved = c.savedMode;
+    writeAnswer = c.answer;
+    const Core::OperationReturn result = Perform(new Operations::WriteSetSEPZoning(), kZoning, c.value);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+    EXPECT_EQ(Writes(), std::string(c.sent).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.sent});
+    EXPECT_EQ(sep->GetValueFor(kZoning), c.attribute);
+    if (c.answer.scsiStatus != 0) {
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+    }
+  }
+  // The refusal names the mode the SEP keeps.
+  SetUp();
+  saved = 5;
+  const Core::OperationReturn result = Perform(new Operations::WriteSetSEPZoning(), kZoning, kZoningOff);
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON),
+            "ATTR_VALUE_OPERATION_FAILURE_REASON_SEP_IN_OTHER_CONFIGURATION_MODE");
+  EXPECT_EQ(result.GetValueFor(kSaved), "5");
+}
+
+TEST_F(SepOperationsTest, ReadsPublishTheModesAndZoningTheSepReports) {
+  const struct {
+    std::uint8_t saved, current;
+    const char* savedValue;
+    const char* currentValue;
+    const char* zoning;
+  } cases[] = {
+      {0, 0, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_0", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_0", kZoningOff},
+      {2, 0, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_0", kZoningOn},
+      {2, 2, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_2", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_2", kZoningOff},
+      {7, 5, "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_7", "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_5", kZoningOff},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.savedValue);
+    saved = c.saved;
+    current = c.current;
+    EXPECT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+    EXPECT_TRUE(Perform(new Operations::ReadSEPZoning(), nullptr, nullptr).IsSuccess());
+    EXPECT_EQ(sep->GetValueFor(kSaved), c.savedValue);
+    EXPECT_EQ(sep->GetValueFor(kCurrent), c.currentValue);
+    EXPECT_EQ(sep->GetValueFor(kZoning), c.zoning);
+  }
+  // A mode this tool cannot name is a failed read, never shown as another.
+  saved = 9;
+  EXPECT_FALSE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+  EXPECT_EQ(sep->GetValueFor(kSaved), "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_7");
+}
+
+TEST_F(SepOperationsTest, CapabilitiesMarkTheSavedModeAndZoningCurrent) {
+  EXPECT_EQ(Instances(new Operations::WriteSetSEPConfigurationMode()),
+            "ATTR_VALUE_CONFIGURATION_MODE_0:dc ATTR_VALUE_CONFIGURATION_MODE_1: ATTR_VALUE_CONFIGURATION_MODE_2: "
+            "ATTR_VALUE_CONFIGURATION_MODE_3: ATTR_VALUE_CONFIGURATION_MODE_4: ATTR_VALUE_CONFIGURATION_MODE_5: "
+            "ATTR_VALUE_CONFIGURATION_MODE_6: ATTR_VALUE_CONFIGURATION_MODE_7:");
+  EXPECT_EQ(Instances(new Operations::WriteSetSEPZoning()),
+            "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE:d ATTR_VALUE_ENABLE_SEP_ZONING_FALSE:c");
+  for (const char* mode : {"5", "6", "7"}) {
+    sep->SetAttribute(Core::Attribute(kSaved, Core::AttributeValue(std::string("ATTR_VALUE_NVRAM_CONFIGURATION_MODE_") + mode)));
+    const std::string instances = Instances(new Operations::WriteSetSEPConfigurationMode());
+    EXPECT_NE(instances.find(std::string("ATTR_VALUE_CONFIGURATION_MODE_") + mode + ":c"), std::string::npos) << mode;
+    EXPECT_EQ(instances.find(":dc"), std::string::npos);
+    std::size_t marked = 0;
+    for (std::size_t at = instances.find(":c"); at != std::string::npos; at = instances.find(":c", at + 1)) ++marked;
+    EXPECT_EQ(marked, 1u) << instances;
+  }
+  sep->SetAttribute(Core::Attribute(kZoning, Core::AttributeValue(kZoningOn)));
+  EXPECT_EQ(Instances(new Operations::WriteSetSEPZoning()),
+            "ATTR_VALUE_ENABLE_SEP_ZONING_TRUE:dc ATTR_VALUE_ENABLE_SEP_ZONING_FALSE:");
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "operations/config/write_clear_configuration.h"
+
+#include <cstring>
+#include <vector>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/debug_log.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/device_finder.h"
+#include "core/filter.h"
+#include "operations/config/controller_parameter_block.h"
+#include "operations/config/logical_drive_removal.h"
+#include "operations/config/reapply_controller_settings.h"
+#include "operations/framework/apply_filter.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/execute_and_record.h"
+#include "schema/array.h"
+#include "schema/logical_drive.h"
+#include "schema/logical_drive_removal.h"
+
+namespace Operations {
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+using Handles = std::vector<Handle>;
+
+// Controller parameter block.
+constexpr std::size_t kDriveConfigurationFlags = 125;
+constexpr std::uint8_t kPredictiveSpareRebuild = 0x80;
+constexpr std::size_t kBootVolumes = 156;  // primary and secondary, 16 bytes each
+constexpr std::size_t kBootVolumesBytes = 32;
+
+// CLEAR CONTROLLER CONFIGURATION: the whole configuration.
+constexpr std::uint8_t kClearWholeConfiguration = 1;
+
+Handles Below(Core::Device& scope, const char* type) {
+  Core::DeviceFinder finder(scope.GetSelf());
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return Handles(found.begin(), found.end());
+}
+
+class DeleteableConfigurationFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    FilterConfiguredController configured;
+    if (!TakeFilterResult(result, configured, device)) return result;
+    FilterControllerStatusHBAMode mode;
+    TakeFilterResult(result, mode, device);
+    return result;
+  }
+};
+
+// The spare-mode operation with its default (legacy) mode, run while the
+// controller is predictive.
+void ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result) {
+  if (!controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
+    return;
+  if (!controller.HasOperation(Config::OPERATION_WRITE_SET_SPARE_MODE)) return;
+  const Common::shared_ptr<Core::DeviceOperation> spareMode = controller.GetOperation(Config::OPERATION_WRITE_SET_SPARE_MODE);
+  if (!spareMode) return;
+  spareMode->ValidateArguments(controller.GetSelf());
+  result = controller.Perform(spareMode);
+}
+
+// A data volume whose signatures were invalidated before the clear, with
+// the blocks as they were.
+struct Invalidated {
+  Schema::LogicalDrive* drive;
+  Schema::SignatureBlocks blocks;
+};
+
+// Sends the clear, the volumes' signatures invalidated first and written
+// back when the controller refuses it.
+void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives, Core::OperationReturn& result) {
+  std::vector<Invalidated> changed;
+  for (const Handle& handle : drives) {
+    Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
+    if (drive == nullptr) continue;
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
+      continue;
+    if (!Schema::LogicalDrive::IsStatusUsable(*drive)) continue;
+    Invalidated entry{drive, Schema::SaveSignatureBlocks(*drive)};
+    // Blocks that could not be kept are not changed: the controller may
+    // still refuse the clear.
+    if (!entry.blocks.complete) continue;
+    Schema::LogicalDrive::InvalidateBootSignature(*drive);
+    Schema::LogicalDrive::InvalidateGptHeaders(*drive);
+    changed.push_back(std::move(entry));
+  }
+  SetControllerCommand<ClearControllerConfigTrait> clear(0, 0);
+  clear.GetBuffer() = Common::copy_ptr<CLEAR_CONTROLLER_CONFIG>::ByteArray(sizeof(CLEAR_CONTROLLER_CONFIG));
+  std::memset(clear.GetBytes(), 0, sizeof(CLEAR_CONTROLLER_CONFIG));
+  clear.GetBytes()[0] = kClearWholeConfiguration;  // dwActionBits, little-endian
+  if (ExecuteAndRecordCommand(clear, controller, result)) return;
+  for (const Invalidated& entry : changed)
+    if (!Schema::RestoreSignatureBlocks(*entry.drive, entry.blocks))
+      Common::DebugLog::Printf("The signature blocks of logical drive %u could not be written back",
+                               static_cast<unsigned>(Schema::LogicalDrive::GetDriveNumber(*entry.drive)));
+}
+
+void ResetParameters(Schema::ArrayController& controller, Core::OperationReturn& result) {
+  ControllerParameterBlock block;
+  if (!SenseControllerParameterBlock(controller, result, block)) return;
+  if (block.bytes() == nullptr || block.size() < kBootVolumes + kBootVolumesBytes) {
+    Common::DebugLog::Printf("The controller parameter block is too short to hold the boot volumes");
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    return;
+  }
+  if (controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED,
+                                   AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE))
+    block.bytes()[kDriveConfigurationFlags] &= static_cast<std::uint8_t>(~kPredictiveSpareRebuild);
+  std::memset(block.bytes() + kBootVolumes, 0, kBootVolumesBytes);
+  SetControllerParameterBlock(controller, block, result);
+}
+
+}  // namespace
+
+Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const Handles drives = Below(controller, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+  if (!HasArgument(Config::ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
+    for (const Handle& drive : drives) {
+      if (!drive || !Schema::IsAnyVolumeInUse(*drive)) continue;
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                          Core::AttributeValue(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_HAS_MOUNTED_VOLUMES)));
+      return result;
+    }
+  }
+  ResetSpareMode(controller, result);
+  if (result.IsSuccess()) result = ReapplyControllerSettings(controller.GetSelf(), true);
+  if (!result.IsSuccess()) return result;
+
+  if (controller.HasAttributeAndIs(AC::ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED,
+                                   AC::ATTR_VALUE_CLEAR_CONTROLLER_CONFIG_SUPPORTED_TRUE))
+    ClearWithCommand(controller, drives, result);
+  else
+    DeleteLogicalDrives(result, controller, true, false);
+  if (!result.IsSuccess()) return result;
+
+  for (const Handle& array : Below(controller, A::ATTR_VALUE_TYPE_ARRAY)) {
+    Schema::Array* changed = dynamic_cast<Schema::Array*>(array.get());
+    if (changed != nullptr) changed->SetChangedFlag(true);
+  }
+  ResetParameters(controller, result);
+  return result;
+}
+
+std::string WriteClearConfiguration::nameImpl() const { return Config::OPERATION_WRITE_CLEAR_CONFIGURATION; }
+
+Common::shared_ptr<Core::Filter> WriteClearConfiguration::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new DeleteableConfigurationFilter());
+}
+
+}  // namespace Operations
