@@ -27,6 +27,8 @@
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
+#include "core/device_factory.h"
+#include "core/root_settings.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_operation.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
@@ -70,6 +72,9 @@ bool ParseRequest(int argc, char** argv, Request& request) {
 }
 
 int Dump(Core::Device& device, const std::string& structure) {
+  // What the controller reports now, not what the start-up's reads left
+  // in the command cache.
+  VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
   const std::string type = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   const Operations::RecordNode record = Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type.c_str());
   if (!Operations::DumpSensedStructure(device, structure, record))

@@ -65,6 +65,9 @@ std::string JsonValue(const Core::AttributeValue& value) {
   if (node.get() != nullptr) return JsonTree(node);
   const auto* map = dynamic_cast<const Common::Any::Value<Operations::RecordMap>*>(value.GetHolder());
   if (map != nullptr) return JsonMap(map->value());
+  // A meta-value pair: [its name, its value].
+  const auto* pair = dynamic_cast<const Common::Any::Value<Core::Attribute>*>(value.GetHolder());
+  if (pair != nullptr) return "[" + JsonText(pair->value().first) + ", " + JsonValue(pair->value().second) + "]";
   return JsonText(value.GetText());
 }
 

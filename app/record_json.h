@@ -1,10 +1,10 @@
 // The JSON form of attribute sets and diagnostic record trees that
 // qmvlk-diagnostics prints: an attribute set is an object of name to
 // value, in the set's order; a value that holds a map is an object, one
-// that shares a record tree is {"name", "values", "children"}, any other
-// its text. Texts are byte strings: every byte outside printable ASCII is
-// written as \u00XX, so that the bytes come back from a JSON parser as
-// the code points 0 to 255.
+// that shares a record tree is {"name", "values", "children"}, a meta-value
+// pair [name, value], any other its text. Texts are byte strings: every
+// byte outside printable ASCII is written as \u00XX, so that the bytes
+// come back from a JSON parser as the code points 0 to 255.
 #pragma once
 
 #include <string>

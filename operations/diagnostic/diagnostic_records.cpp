@@ -68,14 +68,42 @@ void AppendError(const RecordNode& parent, const char* type, const char* name, c
 
 }  // namespace
 
+// Reads each child's map where it lies: a dump looks members up by name
+// many times over, and a copy of every map it passes costs more than the
+// walk that wrote them.
 RecordNode FindChildByName(RecordNode parent, const char* name) {
+  const char* wanted = name == nullptr ? "" : name;
   for (auto it = parent->Begin(); it != parent->End(); ++it) {
-    const RecordMap map = MapOf(*it);
-    const auto found = map.find(Composite::ATTR_NAME_NAME);
-    const std::string text = found == map.end() ? std::string() : found->second.GetText();
-    if (text == (name == nullptr ? "" : name)) return *it;
+    const RecordMap* map = RecordMapOf(**it);
+    bool equal = *wanted == '\0';  // a child without a name has the empty one
+    if (map != nullptr) {
+      const auto found = map->find(Composite::ATTR_NAME_NAME);
+      if (found != map->end()) equal = found->second.TextIs(wanted);
+    }
+    if (equal) return *it;
   }
   return RecordNode(new Core::AttributeComposite());
+}
+
+Core::AttributeValue MetaValuePair(const char* name, const Core::AttributeValue& value) {
+  return Core::AttributeValue::Of(Core::Attribute(name, value));
+}
+
+Core::AttributeValue MetaValuePair(const char* name, const char* text) { return MetaValuePair(name, Text(text)); }
+
+void AnnotateRecord(const RecordNode& record, const char* key, const Core::AttributeValue& value) {
+  RecordMap map = MapOf(record);
+  map[key] = value;
+  record->second = MapValue(map);
+}
+
+void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* label, const char* value,
+                     const char* status) {
+  RecordMap map;
+  map[Composite::ATTR_NAME_VALUE] = Core::AttributeValue::Of<unsigned char>(bit);
+  map["ATTR_NAME_META_VALUE"] = MetaValuePair(label, value);
+  if (status != nullptr) map["ATTR_NAME_STATUS"] = Text(status);
+  Append(member, "ATTR_NAME_BIT_POSITION", map);
 }
 
 std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device) {

@@ -3,6 +3,7 @@
 #include "command/controller_traits.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/diagnostic/drive_structure_dumps.h"
 #include "schema/array_controller.h"
 #include "schema/drive_cage.h"
 #include "schema/physical_drive.h"
@@ -13,8 +14,6 @@ namespace Operations {
 namespace {
 
 namespace Composite = Interface::DiagnosticMod::AttributeComposite;
-
-constexpr std::uint32_t kPowerModeBlock = 1;
 
 // Sends command through transport; on success walks its buffer into a new
 // structure record under parent, else writes the command-status record.
@@ -60,7 +59,6 @@ const ControllerStructure kControllerStructures[] = {
     {"CACHE_CONFIG_STATUS", &Sense<SenseControllerCacheConfigStatusTrait>, 0},
     {"CONTROLLER_PARAMETERS", &Sense<SenseControllerParametersTrait>, 0},
     {"ERASE_STATE", &Sense<SenseDriveEraseProgressTrait>, 0},
-    {"GET_POWER_MODE", &Sense<GetPowerModeTrait>, kPowerModeBlock},
 };
 
 // SENSE_BUS_PARAMETERS of one drive cage, named to the controller by its
@@ -73,12 +71,9 @@ void SenseBusParameters(BMICDevice& transport, std::uint8_t first, std::uint8_t 
 }  // namespace
 
 bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent) {
-  if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(&device)) {
-    if (structureName != "PHYSICAL_DRIVE_STATUS") return false;
-    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(drive->GetDriveNumber());
-    SenseAndWalk(command, *drive, "PHYSICAL_DRIVE_STATUS", parent);
-    return true;
-  }
+  // The drive-side records annotate what they walk.
+  if (DumpDriveStructure(device, structureName, parent)) return true;
+  if (dynamic_cast<Schema::PhysicalDrive*>(&device) != nullptr) return false;
   // A drive cage has one structure, an enclosure one per cage, in the
   // order of its cage list.
   if (auto* cage = dynamic_cast<Schema::DriveCage*>(&device)) {
