@@ -17,21 +17,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/session/application_layer.h"
+#include "common/vector.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_physical_drive.h"
-#include "core/device_factory.h"
 #include "core/device_finder.h"
 #include "core/root_settings.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
 #include "operations/diagnostic/structure_senses.h"
+#include "sal/sal_globals.h"
 #include "schema/physical_drive.h"
 #include "sim/simulated_platform.h"
 #include "sysmod/port/platform_port.h"
@@ -48,38 +48,47 @@ std::size_t CountRecords(const Operations::RecordNode& node) {
 }
 
 std::vector<Common::shared_ptr<Core::Device>> FindAll(const char* type) {
-  Core::DeviceFinder finder(Core::DeviceFactory().GetRootDevice());
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
   finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type));
   Core::DeviceFinder::DeviceList found;
   finder.Find(found, Core::DeviceFinder::kDepthFirst);
   return std::vector<Common::shared_ptr<Core::Device>>(found.begin(), found.end());
 }
 
-std::map<int, std::uint64_t> Commands(Sim::Counters& counters) {
-  std::map<int, std::uint64_t> sent;
-  for (int opcode = 0; opcode < 256; ++opcode) {
-    const std::uint64_t n = counters.Commands(static_cast<std::uint8_t>(opcode));
-    if (n != 0) sent[opcode] = n;
-  }
-  return sent;
-}
-
-std::string Describe(const std::map<int, std::uint64_t>& sent) {
+// Controller commands by opcode, then other SCSI CDBs as "SCSI 0x12".
+std::string Describe(Sim::Counters& counters) {
   std::string text;
-  for (const auto& [opcode, n] : sent) {
-    char entry[32];
-    std::snprintf(entry, sizeof entry, "%s0x%02X x%llu", text.empty() ? "" : ", ", opcode,
-                  static_cast<unsigned long long>(n));
-    text += entry;
-  }
+  for (int scsi = 0; scsi < 2; ++scsi)
+    for (int opcode = 0; opcode < 256; ++opcode) {
+      const auto code = static_cast<std::uint8_t>(opcode);
+      const std::uint64_t n = scsi != 0 ? counters.ScsiCommands(code) : counters.Commands(code);
+      if (n == 0) continue;
+      char entry[40];
+      std::snprintf(entry, sizeof entry, "%s%s0x%02X x%llu", text.empty() ? "" : ", ", scsi != 0 ? "SCSI " : "",
+                    opcode, static_cast<unsigned long long>(n));
+      text += entry;
+    }
   return text.empty() ? "none" : text;
 }
 
+// Selects every controller, as a command that names it does: its drives
+// are discovered then.
+void SelectEveryController() {
+  for (const Common::shared_ptr<Core::Device>& controller :
+       FindAll(Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    VLKSAL_PRIVATE::SALGlobals.m_deviceManager.AddDevice(controller->GetUniqueId(), controller);
+    Common::vector<std::string> ids;
+    ids.push_back(controller->GetUniqueId());
+    VLKSAL::SelectDevices(ids);
+  }
+}
+
 void TimePhysicalDriveStatus(Sim::Counters& counters) {
+  SelectEveryController();
   const std::vector<Common::shared_ptr<Core::Device>> drives =
       FindAll(Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
   // Every identify reaches its controller, as on a report's first walk.
-  VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
+  VLKCOMMON::FlushDeviceCache(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
   counters.Reset();
   std::size_t records = 0;
   const auto start = std::chrono::steady_clock::now();
@@ -111,12 +120,12 @@ void CountSendsPerStructure(Sim::Counters& counters) {
   for (const char* structure : structures) {
     std::string sends[2];
     for (std::string& sent : sends) {
-      VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
+      VLKCOMMON::FlushDeviceCache(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
       counters.Reset();
       const Operations::RecordNode record =
           Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(controller, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER");
       Operations::DumpSensedStructure(controller, structure, record);
-      sent = Describe(Commands(counters));
+      sent = Describe(counters);
     }
     std::printf("%-24s %-28s %s\n", structure, sends[0].c_str(), sends[1].c_str());
   }

@@ -91,10 +91,15 @@ Core::AttributeValue MetaValuePair(const char* name, const Core::AttributeValue&
 
 Core::AttributeValue MetaValuePair(const char* name, const char* text) { return MetaValuePair(name, Text(text)); }
 
+// The same as setting key in a copy of the map and storing the copy, for
+// a record whose value holds a map; one without gets a map of that entry.
 void AnnotateRecord(const RecordNode& record, const char* key, const Core::AttributeValue& value) {
-  RecordMap map = MapOf(record);
-  map[key] = value;
-  record->second = MapValue(map);
+  RecordMap* map = MutableRecordMapOf(*record);
+  if (map == nullptr) {
+    record->second = MapValue(RecordMap());
+    map = MutableRecordMapOf(*record);
+  }
+  (*map)[key] = value;
 }
 
 void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* label, const char* value,
@@ -157,13 +162,15 @@ void DumpStructureMembers(const char* structureName, const void* buffer, RecordN
       continue;
     }
     if (type == "RESERVED" || type == "RESERVED []") continue;
-    RecordMap member;
+    // Filled where it lies: a walk writes some ninety of these per drive.
+    RecordNode record = NewRecordNode(Composite::ATTR_NAME_MEMBER);
+    RecordMap& member = *MutableRecordMapOf(*record);
     member[ATTR_NAME_TYPE] = Core::AttributeValue(type);
     member[Composite::ATTR_NAME_SIZE] = UInt32Value(memberSize);
     member["ATTR_NAME_OFFSET"] = UInt32Value(offset);
     member[Composite::ATTR_NAME_NAME] = Text(name);
     member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatStructureMember(handle, name));
-    Append(parent, Composite::ATTR_NAME_MEMBER, member);
+    parent->AddChild(record);
   }
 }
 
