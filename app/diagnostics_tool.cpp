@@ -8,10 +8,11 @@
 // "ctrl slot=0 pd 1I:1:1"), which must name one device, performs the
 // operation there with the arguments given and prints one JSON object:
 // {"result": the result's attributes, "device": the device's attributes}
-// (record_json.h). "dump" senses the structure with its command for the
-// device and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device record}
-// holding the structure's walk, or the command-status record when the
-// command failed (exit status 1 then). Exit status 0 when the result is a
+// (record_json.h). "dump" drops the command cache, senses the structure
+// with its command for the device (or builds it from the device's
+// attributes) and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device
+// record} holding the structure's record, or the command-status record
+// when the command failed (exit status 1 then). Exit status 0 when the result is a
 // success; 1 with a reason when the target, the operation or the run
 // fails. Argument values are never printed.
 #include <cstdio>
