@@ -11,6 +11,14 @@
 //
 // Not a timed test; run it by hand:
 //   build/<dir>/bench/diagnostic_dump_bench
+//
+// Measured in the sanitizer build on a shared machine: the 1024 dumps
+// took 19.7 s while every member lookup copied each child's map and every
+// member record copied its map twice, 14.1 s to 17.5 s since (one 0x15 a
+// dump, 93 records each); what is left is mostly the walk's formatting of
+// the five 256-entry PHY arrays. Every structure sends one command a dump,
+// first and second alike, but ERASE_STATE, whose first dump also sends
+// the 0xE5 length probe.
 #include <stdlib.h>
 
 #include <chrono>
