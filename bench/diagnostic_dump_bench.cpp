@@ -17,8 +17,8 @@
 // member record copied its map twice, 14.1 s to 17.5 s since (one 0x15 a
 // dump, 93 records each); what is left is mostly the walk's formatting of
 // the five 256-entry PHY arrays. Every structure sends one command a dump,
-// first and second alike, but ERASE_STATE, whose first dump also sends
-// the 0xE5 length probe.
+// first and second alike, but ERASE_STATE, whose first dump sends 0xE5
+// twice.
 #include <stdlib.h>
 
 #include <chrono>
