@@ -8,11 +8,13 @@
 // "ctrl slot=0 pd 1I:1:1"), which must name one device, performs the
 // operation there with the arguments given and prints one JSON object:
 // {"result": the result's attributes, "device": the device's attributes}
-// (record_json.h). "dump" senses the structure with its command for the
-// device and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device record}
-// holding the structure's walk, or the command-status record when the
-// command failed (exit status 1 then); "form=" picks the form of a
-// structure that has two (SUBCOMPONENT_VERSIONS: 1 or 2). Exit status 0 when the result is a
+// (record_json.h). "dump" drops the command cache, senses the structure
+// with its command for the device (or builds it from the device's
+// attributes) and prints {"ATTR_NAME_DIAGNOSTIC_DATA": a fresh device
+// record} holding the structure's record, or the command-status record
+// when the command failed (exit status 1 then); "form=" picks the form
+// of a structure that has two (SUBCOMPONENT_VERSIONS: 1 or 2). Exit
+// status 0 when the result is a
 // success; 1 with a reason when the target, the operation or the run
 // fails. Argument values are never printed.
 #include <cstdio>
@@ -28,6 +30,8 @@
 #include "common/output_stream.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
+#include "core/device_factory.h"
+#include "core/root_settings.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_operation.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
@@ -78,6 +82,9 @@ bool ParseRequest(int argc, char** argv, Request& request) {
 }
 
 int Dump(Core::Device& device, const std::string& structure, const std::string& form) {
+  // What the controller reports now, not what the start-up's reads left
+  // in the command cache.
+  VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
   const std::string type = device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   const Operations::RecordNode record = Operations::ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type.c_str());
   if (!form.empty() && structure != "SUBCOMPONENT_VERSIONS")

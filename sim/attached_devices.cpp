@@ -185,14 +185,12 @@ std::vector<std::uint8_t> IdentifyData(const Controller& controller, const Attac
 
 }  // namespace
 
-void PutIdentifyExtras(const nlohmann::json& identify, std::vector<std::uint8_t>& data) {
-  if (identify.empty()) return;
-  if (data.size() < PhysicalDriveStatus::kSize) data.resize(PhysicalDriveStatus::kSize, 0);
+void PutPhyTables(const nlohmann::json& section, std::vector<std::uint8_t>& data) {
+  if (data.size() < PhysicalDriveStatus::kSize) return;
   std::uint8_t* p = data.data();
-  std::string error;
-  const auto phys = identify.find("phys");
+  const auto phys = section.find("phys");
   std::uint16_t count = 0;
-  if (phys != identify.end()) {
+  if (phys != section.end()) {
     if (!phys->is_array()) {
       Json::FaultRecorder::Note("\"phys\" is not a list: " + Json::Describe(*phys));
     } else {
@@ -212,7 +210,15 @@ void PutIdentifyExtras(const nlohmann::json& identify, std::vector<std::uint8_t>
       count = static_cast<std::uint16_t>(std::min<std::size_t>(phys->size(), kPhyEntries));
     }
   }
-  Bytes::Put16(p, kPhyCount, Json::ValueOr<std::uint16_t>(identify, "phyCount", count));
+  Bytes::Put16(p, kPhyCount, Json::ValueOr<std::uint16_t>(section, "phyCount", count));
+}
+
+void PutIdentifyExtras(const nlohmann::json& identify, std::vector<std::uint8_t>& data) {
+  if (identify.empty()) return;
+  if (data.size() < PhysicalDriveStatus::kSize) data.resize(PhysicalDriveStatus::kSize, 0);
+  std::uint8_t* p = data.data();
+  std::string error;
+  PutPhyTables(identify, data);
   Bytes::Put8(p, kPathsPresent, Json::ValueOr<std::uint8_t>(identify, "pathsPresent", 0));
   Bytes::Put8(p, kActivePath, Json::ValueOr<std::uint8_t>(identify, "activePath", 0));
   if (identify.contains("boxIndex"))

@@ -58,6 +58,12 @@ std::vector<std::uint16_t> ExpanderNumbersIn(const Controller& controller, std::
 std::optional<std::vector<std::uint8_t>> BuildAttachedDeviceStatus(const Controller& controller, std::uint16_t number);
 
 // Writes an "identify" object's details into 2560-byte identify data.
+// Writes a section's "phys" list into the per-PHY tables of 2560-byte
+// identify data (type 196, attached device 708, rate 1224, maximum rate
+// 2031; 256 entries each, further entries ignored) and its "phyCount",
+// default the number of entries written, at 194. The count may exceed
+// the tables, as a controller's could.
+void PutPhyTables(const nlohmann::json& section, std::vector<std::uint8_t>& data);
 void PutIdentifyExtras(const nlohmann::json& identify, std::vector<std::uint8_t>& data);
 
 // Runs exchange on the external controller at exchange.lun; false when

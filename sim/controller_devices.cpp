@@ -126,6 +126,9 @@ nlohmann::json PhysicalDriveDescription(const Controller& controller, const Phys
   // Its wear and statistics logs (sim/drive_logs.h).
   if (details != drive.extra.end() && details->is_object() && details->contains("logs"))
     d["logs"] = (*details)["logs"];
+  // Mode pages beyond its own (sim/simulated_drive.h).
+  if (details != drive.extra.end() && details->is_object() && details->contains("modePages"))
+    d["modePages"] = (*details)["modePages"];
   return d;
 }
 

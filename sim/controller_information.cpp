@@ -21,6 +21,7 @@
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 #include "sim/reserved_sector.h"
+#include "sim/simulated_drive.h"
 #include "sim/tape_drives.h"
 
 namespace Sim {
@@ -421,6 +422,8 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
     if (!ReadDriveSanitize(details, sanitize, fault)) Json::FaultRecorder::Note(fault);
     DriveLogs logs;
     if (!ReadDriveLogs(details, logs, fault)) Json::FaultRecorder::Note(fault);
+    std::vector<std::vector<std::uint8_t>> modePages;
+    if (!ReadModePages(details, modePages, fault)) Json::FaultRecorder::Note(fault);
   }
   CheckAttachedDevices(controller);
   TapeDriveLunEntries(controller);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sim/attached_devices.h"
 #include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -15,9 +16,10 @@ namespace {
 constexpr std::size_t kReservedBlocks = 8;              // u32
 constexpr std::size_t kStamped = 101;                   // u8
 constexpr std::size_t kLastFailureReason = 102;         // u8
+constexpr std::size_t kDeviceFlags = 103;               // u8
 constexpr std::size_t kMoreDeviceFlags = 104;           // u8
+constexpr std::size_t kYetMoreDeviceFlags = 106;        // u8
 constexpr std::size_t kEvenMoreDeviceFlags = 107;       // u8, 0x40 NCQ capable, 0x80 enabled
-constexpr std::size_t kPhyCount = 194;                  // u16
 constexpr std::size_t kZrmSupport = 1221;               // u8
 constexpr std::size_t kExtraDeviceFlags = 1222;         // u16
 constexpr std::size_t kMinimumGoodFirmware = 1764;      // 8 characters
@@ -91,6 +93,33 @@ void PutControllerSanitize(const nlohmann::json& sanitize, std::uint8_t* p) {
   Bytes::Put16(p, kControllerCryptoScrambleTime, Value<std::uint16_t>(sanitize, "cryptoScrambleTime", 0));
 }
 
+// "flags": the flag members set bit by bit, ORed over what the other
+// details set: {"deviceFlags", "moreDeviceFlags", "yetMoreDeviceFlags",
+// "evenMoreDeviceFlags", "extraDeviceFlags" (16 bits), "encryptionFlags",
+// "miscDriveFlags" (32 bits)}.
+void PutFlags(const nlohmann::json& flags, std::uint8_t* p) {
+  if (flags.empty()) return;
+  struct Member {
+    const char* key;
+    std::size_t offset;
+    std::size_t width;
+  };
+  static const Member kMembers[] = {
+      {"deviceFlags", kDeviceFlags, 1},          {"moreDeviceFlags", kMoreDeviceFlags, 1},
+      {"yetMoreDeviceFlags", kYetMoreDeviceFlags, 1}, {"evenMoreDeviceFlags", kEvenMoreDeviceFlags, 1},
+      {"extraDeviceFlags", kExtraDeviceFlags, 2}, {"encryptionFlags", kEncryptionFlags, 1},
+      {"miscDriveFlags", kMiscDriveFlags, 4},
+  };
+  for (const Member& member : kMembers) {
+    const std::size_t at = member.offset;
+    if (member.width == 1)
+      Bytes::Put8(p, at, static_cast<std::uint8_t>(Bytes::Get8(p, at) | Value<std::uint8_t>(flags, member.key, 0)));
+    if (member.width == 2)
+      Bytes::Put16(p, at, static_cast<std::uint16_t>(Bytes::Get16(p, at) | Value<std::uint16_t>(flags, member.key, 0)));
+    if (member.width == 4) Bytes::Put32(p, at, Bytes::Get32(p, at) | Value<std::uint32_t>(flags, member.key, 0));
+  }
+}
+
 }  // namespace
 
 void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_t>& data) {
@@ -135,8 +164,9 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
     if (ncq == "capable") flags = kNcqCapable;
     Bytes::Put8(p, kEvenMoreDeviceFlags, flags);
   }
-  // The per-phy tables stay empty; a count without them is a test's own choice.
-  if (details.contains("phyCount")) Bytes::Put16(p, kPhyCount, Value<std::uint16_t>(details, "phyCount", 0));
+  // The per-phy tables as an expander's "phys" fill them; a count alone
+  // leaves them empty, and may exceed them.
+  if (details.contains("phys") || details.contains("phyCount")) PutPhyTables(details, data);
   Bytes::PutText(p, kMinimumGoodFirmware, kMinimumGoodFirmwareWidth, Text(details, "minimumFirmware", ""), '\0');
   Bytes::Put8(p, kLogicalBlocksPerPhysical, Value<std::uint8_t>(details, "logicalBlocksPerPhysical", 0));
   const nlohmann::json& temperature = Object(details, "temperature");
@@ -145,6 +175,7 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   Bytes::Put8(p, kMaximumTemperature, Value<std::uint8_t>(temperature, "maximum", 40));
   if (data.size() > kControllerCryptoScrambleTime + 1) PutControllerSanitize(Object(details, "controllerSanitize"), p);
   PutPhysicalDriveConnectors(details, data);
+  PutFlags(Object(details, "flags"), p);
 }
 
 std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number) {

@@ -29,6 +29,7 @@ constexpr std::uint8_t kMaintenanceIn = 0xA3;
 constexpr std::uint8_t kSanitize = 0x48;
 constexpr std::uint8_t kAscLbaOutOfRange = 0x21;
 constexpr std::uint8_t kSenseKeyRecovered = 0x01;
+constexpr std::uint8_t kDisableBlockDescriptors = 0x08;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -82,7 +83,27 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
   }
   if (enclosure != nullptr && !EnclosureModel::Read(*enclosure, m_enclosure, error)) return;
   if (!ReadDriveLogs(d, m_logs, error)) return;
+  if (!ReadModePages(d, m_modePages, error)) return;
   ReadDriveSanitize(d, m_sanitize, error);
+}
+
+bool ReadModePages(const nlohmann::json& description, std::vector<std::vector<std::uint8_t>>& pages,
+                   std::string& error) {
+  std::vector<std::string> texts;
+  if (!Json::ReadTexts(description, "modePages", texts, error)) return false;
+  for (const std::string& text : texts) {
+    std::vector<std::uint8_t> bytes;
+    bool valid = text.size() % 2 == 0 && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    for (std::size_t i = 0; valid && i < text.size(); i += 2)
+      bytes.push_back(static_cast<std::uint8_t>(HexValue(text[i]) * 16 + HexValue(text[i + 1])));
+    valid = valid && bytes.size() >= 2 && bytes.size() == std::size_t{bytes[1]} + 2;
+    if (!valid) {
+      error = "\"modePages\" holds a text that is not one whole page in hexadecimal: \"" + text.substr(0, 40) + "\"";
+      return false;
+    }
+    pages.push_back(bytes);
+  }
+  return true;
 }
 
 void SimulatedDrive::Execute(ScsiExchange& exchange, const DeferredContent& content) {
@@ -282,9 +303,24 @@ void SimulatedDrive::ModeSense(ScsiExchange& exchange) {
   caching[0] = 0x08, caching[1] = 18, caching[2] = 0x04;  // write cache enabled
   control[0] = 0x0A, control[1] = 10;
   std::vector<std::uint8_t> reply(8, 0);
-  if (page == 0x08 || page == 0x3F) AppendBytes(reply, caching.data(), caching.size());
-  if (page == 0x0A || page == 0x3F) AppendBytes(reply, control.data(), control.size());
-  if (reply.size() == 8) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  // Every page, with block descriptors asked for: one short descriptor
+  // (blocks and block length), and after the drive's own pages those the
+  // topology adds, as given.
+  const bool allPages = page == 0x3F;
+  if (allPages && (cdb[1] & kDisableBlockDescriptors) == 0) {
+    std::uint8_t descriptor[8] = {};
+    const std::uint64_t blocks = m_blocks > 0xFFFFFFFFu ? 0xFFFFFFFFu : m_blocks;
+    Bytes::PutBig(descriptor, 0, blocks, 4);
+    Bytes::PutBig(descriptor, 5, m_blockSize, 3);
+    AppendBytes(reply, descriptor, sizeof descriptor);
+    reply[7] = sizeof descriptor;
+  }
+  const std::size_t header = reply.size();
+  if (page == 0x08 || allPages) AppendBytes(reply, caching.data(), caching.size());
+  if (page == 0x0A || allPages) AppendBytes(reply, control.data(), control.size());
+  if (allPages)
+    for (const std::vector<std::uint8_t>& added : m_modePages) AppendBytes(reply, added.data(), added.size());
+  if (reply.size() == header) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
   Bytes::PutBig(reply.data(), 0, reply.size() - 2, 2);
   exchange.Reply(reply, Bytes::GetBig16(cdb.data(), 7));
 }

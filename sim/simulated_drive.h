@@ -11,14 +11,17 @@
 //   {"type": "sas" | "sata" | "ses" | "tape", "sasAddress": "hex",
 //    "vendor", "product", "revision", "serialNumber", "sizeBlocks",
 //    "blockSize", "enclosure": {...}, "rotationRate", "answerCount",
-//    "logs": {...}, "sanitize": {...}}
+//    "logs": {...}, "sanitize": {...}, "modePages": ["1C0A..."]}
 // rotationRate (1 for a solid-state drive, else revolutions per minute)
 // is reported in the block device characteristics page 0xB1, which the
 // supported-page list then names, and in the rigid disk geometry mode
 // page; a SATA drive also lists the ATA information page 0x89. A device
 // with answerCount answers that many commands and then every command at
 // once with CHECK CONDITION, NOT READY, LOGICAL UNIT NOT RESPONDING: a
-// dead device, never a timeout (0: dead from the start).
+// dead device, never a timeout (0: dead from the start). MODE SENSE of
+// every page answers the caching and control pages, then the "modePages"
+// (whole pages in hexadecimal, repeats kept), after one 8-byte block
+// descriptor unless DBD is set.
 #pragma once
 
 #include <array>
@@ -36,6 +39,12 @@
 #include "sim/scsi_exchange.h"
 
 namespace Sim {
+
+// The "modePages" of a description: each a whole page in hexadecimal (its
+// code byte, its length byte and that many bytes); false with the reason
+// for any other text.
+bool ReadModePages(const nlohmann::json& description, std::vector<std::vector<std::uint8_t>>& pages,
+                   std::string& error);
 
 class SimulatedDrive {
  public:
@@ -96,6 +105,7 @@ class SimulatedDrive {
   std::uint64_t m_blocks = 2048;
   std::uint32_t m_blockSize = 512;
   std::uint16_t m_rotationRate = 0;  // 0: not reported
+  std::vector<std::vector<std::uint8_t>> m_modePages;  // after the drive's own
   std::int64_t m_answersLeft = -1;   // -1: answers for ever
   EnclosureModel m_enclosure;
   DriveLogs m_logs;  // sim/drive_logs.h

@@ -68,14 +68,43 @@ void AppendError(const RecordNode& parent, const char* type, const char* name, c
 
 }  // namespace
 
+// Reads each child's map where it lies: a dump looks members up by name
+// many times over, and a copy of every map it passes costs more than the
+// walk that wrote them.
 RecordNode FindChildByName(RecordNode parent, const char* name) {
+  const char* wanted = name == nullptr ? "" : name;
   for (auto it = parent->Begin(); it != parent->End(); ++it) {
-    const RecordMap map = MapOf(*it);
-    const auto found = map.find(Composite::ATTR_NAME_NAME);
-    const std::string text = found == map.end() ? std::string() : found->second.GetText();
-    if (text == (name == nullptr ? "" : name)) return *it;
+    const RecordMap* map = RecordMapOf(**it);
+    bool equal = *wanted == '\0';  // a child without a name has the empty one
+    if (map != nullptr) {
+      const auto found = map->find(Composite::ATTR_NAME_NAME);
+      if (found != map->end()) equal = found->second.TextIs(wanted);
+    }
+    if (equal) return *it;
   }
   return RecordNode(new Core::AttributeComposite());
+}
+
+Core::AttributeValue MetaValue(const char* name, const char* text) { return MetaValue(std::string(name), Text(text)); }
+
+// The same as setting key in a copy of the map and storing the copy, for
+// a record whose value holds a map; one without gets a map of that entry.
+void AnnotateRecord(const RecordNode& record, const char* key, const Core::AttributeValue& value) {
+  RecordMap* map = MutableRecordMapOf(*record);
+  if (map == nullptr) {
+    record->second = MapValue(RecordMap());
+    map = MutableRecordMapOf(*record);
+  }
+  (*map)[key] = value;
+}
+
+void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* label, const char* value,
+                     const char* status) {
+  RecordMap map;
+  map[Composite::ATTR_NAME_VALUE] = Core::AttributeValue::Of<unsigned char>(bit);
+  map["ATTR_NAME_META_VALUE"] = MetaValue(label, value);
+  if (status != nullptr) map["ATTR_NAME_STATUS"] = Text(status);
+  Append(member, "ATTR_NAME_BIT_POSITION", map);
 }
 
 std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device) {
@@ -129,13 +158,15 @@ void DumpStructureMembers(const char* structureName, const void* buffer, RecordN
       continue;
     }
     if (type == "RESERVED" || type == "RESERVED []") continue;
-    RecordMap member;
+    // Filled where it lies: a walk writes some ninety of these per drive.
+    RecordNode record = NewRecordNode(Composite::ATTR_NAME_MEMBER);
+    RecordMap& member = *MutableRecordMapOf(*record);
     member[ATTR_NAME_TYPE] = Core::AttributeValue(type);
     member[Composite::ATTR_NAME_SIZE] = UInt32Value(memberSize);
     member["ATTR_NAME_OFFSET"] = UInt32Value(offset);
     member[Composite::ATTR_NAME_NAME] = Text(name);
     member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatStructureMember(handle, name));
-    Append(parent, Composite::ATTR_NAME_MEMBER, member);
+    parent->AddChild(record);
   }
 }
 

@@ -4,6 +4,10 @@
 //   FindChildByName       the first direct child whose "ATTR_NAME_NAME" is
 //                         a name, or a new record that belongs to no tree
 //                         (what is appended to it reaches nothing);
+//   MetaValue / AnnotateRecord / AppendBitRecord
+//                         what a dump adds to a walked member: a named
+//                         meaning, an entry set in the member's own map,
+//                         a bit record under it;
 //   DriveIndexToDeviceNumber / MakeDriveIndexKey
 //                         a drive index counted seven drives a port, as the
 //                         device number of a controller with its own
@@ -34,6 +38,17 @@
 namespace Operations {
 
 RecordNode FindChildByName(RecordNode parent, const char* name);
+
+// The "ATTR_NAME_META_VALUE" value of a text meaning (record_nodes.h's
+// MetaValue for any other value).
+Core::AttributeValue MetaValue(const char* name, const char* text);
+// Sets key in a copy of the record's map (an empty one when it holds
+// none) and makes that copy the record's value.
+void AnnotateRecord(const RecordNode& record, const char* key, const Core::AttributeValue& value);
+// Appends under member an "ATTR_NAME_BIT_POSITION" record of bit, with the
+// meta value (label, value) and, when status is not null, that status.
+void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* label, const char* value,
+                     const char* status = nullptr);
 std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
 DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
 void DumpTotalBoardPower(Core::Device& controller, RecordNode parent);

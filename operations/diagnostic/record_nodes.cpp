@@ -6,6 +6,13 @@ RecordNode NewRecordNode(const std::string& name, const RecordMap& map) {
   return RecordNode(new Core::AttributeComposite(name, MapValue(map)));
 }
 
+RecordNode NewRecordNode(const std::string& name) {
+  RecordNode node(new Core::AttributeComposite());
+  node->first = name;
+  node->second = Core::AttributeValue(new Common::Any::Value<RecordMap>());
+  return node;
+}
+
 Core::AttributeValue ShareRecordNode(const RecordNode& node) { return Core::AttributeValue::Of<RecordNode>(node); }
 
 Core::AttributeValue MapValue(const RecordMap& map) { return Core::AttributeValue::Of<RecordMap>(map); }
@@ -23,6 +30,13 @@ Core::AttributeValue MetaValue(const std::string& name, const Core::AttributeVal
 const RecordMap* RecordMapOf(const Core::AttributeComposite& node) {
   const auto* holder = dynamic_cast<const Common::Any::Value<RecordMap>*>(node.second.GetHolder());
   return holder == nullptr ? nullptr : &holder->value();
+}
+
+RecordMap* MutableRecordMapOf(Core::AttributeComposite& node) {
+  // The holder is the node's own; only the value's interface is const.
+  auto* holder = const_cast<Common::Any::ValueInterface*>(node.second.GetHolder());
+  auto* map = dynamic_cast<Common::Any::Value<RecordMap>*>(holder);
+  return map == nullptr ? nullptr : &map->value();
 }
 
 RecordNode RecordNodeOf(const Core::AttributeValue& value) {

@@ -30,6 +30,10 @@ typedef Common::pair<std::string, Core::AttributeValue> MetaValuePair;
 
 // A node named name with a copy of map as its value, without children.
 RecordNode NewRecordNode(const std::string& name, const RecordMap& map);
+// A node named name whose value holds an empty map, to be filled in place
+// through MutableRecordMapOf: a record written member by member then
+// copies no map.
+RecordNode NewRecordNode(const std::string& name);
 // A value that shares node (its text is never empty).
 Core::AttributeValue ShareRecordNode(const RecordNode& node);
 // The value kinds of record maps.
@@ -41,6 +45,9 @@ Core::AttributeValue MetaValue(const std::string& name, const Core::AttributeVal
 
 // The map a node holds; null when its value holds no map.
 const RecordMap* RecordMapOf(const Core::AttributeComposite& node);
+// The same map, to change in place: a node's value owns its holder alone
+// (a copied value clones it), so no other record sees the change.
+RecordMap* MutableRecordMapOf(Core::AttributeComposite& node);
 // The node a value shares; empty when it shares none.
 RecordNode RecordNodeOf(const Core::AttributeValue& value);
 // The meta-value pair a value holds; null when it holds none.

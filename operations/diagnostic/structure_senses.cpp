@@ -9,6 +9,7 @@
 #include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/subcomponent_versions_dump.h"
+#include "operations/diagnostic/drive_structure_dumps.h"
 #include "schema/array_controller.h"
 #include "schema/drive_cage.h"
 #include "schema/physical_drive.h"
@@ -20,8 +21,6 @@ namespace Operations {
 namespace {
 
 namespace Composite = Interface::DiagnosticMod::AttributeComposite;
-
-constexpr std::uint32_t kPowerModeBlock = 1;
 
 // Sends command through transport; on success walks its buffer into a new
 // structure record under parent, else writes the command-status record.
@@ -67,7 +66,6 @@ const ControllerStructure kControllerStructures[] = {
     {"CACHE_CONFIG_STATUS", &Sense<SenseControllerCacheConfigStatusTrait>, 0},
     {"CONTROLLER_PARAMETERS", &Sense<SenseControllerParametersTrait>, 0},
     {"ERASE_STATE", &Sense<SenseDriveEraseProgressTrait>, 0},
-    {"GET_POWER_MODE", &Sense<GetPowerModeTrait>, kPowerModeBlock},
 };
 
 // SENSE_BUS_PARAMETERS of one drive cage, named to the controller by its
@@ -111,12 +109,9 @@ bool DumpSensedStructure(Core::Device& device, const std::string& structureName,
     if (form == "2") DumpEnclosureSubcomponentVersions(*sep, parent);
     return true;
   }
-  if (auto* drive = dynamic_cast<Schema::PhysicalDrive*>(&device)) {
-    if (structureName != "PHYSICAL_DRIVE_STATUS") return false;
-    SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(drive->GetDriveNumber());
-    SenseAndWalk(command, *drive, "PHYSICAL_DRIVE_STATUS", parent);
-    return true;
-  }
+  // The drive-side records annotate what they walk.
+  if (DumpDriveStructure(device, structureName, parent)) return true;
+  if (dynamic_cast<Schema::PhysicalDrive*>(&device) != nullptr) return false;
   // A drive cage has one structure, an enclosure one per cage, in the
   // order of its cage list.
   if (auto* cage = dynamic_cast<Schema::DriveCage*>(&device)) {

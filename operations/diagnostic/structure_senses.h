@@ -1,9 +1,9 @@
 // The sense commands of the structure dumps: for a structure name, the
 // controller command that reads it for a device (a controller structure
-// through the device's controller, PHYSICAL_DRIVE_STATUS for a physical
-// drive by its device number, GET_POWER_MODE with block 1), sent once
-// with its retries, then walked into a structure record under parent, or
-// written as the command-status record when the command fails; and the
+// through the device's controller, a drive cage's bus parameters, or one
+// of the drive-side dumps of drive_structure_dumps.h), sent once with its
+// retries, then walked into a structure record under parent, or written
+// as the command-status record when the command fails; and the
 // subcomponent versions an enclosure's SEP reports.
 //
 //   if (!DumpSensedStructure(device, "MNP_STATUS", record)) ... not known

@@ -1,0 +1,52 @@
+#include "operations/diagnostic/power_mode_dump.h"
+
+#include "command/controller_traits.h"
+#include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/diagnostic/diagnostic_records.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Composite = Interface::DiagnosticMod::AttributeComposite;
+namespace Controller = Interface::StorageMod::ArrayController;
+
+constexpr char kStructure[] = "GET_POWER_MODE";
+// The class block that names the power-mode read.
+constexpr std::uint32_t kPowerModeBlock = 1;
+constexpr std::uint32_t kSize = 12;
+
+// Bits 0 to 2 of either word; the others carry no mode.
+const char* const kPowerModes[] = {Controller::ATTR_VALUE_POWER_MODE_LOW,
+                                   Controller::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED,
+                                   Controller::ATTR_VALUE_POWER_MODE_PERFORMANT};
+
+void AppendModes(const RecordNode& member, const std::uint8_t* word, const char* label) {
+  const std::uint32_t modes = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+  for (std::uint8_t bit = 0; bit < 3; ++bit)
+    if (((modes >> bit) & 1u) != 0) AppendBitRecord(member, bit, label, kPowerModes[bit]);
+}
+
+}  // namespace
+
+void DumpGetPowerMode(BMICDevice& device, RecordNode parent) {
+  SenseControllerCommand<GetPowerModeTrait> command(kPowerModeBlock);
+  if (!command.Execute(&device)) {
+    DumpCommandStatus(command, kStructure, parent);
+    return;
+  }
+  RecordMap map;
+  map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(kStructure);
+  const RecordNode structure = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
+  parent->AddChild(structure);
+  if (command.GetBuffer().size() < kSize) return;
+  DumpStructureMembers(kStructure, command.GetBytes(), structure);
+  const std::uint8_t* p = command.GetBytes();
+  // The operational word is the mode still to come, the configured one the
+  // mode in force: the report's labels pair them so.
+  AppendModes(FindChildByName(structure, "dwPowerModeOperational"), p, "Pending Power Mode");
+  AppendModes(FindChildByName(structure, "dwPowerModeConfigured"), p + 4, "Current Power Mode");
+}
+
+}  // namespace Operations
