@@ -138,6 +138,8 @@ TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheContro
   EXPECT_EQ(0, drive["number"]);
   EXPECT_EQ("1", drive["raidLevel"]);
   EXPECT_EQ("payroll", drive["name"]);
+  // No accelerator was asked for: the controller cache is off for it.
+  EXPECT_TRUE(drive["details"].value("cacheDisabled", false)) << drive.dump();
   EXPECT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
 
   qmvlk_test::Child next(QMVLKCLI_PATH, {"ctrl", "all", "show", "config"}, {"QMVLK_SIMULATION=" + TopologyPath(), "OZTCLI="});
@@ -147,6 +149,65 @@ TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheContro
   EXPECT_NE(std::string::npos, shown.find("logicaldrive 1 (")) << shown;
   EXPECT_NE(std::string::npos, shown.find("RAID 1")) << shown;
 }
+
+struct BadRequest {
+  const char* name;
+  Arguments arguments;
+  const char* status;
+  const char* reason;  // or the argument named invalid
+};
+
+class BadRequestTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<BadRequest> {};
+
+TEST_P(BadRequestTest, IsRefusedBeforeAnythingIsWritten) {
+  const BadRequest& bad = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  const std::string before = Saved();
+  const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, bad.arguments);
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, bad.status)) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  const std::string named = result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON) +
+                            result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  EXPECT_EQ(bad.reason, named);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(undos, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+Arguments With(Arguments arguments, const char* name, const std::string& value) {
+  for (auto& argument : arguments)
+    if (std::string(argument.first) == name) {
+      argument.second = value;
+      return arguments;
+    }
+  arguments.push_back({name, value});
+  return arguments;
+}
+
+const Arguments kRaid1 = {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
+                          {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                          {LD::ATTR_NAME_SECTORS, "32"},
+                          {LD::ATTR_NAME_USEABLE_BLOCKS, "1020000"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRequestTest,
+    ::testing::Values(
+        BadRequest{"StripOfZero", With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                   LD::ATTR_NAME_STRIPE_SIZE},
+        BadRequest{"PasswordLongerThanItsField", With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_ENCRYPTION_PASSWORD},
+        BadRequest{"CountTimesSizeWraps",
+                   With(With(With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "6148914691236517206"),
+                             Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME),
+                        Config::ATTR_NAME_VOLUMES_TO_CREATE, "3"),
+                   Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG},
+        BadRequest{"LargerThanTheDrives", With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "4000000000"),
+                   Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG}),
+    [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
 
 class ThreeVolumesTest : public CreateLogicalDriveOperationTest {
  protected:
