@@ -209,6 +209,19 @@ INSTANTIATE_TEST_SUITE_P(
                    Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG}),
     [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
 
+TEST_F(CreateLogicalDriveOperationTest, ABootVolumeThatBecomesADataDriveLeavesTheBootSettings) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  ASSERT_EQ("5000C5000D1A2B3C0000000000000001",
+            SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+  const Handle array = NewArray(controller, {13, 6});
+  ASSERT_TRUE(array);
+  const Core::OperationReturn result = CreateOn(array, Raid1("1020000"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(std::string(32, '0'),
+            SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+}
+
 class ThreeVolumesTest : public CreateLogicalDriveOperationTest {
  protected:
   // Array A (logical drive 0) and array B (logical drive 2) exist.
