@@ -152,6 +152,7 @@ TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheContro
 
 struct BadRequest {
   const char* name;
+  std::vector<int> drives;  // the new array's, each case its own
   Arguments arguments;
   const char* status;
   const char* reason;  // or the argument named invalid
@@ -163,7 +164,7 @@ TEST_P(BadRequestTest, IsRefusedBeforeAnythingIsWritten) {
   const BadRequest& bad = GetParam();
   const Handle controller = Controller(1);
   ASSERT_TRUE(controller);
-  const Handle array = NewArray(controller, {0, 1});
+  const Handle array = NewArray(controller, bad.drives);
   ASSERT_TRUE(array);
   const std::string before = Saved();
   const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
@@ -196,16 +197,16 @@ const Arguments kRaid1 = {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadRequestTest,
     ::testing::Values(
-        BadRequest{"StripOfZero", With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+        BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
                    LD::ATTR_NAME_STRIPE_SIZE},
-        BadRequest{"PasswordLongerThanItsField", With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
+        BadRequest{"PasswordLongerThanItsField", {2, 3}, With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
                    Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_ENCRYPTION_PASSWORD},
-        BadRequest{"CountTimesSizeWraps",
+        BadRequest{"CountTimesSizeWraps", {4, 5},
                    With(With(With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "6148914691236517206"),
                              Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME),
                         Config::ATTR_NAME_VOLUMES_TO_CREATE, "3"),
                    Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG},
-        BadRequest{"LargerThanTheDrives", With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "4000000000"),
+        BadRequest{"LargerThanTheDrives", {6, 7}, With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "4000000000"),
                    Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG}),
     [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
 
