@@ -273,7 +273,7 @@ void SimulatedController::WriteCacheConfig(const Command& command, ScsiExchange&
   if (form == kCacheStatusForm) {
     accepted = ApplyCacheConfigStatusWrite(changed, record, length, reason);
   } else if (form == kSsdCacheForm) {
-    accepted = ApplySsdCacheWrite(changed, command.commandValue, reason);
+    accepted = ApplySsdCacheWrite(changed, command.commandValue, record, length, reason);
   } else {
     reason = "no cache configuration form " + std::to_string(form);
   }

@@ -17,12 +17,12 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/command_manager.h"
-#include "core/device_factory.h"
 #include "core/device_finder.h"
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/config/virtual_array.h"
 #include "operations/config/virtual_array_factory.h"
+#include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/delete_logical_drive_filter.h"
 #include "operations/framework/device_lookup.h"
 #include "schema/array.h"
@@ -116,6 +116,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   const bool skipUndo = HasArgumentAndIs(Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
 
   std::unique_ptr<WriteDeleteLogicalDrive> record(new WriteDeleteLogicalDrive());
+  record->m_root = FindTreeRoot(self);
   record->m_controllerId = controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   record->m_number = Schema::LogicalDrive::GetDriveNumber(drive);
   record->m_arrayId = arrayHandle->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
@@ -159,15 +160,17 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
 }
 
 bool WriteDeleteLogicalDrive::Undo() {
-  const Handle root = Core::DeviceFactory().GetRootDevice();
-  const Handle controller = FindById(root, m_controllerId);
+  const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handle array = FindById(controller, m_arrayId);
   if (!array) return false;
   // A new logical drive goes behind the array's last one: it lands on the
   // recorded extent only when that is where the array's drives now end.
   std::uint64_t end = 0;
+  Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
   for (const Handle& other : LogicalDrivesBelow(array)) {
+    // A drive deleted since stays in the tree until the next discovery.
+    if (typed != nullptr && !typed->GetLogicalDriveMap().IsSet(Schema::LogicalDrive::GetDriveNumber(*other))) continue;
     const std::uint64_t otherEnd = Number(other, LD::ATTR_NAME_DATA_OFFSET) + Number(other, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
     if (otherEnd > end) end = otherEnd;
   }
@@ -176,10 +179,9 @@ bool WriteDeleteLogicalDrive::Undo() {
                              static_cast<unsigned>(m_number));
     return false;
   }
-  if (!array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) return false;
-  const Common::shared_ptr<Core::DeviceOperation> create =
-      array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
-  if (!create) return false;
+  // An array whose last logical drive went offers no creation until it is
+  // discovered again: the creation checks what it needs itself.
+  const Common::shared_ptr<Core::DeviceOperation> create(new WriteCreateLogicalDrive());
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
   create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(Config::ATTR_NAME_VOLUME_VISIBLE, Core::AttributeValue(m_visibility))));
   create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(m_raid))));
@@ -204,8 +206,7 @@ bool WriteDeleteLogicalDrive::Undo() {
 }
 
 bool WriteDeleteLogicalDrive::Redo() {
-  const Handle root = Core::DeviceFactory().GetRootDevice();
-  const Handle controller = FindById(root, m_controllerId);
+  const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handles drives =
       Find(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),

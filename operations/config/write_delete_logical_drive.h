@@ -44,7 +44,8 @@ class WriteDeleteLogicalDrive : public Schema::VisitorLogicalDrive,
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
  private:
-  // The recorded drive.
+  // The recorded drive; m_root is the tree the deletion ran in.
+  Common::shared_ptr<Core::Device> m_root;
   std::string m_controllerId;
   std::uint16_t m_number = 0;
   std::string m_arrayId;

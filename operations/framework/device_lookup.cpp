@@ -74,4 +74,15 @@ Common::shared_ptr<Core::Device> FindParentController(
   return Schema::FindOwningController(device);
 }
 
+Common::shared_ptr<Core::Device> FindTreeRoot(
+    Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::Device> top = device;
+  while (top && top->HasParent()) {
+    Common::shared_ptr<Core::Device> parent = top->GetParent();
+    if (!parent) break;
+    top = parent;
+  }
+  return top;
+}
+
 }  // namespace Operations

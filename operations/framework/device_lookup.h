@@ -42,6 +42,12 @@ Common::shared_ptr<Core::Device> FindParentArrayController(
 Common::shared_ptr<Core::Device> FindParentController(
     Common::shared_ptr<Core::Device> device);
 
+// The top of the tree that holds device (device itself without a parent).
+// An undo record keeps it: the application works on its own copy of the
+// tree, not on the one the device factory first built.
+Common::shared_ptr<Core::Device> FindTreeRoot(
+    Common::shared_ptr<Core::Device> device);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_

@@ -1,0 +1,433 @@
+// New logical drives as the started application makes them on a copy of
+// create-lab.json: an array of unassigned drives and a RAID 1 drive on it,
+// several volumes behind one another at the lowest free numbers, undo and
+// redo of a creation, and the refusals that leave the controller, the
+// saved topology and the undo history as they were.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_server.h"
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/configmod_undo.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/command_manager.h"
+#include "core/device_finder.h"
+#include "operations/config/write_create_array.h"
+#include "operations/config/write_create_logical_drive.h"
+#include "operations/config/write_delete_logical_drive.h"
+#include "operations/config/write_undo_redo.h"
+#include "operations/framework/device_lookup.h"
+#include "sal/sal_globals.h"
+#include "sim/counters.h"
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Config = Interface::ConfigMod::LogicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+using json = nlohmann::json;
+using Arguments = std::vector<std::pair<const char*, std::string>>;
+
+class CreateLogicalDriveOperationTest : public SimulatedAppTest {
+ protected:
+  CreateLogicalDriveOperationTest() : SimulatedAppTest("create-lab.json") {}
+
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    Edit(topology);
+    m_serials.clear();
+    for (const json& controller : topology["controllers"]) m_serials.push_back(controller["serialNumber"]);
+    std::ofstream(path) << topology.dump(2);
+  }
+  // Changes the topology copy before the platform loads it.
+  virtual void Edit(json& /*topology*/) {}
+
+  Handle Controller(int slot) {
+    RunCommand("controller slot=" + std::to_string(slot) + " show config");
+    return FindController(slot);
+  }
+  Handle FindController(int slot) {
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serials.at(slot - 1)));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  static Handle Drive(const Handle& controller, int number) {
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller))
+      if (drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER) == std::to_string(number)) return drive;
+    return Handle();
+  }
+  static Handle ArrayNumbered(const Handle& controller, const std::string& number) {
+    for (const Handle& array : Operations::FindArrays(controller))
+      if (array->GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER) == number) return array;
+    return Handle();
+  }
+  // A new array of the drives numbered numbers; null when refused.
+  Handle NewArray(const Handle& controller, const std::vector<int>& numbers, Core::OperationReturn* outcome = nullptr) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateArray());
+    for (int number : numbers) {
+      const Handle drive = Drive(controller, number);
+      operation->SetArgument(Core::DeviceOperation::Argument(
+          Core::DeviceOperation::ACTION_EXPLICIT,
+          Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID,
+                          Core::AttributeValue(drive ? drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : "none"))));
+    }
+    const Core::OperationReturn result = controller->Perform(operation);
+    if (outcome != nullptr) *outcome = result;
+    if (!result.IsSuccess()) return Handle();
+    return ArrayNumbered(controller, result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+  }
+  static Core::OperationReturn CreateOn(const Handle& array, const Arguments& arguments) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateLogicalDrive());
+    for (const auto& [name, value] : arguments)
+      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                             Core::Attribute(name, Core::AttributeValue(value))));
+    return array->Perform(operation);
+  }
+  static Arguments Raid1(const std::string& blocks) {
+    return {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
+            {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+            {LD::ATTR_NAME_SECTORS, "32"},
+            {LD::ATTR_NAME_USEABLE_BLOCKS, blocks}};
+  }
+  std::string Saved() const { return qmvlk_test::ReadFile(TopologyPath()); }
+  json SavedController(int slot) const { return json::parse(Saved())["controllers"][slot - 1]; }
+  static std::string Id(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
+
+  std::vector<std::string> m_serials;
+};
+
+TEST_F(CreateLogicalDriveOperationTest, AnArrayAndANamedRaid1DriveReachTheControllerAndTheNextRun) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {0, 1});
+  ASSERT_TRUE(array);
+  m_port->GetCounters().Reset();
+  Arguments arguments = Raid1("2048000");
+  arguments.push_back({LD::ATTR_NAME_LOGICAL_DRIVE_NAME, "payroll"});
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ("0", result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+  const Sim::Counters& sent = m_port->GetCounters();
+  for (std::uint8_t opcode : {0x50, 0x11, 0x51, 0x10, 0x57, 0xC1, 0xC0})
+    EXPECT_LE(1u, sent.Commands(opcode)) << "opcode 0x" << std::hex << int{opcode};
+
+  const json saved = SavedController(1);
+  ASSERT_EQ(1u, saved["arrays"].size());
+  EXPECT_EQ(json({"1I:1:1", "1I:1:2"}), saved["arrays"][0]["dataDrives"]);
+  const json& drive = saved["arrays"][0]["logicalDrives"].at(0);
+  EXPECT_EQ(0, drive["number"]);
+  EXPECT_EQ("1", drive["raidLevel"]);
+  EXPECT_EQ("payroll", drive["name"]);
+  // No accelerator was asked for: the controller cache is off for it.
+  EXPECT_TRUE(drive["details"].value("cacheDisabled", false)) << drive.dump();
+  EXPECT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+
+  qmvlk_test::Child next(QMVLKCLI_PATH, {"ctrl", "all", "show", "config"}, {"QMVLK_SIMULATION=" + TopologyPath(), "OZTCLI="});
+  EXPECT_EQ(0, next.Wait());
+  const std::string shown = next.output();
+  EXPECT_NE(std::string::npos, shown.find("array A")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("logicaldrive 1 (")) << shown;
+  EXPECT_NE(std::string::npos, shown.find("RAID 1")) << shown;
+}
+
+struct BadRequest {
+  const char* name;
+  std::vector<int> drives;  // the new array's, each case its own
+  Arguments arguments;
+  const char* status;
+  const char* reason;  // or the argument named invalid
+};
+
+class BadRequestTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<BadRequest> {};
+
+TEST_P(BadRequestTest, IsRefusedBeforeAnythingIsWritten) {
+  const BadRequest& bad = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, bad.drives);
+  ASSERT_TRUE(array);
+  const std::string before = Saved();
+  const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = CreateOn(array, bad.arguments);
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, bad.status)) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  const std::string named = result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON) +
+                            result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  EXPECT_EQ(bad.reason, named);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(undos, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+Arguments With(Arguments arguments, const char* name, const std::string& value) {
+  for (auto& argument : arguments)
+    if (std::string(argument.first) == name) {
+      argument.second = value;
+      return arguments;
+    }
+  arguments.push_back({name, value});
+  return arguments;
+}
+
+const Arguments kRaid1 = {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1},
+                          {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                          {LD::ATTR_NAME_SECTORS, "32"},
+                          {LD::ATTR_NAME_USEABLE_BLOCKS, "1020000"}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadRequestTest,
+    ::testing::Values(
+        BadRequest{"StripOfZero", {0, 1}, With(kRaid1, LD::ATTR_NAME_STRIPE_SIZE, "0"), Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                   LD::ATTR_NAME_STRIPE_SIZE},
+        BadRequest{"PasswordLongerThanItsField", {2, 3}, With(kRaid1, LD::ATTR_NAME_ENCRYPTION_PASSWORD, "Abcdefgh12345678!"),
+                   Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, LD::ATTR_NAME_ENCRYPTION_PASSWORD},
+        BadRequest{"CountTimesSizeWraps", {4, 5},
+                   With(With(With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "6148914691236517206"),
+                             Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME),
+                        Config::ATTR_NAME_VOLUMES_TO_CREATE, "3"),
+                   Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG},
+        BadRequest{"LargerThanTheDrives", {6, 7}, With(kRaid1, LD::ATTR_NAME_USEABLE_BLOCKS, "4000000000"),
+                   Ret::ATTR_VALUE_STATUS_FAILURE, Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG}),
+    [](const ::testing::TestParamInfo<BadRequest>& info) { return std::string(info.param.name); });
+
+TEST_F(CreateLogicalDriveOperationTest, ABootVolumeThatBecomesADataDriveLeavesTheBootSettings) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  ASSERT_EQ("5000C5000D1A2B3C0000000000000001",
+            SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+  const Handle array = NewArray(controller, {13, 6});
+  ASSERT_TRUE(array);
+  const Core::OperationReturn result = CreateOn(array, Raid1("1020000"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ(std::string(32, '0'),
+            SavedController(1)["information"]["parameters"].value("primaryBootVolume", std::string()));
+}
+
+class ThreeVolumesTest : public CreateLogicalDriveOperationTest {
+ protected:
+  // Array A (logical drive 0) and array B (logical drive 2) exist.
+  void Edit(json& topology) override {
+    json& controller = topology["controllers"][0];
+    controller["arrays"] = json::array(
+        {{{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
+          {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}},
+         {{"id", "B"}, {"dataDrives", {"1I:1:5", "1I:1:6"}}, {"spares", json::array()},
+          {"logicalDrives", {{{"number", 2}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}}});
+  }
+};
+
+TEST_F(ThreeVolumesTest, TakeTheLowestFreeNumbersEachBehindThePrevious) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = ArrayNumbered(controller, "0");
+  ASSERT_TRUE(array);
+  Arguments arguments = Raid1("367200");
+  arguments.push_back({Config::ATTR_NAME_VOLUMES_TO_CREATE, "3"});
+  const Core::OperationReturn result = CreateOn(array, arguments);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_EQ("4", result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+
+  const json drives = SavedController(1)["arrays"][0]["logicalDrives"];
+  ASSERT_EQ(4u, drives.size());
+  std::vector<int> numbers;
+  for (const json& drive : drives) numbers.push_back(drive["number"]);
+  EXPECT_EQ(std::vector<int>({0, 1, 3, 4}), numbers);
+  // 367200 blocks in all: 122400 each (15 cylinders), one after another.
+  std::uint64_t end = 0;
+  for (std::size_t i = 1; i < drives.size(); ++i) {
+    EXPECT_EQ(122400u, drives[i]["sizeBlocks"].get<std::uint64_t>());
+    ASSERT_TRUE(drives[i].contains("dataOffset")) << drives[i].dump();
+    const std::uint64_t offset = drives[i]["dataOffset"];
+    EXPECT_LE(end, offset);
+    end = offset + 122400;  // a mirror holds the whole drive on each
+  }
+
+  // Undo removes all three, and only those.
+  EXPECT_EQ("Create Logical Drive 4", ConfigMod::CommandManager.GetUndoDescription(Id(controller)));
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const json left = SavedController(1);
+  ASSERT_EQ(2u, left["arrays"].size());
+  EXPECT_EQ(1u, left["arrays"][0]["logicalDrives"].size());
+  EXPECT_EQ(1u, left["arrays"][1]["logicalDrives"].size());
+}
+
+TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {2, 3});
+  ASSERT_TRUE(array);
+  const std::string id = Id(controller);
+  const unsigned undos = ConfigMod::CommandManager.CanUndo(id);
+  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  EXPECT_EQ("Create Logical Drive 0", ConfigMod::CommandManager.GetUndoDescription(id));
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_TRUE(SavedController(1)["arrays"].empty());
+  EXPECT_EQ(undos, ConfigMod::CommandManager.CanUndo(id));
+  EXPECT_EQ(1u, ConfigMod::CommandManager.CanRedo(id));
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  const json again = SavedController(1);
+  ASSERT_EQ(1u, again["arrays"].size());
+  EXPECT_EQ(1024000u, again["arrays"][0]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_EQ(undos + 1, ConfigMod::CommandManager.CanUndo(id)) << "the same record, back on the undo stack";
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanRedo(id));
+}
+
+TEST_F(CreateLogicalDriveOperationTest, AnUndoAfterAnotherDriveTookTheNumberSendsNothing) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {4, 5});
+  ASSERT_TRUE(array);
+  ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  // Drive 0 is deleted and another drive 0 made, both without a record.
+  const Handle made = ArrayNumbered(Controller(1), "0");
+  ASSERT_TRUE(made);
+  Handle drive;
+  for (const Handle& candidate : Operations::FindLogicalDrives(made)) drive = candidate;
+  ASSERT_TRUE(drive);
+  const Common::shared_ptr<Core::DeviceOperation> remove = drive->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
+  ASSERT_TRUE(remove);
+  remove->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+  ASSERT_TRUE(drive->Perform(remove).IsSuccess());
+  const Handle other = NewArray(Controller(1), {6, 7});
+  ASSERT_TRUE(other);
+  Arguments arguments = Raid1("512000");
+  arguments.push_back({Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE});
+  ASSERT_TRUE(CreateOn(other, arguments).IsSuccess());
+
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+}
+
+struct Refusal {
+  const char* name;
+  int slot;
+  std::vector<int> drives;  // the new array's drives; empty: array 0 of the controller
+};
+
+class RefusalTest : public CreateLogicalDriveOperationTest, public ::testing::WithParamInterface<Refusal> {
+ protected:
+  void Edit(json& topology) override {
+    // One existing array in slot 2: drive 0 holds logical drive 0.
+    topology["controllers"][1]["arrays"] = json::array(
+        {{{"id", "A"}, {"dataDrives", {"1I:1:1"}}, {"spares", json::array()},
+          {"logicalDrives", {{{"number", 0}, {"raidLevel", "0"}, {"sizeBlocks", 409600}}}}}});
+  }
+};
+
+TEST_P(RefusalTest, LeavesTheControllerTheTopologyAndTheHistoryAsTheyWere) {
+  const Refusal& refusal = GetParam();
+  const Handle controller = Controller(refusal.slot);
+  ASSERT_TRUE(controller);
+  const std::string before = Saved();
+  const unsigned undos = ConfigMod::CommandManager.CanUndo(Id(controller));
+  m_port->GetCounters().Reset();
+  Core::OperationReturn outcome;
+  Handle array;
+  if (refusal.drives.empty()) {
+    // The tree misses the controller's logical drive 0: its number is
+    // still found in use before anything is written.
+    array = ArrayNumbered(controller, "0");
+    ASSERT_TRUE(array);
+    for (const Handle& drive : Operations::FindLogicalDrives(array)) array->RemoveChild(drive);
+    outcome = CreateOn(array, {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0}, {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                               {LD::ATTR_NAME_USEABLE_BLOCKS, "409600"}});
+    EXPECT_EQ(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES,
+              outcome.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  } else {
+    array = NewArray(controller, refusal.drives, &outcome);
+    EXPECT_FALSE(array);
+  }
+  EXPECT_FALSE(outcome.IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(undos, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalTest,
+                         ::testing::Values(Refusal{"DataDriveOfAnotherArray", 2, {300, 0}},
+                                           Refusal{"FailedDrive", 1, {0, 10}},
+                                           Refusal{"ErasingDrive", 1, {0, 11}},
+                                           Refusal{"NumberInUse", 2, {}}),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(CreateLogicalDriveOperationTest, Drive300JoinsAsItselfNotAsTheDriveOfItsLowByte) {
+  const Handle controller = Controller(2);
+  ASSERT_TRUE(controller);
+  const Handle array = NewArray(controller, {300});
+  ASSERT_TRUE(array);
+  const Core::OperationReturn result =
+      CreateOn(array, {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0}, {LD::ATTR_NAME_STRIPE_SIZE, "128"},
+                       {LD::ATTR_NAME_SECTORS, "32"}, {LD::ATTR_NAME_USEABLE_BLOCKS, "409600"}});
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  const json saved = SavedController(2);
+  ASSERT_EQ(1u, saved["arrays"].size());
+  EXPECT_EQ(json({"1I:1:2"}), saved["arrays"][0]["dataDrives"]) << "drive 44 stays unassigned";
+}
+
+class UndoDeletionTest : public SimulatedAppTest {
+ protected:
+  UndoDeletionTest() : SimulatedAppTest("delete-lab.json") {}
+  // The controllers keep their serial numbers, which tell them apart; the
+  // locks lie in the test's own directory.
+  const std::string m_serial = "CVX4I0DELLAB1";
+};
+
+TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignature) {
+  RunCommand("controller slot=1 show config");
+  Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  ASSERT_TRUE(controller);
+  Handle boot;
+  for (const Handle& drive : Operations::FindLogicalDrives(controller))
+    if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == "0") boot = drive;
+  ASSERT_TRUE(boot);
+  const std::string offset = boot->GetValueFor(LD::ATTR_NAME_DATA_OFFSET);
+  ASSERT_TRUE(boot->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteDeleteLogicalDrive())).IsSuccess());
+  const json afterDeletion = json::parse(qmvlk_test::ReadFile(TopologyPath()));
+  for (const json& gone : afterDeletion["controllers"][0]["arrays"])
+    ASSERT_NE("A", gone["id"]) << "the array went with its last logical drive";
+
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const json saved = json::parse(qmvlk_test::ReadFile(TopologyPath()))["controllers"][0];
+  json array;
+  for (const json& candidate : saved["arrays"])
+    if (candidate["dataDrives"] == json({"1I:1:1", "1I:1:2"})) array = candidate;
+  ASSERT_FALSE(array.is_null()) << saved.dump();
+  ASSERT_EQ(1u, array["logicalDrives"].size());
+  EXPECT_EQ(204800000u, array["logicalDrives"][0]["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_EQ(offset.empty() ? "0" : offset,
+            std::to_string(array["logicalDrives"][0].value("dataOffset", std::uint64_t{0})));
+  const std::string shown = RunCommand("controller slot=1 logicaldrive 1 showmbr");
+  EXPECT_NE(std::string::npos, shown.find("00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 AA")) << shown;
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// How a create request's size, volume count and geometry become the
+// configuration record, and the cache-line count of the caching size
+// table: the limits are checked in their order, a count times a size is
+// never allowed to wrap, and nothing is written when a check fails.
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "operations/config/write_create_logical_drive.h"
+#include "schema/array_controller.h"
+#include "schema/logical_drive.h"
+
+namespace {
+
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Config = Interface::ConfigMod::LogicalDrive;
+
+struct SizeCase {
+  const char* name;
+  const char* blocks;
+  const char* volumes;
+  const char* sectors;
+  const char* modifier;  // "" for none
+  std::uint16_t existing;
+  std::uint64_t largest;
+  const char* reason;  // "" when accepted
+  std::uint64_t perVolume;
+};
+
+class DecodeSizeTest : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(DecodeSizeTest, ChecksInOrderAndWritesOnlyWhenAccepted) {
+  const SizeCase& c = GetParam();
+  qmvlk_test::FakeControllerScope scope;
+  Schema::ArrayController controller(qmvlk_test::FakeAddress(), 32, 128, "K");
+  Operations::WriteCreateLogicalDrive operation;
+  auto set = [&](const char* name, const std::string& value) {
+    if (!value.empty())
+      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                            Core::Attribute(name, Core::AttributeValue(value))));
+  };
+  set(LD::ATTR_NAME_USEABLE_BLOCKS, c.blocks);
+  set(Config::ATTR_NAME_VOLUMES_TO_CREATE, c.volumes);
+  set(LD::ATTR_NAME_SECTORS, c.sectors);
+  set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, c.modifier);
+  _LOGICAL_DRIVE_CONFIG config;
+  std::memset(&config, 0xA5, sizeof config);
+  const _LOGICAL_DRIVE_CONFIG before = config;
+  std::uint16_t volumes = 1;
+  std::string reason;
+  std::uint64_t perVolume = 0;
+  const bool accepted =
+      operation.DecodeSizeAndGeometry(config, controller, volumes, c.existing, c.largest, reason, perVolume);
+  EXPECT_EQ(std::string(c.reason), reason);
+  EXPECT_EQ(reason.empty(), accepted);
+  if (!accepted) {
+    EXPECT_EQ(0, std::memcmp(&before, &config, sizeof config)) << "nothing written";
+    return;
+  }
+  EXPECT_EQ(c.perVolume, perVolume);
+  const Schema::DRIVE_PARAM_TABLE table = Schema::LogicalDrive::GetParamTable(config);
+  EXPECT_EQ(255, table.bMaxHeads);
+}
+
+constexpr std::uint64_t kBig = 255ull * 63 * 65536;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodeSizeTest,
+    ::testing::Values(
+        SizeCase{"TwoVolumesShareTheTotal", "100000", "2", "63", "", 0, 1000000, "", 50000},
+        SizeCase{"ThirtyTwoSectorsMinimum", "60000", "2", "32", "", 0, 1000000,
+                 Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_SMALL, 0},
+        SizeCase{"NoVolumes", "100000", "0", "32", "", 0, 1000000,
+                 Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_SMALL, 0},
+        SizeCase{"TwoOfThirtyTwoLeft", "100000", "2", "32", "", 30, 1000000, "", 50000},
+        SizeCase{"ThreeOfTwoLeft", "100000", "3", "32", "", 30, 1000000,
+                 Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG, 0},
+        // 3 x 6148914691236517206 wraps to 2 in 64 bits.
+        SizeCase{"CountTimesSizeDoesNotWrap", "6148914691236517206", "3", "32",
+                 Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME, 0, 1000000,
+                 Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG, 0}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+TEST(DecodeSizeTest, ASizeBeyondTheCylindersIsStoredWhole) {
+  qmvlk_test::FakeControllerScope scope;
+  Schema::ArrayController controller(qmvlk_test::FakeAddress(), 32, 128, "K");
+  Operations::WriteCreateLogicalDrive operation;
+  operation.SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue(std::to_string(kBig)))));
+  operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                        Core::Attribute(LD::ATTR_NAME_SECTORS, Core::AttributeValue("63"))));
+  _LOGICAL_DRIVE_CONFIG config{};
+  std::uint16_t volumes = 1;
+  std::string reason;
+  std::uint64_t perVolume = 0;
+  ASSERT_TRUE(operation.DecodeSizeAndGeometry(config, controller, volumes, 0, kBig, reason, perVolume)) << reason;
+  EXPECT_EQ(1, config.bLogicalDriveProperty & 1);
+  std::uint64_t stored = 0;
+  std::memcpy(&stored, &config.qwBigBlocksInLogicalDrive, sizeof stored);
+  EXPECT_EQ(kBig, stored);
+  EXPECT_EQ(65535, Schema::LogicalDrive::GetParamTable(config).wMaxCylinders);
+}
+
+struct LineCase {
+  std::uint32_t memory;
+  std::uint16_t header;
+  std::uint8_t bytesPerLine;
+  std::uint16_t lines;
+};
+
+TEST(CachingLineCountTest, CapsAt512AndNeverWraps) {
+  for (const LineCase& c : {LineCase{1000000, 0, 128, 512}, LineCase{64000, 0, 128, 500},
+                            LineCase{100, 200, 128, 0}, LineCase{1000, 0, 0, 0}}) {
+    Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = c.memory;
+    Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {c.header, c.bytesPerLine, 0, 0};
+    EXPECT_EQ(c.lines, Operations::WriteCreateLogicalDrive::CachingLineCount(2)) << c.memory << "/" << c.header;
+    // Algorithm numbers outside 1 to 4 read the second record.
+    EXPECT_EQ(c.lines, Operations::WriteCreateLogicalDrive::CachingLineCount(0));
+    EXPECT_EQ(c.lines, Operations::WriteCreateLogicalDrive::CachingLineCount(5));
+  }
+  Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = 64000;
+  Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {0, 128, 20, 5};
+  EXPECT_EQ((1ull << 20) * 500, Operations::WriteCreateLogicalDrive::MaxDataVolumeSize(2));
+  EXPECT_EQ(32u * 500, Operations::WriteCreateLogicalDrive::MaxCacheVolumeSize(2));
+  Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {0, 128, 20, 20};
+  EXPECT_EQ(128000u, Operations::WriteCreateLogicalDrive::MaxCacheVolumeSize(2)) << "twice the caching memory";
+  Operations::WriteCreateLogicalDrive::m_cachingInfo[1] = {};
+  Operations::WriteCreateLogicalDrive::m_cachingMemoryAvailable = 0;
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+#include "operations/config/write_create_logical_drive.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/debug_log.h"
+#include "common/string_utils.h"
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/configmod_logical_drive.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/command_manager.h"
+#include "core/device_finder.h"
+#include "operations/config/new_volume_space.h"
+#include "operations/config/reapply_controller_settings.h"
+#include "operations/config/virtual_array_rules.h"
+#include "operations/config/write_delete_logical_drive.h"
+#include "operations/encryption/encryption.h"
+#include "operations/framework/creation_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/drive_map_reader.h"
+#include "operations/framework/execute_and_record.h"
+#include "schema/logical_drive.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Config = Interface::ConfigMod::LogicalDrive;
+namespace CA = Interface::ConfigMod::Array;
+namespace Enc = Interface::ConfigMod::ArrayController;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef std::vector<Handle> Handles;
+
+constexpr std::size_t kCpcPort = 4;     // wCPCPort
+constexpr std::size_t kBlockSize = 24;  // wBlockSize
+constexpr std::uint8_t kHiddenBit = 0x02;
+constexpr std::uint8_t kIoBypassFlag = 0x08;
+constexpr std::uint8_t kOverprovisioningBit = 0x02;
+constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+constexpr std::size_t kConfiguredLogicalDrives = 0;   // identify controller
+constexpr std::size_t kExtendedLogicalUnitCount = 154;
+
+void Put16(_LOGICAL_DRIVE_CONFIG& config, std::size_t at, std::uint16_t value) {
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&config) + at, &value, sizeof value);
+}
+
+Core::OperationReturn Failure(const char* reason) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  if (reason != nullptr)
+    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(reason)));
+  return result;
+}
+
+Core::OperationReturn Invalid(const char* argument) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, argument, result);
+  return result;
+}
+
+Handles Find(const Handle& from, const std::vector<Core::Attribute>& criteria) {
+  Handles out;
+  if (!from) return out;
+  Core::DeviceFinder finder(from);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  out.assign(found.begin(), found.end());
+  return out;
+}
+
+Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
+
+Handle FindById(const Handle& from, const std::string& id) {
+  const Handles found = Find(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)});
+  return found.size() == 1 ? found.front() : Handle();
+}
+
+// The array a logical drive lies in.
+Handle ArrayOf(const Handle& drive) {
+  if (!drive) return Handle();
+  Core::DeviceFinder finder(drive);
+  finder.AddCriterion(Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kUpward);
+  return found.empty() ? Handle() : *found.begin();
+}
+
+std::uint64_t Number(const Core::Device& device, const char* name) {
+  return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
+}
+
+// Senses logical drive number's configuration into config.
+bool SenseConfig(Schema::Array& array, std::uint16_t number, Core::OperationReturn& result,
+                 Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config) {
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
+  if (!ExecuteAndRecordCommand(sense, array, result)) return false;
+  config = sense.GetBuffer();
+  if (config.get() == nullptr || config.size() < sizeof(_LOGICAL_DRIVE_CONFIG)) {
+    Common::DebugLog::Printf("The configuration of logical drive %u is too short", static_cast<unsigned>(number));
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    return false;
+  }
+  return true;
+}
+
+// Stores map through the view, the legacy 4-byte place cleared.
+template <typename View>
+bool StoreMap(const PhysicalDriveMap& map, std::uint16_t maxPhysicalDrives, Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config) {
+  std::vector<std::uint8_t> copy(config.bytes(), config.bytes() + config.size());
+  std::memset(copy.data() + View::kLayout.legacyOffset, 0, View::kLayout.legacyLength);
+  if (maxPhysicalDrives > 128) std::memset(copy.data() + View::kLayout.shortOffset, 0, View::kLayout.shortLength);
+  if (!View::Write(map, maxPhysicalDrives, copy.data(), copy.size())) return false;
+  std::memcpy(config.bytes(), copy.data(), copy.size());
+  return true;
+}
+
+std::uint8_t AlignmentExponent(std::uint64_t alignment, std::uint16_t blockSize, std::uint64_t dataOffset) {
+  if (dataOffset == 0 || blockSize == 0) return 0;
+  std::uint64_t quotient = alignment / blockSize;
+  std::uint8_t exponent = 0;
+  while (quotient > 1) {
+    quotient >>= 1;
+    ++exponent;
+  }
+  return exponent;
+}
+
+}  // namespace
+
+Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
+  const Handle self = array.GetSelf();
+  const Handle controllerHandle = FindParentArrayController(self);
+  const Handle parentController = FindParentController(self);
+  if (!controllerHandle || !parentController) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  Core::Device& controller = *controllerHandle;
+  const bool skipUndo = HasArgumentAndIs(Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+
+  // ---- Encryption: everything a plaintext volume needs, first ----------
+  const bool plaintext = HasArgumentAndIs(LD::ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME,
+                                          LD::ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE);
+  Encryption encryption(controllerHandle);
+  bool ownLogin = false;
+  if (HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD) &&
+      GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD).size() > Encryption::kPasswordWidth)
+    return Invalid(LD::ATTR_NAME_ENCRYPTION_PASSWORD);
+  const bool encrypting =
+      controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE) &&
+      controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                                   AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE);
+  if (plaintext && encrypting) {
+    const bool loggedIn = encryption.IsLoggedIn();
+    if (loggedIn && !encryption.IsLoginValid() && !HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD))
+      return Failure(Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+    if (!(loggedIn && encryption.IsLoginValid())) {
+      // Without a valid login the controller would make the volume
+      // encrypted after all: the password is needed now.
+      if (!HasArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD))
+        return Failure(Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+      const int role = !HasArgument(Enc::ATTR_NAME_ENCRYPTION_MYROLE) ||
+                               GetArgument(Enc::ATTR_NAME_ENCRYPTION_MYROLE) == Enc::ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO
+                           ? Encryption::kRoleCrypto
+                           : Encryption::kRoleUser;
+      std::string password = GetArgument(LD::ATTR_NAME_ENCRYPTION_PASSWORD);
+      const bool verified = encryption.VerifyPassword(role, password);
+      std::fill(password.begin(), password.end(), '\0');
+      if (!verified) return Failure(Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD);
+      ownLogin = true;
+    }
+  }
+  Core::OperationReturn result = Create(array, controller, parentController, plaintext && encrypting, encryption);
+  if (ownLogin) encryption.Logout();
+  if (result.IsSuccess() && !skipUndo) {
+    std::unique_ptr<WriteCreateLogicalDrive> record(new WriteCreateLogicalDrive());
+    record->m_root = FindTreeRoot(self);
+    record->m_controllerId = m_controllerId;
+    record->m_arrayId = m_arrayId;
+    record->m_volumeVisible = m_volumeVisible;
+    record->m_raid = m_raid;
+    record->m_stripeSize = m_stripeSize;
+    record->m_sectors = m_sectors;
+    record->m_useableBlocks = m_useableBlocks;
+    record->m_arrayAccelerator = m_arrayAccelerator;
+    record->m_name = m_name;
+    record->m_volumes = m_volumes;
+    ConfigMod::CommandManager.AddCommand(parentController->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), record.release());
+  }
+  return result;
+}
+
+Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core::Device& controller,
+                                                      const Handle& parentController, bool plaintext,
+                                                      Encryption& encryption) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  m_volumes.clear();
+  // The array's geometry and free space as the controller has them now,
+  // also for an array made in the device tree only.
+  array.Refresh();
+  const std::string raid = GetArgument(LD::ATTR_NAME_RAID);
+  std::uint16_t blockSize = static_cast<std::uint16_t>(Number(array, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE));
+  if (blockSize == 0) blockSize = Schema::LogicalDrive::kDefaultBlockSize;
+  const std::uint64_t alignment = Number(array, A::ATTR_NAME_ALIGNMENT_SIZE);
+  const std::uint16_t maxPhysical = array.GetMaxPhysicalDrivesSupported();
+  const std::uint16_t maxLogical = array.GetMaxLogicalDrivesSupported();
+  const bool largeOffsets = controller.HasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                                         AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+
+  // ---- Numbers: the lowest free ones, from the set in use -------------
+  std::uint16_t volumes = HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE)
+                              ? Common::StringToNumber<std::uint16_t>(GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE))
+                              : 1;
+  std::vector<std::uint16_t> numbers;
+  // The numbers in use: a drive deleted since the last discovery stays in
+  // the tree, but no longer in its array's map.
+  DeviceList existing;
+  for (const Handle& drive : FindLogicalDrives(controller.GetSelf())) {
+    Schema::Array* home = dynamic_cast<Schema::Array*>(ArrayOf(drive).get());
+    if (home == nullptr || home->GetLogicalDriveMap().IsSet(Schema::LogicalDrive::GetDriveNumber(*drive)))
+      existing.push_back(drive);
+  }
+  FindFreeDriveNumbers(existing, numbers, volumes == 0 ? 1 : volumes, maxLogical);
+  if (numbers.empty() || (volumes != 0 && numbers.size() < volumes))
+    return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
+
+  // ---- Every chosen number is sensed: one the tree missed is in use ----
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed;
+  for (std::size_t i = numbers.size(); i-- > 0;) {
+    if (!SenseConfig(array, numbers[i], result, sensed)) return result;
+    if (sensed->wAssignedDrives != 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
+  }
+  // sensed now holds the first number's record. On a controller of more
+  // than 128 drives the maps lie behind the fixed part, where the record's
+  // offsets say; a record that names no such place inside it (a number
+  // never configured) gets the two maps behind its fixed part, so that no
+  // map is ever written over the record's own members.
+  const std::uint16_t maxPhysicalDrives = array.GetMaxPhysicalDrivesSupported();
+  if (maxPhysicalDrives > 128) {
+    const std::size_t mapBytes = PhysicalDriveMap::ByteCountFor(maxPhysicalDrives);
+    const std::size_t fixed = sizeof(_LOGICAL_DRIVE_CONFIG);
+    const _LOGICAL_DRIVE_CONFIG& old = *sensed.get();
+    auto inside = [&](std::size_t at) { return at >= fixed && at <= sensed.size() && sensed.size() - at >= mapBytes; };
+    if (!inside(old.wOffsetToExtendedDriveAssignmentMap) || !inside(old.wOffsetToExtendedSpareAssignmentMap)) {
+      const std::size_t length = std::max<std::size_t>(sensed.size(), fixed + 2 * mapBytes);
+      Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> grown = Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>::ByteArray(static_cast<unsigned>(length));
+      std::memset(grown.bytes(), 0, length);
+      std::memcpy(grown.bytes(), sensed.bytes(), sensed.size());
+      grown->wOffsetToExtendedDriveAssignmentMap = static_cast<std::uint16_t>(fixed);
+      grown->wOffsetToExtendedSpareAssignmentMap = static_cast<std::uint16_t>(fixed + mapBytes);
+      grown->dwTotalStructureLength = static_cast<std::uint32_t>(length);
+      sensed = grown;
+    }
+  }
+  _LOGICAL_DRIVE_CONFIG& r = *sensed.get();
+
+  // ---- The array's extents, as the controller has them ----------------
+  std::vector<VolumeExtent> taken;
+  std::uint64_t lastEnd = 0;
+  LogicalDriveMap inArray = array.GetLogicalDriveMap();
+  for (const Handle& child : existing)
+    if (ArrayOf(child).get() == &array) inArray.Set(Schema::LogicalDrive::GetDriveNumber(*child));
+  for (std::uint32_t n = 0; n < inArray.GetCapacity(); ++n) {
+    if (!inArray.IsSet(n)) continue;
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> other;
+    if (!SenseConfig(array, static_cast<std::uint16_t>(n), result, other)) return result;
+    if (other->wAssignedDrives == 0) continue;
+    VolumeExtent extent;
+    Schema::LogicalDrive::GetBlockCounts(controller.GetSelf(), *other, extent.offset, extent.blocks);
+    if (extent.blocks > UINT64_MAX - extent.offset) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG);
+    taken.push_back(extent);
+    lastEnd = std::max(lastEnd, extent.offset + extent.blocks);
+  }
+  const std::uint32_t n = array.GetDataDriveMap().CountDrives();
+  if (n == 0) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
+  const std::uint64_t freePerDrive = Number(array, A::ATTR_NAME_FREE_BLOCKS) / n;
+  const std::uint64_t driveEnd = freePerDrive > UINT64_MAX - lastEnd ? UINT64_MAX : lastEnd + freePerDrive;
+
+  // ---- The record -------------------------------------------------------
+  Put16(r, kCpcPort, 2);
+  r.bDataDistributionMode = 2;
+  r.bParityShiftFactor = 4;
+  r.bParityDistributionMode = 0;
+  r.bDriveTypeMixFlag = 0;
+  if (m_isCaching) {
+    r.bBIOSDisableFlag |= kHiddenBit;
+  } else if (HasArgumentAndIs(Config::ATTR_NAME_VOLUME_VISIBLE, Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE)) {
+    r.bBIOSDisableFlag &= static_cast<std::uint8_t>(~kHiddenBit);
+  } else if (HasArgumentAndIs(Config::ATTR_NAME_VOLUME_VISIBLE, Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE)) {
+    r.bBIOSDisableFlag |= kHiddenBit;
+  }
+  if (parentController->HasAttribute(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT))
+    r.wPhysicalDrives = static_cast<std::uint16_t>(Number(*parentController, AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT));
+  Put16(r, kBlockSize, blockSize);
+  r.wDistribution = Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
+  // A strip of 0 lays nothing out, and the sizes below divide by it.
+  if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
+  SetFaultToleranceFields(array, r, raid);
+  SetParityLayout(r, raid);
+  SetParityInitialization(r);
+
+  PhysicalDriveMap data(PhysicalDriveMap::ByteCountFor(maxPhysical));
+  data.Add(array.GetDataDriveMap());
+  if (!array.GetDataDriveMap().IsWithin(data.GetCapacity()) ||
+      !StoreMap<LogicalDriveDataDriveMapView>(data, maxPhysical, sensed))
+    return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
+  if (maxPhysical > 128) r.wOffsetToExtendedPhysicalDriveOrderList = 0;
+  r.wAssignedDrives = static_cast<std::uint16_t>(data.CountDrives());
+  if (CanAssignSpares(controller, r)) {
+    PhysicalDriveMap spares(PhysicalDriveMap::ByteCountFor(maxPhysical));
+    spares.Add(array.GetSpareDriveMap());
+    if (!StoreMap<LogicalDriveSpareDriveMapView>(spares, maxPhysical, sensed))
+      return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NO_DRIVES);
+    if (controller.HasAttributeAndIs(AC::ATTR_NAME_ROAMING_SPARES_SUPPORTED, AC::ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE))
+      r.bMoreUnitFlags |= static_cast<std::uint8_t>(array.GetSpareRebuildMode() & 1);
+  }
+
+  // ---- The controller's configured count --------------------------------
+  SenseControllerCommand<IdentifyControllerTrait> identify;
+  if (!ExecuteAndRecordCommand(identify, array, result)) return result;
+  const Common::copy_ptr<_IDENTIFY_CONTROLLER>& id = identify.GetBuffer();
+  std::uint16_t configured = 0;
+  if (id.bytes() != nullptr && id.size() > kExtendedLogicalUnitCount + 1) {
+    configured = id.bytes()[kConfiguredLogicalDrives];
+    if (configured == 255) std::memcpy(&configured, id.bytes() + kExtendedLogicalUnitCount, sizeof configured);
+  }
+  const bool firstDrive = configured == 0;
+
+  // ---- Size, count and every extent, before anything is sent ------------
+  std::string reason;
+  std::uint64_t volumeBlocks = 0;
+  const std::uint64_t largest = ComputeLargestSize(array, controller, raid);
+  if (!DecodeSizeAndGeometry(r, controller, volumes, configured, largest, reason, volumeBlocks))
+    return Failure(reason.c_str());
+  if (numbers.size() < volumes) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG);
+  numbers.resize(volumes);
+  if (m_isCaching) r.bLogicalDriveProperty |= 0x04;
+  if (IsAcceleratedPathArray(array)) r.bMoreUnitFlags |= kIoBypassFlag;
+  if (volumes > 1 && HasFastParityInitialization(r) &&
+      !controller.HasAttributeAndIs(AC::ATTR_NAME_ENHANCED_RPI_SUPPORTED, AC::ATTR_VALUE_ENHANCED_RPI_SUPPORTED_TRUE))
+    r.bFastParityInitialization = 0;
+  std::uint8_t unused = 0;
+  if (IsOverprovisioningUsable(array, controller, unused) && HasArgument(LD::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED)) {
+    if (GetArgument(LD::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED) == LD::ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE)
+      r.bFastParityInitialization |= kOverprovisioningBit;
+    else
+      r.bFastParityInitialization &= static_cast<std::uint8_t>(~kOverprovisioningBit);
+  }
+  const unsigned short dataDrives = DataDriveCount(array, raid);
+  const std::optional<std::uint64_t> perDrive = StripRoundedBlocksPerDrive(volumeBlocks, r.wDistribution, dataDrives);
+  if (!perDrive) return Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG);
+  std::vector<std::uint64_t> offsets;
+  std::vector<VolumeExtent> planned = taken;
+  std::uint64_t next = lastEnd;
+  for (std::uint16_t k = 0; k < volumes; ++k) {
+    std::uint64_t start = next;
+    const bool fits = FitsInFreeSpace(start, *perDrive, static_cast<std::uint32_t>(std::min<std::uint64_t>(alignment, kFull32)),
+                                      blockSize, planned, driveEnd);
+    // An offset the record cannot hold would leave the sensed one in place.
+    if (!fits || (!largeOffsets && start + *perDrive > kFull32))
+      return Failure(k == 0 ? Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_BIG
+                            : Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
+    offsets.push_back(start);
+    planned.push_back(VolumeExtent{start, *perDrive});
+    next = start + *perDrive;
+  }
+
+  // ---- The volumes --------------------------------------------------------
+  BMICDevice& transport = array;
+  for (std::uint16_t k = 0; k < volumes && result.IsSuccess(); ++k) {
+    const std::uint16_t number = numbers[k];
+    r.dwSignature = Schema::LogicalDrive::MakeTimeStamp(number);
+    r.bLogicalDriveAlignment = AlignmentExponent(alignment, blockSize, offsets[k]);
+    Schema::LogicalDrive::SetBlockCount(controller.GetSelf(), r, offsets[k]);
+    Schema::LogicalDrive::SetConfigurationTypeCode(controller.GetSelf(), transport, sensed);
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+    set.SetBuffer(sensed);
+    if (!ExecuteAndRecordCommand(set, array, result)) {
+      result = Failure(CA::ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR);
+      break;
+    }
+    array.AddLogicalDrive(number);
+    if (plaintext) encryption.DisableOnLogicalDrive(number, result);
+    SetArrayAccelerator(array, number, result);
+    LabelNewLogicalDrive(array, number, result);
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> made;
+    if (!result.IsSuccess() || !SenseConfig(array, number, result, made)) {
+      result = Failure(nullptr);
+      break;
+    }
+    Volume volume;
+    volume.number = number;
+    volume.usableBlocks = volumeBlocks;
+    Schema::LogicalDrive::GetBlockCounts(controller.GetSelf(), *made, volume.dataOffset, volume.blocksPerDrive);
+    m_volumes.push_back(volume);
+    if (r.bFastParityInitialization == 0 && !m_isCaching)
+      Schema::LogicalDrive::StampDiskSignature(transport, number, false, *made);
+    // The controller decides where a volume lies: the next one must still
+    // fit behind it.
+    if (k + 1 < volumes && (volume.dataOffset + volume.blocksPerDrive > offsets[k + 1])) {
+      result = Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ALL_VOLUMES_CREATED);
+      break;
+    }
+  }
+  if (!result.IsSuccess()) {
+    // What was made stays, and is said: the device tree learns it too.
+    Core::Device::ReenumeratePredicate all;
+    parentController->Reenumerate(all);
+    return result;
+  }
+
+  // ---- Completion -----------------------------------------------------------
+  m_controllerId = controller.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  m_arrayId = array.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  m_volumeVisible = (r.bBIOSDisableFlag & kHiddenBit) != 0 ? Config::ATTR_VALUE_VOLUME_VISIBLE_FALSE
+                                                           : Config::ATTR_VALUE_VOLUME_VISIBLE_TRUE;
+  m_raid = raid;
+  m_stripeSize = GetArgument(LD::ATTR_NAME_STRIPE_SIZE);
+  m_sectors = GetArgument(LD::ATTR_NAME_SECTORS);
+  m_useableBlocks = std::to_string(volumeBlocks);
+  m_arrayAccelerator = HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) ? GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR)
+                                                                     : std::string(LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+  m_name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
+  result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
+  if (firstDrive) ReapplyControllerSettings(parentController, false);
+  Core::Device::ReenumeratePredicate all;
+  parentController->Reenumerate(all);
+  // The record holds each volume as the device tree now shows it, which
+  // is what an undo finds again.
+  for (Volume& volume : m_volumes) {
+    const Handles found = Find(parentController, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                  Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+    if (found.size() != 1) continue;
+    volume.usableBlocks = Number(**found.begin(), LD::ATTR_NAME_USEABLE_BLOCKS);
+    volume.dataOffset = Number(**found.begin(), LD::ATTR_NAME_DATA_OFFSET);
+  }
+  if (controller.HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE) &&
+      !ReleaseBootVolumes(controller, array)) {
+    // The volume is made; the boot settings still name a drive it took.
+    result = Failure(nullptr);
+    result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
+  }
+  return result;
+}
+
+bool WriteCreateLogicalDrive::Undo() {
+  const Handle controller = FindById(m_root, m_controllerId);
+  if (!controller || m_volumes.empty()) return false;
+  // Every volume must still be the one made, before any is deleted.
+  Handles drives;
+  Handle array;
+  for (const Volume& volume : m_volumes) {
+    const Handles found = Find(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                            Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+    if (found.size() != 1) return false;
+    const Handle& drive = found.front();
+    array = ArrayOf(drive);
+    if (!array || array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId) return false;
+    if (Number(*drive, LD::ATTR_NAME_DATA_OFFSET) != volume.dataOffset ||
+        Number(*drive, LD::ATTR_NAME_USEABLE_BLOCKS) != volume.usableBlocks)
+      return false;
+    drives.push_back(drive);
+  }
+  // The last made goes first, so that no drive behind another is moved.
+  for (auto it = drives.rbegin(); it != drives.rend(); ++it) {
+    // The array's view of its last drive follows each deletion.
+    if (it != drives.rbegin()) array->Refresh();
+    const Common::shared_ptr<Core::DeviceOperation> remove(new WriteDeleteLogicalDrive());
+    remove->SetArgument(Core::DeviceOperation::Argument(
+        Core::DeviceOperation::ACTION_EXPLICIT,
+        Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+    if (!(*it)->Perform(remove).IsSuccess()) return false;
+  }
+  return true;
+}
+
+bool WriteCreateLogicalDrive::Redo() {
+  // A caching drive is made by its own operation, with arguments this
+  // record does not hold: it is not made again as a plain one.
+  if (m_isCaching || m_volumes.empty()) return false;
+  const Handle controller = FindById(m_root, m_controllerId);
+  if (!controller) return false;
+  const Handle array = FindById(controller, m_arrayId);
+  if (!array) return false;
+  // The array may hold no logical drive any more (the undo deleted its
+  // last): the creation itself checks everything it needs.
+  const Common::shared_ptr<Core::DeviceOperation> create(new WriteCreateLogicalDrive());
+  WriteCreateLogicalDrive* typed = static_cast<WriteCreateLogicalDrive*>(create.get());
+  const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
+  auto set = [&](const char* name, const std::string& value) {
+    if (!value.empty()) create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(name, Core::AttributeValue(value))));
+  };
+  set(Config::ATTR_NAME_VOLUME_VISIBLE, m_volumeVisible);
+  set(LD::ATTR_NAME_RAID, m_raid);
+  set(LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
+  set(LD::ATTR_NAME_SECTORS, m_sectors);
+  set(LD::ATTR_NAME_USEABLE_BLOCKS, m_useableBlocks);
+  set(Config::ATTR_NAME_USEABLE_BLOCKS_MODIFIER, Config::ATTR_VALUE_USEABLE_BLOCKS_MODIFIER_PER_VOLUME);
+  set(Config::ATTR_NAME_VOLUMES_TO_CREATE, std::to_string(m_volumes.size()));
+  set(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);
+  if (!m_name.empty()) set(LD::ATTR_NAME_LOGICAL_DRIVE_NAME, m_name);
+  set(Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
+  if (!array->Perform(create).IsSuccess()) return false;
+  // The next undo removes what this redo made.
+  m_volumes = typed->GetVolumes();
+  return true;
+}
+
+std::string WriteCreateLogicalDrive::GetDescription() {
+  std::string text("Create Logical Drive ");
+  text.append(m_volumes.empty() ? std::string("0") : std::to_string(m_volumes.back().number));
+  return text;
+}
+
+Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::pCapabilitiesImpl(Handle) {
+  return Common::shared_ptr<Core::Capability>(new Core::Capability());
+}
+
+std::string WriteCreateLogicalDrive::nameImpl() const { return CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE; }
+
+Common::shared_ptr<Core::Filter> WriteCreateLogicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new FilterCreateLogicalDrive(false, false));
+}
+
+}  // namespace Operations

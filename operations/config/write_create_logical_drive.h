@@ -1,0 +1,146 @@
+// WriteCreateLogicalDrive (OPERATION_WRITE_CREATE_LOGICAL_DRIVE on an
+// array): carves one or more logical drives of equal size out of the free
+// space of an array, sets their controller cache, label and boot
+// settings, and records the creation for undo.
+//
+// Before anything is sent the visit checks what it would otherwise find
+// out too late: a plaintext volume needs a valid encryption login; a
+// password longer than the controller's field is refused, never cut; the
+// strip size, the size and count (no overflow) and every volume's extent
+// (aligned, inside the drives, clear of every extent sensed from the
+// controller) must fit; an offset the controller cannot store is refused.
+// Each number is sensed before its configuration is sent, so that a
+// logical drive the device tree missed is never overwritten.
+//
+// The undo record holds what was made: every volume's number and extent,
+// its visibility and cache setting. Undo deletes them all, and only while
+// each is still the drive that was made (same array, offset and size);
+// otherwise it sends nothing and fails. Redo makes the same volumes
+// again.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_
+#define QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command/structures/logical_drive_config.h"
+#include "core/capability.h"
+#include "core/device_operation.h"
+#include "core/undoable_command.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+
+class Encryption;
+
+namespace Operations {
+
+class WriteCreateLogicalDrive : public Schema::VisitorArray,
+                                public Core::DeviceOperation,
+                                public Core::CapabilityPublisher,
+                                public ConfigMod::Command {
+ public:
+  // One volume made by a run: its number and where it lies on each drive.
+  struct Volume {
+    std::uint16_t number = 0;
+    std::uint64_t dataOffset = 0;
+    std::uint64_t blocksPerDrive = 0;
+    std::uint64_t usableBlocks = 0;
+  };
+
+  WriteCreateLogicalDrive() : Core::DeviceOperation(kMaskDefault) {}
+  ~WriteCreateLogicalDrive() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::Array& array) override;
+
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+  bool Undo() override;
+  bool Redo() override;
+  // "Create Logical Drive " and the number of the (last) drive made.
+  std::string GetDescription() override;
+
+  // The volumes the last successful run made, in the order made.
+  const std::vector<Volume>& GetVolumes() const { return m_volumes; }
+
+  // ---- The caching size table, process-wide ---------------------------
+  struct CachingInfo {
+    std::uint16_t fixedHeaderSize = 0;
+    std::uint8_t bytesPerCacheLine = 0;
+    std::uint8_t maxDataVolumeBits = 0;
+    std::uint8_t maxCacheVolumeBits = 0;
+  };
+  static CachingInfo m_cachingInfo[4];
+  static std::uint32_t m_cachingMemoryAvailable;
+  // Refills the table from the array controller above device; keeps it
+  // when there is none.
+  static void InitCachingInfo(Common::shared_ptr<Core::Device> device);
+  // Cache lines the caching memory holds for algorithm (1 to 4; any other
+  // number reads record 2), at most 512; 0 when the memory does not even
+  // hold the algorithm's header.
+  static std::uint16_t CachingLineCount(std::uint8_t algorithm);
+  static std::uint64_t MaxDataVolumeSize(std::uint8_t algorithm);
+  static std::uint64_t MaxCacheVolumeSize(std::uint8_t algorithm);
+
+  // ---- Array tests ------------------------------------------------------
+  static bool IsRapidParityInitializationUsable(Core::Device& array, Core::Device& controller);
+  static bool IsOverprovisioningUsable(Core::Device& array, Core::Device& controller, std::uint8_t& out);
+  static bool IsAcceleratedPathArray(Core::Device& array);
+
+  // ---- Request decoding (write_create_logical_drive_request.cpp) -------
+  void SetFaultToleranceFields(Schema::Array& array, _LOGICAL_DRIVE_CONFIG& config, const std::string& raid);
+  void SetParityInitialization(_LOGICAL_DRIVE_CONFIG& config);
+  void SetParityLayout(_LOGICAL_DRIVE_CONFIG& config, const std::string& raid);
+  static bool HasFastParityInitialization(const _LOGICAL_DRIVE_CONFIG& config) {
+    return config.bFastParityInitialization != 0;
+  }
+  // Size, volume count and geometry. False, with reason set and nothing
+  // written, for a count of 0 or beyond the controller's room, a size
+  // whose total overflows or exceeds largest, or below the minimum.
+  bool DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& config, Core::Device& controller, std::uint16_t& volumes,
+                             std::uint16_t existing, std::uint64_t largest, std::string& reason,
+                             std::uint64_t& volumeBlocks);
+  // The drives' worth of data of a raid drive on the array's data drives.
+  unsigned short DataDriveCount(Schema::Array& array, const std::string& raid);
+  std::uint64_t ComputeLargestSize(Schema::Array& array, Core::Device& controller, const std::string& raid);
+  static bool CanAssignSpares(Core::Device& controller, const _LOGICAL_DRIVE_CONFIG& config);
+
+  // ---- Settings of a new drive (write_create_logical_drive_settings.cpp)
+  // Failures, a failed sense among them, go into result.
+  void SetArrayAccelerator(Schema::Array& array, std::uint16_t number, Core::OperationReturn& result);
+  void LabelNewLogicalDrive(Schema::Array& array, std::uint16_t number, Core::OperationReturn& result);
+  // Drops the array's data drives from the controller's boot volumes;
+  // false when a command failed.
+  static bool ReleaseBootVolumes(Core::Device& controller, Schema::Array& array);
+
+ protected:
+  bool m_isCaching = false;
+
+ private:
+  // The work of a visit once the encryption checks passed.
+  Core::OperationReturn Create(Schema::Array& array, Core::Device& controller,
+                               const Common::shared_ptr<Core::Device>& parentController, bool plaintext,
+                               Encryption& encryption);
+
+  // The undo record; m_root is the tree the creation ran in.
+  Common::shared_ptr<Core::Device> m_root;
+  std::string m_controllerId;
+  std::string m_arrayId;
+  std::string m_volumeVisible;
+  std::string m_raid;
+  std::string m_stripeSize;
+  std::string m_sectors;
+  std::string m_useableBlocks;
+  std::string m_arrayAccelerator;
+  std::string m_name;
+  std::vector<Volume> m_volumes;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_WRITE_CREATE_LOGICAL_DRIVE_H_

@@ -1,0 +1,145 @@
+// The settings WriteCreateLogicalDrive gives a new logical drive once the
+// controller took it: its controller cache (the array accelerator), its
+// label, and the release of boot volumes that became data drives.
+
+#include <cstring>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/debug_log.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "operations/config/write_create_logical_drive.h"
+#include "operations/framework/drive_map_reader.h"
+#include "operations/framework/execute_and_record.h"
+
+namespace Operations {
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;
+constexpr std::uint32_t kSingleDriveForm = 0x04;  // dwCacheFlags
+constexpr std::size_t kVolumeIdentifier = 26;     // identify logical drive
+constexpr std::size_t kLabelBytes = 64;
+constexpr std::size_t kPrimaryBootVolume = 156;   // _CONTROLLER_PARAMETERS
+constexpr std::size_t kSecondaryBootVolume = 172;
+constexpr std::size_t kBootVolumeBytes = 16;
+
+void Fail(Core::OperationReturn& result, const char* why) {
+  Common::DebugLog::Printf("%s", why);
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+}
+
+}  // namespace
+
+void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uint16_t number,
+                                                  Core::OperationReturn& result) {
+  bool on = HasArgumentAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE);
+  if (HasArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) || m_isCaching)
+    on = !m_isCaching && GetArgument(LD::ATTR_NAME_ARRAY_ACCELERATOR) != LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED;
+  SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
+  // A failed sense is the creation's failure too: the drive's cache would
+  // otherwise be left as the controller chose, unreported.
+  if (!ExecuteAndRecordCommand(sense, array, result)) return;
+  Common::copy_ptr<_CACHE_CONFIG_STATUS> record = sense.GetBuffer();
+  unsigned char* bytes = record.bytes();
+  const std::size_t size = record.size();
+  if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return Fail(result, "The cache configuration is too short");
+  const std::uint32_t limit = array.GetMaxLogicalDrivesSupported();
+  DriveMap disabled(0);
+  if (!CacheDisabledMapView::Read(bytes, size, limit, disabled))
+    return Fail(result, "The cache configuration's logical-drive map lies outside its record");
+  DriveMap written(disabled.GetByteCount());
+  if ((record->dwCacheFlags & kSingleDriveForm) != 0) {
+    written.Set(number);
+  } else {
+    DriveMap enabled(disabled.GetByteCount());
+    if (record->bDisableFlag == 0)
+      for (std::size_t i = 0; i < enabled.GetByteCount(); ++i)
+        enabled.GetBytes()[i] = static_cast<std::uint8_t>(~disabled.GetBytes()[i]);
+    if (on) {
+      enabled.Set(number);
+    } else {
+      enabled.Clear(number);
+    }
+    record->bDisableFlag = 0;
+    if (enabled.IsEmpty()) record->bDisableFlag = 1;
+    for (std::size_t i = 0; i < written.GetByteCount(); ++i)
+      written.GetBytes()[i] = static_cast<std::uint8_t>(~enabled.GetBytes()[i]);
+  }
+  if (!CacheDisabledMapView::Write(written, limit, bytes, size))
+    return Fail(result, "The cache configuration's logical-drive map lies outside its record");
+  SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
+  set.SetBuffer(record);
+  ExecuteAndRecordCommand(set, array, result);
+}
+
+void WriteCreateLogicalDrive::LabelNewLogicalDrive(Schema::Array& array, std::uint16_t number,
+                                                   Core::OperationReturn& result) {
+  if (!HasArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME)) return;
+  Common::copy_ptr<BmicBytes<512>> label;
+  std::memset(label.bytes(), 0, label.size());
+  if (result.IsSuccess()) {
+    SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
+    if (ExecuteAndRecordCommand(identify, array, result)) {
+      const Common::copy_ptr<BmicBytes<512>>& answer = identify.GetBuffer();
+      if (answer.bytes() != nullptr && answer.size() >= kVolumeIdentifier + 4)
+        std::memcpy(label.bytes(), answer.bytes() + kVolumeIdentifier, 4);
+    }
+  }
+  if (!result.IsSuccess()) return;
+  const std::string name = GetArgument(LD::ATTR_NAME_LOGICAL_DRIVE_NAME);
+  for (std::size_t i = 0; i < name.size() && i < kLabelBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    label.bytes()[4 + i] = c >= 0x20 && c <= 0x7E ? c : 0x20;
+  }
+  SetLogicalDriveCommand<LabelLogicalDriveTrait> set(number);
+  set.SetBuffer(label);
+  ExecuteAndRecordCommand(set, array, result);
+}
+
+bool WriteCreateLogicalDrive::ReleaseBootVolumes(Core::Device& controller, Schema::Array& array) {
+  BMICDevice* transport = dynamic_cast<BMICDevice*>(&controller);
+  if (transport == nullptr) return false;
+  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  SenseControllerCommand<SenseControllerParametersTrait> sense;
+  if (!ExecuteAndRecordCommand(sense, *transport, own)) return false;
+  Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sense.GetBuffer();
+  unsigned char* bytes = parameters.bytes();
+  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kBootVolumeBytes) return false;
+  bool changed = false;
+  if (array.HasAssociation(A::ASSOCIATION_DATA_DRIVE)) {
+    const Common::shared_ptr<Core::DeviceAssociation> drives = array.GetAssociation(A::ASSOCIATION_DATA_DRIVE);
+    const std::string primary = controller.GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY);
+    const std::string secondary = controller.GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY);
+    if (drives) for (auto it = drives->Begin(); it != drives->End(); ++it) {
+      if (!*it || !(*it)->HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID)) continue;
+      const std::string id = (*it)->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
+      if (id == primary) {
+        std::memset(bytes + kPrimaryBootVolume, 0, kBootVolumeBytes);
+        changed = true;
+      }
+      if (id == secondary) {
+        std::memset(bytes + kSecondaryBootVolume, 0, kBootVolumeBytes);
+        changed = true;
+      }
+    }
+  }
+  if (!changed) return true;
+  SetControllerCommand<SetControllerParametersTrait> set;
+  set.SetBuffer(parameters);
+  return ExecuteAndRecordCommand(set, *transport, own);
+}
+
+}  // namespace Operations

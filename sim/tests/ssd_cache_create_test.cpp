@@ -1,0 +1,99 @@
+// The SSD-cache create request (0xC0, drive index 1, function 1) binds a
+// cache logical drive to the primary its block names; the pair is what the
+// saved topology then holds for both drives. What a controller refuses
+// changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/cache_config_writes.h"
+#include "sim/le_bytes.h"
+#include "sim/topology.h"
+
+namespace {
+
+using namespace Sim;
+
+class SsdCacheCreateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(LoadTopologyFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/delete-lab.json", topology, error))
+        << error;
+    controller = &topology.controllers.at(0);
+    // Cache logical drive 6 serves primary 4: the pair is broken first.
+    ASSERT_TRUE(ApplySsdCacheWrite(*controller, (2u << 16) | 6, zeros.data(), zeros.size(), reason)) << reason;
+  }
+
+  static std::vector<std::uint8_t> Block(std::uint16_t primary, std::uint8_t algorithm = 2, std::uint8_t policy = 3,
+                                         std::uint32_t line = 128) {
+    std::vector<std::uint8_t> block(512, 0);
+    Bytes::Put8(block.data(), 3, algorithm);
+    Bytes::Put8(block.data(), 4, policy);
+    Bytes::Put16(block.data(), 5, primary);
+    Bytes::Put32(block.data(), 7, line);
+    Bytes::Put8(block.data(), 75, 3);
+    return block;
+  }
+  bool Create(std::uint16_t unit, const std::vector<std::uint8_t>& block) {
+    reason.clear();
+    return ApplySsdCacheWrite(*controller, (1u << 16) | unit, block.data(), block.size(), reason);
+  }
+  nlohmann::json SavedCaching(std::uint16_t number) const {
+    const nlohmann::json saved = nlohmann::json::parse(SerializeTopology(topology));
+    for (const nlohmann::json& array : saved["controllers"][0]["arrays"])
+      for (const nlohmann::json& drive : array["logicalDrives"])
+        if (drive["number"] == number && drive.contains("details")) return drive["details"].value("ssdCaching", nlohmann::json());
+    return nlohmann::json();
+  }
+
+  Topology topology;
+  Controller* controller = nullptr;
+  std::string reason;
+  std::vector<std::uint8_t> zeros = std::vector<std::uint8_t>(512, 0);
+};
+
+TEST_F(SsdCacheCreateTest, BindsBothDrivesWithTheBlocksSettings) {
+  ASSERT_TRUE(SavedCaching(6).is_null());
+  ASSERT_TRUE(Create(6, Block(4))) << reason;
+  const nlohmann::json cache = SavedCaching(6);
+  const nlohmann::json primary = SavedCaching(4);
+  EXPECT_EQ("cache", cache.value("role", ""));
+  EXPECT_EQ(4, cache.value("other", -1));
+  EXPECT_EQ("primary", primary.value("role", ""));
+  EXPECT_EQ(6, primary.value("other", -1));
+  EXPECT_EQ(2, cache.value("algorithm", 0));
+  EXPECT_EQ(3, primary.value("writePolicy", 0));
+  EXPECT_EQ(128, cache.value("lineSize", 0));
+}
+
+TEST_F(SsdCacheCreateTest, WhatAControllerRefusesChangesNothing) {
+  struct Case {
+    const char* what;
+    std::uint16_t unit;
+    std::vector<std::uint8_t> block;
+  } cases[] = {
+      {"a primary in a pair already", 6, Block(5)},
+      {"a cache drive in a pair already", 7, Block(4)},
+      {"a unit not configured", 40, Block(4)},
+      {"a primary not configured", 6, Block(40)},
+      {"a drive caching itself", 6, Block(6)},
+      {"algorithm 0", 6, Block(4, 0)},
+      {"write policy 4", 6, Block(4, 1, 4)},
+      {"a line of 48 blocks", 6, Block(4, 1, 2, 48)},
+      {"a short block", 6, std::vector<std::uint8_t>(8, 0)},
+  };
+  const std::string before = SerializeTopology(topology);
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Create(c.unit, c.block)) << c.what;
+    EXPECT_FALSE(reason.empty()) << c.what;
+    EXPECT_EQ(before, SerializeTopology(topology)) << c.what;
+  }
+}
+
+}  // namespace
