@@ -33,7 +33,7 @@ bool EnclosureModel::Read(const nlohmann::json& j, EnclosureModel& model, std::s
   const nlohmann::json* versions = nullptr;
   if (!Json::ReadText(j, "vendor", model.vendor, error) || !Json::ReadText(j, "product", model.product, error) ||
       !Json::ReadText(j, "revision", model.revision, error) || !Json::ReadList(j, "groups", groups, error) ||
-      !Json::ReadList(j, "versions", versions, error))
+      !Json::ReadList(j, "versions", versions, error) || !SepBuffers::Read(j, model.product, model.buffers, error))
     return false;
   if (groups != nullptr)
     for (const auto& g : *groups) {

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/sep_buffers.h"
+
 namespace Sim {
 
 struct ElementGroup {
@@ -28,6 +30,8 @@ struct EnclosureModel {
   std::vector<ElementGroup> groups;
   // Vendor buffer 0xD0: (component type, version) entries.
   std::vector<std::pair<std::uint8_t, std::string>> componentVersions;
+  // The NVRAM areas and the expander revision (sim/sep_buffers.h).
+  SepBuffers buffers;
 
   // {"vendor", "product", "revision", "groups": [{"type", "count",
   // "overall", "element"}], "versions": [{"type", "version"}]}

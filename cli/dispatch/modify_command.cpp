@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/dispatch/boot_keywords.h"
+#include "cli/dispatch/maintenance_actions.h"
 #include "cli/dispatch/modify_modes.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
@@ -43,6 +44,8 @@ enum class Handler {
   kControllerMode,  // cli/dispatch/modify_modes.h
   kEncryption,
   kSpareMode,  // cli/dispatch/modify_spare_mode.h
+  kRescanOrRefresh,  // cli/dispatch/maintenance_actions.h
+  kFailDrive,
   kNotInThisBuild,
 };
 
@@ -102,8 +105,8 @@ const Keyword kKeywords[] = {
     {"parallelsurfacescancount", Handler::kSurfaceScan},
     {"surfacescandelay", Handler::kSurfaceScan},
     {"surfacescanmode", Handler::kSurfaceScan},
-    {"failpd", Handler::kNotInThisBuild},
-    {"disablepd", Handler::kNotInThisBuild},
+    {"failpd", Handler::kFailDrive},
+    {"disablepd", Handler::kFailDrive},
     {"cacheratio", Handler::kNotInThisBuild},
     {"spares", Handler::kNotInThisBuild},
     {"led", Handler::kNotInThisBuild},
@@ -126,8 +129,8 @@ const Keyword kKeywords[] = {
     {"bootvolume", Handler::kBootVolume},
     {"readcache", Handler::kReadCache},
     {"newarray", Handler::kNotInThisBuild},
-    {"pdrescan", Handler::kNotInThisBuild},
-    {"ldrefresh", Handler::kNotInThisBuild},
+    {"pdrescan", Handler::kRescanOrRefresh},
+    {"ldrefresh", Handler::kRescanOrRefresh},
     {"consolidatespace", Handler::kNotInThisBuild},
     {"writepolicy", Handler::kNotInThisBuild},
     {"maxlureadcmds", Handler::kNotInThisBuild},
@@ -269,6 +272,12 @@ void StorageCLI::Modify() {
     }
     case Handler::kSpareMode:
       ModifySpareActivationMode(utils, forced);
+      return;
+    case Handler::kRescanOrRefresh:
+      ModifyRescanOrRefresh(utils, word);
+      return;
+    case Handler::kFailDrive:
+      ModifyFailPhysicalDrives(utils, m_printer, forced);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
