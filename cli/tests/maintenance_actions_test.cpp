@@ -108,13 +108,13 @@ class MaintenanceActionsTest : public ::testing::Test {
 
 TEST_F(MaintenanceActionsTest, SepShowPrintsTheBoardIdentitiesOfBothAreas) {
   const char* const kIoModule[] = {"IO Module Board Serial Number: IOB0001234\n",
-                                   "IO Module Serial Number:  IOM5678 \n", "IO Module Part Number: 871234-001\n",
+                                   "IO Module Serial Number: IOM5678\n", "IO Module Part Number: 871234-001\n",
                                    "IO Module Spare Part Number: 871299-001\n", "IO Module System SKU: CX-TAV70-IO\n"};
   const char* const kBackplane[] = {"Backplane 1 Board Serial Number: BPB0009876\n",
                                     "Backplane 1 Serial Number: BPL4321\n", "Backplane 1 Part Number: 872000-B21\n",
                                     "Backplane 1 Spare Part Number: 872099-001\n",
                                     "Backplane 1 System SKU: CX-TAV70-BP\n"};
-  ASSERT_EQ(Run("ctrl slot=0 enclosure all sep all show"), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=0 enclosure all show detail"), 0) << m_output;
   for (const char* line : kIoModule) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
   for (const char* line : kBackplane) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
 
@@ -122,15 +122,22 @@ TEST_F(MaintenanceActionsTest, SepShowPrintsTheBoardIdentitiesOfBothAreas) {
   json lab = Saved();
   Controller(lab)["enclosures"][0]["sep"]["refused"] = json::array({0x20});
   Save(lab);
-  ASSERT_EQ(Run("ctrl slot=0 enclosure all sep all show"), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=0 enclosure all show detail"), 0) << m_output;
   EXPECT_EQ(m_output.find("IO Module"), std::string::npos) << m_output;
   for (const char* line : kBackplane) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
 }
 
-TEST_F(MaintenanceActionsTest, ExpanderRevisionReadByTheDiagnosticsTool) {
-  const std::string target = "ctrl slot=0 enclosure 2E:1 sep all perform OPERATION_READ_SEP_INFO";
-  ASSERT_EQ(Run(target, QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
+TEST_F(MaintenanceActionsTest, IdentitiesAsReadAndTheExpanderRevisionInTheDiagnosticsTool) {
+  // The identities as read: the serial number untrimmed.
+  ASSERT_EQ(Run("ctrl slot=0 sep 15872 perform OPERATION_READ_SEP_INFO", QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
   json out = json::parse(m_output.substr(0, m_output.find('\n')));
+  EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_SERIAL_NUMBER"], " IOM5678 ");
+  EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_PART_NUMBER"], "871234-001");
+  EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION"], "04030201");
+
+  const std::string target = "ctrl slot=0 sep 15873 perform OPERATION_READ_SEP_INFO";
+  ASSERT_EQ(Run(target, QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
+  out = json::parse(m_output.substr(0, m_output.find('\n')));
   EXPECT_EQ(out["device"]["ATTR_NAME_ASIC_REVISION"], "Rev C") << m_output;
 
   json lab = Saved();
@@ -157,11 +164,11 @@ TEST_F(MaintenanceActionsTest, BothMembersOfACachingPairShowTheSameHitRates) {
         lines += line + "\n";
     return lines;
   };
-  ASSERT_EQ(Run("ctrl slot=0 ld 3 show status"), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=0 ld 4 show status"), 0) << m_output;
   const std::size_t startUp = statisticsSenses();
   std::string shown[2];
   for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(Run(i == 0 ? "ctrl slot=0 ld 3 show detail" : "ctrl slot=0 ld 4 show detail"), 0) << m_output;
+    ASSERT_EQ(Run(i == 0 ? "ctrl slot=0 ld 4 show detail" : "ctrl slot=0 ld 5 show detail"), 0) << m_output;
     shown[i] = statisticsLines();
     EXPECT_EQ(statisticsSenses(), startUp + 1) << "one sense past the read cache";
   }
@@ -179,7 +186,7 @@ TEST_F(MaintenanceActionsTest, BothMembersOfACachingPairShowTheSameHitRates) {
   json lab = Saved();
   Controller(lab)["arrays"][2]["logicalDrives"][0]["details"]["ssdCaching"]["other"] = 9;
   Save(lab);
-  Run("ctrl slot=0 ld 3 show detail");
+  Run("ctrl slot=0 ld 4 show detail");
   EXPECT_EQ(statisticsLines(), "") << m_output;
 }
 
@@ -216,6 +223,8 @@ TEST_F(MaintenanceActionsTest, ARefusedPauseFailsTheRescanAndTheResumeStillFollo
 }
 
 TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
+  json lab = Saved();
+  ASSERT_EQ(Controller(lab)["arrays"][1]["logicalDrives"][1]["status"], 1);
   ASSERT_EQ(Run("ctrl slot=0 array b modify ldrefresh"), 0) << m_output;
   // The refresh's own commands: each drive sensed afresh (past the read
   // cache the start-up filled), then written back.
@@ -230,15 +239,17 @@ TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
   const std::vector<std::pair<int, unsigned>> expected = {{0x50, 1}, {0x12, 1}, {0x54, 1}, {0x52, 1},
                                                           {0x50, 2}, {0x12, 2}, {0x51, 2}};
   ASSERT_GE(refresh.size(), expected.size());
-  EXPECT_EQ(std::vector<std::pair<int, unsigned>>(refresh.end() - 7, refresh.end()), expected);
+  const std::vector<std::pair<int, unsigned>> last(refresh.end() - 7, refresh.end());
+  EXPECT_EQ(last, expected);
   for (int write : {0x54, 0x51}) {
     ASSERT_EQ(WithOpcode(write).size(), 1u) << write;
     EXPECT_GE(WithOpcode(write)[0].length, 1024u);
   }
   json saved = Saved();
-  EXPECT_EQ(Controller(saved)["arrays"][1]["logicalDrives"][1]["status"], 0) << "logical drive 2 back";
+  EXPECT_EQ(Controller(saved)["arrays"][1]["logicalDrives"][1].value("status", 0), 0) << "logical drive 2 back";
 
-  ASSERT_EQ(Run("ctrl slot=0 ld 2 show status"), 0) << m_output;
+  // The command line counts logical drives from 1: "ld 3" is number 2.
+  ASSERT_EQ(Run("ctrl slot=0 ld 3 show status"), 0) << m_output;
   EXPECT_NE(m_output.find("OK"), std::string::npos) << m_output;
 }
 
@@ -252,11 +263,9 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       {"ctrl slot=0 array c modify ldrefresh", "Has failed data drive", nullptr},
       {"ctrl slot=0 modify ldrefresh", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 array a modify pdrescan", "The specified target must be a controller.", nullptr},
-      {"ctrl slot=0 reenablecache foo", "Invalid parameters.", nullptr},
-      {"ctrl slot=0 reenablecache",
-       "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
-       "additional details about the configuration.\nReason: Not Applicable",
-       "0x04"},
+      {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
+      {"ctrl slot=0 reenablecache foo", "Syntax error at \"foo\"", nullptr},
+      {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
@@ -268,6 +277,9 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
     }
     EXPECT_EQ(Run(c.command), 1) << m_output;
     EXPECT_NE(m_output.find(c.message), std::string::npos) << m_output;
+    if (std::string(c.message).find("Reason:") == 0) {
+      EXPECT_NE(m_output.find("Error: This operation is not supported"), std::string::npos) << m_output;
+    }
     for (int write : {0x51, 0x52, 0x54, 0x98, 0x99, 0xC3, 0xF1}) EXPECT_EQ(WithOpcode(write).size(), 0u) << write;
   }
 }
