@@ -36,7 +36,7 @@ bool EnclosureModel::Read(const nlohmann::json& j, EnclosureModel& model, std::s
   const nlohmann::json* versions = nullptr;
   if (!Json::ReadText(j, "vendor", model.vendor, error) || !Json::ReadText(j, "product", model.product, error) ||
       !Json::ReadText(j, "revision", model.revision, error) || !Json::ReadList(j, "groups", groups, error) ||
-      !Json::ReadList(j, "versions", versions, error))
+      !Json::ReadList(j, "versions", versions, error) || !SepBuffers::Read(j, model.product, model.buffers, error))
     return false;
   if (groups != nullptr)
     for (const auto& g : *groups) {
@@ -56,18 +56,10 @@ bool EnclosureModel::Read(const nlohmann::json& j, EnclosureModel& model, std::s
       if (!Json::Read(v, "type", type, error) || !Json::ReadText(v, "version", version, error)) return false;
       model.componentVersions.emplace_back(type, version);
     }
-  const auto refused = j.find("refused");
-  if (refused != j.end()) {
-    model.refusedPages.assign(refused->is_array() ? refused->size() : 0, 0);
-    const std::size_t most = refused->is_array() ? refused->size() : SIZE_MAX;
-    if (!Json::ReadNumbers(j, "refused", model.refusedPages.data(), most, error)) return false;
-  }
   return true;
 }
 
-bool EnclosureModel::Refuses(std::uint8_t page) const {
-  return std::find(refusedPages.begin(), refusedPages.end(), page) != refusedPages.end();
-}
+bool EnclosureModel::Refuses(std::uint8_t page) const { return buffers.refused.count(page) != 0; }
 
 std::vector<std::uint8_t> ConfigurationPage(const EnclosureModel& model) {
   std::vector<std::uint8_t> page(12 + kEnclosureDescriptorLength, 0);

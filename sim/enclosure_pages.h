@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/sep_buffers.h"
+
 namespace Sim {
 
 struct ElementGroup {
@@ -28,16 +30,18 @@ struct EnclosureModel {
   std::vector<ElementGroup> groups;
   // Vendor buffer 0xD0: (component type, version) entries.
   std::vector<std::pair<std::uint8_t, std::string>> componentVersions;
-  // Diagnostic pages (0x01, 0x07) the processor refuses with ILLEGAL
-  // REQUEST, as one whose firmware lacks them does.
-  std::vector<std::uint8_t> refusedPages;
+  // The NVRAM areas and the expander revision (sim/sep_buffers.h).
+  SepBuffers buffers;
 
   // {"vendor", "product", "revision", "groups": [{"type", "count",
   // "overall", "element"}], "versions": [{"type", "version"}],
-  // "refused": [page codes]}
+  // "refused": [codes]} (a code names both the diagnostic page and the
+  // buffer id the processor refuses)
   // false with a reason when j is not of that form.
   static bool Read(const nlohmann::json& j, EnclosureModel& model, std::string& error);
 
+  // Whether the diagnostic page (0x01, 0x07) is refused with ILLEGAL
+  // REQUEST, as by a processor whose firmware lacks it.
   bool Refuses(std::uint8_t page) const;
 };
 

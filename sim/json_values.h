@@ -49,6 +49,8 @@ bool Read(const nlohmann::json& object, const char* key, T& out, std::string& er
 }
 
 bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error);
+// Pairs of hex digits, first byte first; an absent key gives no bytes.
+bool ReadHexBytes(const nlohmann::json& object, const char* key, std::vector<std::uint8_t>& out, std::string& error);
 bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error);
 
 // A list of at most count numbers (SIZE_MAX: any number of them) into

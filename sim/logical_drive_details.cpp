@@ -110,6 +110,23 @@ const LogicalDrive* Find(const Controller& controller, std::uint16_t number) {
   return nullptr;
 }
 
+// The hit and miss counters of the statistics ("statistics": the valid
+// length and twelve counters, each 0 when absent).
+void PutLuCacheCounters(const nlohmann::json& statistics, std::uint8_t* p) {
+  static const struct {
+    const char* key;
+    std::size_t offset;
+  } kCounters[] = {{"readHits", 8},           {"readMissDoLoad", 16},  {"readMissLoading", 24},
+                   {"readMissSkip", 32},      {"writeHits", 40},       {"writeMissDoLoad", 48},
+                   {"writeMissLoading", 56},  {"writeMissSkip", 64},   {"readMissTotal", 76},
+                   {"writeMissTotal", 84},    {"readMissLocked", 92},  {"writeMissLocked", 100}};
+  Bytes::Put16(p, 0, Json::ValueOr<std::uint16_t>(statistics, "validLength", 0));
+  for (const auto& counter : kCounters) {
+    const std::uint64_t value = Json::ValueOr<std::uint64_t>(statistics, counter.key, 0);
+    Bytes::Put64(p, counter.offset, value);
+  }
+}
+
 std::uint8_t RoleBits(const nlohmann::json& caching) {
   const std::string role = Json::TextOr(caching, "role", "");
   if (role == "cache") return 0x01;
@@ -261,6 +278,7 @@ std::optional<std::vector<std::uint8_t>> BuildLuCacheReport(const Controller& co
     Bytes::Put8(p, kCacheState, Json::ValueOr<std::uint8_t>(caching, "state", caching.empty() ? 0 : 1));
     Bytes::Put32(p, kDirtyCacheLines, Json::ValueOr<std::uint32_t>(caching, "dirtyLines", 0));
     Bytes::Put32(p, kStartingDirtyCacheLines, Json::ValueOr<std::uint32_t>(caching, "startingDirtyLines", 0));
+    PutLuCacheCounters(Json::ObjectOr(caching, "statistics"), p);
   } else {
     Bytes::Put8(p, kRequestedWritePolicy, Json::ValueOr<std::uint8_t>(caching, "requestedWritePolicy", 0));
     Bytes::Put8(p, kWritePolicyReason, Json::ValueOr<std::uint8_t>(caching, "writePolicyReason", 0));

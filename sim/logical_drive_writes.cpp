@@ -86,16 +86,21 @@ bool Refuse(std::string& reason, const std::string& why) {
 }
 
 // The logical drive's size that a record gives: the 64-bit count, which
-// only a drive too large for the geometry table carries (the table then
-// full), or the table, whose checksum must hold. currentSize is kept when
-// the table names as many cylinders as it has.
+// a drive too large for the geometry table carries (the table then full),
+// or one ending inside the table's last cylinder (the blocks past its
+// whole cylinders, which the table cannot name); else the table, whose
+// checksum must hold. currentSize is kept when the table names as many
+// cylinders as it has.
 bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t& size, std::string& reason) {
   using namespace LogicalDriveConfig;
   const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
   const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
   const std::uint64_t big = Bytes::Get64(record, kBigBlocksInLogicalDrive);
   if (big != 0) {
-    if (cylinders != kFull16 || (cylinder != 0 && big / cylinder <= kFull16))
+    const bool pastTheTable = cylinders == kFull16 && (cylinder == 0 || big / cylinder > kFull16);
+    const bool insideTheLastCylinder =
+        cylinders != kFull16 && cylinder != 0 && big / cylinder == cylinders && big % cylinder != 0;
+    if (!pastTheTable && !insideTheLastCylinder)
       return Refuse(reason, "the 64-bit size " + std::to_string(big) + " fits the geometry table");
     size = big;
     return true;

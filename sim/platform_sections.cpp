@@ -9,24 +9,7 @@ using nlohmann::json;
 
 namespace {
 
-bool ReadHexBytes(const json& object, const char* key, std::vector<std::uint8_t>& out, std::string& error) {
-  std::string hex;
-  if (!Json::ReadText(object, key, hex, error)) return false;
-  if (hex.size() % 2 != 0) {
-    error = std::string("\"") + key + "\" wants pairs of hex digits";
-    return false;
-  }
-  out.clear();
-  for (std::size_t i = 0; i < hex.size(); i += 2) {
-    std::uint64_t value = 0;
-    if (!Json::ToUnsigned(json("0x" + hex.substr(i, 2)), value)) {
-      error = std::string("\"") + key + "\" wants hex digits";
-      return false;
-    }
-    out.push_back(static_cast<std::uint8_t>(value));
-  }
-  return true;
-}
+using Json::ReadHexBytes;
 
 bool ReadVariable(const json& j, RomVariable& variable, std::string& error) {
   variable.extra = Json::Remaining(j, {"name", "attributes", "data"});

@@ -14,6 +14,7 @@
 #include "sim/encryption_engine.h"
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
+#include "sim/controller_actions.h"
 #include "sim/controller_devices.h"
 #include "sim/command_log.h"
 #include "sim/configuration_clear.h"
@@ -56,6 +57,13 @@ void ReplyOrRefuse(const std::optional<std::vector<std::uint8_t>>& reply, ScsiEx
     return;
   }
   exchange.Reply(*reply, exchange.dataLength);
+}
+
+bool RewriteLogicalDriveConfig(Controller& controller, std::uint8_t opcode, std::uint16_t number) {
+  for (Array& array : controller.arrays)
+    for (LogicalDrive& drive : array.logicalDrives)
+      if (drive.number == number && opcode == kOpcodeSetLogicalDriveConfig) drive.status = 0;
+  return true;
 }
 
 }  // namespace
@@ -103,6 +111,11 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeStopPms, true, &SimulatedController::SetPmsState},
       {kOpcodeSetCacheConfig, true, &SimulatedController::WriteCacheConfig},
       {kOpcodeLabelLogicalDrive, true, &SimulatedController::LabelLogicalDrive},
+      {kOpcodeBypassVolumeState, true, &SimulatedController::ControllerAction},
+      {kOpcodePauseBackgroundActivity, true, &SimulatedController::ControllerAction},
+      {kOpcodeResumeBackgroundActivity, true, &SimulatedController::ControllerAction},
+      {kOpcodeRecoverCacheModule, true, &SimulatedController::ControllerAction},
+      {kOpcodeFailPhysicalDrive, true, &SimulatedController::ControllerAction},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -211,6 +224,29 @@ void SimulatedController::EraseDrive(const Command&, ScsiExchange& exchange) {
   exchange.modelChanged = true;
 }
 
+void SimulatedController::ControllerAction(const Command& command, ScsiExchange& exchange) {
+  const std::uint8_t* block = exchange.DataOut() ? exchange.data : nullptr;
+  const std::size_t length = block == nullptr ? 0 : exchange.dataLength;
+  bool accepted = true;
+  bool changed = false;
+  switch (command.opcode) {
+    case kOpcodePauseBackgroundActivity:
+      PauseBackgroundActivity(Model());
+      changed = true;
+      break;
+    case kOpcodeResumeBackgroundActivity: changed = ResumeBackgroundActivity(Model()); break;
+    case kOpcodeBypassVolumeState: accepted = AcceptBypassVolumeState(Model(), command.driveNumber); break;
+    case kOpcodeFailPhysicalDrive: accepted = changed = FailPhysicalDrive(Model(), block, length); break;
+    default: accepted = changed = RecoverCacheModule(Model()); break;
+  }
+  if (!accepted) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = length;
+  exchange.modelChanged = exchange.modelChanged || changed;
+}
+
 void SimulatedController::SenseLogicalDriveConfig(const Command& command, ScsiExchange& exchange) {
   const std::optional<std::vector<std::uint8_t>> record = BuildLogicalDriveConfig(Model(), command.driveNumber);
   if (record && command.opcode == kOpcodeSenseLogicalDriveConfig)
@@ -225,8 +261,14 @@ void SimulatedController::WriteLogicalDriveConfig(const Command& command, ScsiEx
   const std::size_t length = record == nullptr ? 0 : exchange.dataLength;
   std::string reason;
   Controller changed = Model();
+  // A record written back as the controller reports it (a refresh) keeps
+  // the layout as it is; a set brings a failed logical drive back.
+  const std::optional<std::vector<std::uint8_t>> current = BuildLogicalDriveConfig(Model(), command.driveNumber);
+  const bool unchanged = current && record != nullptr && length >= current->size() &&
+                         std::equal(current->begin(), current->end(), record);
   const bool accepted =
-      ApplyLogicalDriveConfigWrite(changed, command.opcode, command.driveNumber, record, length, reason);
+      unchanged ? RewriteLogicalDriveConfig(changed, command.opcode, command.driveNumber)
+                : ApplyLogicalDriveConfigWrite(changed, command.opcode, command.driveNumber, record, length, reason);
   m_counters.ConfigWrites().NoteWrite(m_index, command.opcode, command.driveNumber, record, length, accepted, reason);
   if (!accepted) {
     exchange.commandStatus = kCommandStatusInvalidCommand;

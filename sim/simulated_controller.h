@@ -100,6 +100,8 @@ class SimulatedController {
   // 0xE4: a drive's erase request in the erase-state record
   // (sim/erase_state.h); refused whole with "invalid command".
   void EraseDrive(const Command& command, ScsiExchange& exchange);
+  // 0x52, 0x98, 0x99, 0xC3 and 0xF1 (sim/controller_actions.h).
+  void ControllerAction(const Command& command, ScsiExchange& exchange);
   void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
   void SenseMnpStatistics(const Command& command, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);

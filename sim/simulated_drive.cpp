@@ -359,10 +359,17 @@ void SimulatedDrive::ReceiveDiagnostic(ScsiExchange& exchange) {
 
 void SimulatedDrive::ReadBuffer(ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
-  if (cdb.size() < 10 || cdb[1] != 0x01 || cdb[2] != 0xD0)
-    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  if (cdb.size() < 10 || cdb[1] != 0x01) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  const std::uint8_t id = cdb[2];
+  const SepBuffers& buffers = m_enclosure.buffers;
   const std::size_t allocation = static_cast<std::size_t>(Bytes::GetBig(cdb.data(), 6, 3));
-  exchange.Reply(SubcomponentVersionBuffer(m_enclosure), allocation);
+  if (buffers.refused.count(id) != 0) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  if (id == 0xD0)
+    return exchange.Reply(buffers.revisionForm ? AsicRevisionBuffer(buffers) : SubcomponentVersionBuffer(m_enclosure),
+                          allocation);
+  const auto area = buffers.areas.find(id);
+  if (area == buffers.areas.end()) return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  exchange.Reply(area->second, allocation);
 }
 
 void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {

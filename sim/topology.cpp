@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <set>
 
 #include "sim/controller_information.h"
@@ -307,6 +309,12 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
   }
   for (const Controller& c : topology.controllers)
     if (!CheckControllerInformation(c, error)) return false;
+  for (Controller& c : topology.controllers) {
+    const auto waiting = [](const PhysicalDrive& d) { return Json::FlagOr(d.extra, "onRescan", false); };
+    std::copy_if(c.physicalDrives.begin(), c.physicalDrives.end(), std::back_inserter(c.waitingDrives), waiting);
+    c.physicalDrives.erase(std::remove_if(c.physicalDrives.begin(), c.physicalDrives.end(), waiting),
+                           c.physicalDrives.end());
+  }
   return true;
 }
 
@@ -406,6 +414,7 @@ json WriteController(const Controller& c) {
                  {"identifyLength", c.limits.identifyLength}};
   if (c.driverText) j["driverText"] = *c.driverText;
   j["physicalDrives"] = WriteList(c.physicalDrives, WritePhysicalDrive);
+  for (const PhysicalDrive& d : c.waitingDrives) j["physicalDrives"].push_back(WritePhysicalDrive(d));
   j["arrays"] = WriteList(c.arrays, WriteArray);
   j["enclosures"] = WriteList(c.enclosures, WriteEnclosure);
   if (!c.faults.empty()) j["faults"] = WriteList(c.faults, FaultToJson);

@@ -118,6 +118,10 @@ struct Controller {
   std::optional<std::string> driverText;
   std::vector<Array> arrays;
   std::vector<PhysicalDrive> physicalDrives;
+  // Drives marked "onRescan": saved among the physical drives, but the
+  // controller sees them only once a rescan (sim/background_activity.h)
+  // lets them join.
+  std::vector<PhysicalDrive> waitingDrives;
   std::vector<Enclosure> enclosures;
   std::vector<Fault> faults;
   nlohmann::json extra = nlohmann::json::object();

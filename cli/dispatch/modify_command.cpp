@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/dispatch/boot_keywords.h"
+#include "cli/dispatch/maintenance_actions.h"
 #include "cli/dispatch/modify_modes.h"
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
@@ -45,6 +46,8 @@ enum class Handler {
   kEncryption,
   kSpareMode,  // cli/dispatch/modify_spare_mode.h
   kSep,        // cli/dispatch/modify_sep.h
+  kRescanOrRefresh,  // cli/dispatch/maintenance_actions.h
+  kFailDrive,
   kNotInThisBuild,
 };
 
@@ -104,8 +107,8 @@ const Keyword kKeywords[] = {
     {"parallelsurfacescancount", Handler::kSurfaceScan},
     {"surfacescandelay", Handler::kSurfaceScan},
     {"surfacescanmode", Handler::kSurfaceScan},
-    {"failpd", Handler::kNotInThisBuild},
-    {"disablepd", Handler::kNotInThisBuild},
+    {"failpd", Handler::kFailDrive},
+    {"disablepd", Handler::kFailDrive},
     {"cacheratio", Handler::kNotInThisBuild},
     {"spares", Handler::kNotInThisBuild},
     {"led", Handler::kNotInThisBuild},
@@ -128,8 +131,8 @@ const Keyword kKeywords[] = {
     {"bootvolume", Handler::kBootVolume},
     {"readcache", Handler::kReadCache},
     {"newarray", Handler::kNotInThisBuild},
-    {"pdrescan", Handler::kNotInThisBuild},
-    {"ldrefresh", Handler::kNotInThisBuild},
+    {"pdrescan", Handler::kRescanOrRefresh},
+    {"ldrefresh", Handler::kRescanOrRefresh},
     {"consolidatespace", Handler::kNotInThisBuild},
     {"writepolicy", Handler::kNotInThisBuild},
     {"maxlureadcmds", Handler::kNotInThisBuild},
@@ -274,6 +277,12 @@ void StorageCLI::Modify() {
       return;
     case Handler::kSep:
       ModifySepSetting(utils, word);
+      return;
+    case Handler::kRescanOrRefresh:
+      ModifyRescanOrRefresh(utils, word);
+      return;
+    case Handler::kFailDrive:
+      ModifyFailPhysicalDrives(utils, m_printer, forced);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

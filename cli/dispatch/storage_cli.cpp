@@ -1,5 +1,7 @@
 #include "cli/dispatch/storage_cli.h"
 
+#include "cli/dispatch/maintenance_actions.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -217,6 +219,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
   }
   if (word == "rescankeys") {
     RescanKeys();
+    return true;
+  }
+  if (word == "reenablecache") {
+    ReenableCache(*m_pUtils, m_printer);
     return true;
   }
   // The encryption accounts: each runs once per named controller.

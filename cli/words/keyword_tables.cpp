@@ -37,12 +37,12 @@ constexpr std::string_view kCommandOptionWords[] = {
     "forced", "reenable", "shorthand", "detail", "failpd", "disablepd", "clearconfigdata", "config",
     "enableeraseddrive", "stoperase", "erase", "instantsecureerase", "status", "summary", "view", "ssdinfo",
     "pdrescan", "consolidatespace", "lockup", "override", "pdctrlinfo", "unlockvolumes", "exitonerror",
-    "startrebuild",
+    "startrebuild", "ldrefresh",
 };
 
 static_assert(std::size(kCommandWords) == 37);
 static_assert(std::size(kParameterWords) == 102);
-static_assert(std::size(kCommandOptionWords) == 24);
+static_assert(std::size(kCommandOptionWords) == 25);
 
 template <size_t N>
 bool Contains(const std::string_view (&table)[N], const std::string& word) {

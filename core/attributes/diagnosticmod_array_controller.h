@@ -16,6 +16,10 @@ QMVLK_NAME_CONSTANT(OPERATION_READ_CONFIGURATION_DATA)
 QMVLK_NAME_CONSTANT(OPERATION_READ_DEBUG_LOG)
 QMVLK_NAME_CONSTANT(OPERATION_READ_PMS_DATA)
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_SET_PMS_STATE)
+// The drive rescan (background activity paused and resumed) and the
+// recovery of a disabled cache module.
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_RECOVER_CACHE_MODULE)
 
 // The root of a diagnostic record tree in a result.
 QMVLK_NAME_CONSTANT(ATTR_NAME_DIAGNOSTIC_DATA)
@@ -60,6 +64,9 @@ namespace PhysicalDrive {
 
 // The workload read of a drive and the attributes it leaves on the drive.
 QMVLK_NAME_CONSTANT(OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)
+// Taking a drive out of service until it is replaced or the controller
+// restarts.
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_FAIL_PHYSICAL_DRIVE)
 QMVLK_NAME_CONSTANT(ATTR_NAME_WLL_POWER_ON_HOURS)
 QMVLK_NAME_CONSTANT(ATTR_NAME_WLL_TOTAL_LBA_READ)
 QMVLK_NAME_CONSTANT(ATTR_NAME_WLL_TOTAL_LBA_WRITTEN)
@@ -67,6 +74,11 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR)
 QMVLK_NAME_CONSTANT(ATTR_NAME_WLL_SSD_UTILIZATION)
 
 }  // namespace PhysicalDrive
+
+namespace Array {
+// Reading each logical drive's configuration and writing it back.
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_REFRESH_LOGICAL_DRIVES)
+}  // namespace Array
 
 namespace NonCorvexPhysicalDrive {
 

@@ -43,6 +43,12 @@
 #include "operations/diagnostic/read_device_diagnostic_info.h"
 #include "operations/diagnostic/read_physical_drive_ext_info.h"
 #include "operations/diagnostic/read_pms_data.h"
+#include "operations/diagnostic/read_sep_info.h"
+#include "operations/diagnostic/read_ssd_cache_stats.h"
+#include "operations/diagnostic/write_fail_physical_drive.h"
+#include "operations/diagnostic/write_recover_cache_module.h"
+#include "operations/diagnostic/write_refresh_logical_drives.h"
+#include "operations/diagnostic/write_rescan_physical_drives.h"
 #include "operations/diagnostic/write_set_pms_state.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
@@ -201,6 +207,12 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_PMS_DATA", &Creator<ReadPMSData>},
     {"OPERATION_WRITE_SET_PMS_STATE", &Creator<WriteSetPMSState>},
     {"OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", &Creator<ReadPhysicalDriveExtInfo>},
+    {"OPERATION_READ_SEP_INFO", &Creator<ReadSEPInfo>},
+    {"OPERATION_READ_SSD_CACHE_STATS", &Creator<ReadSSDCacheStats>},
+    {"OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES", &Creator<WriteRescanPhysicalDrives>},
+    {"OPERATION_WRITE_REFRESH_LOGICAL_DRIVES", &Creator<WriteRefreshLogicalDrives>},
+    {"OPERATION_WRITE_FAIL_PHYSICAL_DRIVE", &Creator<WriteFailPhysicalDrive>},
+    {"OPERATION_WRITE_RECOVER_CACHE_MODULE", &Creator<WriteRecoverCacheModule>},
 };
 
 template <typename T>

@@ -1,0 +1,77 @@
+#include "cli/dispatch/maintenance_actions.h"
+
+#include "cli/facade/device_names.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+
+namespace {
+
+const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char kPhysicalDriveType[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char kControllerMessage[] = "The specified target must be a controller.";
+const char kArrayMessage[] = "The specified target must be an array.";
+const char kPhysicalDriveMessage[] = "The specified target must be a physical drive.";
+
+const char kRescan[] = "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES";
+const char kRefresh[] = "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES";
+const char kFail[] = "OPERATION_WRITE_FAIL_PHYSICAL_DRIVE";
+const char kRecover[] = "OPERATION_WRITE_RECOVER_CACHE_MODULE";
+
+const char kFailQuestion[] =
+    "The physical drive will be disabled until the next reboot, if the drive is replaced, or if the drive is hot "
+    "plugged. The failed drive LED will display amber while the drive is in this state. Continue? (y/n)";
+
+}  // namespace
+
+void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
+  const bool rescan = word == "pdrescan";
+  TakeFlagParameter(utils.m_parameters, word);
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, rescan ? kControllerType : kArrayType, rescan ? kControllerMessage : kArrayMessage);
+  if (failed) return;
+  utils.PerformOperation(rescan ? kRescan : kRefresh, CMFacade::ParameterList());
+}
+
+void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
+  TakeFlagParameter(utils.m_parameters, "failpd");
+  TakeFlagParameter(utils.m_parameters, "disablepd");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
+  if (failed) return;
+  if (!utils.ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (CError::GetErrorCode() != 0) return;
+    const Common::shared_ptr<Core::Device>& drive = selected.first;
+    const Common::shared_ptr<Core::DeviceOperation> operation =
+        drive && drive->HasOperation(kFail) ? drive->GetOperation(kFail) : Common::shared_ptr<Core::DeviceOperation>();
+    if (!operation) {
+      CError::PrintError(printer, GetPhysicalDriveDisplayName(drive, 0, true) + " does not have power down capability.",
+                         "", 1);
+      continue;
+    }
+    utils.PerformAndCheck(drive, operation);
+  }
+}
+
+void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {
+  if (!utils.m_parameters.empty()) {
+    utils.ReportUnusedParameters();
+    CError::PrintError(printer, "Invalid parameters.", "", 1);
+    return;
+  }
+  bool failed = false;
+  utils.RequireTargetType(failed, kControllerType, kControllerMessage);
+  if (failed) return;
+  // Only the first controller named.
+  const Common::shared_ptr<Core::Device> controller = utils.m_selectedDevices.front().first;
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      controller->HasOperation(kRecover) ? controller->GetOperation(kRecover) : Common::shared_ptr<Core::DeviceOperation>();
+  if (!operation) {
+    CError::PrintOperationNotSupported(printer, controller, kRecover);
+    return;
+  }
+  utils.PerformAndCheck(controller, operation);
+}

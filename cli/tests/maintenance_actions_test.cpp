@@ -1,0 +1,303 @@
+// The maintenance actions and the reads of enclosure identities and SSD
+// cache hit rates as a user meets them: the built qmvlkcli (and
+// qmvlk-diagnostics) on a copy of actions-lab.json, the controller
+// commands each run sent read from the simulator's command log, and what
+// a write changed read back from the saved topology.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+struct Sent {
+  std::vector<std::uint8_t> cdb;
+  std::size_t length = 0;
+  bool toDevice = false;
+
+  // The controller command's opcode (CDB byte 6 of 0x26 and 0x27); -1 for
+  // any other CDB.
+  int Opcode() const {
+    if (toDevice || cdb.size() < 10 || (cdb[0] != 0x26 && cdb[0] != 0x27)) return -1;
+    return cdb[6];
+  }
+  std::uint32_t Block() const {
+    return static_cast<std::uint32_t>(cdb[2]) << 24 | cdb[3] << 16 | cdb[4] << 8 | cdb[5];
+  }
+  unsigned DriveIndex() const { return cdb[1] | cdb[9] << 8; }
+};
+
+class MaintenanceActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_topology = m_dir.file("topology.json");
+    m_log = m_dir.file("commands.log");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/actions-lab.json");
+    json lab = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(lab);
+    Save(lab);
+  }
+
+  void Save(const json& topology) { std::ofstream(m_topology) << topology.dump(2); }
+  json Saved() const {
+    std::ifstream in(m_topology);
+    return json::parse(in);
+  }
+  json& Controller(json& topology) { return topology["controllers"][0]; }
+
+  // Runs the program with the words of line; its exit status. The output
+  // and the commands sent are kept.
+  int Run(const std::string& line, const char* program = QMVLKCLI_PATH) {
+    std::vector<std::string> args;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) args.push_back(word);
+    std::filesystem::remove(m_log);
+    const std::string out = m_dir.file("out.txt");
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    Child child(program, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "",
+                m_dir.path(), fd);
+    const int status = child.Wait();
+    ::close(fd);
+    std::ifstream text(out);
+    std::stringstream collected;
+    collected << text.rdbuf() << child.output();
+    m_output = collected.str();
+    m_sent.clear();
+    std::ifstream log(m_log);
+    for (std::string entryText; std::getline(log, entryText);) {
+      const json entry = json::parse(entryText);
+      Sent sent;
+      const std::string hex = entry["cdb"];
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        sent.cdb.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+      sent.length = entry["length"];
+      sent.toDevice = entry["toDevice"];
+      m_sent.push_back(sent);
+    }
+    return status;
+  }
+
+  std::vector<Sent> WithOpcode(int opcode) const {
+    std::vector<Sent> found;
+    for (const Sent& s : m_sent)
+      if (s.Opcode() == opcode) found.push_back(s);
+    return found;
+  }
+
+  static json* FindDrive(json& controller, const std::string& location) {
+    for (json& drive : controller["physicalDrives"])
+      if (drive["location"] == location) return &drive;
+    return nullptr;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  std::string m_log;
+  std::string m_output;
+  std::vector<Sent> m_sent;
+};
+
+TEST_F(MaintenanceActionsTest, SepShowPrintsTheBoardIdentitiesOfBothAreas) {
+  const char* const kIoModule[] = {"IO Module Board Serial Number: IOB0001234\n",
+                                   "IO Module Serial Number: IOM5678\n", "IO Module Part Number: 871234-001\n",
+                                   "IO Module Spare Part Number: 871299-001\n", "IO Module System SKU: CX-TAV70-IO\n"};
+  const char* const kBackplane[] = {"Backplane 1 Board Serial Number: BPB0009876\n",
+                                    "Backplane 1 Serial Number: BPL4321\n", "Backplane 1 Part Number: 872000-B21\n",
+                                    "Backplane 1 Spare Part Number: 872099-001\n",
+                                    "Backplane 1 System SKU: CX-TAV70-BP\n"};
+  ASSERT_EQ(Run("ctrl slot=0 enclosure all show detail"), 0) << m_output;
+  for (const char* line : kIoModule) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
+  for (const char* line : kBackplane) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
+
+  // The IO module area refused: its lines go, the backplane's stay.
+  json lab = Saved();
+  Controller(lab)["enclosures"][0]["sep"]["refused"] = json::array({0x20});
+  Save(lab);
+  ASSERT_EQ(Run("ctrl slot=0 enclosure all show detail"), 0) << m_output;
+  EXPECT_EQ(m_output.find("IO Module"), std::string::npos) << m_output;
+  for (const char* line : kBackplane) EXPECT_NE(m_output.find(line), std::string::npos) << line << m_output;
+}
+
+TEST_F(MaintenanceActionsTest, IdentitiesAsReadAndTheExpanderRevisionInTheDiagnosticsTool) {
+  // The identities as read: the serial number untrimmed.
+  ASSERT_EQ(Run("ctrl slot=0 sep 15872 perform OPERATION_READ_SEP_INFO", QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
+  json out = json::parse(m_output.substr(0, m_output.find('\n')));
+  EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_SERIAL_NUMBER"], " IOM5678 ");
+  EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_PART_NUMBER"], "871234-001");
+  EXPECT_EQ(out["device"]["ATTR_NAME_IO_MODULE_LOG_RUNTIME_INFORMATION"], "04030201");
+
+  const std::string target = "ctrl slot=0 sep 15873 perform OPERATION_READ_SEP_INFO";
+  ASSERT_EQ(Run(target, QMVLK_DIAGNOSTICS_PATH), 0) << m_output;
+  out = json::parse(m_output.substr(0, m_output.find('\n')));
+  EXPECT_EQ(out["device"]["ATTR_NAME_ASIC_REVISION"], "Rev C") << m_output;
+
+  json lab = Saved();
+  Controller(lab)["enclosures"][1]["sep"]["descriptorId"] = 0x10;
+  Save(lab);
+  EXPECT_EQ(Run(target, QMVLK_DIAGNOSTICS_PATH), 1) << m_output;
+  out = json::parse(m_output.substr(0, m_output.find('\n')));
+  EXPECT_EQ(out["result"]["ATTR_NAME_OPERATION_FAILURE_REASON"],
+            "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DESCRIPTOR_ID");
+  EXPECT_FALSE(out["device"].contains("ATTR_NAME_ASIC_REVISION"));
+}
+
+TEST_F(MaintenanceActionsTest, BothMembersOfACachingPairShowTheSameHitRates) {
+  const auto statisticsSenses = [this] {
+    std::size_t count = 0;
+    for (const Sent& s : WithOpcode(0xC1)) count += s.Block() == 0x00010004u && s.DriveIndex() == 1;
+    return count;
+  };
+  const auto statisticsLines = [this] {
+    std::string lines;
+    std::istringstream text(m_output);
+    for (std::string line; std::getline(text, line);)
+      if (line.find("Cache Hit") != std::string::npos || line.find("Cache Misses") != std::string::npos)
+        lines += line + "\n";
+    return lines;
+  };
+  ASSERT_EQ(Run("ctrl slot=0 ld 4 show status"), 0) << m_output;
+  const std::size_t startUp = statisticsSenses();
+  std::string shown[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(Run(i == 0 ? "ctrl slot=0 ld 4 show detail" : "ctrl slot=0 ld 5 show detail"), 0) << m_output;
+    shown[i] = statisticsLines();
+    EXPECT_EQ(statisticsSenses(), startUp + 1) << "one sense past the read cache";
+  }
+  EXPECT_EQ(shown[0],
+            "         Read Cache Hits: 3\n"
+            "         Read Cache Misses (Total): 1\n"
+            "         Read Cache Hit Rate: 75%\n"
+            "         Write Cache Hits: 0\n"
+            "         Write Cache Misses (Total): 0\n"
+            "         Write Cache Hit Rate: 0\n");
+  EXPECT_EQ(shown[0], shown[1]);
+
+  // A sense the controller refuses (the primary names a cache LUN it does
+  // not have) prints none of the lines, never rates of 0.
+  json lab = Saved();
+  Controller(lab)["arrays"][2]["logicalDrives"][0]["details"]["ssdCaching"]["other"] = 9;
+  Save(lab);
+  Run("ctrl slot=0 ld 4 show detail");
+  EXPECT_EQ(statisticsLines(), "") << m_output;
+}
+
+TEST_F(MaintenanceActionsTest, PdrescanPausesAndResumesAndTheWaitingDriveJoins) {
+  ASSERT_EQ(Run("ctrl slot=0 pd all show"), 0) << m_output;
+  EXPECT_EQ(m_output.find("1I:1:12"), std::string::npos) << m_output;
+
+  ASSERT_EQ(Run("ctrl slot=0 modify pdrescan"), 0) << m_output;
+  std::vector<Sent> actions;
+  for (const Sent& s : m_sent)
+    if (s.Opcode() == 0x98 || s.Opcode() == 0x99) actions.push_back(s);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].Opcode(), 0x98);
+  EXPECT_EQ(actions[0].Block(), 1u);
+  EXPECT_EQ(actions[1].Opcode(), 0x99);
+  EXPECT_EQ(actions[1].Block(), 0u);
+  json saved = Saved();
+  const json* joined = FindDrive(Controller(saved), "1I:1:12");
+  ASSERT_NE(joined, nullptr);
+  EXPECT_FALSE(joined->contains("onRescan"));
+
+  ASSERT_EQ(Run("ctrl slot=0 pd all show"), 0) << m_output;
+  EXPECT_NE(m_output.find("1I:1:12"), std::string::npos) << m_output;
+}
+
+TEST_F(MaintenanceActionsTest, ARefusedPauseFailsTheRescanAndTheResumeStillFollows) {
+  json lab = Saved();
+  Controller(lab)["faults"] = json::array({{{"opcode", "0x98"}, {"commandStatus", 4}}});
+  Save(lab);
+  EXPECT_EQ(Run("ctrl slot=0 modify pdrescan"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error: This command did not complete properly."), std::string::npos) << m_output;
+  EXPECT_EQ(WithOpcode(0x98).size(), 1u);
+  EXPECT_EQ(WithOpcode(0x99).size(), 1u);
+}
+
+TEST_F(MaintenanceActionsTest, LdrefreshWritesBackWhatItSensedPerLogicalDrive) {
+  json lab = Saved();
+  ASSERT_EQ(Controller(lab)["arrays"][1]["logicalDrives"][1]["status"], 1);
+  ASSERT_EQ(Run("ctrl slot=0 array b modify ldrefresh"), 0) << m_output;
+  // The refresh's own commands: each drive sensed afresh (past the read
+  // cache the start-up filled), then written back.
+  std::vector<std::pair<int, unsigned>> refresh;
+  bool started = false;
+  for (const Sent& s : m_sent) {
+    const int op = s.Opcode();
+    if (op == 0x54 || op == 0x51 || op == 0x52) started = true;
+    if (op == 0x50 || op == 0x12 || op == 0x54 || op == 0x51 || op == 0x52) refresh.emplace_back(op, s.DriveIndex());
+    if (s.Opcode() == 0x51 && started) break;
+  }
+  const std::vector<std::pair<int, unsigned>> expected = {{0x50, 1}, {0x12, 1}, {0x54, 1}, {0x52, 1},
+                                                          {0x50, 2}, {0x12, 2}, {0x51, 2}};
+  ASSERT_GE(refresh.size(), expected.size());
+  const std::vector<std::pair<int, unsigned>> last(refresh.end() - 7, refresh.end());
+  EXPECT_EQ(last, expected);
+  for (int write : {0x54, 0x51}) {
+    ASSERT_EQ(WithOpcode(write).size(), 1u) << write;
+    EXPECT_GE(WithOpcode(write)[0].length, 1024u);
+  }
+  json saved = Saved();
+  EXPECT_EQ(Controller(saved)["arrays"][1]["logicalDrives"][1].value("status", 0), 0) << "logical drive 2 back";
+
+  // The command line counts logical drives from 1: "ld 3" is number 2.
+  ASSERT_EQ(Run("ctrl slot=0 ld 3 show status"), 0) << m_output;
+  EXPECT_NE(m_output.find("OK"), std::string::npos) << m_output;
+}
+
+TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
+  struct Case {
+    const char* command;
+    const char* message;
+    const char* setSupportFlags;  // cache support flags for the run, or null
+  } cases[] = {
+      {"ctrl slot=0 array a modify ldrefresh", "Array status ok", nullptr},
+      {"ctrl slot=0 array c modify ldrefresh", "Has failed data drive", nullptr},
+      {"ctrl slot=0 modify ldrefresh", "The specified target must be an array.", nullptr},
+      {"ctrl slot=0 array a modify pdrescan", "The specified target must be a controller.", nullptr},
+      {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
+      {"ctrl slot=0 reenablecache foo", "Syntax error at \"foo\"", nullptr},
+      {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    SetUp();
+    if (c.setSupportFlags != nullptr) {
+      json lab = Saved();
+      Controller(lab)["information"]["cache"]["supportFlags"] = c.setSupportFlags;
+      Save(lab);
+    }
+    EXPECT_EQ(Run(c.command), 1) << m_output;
+    EXPECT_NE(m_output.find(c.message), std::string::npos) << m_output;
+    if (std::string(c.message).find("Reason:") == 0) {
+      EXPECT_NE(m_output.find("Error: This operation is not supported"), std::string::npos) << m_output;
+    }
+    for (int write : {0x51, 0x52, 0x54, 0x98, 0x99, 0xC3, 0xF1}) EXPECT_EQ(WithOpcode(write).size(), 0u) << write;
+  }
+}
+
+TEST_F(MaintenanceActionsTest, FailpdAndReenablecacheChangeTheSavedController) {
+  ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:9 modify failpd forced"), 0) << m_output;
+  ASSERT_EQ(WithOpcode(0xF1).size(), 1u);
+  EXPECT_EQ(WithOpcode(0xF1)[0].length, 512u);
+  EXPECT_EQ(WithOpcode(0xF1)[0].DriveIndex(), 0u);
+  json saved = Saved();
+  EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:9")).value("failed", false), true);
+  EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:10")).value("failed", false), false);
+
+  ASSERT_EQ(Run("ctrl slot=0 reenablecache"), 0) << m_output;
+  EXPECT_EQ(WithOpcode(0xC3).size(), 1u);
+  saved = Saved();
+  EXPECT_EQ(Controller(saved)["information"]["cache"]["flags"], "0x10001");
+  EXPECT_EQ(Controller(saved)["information"]["cache"]["disableCode"], 0);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "operations/diagnostic/read_ssd_cache_stats.h"
+
+#include <cstring>
+
+#include "command/information_sense_commands.h"
+#include "common/string_utils.h"
+#include "core/attributes/diagnosticmod_logical_drive.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_volumes.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/filter.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace DLD = Interface::DiagnosticMod::LogicalDrive;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+// LU_CACHE_STATS, little-endian and packed.
+constexpr std::size_t kValidDataLength = 0;
+constexpr std::uint16_t kLongestShortForm = 98;  // above: totals and locked counts supplied
+
+struct Direction {
+  std::size_t hits, doLoad, loading, skip, total, locked;
+  const char *hitsName, *doLoadName, *loadingName, *skipName, *lockedName, *totalName, *rateName;
+};
+
+const Direction kRead = {8,  16, 24, 32, 76, 92,
+                         DLD::ATTR_NAME_READ_CACHE_HITS,          DLD::ATTR_NAME_READ_CACHE_MISSES_DO_LOAD,
+                         DLD::ATTR_NAME_READ_CACHE_MISSES_LOADING, DLD::ATTR_NAME_READ_CACHE_MISSES_SKIP,
+                         DLD::ATTR_NAME_READ_CACHE_MISSES_LOCKED,  DLD::ATTR_NAME_READ_CACHE_MISSES_TOTAL,
+                         DLD::ATTR_NAME_READ_CACHE_HIT_RATE};
+const Direction kWrite = {40, 48, 56, 64, 84, 100,
+                          DLD::ATTR_NAME_WRITE_CACHE_HITS,          DLD::ATTR_NAME_WRITE_CACHE_MISSES_DO_LOAD,
+                          DLD::ATTR_NAME_WRITE_CACHE_MISSES_LOADING, DLD::ATTR_NAME_WRITE_CACHE_MISSES_SKIP,
+                          DLD::ATTR_NAME_WRITE_CACHE_MISSES_LOCKED,  DLD::ATTR_NAME_WRITE_CACHE_MISSES_TOTAL,
+                          DLD::ATTR_NAME_WRITE_CACHE_HIT_RATE};
+
+std::uint64_t Little64(const std::uint8_t* reply, std::size_t at) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 8; i-- > 0;) value = (value << 8) | reply[at + i];
+  return value;
+}
+
+void PublishCount(Core::OperationReturn& result, const char* name, std::uint64_t value) {
+  PublishAttribute(result, Core::Attribute(name, Core::AttributeValue::Of<std::uint64_t>(value)));
+}
+
+void PublishDirection(const std::uint8_t* reply, bool supplied, const Direction& d, Core::OperationReturn& result) {
+  const std::uint64_t hits = Little64(reply, d.hits);
+  const std::uint64_t doLoad = Little64(reply, d.doLoad);
+  const std::uint64_t loading = Little64(reply, d.loading);
+  const std::uint64_t skip = Little64(reply, d.skip);
+  PublishCount(result, d.hitsName, hits);
+  PublishCount(result, d.doLoadName, doLoad);
+  PublishCount(result, d.loadingName, loading);
+  PublishCount(result, d.skipName, skip);
+  std::uint64_t total = doLoad + loading + skip;
+  if (supplied) {
+    PublishCount(result, d.lockedName, Little64(reply, d.locked));
+    total = Little64(reply, d.total);
+  }
+  PublishCount(result, d.totalName, total);
+  if (hits + total == 0) return;
+  const double rate = static_cast<double>(hits) / (static_cast<double>(hits) + static_cast<double>(total)) * 100.0;
+  PublishAttribute(result, Core::Attribute(d.rateName, Core::AttributeValue::Of<double>(rate)));
+}
+
+class ReadSSDCacheStatsFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    const Common::shared_ptr<Core::Device> controller = device ? FindParentArrayController(device) : device;
+    if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_SUPPORTED,
+                                                      AC::ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE)) {
+      result.SetUnavailableReason(
+          Interface::DiagnosticMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_FEATURE_NOT_SUPPORTED);
+      return result;
+    }
+    if (!device->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) &&
+        !device->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
+      result.SetUnavailableReason(
+          Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    return result;
+  }
+};
+
+}  // namespace
+
+std::string ReadSSDCacheStats::nameImpl() const { return DLD::OPERATION_READ_SSD_CACHE_STATS; }
+
+Common::shared_ptr<Core::Filter> ReadSSDCacheStats::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new ReadSSDCacheStatsFilter());
+}
+
+void ReadSSDCacheStats::PublishStatistics(const std::uint8_t* reply, Core::OperationReturn& result) {
+  const std::uint16_t valid = static_cast<std::uint16_t>(reply[kValidDataLength] | (reply[kValidDataLength + 1] << 8));
+  const bool supplied = valid > kLongestShortForm;
+  PublishDirection(reply, supplied, kRead, result);
+  PublishDirection(reply, supplied, kWrite, result);
+}
+
+Core::OperationReturn ReadSSDCacheStats::visit(Schema::LogicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  std::uint16_t lun = Schema::LogicalDrive::GetDriveNumber(drive);
+  if (drive.HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN)) {
+    // Without a cache LUN number the sense would ask for the statistics of
+    // logical drive 0, which belong to another drive or to none.
+    int number = 0;
+    if (!drive.HasAttribute(LD::ATTR_NAME_CACHE_LUN) ||
+        !Common::TryStringToNumber<int>(drive.GetValueFor(LD::ATTR_NAME_CACHE_LUN), number)) {
+      return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    }
+    lun = static_cast<std::uint16_t>(number);
+  }
+  SenseControllerCacheConfigStatistics sense(lun);
+  sense.SetBypassCache(true);
+  if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
+  PublishStatistics(sense.GetBytes(), result);
+  return result;
+}
+
+}  // namespace Operations

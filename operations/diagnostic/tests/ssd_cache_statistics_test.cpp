@@ -1,0 +1,55 @@
+// The counters of one LU_CACHE_STATS reply as the SSD cache statistics
+// read publishes them: totals and locked counts from the reply only when
+// its valid length says they are there, hit rates only with traffic.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/operation_return.h"
+#include "operations/diagnostic/read_ssd_cache_stats.h"
+
+namespace {
+
+void Put64(std::vector<std::uint8_t>& reply, std::size_t at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) reply[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+TEST(SsdCacheStatisticsTest, TotalsComeFromTheReplyOnlyWhenItSaysSo) {
+  struct Case {
+    const char* name;
+    std::uint16_t validLength;
+    const char* readTotal;
+    const char* readRate;  // null: not published
+    bool locked;
+  } cases[] = {
+      {"98: totals summed from the miss counters", 98, "6", "25.000000", false},
+      {"99: totals and locked counts from the reply", 99, "1", "66.666667", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> reply(512, 0);
+    reply[0] = static_cast<std::uint8_t>(c.validLength);
+    Put64(reply, 8, 2);     // read hits
+    Put64(reply, 16, 1);    // read misses: do load,
+    Put64(reply, 24, 2);    // loading,
+    Put64(reply, 32, 3);    // skip
+    Put64(reply, 76, 1);    // read misses in all
+    Put64(reply, 92, 7);    // read misses on locked lines
+    Put64(reply, 100, 9);   // write misses on locked lines
+    Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    Operations::ReadSSDCacheStats::PublishStatistics(reply.data(), result);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_READ_CACHE_HITS"), "2");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_READ_CACHE_MISSES_TOTAL"), c.readTotal);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_READ_CACHE_HIT_RATE"), c.readRate);
+    EXPECT_EQ(result.HasAttribute("ATTR_NAME_READ_CACHE_MISSES_LOCKED"), c.locked);
+    EXPECT_EQ(result.HasAttribute("ATTR_NAME_WRITE_CACHE_MISSES_LOCKED"), c.locked);
+    // No write traffic: counts of 0, no rate.
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_WRITE_CACHE_HITS"), "0");
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_WRITE_CACHE_MISSES_TOTAL"), "0");
+    EXPECT_FALSE(result.HasAttribute("ATTR_NAME_WRITE_CACHE_HIT_RATE"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "operations/diagnostic/write_refresh_logical_drives.h"
+
+#include "command/controller_traits.h"
+#include "common/string_utils.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/diagnosticmod_array_controller.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/device_association.h"
+#include "core/filter.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+
+namespace Operations {
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+constexpr char kStatus[] = "ATTR_NAME_STATUS";
+constexpr char kStatusFailed[] = "ATTR_VALUE_STATUS_FAILED";
+constexpr char kNoCacheComment[] =
+    "There is no cache memory - ATTR_NAME_TRANSFORMATION_CACHE_SIZE = 0 or doesn't exist";
+constexpr char kNoCacheAdvice[] = "Repair or add a cache board";
+
+constexpr std::uint8_t kUnitFailed = 1;  // bUnitStatus, byte 0 of the status
+
+bool HasFailedDataDrive(Core::Device& array) {
+  if (!array.HasAssociation(A::ASSOCIATION_DATA_DRIVE)) return false;
+  const Common::shared_ptr<Core::DeviceAssociation> drives = array.GetAssociation(A::ASSOCIATION_DATA_DRIVE);
+  if (!drives) return false;
+  for (auto it = drives->Begin(); it != drives->End(); ++it) {
+    const Common::shared_ptr<Core::Device> drive = *it;
+    if (drive && drive->HasAttributeAndIs(kStatus, kStatusFailed)) return true;
+  }
+  return false;
+}
+
+class WriteRefreshLogicalDrivesFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
+    if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
+      result.SetUnavailableReason(
+          Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+      return result;
+    }
+    if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_OK);
+      return result;
+    }
+    if (HasFailedDataDrive(*device)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_HAS_FAILED_DATA_DRIVE);
+      return result;
+    }
+    const Common::shared_ptr<Core::Device> controller = FindParentController(device);
+    if (controller && (!controller->HasAttribute(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) ||
+                       controller->GetValueFor(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE) == "0")) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_TRANSFORMATION_SIZE_ZERO);
+      result.SetComment(kNoCacheComment);
+      result.SetFixAdvice(kNoCacheAdvice);
+    }
+    return result;
+  }
+};
+
+}  // namespace
+
+std::string WriteRefreshLogicalDrives::nameImpl() const {
+  return Interface::DiagnosticMod::Array::OPERATION_WRITE_REFRESH_LOGICAL_DRIVES;
+}
+
+Common::shared_ptr<Core::Filter> WriteRefreshLogicalDrives::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteRefreshLogicalDrivesFilter());
+}
+
+Core::OperationReturn WriteRefreshLogicalDrives::visit(Schema::Array& array) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const DeviceList drives = FindLogicalDrives(array.GetSelf());
+  for (const Common::shared_ptr<Core::Device>& drive : drives) {
+    if (!result.IsSuccess()) break;
+    const std::uint16_t number = static_cast<std::uint16_t>(
+        Common::StringToNumber(drive->GetValueFor(Interface::StorageMod::LogicalDrive::ATTR_NAME_DRIVE_NUMBER)));
+    // Both senses reach the controller: a record kept from an earlier read
+    // would write an old configuration back.
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
+    config.SetBypassCache(true);
+    if (!ExecuteAndRecordCommand(config, array, result)) continue;
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
+    status.SetBypassCache(true);
+    if (!ExecuteAndRecordCommand(status, array, result)) continue;
+    // The record goes back as long as it was sensed: past 1024 bytes on a
+    // controller with more than 32 logical or 128 physical drives.
+    if (status.GetBytes()[0] != kUnitFailed) {
+      SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> change(number);
+      change.SetBuffer(config.GetBuffer());
+      ExecuteAndRecordCommand(change, array, result);
+      NoTransferLogicalDriveCommand<BypassVolumeStateTrait> bypass(number);
+      ExecuteAndRecordCommand(bypass, array, result);
+    } else {
+      SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+      set.SetBuffer(config.GetBuffer());
+      ExecuteAndRecordCommand(set, array, result);
+    }
+  }
+  return result;
+}
+
+}  // namespace Operations

@@ -1,0 +1,62 @@
+#include "sim/controller_actions.h"
+
+#include "sim/json_values.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr char kPausedKey[] = "backgroundPaused";
+constexpr char kWaitingKey[] = "onRescan";
+
+constexpr std::uint8_t kRecoverySupported = 0x20;  // support flags bit 5
+constexpr std::uint32_t kCacheDisabledFlags = 0x06;  // flags bits 1-2
+constexpr std::uint32_t kDefaultCacheFlags = 0x10001;
+
+}  // namespace
+
+void PauseBackgroundActivity(Controller& controller) { controller.extra[kPausedKey] = true; }
+
+bool ResumeBackgroundActivity(Controller& controller) {
+  const bool paused = Json::FlagOr(controller.extra, kPausedKey, false);
+  controller.extra.erase(kPausedKey);
+  if (!paused || controller.waitingDrives.empty()) return paused;
+  for (PhysicalDrive& drive : controller.waitingDrives) {
+    drive.extra.erase(kWaitingKey);
+    controller.physicalDrives.push_back(std::move(drive));
+  }
+  controller.waitingDrives.clear();
+  return true;
+}
+
+bool AcceptBypassVolumeState(const Controller& controller, std::uint16_t logicalDrive) {
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& drive : array.logicalDrives)
+      if (drive.number == logicalDrive) return true;
+  return false;
+}
+
+bool FailPhysicalDrive(Controller& controller, const std::uint8_t* block, std::size_t length) {
+  if (block == nullptr || length < 2) return false;
+  const std::uint16_t number = static_cast<std::uint16_t>(block[0] | (block[1] << 8));
+  for (PhysicalDrive& drive : controller.physicalDrives) {
+    if (drive.number != number) continue;
+    drive.failed = true;
+    return true;
+  }
+  return false;
+}
+
+bool RecoverCacheModule(Controller& controller) {
+  // The defaults are the cache configuration status's own.
+  const nlohmann::json& section = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "cache");
+  const std::uint8_t support = Json::ValueOr<std::uint8_t>(section, "supportFlags", 0x24);
+  if ((support & kRecoverySupported) == 0) return false;
+  const std::uint32_t flags = Json::ValueOr<std::uint32_t>(section, "flags", kDefaultCacheFlags);
+  nlohmann::json& cache = controller.extra["information"]["cache"];
+  cache["flags"] = Json::Hex(flags & ~kCacheDisabledFlags, 5);
+  cache["disableCode"] = 0;
+  return true;
+}
+
+}  // namespace Sim

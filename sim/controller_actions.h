@@ -1,0 +1,38 @@
+// The controller commands of the simulated controller that act on drives
+// and on the cache module without data to read back:
+//   0x98 pause background activity (block: disable hot-plug events) and
+//        0x99 resume it. After a pause, a resume lets the drives waiting
+//        for a rescan ("onRescan") join the controller's drives. The pause
+//        is kept as "backgroundPaused" until the resume.
+//   0x52 bypass volume state: accepted for a logical drive the controller
+//        has.
+//   0xF1 fail physical drive: bytes 0-1 of the block name the drive
+//        (little-endian), which is failed from then on.
+//   0xC3 recover cache module: accepted when the cache configuration
+//        status announces it (support flags bit 5); clears the
+//        cache-disabled flags (bits 1-2) and the disable code.
+// Each returns false, changing nothing, for what a controller refuses
+// ("invalid command"); true when it changed the model.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "sim/topology.h"
+
+namespace Sim {
+
+inline constexpr std::uint8_t kOpcodeBypassVolumeState = 0x52;
+inline constexpr std::uint8_t kOpcodePauseBackgroundActivity = 0x98;
+inline constexpr std::uint8_t kOpcodeResumeBackgroundActivity = 0x99;
+inline constexpr std::uint8_t kOpcodeRecoverCacheModule = 0xC3;
+inline constexpr std::uint8_t kOpcodeFailPhysicalDrive = 0xF1;
+
+void PauseBackgroundActivity(Controller& controller);
+// True when drives joined.
+bool ResumeBackgroundActivity(Controller& controller);
+bool AcceptBypassVolumeState(const Controller& controller, std::uint16_t logicalDrive);
+bool FailPhysicalDrive(Controller& controller, const std::uint8_t* block, std::size_t length);
+bool RecoverCacheModule(Controller& controller);
+
+}  // namespace Sim
