@@ -9,26 +9,30 @@ namespace Core {
 namespace {
 
 // Names are short texts that mostly share a long prefix ("ATTR_NAME_"), so
-// every byte counts; they are taken eight at a time and mixed by
-// multiplication, which is several times cheaper than the library's hash
-// for names of this length.
+// every byte counts; they are taken eight at a time (the last word
+// overlapping the one before it) and mixed by multiplication, which is
+// several times cheaper than the library's hash for names of this length.
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
 std::size_t HashOf(std::string_view name) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   const char* bytes = name.data();
-  std::size_t left = name.size();
-  std::uint64_t hash = left * kMultiplier;
-  while (left >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, 8);
-    hash = (hash ^ word) * kMultiplier;
-    hash ^= hash >> 29;
-    bytes += 8;
-    left -= 8;
-  }
-  if (left != 0) {
+  const std::size_t size = name.size();
+  std::uint64_t hash = size * kMultiplier;
+  if (size < 8) {
     std::uint64_t word = 0;
-    std::memcpy(&word, bytes, left);
+    for (std::size_t i = 0; i < size; ++i) word = (word << 8) | static_cast<unsigned char>(bytes[i]);
     hash = (hash ^ word) * kMultiplier;
+  } else {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      hash = (hash ^ Word(bytes + at)) * kMultiplier;
+      hash ^= hash >> 29;
+    }
+    hash = (hash ^ Word(bytes + size - 8)) * kMultiplier;
   }
   hash ^= hash >> 32;
   return static_cast<std::size_t>(hash);
