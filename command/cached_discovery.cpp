@@ -1,5 +1,7 @@
 #include "command/cached_discovery.h"
 
+#include <utility>
+
 #include "sysmod/adapter_discovery.h"
 #include "sysmod/logical_device_discovery.h"
 #include "sysmod/physical_device_discovery.h"
@@ -99,6 +101,22 @@ void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceM
     }
   }
   devices = fresh;
+}
+
+void DiscoverUnmaskedPhysicalDevicesOfKind(const std::string& address, std::uint16_t code, AddressList& devices) {
+  {
+    CacheLock lock;
+    const _CACHE_STATE* state = CachingState(address);
+    if (state != nullptr && state->physicalDevicesRead) {
+      const auto found = state->physicalDevices.find(code);
+      devices = found == state->physicalDevices.end() ? AddressList() : found->second;
+      return;
+    }
+  }
+  PhysicalDeviceMap all;
+  DiscoverUnmaskedPhysicalDevices(address, all);
+  const auto found = all.find(code);
+  devices = found == all.end() ? AddressList() : std::move(found->second);
 }
 
 void DiscoverLogicalDevices(const std::string& address, AddressList& devices, LogicalDriveMap& drives) {

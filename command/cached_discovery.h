@@ -31,6 +31,10 @@ void DiscoverStorageAdapters(AddressList& controllers, AddressList& hostBusAdapt
                              Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate& predicate);
 
 void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices);
+// The addresses DiscoverUnmaskedPhysicalDevices files under one kind code
+// (empty when none), copied alone: the callers that look for one kind of
+// device per enclosure need no copy of every drive's address.
+void DiscoverUnmaskedPhysicalDevicesOfKind(const std::string& address, std::uint16_t code, AddressList& devices);
 void DiscoverLogicalDevices(const std::string& address, AddressList& devices, LogicalDriveMap& drives);
 void DiscoverStorageVolumes(const std::string& address, AddressList& volumes);
 

@@ -107,6 +107,10 @@ class map : public Convertible {
     return pair<iterator, bool>(iterator(InsertNew(entry)), true);
   }
 
+  // Inserts entry in key order; the caller knows its key is absent (an
+  // index of its own says so), so no search for an equal key is made.
+  iterator insert_absent(const value_type& entry) { return iterator(InsertNew(entry)); }
+
   // The value of key; an absent key is first inserted with a default value.
   V& operator[](const K& key) {
     Node* found = Find(key);

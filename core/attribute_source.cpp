@@ -1,13 +1,42 @@
 #include "core/attribute_source.h"
 
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Core {
 
 namespace {
 
-std::size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+// Names are short texts that mostly share a long prefix ("ATTR_NAME_"), so
+// every byte counts; they are taken eight at a time (the last word
+// overlapping the one before it) and mixed by multiplication, which is
+// several times cheaper than the library's hash for names of this length.
+std::uint64_t Word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+std::size_t HashOf(std::string_view name) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  const char* bytes = name.data();
+  const std::size_t size = name.size();
+  std::uint64_t hash = size * kMultiplier;
+  if (size < 8) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < size; ++i) word = (word << 8) | static_cast<unsigned char>(bytes[i]);
+    hash = (hash ^ word) * kMultiplier;
+  } else {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      hash = (hash ^ Word(bytes + at)) * kMultiplier;
+      hash ^= hash >> 29;
+    }
+    hash = (hash ^ Word(bytes + size - 8)) * kMultiplier;
+  }
+  hash ^= hash >> 32;
+  return static_cast<std::size_t>(hash);
+}
 
 }  // namespace
 
@@ -67,7 +96,7 @@ AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name) 
 }
 
 void AttributeSource::IndexEntry(EntryNode* node) {
-  if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
+  if ((m_indexCount + 1) * 2 > m_indexSlots.size()) {
     // Grow before anything is placed, so a failed allocation leaves the
     // index as it was.
     std::vector<EntryNode*> grown(m_indexSlots.empty() ? 16 : m_indexSlots.size() * 2, nullptr);
@@ -107,13 +136,14 @@ void AttributeSource::RebuildIndex() {
 }
 
 void AttributeSource::SetAttribute(const Attribute& attribute) {
-  // Erase and insert rather than assign in place: the entry is always a
-  // fresh node holding a clone.
-  if (LocateEntry(attribute.first) != nullptr) {
-    UnindexEntry(attribute.first);
-    m_attributes.erase(attribute.first);
+  // A name already present keeps its entry and takes a clone of the value
+  // (the clone is made before the old value goes, so a value of this very
+  // entry may be set again); a new name gets its entry in name order.
+  if (EntryNode* present = LocateEntry(attribute.first)) {
+    present->value.second = attribute.second;
+    return;
   }
-  Iterator inserted = m_attributes.insert(attribute).first;
+  Iterator inserted = m_attributes.insert_absent(attribute);
   try {
     IndexEntry(inserted.node());
   } catch (...) {

@@ -66,8 +66,8 @@ class AttributeSource : public AttributeSubscriber {
   AttributeSource& operator=(AttributeSource&& other) noexcept;
   ~AttributeSource() override;
 
-  // Inserts the attribute, or replaces the entry of the same name (the
-  // entry is a new node: iterators to the old one become invalid).
+  // Inserts the attribute, or gives the entry of the same name a copy of
+  // the value (the entry stays where it is, so iterators to it stay valid).
   void SetAttribute(const Attribute& attribute) override;
   // Erases the entry of that name, if there is one.
   void RemoveAttribute(const std::string& name) override;
@@ -117,7 +117,9 @@ class AttributeSource : public AttributeSubscriber {
 
   Map m_attributes;
   // The entry nodes by name: linear probing over a power-of-two number of
-  // slots (none while the set is empty), at most three quarters used.
+  // slots (none while the set is empty), at most half used, so that a
+  // search for an absent name (every new name, many presence tests) ends
+  // after a probe or two.
   std::vector<EntryNode*> m_indexSlots;
   std::size_t m_indexCount = 0;
 };

@@ -127,8 +127,10 @@ bool Device::IsEqual(Device* /*other*/) {
 Common::shared_ptr<Device> Device::GetSelf() {
   Lock lock(*this);
   if (m_parent != nullptr) {
-    for (ChildIterator it = m_parent->ChildrenBegin();
-         it != m_parent->ChildrenEnd(); ++it) {
+    // The end is asked once: the parent's list does not change during the
+    // search, and a drive has many siblings.
+    const ChildIterator end = m_parent->ChildrenEnd();
+    for (ChildIterator it = m_parent->ChildrenBegin(); it != end; ++it) {
       if (it->get() == this) return *it;
     }
   }

@@ -136,11 +136,14 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   SimulatedDrive* drive = nullptr;
   SimulatedVolume* volume = nullptr;
   PhysicalDrive* model = nullptr;
+  // A physical drive's LUN form names its number: the drive is found by
+  // the number, and its form checked, instead of one form made per drive.
+  const std::uint16_t lunNumber = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
   for (PhysicalDrive& physical : controller.physicalDrives)
-    if (SameLun(exchange.lun, PhysicalDriveLunBytes(physical.number))) {
+    if (physical.number == lunNumber && SameLun(exchange.lun, PhysicalDriveLunBytes(physical.number))) {
       model = &physical;
       bool fresh = false;
-      drive = Drive(Key(controller, 'P', physical.number), PhysicalDriveDescription(controller, physical), &fresh);
+      drive = PhysicalDriveOf(controller, physical, &fresh);
       // A drive starts with the reserved sector its controller wrote,
       // made when a command first reads or writes it.
       if (fresh) DeferReservedSector(controller, physical, *drive);
@@ -227,11 +230,67 @@ SimulatedVolume* ControllerDevices::Volume(const Controller& controller, std::ui
   return volume.get();
 }
 
+namespace {
+
+// The drive's details entry of that name, or null.
+const nlohmann::json* DetailOf(const PhysicalDrive& drive, const char* name) {
+  const auto details = drive.extra.find("details");
+  if (details == drive.extra.end() || !details->is_object()) return nullptr;
+  const auto found = details->find(name);
+  return found == details->end() ? nullptr : &*found;
+}
+
+bool SameDetail(const nlohmann::json& kept, const nlohmann::json* now) {
+  return now == nullptr ? kept.is_null() : (!kept.is_null() && kept == *now);
+}
+
+}  // namespace
+
+void ControllerDevices::ReadInputs(const Controller& controller, const PhysicalDrive& drive,
+                                   DescriptionInputs& inputs) {
+  inputs.sasAddress = PhysicalDriveSasAddress(controller, drive.number);
+  inputs.interface = drive.interface;
+  inputs.model = drive.model;
+  inputs.firmwareVersion = drive.firmwareVersion;
+  inputs.serialNumber = drive.serialNumber;
+  inputs.sizeBlocks = drive.sizeBlocks;
+  inputs.blockSize = drive.blockSize;
+  const nlohmann::json* sanitize = DetailOf(drive, "sanitize");
+  const nlohmann::json* logs = DetailOf(drive, "logs");
+  inputs.sanitize = sanitize != nullptr ? *sanitize : nlohmann::json();
+  inputs.logs = logs != nullptr ? *logs : nlohmann::json();
+}
+
+bool ControllerDevices::SameInputs(const DescriptionInputs& inputs, const Controller& controller,
+                                   const PhysicalDrive& drive) {
+  return inputs.sizeBlocks == drive.sizeBlocks && inputs.blockSize == drive.blockSize &&
+         inputs.sasAddress == PhysicalDriveSasAddress(controller, drive.number) && inputs.interface == drive.interface &&
+         inputs.model == drive.model && inputs.firmwareVersion == drive.firmwareVersion &&
+         inputs.serialNumber == drive.serialNumber && SameDetail(inputs.sanitize, DetailOf(drive, "sanitize")) &&
+         SameDetail(inputs.logs, DetailOf(drive, "logs"));
+}
+
+SimulatedDrive* ControllerDevices::PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive,
+                                                   bool* fresh) {
+  const std::string key = Key(controller, 'P', drive.number);
+  const auto kept = m_drives.find(key);
+  if (kept != m_drives.end() && kept->second.drive && kept->second.inputsKept &&
+      SameInputs(kept->second.inputs, controller, drive)) {
+    return kept->second.drive.get();
+  }
+  SimulatedDrive* made = Drive(key, PhysicalDriveDescription(controller, drive), fresh);
+  KeptDrive& now = m_drives[key];
+  ReadInputs(controller, drive, now.inputs);
+  now.inputsKept = true;
+  return made;
+}
+
 SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
   KeptDrive& kept = m_drives[key];
   if (!kept.drive || kept.description != description) {
     if (fresh != nullptr) *fresh = true;
     kept.description = description;
+    kept.inputsKept = false;
     std::string unused;  // descriptions made here, or checked when the topology was loaded
     kept.drive = std::make_unique<SimulatedDrive>(description, unused);
   }

@@ -68,9 +68,27 @@ class ControllerDevices {
   // its description changed.
   SimulatedDrive* Drive(const std::string& key, const nlohmann::json& description, bool* fresh = nullptr);
 
+  // What a physical drive's description is made from, kept with the drive
+  // made from it: while these stay the same, so does the description, and
+  // a command to the drive needs no new description to compare.
+  struct DescriptionInputs {
+    std::array<std::uint8_t, 8> sasAddress{};
+    std::string interface, model, firmwareVersion, serialNumber;
+    std::uint64_t sizeBlocks = 0;
+    std::uint32_t blockSize = 0;
+    nlohmann::json sanitize, logs;  // null when the drive's details have none
+  };
+  static void ReadInputs(const Controller& controller, const PhysicalDrive& drive, DescriptionInputs& inputs);
+  static bool SameInputs(const DescriptionInputs& inputs, const Controller& controller, const PhysicalDrive& drive);
+  // The kept drive of the physical drive, made afresh (and *fresh set) as
+  // Drive does.
+  SimulatedDrive* PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive, bool* fresh);
+
   struct KeptDrive {
     nlohmann::json description;
     std::unique_ptr<SimulatedDrive> drive;
+    bool inputsKept = false;
+    DescriptionInputs inputs;
   };
   std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
   std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node, array and data offset

@@ -110,7 +110,10 @@ bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out) {
     return true;
   }
   if (!value.is_string()) return false;  // a fraction or exponent form is no count
-  const std::string& text = value.get_ref<const std::string&>();
+  return TextToUnsigned(value.get_ref<const std::string&>(), out);
+}
+
+bool TextToUnsigned(std::string_view text, std::uint64_t& out) {
   std::size_t i = 0;
   int base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,9 @@ constexpr std::size_t kMaxDepth = 64;
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error);
 
 bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out);
+// The text form ToUnsigned takes from a string value: decimal digits, or
+// "0x" and hexadecimal digits, no sign, no blank, no overflow.
+bool TextToUnsigned(std::string_view text, std::uint64_t& out);
 
 // The value as JSON text, cut short for an error message.
 std::string Describe(const nlohmann::json& value);

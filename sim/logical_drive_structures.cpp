@@ -144,6 +144,19 @@ std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Ar
   return extents;
 }
 
+namespace {
+
+// The block size of a placed logical drive: its first data drive's, 512
+// when it has none (or the drive gives none).
+std::uint32_t BlockSizeOf(const Controller& controller, const std::optional<Placed>& placed) {
+  const PhysicalDrive* first = !placed || placed->dataDrives.empty()
+                                   ? nullptr
+                                   : DriveMaps::FindDrive(controller, placed->dataDrives.front());
+  return first != nullptr && first->blockSize != 0 ? first->blockSize : 512;
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controller& controller, std::uint16_t number) {
   using namespace LogicalDriveConfig;
   const std::optional<Placed> placed = Place(controller, number);
@@ -173,7 +186,7 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   // the same).
   const bool beyondTable = drive.sizeBlocks / (kSectors * kHeads) > kMaxCylinderCount;
   Bytes::Put64(p, kBigBlocksInLogicalDrive, beyondTable ? drive.sizeBlocks : 0);
-  Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(LogicalDriveBlockSize(controller, number)));
+  Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(BlockSizeOf(controller, placed)));
   Bytes::Put8(p, kNumberOfParityGroups, layout.parityGroups);
   PutParameterTable(data, drive.sizeBlocks);
   Bytes::Put16(p, kDistribution, drive.stripeSize);
@@ -197,11 +210,7 @@ std::uint32_t LogicalDriveSignature(const Controller& controller, std::uint16_t 
 }
 
 std::uint32_t LogicalDriveBlockSize(const Controller& controller, std::uint16_t number) {
-  const std::optional<Placed> placed = Place(controller, number);
-  const PhysicalDrive* first = !placed || placed->dataDrives.empty()
-                                   ? nullptr
-                                   : DriveMaps::FindDrive(controller, placed->dataDrives.front());
-  return first != nullptr && first->blockSize != 0 ? first->blockSize : 512;
+  return BlockSizeOf(controller, Place(controller, number));
 }
 
 std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controller& controller, std::uint16_t number) {

@@ -432,8 +432,9 @@ bool DriveLocation::Parse(const std::string& text, DriveLocation& location) {
   if (second == std::string::npos) return false;
   std::uint64_t box = 0;
   std::uint64_t bay = 0;
-  if (!Json::ToUnsigned(json(text.substr(first + 1, second - first - 1)), box) ||
-      !Json::ToUnsigned(json(text.substr(second + 1)), bay) || box > 0xFFFF || bay > 0xFFFF)
+  const std::string_view view(text);
+  if (!Json::TextToUnsigned(view.substr(first + 1, second - first - 1), box) ||
+      !Json::TextToUnsigned(view.substr(second + 1), bay) || box > 0xFFFF || bay > 0xFFFF)
     return false;
   location.port = text.substr(0, first);
   location.box = static_cast<std::uint32_t>(box);

@@ -35,9 +35,26 @@ std::string Parent(const std::string& path) {
 
 constexpr int kMaxLinks = 40;
 
+// Whether Normalize would give path back as it is: absolute, and no
+// component empty, "." or ".." (nor a slash at the end).
+bool IsNormal(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  if (path.size() == 1) return true;
+  std::size_t start = 1;
+  while (true) {
+    const std::size_t end = path.find('/', start);
+    const std::size_t length = (end == std::string::npos ? path.size() : end) - start;
+    if (length == 0) return false;
+    if (path[start] == '.' && (length == 1 || (length == 2 && path[start + 1] == '.'))) return false;
+    if (end == std::string::npos) return true;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string VirtualFiles::Normalize(const std::string& path) {
+  if (IsNormal(path)) return path;
   std::vector<std::string> out;
   for (const std::string& part : Components(path)) {
     if (part == ".") continue;
@@ -134,7 +151,26 @@ const VirtualFiles::Entry* VirtualFiles::Find(const std::string& path) const {
 }
 
 const VirtualFiles::Entry* VirtualFiles::Resolve(const std::string& path, std::string* resolved) const {
-  std::vector<std::string> pending = Components(Normalize(path));
+  // Most paths reach their entry through directories alone: each directory
+  // on the way is looked up once, and only a link (or a missing entry)
+  // takes the general walk below, which splices link targets in.
+  const std::string normalized = Normalize(path);
+  std::string prefix;
+  for (std::size_t slash = normalized.find('/', 1);; slash = normalized.find('/', slash + 1)) {
+    const bool last = slash == std::string::npos;
+    if (last) {
+      prefix = normalized;
+    } else {
+      prefix.assign(normalized, 0, slash);
+    }
+    const auto it = m_entries.find(prefix);
+    if (it == m_entries.end() || it->second.kind == Kind::kLink) break;
+    if (last) {
+      if (resolved != nullptr) *resolved = normalized;
+      return &it->second;
+    }
+  }
+  std::vector<std::string> pending = Components(normalized);
   std::vector<std::string> done;
   int links = 0;
   while (!pending.empty()) {

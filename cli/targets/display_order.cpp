@@ -93,12 +93,33 @@ void ClearSortKeyLists() {
   TakenKeys().clear();
 }
 
-std::string MakeDeviceSortKey(const Handle& device, bool physicalView) {
+namespace {
+
+// The text of the controller last named in one sort: every device of a
+// list sorted for display names its controller in its key, and the devices
+// of a list are mostly one controller's.
+struct ControllerTextMemo {
+  const Core::Device* controller = nullptr;
+  std::string text;
+};
+
+std::string ControllerText(const Handle& device, ControllerTextMemo* memo) {
+  const Handle controller = GetControllerOfDevice(device);
+  if (memo == nullptr) return GetDeviceTypeText(controller, 0);
+  if (memo->controller == nullptr || memo->controller != controller.get()) {
+    memo->text = GetDeviceTypeText(controller, 0);
+    memo->controller = controller.get();
+  }
+  return memo->text;
+}
+
+std::string SortKey(const Handle& device, bool physicalView, ControllerTextMemo* memo) {
   if (!device) return "";
   const std::string type = TypeOf(device);
-  std::string key = GetDeviceTypeText(GetControllerOfDevice(device), 0) + " ";
+  std::string key = ControllerText(device, memo);
+  key.append(" ");
   if (type == Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
-    return key + device->GetValueFor(Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_SERIAL_NUMBER);
+    return key.append(device->GetValueFor(Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_SERIAL_NUMBER));
   }
   if (physicalView) {
     if (device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) &&
@@ -125,6 +146,19 @@ std::string MakeDeviceSortKey(const Handle& device, bool physicalView) {
   return key + own;
 }
 
+// What SortKey does to the key lists, without making the key: nothing for
+// no device, a controller or the physical view; else the placement of the
+// device (a spare under the next array not taken) recorded.
+void RecordPlacement(const Handle& device, bool physicalView) {
+  if (!device || physicalView) return;
+  if (TypeOf(device) == Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) return;
+  RecordArrayDriveKey(device, PickSpareArray(device, true));
+}
+
+}  // namespace
+
+std::string MakeDeviceSortKey(const Handle& device, bool physicalView) { return SortKey(device, physicalView, nullptr); }
+
 void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   // Keys are taken once, in list order, as the key lists stand (target
   // resolution may have recorded spares already); a stable sort keeps
@@ -132,7 +166,8 @@ void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   std::vector<Handle> original(devices.begin(), devices.end());
   std::vector<std::pair<std::string, size_t>> keyed;
   keyed.reserve(original.size());
-  for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(MakeDeviceSortKey(original[i], physicalView), i);
+  ControllerTextMemo memo;
+  for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(SortKey(original[i], physicalView, &memo), i);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   devices.clear();
   for (const auto& entry : keyed) devices.push_back(original[entry.second]);
@@ -141,5 +176,5 @@ void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   // that go on picking spares find.
   if (keyed.empty()) return;
   ClearSortKeyLists();
-  for (size_t i = 0; i <= keyed.back().second; ++i) MakeDeviceSortKey(original[i], physicalView);
+  for (size_t i = 0; i <= keyed.back().second; ++i) RecordPlacement(original[i], physicalView);
 }

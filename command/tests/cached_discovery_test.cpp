@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "command/command_layer.h"
 #include "command/concrete_devices.h"
 #include "command/logical_device_list.h"
@@ -46,6 +49,31 @@ TEST_F(CachedDiscoveryTest, WithTheCacheOffEveryDiscoveryReachesTheController) {
   EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);  // header and list, twice
   EXPECT_EQ(Counters().ScsiCommands(kPhysical), 4u);
   EXPECT_FALSE(CM::HasControllerCacheState(controller));
+}
+
+// Each kind's list, read alone, is the entry of the whole map (or empty).
+void ExpectKindListsMatch(const std::string& controller, const CM::PhysicalDeviceMap& all) {
+  for (std::uint16_t kind = 0; kind <= 8; ++kind) {
+    SCOPED_TRACE(kind);
+    CM::AddressList listed;
+    listed.push_back("left over");
+    CM::DiscoverUnmaskedPhysicalDevicesOfKind(controller, kind, listed);
+    const auto found = all.find(kind);
+    const std::vector<std::string> expected =
+        found == all.end() ? std::vector<std::string>() : std::vector<std::string>(found->second.begin(), found->second.end());
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.end()), expected);
+  }
+}
+
+TEST_F(CachedDiscoveryTest, OneKindAloneIsItsEntryOfTheWholeListWithTheCacheOff) {
+  LoadFile(Bundled("two-arrays.json"));
+  StorageAdapterIterator adapters;
+  const std::string controller = *adapters.m_controllers.begin();
+  CM::PhysicalDeviceMap all;
+  CM::DiscoverUnmaskedPhysicalDevices(controller, all);
+  ASSERT_EQ(all.find(0) == all.end() ? 0u : all.find(0)->second.size(), 7u);
+  ExpectKindListsMatch(controller, all);
+  EXPECT_EQ(Counters().ScsiCommands(kPhysical), 2u * 10u);  // header and list, each read
 }
 
 TEST_F(CachedDiscoveryTest, WithTheCacheOnResultsAreReadOnceUntilTheCacheIsCleared) {
@@ -92,6 +120,26 @@ TEST_F(CachedDiscoveryTest, WithTheCacheOnResultsAreReadOnceUntilTheCacheIsClear
   CM::DiscoverLocalLogicalDrive(controller, 4, drives);
   EXPECT_EQ(drives.size(), 1u);
   EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
+}
+
+// With the cache on, a kind read first fills the cache as the whole list
+// would, and later reads of either are answered from it.
+TEST_F(CachedDiscoveryTest, OneKindAloneIsReadThroughTheCacheAsTheWholeList) {
+  LoadFile(Bundled("two-arrays.json"));
+  CM::SetCommandCacheEnabled(true);
+  CM::SetDeviceCacheDefaultEnabled(true);
+  StorageAdapterIterator adapters;
+  const std::string controller = *adapters.m_controllers.begin();
+  CM::ClearControllerCache(controller);
+  const std::uint64_t before = Counters().ScsiCommands(kPhysical);
+  CM::AddressList drives;
+  CM::DiscoverUnmaskedPhysicalDevicesOfKind(controller, 0, drives);
+  EXPECT_EQ(drives.size(), 7u);
+  EXPECT_EQ(Counters().ScsiCommands(kPhysical), before + 2u);
+  CM::PhysicalDeviceMap all;
+  CM::DiscoverUnmaskedPhysicalDevices(controller, all);
+  ExpectKindListsMatch(controller, all);
+  EXPECT_EQ(Counters().ScsiCommands(kPhysical), before + 2u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,24 @@ TEST(AttributeSourceTest, KeepsNameOrderAndReplacesInPlace) {
   EXPECT_EQ(set.GetValueFor("A"), "new");
   EXPECT_TRUE(set.HasAttributeAndIs("A", "new"));
   EXPECT_FALSE(set.HasAttributeAndIs("A", "ne"));
+}
+
+// Setting a name that is present changes its value where it stands: an
+// iterator or a value pointer taken before reads the new value, and the
+// value may be set from its own entry.
+TEST(AttributeSourceTest, ReplacingAValueKeepsItsEntry) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("A", "1"));
+  set.SetAttribute(Attribute("B", "2"));
+  const AttributeSource::Iterator b = std::next(set.Begin());
+  const AttributeValue* value = set.FindValue("B");
+  set.SetAttribute(Attribute("B", "two"));
+  EXPECT_EQ(b->second.GetText(), "two");
+  EXPECT_EQ(value, set.FindValue("B"));
+  for (AttributeSource::Iterator it = set.Begin(); it != set.End(); ++it) set.SetAttribute(*it);
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(set.GetValueFor("A"), "1");
+  EXPECT_EQ(set.GetValueFor("B"), "two");
 }
 
 TEST(AttributeSourceTest, RemovalIsSeenByLaterLookups) {

@@ -2,7 +2,8 @@
 
 #include <vector>
 
-#include "command/physical_device_list.h"
+#include "command/cached_discovery.h"
+#include "command/device_address_of.h"
 #include "command/structures/physical_drive_status.h"
 #include "common/copy_ptr.h"
 #include "common/string_utils.h"
@@ -78,9 +79,10 @@ Core::OperationReturn DiscoverExpander::DiscoverExpanders(Core::Device& parent, 
   Common::shared_ptr<Core::Device> found = self ? FindParentArrayController(self) : self;
   Core::Device& controller = found ? *found : parent;
   const bool longNames = controller.IsTrue(AC::ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
-  PhysicalDeviceList devices(scsi);
-  if (devices.Count(kKindExpander) == 0) return result;
-  const std::vector<std::string> addresses(devices.Begin(kKindExpander), devices.End(kKindExpander));
+  Interface::CommandMod::AddressList listed;
+  Interface::CommandMod::DiscoverUnmaskedPhysicalDevicesOfKind(DeviceAddressOf(scsi), kKindExpander, listed);
+  if (listed.empty()) return result;
+  const std::vector<std::string> addresses(listed.begin(), listed.end());
   for (const std::string& address : addresses) {
     if (!result.IsSuccess()) break;
     auto* expander = new Schema::Expander(address);

@@ -3,7 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "command/physical_device_list.h"
+#include "command/cached_discovery.h"
+#include "command/device_address_of.h"
 #include "command/ses_commands.h"
 #include "command/structures/physical_drive_status.h"
 #include "common/copy_ptr.h"
@@ -152,11 +153,12 @@ Core::OperationReturn DiscoverSEP::DiscoverSEPs(Core::Device& parent, BMICDevice
   Common::shared_ptr<Core::Device> self = parent.GetSelf();
   Common::shared_ptr<Core::Device> controller = self ? FindParentController(self) : self;
   Core::Device& owner = controller ? *controller : parent;
-  PhysicalDeviceList devices(scsi);
-  if (devices.Count(kKindSep) == 0) return result;
   // The addresses are copied first: identifying a processor may refill
   // the command layer's lists.
-  std::vector<std::string> addresses(devices.Begin(kKindSep), devices.End(kKindSep));
+  Interface::CommandMod::AddressList listed;
+  Interface::CommandMod::DiscoverUnmaskedPhysicalDevicesOfKind(DeviceAddressOf(scsi), kKindSep, listed);
+  if (listed.empty()) return result;
+  std::vector<std::string> addresses(listed.begin(), listed.end());
   for (const std::string& address : addresses) {
     if (!result.IsSuccess()) break;
     result = IdentifySEP(parent, owner, bmic, new Schema::SEP(address), box);

@@ -4,7 +4,8 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
-#include "command/physical_device_list.h"
+#include "command/cached_discovery.h"
+#include "command/device_address_of.h"
 #include "common/copy_ptr.h"
 #include "common/device_text.h"
 #include "common/string_utils.h"
@@ -178,10 +179,11 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
   const bool multiPath =
       controller->HasAttributeAndIs(AC::ATTR_NAME_MULTI_PATH_SUPPORTED, AC::ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
 
-  PhysicalDeviceList devices(*controller);
-  if (devices.Count(Core::SysMod::kKindCodeTapeDrive) == 0) return result;
-  for (auto it = devices.Begin(Core::SysMod::kKindCodeTapeDrive); it != devices.End(Core::SysMod::kKindCodeTapeDrive);
-       ++it) {
+  Interface::CommandMod::AddressList listed;
+  Interface::CommandMod::DiscoverUnmaskedPhysicalDevicesOfKind(DeviceAddressOf(*controller),
+                                                               Core::SysMod::kKindCodeTapeDrive, listed);
+  if (listed.empty()) return result;
+  for (auto it = listed.begin(); it != listed.end(); ++it) {
     Core::SysMod::AddressFields fields;
     Core::SysMod::ParseDeviceAddress(*it, fields);
     const auto number = static_cast<std::uint16_t>(Core::SysMod::ReadDecimal(fields[Core::SysMod::kFieldDeviceNumber]));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <utility>
 #include <string>
 #include <vector>
@@ -191,6 +192,64 @@ TEST_F(ControllerDevicesTest, PhysicalDrivesAnswerWithTheirTopologyIdentity) {
   Send(sas);
   EXPECT_EQ(sas.Sense()[2], 0x05);
   EXPECT_EQ(sas.Sense()[12], 0x20);  // invalid operation code
+}
+
+// A drive is kept between commands; each change of what its identity is
+// made from (model, firmware, serial, size, sanitize details) is answered
+// by the next command, and a command after no change answers as before.
+TEST_F(ControllerDevicesTest, AKeptDriveAnswersWithItsIdentityAsTheModelNowHoldsIt) {
+  Start(DrivesTopology());
+  const auto inquire = [&](std::string& product, std::string& revision, std::string& serialText,
+                           std::uint64_t& lastBlock) {
+    std::vector<std::uint8_t> inquiry(96, 0);
+    Record r = Scsi(kDrive0, Inquiry(false, 0, 96), kTypeRead, inquiry.data(), 96);
+    Send(r);
+    product = Text(inquiry, 16, 16);
+    revision = Text(inquiry, 32, 4);
+    std::vector<std::uint8_t> serial(255, 0);
+    r = Scsi(kDrive0, Inquiry(true, 0x80, 255), kTypeRead, serial.data(), 255);
+    Send(r);
+    serialText = Text(serial, 4, serial[3]);
+    std::vector<std::uint8_t> capacity(32, 0);
+    r = Scsi(kDrive0, ReadCapacity16(), kTypeRead, capacity.data(), 32);
+    Send(r);
+    lastBlock = Big(&capacity[0], 8);
+  };
+  std::string product, revision, serial;
+  std::uint64_t lastBlock = 0;
+  inquire(product, revision, serial, lastBlock);
+  EXPECT_EQ(product, "SD1200          ");
+  inquire(product, revision, serial, lastBlock);
+  EXPECT_EQ(product, "SD1200          ");
+  EXPECT_EQ(revision, "C101");
+  EXPECT_EQ(serial, "D1");
+  EXPECT_EQ(lastBlock, 2344225967ull);
+
+  struct Change {
+    const char* name;
+    std::function<void(PhysicalDrive&)> apply;
+    const char* product;
+    const char* revision;
+    const char* serial;
+    std::uint64_t lastBlock;
+  } changes[] = {
+      {"model", [](PhysicalDrive& d) { d.model = "CORVEX SD2400"; }, "SD2400          ", "C101", "D1", 2344225967ull},
+      {"firmware", [](PhysicalDrive& d) { d.firmwareVersion = "C202"; }, "SD2400          ", "C202", "D1",
+       2344225967ull},
+      {"serial", [](PhysicalDrive& d) { d.serialNumber = "D77"; }, "SD2400          ", "C202", "D77", 2344225967ull},
+      {"size", [](PhysicalDrive& d) { d.sizeBlocks = 1000; }, "SD2400          ", "C202", "D77", 999},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    ASSERT_TRUE(m_port->ChangeTopology([&](Topology& t) { c.apply(t.controllers[0].physicalDrives[0]); }, error))
+        << error;
+    inquire(product, revision, serial, lastBlock);
+    EXPECT_EQ(product, c.product);
+    EXPECT_EQ(revision, c.revision);
+    EXPECT_EQ(serial, c.serial);
+    EXPECT_EQ(lastBlock, c.lastBlock);
+  }
 }
 
 TEST_F(ControllerDevicesTest, DrivesHoldTheReservedSectorTheirControllerWroteUntilItIsWrittenOver) {

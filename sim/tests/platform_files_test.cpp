@@ -168,6 +168,46 @@ TEST_F(PlatformFilesTest, ExtraFilesLinksMemoryAndLibrariesFromTheTopology) {
   port.UnloadLibrary(library);
 }
 
+// A path reaches its file through directories, links anywhere on the way
+// (relative or absolute), ".", ".." and doubled slashes; a file or a
+// missing entry on the way reaches nothing.
+TEST_F(PlatformFilesTest, PathsReachTheirFileThroughLinksAndDotsAnywhereOnTheWay) {
+  nlohmann::json topology = BaseTopology();
+  topology["files"] = nlohmann::json::array({{{"path", "/opt/cvx/data/f"}, {"content", "x"}}});
+  topology["links"] = nlohmann::json::array({{{"path", "/opt/cvx/l"}, {"target", "data"}},
+                                             {{"path", "/opt/top"}, {"target", "/opt/cvx/data/f"}},
+                                             {{"path", "/opt/cvx/data/up"}, {"target", "../l"}}});
+  SimulatedPort& port = Load(topology);
+  struct Case {
+    const char* path;
+    int result;
+    const char* reached;
+  } cases[] = {
+      {"/opt/cvx/data/f", 0, "/opt/cvx/data/f"},
+      {"/opt//cvx/./data/f", 0, "/opt/cvx/data/f"},
+      {"/opt/cvx/data/../data/f", 0, "/opt/cvx/data/f"},
+      {"/opt/cvx/l/f", 0, "/opt/cvx/data/f"},
+      {"/opt/top", 0, "/opt/cvx/data/f"},
+      {"/opt/cvx/data/up/f", 0, "/opt/cvx/data/f"},
+      {"/opt/cvx/l", 0, "/opt/cvx/data"},
+      {"/opt/cvx/data/f/g", -ENOENT, ""},
+      {"/opt/cvx/none/f", -ENOENT, ""},
+      {"/opt/cvx/l/none", -ENOENT, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string reached;
+    EXPECT_EQ(port.RealPath(c.path, reached), c.result);
+    EXPECT_EQ(reached, c.reached);
+  }
+  const int fd = port.Open("/opt/cvx/l/f", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  char byte = 0;
+  EXPECT_EQ(port.Read(fd, &byte, 1), 1);
+  EXPECT_EQ(byte, 'x');
+  port.Close(fd);
+}
+
 TEST_F(PlatformFilesTest, SleepingAdvancesTheVirtualClockWithoutWaiting) {
   SimulatedPort& port = Load(BaseTopology());
   const auto realStart = std::chrono::steady_clock::now();

@@ -92,6 +92,41 @@ TEST_F(TopologyTest, MistakesInTheFileAreReportedNotGuessed) {
   EXPECT_NE(error.find("missing.json"), std::string::npos);
 }
 
+// A drive location is port:box:bay, box and bay decimal or "0x" and
+// hexadecimal, each at most 0xFFFF; any other form is refused.
+TEST_F(TopologyTest, DriveLocationsAreReadInTheirOneForm) {
+  struct Case {
+    const char* text;
+    bool valid;
+    const char* port;
+    std::uint32_t box;
+    std::uint32_t bay;
+  } cases[] = {
+      {"1I:1:5", true, "1I", 1, 5},
+      {"CN0:0x1:0x0A", true, "CN0", 1, 10},
+      {"2E:65535:0", true, "2E", 65535, 0},
+      {"1I:1", false, "", 0, 0},
+      {":1:1", false, "", 0, 0},
+      {"1I::1", false, "", 0, 0},
+      {"1I:1:", false, "", 0, 0},
+      {"1I:-1:1", false, "", 0, 0},
+      {"1I:1:65536", false, "", 0, 0},
+      {"1I:1:1:1", false, "", 0, 0},
+      {"1I: 1:1", false, "", 0, 0},
+      {"1I:0x:1", false, "", 0, 0},
+      {"1I:1:99999999999999999999", false, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    DriveLocation location;
+    ASSERT_EQ(DriveLocation::Parse(c.text, location), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(location.port, c.port);
+    EXPECT_EQ(location.box, c.box);
+    EXPECT_EQ(location.bay, c.bay);
+  }
+}
+
 TEST_F(TopologyTest, MalformedListsAndFlagsNameTheKey) {
   struct Case {
     const char* what;
