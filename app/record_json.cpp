@@ -66,7 +66,11 @@ std::string JsonValue(const Core::AttributeValue& value) {
   const auto* map = dynamic_cast<const Common::Any::Value<Operations::RecordMap>*>(value.GetHolder());
   if (map != nullptr) return JsonMap(map->value());
   const Operations::MetaValuePair* pair = Operations::MetaValuePairOf(value);
-  if (pair != nullptr) return "[" + JsonText(pair->first) + ", " + JsonValue(pair->second) + "]";
+  if (pair != nullptr) {
+    std::string text(1, '[');
+    text.append(JsonText(pair->first)).append(", ").append(JsonValue(pair->second)).append(1, ']');
+    return text;
+  }
   return JsonText(value.GetText());
 }
 
