@@ -95,7 +95,12 @@ bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t
   const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
   const std::uint64_t big = Bytes::Get64(record, kBigBlocksInLogicalDrive);
   if (big != 0) {
-    if (cylinders != kFull16 || (cylinder != 0 && big / cylinder <= kFull16))
+    // Beside a full table, a size past it; beside a table of whole
+    // cylinders, the size those cylinders hold with a part cylinder more,
+    // which the table alone cannot give.
+    const bool pastTable = cylinders == kFull16 && (cylinder == 0 || big / cylinder > kFull16);
+    const bool partCylinder = cylinders != kFull16 && cylinder != 0 && big / cylinder == cylinders && big % cylinder != 0;
+    if (!pastTable && !partCylinder)
       return Refuse(reason, "the 64-bit size " + std::to_string(big) + " fits the geometry table");
     size = big;
     return true;
