@@ -35,4 +35,16 @@ class SetSSDCacheDestroy : public SetControllerCommand<SetSSDCacheLUNTrait> {
   std::uint32_t m_mode;
 };
 
+// Binds logical unit cacheUnit as the SSD cache of the primary unit its
+// 512-byte LU_CACHE_CREATE record names (given with SetBuffer).
+class SetSSDCacheCreate : public SetControllerCommand<SetSSDCacheLUNTrait> {
+ public:
+  static constexpr std::uint32_t kCreate = 1;
+
+  explicit SetSSDCacheCreate(std::uint16_t cacheUnit)
+      : SetControllerCommand<SetSSDCacheLUNTrait>((kCreate << 16) | cacheUnit) {
+    SetDriveIndexLow(SetSSDCacheDestroy::kLogicalUnitForm);
+  }
+};
+
 #endif  // QMVLK_COMMAND_SSD_CACHE_COMMANDS_H_

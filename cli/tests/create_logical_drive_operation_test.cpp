@@ -24,10 +24,12 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/command_manager.h"
 #include "core/device_finder.h"
 #include "operations/config/write_create_array.h"
+#include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/write_undo_redo.h"
@@ -431,3 +433,156 @@ TEST_F(UndoDeletionTest, TheArraysLastDriveComesBackOnItsExtentWithItsBootSignat
 }
 
 }  // namespace
+
+// A data drive (0, on array A) and the two SSDs free for a cache array; the
+// controller's SSD caching is of the first version, whose caching memory
+// report the simulated controller gives.
+class SsdCachingTest : public CreateLogicalDriveOperationTest {
+ protected:
+  void Edit(json& topology) override {
+    json& controller = topology["controllers"][0];
+    controller["information"]["identify"]["features"][7] = 1;
+    controller["arrays"] = json::array(
+        {{{"id", "A"}, {"dataDrives", {"1I:1:3", "1I:1:4"}}, {"spares", json::array()},
+          {"logicalDrives", {{{"number", 0}, {"raidLevel", "1"}, {"sizeBlocks", 409600}}}}}});
+  }
+  struct CreateCachingArray : Operations::WriteCreateArray {
+    CreateCachingArray() { m_IsCachingArray = true; }
+  };
+  // The cache array of the SSDs numbered numbers.
+  Handle CacheArray(const Handle& controller, const std::vector<int>& numbers) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new CreateCachingArray());
+    for (int number : numbers) {
+      const Handle drive = Drive(controller, number);
+      if (!drive) return Handle();
+      operation->SetArgument(Core::DeviceOperation::Argument(
+          Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(Id(drive)))));
+    }
+    const Core::OperationReturn result = controller->Perform(operation);
+    if (!result.IsSuccess()) return Handle();
+    return ArrayNumbered(controller, result.GetValueFor(Interface::StorageMod::Array::ATTR_NAME_ARRAY_NUMBER));
+  }
+  static Handle LogicalDrive(const Handle& controller, int number) {
+    for (const Handle& drive : Operations::FindLogicalDrives(controller))
+      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number)) return drive;
+    return Handle();
+  }
+  static Core::OperationReturn CreateCachingOn(const Handle& array, const Arguments& arguments) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteCreateCachingLogicalDrive());
+    for (const auto& [name, value] : arguments)
+      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                             Core::Attribute(name, Core::AttributeValue(value))));
+    return array->Perform(operation);
+  }
+  static Arguments Caching(const std::string& primaryId, const std::string& raid, const std::string& blocks) {
+    return {{LD::ATTR_NAME_RAID, raid},
+            {LD::ATTR_NAME_SECTORS, "32"},
+            {LD::ATTR_NAME_USEABLE_BLOCKS, blocks},
+            {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, primaryId},
+            {LD::ATTR_NAME_CACHE_WRITE_POLICY, LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK}};
+  }
+};
+
+TEST_F(SsdCachingTest, ACachingDriveIsMadeAndBoundToTheDriveItCaches) {
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, {8, 9});
+  ASSERT_TRUE(cache);
+  const Core::OperationReturn result = CreateCachingOn(cache, Caching(Id(primary), LD::ATTR_VALUE_RAID_0, "33554432"));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS) << " "
+                                  << result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME);
+  EXPECT_EQ("1", result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+
+  const json saved = SavedController(1);
+  ASSERT_EQ(2u, saved["arrays"].size());
+  const json& made = saved["arrays"][1]["logicalDrives"].at(0);
+  EXPECT_EQ(1, made["number"]);
+  EXPECT_EQ(33554432u, made["sizeBlocks"].get<std::uint64_t>());
+  const json& pair = made["details"]["ssdCaching"];
+  EXPECT_EQ("cache", pair.value("role", ""));
+  EXPECT_EQ(0, pair.value("other", -1));
+  EXPECT_EQ(1, pair.value("algorithm", 0));  // hashing, the first version's
+  EXPECT_EQ(3, pair.value("writePolicy", 0));
+  EXPECT_EQ(128, pair.value("lineSize", 0));
+  // The caching drive has no controller cache; the drive it caches has it.
+  EXPECT_TRUE(made["details"].value("cacheDisabled", false)) << made.dump();
+  const json& cached = saved["arrays"][0]["logicalDrives"].at(0);
+  EXPECT_EQ("primary", cached["details"]["ssdCaching"].value("role", ""));
+  EXPECT_EQ(1, cached["details"]["ssdCaching"].value("other", -1));
+  EXPECT_FALSE(cached["details"].value("cacheDisabled", false)) << cached.dump();
+  EXPECT_EQ(1u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+
+  // Undo takes the caching drive and its pair off; it cannot be made
+  // again as a plain drive, so redo sends nothing and fails.
+  ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
+  const json undone = SavedController(1);
+  std::vector<int> left;
+  for (const json& array : undone["arrays"])
+    for (const json& drive : array["logicalDrives"]) {
+      left.push_back(drive["number"]);
+      EXPECT_FALSE(drive.contains("details") && drive["details"].contains("ssdCaching")) << drive.dump();
+    }
+  EXPECT_EQ(std::vector<int>({0}), left) << undone["arrays"].dump();
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  EXPECT_FALSE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+}
+
+struct CachingRefusal {
+  const char* name;
+  std::vector<int> ssds;
+  const char* raid;
+  const char* blocks;
+  std::pair<const char*, std::string> extra;  // name "" for none; "primary" names drive 0
+  const char* argument;                       // the argument named invalid, "" for none
+};
+
+class CachingRefusalTest : public SsdCachingTest, public ::testing::WithParamInterface<CachingRefusal> {};
+
+TEST_P(CachingRefusalTest, SendsNoCachingDriveAndKeepsTheTopology) {
+  const CachingRefusal& c = GetParam();
+  const Handle controller = Controller(1);
+  ASSERT_TRUE(controller);
+  const Handle primary = LogicalDrive(controller, 0);
+  ASSERT_TRUE(primary);
+  const Handle cache = CacheArray(controller, c.ssds);
+  ASSERT_TRUE(cache);
+  const std::string before = Saved();
+  m_port->GetCounters().Reset();
+  Arguments arguments = Caching(Id(primary), c.raid, c.blocks);
+  // The case's argument replaces the one of that name; "array" names the cache array.
+  if (*c.extra.first != '\0') {
+    const std::string value = c.extra.second == "array" ? Id(cache) : c.extra.second;
+    bool replaced = false;
+    for (auto& [name, given] : arguments)
+      if (std::string(name) == c.extra.first) given = value, replaced = true;
+    if (!replaced) arguments.push_back({c.extra.first, value});
+  }
+  const Core::OperationReturn result = CreateCachingOn(cache, arguments);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(before, Saved());
+  EXPECT_EQ(0u, ConfigMod::CommandManager.CanUndo(Id(controller)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CachingRefusalTest,
+    ::testing::Values(
+        CachingRefusal{"PrimaryNotALogicalDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, "array"}, ""},
+        CachingRefusal{"PrimaryUnknown", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE, "no-such-drive"}, ""},
+        CachingRefusal{"BelowTheSmallestCachingDrive", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554431", {"", ""},
+                       LD::ATTR_NAME_USEABLE_BLOCKS},
+        CachingRefusal{"TooManyWriteCommands", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS, "65"}, LD::ATTR_NAME_MAX_LU_WRITE_COMMANDS},
+        CachingRefusal{"UnknownWritePolicyIsNotTheDefault", {8, 9}, LD::ATTR_VALUE_RAID_0, "33554432",
+                       {LD::ATTR_NAME_CACHE_WRITE_POLICY, "sometimes"}, LD::ATTR_NAME_CACHE_WRITE_POLICY},
+        // RAID 5 on one drive: no strip size can be found for it.
+        CachingRefusal{"Raid5OfOneDrive", {8}, LD::ATTR_VALUE_RAID_5, "33554432", {"", ""}, LD::ATTR_NAME_RAID}),
+    [](const ::testing::TestParamInfo<CachingRefusal>& info) { return std::string(info.param.name); });

@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_finder.h"
+#include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/virtual_array.h"
 #include "operations/framework/drive_map_placement.h"
 #include "operations/framework/drive_map_reader.h"
@@ -55,30 +56,6 @@ RaidCodes CodesOf(const std::string& raid) {
     codes.known = false;
   }
   return codes;
-}
-
-std::uint8_t ParityDistributionCode(const std::string& text) {
-  if (text == LD::ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC) return 1;
-  if (text == LD::ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC) return 2;
-  if (text == LD::ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC) return 3;
-  return 0;
-}
-
-std::uint8_t ParityShiftCode(const std::string& text) {
-  if (text == LD::ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE) return 0;
-  if (text == LD::ATTR_VALUE_PARITY_SHIFT_NEVER) return 64;
-  return 4;
-}
-
-std::uint8_t AlignmentExponent(std::uint64_t alignment, std::uint16_t blockSize, std::uint64_t dataOffset) {
-  if (dataOffset == 0 || blockSize == 0) return 0;
-  std::uint64_t q = alignment / blockSize;
-  std::uint8_t exponent = 0;
-  while (q > 1) {
-    q /= 2;
-    ++exponent;
-  }
-  return exponent;
 }
 
 // Stores one map through a view of the record: the legacy 4-byte piece is

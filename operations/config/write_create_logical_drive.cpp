@@ -26,8 +26,10 @@
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/command_manager.h"
 #include "core/device_finder.h"
+#include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/new_volume_space.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/config/virtual_array_rules.h"
@@ -137,17 +139,6 @@ bool StoreMap(const PhysicalDriveMap& map, std::uint16_t maxPhysicalDrives, Comm
   return true;
 }
 
-std::uint8_t AlignmentExponent(std::uint64_t alignment, std::uint16_t blockSize, std::uint64_t dataOffset) {
-  if (dataOffset == 0 || blockSize == 0) return 0;
-  std::uint64_t quotient = alignment / blockSize;
-  std::uint8_t exponent = 0;
-  while (quotient > 1) {
-    quotient >>= 1;
-    ++exponent;
-  }
-  return exponent;
-}
-
 }  // namespace
 
 Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
@@ -204,6 +195,7 @@ Core::OperationReturn WriteCreateLogicalDrive::visit(Schema::Array& array) {
     record->m_useableBlocks = m_useableBlocks;
     record->m_arrayAccelerator = m_arrayAccelerator;
     record->m_name = m_name;
+    record->m_isCaching = m_isCaching;
     record->m_volumes = m_volumes;
     ConfigMod::CommandManager.AddCommand(parentController->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), record.release());
   }
@@ -226,6 +218,19 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   const std::uint16_t maxLogical = array.GetMaxLogicalDrivesSupported();
   const bool largeOffsets = controller.HasAttributeAndIs(AC::ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
                                                          AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+
+  // ---- A caching drive: the drive it caches and its caching arguments,
+  // before anything is sent, so that no caching drive is made only to be
+  // taken off again.
+  std::uint16_t primary = 0;
+  if (m_isCaching) {
+    if (!ResolvePrimaryLun(controller, primary, result)) return result;
+    // One primary drive takes one cache.
+    if (HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) && GetArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE) != "1")
+      return Invalid(Config::ATTR_NAME_VOLUMES_TO_CREATE);
+    Common::copy_ptr<BmicBytes<512>> unused;
+    if (!BuildCacheCreateRecord(array, primary, unused, result)) return result;
+  }
 
   // ---- Numbers: the lowest free ones, from the set in use -------------
   std::uint16_t volumes = HasArgument(Config::ATTR_NAME_VOLUMES_TO_CREATE)
@@ -312,7 +317,14 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   if (parentController->HasAttribute(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT))
     r.wPhysicalDrives = static_cast<std::uint16_t>(Number(*parentController, AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT));
   Put16(r, kBlockSize, blockSize);
-  r.wDistribution = Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
+  if (m_isCaching) {
+    r.wDistribution = CachingStripSize(raid, array.GetDataDriveMap().CountDrives(),
+                                       static_cast<std::uint32_t>(Number(controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE)),
+                                       r.wDistribution);
+    if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_RAID);
+  } else {
+    r.wDistribution = Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
+  }
   // A strip of 0 lays nothing out, and the sizes below divide by it.
   if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
   SetFaultToleranceFields(array, r, raid);
@@ -422,6 +434,12 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       break;
     }
   }
+  if (result.IsSuccess() && m_isCaching && !ConfigureSSDCaching(array, primary, m_volumes.back().number, result)) {
+    // A caching drive that caches nothing is taken off again.
+    RemoveCachingDrive(array, m_volumes.back().number);
+    m_volumes.pop_back();
+    result = Failure(nullptr);
+  }
   if (!result.IsSuccess()) {
     // What was made stays, and is said: the device tree learns it too.
     Core::Device::ReenumeratePredicate all;
@@ -461,6 +479,39 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(m_volumes.back().number))));
   }
   return result;
+}
+
+bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::uint16_t& primary,
+                                                 Core::OperationReturn& result) {
+  if (!m_primaryLunFromArgument) {
+    primary = m_primaryLunNumber;
+    return true;
+  }
+  const Handles found = Find(controller.GetSelf(), {Is(Dev::ATTR_NAME_UNIQUE_ID, GetArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE))});
+  const Handle lun = found.empty() ? Handle() : found.front();
+  if (!HasArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE) || !lun ||
+      !lun->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) ||
+      !lun->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA) ||
+      lun->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN) ||
+      !Common::TryStringToNumberStrict(lun->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER), primary)) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    return false;
+  }
+  return true;
+}
+
+void WriteCreateLogicalDrive::RemoveCachingDrive(Schema::Array& array, std::uint16_t number) {
+  // Its own result, so that the removal is sent although the creation failed.
+  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record;
+  if (SenseConfig(array, number, own, record)) {
+    record->wAssignedDrives = 0;
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+    set.SetBuffer(record);
+    if (!ExecuteAndRecordCommand(set, array, own))
+      Common::DebugLog::Printf("Caching logical drive %u could not be taken off again", static_cast<unsigned>(number));
+  }
+  array.RemoveLogicalDrive(number);
 }
 
 bool WriteCreateLogicalDrive::Undo() {

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "command/controller_traits.h"
 #include "command/structures/logical_drive_config.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
@@ -118,14 +119,44 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // false when a command failed.
   static bool ReleaseBootVolumes(Core::Device& controller, Schema::Array& array);
 
+  // ---- SSD caching (write_create_logical_drive_caching.cpp) -------------
+  // The LU_CACHE_CREATE record of a caching drive that caches primary,
+  // from the caching arguments. False, with result marked
+  // ATTR_VALUE_STATUS_ARGUMENT_INVALID and the last bad argument named,
+  // when an argument or the caching drive's size is not acceptable.
+  bool BuildCacheCreateRecord(Schema::Array& array, std::uint16_t primary, Common::copy_ptr<BmicBytes<512>>& record,
+                              Core::OperationReturn& result);
+  // Gives the primary logical drive the controller cache, all of it for
+  // writing, and binds caching drive number to it. True when result is
+  // still a success.
+  bool ConfigureSSDCaching(Schema::Array& array, std::uint16_t primary, std::uint16_t number,
+                           Core::OperationReturn& result);
+  // The strip size of a caching drive of level raid on dataDrives data
+  // drives, with the controller's largest safe full stripe; keeps sensed
+  // for the levels without one of their own; 0 when no strip fits (a
+  // RAID 5 of one data drive).
+  static std::uint16_t CachingStripSize(const std::string& raid, std::uint32_t dataDrives, std::uint32_t maxSafeFullStripe,
+                                        std::uint16_t sensed);
+
  protected:
   bool m_isCaching = false;
+  // The drive a caching drive caches: named by ATTR_NAME_PRIMARY_LUN_TO_CACHE
+  // when started on the cache array, else the logical drive started on.
+  bool m_primaryLunFromArgument = false;
+  std::uint16_t m_primaryLunNumber = 0;
 
  private:
   // The work of a visit once the encryption checks passed.
   Core::OperationReturn Create(Schema::Array& array, Core::Device& controller,
                                const Common::shared_ptr<Core::Device>& parentController, bool plaintext,
                                Encryption& encryption);
+
+  // The number of the drive a caching drive is to cache, checked before
+  // anything is sent; false with result set when it is not acceptable.
+  bool ResolvePrimaryLun(Core::Device& controller, std::uint16_t& primary, Core::OperationReturn& result);
+  // Takes a caching drive whose cache pair could not be made off the
+  // controller again.
+  void RemoveCachingDrive(Schema::Array& array, std::uint16_t number);
 
   // The undo record; m_root is the tree the creation ran in.
   Common::shared_ptr<Core::Device> m_root;

@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/global_capability_mask.h"
+#include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "schema/logical_drive.h"
 
@@ -87,19 +88,9 @@ void WriteCreateLogicalDrive::SetParityLayout(_LOGICAL_DRIVE_CONFIG& config, con
   for (const char* mirrored : {LD::ATTR_VALUE_RAID_0, LD::ATTR_VALUE_RAID_1, LD::ATTR_VALUE_RAID_10,
                                LD::ATTR_VALUE_RAID_1E, LD::ATTR_VALUE_RAID_1VOZ, LD::ATTR_VALUE_RAID_10VOZ})
     if (raid == mirrored) return;
-  if (HasArgument(LD::ATTR_NAME_PARITY_DISTRIBUTION)) {
-    const std::string text = GetArgument(LD::ATTR_NAME_PARITY_DISTRIBUTION);
-    config.bParityDistributionMode = text == LD::ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_ASYMMETRIC ? 1
-                                     : text == LD::ATTR_VALUE_PARITY_DISTRIBUTION_LEFT_SYMMETRIC  ? 2
-                                     : text == LD::ATTR_VALUE_PARITY_DISTRIBUTION_RIGHT_SYMMETRIC ? 3
-                                                                                                   : 0;
-  }
-  if (HasArgument(LD::ATTR_NAME_PARITY_SHIFT)) {
-    const std::string text = GetArgument(LD::ATTR_NAME_PARITY_SHIFT);
-    config.bParityShiftFactor = text == LD::ATTR_VALUE_PARITY_SHIFT_EVERY_STRIPE ? 0
-                                : text == LD::ATTR_VALUE_PARITY_SHIFT_NEVER      ? 64
-                                                                                 : 4;
-  }
+  if (HasArgument(LD::ATTR_NAME_PARITY_DISTRIBUTION))
+    config.bParityDistributionMode = ParityDistributionCode(GetArgument(LD::ATTR_NAME_PARITY_DISTRIBUTION));
+  if (HasArgument(LD::ATTR_NAME_PARITY_SHIFT)) config.bParityShiftFactor = ParityShiftCode(GetArgument(LD::ATTR_NAME_PARITY_SHIFT));
 }
 
 bool WriteCreateLogicalDrive::DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& config, Core::Device& controller,

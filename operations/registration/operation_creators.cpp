@@ -8,6 +8,7 @@
 #include "operations/config/write_clear_configuration.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
 #include "operations/config/write_create_array.h"
+#include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_array_drive.h"
@@ -131,6 +132,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", &Creator<WriteCreateLogicalDrive>},
+    {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", &Creator<WriteCreateCachingLogicalDrive>},
     {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},
     {"OPERATION_WRITE_UNDO", &Creator<WriteUndo>},
     {"OPERATION_WRITE_REDO", &Creator<WriteRedo>},
