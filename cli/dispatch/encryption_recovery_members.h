@@ -1,6 +1,8 @@
 // The members of StorageCLI that store a controller's password-recovery
-// question and answer and replace a forgotten crypto-officer password with
-// that answer (cli/dispatch/encryption_recovery_commands.cpp). Included
+// question and answer, replace a forgotten crypto-officer password with
+// that answer (cli/dispatch/encryption_recovery_commands.cpp) and return a
+// controller's encryption to its factory state
+// (cli/dispatch/encryption_factory_commands.cpp). Included
 // inside the class body of StorageCLI (cli/dispatch/storage_cli.h) and
 // nowhere else.
 //
@@ -12,3 +14,5 @@
   void SetRecoveryParams();
   // "recoverpassword".
   void RecoverPassword();
+  // "clearencryptionconfig".
+  void ClearEncryptionConfig();

@@ -231,7 +231,8 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
                           {"enableencryption", &StorageCLI::EnableEncryption},
                           {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption},
                           {"setrecoveryparams", &StorageCLI::SetRecoveryParams},
-                          {"recoverpassword", &StorageCLI::RecoverPassword}};
+                          {"recoverpassword", &StorageCLI::RecoverPassword},
+                          {"clearencryptionconfig", &StorageCLI::ClearEncryptionConfig}};
   for (const auto& row : kAccountHandlers) {
     if (word == row.word) {
       RunForEachEncryptionTarget(row.handler);
