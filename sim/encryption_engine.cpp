@@ -31,6 +31,9 @@ enum Function : std::uint32_t {
   kSetLocalKey = 19,
   kSetRecovery = 21,
   kVerifyPassword = 20,
+  kRecoveryCheck = 22,
+  kSetRoleServices = 32,
+  kResetRoleServices = 33,
   kRescanKeys = 24,
   kSetBootPassword = 25,
   kRemoveBootPassword = 27,
@@ -321,6 +324,58 @@ EncryptionWriteOutcome SetRecovery(Controller& controller, const std::uint8_t* d
   return {true, true};
 }
 
+// Function 22: bAnswer (64) at 0, bNewPassword (16) at 64; no credential.
+// The answer stands in for the crypto-officer password: the right one sets
+// that password, a wrong one costs a crypto-officer attempt, and with none
+// left the check is refused and the lock-out runs.
+EncryptionWriteOutcome RecoveryCheck(Controller& controller, const std::uint8_t* data) {
+  const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
+  const std::uint32_t attempts = Json::ValueOr(view, AttemptsKey(kRoleCrypto), kFullAttempts);
+  if (attempts == 0 || Json::ValueOr(view, LockoutKey(kRoleCrypto), std::uint32_t{0}) != 0) return {};
+  const std::vector<std::uint8_t> secret = FieldSecret(data + 64, kSecretWidth);
+  if (secret.empty()) return {};
+  nlohmann::json& engine = Engine(controller);
+  if (!Matches(engine, "recoveryAnswer", FieldSecret(data, 64))) {
+    engine[AttemptsKey(kRoleCrypto)] = attempts - 1;
+    if (attempts - 1 == 0) engine[LockoutKey(kRoleCrypto)] = kLockoutSeconds;
+    return {false, true};
+  }
+  engine[PasswordKey(kRoleCrypto)] = Seal(secret);
+  return {true, true};
+}
+
+// The role record whose role value is role, or null.
+nlohmann::json* RoleRecord(nlohmann::json& engine, std::uint32_t role) {
+  nlohmann::json& roles = engine["roles"];
+  if (!roles.is_array()) return nullptr;
+  for (nlohmann::json& record : roles)
+    if (record.is_object() && Json::ValueOr(record, "value", std::uint32_t{0xFFFFFFFF}) == role) return &record;
+  return nullptr;
+}
+
+// Function 32: dwRole at 0, bPassword (16) at 4, dwRoleToModify at 20,
+// dwNewCaps at 24. The first change keeps the topology's role page as
+// "topologyRoles", which function 33 puts back.
+EncryptionWriteOutcome SetRoleServices(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data + 4, Bytes::Get32(data, 0))) return {};
+  nlohmann::json& engine = Engine(controller);
+  if (RoleRecord(engine, Bytes::Get32(data, 20)) == nullptr) return {};
+  if (!engine.contains("topologyRoles")) engine["topologyRoles"] = engine["roles"];
+  (*RoleRecord(engine, Bytes::Get32(data, 20)))["capabilities"] = Bytes::Get32(data, 24);
+  return {true, true};
+}
+
+// Function 33: dwRole at 0, bPassword (16) at 4.
+EncryptionWriteOutcome ResetRoleServices(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data + 4, Bytes::Get32(data, 0))) return {};
+  nlohmann::json& engine = Engine(controller);
+  if (engine.contains("topologyRoles")) {
+    engine["roles"] = engine["topologyRoles"];
+    engine.erase("topologyRoles");
+  }
+  return {true, true};
+}
+
 // Function 17: credential header, dwAction at 20 (0 lock, 1 unlock).
 EncryptionWriteOutcome LockFirmware(Controller& controller, const std::uint8_t* data) {
   if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
@@ -409,6 +464,9 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
     case kSetLocalKey: return SetLocalKey(controller, data);
     case kSetRemoteKey: return SetRemoteKey(controller, data);
     case kSetRecovery: return SetRecovery(controller, data);
+    case kRecoveryCheck: return RecoveryCheck(controller, data);
+    case kSetRoleServices: return SetRoleServices(controller, data);
+    case kResetRoleServices: return ResetRoleServices(controller, data);
     case kLockFirmware: return LockFirmware(controller, data);
     case kReturnToFactory: return ReturnToFactory(controller, data);
     case kRekey: return Rekey(controller, data);

@@ -49,6 +49,13 @@
 //      or a number, the progress code kept (5, 9, 12).
 //   21 recovery: credential header, bQuestion (256) at 20, bAnswer (64) at
 //      276; page 3 the question, "recoveryAnswer" the answer (bit 16).
+//   22 recovery check: bAnswer (64) at 0, bNewPassword (16) at 64, no
+//      credential; the right answer sets the crypto-officer password, a
+//      wrong one costs a crypto-officer attempt (refused at 0, locked out).
+//   32 role services: dwRole at 0, bPassword (16) at 4, dwRoleToModify at
+//      20, dwNewCaps at 24: that role record's mask; the topology's page is
+//      kept as "topologyRoles" until 33 (dwRole at 0, bPassword at 4)
+//      restores it.
 //   17 firmware lock: credential header, dwAction at 20, 0 lock and 1
 //      unlock ("firmwareLocked", identify bit 14).
 //   18 return to factory: dwAction at 0 (1), bKEK (64) at 4, no

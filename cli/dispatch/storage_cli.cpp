@@ -235,7 +235,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
                           {"setctrlpasswd", &StorageCLI::SetCtrlPasswd},
                           {"removectrlpasswd", &StorageCLI::RemoveCtrlPasswd},
                           {"enableencryption", &StorageCLI::EnableEncryption},
-                          {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption}};
+                          {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption},
+                          {"setrecoveryparams", &StorageCLI::SetRecoveryParams},
+                          {"recoverpassword", &StorageCLI::RecoverPassword},
+                          {"clearencryptionconfig", &StorageCLI::ClearEncryptionConfig}};
   for (const auto& row : kAccountHandlers) {
     if (word == row.word) {
       RunForEachEncryptionTarget(row.handler);

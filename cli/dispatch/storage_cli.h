@@ -63,6 +63,7 @@ class StorageCLI {
   void RescanKeys();
 
 #include "cli/dispatch/encryption_account_members.h"
+#include "cli/dispatch/encryption_recovery_members.h"
 
  public:
   void Diag(bool reportCommand, bool ssdCommand);

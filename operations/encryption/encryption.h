@@ -31,6 +31,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -110,6 +111,14 @@ class Encryption {
   std::uint32_t GetRoleCapabilities(std::uint32_t index);
   bool RoleHasCapability(std::uint32_t mask, int role);
   bool HasRoleCapability(std::uint32_t mask);
+  // Every record of the role page from one read, in page order; false
+  // (with the read's failure in result and no record) when it fails.
+  struct RoleRecord {
+    int value = 0;
+    std::string type;
+    std::uint32_t capabilities = 0;
+  };
+  bool ReadRoleRecords(std::vector<RoleRecord>& records, Core::OperationReturn& result);
 
   // ---- Accounts and passwords -------------------------------------------
   // The login: on success the credential is cached for role, the login

@@ -252,6 +252,20 @@ RolePage ReadRoles(Encryption& encryption) {
 
 }  // namespace
 
+bool Encryption::ReadRoleRecords(std::vector<RoleRecord>& records, Core::OperationReturn& result) {
+  records.clear();
+  RolePage roles;
+  roles.page = SenseRoleAttributes(result);
+  roles.read = result.IsSuccess();
+  if (!roles.read) return false;
+  for (std::uint32_t i = 0; roles.HasRecord(i); ++i) {
+    const unsigned char* text = roles.page.bytes.data() + 5 + kRoleRecordSize * i;
+    const std::size_t length = static_cast<std::size_t>(std::find(text, text + kRoleTypeWidth, 0) - text);
+    records.push_back({roles.Value(i), std::string(reinterpret_cast<const char*>(text), length), roles.Capabilities(i)});
+  }
+  return true;
+}
+
 std::uint32_t Encryption::GetNumberOfRoles() {
   const RolePage roles = ReadRoles(*this);
   return roles.read ? roles.Count() : 2;

@@ -33,6 +33,9 @@
 #include "operations/encryption/write_set_encryption_boot_password.h"
 #include "operations/encryption/write_set_encryption_controller_password_skip.h"
 #include "operations/encryption/write_set_encryption_login.h"
+#include "operations/encryption/write_set_encryption_recovery.h"
+#include "operations/encryption/write_set_encryption_return_to_factory.h"
+#include "operations/encryption/write_set_encryption_roles.h"
 #include "operations/encryption/write_set_encryption_passwords.h"
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_mode.h"
@@ -145,6 +148,12 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP", &Creator<WriteSetEncryptionOneButtonSetup>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", &Creator<WriteSetEncryptionLogout>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS", &Creator<WriteSetEncryptionRecoveryParams>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", &Creator<WriteSetEncryptionRecoverPassword>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER", &Creator<WriteSetEncryptionManageUser>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES", &Creator<WriteSetEncryptionResetRoles>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE", &Creator<WriteSetEncryptionReturnToFactory>},
+    {"OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER", &Creator<WriteClearEncryptionModeServer>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", &Creator<WriteSetEncryptionPasswords>},
     {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", &Creator<WriteSetEncryptionBootPassword>},
     {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE", &Creator<WriteSetEncryptionEnableBootPassword>},

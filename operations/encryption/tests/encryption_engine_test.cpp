@@ -118,4 +118,88 @@ TEST_F(EncryptionEngineTest, RolePageListsTheLabRolesAndTheKeyPageIsZero) {
   for (std::uint32_t i = 0; i < key.GetBufferSize(); ++i) ASSERT_EQ(0, key.GetBytes()[i]) << i;
 }
 
+TEST_F(EncryptionEngineTest, TheRecoveryAnswerReplacesTheCryptoPassword) {
+  constexpr char kAnswer[] = "Blue-Harbour-1977";
+  std::string login = kCryptoPassword;
+  ASSERT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, login));
+  Core::OperationReturn stored;
+  Slot(1).SetRecoveryParams("Name of the first data centre?", kAnswer, stored);
+  ASSERT_TRUE(stored.IsSuccess());
+  Slot(1).Logout();
+  // A wrong answer costs one crypto-officer attempt and sets nothing.
+  Core::OperationReturn wrong;
+  std::string fresh = kNewPassword;
+  Slot(1).RecoverPassword(fresh, "Red-Harbour-19777", wrong);
+  EXPECT_FALSE(wrong.IsSuccess());
+  EXPECT_EQ(4, SavedEngine(1)["cryptoAttempts"]);
+  EXPECT_FALSE(Slot(1).IsLoggedIn());
+  // The right one sets the new password, which alone verifies from then on.
+  Core::OperationReturn right;
+  fresh = kNewPassword;
+  Slot(1).RecoverPassword(fresh, kAnswer, right);
+  ASSERT_TRUE(right.IsSuccess());
+  EXPECT_TRUE(Slot(1).IsLoggedIn());
+  Slot(1).Logout();
+  std::string old = kCryptoPassword;
+  EXPECT_FALSE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, old));
+  std::string now = kNewPassword;
+  EXPECT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, now));
+  const std::string saved = SavedText();
+  for (const char* secret : {kAnswer, kNewPassword}) EXPECT_EQ(std::string::npos, saved.find(secret)) << secret;
+}
+
+TEST_F(EncryptionEngineTest, WithNoAttemptLeftEvenTheRightAnswerIsRefused) {
+  constexpr char kAnswer[] = "Blue-Harbour-1977";
+  std::string login = kCryptoPassword;
+  ASSERT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, login));
+  Core::OperationReturn stored;
+  Slot(1).SetRecoveryParams("Name of the first data centre?", kAnswer, stored);
+  ASSERT_TRUE(stored.IsSuccess());
+  Slot(1).Logout();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Core::OperationReturn wrong;
+    std::string fresh = kNewPassword;
+    Slot(1).RecoverPassword(fresh, "Red-Harbour-19777", wrong);
+    EXPECT_FALSE(wrong.IsSuccess());
+  }
+  EXPECT_EQ(0, SavedEngine(1)["cryptoAttempts"]);
+  EXPECT_LT(0, SavedEngine(1)["cryptoLockoutSeconds"]);
+  const std::string before = SavedText();
+  Core::OperationReturn refused;
+  std::string fresh = kNewPassword;
+  Slot(1).RecoverPassword(fresh, kAnswer, refused);
+  EXPECT_FALSE(refused.IsSuccess());
+  EXPECT_EQ(before, SavedText());
+}
+
+TEST_F(EncryptionEngineTest, RoleServicesChangeOneMaskAndTheResetRestoresThem) {
+  std::string login = kCryptoPassword;
+  ASSERT_TRUE(Slot(1).VerifyPassword(Encryption::kRoleCrypto, login));
+  const std::uint32_t user = Slot(1).GetRoleCapabilities(1);
+  const std::uint32_t crypto = Slot(1).GetRoleCapabilities(0);
+  Core::OperationReturn changed;
+  Slot(1).SetRoleServices(user | 0x800u, Encryption::kRoleUser, changed);
+  ASSERT_TRUE(changed.IsSuccess());
+  EXPECT_EQ(user | 0x800u, Slot(1).GetRoleCapabilities(1));
+  EXPECT_EQ(crypto, Slot(1).GetRoleCapabilities(0));
+  EXPECT_EQ(user | 0x800u, SavedEngine(1)["roles"][1]["capabilities"]);
+  // A role value that names no record is refused.
+  const std::string before = SavedText();
+  Core::OperationReturn unknown;
+  Slot(1).SetRoleServices(0, 7, unknown);
+  EXPECT_FALSE(unknown.IsSuccess());
+  EXPECT_EQ(before, SavedText());
+  Core::OperationReturn reset;
+  Slot(1).ResetRoleServices(reset);
+  ASSERT_TRUE(reset.IsSuccess());
+  EXPECT_EQ(user, Slot(1).GetRoleCapabilities(1));
+  EXPECT_FALSE(SavedEngine(1).contains("topologyRoles"));
+  // Without the credential neither is carried out.
+  Slot(1).Logout();
+  Core::OperationReturn anonymous;
+  Slot(1).SetRoleServices(0, Encryption::kRoleUser, anonymous);
+  EXPECT_FALSE(anonymous.IsSuccess());
+  EXPECT_EQ(user, Slot(1).GetRoleCapabilities(1));
+}
+
 }  // namespace

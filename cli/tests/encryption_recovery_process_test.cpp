@@ -1,0 +1,108 @@
+// "setrecoveryparams" and "recoverpassword" as a user meets them: the
+// built tool on a copy of encryption-lab.json. The texts are checked
+// before anything is sent; the stored answer then replaces the
+// crypto-officer password, after which only the new password logs in; a
+// wrong answer costs one saved attempt; a typed answer is read without
+// echo and shows nowhere; a logged-in run is refused before anything is
+// asked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/tests/encryption_lab_process.h"
+
+namespace {
+
+using qmvlk_test::EncryptionWrites;
+using qmvlk_test::Has;
+using qmvlk_test::ReadFile;
+
+constexpr char kQuestion[] = "Name of the first data centre?";
+constexpr char kAnswer[] = "Blue-Harbour-1977";
+constexpr char kCrypto[] = "Crypto#Lab1";
+constexpr char kNewPassword[] = "New#Crypto1";
+
+class EncryptionRecoveryProcessTest : public qmvlk_test::EncryptionLabProcessTest {
+ protected:
+  // A run whose words may hold blanks.
+  int RunWords(const std::vector<std::string>& words, std::string& output) {
+    std::filesystem::remove(m_dir.file("commands.log"));
+    qmvlk_test::Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
+                "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+  std::vector<int> Writes() { return EncryptionWrites(ReadFile(m_dir.file("commands.log"))); }
+  std::vector<std::string> StoreWords(const std::string& question, const std::string& answer) {
+    return {"ctrl", "slot=1", "setrecoveryparams", "question=" + question, "answer=" + answer, "user=crypto",
+            std::string("password=") + kCrypto};
+  }
+};
+
+TEST_F(EncryptionRecoveryProcessTest, TextsAreCheckedBeforeAnythingIsStored) {
+  const struct {
+    std::string question, answer, message;
+  } cases[] = {
+      {kQuestion, "Blue-Harbour-19", "- The value entered contains less than the minimum number of chars: 16"},
+      {kQuestion, std::string(65, 'a'), "- The value entered contains more than the maximum number of chars: 64"},
+      {std::string(257, 'q'), kAnswer, "- The value entered contains more than the maximum number of chars: 256"},
+      {std::string(16, ' '), kAnswer, "Invalid parameters. question  has only spaces."},
+      {kQuestion, std::string(16, ' '), "Invalid parameters. answer  has only spaces."},
+  };
+  const std::string before = ReadFile(m_topology);
+  for (const auto& c : cases) {
+    std::string output;
+    EXPECT_EQ(1, RunWords(StoreWords(c.question, c.answer), output)) << c.message;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    for (int function : Writes()) EXPECT_NE(21, function) << c.message;
+    EXPECT_EQ(before, ReadFile(m_topology)) << c.message;
+  }
+}
+
+TEST_F(EncryptionRecoveryProcessTest, TheStoredAnswerReplacesTheCryptoPassword) {
+  std::string output;
+  ASSERT_EQ(0, RunWords(StoreWords(kQuestion, kAnswer), output)) << output;
+  EXPECT_EQ((std::vector<int>{20, 21}), Writes());
+  EXPECT_EQ(kQuestion, Engine(Saved(), 1)["recoveryQuestion"]);
+
+  // A wrong answer: one recovery check, one attempt gone.
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 recoverpassword answer=Red-Harbour-1977 password=") + kNewPassword, output));
+  EXPECT_TRUE(Has(output, "Invalid crypto recovery answer.")) << output;
+  EXPECT_TRUE(Has(output, "You have 4 recovery attempt(s) remaining")) << output;
+  EXPECT_EQ(std::vector<int>{22}, Writes());
+  EXPECT_EQ(4, Engine(Saved(), 1)["cryptoAttempts"]);
+  // A new password outside the rule: refused, nothing sent.
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 recoverpassword answer=") + kAnswer + " password=short", output));
+  EXPECT_TRUE(Writes().empty());
+
+  // Typed at the question, without echo: the check, then the login.
+  EXPECT_EQ(0, Run(std::string("ctrl slot=1 recoverpassword password=") + kNewPassword, output,
+                   std::string(kAnswer) + "\n"))
+      << output;
+  EXPECT_TRUE(Has(output, std::string("question: ") + kQuestion)) << output;
+  EXPECT_TRUE(Has(output, "Answer: ")) << output;
+  EXPECT_FALSE(Has(output, kAnswer)) << output;
+  EXPECT_EQ((std::vector<int>{22, 20}), Writes());
+
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 login user=crypto password=") + kCrypto, output));
+  EXPECT_EQ(0, Run(std::string("ctrl slot=1 login user=crypto password=") + kNewPassword, output)) << output;
+  const std::string saved = ReadFile(m_topology);
+  for (const char* secret : {kAnswer, kNewPassword}) EXPECT_EQ(std::string::npos, saved.find(secret)) << secret;
+}
+
+TEST_F(EncryptionRecoveryProcessTest, ALoggedInRunIsRefusedBeforeAnythingIsAsked) {
+  std::string output;
+  ASSERT_EQ(0, RunWords(StoreWords(kQuestion, kAnswer), output)) << output;
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 login user=crypto password=") + kCrypto +
+                       " ; ctrl slot=1 recoverpassword password=" + kNewPassword,
+                   output, std::string(kAnswer) + "\n"));
+  EXPECT_TRUE(Has(output, "The recover password feature is not available if logged into the system.")) << output;
+  EXPECT_FALSE(Has(output, "question: ")) << output;
+  for (int function : Writes()) EXPECT_NE(22, function);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The role-services operations on the simulated controllers of
+// encryption-lab.json after the tool's own start-up: one changed bit is
+// one role-services request with the matched role's own mask, nothing is
+// sent when nothing changes or an argument is refused, and the reset
+// request restores the controller's masks (the topology copy written
+// back). The application layer starts once per process, so the steps run
+// in order in one test.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "cli/words/cli_error.h"
+#include "core/attributes/configmod_encryption_roles.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_finder.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/write_set_encryption_roles.h"
+#include "sal/sal_globals.h"
+#include "sim/counters.h"
+
+namespace {
+
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+using Arguments = std::vector<std::pair<std::string, std::string>>;
+
+constexpr char kSetMode[] = "ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_SET_MODE";
+constexpr char kSetModeTrue[] = "ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_MODE_TRUE";
+constexpr char kSetModeFalse[] = "ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_SET_MODE_FALSE";
+constexpr char kVerify[] = "ATTR_NAME_ENCRYPTION_USER_CAPS_CAN_VERIFY_PASSWORD";
+constexpr char kVerifyTrue[] = "ATTR_VALUE_ENCRYPTION_USER_CAPS_CAN_VERIFY_PASSWORD_TRUE";
+
+class EncryptionRolesOperationsTest : public SimulatedAppTest {
+ protected:
+  EncryptionRolesOperationsTest() : SimulatedAppTest("encryption-lab.json") {}
+  void TearDown() override {
+    SimulatedAppTest::TearDown();
+    Encryption::ForgetAllLogins();
+  }
+
+  Handle Controller(const std::string& serial) {
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", serial));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+
+  nlohmann::json Roles(std::size_t index) const {
+    std::ifstream in(TopologyPath());
+    return nlohmann::json::parse(in)["controllers"][index]["information"]["encryption"]["roles"];
+  }
+
+  template <typename Operation>
+  Core::OperationReturn Perform(const Handle& controller, const Arguments& arguments) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
+    for (const auto& [name, value] : arguments) {
+      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                             Core::Attribute(name, Core::AttributeValue(value))));
+    }
+    return controller->Perform(operation);
+  }
+};
+
+TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestoresTheMasks) {
+  Sim::Counters& counters = m_port->GetCounters();
+  const Handle slot2 = Controller("CVXLAB000002");
+  ASSERT_TRUE(slot2);
+  EXPECT_EQ("", RunCommand("controller slot=2 login user=crypto password=Crypto#Lab2"));
+  ASSERT_EQ(0, CError::GetErrorCode());
+  const nlohmann::json before = Roles(1);
+  ASSERT_EQ("0x20C40", before[1]["capabilities"]);  // the user role: CAN_SET_MODE (0x10) clear
+
+  // Refused unsent: a role the page does not list, a value that is neither
+  // of the two, and arguments that only repeat the present state.
+  const struct {
+    Arguments arguments;
+    const char* status;
+  } unsent[] = {
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "admin"}, {kSetMode, kSetModeTrue}},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, "ATTR_VALUE_MAYBE_TRUE_"}},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}}, Ret::ATTR_VALUE_STATUS_SUCCESS},
+      {{{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, kSetModeFalse}, {kVerify, kVerifyTrue}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS},
+  };
+  for (const auto& c : unsent) {
+    counters.Reset();
+    const Core::OperationReturn result = Perform<Operations::WriteSetEncryptionManageUser>(slot2, c.arguments);
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, c.status)) << c.arguments.back().second;
+    EXPECT_EQ(0u, counters.EncryptionCommands(32, true)) << c.arguments.back().second;
+  }
+  EXPECT_EQ(before, Roles(1));
+
+  // One bit on: one request, the user role's own mask with that bit.
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionManageUser>(
+                  slot2, {{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, kSetModeTrue}})
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(32, true));
+  EXPECT_EQ(0x20C50u, Roles(1)[1]["capabilities"].get<unsigned>());
+  EXPECT_EQ(before[0], Roles(1)[0]);
+  EXPECT_EQ(before[2], Roles(1)[2]);
+
+  // The reset: one request, the topology's masks back.
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionResetRoles>(slot2, {}).IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(33, true));
+  EXPECT_EQ(before, Roles(1));
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "operations/encryption/write_set_encryption_roles.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_encryption_accounts.h"
+#include "core/attributes/configmod_encryption_roles.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_filters.h"
+#include "operations/encryption/encryption_operation_parts.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace NimbReason = Interface::NIMBMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+// The role capabilities, in the order the arguments are applied and the
+// capability tree lists them; the suspend-and-resume bit is applied but
+// not offered.
+struct RoleCapability {
+  const char* name;
+  std::uint32_t bit;
+  bool offered;
+};
+constexpr RoleCapability kCapabilities[] = {
+    {"CAN_SET_TIME", 0x000001, true},
+    {"CAN_SET_IKEK", 0x000002, true},
+    {"CAN_SET_SERVER", 0x000004, true},
+    {"CAN_SET_PASSWORD", 0x000008, true},
+    {"CAN_SET_MODE", 0x000010, true},
+    {"CAN_SET_LOCAL_KEK_CACHE", 0x000020, true},
+    {"CAN_SET_REKEY", 0x000040, true},
+    {"CAN_SET_FWLOCK", 0x000080, true},
+    {"CAN_SET_FACTORYMODE", 0x000100, true},
+    {"CAN_SET_LOCAL_KEY_PARAMS", 0x000200, true},
+    {"CAN_VERIFY_PASSWORD", 0x000400, true},
+    {"CAN_SET_RECOVERY_PARAMS", 0x000800, true},
+    {"CAN_CHECK_RECOVERY_PARAMS", 0x001000, true},
+    {"CAN_SET_CHANGE_REMOVE_BOOT_PASSWORD", 0x002000, true},
+    {"CAN_SUSPEND_RESUME_BOOT_PASSWORD", 0x004000, false},
+    {"CAN_IMPORT_KEK", 0x008000, true},
+    {"CAN_REMOVE_BOOT_PASSWORD", 0x010000, true},
+    {"CAN_GET_PASSWORD_STATUS", 0x020000, true},
+    {"CAN_DELEGATE_SERVICE", 0x040000, true},
+    {"CAN_CHANGE_CRYPTO_PASSWORD", 0x080000, true},
+    {"CAN_CHANGE_USER_PASSWORD", 0x100000, true},
+    {"CAN_RESTORE_DEFAULTS", 0x200000, true},
+    {"CAN_SET_LOCAL_MASTER_KEY_NAME", 0x400000, true},
+};
+constexpr std::uint32_t kCapabilityDelegateService = 0x040000;
+constexpr std::uint32_t kCapabilityRestoreDefaults = 0x200000;
+
+std::string NameOf(const RoleCapability& capability) {
+  return std::string(Config::kUserCapsNamePrefix).append(capability.name);
+}
+std::string ValueOf(const RoleCapability& capability, bool on) {
+  return std::string(Config::kUserCapsValuePrefix).append(capability.name).append(on ? "_TRUE" : "_FALSE");
+}
+
+// The checks both operations share; they differ in the comment on a
+// disabled controller and in the capability the login must hold.
+Core::FilterReturn RoleServicesChecks(const Common::shared_ptr<Core::Device>& device, const char* disabledComment,
+                                      std::uint32_t capability) {
+  Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
+  if (result.IsAvailable()) result = FilterEncryptionStatus().Apply(device);
+  if (!result.IsAvailable()) return result;
+  if (!device->IsTrue(AC::ATTR_NAME_ENCRYPTION_ENABLED)) {
+    result.SetUnavailableReason(NimbReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    if (disabledComment != nullptr) result.SetComment(disabledComment);
+    return result;
+  }
+  if (!device->IsTrue(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET) &&
+      !device->IsTrue(AC::ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET)) {
+    return result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NO_PASSWORD_SET);
+  }
+  Encryption encryption(device);
+  if (!encryption.IsLoggedIn())
+    return result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN);
+  if (!encryption.IsLoginValid())
+    return result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
+  return FilterEncryptionCheckPrivilege().Apply(device, capability);
+}
+
+class WriteSetEncryptionManageUserFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    return RoleServicesChecks(device, "Encryption is not enabled on the controller", kCapabilityDelegateService);
+  }
+};
+
+class WriteSetEncryptionResetRolesFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    return RoleServicesChecks(device, nullptr, kCapabilityRestoreDefaults);
+  }
+};
+
+}  // namespace
+
+// ---- Manage user ------------------------------------------------------------
+
+Core::OperationReturn WriteSetEncryptionManageUser::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!HasArgument(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
+    return result;
+  }
+  // Every value is one of its two before anything is read or sent.
+  for (const RoleCapability& capability : kCapabilities) {
+    const std::string name = NameOf(capability);
+    if (HasArgument(name) && !HasArgumentAndIs(name, ValueOf(capability, true)) &&
+        !HasArgumentAndIs(name, ValueOf(capability, false))) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name.c_str(), result);
+      return result;
+    }
+  }
+  Encryption encryption(&controller);
+  std::vector<Encryption::RoleRecord> records;
+  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!encryption.ReadRoleRecords(records, read)) return read;
+  // The last record with the text decides, as the controller lists it.
+  const std::string role = GetArgument(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER);
+  const Encryption::RoleRecord* match = nullptr;
+  for (const Encryption::RoleRecord& record : records)
+    if (record.type == role) match = &record;
+  if (match == nullptr) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, result);
+    return result;
+  }
+  std::uint32_t mask = match->capabilities;
+  for (const RoleCapability& capability : kCapabilities) {
+    const std::string name = NameOf(capability);
+    if (!HasArgument(name)) continue;
+    mask = HasArgumentAndIs(name, ValueOf(capability, true)) ? (mask | capability.bit) : (mask & ~capability.bit);
+  }
+  if (mask != match->capabilities)
+    encryption.SetRoleServices(mask, static_cast<std::uint32_t>(match->value), result);
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionManageUser::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> user =
+      EncryptionDetail::StringClass(Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, false);
+  Encryption encryption(device);
+  std::vector<Encryption::RoleRecord> records;
+  Core::OperationReturn read(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  encryption.ReadRoleRecords(records, read);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    Common::shared_ptr<Core::Capability> instance(
+        new Core::CapabilityInstance(Core::AttributeValue(records[i].type), i == 0, i == 0));
+    for (const RoleCapability& capability : kCapabilities) {
+      if (!capability.offered) continue;
+      const std::string name = NameOf(capability);
+      const bool on = (records[i].capabilities & capability.bit) != 0;
+      Common::shared_ptr<Core::Capability> states = EncryptionDetail::StringClass(name.c_str(), false);
+      EncryptionDetail::AddInstance(*states, ValueOf(capability, true), on, on);
+      EncryptionDetail::AddInstance(*states, ValueOf(capability, false), !on, !on);
+      instance->AddChild(states);
+    }
+    user->AddChild(instance);
+  }
+  root->AddChild(user);
+  return root;
+}
+
+std::string WriteSetEncryptionManageUser::nameImpl() const { return Config::OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionManageUser::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionManageUserFilter());
+}
+
+// ---- Reset roles --------------------------------------------------------------
+
+Core::OperationReturn WriteSetEncryptionResetRoles::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Encryption(&controller).ResetRoleServices(result);
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionResetRoles::pCapabilitiesImpl(Common::shared_ptr<Core::Device>) {
+  return Common::shared_ptr<Core::Capability>(new Core::Capability());
+}
+
+std::string WriteSetEncryptionResetRoles::nameImpl() const { return Config::OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionResetRoles::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionResetRolesFilter());
+}
+
+}  // namespace Operations
