@@ -70,13 +70,14 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
 
   // One login: one verify, and the role-page reads of the controller's
   // operation filters (recorded here so that a change shows: with the
-  // boot, mode, set-up and account operations all registered, five: the
-  // set-up operation's filter checks the set-mode capability of a login).
+  // boot, mode, set-up and account operations all registered, eight: the
+  // set-up operation's filter and the three mode switches' filters check
+  // the set-mode capability of a login).
   counters.Reset();
   EXPECT_EQ("", RunCommand("controller slot=1 login user=crypto password=Crypto#Lab1"));
   EXPECT_EQ(0, CError::GetErrorCode());
   EXPECT_EQ(1u, counters.EncryptionCommands(20, true));
-  EXPECT_EQ(5u, counters.EncryptionCommands(2, false));
+  EXPECT_EQ(8u, counters.EncryptionCommands(2, false));
 
   // A boot password on slot 2, then the state operation: a removal is
   // refused unsent, the offered value sends its one request.
