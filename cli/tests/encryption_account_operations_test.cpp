@@ -70,14 +70,15 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
 
   // One login: one verify, and the role-page reads of the controller's
   // operation filters (recorded here so that a change shows: with the
-  // boot, mode, set-up, account and recovery operations all registered,
-  // six: the set-up operation's filter checks the set-mode capability of a
-  // login, the recovery-parameters one its own).
+  // boot, mode, set-up, account and recovery operations and the three mode
+  // switches all registered, nine: the set-up operation's filter and the
+  // three mode switches' filters check the set-mode capability of a login,
+  // the recovery-parameters one its own).
   counters.Reset();
   EXPECT_EQ("", RunCommand("controller slot=1 login user=crypto password=Crypto#Lab1"));
   EXPECT_EQ(0, CError::GetErrorCode());
   EXPECT_EQ(1u, counters.EncryptionCommands(20, true));
-  EXPECT_EQ(6u, counters.EncryptionCommands(2, false));
+  EXPECT_EQ(9u, counters.EncryptionCommands(2, false));
 
   // A boot password on slot 2, then the state operation: a removal is
   // refused unsent, the offered value sends its one request.

@@ -83,8 +83,8 @@ TEST_F(ModifyEncryptionProcessTest, RefusedCommandsChangeNothing) {
       {"encryption-lab.json", "ctrl slot=1 modify fwlock=on", {"Error: Not logged in"}},
       {"encryption-lab.json", "ctrl slot=1 ld 1 modify unlockvolumes ctrlpassword=Lab#Unlock1",
        {"Error: The specified target must be a controller."}},
-      // The operations that would change the controller are not in this
-      // build: refused, never reported as done.
+      // Without a login, or without the operation in this build: refused,
+      // never reported as done.
       {"encryption-lab.json", "ctrl slot=1 modify encryption=off forced",
        {"Error: This operation is not supported with the current configuration."}},
       {"encryption-lab.json", "ctrl slot=1 modify unlockvolumes ctrlpassword=Lab#Unlock1",

@@ -152,6 +152,11 @@ class Encryption {
   // in result and answers false, so no default ever stands in for a
   // setting that could not be read.
   bool ReadModeSettings(bool& standalone, bool& enabled, bool& mixedVolumes, Core::OperationReturn& result);
+  // One present setting from its own IDENTIFY read; a failed read is
+  // recorded in result (as a failure) and answers false.
+  bool ReadStandaloneMode(Core::OperationReturn& result, bool& standalone);
+  bool ReadEncryptionEnabled(Core::OperationReturn& result, bool& enabled);
+  bool ReadMixedVolumesEnabled(Core::OperationReturn& result, bool& mixedVolumes);
   void SetMode(bool flag8, bool mixedVolumes, bool standalone, bool enabled, Core::OperationReturn& result);
   // The single-bit setters read the present mode first, past the read
   // cache, with the caller's result: a failed read is reported there and no
@@ -226,6 +231,7 @@ class Encryption {
   // dwEncryptionStatus of IDENTIFY CONTROLLER, read with result; false when
   // the read failed (recorded in result).
   bool ReadEncryptionStatus(std::uint32_t& status, Core::OperationReturn& result, bool pastCache);
+  bool ReadStatusBit(std::uint32_t bit, bool& value, Core::OperationReturn& result);
   bool EncryptionStatusBit(std::uint32_t bit);
   void SetSingleModeBit(std::uint32_t bit, bool on, bool selfTestCheck, Core::OperationReturn& result);
   void SendMode(std::uint32_t action, bool selfTestCheck, Core::OperationReturn& result);

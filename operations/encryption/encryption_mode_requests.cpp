@@ -81,6 +81,26 @@ bool Encryption::IsEncryptionEnabled() { return EncryptionStatusBit(kStatusEnabl
 bool Encryption::IsStandaloneMode() { return EncryptionStatusBit(kStatusStandalone); }
 bool Encryption::IsMixedVolumesEnabled() { return EncryptionStatusBit(kStatusMixedVolumes); }
 
+bool Encryption::ReadStatusBit(std::uint32_t bit, bool& value, Core::OperationReturn& result) {
+  std::uint32_t status = 0;
+  if (!ReadEncryptionStatus(status, result, false)) {
+    if (result.IsSuccess()) result = Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+    return false;
+  }
+  value = (status & bit) != 0;
+  return true;
+}
+
+bool Encryption::ReadStandaloneMode(Core::OperationReturn& result, bool& standalone) {
+  return ReadStatusBit(kStatusStandalone, standalone, result);
+}
+bool Encryption::ReadEncryptionEnabled(Core::OperationReturn& result, bool& enabled) {
+  return ReadStatusBit(kStatusEnabled, enabled, result);
+}
+bool Encryption::ReadMixedVolumesEnabled(Core::OperationReturn& result, bool& mixedVolumes) {
+  return ReadStatusBit(kStatusMixedVolumes, mixedVolumes, result);
+}
+
 bool Encryption::ReadModeSettings(bool& standalone, bool& enabled, bool& mixedVolumes, Core::OperationReturn& result) {
   const std::uint32_t bits[] = {kStatusStandalone, kStatusEnabled, kStatusMixedVolumes};
   bool* settings[] = {&standalone, &enabled, &mixedVolumes};

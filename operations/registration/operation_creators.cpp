@@ -40,6 +40,7 @@
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_mode.h"
 #include "operations/encryption/write_set_encryption_mode_server.h"
+#include "operations/encryption/write_set_encryption_mode_switches.h"
 #include "operations/encryption/write_set_encryption_one_button_setup.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/diagnostic/read_configuration_data.h"
@@ -145,6 +146,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE_SERVER", &Creator<WriteSetEncryptionModeServer>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE", &Creator<WriteSetEncryptionModeEnable>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS", &Creator<WriteSetEncryptionModeMixedVols>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER", &Creator<WriteSetEncryptionModeKeyManager>},
     {"OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP", &Creator<WriteSetEncryptionOneButtonSetup>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", &Creator<WriteSetEncryptionLogout>},

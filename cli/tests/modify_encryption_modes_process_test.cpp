@@ -1,0 +1,65 @@
+// The mode keywords of "modify" (encryption, mixedvolumes,
+// localkeymanagermode) as a user meets them once logged in: the built tool
+// on a copy of encryption-lab.json. A change is saved by the simulated
+// controller with one mode write; a refusal fails the command, sends no
+// mode write and leaves the saved topology as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/encryption_lab_process.h"
+
+namespace {
+
+using qmvlk_test::EncryptionWrites;
+using qmvlk_test::Has;
+using qmvlk_test::ReadFile;
+
+using ModifyEncryptionModesProcessTest = qmvlk_test::EncryptionLabProcessTest;
+
+std::string LoggedIn(int slot, const std::string& command) {
+  const std::string password = slot == 1 ? "Crypto#Lab1" : "Crypto#Lab2";
+  const std::string target = "ctrl slot=" + std::to_string(slot);
+  return target + " login user=crypto password=" + password + " ; " + target + " " + command;
+}
+
+TEST_F(ModifyEncryptionModesProcessTest, EachChangeIsSavedWithOneModeWrite) {
+  // Slot 1 starts enabled, local, mixed; slot 2 enabled, remote, not mixed.
+  const struct {
+    int slot;
+    const char* command;
+    bool enabled, local, mixed;
+    std::vector<int> writes;  // after the login's verify (20)
+  } cases[] = {
+      {1, "modify encryption=on eula=yes mixedvolumes=off", true, true, false, {20, 13}},
+      {2, "modify encryption=on eula=yes mixedvolumes=on", true, false, true, {20, 13}},
+      {2, "modify encryption=on eula=yes localkeymanagermode=on masterkey=LabKey-0009", true, true, false,
+       {20, 19, 13}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Save();
+    std::string output;
+    EXPECT_EQ(0, Run(LoggedIn(c.slot, c.command), output)) << output;
+    EXPECT_EQ(c.writes, EncryptionWrites(ReadFile(m_dir.file("commands.log")))) << output;
+    const nlohmann::json saved = Saved();
+    const nlohmann::json& engine = Engine(saved, c.slot);
+    EXPECT_EQ(c.enabled, engine["enabled"].get<bool>());
+    EXPECT_EQ(c.local, engine["localKeyManager"].get<bool>());
+    EXPECT_EQ(c.mixed, engine["mixedVolumes"].get<bool>());
+    EXPECT_EQ(std::string::npos, ReadFile(m_topology).find("LabKey-0009"));
+  }
+}
+
+TEST_F(ModifyEncryptionModesProcessTest, SwitchingOffWithEncryptedVolumesIsRefusedUnsent) {
+  const std::string before = ReadFile(m_topology);
+  std::string output;
+  EXPECT_NE(0, Run(LoggedIn(1, "modify encryption=off forced"), output)) << output;
+  EXPECT_TRUE(Has(output, "Reason: Has encrypted volumes and not offline")) << output;
+  EXPECT_EQ(std::vector<int>{20}, EncryptionWrites(ReadFile(m_dir.file("commands.log")))) << output;
+  const nlohmann::json saved = Saved();
+  EXPECT_TRUE(Engine(saved, 1)["enabled"].get<bool>());
+}
+
+}  // namespace

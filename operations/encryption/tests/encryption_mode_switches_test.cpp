@@ -1,0 +1,200 @@
+// The mode switches of a set-up controller (encryption on or off, mixed
+// volumes, key management) against the simulated controllers of
+// encryption-lab.json: what each writes to the saved engine, the IDENTIFY
+// reads and mode writes it sends, and the refusals that send nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "operations/encryption/tests/encryption_lab_fixture.h"
+#include "operations/encryption/write_set_encryption_mode_switches.h"
+#include "sim/command_log.h"
+
+namespace {
+
+using Arguments = std::vector<std::pair<std::string, std::string>>;
+
+class EncryptionModeSwitchesTest : public EncryptionLabFixture {
+ protected:
+  void SetUp() override {
+    EncryptionLabFixture::SetUp();
+    m_log = (std::filesystem::path(TopologyPath()).parent_path() / "commands.log").string();
+  }
+  void TearDown() override {
+    Sim::SetCommandLogPath(std::string());
+    EncryptionLabFixture::TearDown();
+  }
+  void LogIn(std::size_t slot, const std::string& password) {
+    std::string text = password;
+    ASSERT_TRUE(Slot(slot).VerifyPassword(Encryption::kRoleCrypto, text));
+    std::filesystem::remove(m_log);
+    Sim::SetCommandLogPath(m_log);
+  }
+  Core::OperationReturn Visit(Core::DeviceOperation& operation, std::size_t slot, const Arguments& arguments) {
+    for (const auto& [name, value] : arguments)
+      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                            Core::Attribute(name, Core::AttributeValue(value))));
+    return dynamic_cast<Schema::VisitorArrayController&>(operation).visit(*m_controllers.at(slot - 1));
+  }
+  // The IDENTIFY reads and the encryption write function codes sent since
+  // the login, from the simulator's command log.
+  int IdentifyReads() const { return Count([](const std::string& cdb) { return cdb.compare(12, 2, "11") == 0; }); }
+  std::vector<int> EncryptionWrites() const {
+    std::vector<int> functions;
+    ForEachCdb([&](const std::string& cdb) {
+      if (cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "1E") == 0)
+        functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
+    });
+    return functions;
+  }
+  template <typename F>
+  void ForEachCdb(F f) const {
+    std::ifstream in(m_log);
+    for (std::string line; std::getline(in, line);) {
+      const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+      if (cdb.size() >= 14) f(cdb);
+    }
+  }
+  template <typename P>
+  int Count(P p) const {
+    int n = 0;
+    ForEachCdb([&](const std::string& cdb) { n += p(cdb) ? 1 : 0; });
+    return n;
+  }
+  void FaultIdentifyReads() {
+    nlohmann::json topology = nlohmann::json::parse(SavedText());
+    for (auto& controller : topology["controllers"])
+      controller["faults"] = nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}});
+    std::filesystem::remove(TopologyPath());
+    std::ofstream(TopologyPath()) << topology.dump(2);
+    std::string error;
+    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
+  }
+
+  std::string m_log;
+};
+
+constexpr char kCrypto1[] = "Crypto#Lab1";
+constexpr char kCrypto2[] = "Crypto#Lab2";
+
+TEST_F(EncryptionModeSwitchesTest, EachSwitchChangesOnlyItsOwnBit) {
+  // Slot 1 starts enabled, local, mixed; slot 2 enabled, remote, not mixed.
+  struct Case {
+    const char* what;
+    std::size_t slot;
+    const char* password;
+    std::unique_ptr<Core::DeviceOperation> (*make)();
+    Arguments arguments;
+    bool enabled, local, mixed;
+    std::vector<int> writes;
+  };
+  const auto enable = [] { return std::unique_ptr<Core::DeviceOperation>(new Operations::WriteSetEncryptionModeEnable()); };
+  const auto mixed = [] { return std::unique_ptr<Core::DeviceOperation>(new Operations::WriteSetEncryptionModeMixedVols()); };
+  const auto manager = [] { return std::unique_ptr<Core::DeviceOperation>(new Operations::WriteSetEncryptionModeKeyManager()); };
+  const Case cases[] = {
+      {"encryption off", 1, kCrypto1, enable, {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_FALSE"}},
+       false, true, true, {13}},
+      {"mixed volumes off", 1, kCrypto1, mixed,
+       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE"}},
+       true, true, false, {13}},
+      {"mixed volumes on", 2, kCrypto2, mixed,
+       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE"}},
+       true, false, true, {13}},
+      {"local key management with its key", 2, kCrypto2, manager,
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+        {"ATTR_NAME_KEK_NAME", "LabKey-0009"}},
+       true, true, false, {19, 13}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A fresh copy of the lab for each case.
+    TearDown();
+    std::filesystem::remove(TopologyPath());
+    SetUp();
+    LogIn(c.slot, c.password);
+    std::unique_ptr<Core::DeviceOperation> operation = c.make();
+    const Core::OperationReturn result = Visit(*operation, c.slot, c.arguments);
+    ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+    const nlohmann::json engine = SavedEngine(c.slot);
+    EXPECT_EQ(c.enabled, engine["enabled"].get<bool>());
+    EXPECT_EQ(c.local, engine["localKeyManager"].get<bool>());
+    EXPECT_EQ(c.mixed, engine["mixedVolumes"].get<bool>());
+    EXPECT_EQ(c.writes, EncryptionWrites());
+  }
+}
+
+TEST_F(EncryptionModeSwitchesTest, EnableReadsTheModeTwiceBeforeItsOneWrite) {
+  LogIn(1, kCrypto1);
+  Operations::WriteSetEncryptionModeEnable operation;
+  ASSERT_TRUE(Visit(operation, 1, {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}).IsSuccess());
+  EXPECT_EQ(2, IdentifyReads());
+  EXPECT_EQ(std::vector<int>{13}, EncryptionWrites());
+}
+
+TEST_F(EncryptionModeSwitchesTest, RefusalsSendNoWrite) {
+  struct Case {
+    const char* what;
+    std::unique_ptr<Core::DeviceOperation> operation;
+    Arguments arguments;
+    const char* status;
+  };
+  Case cases[] = {
+      {"empty mixed text", std::make_unique<Operations::WriteSetEncryptionModeMixedVols>(),
+       {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", ""}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+      {"enable text \"on\"", std::make_unique<Operations::WriteSetEncryptionModeEnable>(),
+       {{"ATTR_NAME_ENCRYPTION_ENABLED", "on"}}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+      {"key manager text \"remote\"", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "remote"}, {"ATTR_NAME_KEK_NAME", "rk-1"}},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID"},
+      {"no enable argument", std::make_unique<Operations::WriteSetEncryptionModeEnable>(), {},
+       "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
+      {"remote mode without a key name on a controller without one",
+       std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"}},
+       "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
+      {"a 33-byte local key name", std::make_unique<Operations::WriteSetEncryptionModeKeyManager>(),
+       {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
+        {"ATTR_NAME_KEK_NAME", std::string(33, 'K')}},
+       "ATTR_VALUE_STATUS_FAILURE"},
+  };
+  LogIn(1, kCrypto1);
+  const std::string before = SavedText();
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Core::OperationReturn result = Visit(*c.operation, 1, c.arguments);
+    EXPECT_EQ(c.status, result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(before, SavedText());
+    EXPECT_TRUE(EncryptionWrites().empty());
+  }
+}
+
+TEST_F(EncryptionModeSwitchesTest, AFailedModeReadSendsNoModeWrite) {
+  LogIn(1, kCrypto1);
+  FaultIdentifyReads();
+  const std::string before = SavedText();
+  Operations::WriteSetEncryptionModeEnable enable;
+  Operations::WriteSetEncryptionModeMixedVols mixed;
+  Operations::WriteSetEncryptionModeKeyManager manager;
+  const std::pair<Core::DeviceOperation*, Arguments> runs[] = {
+      {&enable, {{"ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE"}}},
+      {&mixed, {{"ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE"}}},
+      {&manager, {{"ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE"},
+                  {"ATTR_NAME_KEK_NAME", "rk-1"}}},
+  };
+  for (const auto& [operation, arguments] : runs) {
+    SCOPED_TRACE(operation->name());
+    EXPECT_FALSE(Visit(*operation, 1, arguments).IsSuccess());
+    EXPECT_EQ(before, SavedText());
+    EXPECT_TRUE(EncryptionWrites().empty());
+  }
+}
+
+}  // namespace

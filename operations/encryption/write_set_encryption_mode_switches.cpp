@@ -1,0 +1,324 @@
+#include "operations/encryption/write_set_encryption_mode_switches.h"
+
+#include "common/secure_zero.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/global_capability_mask.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_filters.h"
+#include "operations/encryption/encryption_operation_parts.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using EncryptionDetail::AddInstance;
+using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::SetLengthLimits;
+using EncryptionDetail::StringClass;
+
+constexpr std::uint32_t kCapabilitySetMode = 0x10;
+constexpr int kRemoteKeyNameMaximum = 64;
+
+constexpr char kEnableName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE";
+constexpr char kMixedName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS";
+constexpr char kKeyManagerName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER";
+constexpr char kRemoteKeySetFalse[] = "ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_FALSE";
+constexpr char kLocalKeySetFalse[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_FALSE";
+constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_HAS_ENCRYPTED_VOLUMES_AND_NOT_OFFLINE";
+constexpr char kBootPasswordSet[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_BOOT_PASSWORD_SET";
+constexpr char kKeysNotReady[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_NOT_READY";
+constexpr char kKeysMissing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_MISSING";
+
+struct DriveFacts {
+  bool encrypted = false;
+  bool withoutKey = false;
+  bool transforming = false;
+};
+
+DriveFacts ReadDriveFacts(const Common::shared_ptr<Core::Device>& controller) {
+  DriveFacts facts;
+  for (const auto& drive : FindLogicalDrives(controller)) {
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
+      facts.encrypted = true;
+    if (drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
+      facts.withoutKey = true;
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE))
+      facts.transforming = true;
+  }
+  return facts;
+}
+
+Core::FilterReturn Unavailable(const char* reason) {
+  Core::FilterReturn refused;
+  refused.SetUnavailableReason(reason);
+  return refused;
+}
+
+// The checks every mode switch starts with: not a one-button set-up, a
+// crypto officer set up and logged in, a role that may set the mode.
+Core::FilterReturn ApplySetUpAndLogin(const Common::shared_ptr<Core::Device>& device) {
+  Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(device);
+  if (!result.IsAvailable()) return result;
+  result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(device);
+  if (!result.IsAvailable()) return result;
+  return FilterEncryptionCheckPrivilege().Apply(device, kCapabilitySetMode);
+}
+
+class WriteSetEncryptionModeEnableFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result = ApplySetUpAndLogin(device);
+    if (!result.IsAvailable()) return result;
+    const DriveFacts facts = ReadDriveFacts(device);
+    const bool enabledNow =
+        device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE);
+    if (facts.encrypted && enabledNow && !Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport)
+      return Unavailable(kHasEncryptedVolumes);
+    if (device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET,
+                                  AC::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE))
+      return Unavailable(kBootPasswordSet);
+    if (facts.transforming) return Unavailable(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+    if (!enabledNow && device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED,
+                                                 AC::ATTR_VALUE_ENCRYPTION_VOLUME_CREATION_ENABLED_FALSE))
+      return Unavailable(kKeysNotReady);
+    return FilterEncryptionCheckControllerLockout().Apply(device);
+  }
+};
+
+class WriteSetEncryptionModeMixedVolsFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result = ApplySetUpAndLogin(device);
+    if (!result.IsAvailable()) return result;
+    return FilterEncryptionCheckControllerLockout().Apply(device);
+  }
+};
+
+class WriteSetEncryptionModeKeyManagerFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result = ApplySetUpAndLogin(device);
+    if (!result.IsAvailable()) return result;
+    const DriveFacts facts = ReadDriveFacts(device);
+    if (facts.transforming) return Unavailable(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING);
+    if (facts.withoutKey) return Unavailable(kKeysMissing);
+    return FilterEncryptionCheckControllerLockout().Apply(device);
+  }
+};
+
+// The argument name as exactly TRUE (true) or FALSE (false); anything else,
+// or its absence, is put on the result, which then is returned as it is.
+bool ReadChoice(const Core::DeviceOperation& operation, const char* name, const char* trueText, const char* falseText,
+                bool& value, Core::OperationReturn& result) {
+  if (!operation.HasArgument(name)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, name, result);
+    return false;
+  }
+  const std::string text = operation.GetArgument(name);
+  if (text != trueText && text != falseText) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, name, result);
+    return false;
+  }
+  value = text == trueText;
+  return true;
+}
+
+// The key name is refused, unsent, when the key field of its mode cannot
+// hold it or when it is empty.
+bool KeyNameFits(const std::string& keyName, bool local) {
+  const std::size_t maximum = local ? Encryption::kLocalKeyWidth : static_cast<std::size_t>(kRemoteKeyNameMaximum);
+  return !keyName.empty() && keyName.size() <= maximum;
+}
+
+Common::shared_ptr<Core::Capability> KeyNameClass(int minimum, int maximum) {
+  Common::shared_ptr<Core::Capability> key = StringClass(Config::ATTR_NAME_KEK_NAME, true);
+  SetLengthLimits(*key, minimum, maximum);
+  AddInstance(*key, std::string(), false, false);
+  return key;
+}
+
+}  // namespace
+
+// ---- encryption on or off ----
+
+Core::OperationReturn WriteSetEncryptionModeEnable::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  bool enable = false;
+  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE,
+                  AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, enable, result))
+    return result;
+  Encryption encryption(&controller);
+  bool standalone = true, mixed = false;
+  if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadMixedVolumesEnabled(result, mixed))
+    return result;
+  std::string keyName = enable && HasArgument(Config::ATTR_NAME_KEK_NAME) ? GetArgument(Config::ATTR_NAME_KEK_NAME)
+                                                                          : std::string();
+  const bool keyNameGiven = enable && HasArgument(Config::ATTR_NAME_KEK_NAME);
+  if (keyNameGiven && !KeyNameFits(keyName, standalone)) {
+    Common::SecureClear(keyName);
+    return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+  }
+  if (enable && !standalone) encryption.CheckKeyManagerStatus(result);
+  if (result.IsSuccess() && keyNameGiven) encryption.SetKEK(keyName, standalone, result);
+  Common::SecureClear(keyName);
+  if (result.IsSuccess()) encryption.SetMode(false, mixed, standalone, enable, result);
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionModeEnable::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  const bool enabled =
+      device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE);
+  const bool remoteWithoutKey =
+      device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                                AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE) &&
+      device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET, kRemoteKeySetFalse);
+  const bool local = device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                                               AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE);
+  const bool localWithoutKey = local && device->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET, kLocalKeySetFalse);
+
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> state = StringClass(AC::ATTR_NAME_ENCRYPTION_ENABLED, false);
+  Common::shared_ptr<Core::Capability> on(
+      new Core::CapabilityInstance(Core::AttributeValue(AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE), true, enabled));
+  if ((!enabled && remoteWithoutKey) || localWithoutKey)
+    on->AddChild(KeyNameClass(8, local ? static_cast<int>(Encryption::kLocalKeyWidth) : kRemoteKeyNameMaximum));
+  state->AddChild(on);
+  AddInstance(*state, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE, false, !enabled);
+  root->AddChild(state);
+  return root;
+}
+
+std::string WriteSetEncryptionModeEnable::nameImpl() const { return kEnableName; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionModeEnable::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionModeEnableFilter());
+}
+
+// ---- mixed volumes ----
+
+Core::OperationReturn WriteSetEncryptionModeMixedVols::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  bool mixed = false;
+  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE,
+                  AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, mixed, result))
+    return result;
+  Encryption encryption(&controller);
+  bool standalone = true, enabled = false;
+  if (!encryption.ReadStandaloneMode(result, standalone) || !encryption.ReadEncryptionEnabled(result, enabled))
+    return result;
+  encryption.SetMode(false, mixed, standalone, enabled, result);
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionModeMixedVols::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  const bool mixed = Encryption(device).IsMixedVolumesEnabled();
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> setting = StringClass(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, false);
+  AddInstance(*setting, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE, false, mixed);
+  AddInstance(*setting, AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE, true, !mixed);
+  root->AddChild(setting);
+  return root;
+}
+
+std::string WriteSetEncryptionModeMixedVols::nameImpl() const { return kMixedName; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionModeMixedVols::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionModeMixedVolsFilter());
+}
+
+// ---- local or remote key management ----
+
+Core::OperationReturn WriteSetEncryptionModeKeyManager::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  bool local = false;
+  if (!ReadChoice(*this, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                  AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE,
+                  AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, local, result))
+    return result;
+  Encryption encryption(&controller);
+  bool enabled = false, mixed = false;
+  if (!encryption.ReadEncryptionEnabled(result, enabled) || !encryption.ReadMixedVolumesEnabled(result, mixed))
+    return result;
+  const bool keySet = local ? controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
+                                                           AC::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE)
+                            : controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
+                                                           AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE);
+  // An empty name counts as none: it would name no key.
+  const bool keyNameGiven = HasArgument(Config::ATTR_NAME_KEK_NAME) && !GetArgument(Config::ATTR_NAME_KEK_NAME).empty();
+  if (!keySet && !keyNameGiven) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Config::ATTR_NAME_KEK_NAME, result);
+    return result;
+  }
+  if (keyNameGiven) {
+    std::string keyName = GetArgument(Config::ATTR_NAME_KEK_NAME);
+    if (!KeyNameFits(keyName, local)) {
+      Common::SecureClear(keyName);
+      return FailureWithReason(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_KEYNAME_SIZE);
+    }
+    encryption.SetKEK(keyName, local, result);
+    Common::SecureClear(keyName);
+    if (!result.IsSuccess()) return result;
+  }
+  // The mode is read again after the key name; a failed read stops here
+  // rather than guess the mode the controller is in.
+  bool standaloneNow = true;
+  if (!encryption.ReadStandaloneMode(result, standaloneNow)) return result;
+  if (standaloneNow != local) encryption.SetMode(false, mixed, local, enabled, result);
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionModeKeyManager::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  const bool local = Encryption(device).IsStandaloneMode();
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> mode = StringClass(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, false);
+  const struct {
+    const char* value;
+    bool isDefault, isCurrent;
+    int minimum, maximum;
+  } kModes[] = {{AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE, true, local, 10,
+                 static_cast<int>(Encryption::kLocalKeyWidth)},
+                {AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE, false, !local, 1, kRemoteKeyNameMaximum}};
+  for (const auto& row : kModes) {
+    Common::shared_ptr<Core::Capability> instance(
+        new Core::CapabilityInstance(Core::AttributeValue(row.value), row.isDefault, row.isCurrent));
+    instance->AddChild(KeyNameClass(row.minimum, row.maximum));
+    mode->AddChild(instance);
+  }
+  root->AddChild(mode);
+  return root;
+}
+
+std::string WriteSetEncryptionModeKeyManager::nameImpl() const { return kKeyManagerName; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionModeKeyManager::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionModeKeyManagerFilter());
+}
+
+}  // namespace Operations
