@@ -30,6 +30,7 @@
 #include "sim/physical_drive_structures.h"
 #include "sim/scsi_replies.h"
 #include "sim/sep_settings.h"
+#include "sim/tape_ktvm.h"
 #include "sim/tape_drives.h"
 
 namespace Sim {
@@ -485,7 +486,8 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
   m_counters.CountScsiCommand(operation);
   if (!IsControllerLun(exchange.lun)) {
     // A device behind the controller answers for itself; a LUN at which
-    // the controller has none is refused.
+    // the controller has none is refused. A tape drive takes its KTVM page.
+    if (ExecuteTapeDriveAtLun(Model(), exchange)) return;
     if (m_devices == nullptr || !m_devices->Execute(Model(), exchange))
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;

@@ -162,4 +162,46 @@ TEST_F(SepSettingsTest, RefusedCommandsSendNothingToTheSeps) {
   }
 }
 
+// "show detail" on sep-tape.json: the 2.00 and 3.10 processors are asked
+// for their modes once each (four bytes), the 1.98 one for neither; the
+// 3.10 one's zoning is the same question with a shorter answer, which the
+// read cache answers from the mode read. Each prints what it reported.
+TEST_F(SepSettingsTest, DetailShowsTheModesAndZoningOfTheSepsThatKeepThem) {
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/sep-tape.json");
+  json topology = json::parse(in);
+  qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+  Write(topology);
+  std::string output;
+  ASSERT_EQ(Run("ctrl slot=1 sep all show detail", output), 0) << output;
+  EXPECT_EQ(Count("26000000000011000400"), 2) << output;
+  // The lines printed for the SEP whose firmware revision is given.
+  auto block = [&](const std::string& revision) {
+    const std::size_t at = output.find("Firmware Version: " + revision);
+    if (at == std::string::npos) return std::string();
+    return output.substr(at, output.find("Firmware Version: ", at + 1) - at);
+  };
+  const struct {
+    const char* revision;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"2.00", {"Current Configuration Mode: 0", "Saved Configuration Mode: 0"}, {"SEP Zoning"}},
+      {"3.10", {"Current Configuration Mode: 0", "Saved Configuration Mode: 2", "SEP Zoning: on"}, {}},
+      {"1.98", {}, {"Configuration Mode", "SEP Zoning"}},
+  };
+  for (const auto& c : cases) {
+    const std::string lines = block(c.revision);
+    ASSERT_FALSE(lines.empty()) << c.revision << "\n" << output;
+    for (const std::string& text : c.present) EXPECT_NE(lines.find(text), std::string::npos) << text << "\n" << lines;
+    for (const std::string& text : c.absent) EXPECT_EQ(lines.find(text), std::string::npos) << text << "\n" << lines;
+  }
+
+  // A saved mode written on one run shows on the next.
+  EXPECT_EQ(Run("ctrl slot=1 sep all modify configurationmode=5", output), 1) << output;
+  EXPECT_EQ(Sep(0)["configurationMode"], 5);
+  EXPECT_EQ(Sep(1)["configurationMode"], 5);
+  ASSERT_EQ(Run("ctrl slot=1 sep all show detail", output), 0) << output;
+  EXPECT_NE(block("2.00").find("Saved Configuration Mode: 5"), std::string::npos) << output;
+  EXPECT_NE(block("3.10").find("Saved Configuration Mode: 5"), std::string::npos) << output;
+}
+
 }  // namespace

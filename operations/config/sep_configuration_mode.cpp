@@ -7,6 +7,7 @@
 #include "core/attributes/storagemod_sep_details.h"
 #include "core/filter.h"
 #include "operations/config/parameter_capabilities.h"
+#include "operations/config/sep_support_filter.h"
 #include "operations/framework/execute_and_record_scsi.h"
 
 namespace Operations {
@@ -37,16 +38,15 @@ const char* const kCurrentValues[kModeCount] = {
     Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_4, Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_5,
     Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_6, Details::ATTR_VALUE_CURRENT_CONFIGURATION_MODE_7};
 
-class WriteSetSEPConfigurationModeFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    Core::FilterReturn result;
-    const Schema::SEP* sep = dynamic_cast<const Schema::SEP*>(device.get());
-    if (sep != nullptr && Schema::SEP::SupportsConfigurationMode(*sep)) return result;
-    result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
-    return result;
-  }
-};
+// Publishes the mode a code names under name; a code beyond the table
+// removes the attribute, so an earlier run's mode is never shown as the
+// SEP's mode now.
+void PublishMode(Schema::SEP& sep, const char* name, const char* const (&values)[kModeCount], std::uint8_t code) {
+  if (code < kModeCount)
+    sep.SetAttribute(Core::Attribute(name, Core::AttributeValue(values[code])));
+  else
+    sep.RemoveAttribute(name);
+}
 
 }  // namespace
 
@@ -67,16 +67,19 @@ bool SenseSEPConfigurationModes(Schema::SEP& sep, Core::OperationReturn& result,
 
 Core::OperationReturn ReadSEPConfigurationMode::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  std::uint8_t saved = 0;
-  std::uint8_t current = 0;
-  if (!SenseSEPConfigurationModes(sep, result, saved, current)) return result;
-  sep.SetAttribute(Core::Attribute(Details::ATTR_NAME_NVRAM_CONFIGURATION_MODE, Core::AttributeValue(kSavedValues[saved])));
-  sep.SetAttribute(
-      Core::Attribute(Details::ATTR_NAME_CURRENT_CONFIGURATION_MODE, Core::AttributeValue(kCurrentValues[current])));
+  std::uint8_t reply[::ReadSEPConfigurationMode::kLength] = {};
+  ::ReadSEPConfigurationMode command(reply);
+  if (!ExecuteAndRecordScsiCommand(command, sep, result)) return result;
+  PublishMode(sep, Details::ATTR_NAME_NVRAM_CONFIGURATION_MODE, kSavedValues, reply[0]);
+  PublishMode(sep, Details::ATTR_NAME_CURRENT_CONFIGURATION_MODE, kCurrentValues, reply[1]);
   return result;
 }
 
 std::string ReadSEPConfigurationMode::nameImpl() const { return Config::OPERATION_READ_SEP_CONFIGURATION_MODE; }
+
+Common::shared_ptr<Core::Filter> ReadSEPConfigurationMode::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new SEPSupportFilter(&Schema::SEP::SupportsConfigurationMode, true));
+}
 
 Core::OperationReturn WriteSetSEPConfigurationMode::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
@@ -111,7 +114,7 @@ Common::shared_ptr<Core::Capability> WriteSetSEPConfigurationMode::pCapabilities
 std::string WriteSetSEPConfigurationMode::nameImpl() const { return Config::OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE; }
 
 Common::shared_ptr<Core::Filter> WriteSetSEPConfigurationMode::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteSetSEPConfigurationModeFilter());
+  return Common::shared_ptr<Core::Filter>(new SEPSupportFilter(&Schema::SEP::SupportsConfigurationMode, false));
 }
 
 }  // namespace Operations

@@ -4,7 +4,10 @@
 //
 // Operations::ReadSEPConfigurationMode asks the processor for both and
 // publishes them as ATTR_NAME_NVRAM_CONFIGURATION_MODE and
-// ATTR_NAME_CURRENT_CONFIGURATION_MODE; it runs when performed by name.
+// ATTR_NAME_CURRENT_CONFIGURATION_MODE; it runs when performed by name. A
+// code beyond 7 removes that attribute (the other is still published).
+// Both reads are offered to every SEP model and firmware that keeps the
+// setting they read, and to no other SEP.
 //
 // Operations::WriteSetSEPConfigurationMode writes the saved mode, taken
 // from its argument ATTR_NAME_CONFIGURATION_MODE (ATTR_VALUE_CONFIGURATION_
@@ -42,6 +45,7 @@ class ReadSEPConfigurationMode : public Schema::VisitorSEP, public Core::DeviceO
 
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_READ; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 class WriteSetSEPConfigurationMode : public Schema::VisitorSEP,

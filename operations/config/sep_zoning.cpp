@@ -11,6 +11,7 @@
 #include "core/filter.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/sep_configuration_mode.h"
+#include "operations/config/sep_support_filter.h"
 #include "operations/framework/execute_and_record_scsi.h"
 
 namespace Operations {
@@ -24,17 +25,6 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 // The saved modes that zoning switches between.
 constexpr std::uint8_t kZonedMode = 2;
 constexpr std::uint8_t kSharedMode = 0;
-
-class WriteSetSEPZoningFilter : public Core::Filter {
- public:
-  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
-    Core::FilterReturn result;
-    const Schema::SEP* sep = dynamic_cast<const Schema::SEP*>(device.get());
-    if (sep != nullptr && Schema::SEP::SupportsZoning(*sep)) return result;
-    result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
-    return result;
-  }
-};
 
 }  // namespace
 
@@ -51,6 +41,10 @@ Core::OperationReturn ReadSEPZoning::visit(Schema::SEP& sep) {
 }
 
 std::string ReadSEPZoning::nameImpl() const { return Config::OPERATION_READ_SEP_ZONING; }
+
+Common::shared_ptr<Core::Filter> ReadSEPZoning::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new SEPSupportFilter(&Schema::SEP::SupportsZoning, true));
+}
 
 Core::OperationReturn WriteSetSEPZoning::visit(Schema::SEP& sep) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
@@ -100,7 +94,7 @@ Common::shared_ptr<Core::Capability> WriteSetSEPZoning::pCapabilitiesImpl(Common
 std::string WriteSetSEPZoning::nameImpl() const { return Config::OPERATION_WRITE_SET_SEP_ZONING; }
 
 Common::shared_ptr<Core::Filter> WriteSetSEPZoning::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new WriteSetSEPZoningFilter());
+  return Common::shared_ptr<Core::Filter>(new SEPSupportFilter(&Schema::SEP::SupportsZoning, false));
 }
 
 }  // namespace Operations

@@ -38,6 +38,7 @@ class ReadSEPZoning : public Schema::VisitorSEP, public Core::DeviceOperation {
 
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_READ; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 class WriteSetSEPZoning : public Schema::VisitorSEP, public Core::DeviceOperation, public Core::CapabilityPublisher {

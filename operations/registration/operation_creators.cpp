@@ -4,6 +4,7 @@
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/config/sep_configuration_mode.h"
+#include "operations/config/tape_ktvm_mode.h"
 #include "operations/config/sep_zoning.h"
 #include "operations/config/write_clear_configuration.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
@@ -214,6 +215,8 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE", &Creator<WriteSetSEPConfigurationMode>},
     {"OPERATION_READ_SEP_ZONING", &Creator<ReadSEPZoning>},
     {"OPERATION_WRITE_SET_SEP_ZONING", &Creator<WriteSetSEPZoning>},
+    {"OPERATION_WRITE_DISABLE_KTVM_MODE", &Creator<WriteDisableKTVMMode>},
+    {"OPERATION_WRITE_ENABLE_KTVM_MODE", &Creator<WriteEnableKTVMMode>},
     {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
     {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
     {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},

@@ -195,10 +195,60 @@ TEST_F(SepOperationsTest, ReadsPublishTheModesAndZoningTheSepReports) {
     EXPECT_EQ(sep->GetValueFor(kCurrent), c.currentValue);
     EXPECT_EQ(sep->GetValueFor(kZoning), c.zoning);
   }
-  // A mode this tool cannot name is a failed read, never shown as another.
-  saved = 9;
-  EXPECT_FALSE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
-  EXPECT_EQ(sep->GetValueFor(kSaved), "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_7");
+  // A mode this tool cannot name is never shown as another, nor as the
+  // earlier run's: that attribute goes, the other byte is still read.
+  for (std::uint8_t code : {std::uint8_t{8}, std::uint8_t{9}, std::uint8_t{255}}) {
+    saved = 7;
+    current = 5;
+    ASSERT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+    saved = code;
+    current = 1;
+    EXPECT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+    EXPECT_FALSE(sep->HasAttribute(kSaved)) << int(code);
+    EXPECT_EQ(sep->GetValueFor(kCurrent), "ATTR_VALUE_CURRENT_CONFIGURATION_MODE_1");
+    saved = 3;
+    current = code;
+    EXPECT_TRUE(Perform(new Operations::ReadSEPConfigurationMode(), nullptr, nullptr).IsSuccess());
+    EXPECT_EQ(sep->GetValueFor(kSaved), "ATTR_VALUE_NVRAM_CONFIGURATION_MODE_3");
+    EXPECT_FALSE(sep->HasAttribute(kCurrent)) << int(code);
+  }
+}
+
+// Each read is offered to the SEP models and firmware that keep its
+// setting; any other SEP is told it does not apply, and a device that is
+// no SEP is left to its own operation set.
+TEST_F(SepOperationsTest, ReadsAreOfferedOnlyToSepsThatKeepTheirSetting) {
+  const struct {
+    const char* product;
+    const char* revision;
+    bool mode, zoning;
+  } cases[] = {
+      {"Corvex EP 12GX  ", "3.10", true, true}, {"Corvex EP 12GX  ", "3.0", true, false},
+      {"Corvex EP 12G   ", "2.00", true, false}, {"Corvex EP 12G   ", "2", true, false},
+      {"Corvex EP 12G   ", "1.98", false, false}, {"Corvex EP 12G   ", nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + " " + (c.revision ? c.revision : "-"));
+    sep->SetAttribute(Core::Attribute("ATTR_NAME_PRODUCT_ID", Core::AttributeValue(c.product)));
+    if (c.revision != nullptr)
+      sep->SetAttribute(Core::Attribute("ATTR_NAME_FIRMWARE_REVISION", Core::AttributeValue(c.revision)));
+    else
+      sep->RemoveAttribute("ATTR_NAME_FIRMWARE_REVISION");
+    Common::shared_ptr<DeviceOperation> mode(new Operations::ReadSEPConfigurationMode());
+    Common::shared_ptr<DeviceOperation> zoning(new Operations::ReadSEPZoning());
+    const Core::FilterReturn modeAnswer = mode->pFilter()->Apply(sep);
+    const Core::FilterReturn zoningAnswer = zoning->pFilter()->Apply(sep);
+    EXPECT_EQ(modeAnswer.IsAvailable(), c.mode);
+    EXPECT_EQ(zoningAnswer.IsAvailable(), c.zoning);
+    for (const Core::FilterReturn* answer : {&modeAnswer, &zoningAnswer}) {
+      if (!answer->IsAvailable()) {
+        EXPECT_EQ(answer->GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+      }
+    }
+  }
+  const Handle controller(new Schema::SEP(qmvlk_test::FakeAddress()));
+  controller->SetAttribute(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_CONTROLLER")));
+  EXPECT_TRUE(Common::shared_ptr<DeviceOperation>(new Operations::ReadSEPZoning())->pFilter()->Apply(controller).IsAvailable());
 }
 
 TEST_F(SepOperationsTest, CapabilitiesMarkTheSavedModeAndZoningCurrent) {
