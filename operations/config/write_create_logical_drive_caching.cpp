@@ -51,16 +51,16 @@ struct Choice {
   const char* value;
   std::uint32_t code;
 };
-constexpr Choice kAlgorithms[] = {{LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING, 1},
+const Choice kAlgorithms[] = {{LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING, 1},
                                   {LD::ATTR_VALUE_CACHE_ALGORITHM_HASHING2, 2},
                                   {LD::ATTR_VALUE_CACHE_ALGORITHM_REGIONAL, 3},
                                   {LD::ATTR_VALUE_CACHE_ALGORITHM_SIMPLE, 4}};
-constexpr Choice kLineSizes[] = {{LD::ATTR_VALUE_CACHE_LINE_SIZE_32, 32},
+const Choice kLineSizes[] = {{LD::ATTR_VALUE_CACHE_LINE_SIZE_32, 32},
                                  {LD::ATTR_VALUE_CACHE_LINE_SIZE_64, 64},
                                  {LD::ATTR_VALUE_CACHE_LINE_SIZE_128, 128},
                                  {LD::ATTR_VALUE_CACHE_LINE_SIZE_256, 256},
                                  {LD::ATTR_VALUE_CACHE_LINE_SIZE_512, 512}};
-constexpr Choice kWritePolicies[] = {{LD::ATTR_VALUE_CACHE_WRITE_POLICY_READONLY, 1},
+const Choice kWritePolicies[] = {{LD::ATTR_VALUE_CACHE_WRITE_POLICY_READONLY, 1},
                                      {LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH, 2},
                                      {LD::ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK, 3}};
 
