@@ -16,13 +16,13 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
-#include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/config/controller_parameter_block.h"
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "schema/array.h"
 #include "schema/logical_drive.h"
@@ -35,11 +35,10 @@ namespace {
 namespace A = Interface::StorageMod::Array;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Config = Interface::ConfigMod::ArrayController;
-namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
-using Handles = std::vector<Handle>;
+using Handles = DeviceList;
 
 // Controller parameter block.
 constexpr std::size_t kDriveConfigurationFlags = 125;
@@ -49,14 +48,6 @@ constexpr std::size_t kBootVolumesBytes = 32;
 
 // CLEAR CONTROLLER CONFIGURATION: the whole configuration.
 constexpr std::uint8_t kClearWholeConfiguration = 1;
-
-Handles Below(Core::Device& scope, const char* type) {
-  Core::DeviceFinder finder(scope.GetSelf());
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(type)));
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  return Handles(found.begin(), found.end());
-}
 
 class DeleteableConfigurationFilter : public Core::Filter {
  public:
@@ -137,7 +128,7 @@ void ResetParameters(Schema::ArrayController& controller, Core::OperationReturn&
 
 Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  const Handles drives = Below(controller, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+  const Handles drives = FindLogicalDrives(controller.GetSelf());
   if (!HasArgument(Config::ATTR_NAME_CLEAR_CONFIGURATION_FORCED)) {
     for (const Handle& drive : drives) {
       if (!drive || !Schema::IsAnyVolumeInUse(*drive)) continue;
@@ -158,7 +149,7 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     DeleteLogicalDrives(result, controller, true, false);
   if (!result.IsSuccess()) return result;
 
-  for (const Handle& array : Below(controller, A::ATTR_VALUE_TYPE_ARRAY)) {
+  for (const Handle& array : FindArrays(controller.GetSelf())) {
     Schema::Array* changed = dynamic_cast<Schema::Array*>(array.get());
     if (changed != nullptr) changed->SetChangedFlag(true);
   }

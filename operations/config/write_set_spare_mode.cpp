@@ -19,13 +19,13 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
-#include "core/device_finder.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
 #include "operations/config/controller_parameter_block.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "schema/array.h"
 #include "schema/logical_drive.h"
@@ -37,12 +37,11 @@ namespace {
 namespace A = Interface::StorageMod::Array;
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Config = Interface::ConfigMod::ArrayController;
-namespace Dev = Interface::NIMBMod::Device;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
-typedef std::vector<Handle> Handles;
+using Handles = DeviceList;
 
 // Controller parameter block: drive configuration flags, predictive spare
 // rebuild in bit 7.
@@ -59,14 +58,6 @@ constexpr std::size_t kBigMapBytes = 16;
 constexpr std::size_t kBigMapDrives = 128;
 constexpr std::size_t kDataExtendedOffset = 250;
 constexpr std::size_t kSpareExtendedOffset = 252;
-
-Handles Below(Core::Device& scope, const char* type) {
-  Core::DeviceFinder finder(scope.GetSelf());
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(type)));
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  return Handles(found.begin(), found.end());
-}
 
 bool IsPredictive(Core::Device& controller) {
   return controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
@@ -111,15 +102,15 @@ class SpareModeFilter : public Core::Filter {
     const bool predictive = IsPredictive(*device);
     const bool roaming = device->HasAttributeAndIs(AC::ATTR_NAME_ROAMING_SPARES_SUPPORTED,
                                                    AC::ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE);
-    for (const Handle& arrayDevice : Below(*device, A::ATTR_VALUE_TYPE_ARRAY)) {
+    for (const Handle& arrayDevice : FindArrays(device)) {
       if (!result.IsAvailable()) break;
       Schema::Array* array = dynamic_cast<Schema::Array*>(arrayDevice.get());
       if (array != nullptr && predictive && !array->GetActiveSpareDriveMap().IsEmpty()) {
-        for (const Handle& drive : Below(*arrayDevice, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE))
+        for (const Handle& drive : FindLogicalDrives(arrayDevice))
           if (!IsRaid0(*drive)) result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ACTIVE_SPARE);
       }
       if (roaming && predictive) {
-        for (const Handle& drive : Below(*device, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
+        for (const Handle& drive : FindLogicalDrives(device)) {
           const Handle parent = drive->GetParent();
           if (IsRaid0(*drive) && parent &&
               parent->HasAttributeAndIs(A::ATTR_NAME_SPARE_REBUILD_MODE, A::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING))
@@ -176,7 +167,7 @@ void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& resul
   const std::uint16_t width = transport->GetMaxPhysicalDrivesSupported();
   const bool extended = width > kBigMapDrives;
   const std::size_t mapBytes = extended ? (static_cast<std::size_t>(width) + 7) / 8 : kBigMapBytes;
-  for (const Handle& arrayDevice : Below(controller, A::ATTR_VALUE_TYPE_ARRAY)) {
+  for (const Handle& arrayDevice : FindArrays(controller.GetSelf())) {
     Schema::Array* array = dynamic_cast<Schema::Array*>(arrayDevice.get());
     if (array == nullptr) continue;
     std::vector<std::uint8_t> spares(mapBytes, 0);
@@ -184,7 +175,7 @@ void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& resul
       const PhysicalDriveMap& map = array->GetSpareDriveMap();
       std::memcpy(spares.data(), map.GetBytes(), std::min(mapBytes, map.GetByteCount()));
     }
-    for (const Handle& drive : Below(*arrayDevice, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
+    for (const Handle& drive : FindLogicalDrives(arrayDevice)) {
       if (!IsRaid0(*drive) || !drive->HasAttribute(LD::ATTR_NAME_STATUS) ||
           drive->GetValueFor(LD::ATTR_NAME_STATUS) == Interface::StorageMod::LogicalDrive::ATTR_VALUE_STATUS_FAILED)
         continue;

@@ -2,6 +2,10 @@
 
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "operations/framework/device_lookup.h"
 
 namespace Operations::EncryptionDetail {
 
@@ -41,6 +45,27 @@ Core::OperationReturn FailureWithReason(const char* reason) {
 bool ControllerRefused(const Core::OperationReturn& commandResult) {
   return !commandResult.IsSuccess() && !commandResult.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS) &&
          commandResult.HasAttributeAndIs(Ret::ATTR_NAME_SCSI_COMMAND_STATUS, kInvalidCommandStatus);
+}
+
+DriveFacts ReadDriveFacts(const Common::shared_ptr<Core::Device>& controller) {
+  namespace LD = Interface::StorageMod::LogicalDrive;
+  DriveFacts facts;
+  for (const auto& drive : FindLogicalDrives(controller)) {
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
+      facts.encrypted = true;
+    if (drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
+      facts.withoutKey = true;
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
+                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE))
+      facts.transforming = true;
+  }
+  return facts;
 }
 
 }  // namespace Operations::EncryptionDetail

@@ -2,7 +2,8 @@
 // share: a string parameter class of the capability tree, its empty-text
 // or listed instances, a failed result with a reason, and the test that a
 // failed verify or set request was the controller refusing the password
-// rather than a command that failed on its way. Internal to
+// rather than a command that failed on its way; what the logical drives
+// below a controller tell the mode operations. Internal to
 // operations/encryption.
 
 #ifndef QMVLK_OPERATIONS_ENCRYPTION_ENCRYPTION_OPERATION_PARTS_H_
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "core/capability.h"
+#include "core/device.h"
 #include "core/operation_return.h"
 
 namespace Operations::EncryptionDetail {
@@ -29,6 +31,16 @@ Core::OperationReturn FailureWithReason(const char* reason);
 // was asked to check (a command it answered "invalid command"), false when
 // the command never got an answer or failed otherwise.
 bool ControllerRefused(const Core::OperationReturn& commandResult);
+
+// What the logical drives below a controller tell the mode operations:
+// any encrypted, any encrypted without its key, any being rekeyed or
+// encoded (running or waiting).
+struct DriveFacts {
+  bool encrypted = false;
+  bool withoutKey = false;
+  bool transforming = false;
+};
+DriveFacts ReadDriveFacts(const Common::shared_ptr<Core::Device>& controller);
 
 }  // namespace Operations::EncryptionDetail
 

@@ -31,38 +31,13 @@ namespace Config = Interface::ConfigMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using EncryptionDetail::AddInstance;
+using EncryptionDetail::DriveFacts;
+using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
 constexpr std::uint32_t kCapabilitySetMode = 0x10;
-
-// What the logical drives below a controller tell the set-up.
-struct DriveFacts {
-  bool encrypted = false;
-  bool withoutKey = false;
-  bool transforming = false;
-};
-
-DriveFacts ReadDriveFacts(const Common::shared_ptr<Core::Device>& controller) {
-  DriveFacts facts;
-  for (const auto& drive : FindLogicalDrives(controller)) {
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
-      facts.encrypted = true;
-    if (drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
-      facts.withoutKey = true;
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE))
-      facts.transforming = true;
-  }
-  return facts;
-}
 
 class WriteSetEncryptionModeFilter : public Core::Filter {
  public:

@@ -28,6 +28,8 @@ namespace Config = Interface::ConfigMod::ArrayController;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using EncryptionDetail::AddInstance;
+using EncryptionDetail::DriveFacts;
+using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
@@ -44,32 +46,6 @@ constexpr char kHasEncryptedVolumes[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTIO
 constexpr char kBootPasswordSet[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_BOOT_PASSWORD_SET";
 constexpr char kKeysNotReady[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_NOT_READY";
 constexpr char kKeysMissing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_KEYS_MISSING";
-
-struct DriveFacts {
-  bool encrypted = false;
-  bool withoutKey = false;
-  bool transforming = false;
-};
-
-DriveFacts ReadDriveFacts(const Common::shared_ptr<Core::Device>& controller) {
-  DriveFacts facts;
-  for (const auto& drive : FindLogicalDrives(controller)) {
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
-      facts.encrypted = true;
-    if (drive->HasAttributeAndIs("ATTR_NAME_STATUS", LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
-      facts.withoutKey = true;
-    if (drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_RUNNING_TRUE) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_REKEY_WAIT_TRUE) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_RUNNING_TRUE) ||
-        drive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING,
-                                 LD::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ENCODE_WAITING_TRUE))
-      facts.transforming = true;
-  }
-  return facts;
-}
 
 Core::FilterReturn Unavailable(const char* reason) {
   Core::FilterReturn refused;
