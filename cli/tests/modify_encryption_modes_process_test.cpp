@@ -62,4 +62,14 @@ TEST_F(ModifyEncryptionModesProcessTest, SwitchingOffWithEncryptedVolumesIsRefus
   EXPECT_TRUE(Engine(saved, 1)["enabled"].get<bool>());
 }
 
+TEST_F(ModifyEncryptionModesProcessTest, AModeWriteTheControllerFailsFailsTheCommand) {
+  Engine(m_parsed, 2)["abortedFunctions"] = {13};
+  Save();
+  std::string output;
+  EXPECT_NE(0, Run(LoggedIn(2, "modify encryption=on eula=yes mixedvolumes=on"), output)) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_EQ((std::vector<int>{20, 13}), EncryptionWrites(ReadFile(m_dir.file("commands.log")))) << output;
+  EXPECT_FALSE(Engine(Saved(), 2)["mixedVolumes"].get<bool>());
+}
+
 }  // namespace
