@@ -260,6 +260,37 @@ TEST_F(ModifyModesTest, ManualRebuildModeThenAManualRebuild) {
   EXPECT_NE(output.find("does not support changing the disable automatic"), std::string::npos) << output;
 }
 
+// The mode change is a read-modify-write of the controller parameters:
+// the read goes to the controller even though discovery already read
+// them (a cached copy could be stale), then one write, then the
+// controller is read again for the new mode. Counted against a
+// run that only asks for the options, which makes the same discovery.
+TEST_F(ModifyModesTest, RebuildModeReadsTheParametersFreshAndWritesThemOnce) {
+  const auto count = [&](const std::vector<std::string>& args, const char* cdbPrefix, const char* opcode) {
+    const std::string log = m_dir.file("commands.log");
+    std::filesystem::remove(log);
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log, "OZTCLI="}, "",
+                m_dir.path());
+    EXPECT_EQ(child.Wait(), 0) << child.output();
+    int n = 0;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+      const std::string cdb = json::parse(line)["cdb"];
+      if (cdb.compare(0, 2, cdbPrefix) == 0 && cdb.compare(12, 2, opcode) == 0) ++n;
+    }
+    return n;
+  };
+  const std::vector<std::string> query = {"ctrl", "slot=0", "modify", "rebuildmode=?"};
+  const std::vector<std::string> change = {"ctrl", "slot=0", "modify", "rebuildmode=manual"};
+  const int readsOfDiscovery = count(query, "26", "64");
+  EXPECT_EQ(count(query, "27", "63"), 0);
+  // The fresh read, and the refresh after the change.
+  EXPECT_EQ(count(change, "26", "64"), readsOfDiscovery + 2);
+  UseTopology("controller-modes.json");
+  EXPECT_EQ(count(change, "27", "63"), 1);
+  EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 4);
+}
+
 TEST_F(ModifyModesTest, LockupOnlyOnTestFirmwareAndOnlyWhenConfirmed) {
   std::string output;
   EXPECT_EQ(Run({"ctrl", "slot=1", "modify", "lockup", "forced"}, output), 1) << output;

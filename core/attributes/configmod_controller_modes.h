@@ -46,13 +46,6 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED)
 }  // namespace ConfigMod
 
 namespace StorageMod {
-namespace Device {
-
-// The raw controller command: the argument holds a request block pointer.
-QMVLK_NAME_CONSTANT(OPERATION_WRITE_BMIC_COMMAND)
-QMVLK_NAME_CONSTANT(ATTR_NAME_BMIC_REQUEST)
-
-}  // namespace Device
 
 namespace Port {
 

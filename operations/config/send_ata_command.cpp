@@ -14,6 +14,7 @@
 #include "core/device.h"
 #include "core/filter.h"
 #include "core/operation_return.h"
+#include "operations/framework/raw_request.h"
 
 namespace Operations {
 
@@ -23,13 +24,6 @@ namespace Dev = Interface::StorageMod::Device;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Interface::SysMod::Command::ATARequest;
-
-// The pointer an argument holds, when it holds exactly a T*.
-template <typename T>
-T* HeldPointer(const Core::AttributeValue& value) {
-  const auto* holder = dynamic_cast<const Common::Any::Value<T*>*>(value.GetHolder());
-  return holder == nullptr ? nullptr : holder->value();
-}
 
 // A caller's request block sent as one command: copied in whole, and
 // copied back whole, returned registers and statuses included, after a

@@ -25,7 +25,9 @@
 #include "operations/config/write_set_boot_volume.h"
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/config/write_set_split_read_cache.h"
-#include "operations/config/write_bmic_command.h"
+#include "operations/config/raw_bmic_command.h"
+#include "operations/config/raw_scsi_command.h"
+#include "operations/config/send_smp_command.h"
 #include "operations/config/write_set_hba_mode.h"
 #include "operations/config/write_set_inject_fault.h"
 #include "operations/config/write_set_port_mode.h"
@@ -219,6 +221,10 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_ENABLE_KTVM_MODE", &Creator<WriteEnableKTVMMode>},
     {"OPERATION_WRITE_INJECT_FAULT", &Creator<WriteSetInjectFault>},
     {"OPERATION_WRITE_BMIC_COMMAND", &Creator<WriteBMICCommand>},
+    {"OPERATION_READ_BMIC_COMMAND", &Creator<ReadBMICCommand>},
+    {"OPERATION_READ_SCSI_COMMAND", &Creator<ReadSCSICommand>},
+    {"OPERATION_WRITE_SCSI_COMMAND", &Creator<WriteSCSICommand>},
+    {"OPERATION_SEND_SMP_COMMAND", &Creator<SendSMPCommand>},
     {"OPERATION_READ_CONFIGURATION_DATA", &Creator<ReadConfigurationData>},
     {"OPERATION_READ_DEBUG_LOG", &Creator<ReadDebugLog>},
     {"OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", &Creator<ReadDeviceDiagnosticInfo>},

@@ -14,7 +14,7 @@
 #include "core/device_association.h"
 #include "core/mod_root.h"
 #include "core/tests/test_schema.h"
-#include "operations/config/write_bmic_command.h"
+#include "operations/config/raw_bmic_command.h"
 #include "operations/config/write_set_hba_mode.h"
 #include "operations/config/write_set_inject_fault.h"
 #include "operations/config/write_set_port_mode.h"

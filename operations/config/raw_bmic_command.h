@@ -1,0 +1,56 @@
+// The raw controller (BMIC) commands of code inside the process.
+//
+// Operations::ReadBMICCommand sends a command object the caller built (the
+// argument ATTR_NAME_BMIC_COMMAND holds a BmicCommand*, any controller
+// command converted to its base first). Performed on demand only.
+//
+// Operations::WriteBMICCommand sends such a command object or, without
+// one, a bare request block (ATTR_NAME_BMIC_REQUEST holds a BMICRequest*).
+// A request goes out as the caller filled it (opcode, direction, command
+// value, drive number, buffer and length, block count, timeout), copied
+// afresh for every try of the retry rule, always to the controller and
+// never answered from or stored in the read cache, so a read-modify-write
+// through it never writes back a stale structure. The command sends with
+// its own sense buffer and copies back as much as the caller's holds; the
+// caller's request block itself is left as it was. A request with an
+// unknown direction, or a data length without a buffer, is refused unsent.
+//
+// Both record a failed command in their result (status, low-level or SCSI
+// fields) and report an unusable argument as ARGUMENT_INVALID (the read a
+// missing one as ARGUMENT_MISSING). Available on devices with a controller
+// transport; performed on any other device they send nothing.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_
+#define QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_
+
+#include <string>
+
+#include "core/device_operation.h"
+
+namespace Operations {
+
+class ReadBMICCommand : public Core::DeviceOperation {
+ public:
+  ReadBMICCommand() : Core::DeviceOperation(kMaskPerformOnly) {}
+
+  Core::OperationReturn visit(Core::Device& device) override;
+
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+class WriteBMICCommand : public Core::DeviceOperation {
+ public:
+  WriteBMICCommand() : Core::DeviceOperation(kMaskDefault) {}
+
+  Core::OperationReturn visit(Core::Device& device) override;
+
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_

@@ -1,0 +1,127 @@
+#include "operations/config/raw_scsi_command.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "command/protocol_devices.h"
+#include "command/scsi_command.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_device.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "core/device.h"
+#include "core/filter.h"
+#include "operations/framework/execute_and_record_scsi.h"
+#include "operations/framework/raw_request.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Dev = Interface::StorageMod::Device;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Interface::SysMod::Command::SCSIRequest;
+
+constexpr std::uint8_t kLongestCdb = 16;
+
+// The caller's request sent once. The statuses stay in this command's own
+// block; the sense data goes back into the caller's sense buffer as far as
+// it holds.
+class PrivateSCSICommand : public ScsiCommand {
+ public:
+  explicit PrivateSCSICommand(const SCSIRequest& request) : m_caller(request) {
+    SetBypassCache(true);
+    SetNoCacheStore(true);
+  }
+
+ protected:
+  bool Issue(SCSIDevice& device) override {
+    m_request.direction = m_caller.direction;
+    m_request.timeout = m_caller.timeout;
+    m_request.cdb = m_caller.cdb;
+    m_request.cdbLength = m_caller.cdbLength;
+    m_request.buffer = m_caller.buffer;
+    m_request.length = m_caller.length;
+    const bool issued = ScsiCommand::Issue(device);
+    if (m_caller.sense != nullptr && m_request.sense != nullptr)
+      std::memcpy(m_caller.sense, m_request.sense, std::min(m_caller.senseLength, m_request.senseLength));
+    return issued;
+  }
+
+ private:
+  const SCSIRequest& m_caller;
+};
+
+bool IsSendable(const SCSIRequest& request) {
+  return request.cdb != nullptr && request.cdbLength != 0 && request.cdbLength <= kLongestCdb &&
+         IsSendableTransfer(request.direction, request.buffer, request.length);
+}
+
+class SCSIDeviceFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    if (device.get() == nullptr || dynamic_cast<SCSIDevice*>(device.get()) == nullptr)
+      result.SetUnavailableReason(
+          Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+    return result;
+  }
+};
+
+// The command argument's part of both operations: missing, unusable or
+// sent.
+void SendCommandArgument(const Core::DeviceOperation& operation, SCSIDevice& transport,
+                         Core::OperationReturn& result) {
+  if (!operation.HasArgument(Dev::ATTR_NAME_SCSI_COMMAND)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_SCSI_COMMAND, result);
+    return;
+  }
+  ScsiCommand* command = PointerArgument<ScsiCommand>(operation, Dev::ATTR_NAME_SCSI_COMMAND);
+  if (command == nullptr) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_SCSI_COMMAND, result);
+    return;
+  }
+  ExecuteAndRecordScsiCommand(*command, transport, result);
+}
+
+}  // namespace
+
+Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!HasArgument(Dev::ATTR_NAME_SCSI_COMMAND)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_SCSI_COMMAND, result);
+    return result;
+  }
+  SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
+  if (transport != nullptr) SendCommandArgument(*this, *transport, result);
+  return result;
+}
+
+Core::OperationReturn WriteSCSICommand::visit(Core::Device& device) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
+  if (transport == nullptr) return result;
+  if (!HasArgument(Dev::ATTR_NAME_SCSI_REQUEST)) {
+    SendCommandArgument(*this, *transport, result);
+    return result;
+  }
+  const SCSIRequest* request = PointerArgument<SCSIRequest>(*this, Dev::ATTR_NAME_SCSI_REQUEST);
+  if (request == nullptr || !IsSendable(*request)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_SCSI_REQUEST, result);
+    return result;
+  }
+  PrivateSCSICommand command(*request);
+  ExecuteAndRecordScsiCommand(command, *transport, result);
+  return result;
+}
+
+std::string ReadSCSICommand::nameImpl() const { return Dev::OPERATION_READ_SCSI_COMMAND; }
+std::string WriteSCSICommand::nameImpl() const { return Dev::OPERATION_WRITE_SCSI_COMMAND; }
+
+Common::shared_ptr<Core::Filter> ReadSCSICommand::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new SCSIDeviceFilter());
+}
+Common::shared_ptr<Core::Filter> WriteSCSICommand::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new SCSIDeviceFilter());
+}
+
+}  // namespace Operations
