@@ -8,6 +8,7 @@
 #include "operations/config/sep_zoning.h"
 #include "operations/config/write_clear_configuration.h"
 #include "operations/config/write_configure_unassigned_physical_drive.h"
+#include "operations/config/write_configure_unused_space.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
@@ -212,6 +213,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_SPARE_MODE", &Creator<WriteSetSpareMode>},
     {"OPERATION_WRITE_CLEAR_CONFIGURATION", &Creator<WriteClearConfiguration>},
     {"OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE", &Creator<WriteConfigureUnassignedPhysicalDrive>},
+    {"OPERATION_WRITE_CONFIGURE_UNUSED_SPACE", &Creator<WriteConfigureUnusedSpace>},
     {"OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC", &Creator<WriteClearControllerConfigBMIC>},
     {"OPERATION_READ_SEP_CONFIGURATION_MODE", &Creator<ReadSEPConfigurationMode>},
     {"OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE", &Creator<WriteSetSEPConfigurationMode>},

@@ -158,6 +158,11 @@ class StandInCreateLogicalDrive : public Schema::VisitorArray,
   }
 };
 
+std::string First(const Arguments& arguments, const std::string& name) {
+  for (const auto& [n, v] : arguments)
+    if (n == name) return v;
+  return "(absent)";
+}
 std::vector<std::string> All(const Arguments& arguments, const std::string& name) {
   std::vector<std::string> out;
   for (const auto& [n, v] : arguments)
@@ -316,6 +321,51 @@ TEST_F(AutoConfigurationTest, TheCapabilitiesOfferTheLevelsOfTheLargestGroupWith
   EXPECT_EQ(offered, (std::vector<std::string>{std::string(LD::ATTR_VALUE_RAID_0), std::string(LD::ATTR_VALUE_RAID_1) + " spare",
                                                std::string(LD::ATTR_VALUE_RAID_10),
                                                std::string(LD::ATTR_VALUE_RAID_5) + " default spare"}));
+}
+
+TEST_F(AutoConfigurationTest, UnusedSpaceIsFilledWithTheRequestedLevelAndItsOwnDefaults) {
+  struct Case {
+    const char* raid;
+    const char* status;
+    const char* level;   // the first RAID argument the creation saw
+    const char* stripe;  // the first strip size
+  } cases[] = {
+      {LD::ATTR_VALUE_RAID_5, Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_5, "256"},
+      {LD::ATTR_VALUE_RAID_0, Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_0, "64"},
+      {"Any", Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_1, "128"},
+      {"", Ret::ATTR_VALUE_STATUS_SUCCESS, LD::ATTR_VALUE_RAID_1, "128"},
+      // Not offered: refused, nothing made.
+      {LD::ATTR_VALUE_RAID_6, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raid);
+    gCreateCalls.clear();
+    gRoom.clear();
+    Core::Device::ReenumeratePredicate all;
+    m_controller->Reenumerate(all);  // the array has its room again
+    const Core::OperationReturn result = Run(ArrayNumbered("0"), CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{LD::ATTR_NAME_RAID, c.raid}});
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+    if (c.level == nullptr) {
+      EXPECT_TRUE(gCreateCalls.empty());
+      EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), LD::ATTR_NAME_RAID);
+      continue;
+    }
+    ASSERT_EQ(gCreateCalls.size(), 1u);
+    const Arguments& sent = gCreateCalls[0].arguments;
+    EXPECT_EQ(First(sent, LD::ATTR_NAME_RAID), c.level);
+    EXPECT_EQ(First(sent, LD::ATTR_NAME_STRIPE_SIZE), c.stripe);
+    EXPECT_EQ(First(sent, LD::ATTR_NAME_SECTORS), "63");
+    EXPECT_EQ(First(sent, LD::ATTR_NAME_USEABLE_BLOCKS), "4096000");
+    EXPECT_EQ(First(sent, LD::ATTR_NAME_ARRAY_ACCELERATOR), LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
+  }
+}
+
+TEST_F(AutoConfigurationTest, ACreationThatFreesNothingEndsTheLoopWithAFailure) {
+  gCreationFreesNothing = true;
+  const Core::OperationReturn result =
+      Run(ArrayNumbered("0"), CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE, {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1}});
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_EQ(gCreateCalls.size(), 1u);
 }
 
 }  // namespace
