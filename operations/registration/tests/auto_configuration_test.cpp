@@ -368,4 +368,19 @@ TEST_F(AutoConfigurationTest, ACreationThatFreesNothingEndsTheLoopWithAFailure) 
   EXPECT_EQ(gCreateCalls.size(), 1u);
 }
 
+TEST_F(AutoConfigurationTest, AutoConfigurationMakesTheArraysThenFillsEveryArrayWithTheRequestedLevel) {
+  const Core::OperationReturn result =
+      Run(m_controller, Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE,
+          {{LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_5}, {Config::ATTR_NAME_ASSIGN_SPARE, Config::ATTR_VALUE_ASSIGN_SPARE_TRUE}});
+  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  EXPECT_EQ(Arrays(), (std::vector<std::set<std::string>>{{"01", "02"}, {"07", "08", "09", "10"}}));
+  EXPECT_EQ(gSpareCalls.size(), 1u);
+  // Array A first, then the new array; the 300 GB drives are still free
+  // for an array, and the level stays the one asked for all the same.
+  ASSERT_EQ(gCreateCalls.size(), 2u);
+  EXPECT_EQ(gCreateCalls[0].array, "0");
+  EXPECT_EQ(gCreateCalls[1].array, "1");
+  for (const Call& call : gCreateCalls) EXPECT_EQ(First(call.arguments, LD::ATTR_NAME_RAID), LD::ATTR_VALUE_RAID_5);
+}
+
 }  // namespace
