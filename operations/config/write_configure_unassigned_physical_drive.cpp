@@ -222,13 +222,17 @@ Core::OperationReturn WriteConfigureUnassignedPhysicalDrive::visit(Core::Device&
   const Handle controller = FindParentController(self);
   if (!controller) return result;
   const std::uint32_t minimum = GetMinimumDriveCount(raid);
-  // Every array takes at least one unassigned drive.
   const std::size_t passes = UnassignedDrives(controller).size();
-  for (std::size_t pass = 0; pass < passes && result.IsSuccess() && device.HasOperation(Config::OPERATION_WRITE_CREATE_ARRAY);
-       ++pass) {
+  for (std::size_t pass = 0; result.IsSuccess() && device.HasOperation(Config::OPERATION_WRITE_CREATE_ARRAY); ++pass) {
     const DriveList group = CollectDriveGroup(controller, self);
     // Too few like drives for the level: they stay unassigned.
     if (group.empty() || group.size() < minimum) break;
+    // Every array takes at least one of the drives unassigned at the start;
+    // a pass beyond their count means the creations took none.
+    if (pass == passes) {
+      result = Failure();
+      break;
+    }
     DriveList arrayDrives, spares;
     SelectArrayDrives(controller, group, raid, spare, arrayDrives, spares);
     result = CreateArrayWithSpares(self, arrayDrives, spares);

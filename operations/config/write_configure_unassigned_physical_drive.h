@@ -13,8 +13,8 @@
 // the arrays. A group smaller than the level's minimum drive count ends the
 // run: the drives stay unassigned rather than form an array that cannot
 // carry the level. The run makes at most one array per unassigned drive it
-// found at the start, so a create-array operation that takes no drive out
-// of the unassigned set cannot keep it going.
+// found at the start: a create-array operation that takes no drive out of
+// the unassigned set ends it as a failure instead of keeping it going.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE_H_
