@@ -302,25 +302,52 @@ TEST_F(AutoConfigurationTest, UnassignedDrivesBecomeArraysOfLikeDrivesNeverBelow
   }
 }
 
-TEST_F(AutoConfigurationTest, TheCapabilitiesOfferTheLevelsOfTheLargestGroupWithTheirSpareChoice) {
-  const Common::shared_ptr<Core::DeviceOperation> op =
-      m_controller->GetOperation(Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE);
-  ASSERT_TRUE(op);
-  const CapHandle root = op->pCapabilitiesImpl(m_controller);
-  ASSERT_NE(root->Begin(), root->End());
-  const CapHandle raid = *root->Begin();
-  // Four like 600 GB drives: RAID 10 without a spare choice (three left are
-  // below its four), RAID 5 the default.
+// Each RAID instance of a capability tree's first class: its value, then
+// " default" and " spare" when it is the default and holds a class.
+std::vector<std::string> Offered(const CapHandle& root) {
   std::vector<std::string> offered;
+  if (root->Begin() == root->End()) return offered;
+  const CapHandle raid = *root->Begin();
   for (auto it = raid->Begin(); it != raid->End(); ++it) {
     std::string line = (*it)->GetValueFor(LD::ATTR_NAME_RAID);
     if ((*it)->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)) line += " default";
     if ((*it)->Begin() != (*it)->End()) line += " spare";
     offered.push_back(line);
   }
-  EXPECT_EQ(offered, (std::vector<std::string>{std::string(LD::ATTR_VALUE_RAID_0), std::string(LD::ATTR_VALUE_RAID_1) + " spare",
-                                               std::string(LD::ATTR_VALUE_RAID_10),
-                                               std::string(LD::ATTR_VALUE_RAID_5) + " default spare"}));
+  return offered;
+}
+
+TEST_F(AutoConfigurationTest, TheCapabilitiesOfferTheLevelsOfTheLargestGroupWithTheirSpareChoice) {
+  // Four like 600 GB drives: RAID 10 without a spare choice (three left are
+  // below its four), RAID 5 the default. The auto-configuration offers the
+  // same while there are unassigned drives.
+  const std::vector<std::string> expected{std::string(LD::ATTR_VALUE_RAID_0), std::string(LD::ATTR_VALUE_RAID_1) + " spare",
+                                          std::string(LD::ATTR_VALUE_RAID_10),
+                                          std::string(LD::ATTR_VALUE_RAID_5) + " default spare"};
+  for (const char* name : {Config::OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE, Config::OPERATION_WRITE_AUTO_CONFIGURE_STORAGE}) {
+    SCOPED_TRACE(name);
+    const Common::shared_ptr<Core::DeviceOperation> op = m_controller->GetOperation(name);
+    ASSERT_TRUE(op);
+    EXPECT_EQ(Offered(op->pCapabilitiesImpl(m_controller)), expected);
+  }
+}
+
+TEST_F(AutoConfigurationTest, TheUnusedSpaceCapabilitiesAreTheCreateLevelsAndNothingWithoutACreation) {
+  Common::shared_ptr<Core::DeviceOperation> op = ArrayNumbered("0")->GetOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE);
+  ASSERT_TRUE(op);
+  EXPECT_EQ(Offered(op->pCapabilitiesImpl(ArrayNumbered("0"))),
+            (std::vector<std::string>{LD::ATTR_VALUE_RAID_0, std::string(LD::ATTR_VALUE_RAID_1) + " default", LD::ATTR_VALUE_RAID_5}));
+  // The array still has free space, but its creation is not offered: the
+  // tree is empty.
+  gRoom["0"] = 0;
+  Core::Device::ReenumeratePredicate all;
+  m_controller->Reenumerate(all);
+  const Handle array = ArrayNumbered("0");
+  ASSERT_FALSE(array->HasOperation(CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE));
+  op = array->GetOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE);
+  ASSERT_TRUE(op);
+  const CapHandle root = op->pCapabilitiesImpl(array);
+  EXPECT_EQ(root->Begin(), root->End());
 }
 
 TEST_F(AutoConfigurationTest, UnusedSpaceIsFilledWithTheRequestedLevelAndItsOwnDefaults) {
