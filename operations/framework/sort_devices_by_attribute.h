@@ -5,8 +5,11 @@
 //   SortDevicesByAttribute<unsigned long long>(
 //       drives.begin(), drives.end(), SortKey(LD::ATTR_NAME_DATA_OFFSET, false));
 //
-// The sort is stable: devices of equal value keep their order, ascending or
-// descending.
+// SortDevicesByTextAttribute orders the same way by the attribute's text,
+// byte by byte (a text before every longer text it begins).
+//
+// The sorts are stable: devices of equal value keep their order, ascending
+// or descending.
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_SORT_DEVICES_BY_ATTRIBUTE_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_SORT_DEVICES_BY_ATTRIBUTE_H_
@@ -37,6 +40,19 @@ void SortDevicesByAttribute(Iterator begin, Iterator end, const SortKey& key) {
     const std::string text = *it ? (*it)->GetValueFor(key.name) : std::string();
     keyed.push_back(Keyed(Common::StringToNumber<T>(text), *it));
   }
+  std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) {
+    return key.descending ? b.first < a.first : a.first < b.first;
+  });
+  std::size_t i = 0;
+  for (Iterator it = begin; it != end; ++it) *it = keyed[i++].second;
+}
+
+template <typename Iterator>
+void SortDevicesByTextAttribute(Iterator begin, Iterator end, const SortKey& key) {
+  typedef std::pair<std::string, Common::shared_ptr<Core::Device> > Keyed;
+  std::vector<Keyed> keyed;
+  for (Iterator it = begin; it != end; ++it)
+    keyed.push_back(Keyed(*it ? (*it)->GetValueFor(key.name) : std::string(), *it));
   std::stable_sort(keyed.begin(), keyed.end(), [&key](const Keyed& a, const Keyed& b) {
     return key.descending ? b.first < a.first : a.first < b.first;
   });

@@ -6,7 +6,10 @@
 #include "operations/config/sep_configuration_mode.h"
 #include "operations/config/tape_ktvm_mode.h"
 #include "operations/config/sep_zoning.h"
+#include "operations/config/write_auto_configure_storage.h"
 #include "operations/config/write_clear_configuration.h"
+#include "operations/config/write_configure_unassigned_physical_drive.h"
+#include "operations/config/write_configure_unused_space.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
@@ -212,6 +215,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_POWER_MODE", &Creator<WriteSetPowerMode>},
     {"OPERATION_WRITE_SET_SPARE_MODE", &Creator<WriteSetSpareMode>},
     {"OPERATION_WRITE_CLEAR_CONFIGURATION", &Creator<WriteClearConfiguration>},
+    {"OPERATION_WRITE_AUTO_CONFIGURE_STORAGE", &Creator<WriteAutoConfigureStorage>},
+    {"OPERATION_WRITE_CONFIGURE_UNASSIGNED_PHYSICAL_DRIVE", &Creator<WriteConfigureUnassignedPhysicalDrive>},
+    {"OPERATION_WRITE_CONFIGURE_UNUSED_SPACE", &Creator<WriteConfigureUnusedSpace>},
     {"OPERATION_WRITE_CLEAR_CONTROLLER_CONFIG_BMIC", &Creator<WriteClearControllerConfigBMIC>},
     {"OPERATION_READ_SEP_CONFIGURATION_MODE", &Creator<ReadSEPConfigurationMode>},
     {"OPERATION_WRITE_SET_SEP_CONFIGURATION_MODE", &Creator<WriteSetSEPConfigurationMode>},
