@@ -1,0 +1,132 @@
+// The controller-structure dumps as a caller meets them: the built
+// qmvlk-diagnostics on a copy of two-arrays.json (a C400i of 64 logical
+// drives with logical drives 0 to 2), "dump <STRUCTURE>" on the
+// controller, its JSON output parsed, the commands it cost read from the
+// simulator's command log.
+#include "cli/tests/diagnostics_tool_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::DiagnosticsToolTest;
+using qmvlk_test::FindChild;
+
+class ControllerDumpTest : public DiagnosticsToolTest {
+ protected:
+  void SetUp() override { Use("two-arrays.json"); }
+
+  int Dump(const std::string& structure) { return Run({"ctrl", "slot=2", "dump", structure}); }
+  const json& Record() { return m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"][0]; }
+  json& Section(json& topology, const char* name) {
+    return topology["controllers"][0]["information"][name];
+  }
+
+  // The member records' names, in order.
+  static std::vector<std::string> MemberNames(const json& structure) {
+    std::vector<std::string> names;
+    for (const json& child : structure["children"])
+      if (child["name"] == "ATTR_NAME_MEMBER") names.push_back(child["values"]["ATTR_NAME_NAME"]);
+    return names;
+  }
+  // A member's meta value as "name=value", its status after a blank.
+  static std::string Meaning(const json& values) {
+    std::string text;
+    if (values.contains("ATTR_NAME_META_VALUE"))
+      text = values["ATTR_NAME_META_VALUE"][0].get<std::string>() + "=" +
+             values["ATTR_NAME_META_VALUE"][1].get<std::string>();
+    if (values.contains("ATTR_NAME_STATUS")) text += " " + values["ATTR_NAME_STATUS"].get<std::string>();
+    return text;
+  }
+  std::string MemberMeaning(const std::string& member) {
+    const json* record = FindChild(Record(), "ATTR_NAME_MEMBER", member);
+    if (record == nullptr) return "(no " + member + ")";
+    return Meaning((*record)["values"]);
+  }
+  // The bit records under a member: "bit:meaning status".
+  std::vector<std::string> Bits(const std::string& member) {
+    std::vector<std::string> bits;
+    const json* record = FindChild(Record(), "ATTR_NAME_MEMBER", member);
+    if (record == nullptr) return {"(no " + member + ")"};
+    for (const json& bit : (*record)["children"]) {
+      EXPECT_EQ(bit["name"], "ATTR_NAME_BIT_POSITION");
+      bits.push_back(bit["values"]["ATTR_NAME_VALUE"].get<std::string>() + ":" + Meaning(bit["values"]));
+    }
+    return bits;
+  }
+  // The dump's status, and the BMIC opcodes it sent beyond what the
+  // start-up sends, in order.
+  int DumpCounted(const std::string& structure, std::vector<int>& opcodes) {
+    EXPECT_EQ(Run({"ctrl", "slot=2", "perform", "OPERATION_THAT_DOES_NOT_EXIST"}), 1);
+    const std::size_t startUp = m_sent.size();
+    const int status = Dump(structure);
+    opcodes.clear();
+    for (std::size_t i = startUp; i < m_sent.size(); ++i)
+      if (qmvlk_test::BmicOpcode(m_sent[i]) >= 0) opcodes.push_back(qmvlk_test::BmicOpcode(m_sent[i]));
+    return status;
+  }
+  std::vector<std::string> ErrorNames() {
+    std::vector<std::string> names;
+    for (const json& error : Record()["children"]) {
+      EXPECT_EQ(error["name"], "ATTR_NAME_ERROR");
+      names.push_back(error["values"]["ATTR_NAME_NAME"]);
+    }
+    return names;
+  }
+  void Fault(const char* opcode) {
+    json faulty = m_lab;
+    faulty["controllers"][0]["faults"] = json::array({{{"opcode", opcode}, {"commandStatus", 4}}});
+    Save(faulty);
+  }
+};
+
+const std::vector<std::string> kFiveErrors = {"wCommandStatus", "bScsiStatus", "bSenseKey", "bASC", "bASCQ"};
+
+TEST_F(ControllerDumpTest, MnpStatusIsItsThreeWords) {
+  std::vector<int> sent;
+  ASSERT_EQ(DumpCounted("MNP_STATUS", sent), 0) << m_output << m_errors;
+  EXPECT_EQ(sent, std::vector<int>{0x72});
+  ASSERT_EQ(m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"].size(), 1u) << m_output;
+  EXPECT_EQ(Record()["name"], "ATTR_NAME_STRUCTURE");
+  EXPECT_EQ(Record()["values"]["ATTR_NAME_NAME"], "MNP_STATUS");
+  EXPECT_EQ(Record()["values"]["ATTR_NAME_SIZE"], "512");
+  ASSERT_EQ(Record()["children"].size(), 3u);
+  const char* names[] = {"wCurrentDrive", "wTimerRemaining", "wMNPDelay"};
+  const char* values[] = {"0x0000", "0x0000", "0x003C"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const json& member = Record()["children"][i]["values"];
+    EXPECT_EQ(Record()["children"][i]["name"], "ATTR_NAME_MEMBER");
+    EXPECT_EQ(member["ATTR_NAME_NAME"], names[i]);
+    EXPECT_EQ(member["ATTR_NAME_TYPE"], "WORD");
+    EXPECT_EQ(member["ATTR_NAME_OFFSET"], std::to_string(2 * i));
+    EXPECT_EQ(member["ATTR_NAME_SIZE"], "2");
+    EXPECT_EQ(member["ATTR_NAME_VALUE"], values[i]);
+  }
+  EXPECT_EQ(m_output.find("\"reserved\""), std::string::npos);
+
+  // What the controller holds, read at its offset.
+  json delayed = m_lab;
+  Section(delayed, "parameters")["mnpDelay"] = 300;
+  Save(delayed);
+  ASSERT_EQ(Dump("MNP_STATUS"), 0) << m_output;
+  EXPECT_EQ(FindChild(Record(), "ATTR_NAME_MEMBER", "wMNPDelay")->at("values")["ATTR_NAME_VALUE"], "0x012C");
+}
+
+// A failed sense leaves its command-status record alone, and fails the run.
+TEST_F(ControllerDumpTest, AFailedSenseLeavesOneCommandStatusRecord) {
+  const struct {
+    const char* structure;
+    const char* opcode;
+  } cases[] = {{"MNP_STATUS", "0x72"}, {"CACHE_CONFIG_STATUS", "0xC1"}, {"CONTROLLER_PARAMETERS", "0x64"}};
+  for (const auto& c : cases) {
+    Fault(c.opcode);
+    EXPECT_EQ(Dump(c.structure), 1) << c.structure << m_output;
+    ASSERT_EQ(m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"].size(), 1u) << c.structure << m_output;
+    EXPECT_EQ(Record()["values"]["ATTR_NAME_NAME"], c.structure);
+    EXPECT_FALSE(Record()["values"].contains("ATTR_NAME_SIZE")) << c.structure;
+    EXPECT_FALSE(Record()["values"].contains("ATTR_NAME_VARIATION")) << c.structure;
+    EXPECT_EQ(ErrorNames(), kFiveErrors) << c.structure;
+    EXPECT_EQ(Record()["children"][0]["values"]["ATTR_NAME_VALUE"], "0x0004") << c.structure;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#include "operations/diagnostic/controller_structure_dumps.h"
+
+#include "operations/diagnostic/controller_dump_frame.h"
+
+namespace Operations {
+
+bool DumpControllerStructure(Schema::ArrayController& controller, const std::string& structureName,
+                             RecordNode parent) {
+  if (structureName == "MNP_STATUS") {
+    DumpMNPStatus(controller, parent);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace Operations
