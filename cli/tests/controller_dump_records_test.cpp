@@ -129,4 +129,114 @@ TEST_F(ControllerDumpTest, AFailedSenseLeavesOneCommandStatusRecord) {
   }
 }
 
+// The accelerator records of the base and the extended map: one per
+// existing logical drive, by its number.
+std::vector<std::string> AcceleratorRecords(const json* member) {
+  std::vector<std::string> records;
+  if (member == nullptr) return {"(none)"};
+  for (const json& drive : (*member)["children"]) {
+    EXPECT_EQ(drive["name"], "ATTR_NAME_BIT_POSITION");
+    const json& values = drive["values"];
+    EXPECT_EQ(values["ATTR_NAME_ASSOCIATION"]["ATTR_NAME_DRIVE_NUMBER"], values["ATTR_NAME_VALUE"]);
+    EXPECT_EQ(values["ATTR_NAME_ASSOCIATION"]["ATTR_NAME_TYPE"], "ATTR_VALUE_TYPE_LOGICAL_DRIVE");
+    EXPECT_FALSE(values.contains("ATTR_NAME_STATUS"));
+    records.push_back(values["ATTR_NAME_VALUE"].get<std::string>() + ":" +
+                      values["ATTR_NAME_META_VALUE"][1].get<std::string>());
+  }
+  return records;
+}
+
+TEST_F(ControllerDumpTest, CacheConfigurationStatusGivesSizesFlagsAndAccelerators) {
+  std::vector<int> sent;
+  ASSERT_EQ(DumpCounted("CACHE_CONFIG_STATUS", sent), 0) << m_output << m_errors;
+  EXPECT_EQ(sent, std::vector<int>{0xC1});
+  EXPECT_EQ(Record()["values"]["ATTR_NAME_SIZE"], "512");
+  const std::vector<std::string> members = MemberNames(Record());
+  ASSERT_EQ(members.size(), 40u);  // 39 walked, then the extended map
+  EXPECT_EQ(members.front(), "dwCacheDisabledMap");
+  EXPECT_EQ(members[38], "bDetailedZoraderadaHardwareStatus");
+  EXPECT_EQ(members.back(), "bExtendedCacheDisabledMap");
+  EXPECT_EQ(std::count(members.begin(), members.end(), "reserved1"), 0);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "reserved3"), 0);
+
+  EXPECT_EQ(MemberMeaning("wReadCacheSize"), "ATTR_NAME_CACHE_SIZE_READ=417792");
+  EXPECT_EQ(MemberMeaning("wWriteCacheSize"), "ATTR_NAME_CACHE_SIZE_WRITE=3774464");
+  EXPECT_EQ(MemberMeaning("wTotalMemorySize"), "ATTR_NAME_CACHE_SIZE_TOTAL=4194304");
+  EXPECT_EQ(MemberMeaning("wTotalAvailableMemorySize"), "ATTR_NAME_CACHE_SIZE_TOTAL=4194304");
+  EXPECT_EQ(MemberMeaning("wNonBatteryBackedMemorySize"), "ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC=0");
+  EXPECT_EQ(MemberMeaning("bDisableFlag"), "ATTR_NAME_CACHE_BOARD=ATTR_VALUE_CACHE_BOARD_ENABLED");
+  EXPECT_EQ(Bits("dwCacheFlags"),
+            (std::vector<std::string>{
+                "0:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_CONFIGURED_AND_ENABLED_FOR_AT_LEAST_ONE_LOGICAL_DRIVE",
+                "16:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_FLASH_BACKED_CACHE_MODULE_ATTACHED "
+                "ATTR_VALUE_STATUS_INFORMATIONAL"}));
+  EXPECT_EQ(MemberMeaning("wCacheDisableCode"), "");
+  EXPECT_EQ(MemberMeaning("bNVRAMLoadStatus"), "");
+  const std::vector<std::string> enabled = {"0:ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED",
+                                            "1:ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED",
+                                            "2:ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"};
+  EXPECT_EQ(AcceleratorRecords(FindChild(Record(), "ATTR_NAME_MEMBER", "dwCacheDisabledMap")), enabled);
+  const json* extended = FindChild(Record(), "ATTR_NAME_MEMBER", "bExtendedCacheDisabledMap");
+  ASSERT_NE(extended, nullptr);
+  EXPECT_EQ((*extended)["values"]["ATTR_NAME_OFFSET"], "256");
+  EXPECT_EQ((*extended)["values"]["ATTR_NAME_SIZE"], "64");
+  EXPECT_EQ((*extended)["values"]["ATTR_NAME_TYPE"], "BYTE []");
+  EXPECT_EQ(AcceleratorRecords(extended), enabled);
+
+  // A drive whose accelerator is off, in both maps.
+  json off = m_lab;
+  for (json& array : off["controllers"][0]["arrays"])
+    for (json& drive : array["logicalDrives"])
+      if (drive["number"] == 1) drive["details"]["cacheDisabled"] = true;
+  Save(off);
+  ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << m_output;
+  std::vector<std::string> second = enabled;
+  second[1] = "1:ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED";
+  EXPECT_EQ(AcceleratorRecords(FindChild(Record(), "ATTR_NAME_MEMBER", "dwCacheDisabledMap")), second);
+  EXPECT_EQ(AcceleratorRecords(FindChild(Record(), "ATTR_NAME_MEMBER", "bExtendedCacheDisabledMap")), second);
+}
+
+TEST_F(ControllerDumpTest, CacheReasonsNvramAndBoardFollowWhatTheControllerReports) {
+  const struct {
+    json cache;
+    const char* member;
+    std::string meaning;
+  } cases[] = {
+      {{{"flags", 3}, {"disableCode", 0}}, "wCacheDisableCode",
+       "ATTR_NAME_CACHE_DISABLE_CODE=ATTR_VALUE_CACHE_DISABLE_CODE_TEMPORARY_DISABLE_CONFIG_SIGNATURE_MISMATCH "
+       "ATTR_VALUE_STATUS_CRITICAL"},
+      {{{"flags", 3}, {"disableCode", 3}}, "wCacheDisableCode",
+       "ATTR_NAME_CACHE_DISABLE_CODE=ATTR_VALUE_CACHE_DISABLE_CODE_TEMPORARY_DISABLE_LOW_RESOURCES "
+       "ATTR_VALUE_STATUS_WARNING"},
+      {{{"flags", 3}, {"disableCode", 32}}, "wCacheDisableCode",
+       "ATTR_NAME_CACHE_DISABLE_CODE=ATTR_VALUE_CACHE_DISABLE_CODE_UNKNOWN ATTR_VALUE_STATUS_CRITICAL"},
+      {{{"flags", 3}, {"disableCode", 14}}, "wCacheDisableCode",
+       "ATTR_NAME_CACHE_DISABLE_CODE=ATTR_VALUE_CACHE_DISABLE_CODE_UNKNOWN ATTR_VALUE_STATUS_WARNING"},
+      {{{"flags", 0x10001}, {"disableCode", 3}}, "wCacheDisableCode", ""},  // not disabled: no reason
+      {{{"nvramLoadStatus", 0x41}}, "bNVRAMLoadStatus",
+       "ATTR_NAME_NVRAM_LOAD_STATUS=ATTR_VALUE_NVRAM_LOAD_STATUS_CHECKSUM_ERROR ATTR_VALUE_STATUS_WARNING"},
+      {{{"nvramLoadStatus", 0x80}}, "bNVRAMLoadStatus",
+       "ATTR_NAME_NVRAM_LOAD_STATUS=ATTR_VALUE_NVRAM_LOAD_STATUS_NVRAM_FAILURE ATTR_VALUE_STATUS_CRITICAL"},
+      {{{"disableFlag", 2}}, "bDisableFlag",
+       "ATTR_NAME_CACHE_BOARD=ATTR_VALUE_CACHE_BOARD_DISABLED ATTR_VALUE_STATUS_INFORMATIONAL"},
+      {{{"shiftFactor", 9}}, "wReadCacheSize", "ATTR_NAME_CACHE_SIZE_READ=408"},
+  };
+  for (const auto& c : cases) {
+    json changed = m_lab;
+    Section(changed, "cache") = c.cache;
+    Save(changed);
+    ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << c.cache.dump() << m_output << m_errors;
+    EXPECT_EQ(MemberMeaning(c.member), c.meaning) << c.cache.dump();
+  }
+  // A disabled flag is a warning.
+  json both = m_lab;
+  Section(both, "cache") = {{"flags", 3}};
+  Save(both);
+  ASSERT_EQ(Dump("CACHE_CONFIG_STATUS"), 0) << m_output;
+  EXPECT_EQ(Bits("dwCacheFlags"),
+            (std::vector<std::string>{
+                "0:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_CONFIGURED_AND_ENABLED_FOR_AT_LEAST_ONE_LOGICAL_DRIVE",
+                "1:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_TEMPORARILY_DISABLED ATTR_VALUE_STATUS_WARNING"}));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "operations/diagnostic/controller_structure_dumps.h"
 
+#include "operations/diagnostic/cache_config_status_dump.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 
 namespace Operations {
@@ -8,6 +9,10 @@ bool DumpControllerStructure(Schema::ArrayController& controller, const std::str
                              RecordNode parent) {
   if (structureName == "MNP_STATUS") {
     DumpMNPStatus(controller, parent);
+    return true;
+  }
+  if (structureName == "CACHE_CONFIG_STATUS") {
+    DumpCacheConfigStatus(controller, parent);
     return true;
   }
   return false;
