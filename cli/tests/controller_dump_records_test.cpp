@@ -239,4 +239,105 @@ TEST_F(ControllerDumpTest, CacheReasonsNvramAndBoardFollowWhatTheControllerRepor
                 "1:ATTR_NAME_CACHE_FLAG=ATTR_VALUE_CACHE_FLAG_TEMPORARILY_DISABLED ATTR_VALUE_STATUS_WARNING"}));
 }
 
+class ControllerParametersDumpTest : public ControllerDumpTest {
+ protected:
+  void SetUp() override {
+    ControllerDumpTest::SetUp();
+    Section(m_lab, "parameters") = {{"rebuildPriority", 76},     {"expandPriority", 118},  {"elevatorState", 1},
+                                    {"forcedTransferMode", 1},   {"forcedTransferWidth", 1},
+                                    {"driveSlamming", 1},        {"configurationFlags", 12}, {"driveFlags", 63},
+                                    {"pathSelection", 5},        {"vexaPassword", "Q7%z"}};
+    Save(m_lab);
+  }
+};
+
+TEST_F(ControllerParametersDumpTest, NineMembersAreDecodedAndThePasswordIsNeverShown) {
+  std::vector<int> sent;
+  ASSERT_EQ(DumpCounted("CONTROLLER_PARAMETERS", sent), 0) << m_output << m_errors;
+  EXPECT_EQ(sent, (std::vector<int>{0x11, 0x64}));
+  EXPECT_EQ(Record()["values"]["ATTR_NAME_NAME"], "CONTROLLER_PARAMETERS");
+  EXPECT_EQ(Record()["values"]["ATTR_NAME_SIZE"], "512");
+  const std::vector<std::string> members = MemberNames(Record());
+  EXPECT_EQ(members.size(), 42u);
+  EXPECT_EQ(std::count(members.begin(), members.end(), "reserved0"), 0);
+
+  const json* password = FindChild(Record(), "ATTR_NAME_MEMBER", "sVEXAPassword");
+  ASSERT_NE(password, nullptr);
+  EXPECT_EQ((*password)["values"],
+            (json{{"ATTR_NAME_NAME", "sVEXAPassword"}, {"ATTR_NAME_TYPE", "char []"},
+                  {"ATTR_NAME_OFFSET", "136"}, {"ATTR_NAME_SIZE", "4"}}));
+  EXPECT_TRUE((*password)["children"].empty());
+  // Not as text, not as the bytes' numbers, anywhere in what was printed.
+  for (const char* form : {"Q7%z", "0x51 0x37 0x25 0x7A", "0x7A252537", "0x7A253751"})
+    EXPECT_EQ((m_output + m_errors).find(form), std::string::npos) << form;
+
+  EXPECT_EQ(MemberMeaning("bRebuildPriority"), "ATTR_NAME_REBUILD_PRIORITY=ATTR_VALUE_REBUILD_PRIORITY_RAPID_MEDIUM_HIGH");
+  EXPECT_EQ(MemberMeaning("bExpandPriority"), "ATTR_NAME_EXPAND_PRIORITY=ATTR_VALUE_EXPAND_PRIORITY_HIGH");
+  EXPECT_EQ(MemberMeaning("bElevatorState"), "ATTR_NAME_ELEVATOR_SORT=ATTR_VALUE_ELEVATOR_SORT_DISABLED");
+  EXPECT_EQ(MemberMeaning("bForcedTransferMode"),
+            "ATTR_NAME_FORCED_TRANSFER_MODE=ATTR_VALUE_FORCED_TRANSFER_MODE_ASYNCHRONOUS ATTR_VALUE_STATUS_INFORMATIONAL");
+  EXPECT_EQ(MemberMeaning("bForcedTransferWidth"),
+            "ATTR_NAME_FORCED_TRANSFER_WIDTH=ATTR_VALUE_FORCED_TRANSFER_WIDTH_NARROW ATTR_VALUE_STATUS_INFORMATIONAL");
+  EXPECT_EQ(MemberMeaning("bDevicePathSelectionMethod"),
+            "ATTR_NAME_DEVICE_PATH_SELECTION_METHOD=ATTR_VALUE_DEVICE_PATH_SELECTION_METHOD_UNKNOWN");
+  const std::string configuration = "ATTR_NAME_CONTROLLER_CONFIGURATION_FLAG=ATTR_VALUE_CONTROLLER_CONFIGURATION_FLAG_";
+  EXPECT_EQ(Bits("bControllerConfigurationFlags"),
+            (std::vector<std::string>{"2:" + configuration + "INCONSISTENCY_REPAIR_POLICY_ENABLED",
+                                      "3:" + configuration + "DEGRADED_PERFORMANCE_OPTIMIZATION_ENABLED"}));
+  EXPECT_EQ(Bits("bAutomaticDriveSlamming"),
+            (std::vector<std::string>{"0:ATTR_NAME_AUTOMATIC_DRIVE_SLAMMING=ATTR_VALUE_AUTOMATIC_DRIVE_SLAMMING_ENABLED "
+                                      "ATTR_VALUE_STATUS_WARNING"}));
+  const std::string drive = "ATTR_NAME_DRIVE_CONFIGURATION_FLAG=ATTR_VALUE_DRIVE_CONFIGURATION_FLAG_";
+  EXPECT_EQ(Bits("bDriveConfigurationFlags"),
+            (std::vector<std::string>{"0:" + drive + "DRIVE_WRITE_CACHE_ENABLED ATTR_VALUE_STATUS_WARNING",
+                                      "1:" + drive + "VEXA_POST_PROMPT_DISABLED",
+                                      "2:" + drive + "SKIP_NEVER_ACCESSED_REGIONS_DURING_EXPANSION_DISABLED",
+                                      "3:" + drive + "SKIP_NEVER_ACCESSED_REGIONS_DURING_REBUILD_DISABLED",
+                                      "4:" + drive + "SKIPPING_READ_BUT_NEVER_WRITTEN_REGIONS",
+                                      "5:" + drive + "DISABLE_FIRMWARE_ENABLEMENT_OF_DRIVE_WRITE_CACHE"}));
+
+  // Clear bits that have a meaning either way give it.
+  Section(m_lab, "parameters") = {{"configurationFlags", 0}, {"driveFlags", 0xC0}, {"driveSlamming", 0xFE}};
+  Save(m_lab);
+  ASSERT_EQ(Dump("CONTROLLER_PARAMETERS"), 0) << m_output;
+  EXPECT_EQ(Bits("bControllerConfigurationFlags"),
+            (std::vector<std::string>{"2:" + configuration + "INCONSISTENCY_REPAIR_POLICY_DISABLED",
+                                      "3:" + configuration + "DEGRADED_PERFORMANCE_OPTIMIZATION_DISABLED"}));
+  EXPECT_EQ(Bits("bAutomaticDriveSlamming"),
+            (std::vector<std::string>{
+                "0:ATTR_NAME_AUTOMATIC_DRIVE_SLAMMING=ATTR_VALUE_AUTOMATIC_DRIVE_SLAMMING_DISABLED"}));
+  EXPECT_EQ(Bits("bDriveConfigurationFlags"),
+            (std::vector<std::string>{"0:" + drive + "DRIVE_WRITE_CACHE_DISABLED",
+                                      "2:" + drive + "SKIP_NEVER_ACCESSED_REGIONS_DURING_EXPANSION_ENABLED",
+                                      "3:" + drive + "SKIP_NEVER_ACCESSED_REGIONS_DURING_REBUILD_ENABLED"}));
+}
+
+TEST_F(ControllerParametersDumpTest, AFailedIdentifyReadsAsNoLogicalDrives) {
+  // The start-up identifies the controller itself: the fault lets those
+  // identifies pass and fails the dump's.
+  Run({"ctrl", "slot=2", "perform", "OPERATION_THAT_DOES_NOT_EXIST"});
+  std::size_t identifies = 0;
+  for (const auto& s : m_sent) identifies += qmvlk_test::BmicOpcode(s) == 0x11 ? 1 : 0;
+  json faulty = m_lab;
+  faulty["controllers"][0]["faults"] =
+      json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", identifies}}});
+  Save(faulty);
+  std::vector<int> sent;
+  ASSERT_EQ(DumpCounted("CONTROLLER_PARAMETERS", sent), 0) << m_output << m_errors;
+  EXPECT_EQ(sent, (std::vector<int>{0x11, 0x64}));
+  EXPECT_EQ(MemberMeaning("bElevatorState"), "ATTR_NAME_ELEVATOR_SORT=ATTR_VALUE_ELEVATOR_SORT_ENABLED");
+  EXPECT_EQ(MemberMeaning("bRebuildPriority"), "ATTR_NAME_REBUILD_PRIORITY=ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH");
+  EXPECT_EQ(MemberMeaning("bExpandPriority"), "ATTR_NAME_EXPAND_PRIORITY=ATTR_VALUE_EXPAND_PRIORITY_MEDIUM");
+  EXPECT_EQ(m_output.find("ATTR_NAME_ERROR"), std::string::npos);
+}
+
+TEST_F(ControllerParametersDumpTest, AFailedParametersSenseStillSentTheIdentify) {
+  Fault("0x64");
+  std::vector<int> sent;
+  EXPECT_EQ(DumpCounted("CONTROLLER_PARAMETERS", sent), 1) << m_output;
+  EXPECT_EQ(sent, (std::vector<int>{0x11, 0x64}));
+  ASSERT_EQ(m_json["ATTR_NAME_DIAGNOSTIC_DATA"]["children"].size(), 1u);
+  EXPECT_EQ(ErrorNames(), kFiveErrors);
+}
+
 }  // namespace

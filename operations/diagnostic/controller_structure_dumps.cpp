@@ -2,6 +2,7 @@
 
 #include "operations/diagnostic/cache_config_status_dump.h"
 #include "operations/diagnostic/controller_dump_frame.h"
+#include "operations/diagnostic/controller_parameters_dump.h"
 
 namespace Operations {
 
@@ -13,6 +14,10 @@ bool DumpControllerStructure(Schema::ArrayController& controller, const std::str
   }
   if (structureName == "CACHE_CONFIG_STATUS") {
     DumpCacheConfigStatus(controller, parent);
+    return true;
+  }
+  if (structureName == "CONTROLLER_PARAMETERS") {
+    DumpControllerParameters(controller, controller, parent);
     return true;
   }
   return false;

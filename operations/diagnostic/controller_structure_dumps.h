@@ -1,6 +1,6 @@
 // The hand-coded controller-structure dumps by structure name, for a
 // caller that names one structure of one controller (qmvlk-diagnostics
-// dump): MNP_STATUS and CACHE_CONFIG_STATUS.
+// dump): MNP_STATUS, CACHE_CONFIG_STATUS and CONTROLLER_PARAMETERS.
 
 #ifndef QMVLK_OPERATIONS_DIAGNOSTIC_CONTROLLER_STRUCTURE_DUMPS_H_
 #define QMVLK_OPERATIONS_DIAGNOSTIC_CONTROLLER_STRUCTURE_DUMPS_H_

@@ -47,7 +47,6 @@ const ControllerStructure kControllerStructures[] = {
     {"MAINTENANCE_OPERATION", &Sense<SenseMaintenanceTrait>, 0},
     {"SUBSYSTEM_PARAMETERS", &Sense<SenseSubsystemInformationTrait>, 0},
     {"SURFACE_STATUS", &Sense<SenseSurfaceStatusTrait>, 0},
-    {"CONTROLLER_PARAMETERS", &Sense<SenseControllerParametersTrait>, 0},
     {"ERASE_STATE", &Sense<SenseDriveEraseProgressTrait>, 0},
 };
 

@@ -1,6 +1,7 @@
-// The cache configuration status dump over a scripted controller: the
-// extended cache-disabled map read only where it lies inside what the
-// controller sent.
+// The cache configuration status and controller parameters dumps over a
+// scripted controller: the extended cache-disabled map read only where it
+// lies inside what the controller sent, and the priorities and elevator
+// sort by the configured logical-drive count.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/diagnostic/cache_config_status_dump.h"
+#include "operations/diagnostic/controller_parameters_dump.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/tests/scripted_controller.h"
 
@@ -21,6 +23,8 @@ using qmvlk_test::Meaning;
 using qmvlk_test::ScriptedController;
 using qmvlk_test::Text;
 
+constexpr std::uint8_t kIdentify = 0x11;
+constexpr std::uint8_t kParameters = 0x64;
 constexpr std::uint8_t kCacheStatus = 0xC1;
 
 void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
@@ -77,6 +81,62 @@ TEST(CacheConfigStatusDumpTest, TheExtendedMapIsReadOnlyInsideWhatTheControllerS
     EXPECT_EQ(Text(last, "ATTR_NAME_OFFSET"), std::to_string(c.offset));
     EXPECT_EQ(Text(last, "ATTR_NAME_TYPE"), "BYTE []");
     EXPECT_EQ(Text(last, "ATTR_NAME_VALUE").substr(0, 9), "0x05 0x00");
+  }
+}
+
+// The identify answer of a controller with count logical drives: the
+// byte at 0, or 0xFF and the word at 154.
+std::vector<std::uint8_t> Identify(std::uint8_t configured, std::uint16_t extended = 0) {
+  std::vector<std::uint8_t> bytes(512, 0);
+  bytes[0] = configured;
+  Put16(bytes, 154, extended);
+  return bytes;
+}
+
+TEST(ControllerParametersDumpTest, PrioritiesAndElevatorSortFollowTheConfiguredCount) {
+  qmvlk_test::RegisterLayouts();
+  const struct {
+    std::vector<std::uint8_t> identify;  // empty: the identify is refused
+    std::uint8_t priority;              // both priority bytes
+    const char* rebuild;
+    const char* rapidRebuild;
+    const char* expand;
+    const char* elevator;  // with bElevatorState 1
+  } cases[] = {
+      {Identify(0), 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {{}, 0, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {Identify(0xFF, 0), 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {Identify(3), 0, "LOW", "RAPID_LOW", "LOW", "DISABLED"},
+      {Identify(3), 1, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
+      {Identify(3), 64, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
+      {Identify(3), 65, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), 68, "MEDIUM", "RAPID_MEDIUM", "MEDIUM", "DISABLED"},
+      {Identify(3), 76, "MEDIUM", "RAPID_MEDIUM_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), 117, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+      {Identify(0xFF, 300), 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("identify " + std::to_string(c.identify.empty() ? -1 : c.identify[0]) + ", byte " +
+                 std::to_string(c.priority));
+    for (const bool rapid : {false, true}) {
+      ScriptedController controller;
+      if (!c.identify.empty()) controller.answers[kIdentify] = c.identify;
+      std::vector<std::uint8_t> parameters(512, 0);
+      parameters[10] = 1;
+      parameters[14] = c.priority;
+      parameters[15] = c.priority;
+      controller.answers[kParameters] = parameters;
+      const RecordNode parent = NewParent();
+      Operations::DumpControllerParameters(rapid, controller, parent);
+      ASSERT_EQ(controller.asked.size(), 2u);
+      EXPECT_EQ(controller.asked[0].first, kIdentify);
+      EXPECT_EQ(controller.asked[1].first, kParameters);
+      EXPECT_EQ(Meaning(Member(parent, "bRebuildPriority")),
+                std::string("ATTR_VALUE_REBUILD_PRIORITY_") + (rapid ? c.rapidRebuild : c.rebuild));
+      EXPECT_EQ(Meaning(Member(parent, "bExpandPriority")), std::string("ATTR_VALUE_EXPAND_PRIORITY_") + c.expand);
+      EXPECT_EQ(Meaning(Member(parent, "bElevatorState")), std::string("ATTR_VALUE_ELEVATOR_SORT_") + c.elevator);
+    }
   }
 }
 
