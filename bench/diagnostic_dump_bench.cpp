@@ -18,7 +18,8 @@
 // dump, 93 records each); what is left is mostly the walk's formatting of
 // the five 256-entry PHY arrays. Every structure sends one command a dump,
 // first and second alike, but ERASE_STATE, whose first dump sends 0xE5
-// twice.
+// twice, and CONTROLLER_PARAMETERS, which identifies the controller (0x11)
+// before its 0x64.
 #include <stdlib.h>
 
 #include <chrono>

@@ -92,6 +92,7 @@ constexpr std::uint8_t kDefaultFeatures[Id::kFeaturesSupportedSize] = {0x03, 0x3
 namespace Cache {
 constexpr std::size_t kReadCacheSize = 4;
 constexpr std::size_t kWriteCacheSize = 6;
+constexpr std::size_t kDisableFlag = 8;
 constexpr std::size_t kConfigurationFlags = 15;
 constexpr std::size_t kTotalStructureLength = 16;
 constexpr std::size_t kMaximumLogicalDevices = 20;
@@ -103,6 +104,7 @@ constexpr std::size_t kBatteryCount = 40;
 constexpr std::size_t kBatteryStatus = 42;
 constexpr std::size_t kFailedBatteries = 208;
 constexpr std::size_t kBoardPresent = 210;
+constexpr std::size_t kNvramLoadStatus = 216;
 constexpr std::size_t kShiftFactor = 217;
 constexpr std::size_t kNonBatteryBacked = 218;
 constexpr std::size_t kTotalAvailableMemory = 222;
@@ -239,6 +241,7 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   Bytes::Put16(p, Cache::kReadCacheSize, Value<std::uint16_t>(c, "readCache", static_cast<std::uint16_t>(backed * readPercent / 100)));
   Bytes::Put16(p, Cache::kWriteCacheSize,
                Value<std::uint16_t>(c, "writeCache", static_cast<std::uint16_t>(backed * writePercent / 100)));
+  Bytes::Put8(p, Cache::kDisableFlag, Value<std::uint8_t>(c, "disableFlag", 0));
   Bytes::Put8(p, Cache::kConfigurationFlags, Value<std::uint8_t>(c, "configurationFlags", 0));
   Bytes::Put32(p, Cache::kTotalStructureLength, static_cast<std::uint32_t>(Cache::kSize));
   Bytes::Put16(p, Cache::kMaximumLogicalDevices, controller.limits.maxLogicalDrives);
@@ -253,6 +256,7 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   Bytes::Put16(p, Cache::kBatteryStatus, Value<std::uint16_t>(c, "batteryStatus", charged));
   Bytes::Put16(p, Cache::kFailedBatteries, Value<std::uint16_t>(c, "failedBatteries", 0));
   Bytes::Put8(p, Cache::kBoardPresent, board ? 1 : 0);
+  Bytes::Put8(p, Cache::kNvramLoadStatus, Value<std::uint8_t>(c, "nvramLoadStatus", 0));
   Bytes::Put8(p, Cache::kShiftFactor, Value<std::uint8_t>(c, "shiftFactor", 10));
   Bytes::Put16(p, Cache::kNonBatteryBacked, nonBacked);
   Bytes::Put16(p, Cache::kTotalAvailableMemory, total);
@@ -320,14 +324,26 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   Bytes::Put8(p, 5, Value<std::uint8_t>(s, "configurationFlags", 0));
   Bytes::Put16(p, 6, Value<std::uint16_t>(s, "queueDepth", 0));
   Bytes::Put8(p, 10, Value<std::uint8_t>(s, "elevatorState", 0));
+  Bytes::Put8(p, 12, Value<std::uint8_t>(s, "forcedTransferMode", 0));
+  Bytes::Put8(p, 13, Value<std::uint8_t>(s, "forcedTransferWidth", 0));
   Bytes::Put8(p, 14, Value<std::uint8_t>(s, "rebuildPriority", 0));
   Bytes::Put8(p, 15, Value<std::uint8_t>(s, "expandPriority", 0));
   Bytes::Put8(p, 120, Value<std::uint8_t>(s, "postPromptTimeout", 15));
+  Bytes::Put8(p, 121, Value<std::uint8_t>(s, "driveSlamming", 0));
+  Bytes::Put8(p, 122, Value<std::uint8_t>(s, "pathSelection", 0));
   // The NVRAM flags configured for the next power-up: bit 2 mixed mode,
   // bit 3 HBA mode. By default those in force (identify byte 237).
   const nlohmann::json& identify = Section(controller, "identify");
   Bytes::Put8(p, 123, Value<std::uint8_t>(s, "nvramFlags", Value<std::uint8_t>(identify, "powerUpNvramFlags", 0)));
   Bytes::Put8(p, 125, Value<std::uint8_t>(s, "driveFlags", 0));
+  // The option-ROM configuration utility's password; refused, without
+  // being shown, when it does not fit.
+  const std::string password = Text(s, "vexaPassword", "");
+  if (password.size() > kParameterPasswordWidth)
+    Json::FaultRecorder::Note("\"vexaPassword\" is longer than " + std::to_string(kParameterPasswordWidth) +
+                              " characters");
+  else if (!password.empty())
+    Bytes::PutText(p, kParameterPassword, kParameterPasswordWidth, password, '\0');
   Bytes::Put16(p, 204, Value<std::uint16_t>(s, "latencySetting", 0));
   // The length the controller reports for its block; the rebuild-mode flags
   // at byte 196 exist only when it covers them.

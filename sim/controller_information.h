@@ -23,7 +23,8 @@
 //               "nonBatteryBacked": 0, "readPercent": 10, "writePercent": 90,
 //               "flags": "0x10001", "disableCode": 0, "batteries": 1,
 //               "batteryStatus": 1, "failedBatteries": 0, "supportFlags": "0x24",
-//               "configurationFlags": 0, "serialNumber": "..."},
+//               "configurationFlags": 0, "serialNumber": "...", "disableFlag": 0,
+//               "nvramLoadStatus": 0},
 //     "subsystem": {"chassisSerialNumber": "...", "wwn": "0x500143800000AB01",
 //                   "controllerTemperature": 45, "cacheModuleTemperature": 38,
 //                   "supercapTemperature": 30, "powermW": 12000},
@@ -32,7 +33,9 @@
 //                    "driveFlags": 0, "nvramFlags": 0, "latencySetting": 0,
 //                    "rawBytes": "<1024 hex digits of the rest of the 0x64 block>",
 //                    "surfaceDelay": 30, "maxParallelScanCount": 16, "parallelScanCount": 1,
-//                    "mnpDelay": 60, "structureLength": 512, "moreConfigFlags": 0},
+//                    "mnpDelay": 60, "structureLength": 512, "moreConfigFlags": 0,
+//                    "forcedTransferMode": 0, "forcedTransferWidth": 0, "driveSlamming": 0,
+//                    "pathSelection": 0, "vexaPassword": "<up to 4 characters>"},
 //     "boardPower": 15000,
 //     "powerMode": {"operational": 4, "configured": 4, "warnings": 0, "supported": [1, 2, 4]},
 //     "lockupOnInject": false
@@ -44,6 +47,10 @@
 // The power-mode sense (0xEE) answers with modes 0 and no warnings unless
 // "powerMode" says otherwise; a controller reports power modes only when
 // identify features byte 10 has one of its bits 0 to 2 set.
+//
+// "vexaPassword" is the option-ROM configuration utility's password (bytes
+// 136-139 of the parameters, NUL-padded); a parameter write keeps it under
+// that key alone, never in "rawBytes".
 //
 // A value that is missing keeps the default; the loader refuses a file
 // whose value does not fit its field (CheckControllerInformation).
@@ -70,6 +77,9 @@ inline constexpr std::uint8_t kOpcodeGetPowerMode = 0xEE;
 // Where the surface analysis status (0x70) holds the largest and the
 // current parallel surface scan count.
 inline constexpr std::size_t kSurfaceMaxParallelScanCount = 1446;
+// Where the controller parameters (0x64) hold the option-ROM password.
+inline constexpr std::size_t kParameterPassword = 136;
+inline constexpr std::size_t kParameterPasswordWidth = 4;
 inline constexpr std::size_t kSurfaceParallelScanCount = 1447;
 
 // The 0xC1 request for the logical-unit cache memory report: drive-index

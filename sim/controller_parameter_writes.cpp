@@ -1,6 +1,8 @@
 #include "sim/controller_parameter_writes.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/boot_volumes.h"
@@ -17,9 +19,13 @@ namespace {
 constexpr std::size_t kConfigurationFlags = 5;
 constexpr std::size_t kQueueDepth = 6;
 constexpr std::size_t kElevatorState = 10;
+constexpr std::size_t kForcedTransferMode = 12;
+constexpr std::size_t kForcedTransferWidth = 13;
 constexpr std::size_t kRebuildPriority = 14;
 constexpr std::size_t kExpandPriority = 15;
 constexpr std::size_t kPostPromptTimeout = 120;
+constexpr std::size_t kDriveSlamming = 121;
+constexpr std::size_t kPathSelection = 122;
 constexpr std::size_t kNvramFlags = 123;
 constexpr std::size_t kDriveFlags = 125;
 constexpr std::size_t kStructureLength = 188;
@@ -51,6 +57,24 @@ nlohmann::json& ParametersOf(Controller& controller) {
   nlohmann::json& parameters = information["parameters"];
   if (!parameters.is_object()) parameters = nlohmann::json::object();
   return parameters;
+}
+
+// The password a block carries, NUL-padded printable characters; false
+// for anything else.
+bool ReadPassword(const std::uint8_t* block, std::string& password) {
+  password.clear();
+  bool ended = false;
+  for (std::size_t i = 0; i < kParameterPasswordWidth; ++i) {
+    const std::uint8_t c = block[kParameterPassword + i];
+    if (c == 0) {
+      ended = true;
+    } else if (ended || c < 0x20 || c > 0x7E) {
+      return false;
+    } else {
+      password.push_back(static_cast<char>(c));
+    }
+  }
+  return true;
 }
 
 bool IsOneOf(std::uint16_t value, std::initializer_list<std::uint16_t> allowed) {
@@ -96,6 +120,11 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   if (moreConfigFlags != Bytes::Get32(sensed.data(), kMoreConfigFlags) &&
       Bytes::Get32(sensed.data(), kStructureLength) <= kMoreConfigFlags)
     return Refuse(exchange);
+  const bool passwordAsSensed =
+      std::equal(p + kParameterPassword, p + kParameterPassword + kParameterPasswordWidth,
+                 sensed.begin() + static_cast<std::ptrdiff_t>(kParameterPassword));
+  std::string password;
+  if (!passwordAsSensed && !ReadPassword(p, password)) return Refuse(exchange);
   if (!ApplyConnectorModes(controller, sensed.data(), p)) return Refuse(exchange);
 
   nlohmann::json& s = ParametersOf(controller);
@@ -105,6 +134,19 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   s["rebuildPriority"] = Bytes::Get8(p, kRebuildPriority);
   s["expandPriority"] = Bytes::Get8(p, kExpandPriority);
   s["postPromptTimeout"] = Bytes::Get8(p, kPostPromptTimeout);
+  for (const auto& [key, offset] : {std::pair<const char*, std::size_t>{"forcedTransferMode", kForcedTransferMode},
+                                    {"forcedTransferWidth", kForcedTransferWidth},
+                                    {"driveSlamming", kDriveSlamming},
+                                    {"pathSelection", kPathSelection}}) {
+    const std::uint8_t value = Bytes::Get8(p, offset);
+    if (value != 0 || s.contains(key)) s[key] = value;
+  }
+  if (!passwordAsSensed) {
+    if (password.empty())
+      s.erase("vexaPassword");
+    else
+      s["vexaPassword"] = password;
+  }
   s["nvramFlags"] = Bytes::Get8(p, kNvramFlags);
   s["driveFlags"] = Bytes::Get8(p, kDriveFlags);
   s["latencySetting"] = Bytes::Get16(p, kLatencySetting);
@@ -115,8 +157,10 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   // in itself: the structure length and the connector modes) cleared.
   std::vector<std::uint8_t> raw(p, p + exchange.dataLength);
   for (std::size_t offset : {kConfigurationFlags, kElevatorState, kRebuildPriority, kExpandPriority,
-                             kPostPromptTimeout, kNvramFlags, kDriveFlags})
+                             kPostPromptTimeout, kNvramFlags, kDriveFlags, kForcedTransferMode, kForcedTransferWidth,
+                             kDriveSlamming, kPathSelection})
     raw[offset] = 0;
+  std::fill_n(raw.begin() + kParameterPassword, kParameterPasswordWidth, 0);
   for (std::size_t offset : {kQueueDepth, kLatencySetting}) Bytes::Put16(raw.data(), offset, 0);
   Bytes::Put32(raw.data(), kStructureLength, 0);
   Bytes::Put32(raw.data(), kMoreConfigFlags, 0);

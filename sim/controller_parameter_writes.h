@@ -19,7 +19,10 @@
 // 207-222) the ports cannot take (controller_ports.h) are refused too.
 // The fields with keys of their own go back to
 // those keys; every other byte into "rawBytes", hexadecimal text of the
-// whole block with those fields zero.
+// whole block with those fields zero. The option-ROM password (bytes
+// 136-139) never reaches "rawBytes": sent back as sensed it stays as it
+// was, else it must be NUL-padded printable characters and goes to
+// "vexaPassword" (removed when empty).
 //
 // 0x62 takes bytes 0-1 up to 1440 minutes, every other byte zero
 // ("mnpDelay"). 0x60 takes the delay (bytes 0-1, tenths of a second) up to

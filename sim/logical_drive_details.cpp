@@ -244,16 +244,19 @@ void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std:
 
 void PutCacheDisabledMap(const Controller& controller, std::vector<std::uint8_t>& status) {
   // A logical drive is cached unless its details say "cacheDisabled";
-  // beyond 32 drives the map lies in the reserved tail of the structure.
-  std::size_t map = 0;
-  if (LogicalLimit(controller) > 32) {
+  // beyond 32 drives the whole map lies in the reserved tail of the
+  // structure, and the 4 bytes at 0 still hold drives 0 to 31.
+  constexpr std::uint16_t kBaseMapDrives = 32;
+  const bool extended = LogicalLimit(controller) > kBaseMapDrives;
+  if (extended) {
     if (status.size() < kExtendedCacheDisabledMap + (LogicalLimit(controller) + 7u) / 8u) return;
     Bytes::Put16(status.data(), kOffsetToExtendedCacheDisabledMap, static_cast<std::uint16_t>(kExtendedCacheDisabledMap));
-    map = kExtendedCacheDisabledMap;
   }
   for (const LogicalDrive* drive : AllLogicalDrives(controller)) {
     if (!Json::FlagOr(Details(*drive), "cacheDisabled", false) || drive->number >= LogicalLimit(controller)) continue;
-    status[map + drive->number / 8] |= static_cast<std::uint8_t>(1u << (drive->number % 8));
+    const auto bit = static_cast<std::uint8_t>(1u << (drive->number % 8));
+    if (drive->number < kBaseMapDrives) status[drive->number / 8] |= bit;
+    if (extended) status[kExtendedCacheDisabledMap + drive->number / 8] |= bit;
   }
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-// The cache-disabled map: 4 bytes at 0, or where the offset at 9 says.
-typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;
 constexpr std::uint32_t kShortMapDrives = 32;
 constexpr std::size_t kShortMapBytes = 4;
 constexpr std::size_t kExtendedMapOffset = 9;

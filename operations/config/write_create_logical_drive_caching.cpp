@@ -34,7 +34,6 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
-typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;
 
 // LU_CACHE_CREATE.
 constexpr std::size_t kAlgorithm = 3;

@@ -139,7 +139,8 @@ void DumpTotalBoardPower(Core::Device& controller, RecordNode parent) {
   Append(record, Composite::ATTR_NAME_MEMBER, member);
 }
 
-void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent) {
+void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent,
+                          const char* valueWithheld) {
   const StructureHandle handle = FindStructure(structureName, const_cast<void*>(buffer));
   const std::uint32_t size = GetStructureSize(handle);
   if (size == 0) return;  // not registered: the record stays as it is
@@ -165,7 +166,8 @@ void DumpStructureMembers(const char* structureName, const void* buffer, RecordN
     member[Composite::ATTR_NAME_SIZE] = UInt32Value(memberSize);
     member["ATTR_NAME_OFFSET"] = UInt32Value(offset);
     member[Composite::ATTR_NAME_NAME] = Text(name);
-    member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatStructureMember(handle, name));
+    if (valueWithheld == nullptr || std::string(name) != valueWithheld)
+      member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatStructureMember(handle, name));
     parent->AddChild(record);
   }
 }

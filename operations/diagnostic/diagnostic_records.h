@@ -54,8 +54,11 @@ DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<C
 void DumpTotalBoardPower(Core::Device& controller, RecordNode parent);
 
 // A structure the registry does not hold gives its record no size and no
-// member records. buffer must hold the registered size.
-void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent);
+// member records. buffer must hold the registered size. The member named
+// valueWithheld (a secret such as a password) gets its record without an
+// "ATTR_NAME_VALUE": its bytes are never read into the tree.
+void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent,
+                          const char* valueWithheld = nullptr);
 
 // The record for any command class (its SCSIStatus is all it reads).
 void DumpCommandStatusOf(const SCSIStatus& status, const char* structureName, RecordNode parent,

@@ -7,6 +7,8 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_finder.h"
 #include "operations/diagnostic/bus_parameters_dump.h"
+#include "operations/diagnostic/controller_dump_frame.h"
+#include "operations/diagnostic/controller_structure_dumps.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/subcomponent_versions_dump.h"
 #include "operations/diagnostic/drive_structure_dumps.h"
@@ -20,28 +22,11 @@ namespace Operations {
 
 namespace {
 
-namespace Composite = Interface::DiagnosticMod::AttributeComposite;
-
-// Sends command through transport; on success walks its buffer into a new
-// structure record under parent, else writes the command-status record.
-template <typename Command>
-void SenseAndWalk(Command& command, BMICDevice& transport, const char* structureName, const RecordNode& parent) {
-  if (!command.Execute(&transport)) {
-    DumpCommandStatus(command, structureName, parent);
-    return;
-  }
-  RecordMap map;
-  map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(structureName);
-  RecordNode record = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
-  parent->AddChild(record);
-  DumpStructureMembers(structureName, command.GetBytes(), record);
-}
-
 template <typename Trait>
 void SenseController(BMICDevice& transport, const char* structureName, const RecordNode& parent,
                      std::uint32_t block = 0) {
   SenseControllerCommand<Trait> command(block);
-  SenseAndWalk(command, transport, structureName, parent);
+  SenseStructureRecord(command, transport, structureName, parent);
 }
 
 struct ControllerStructure {
@@ -60,11 +45,8 @@ const ControllerStructure kControllerStructures[] = {
     {"IDENTIFY_CONTROLLER", &Sense<IdentifyControllerTrait>, 0},
     {"SENSE_EXPANSION_ABILITY", &Sense<SenseExpansionAbilityTrait>, 0},
     {"MAINTENANCE_OPERATION", &Sense<SenseMaintenanceTrait>, 0},
-    {"MNP_STATUS", &Sense<SenseMNPStatusTrait>, 0},
     {"SUBSYSTEM_PARAMETERS", &Sense<SenseSubsystemInformationTrait>, 0},
     {"SURFACE_STATUS", &Sense<SenseSurfaceStatusTrait>, 0},
-    {"CACHE_CONFIG_STATUS", &Sense<SenseControllerCacheConfigStatusTrait>, 0},
-    {"CONTROLLER_PARAMETERS", &Sense<SenseControllerParametersTrait>, 0},
     {"ERASE_STATE", &Sense<SenseDriveEraseProgressTrait>, 0},
 };
 
@@ -126,6 +108,7 @@ bool DumpSensedStructure(Core::Device& device, const std::string& structureName,
   }
   auto* controller = dynamic_cast<Schema::ArrayController*>(&device);
   if (controller == nullptr) return false;
+  if (DumpControllerStructure(*controller, structureName, parent)) return true;
   for (const ControllerStructure& row : kControllerStructures) {
     if (structureName != row.name) continue;
     row.sense(*controller, row.name, parent, row.block);

@@ -19,6 +19,7 @@
 #include "command/structures/identify_controller.h"
 #include "command/structures/logical_drive_config.h"
 #include "command/structures/logical_drive_status.h"
+#include "command/structures/other_structures.h"
 #include "command/structures/sense_bus_parameters.h"
 #include "operations/framework/drive_map_placement.h"
 #include "schema/drive_map.h"
@@ -112,6 +113,9 @@ typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 22u, 4u, 70u, 16u, 
     ExternalDriveMapView;
 typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 31u, 4u, 86u, 16u, 166u, 2u>
     NonDiskMapView;
+// The logical drives the array accelerator is off for: 4 bytes at 0, or
+// where the offset at byte 9 says beyond 32 logical drives.
+typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;
 
 }  // namespace Operations
 

@@ -96,6 +96,65 @@ TEST_F(ControllerParameterWritesTest, ParameterBlockIsCheckedThenKeptWhole) {
   EXPECT_EQ(raw.find_first_not_of('0'), 600u);
 }
 
+// The transfer, slamming and path fields and the option-ROM password are
+// sensed from their keys and go back to them; the password's bytes never
+// reach "rawBytes", and a password that is not printable text is refused.
+TEST_F(ControllerParameterWritesTest, KeyedFieldsAndThePasswordGoBackToTheirKeys) {
+  nlohmann::json topology = BaseTopology();
+  topology["controllers"][0]["information"]["parameters"] = {
+      {"forcedTransferMode", 1}, {"forcedTransferWidth", 1}, {"driveSlamming", 1},
+      {"pathSelection", 5},      {"vexaPassword", "Q7%z"}};
+  Load(topology);
+  m_fd = OpenNode();
+  std::vector<std::uint8_t> block = Sense(0x64, 512);
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 12, block.begin() + 14), (std::vector<std::uint8_t>{1, 1}));
+  EXPECT_EQ(std::vector<std::uint8_t>(block.begin() + 121, block.begin() + 123), (std::vector<std::uint8_t>{1, 5}));
+  EXPECT_EQ(std::string(block.begin() + 136, block.begin() + 140), "Q7%z");
+
+  // Sent back as sensed, with another byte changed: the keys keep their
+  // values, and the raw bytes hold the other byte alone.
+  block[300] = 0xA5;
+  block[122] = 2;
+  ASSERT_EQ(Write(0x63, block), 0);
+  nlohmann::json saved = SavedParameters();
+  EXPECT_EQ(saved["vexaPassword"], "Q7%z");
+  EXPECT_EQ(saved["pathSelection"], 2);
+  EXPECT_EQ(saved["forcedTransferMode"], 1);
+  EXPECT_EQ(saved["driveSlamming"], 1);
+  const std::string raw = saved["rawBytes"];
+  EXPECT_EQ(raw.find("5137257A"), std::string::npos);
+  EXPECT_EQ(raw.find_first_not_of('0'), 600u);
+
+  const struct {
+    std::string password;  // four bytes
+    bool accepted;
+    const char* saved;     // null: no key
+  } cases[] = {
+      {std::string("ab\0\0", 4), true, "ab"},
+      {std::string("\0\0\0\0", 4), true, nullptr},
+      {std::string("a\x01" "bc", 4), false, nullptr},
+      {std::string("a\0bc", 4), false, nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::uint8_t> before = Sense(0x64, 512);
+    const nlohmann::json keptBefore = SavedParameters();
+    std::vector<std::uint8_t> changed = before;
+    std::copy(c.password.begin(), c.password.end(), changed.begin() + 136);
+    EXPECT_EQ(Write(0x63, changed), c.accepted ? 0 : 4);
+    if (!c.accepted) {
+      EXPECT_EQ(Sense(0x64, 512), before);
+      EXPECT_EQ(SavedParameters(), keptBefore);
+      continue;
+    }
+    EXPECT_EQ(Sense(0x64, 512), changed);
+    saved = SavedParameters();
+    EXPECT_EQ(saved.contains("vexaPassword"), c.saved != nullptr);
+    if (c.saved != nullptr) {
+      EXPECT_EQ(saved["vexaPassword"], c.saved);
+    }
+  }
+}
+
 TEST_F(ControllerParameterWritesTest, SensesAreNeverWritten) {
   for (std::uint8_t opcode : {0x64, 0x70, 0x72}) EXPECT_EQ(Write(opcode, std::vector<std::uint8_t>(512, 0)), 4);
 }

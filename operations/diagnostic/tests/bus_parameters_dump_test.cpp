@@ -21,6 +21,7 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/structure_layouts.h"
 #include "operations/diagnostic/structure_senses.h"
+#include "operations/diagnostic/tests/scripted_controller.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "schema/storage_enclosure.h"
@@ -30,60 +31,15 @@ namespace {
 using Operations::FindChildByName;
 using Operations::RecordMap;
 using Operations::RecordNode;
+using qmvlk_test::Children;
+using qmvlk_test::Meaning;
+using qmvlk_test::RegisterLayouts;
+using qmvlk_test::ScriptedController;
+using qmvlk_test::Text;
 
 constexpr std::uint8_t kIdentify = 0x11;
 constexpr std::uint8_t kBusParameters = 0x65;
 constexpr std::uint16_t kRefused = 4;  // the controller's "invalid command"
-
-// A controller that answers the opcodes it holds an answer for and refuses
-// every other one; it keeps the transfer sizes it learns, as a controller's
-// transport does, and what it was asked.
-class ScriptedController : public BMICDevice {
- public:
-  std::map<std::uint8_t, std::vector<std::uint8_t>> answers;
-  std::vector<std::pair<std::uint8_t, std::uint32_t>> asked;  // opcode, block
-  std::uint16_t maxPhysicalDrives = 128;
-
-  std::uint16_t GetMaxLogicalDrivesSupported() override { return 64; }
-  std::uint16_t GetMaxPhysicalDrivesSupported() override { return maxPhysicalDrives; }
-  bool Send(BmicCommand& command) override {
-    auto& request = *command.GetRequest();
-    asked.emplace_back(request.opcode, request.commandValue);
-    const auto found = answers.find(request.opcode);
-    if (found == answers.end()) {
-      request.commandStatus = kRefused;
-      return true;
-    }
-    auto* into = static_cast<std::uint8_t*>(request.buffer);
-    std::memset(into, 0, request.length);
-    std::memcpy(into, found->second.data(), std::min<std::size_t>(request.length, found->second.size()));
-    return true;
-  }
-  std::uint32_t GetTransferSize(const unsigned char& opcode) override { return m_sizes[opcode]; }
-  void SetTransferSize(const unsigned char& opcode, const unsigned int& size) override { m_sizes[opcode] = size; }
-
- private:
-  std::map<unsigned char, std::uint32_t> m_sizes;
-};
-
-std::string Text(const RecordNode& node, const char* key) {
-  const RecordMap* map = Operations::RecordMapOf(*node);
-  if (map == nullptr || map->find(key) == map->end()) return "-";
-  return map->find(key)->second.GetText();
-}
-
-std::string Meaning(const RecordNode& node) {
-  const RecordMap* map = Operations::RecordMapOf(*node);
-  const auto found = map->find("ATTR_NAME_META_VALUE");
-  if (found == map->end()) return "-";
-  return Operations::MetaValuePairOf(found->second)->second.GetText();
-}
-
-std::vector<RecordNode> Children(const RecordNode& node) {
-  std::vector<RecordNode> children;
-  for (auto it = node->Begin(); it != node->End(); ++it) children.push_back(*it);
-  return children;
-}
 
 // The 1536 bytes of a box, with the total length at 412.
 std::vector<std::uint8_t> Box(std::size_t total = 1536) {
@@ -98,15 +54,6 @@ std::vector<std::uint8_t> Identify(bool sas) {
   return bytes;
 }
 
-// The walk reads the registered layouts, as the start-up registers them.
-void RegisterLayouts() {
-  static const bool once = [] {
-    RegisterStandardTypeProxies();
-    RegisterControllerStructureLayouts();
-    return true;
-  }();
-  (void)once;
-}
 
 class BusParametersDumpTest : public ::testing::Test {
  protected:

@@ -1,0 +1,21 @@
+// The hand-coded controller-structure dumps by structure name, for a
+// caller that names one structure of one controller (qmvlk-diagnostics
+// dump): MNP_STATUS, CACHE_CONFIG_STATUS and CONTROLLER_PARAMETERS.
+
+#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_CONTROLLER_STRUCTURE_DUMPS_H_
+#define QMVLK_OPERATIONS_DIAGNOSTIC_CONTROLLER_STRUCTURE_DUMPS_H_
+
+#include <string>
+
+#include "operations/diagnostic/record_nodes.h"
+#include "schema/array_controller.h"
+
+namespace Operations {
+
+// False, with nothing sent or written, when the structure is none of these.
+bool DumpControllerStructure(Schema::ArrayController& controller, const std::string& structureName,
+                             RecordNode parent);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_CONTROLLER_STRUCTURE_DUMPS_H_

@@ -1,0 +1,143 @@
+// The cache configuration status and controller parameters dumps over a
+// scripted controller: the extended cache-disabled map read only where it
+// lies inside what the controller sent, and the priorities and elevator
+// sort by the configured logical-drive count.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "operations/diagnostic/cache_config_status_dump.h"
+#include "operations/diagnostic/controller_parameters_dump.h"
+#include "operations/diagnostic/diagnostic_records.h"
+#include "operations/diagnostic/tests/scripted_controller.h"
+
+namespace {
+
+using Operations::FindChildByName;
+using Operations::RecordNode;
+using qmvlk_test::Children;
+using qmvlk_test::Meaning;
+using qmvlk_test::ScriptedController;
+using qmvlk_test::Text;
+
+constexpr std::uint8_t kIdentify = 0x11;
+constexpr std::uint8_t kParameters = 0x64;
+constexpr std::uint8_t kCacheStatus = 0xC1;
+
+void Put16(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<std::uint8_t>(value);
+  bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+RecordNode NewParent() { return RecordNode(new Core::AttributeComposite()); }
+
+RecordNode Member(const RecordNode& parent, const char* name) {
+  return FindChildByName(Children(parent).at(0), name);
+}
+
+TEST(CacheConfigStatusDumpTest, TheExtendedMapIsReadOnlyInsideWhatTheControllerSent) {
+  qmvlk_test::RegisterLayouts();
+  const struct {
+    std::uint16_t maxLogicalDrives;
+    std::uint32_t total;  // the length the controller reports
+    std::uint16_t offset;
+    const char* size;  // of the extended map's record; "-" for none
+  } cases[] = {
+      {32, 512, 256, "-"},  // no extended map below 33 logical drives
+      {33, 512, 256, "40"},
+      {64, 512, 256, "64"},
+      {64, 512, 504, "64"},  // its last byte is the structure's last
+      {64, 512, 505, "-"},   // one byte past what was sent
+      {64, 512, 0xFFFF, "-"},
+      {64, 700, 692, "64"},  // inside the longer structure the controller reported
+      {64, 700, 693, "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.maxLogicalDrives) + " drives, offset " + std::to_string(c.offset));
+    ScriptedController controller;
+    controller.maxLogicalDrives = c.maxLogicalDrives;
+    std::vector<std::uint8_t> status(c.total, 0);
+    Put16(status, 9, c.offset);
+    Put32(status, 16, c.total);
+    if (c.offset + 8u <= c.total) status[c.offset] = 0x05;
+    controller.answers[kCacheStatus] = status;
+    const RecordNode parent = NewParent();
+    Operations::DumpCacheConfigStatus(controller, parent);
+    const RecordNode structure = Children(parent).at(0);
+    ASSERT_EQ(Text(structure, "ATTR_NAME_NAME"), "CACHE_CONFIG_STATUS");
+    const std::vector<RecordNode> members = Children(structure);
+    ASSERT_FALSE(members.empty());
+    const RecordNode last = members.back();
+    const bool extended = Text(last, "ATTR_NAME_NAME") == "bExtendedCacheDisabledMap";
+    EXPECT_EQ(extended ? Text(last, "ATTR_NAME_SIZE") : "-", c.size);
+    if (!extended) continue;
+    EXPECT_EQ(Text(last, "ATTR_NAME_OFFSET"), std::to_string(c.offset));
+    EXPECT_EQ(Text(last, "ATTR_NAME_TYPE"), "BYTE []");
+    EXPECT_EQ(Text(last, "ATTR_NAME_VALUE").substr(0, 9), "0x05 0x00");
+  }
+}
+
+// The identify answer of a controller with count logical drives: the
+// byte at 0, or 0xFF and the word at 154.
+std::vector<std::uint8_t> Identify(std::uint8_t configured, std::uint16_t extended = 0) {
+  std::vector<std::uint8_t> bytes(512, 0);
+  bytes[0] = configured;
+  Put16(bytes, 154, extended);
+  return bytes;
+}
+
+TEST(ControllerParametersDumpTest, PrioritiesAndElevatorSortFollowTheConfiguredCount) {
+  qmvlk_test::RegisterLayouts();
+  const struct {
+    std::vector<std::uint8_t> identify;  // empty: the identify is refused
+    std::uint8_t priority;              // both priority bytes
+    const char* rebuild;
+    const char* rapidRebuild;
+    const char* expand;
+    const char* elevator;  // with bElevatorState 1
+  } cases[] = {
+      {Identify(0), 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {{}, 0, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {Identify(0xFF, 0), 118, "MEDIUM", "RAPID_HIGH", "MEDIUM", "ENABLED"},
+      {Identify(3), 0, "LOW", "RAPID_LOW", "LOW", "DISABLED"},
+      {Identify(3), 1, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
+      {Identify(3), 64, "MEDIUM", "RAPID_LOW", "MEDIUM", "DISABLED"},
+      {Identify(3), 65, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), 68, "MEDIUM", "RAPID_MEDIUM", "MEDIUM", "DISABLED"},
+      {Identify(3), 76, "MEDIUM", "RAPID_MEDIUM_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), 117, "MEDIUM", "RAPID_HIGH", "MEDIUM", "DISABLED"},
+      {Identify(3), 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+      {Identify(0xFF, 300), 118, "HIGH", "RAPID_HIGH", "HIGH", "DISABLED"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("identify " + std::to_string(c.identify.empty() ? -1 : c.identify[0]) + ", byte " +
+                 std::to_string(c.priority));
+    for (const bool rapid : {false, true}) {
+      ScriptedController controller;
+      if (!c.identify.empty()) controller.answers[kIdentify] = c.identify;
+      std::vector<std::uint8_t> parameters(512, 0);
+      parameters[10] = 1;
+      parameters[14] = c.priority;
+      parameters[15] = c.priority;
+      controller.answers[kParameters] = parameters;
+      const RecordNode parent = NewParent();
+      Operations::DumpControllerParameters(rapid, controller, parent);
+      ASSERT_EQ(controller.asked.size(), 2u);
+      EXPECT_EQ(controller.asked[0].first, kIdentify);
+      EXPECT_EQ(controller.asked[1].first, kParameters);
+      EXPECT_EQ(Meaning(Member(parent, "bRebuildPriority")),
+                std::string("ATTR_VALUE_REBUILD_PRIORITY_") + (rapid ? c.rapidRebuild : c.rebuild));
+      EXPECT_EQ(Meaning(Member(parent, "bExpandPriority")), std::string("ATTR_VALUE_EXPAND_PRIORITY_") + c.expand);
+      EXPECT_EQ(Meaning(Member(parent, "bElevatorState")), std::string("ATTR_VALUE_ELEVATOR_SORT_") + c.elevator);
+    }
+  }
+}
+
+}  // namespace
