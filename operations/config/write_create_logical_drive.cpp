@@ -583,10 +583,6 @@ std::string WriteCreateLogicalDrive::GetDescription() {
   return text;
 }
 
-Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::pCapabilitiesImpl(Handle) {
-  return Common::shared_ptr<Core::Capability>(new Core::Capability());
-}
-
 std::string WriteCreateLogicalDrive::nameImpl() const { return CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE; }
 
 Common::shared_ptr<Core::Filter> WriteCreateLogicalDrive::pFilterImpl() const {
