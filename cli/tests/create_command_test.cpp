@@ -140,6 +140,8 @@ TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
       {"FailedDrive", nullptr, "drives=1I:1:11 raid=0", "currently in a state that is preventing"},
       {"RapidWithRaid1", nullptr, "drives=1I:1:1,1I:1:2 raid=1 parityinitializationmethod=rapid forced",
        "parityinitializationmethod"},
+      // The overwrite question is asked for the word in any case.
+      {"RapidInAnyCase", nullptr, "drives=1I:1:1-1I:1:3 raid=5 parityinitializationmethod=Rapid", kNotExecuted},
       {"AboveTheMaximum", nullptr, "drives=1I:1:1 raid=0 size=99999999", "\"size=99999999\" is not a valid option"},
       {"PredictiveFailure", nullptr, "drives=2I:1:1 raid=0", kNotExecuted},
       {"VisibleToTheOs", nullptr, "drives=2I:1:2 raid=0", kNotExecuted},
@@ -199,6 +201,19 @@ TEST_F(CreateCommandTest, AControllerInHbaModeIsRefused) {
   EXPECT_EQ(1, Run("ctrl slot=2 create type=ld drives=allunassigned raid=0", output)) << output;
   EXPECT_NE(std::string::npos, output.find("This operation is not supported in HBA mode, or while HBA mode is")) << output;
   EXPECT_EQ(before, Text());
+}
+
+// The controller's RAID 0 array operation is not part of this build: the
+// command says so and makes nothing, also for a list naming no drive.
+TEST_F(CreateCommandTest, ArrayR0WithoutTheOperationMakesNothing) {
+  UseTopology("create-lab.json");
+  const std::string before = Text();
+  std::string output;
+  for (const char* drives : {"1I:1:8", "1I:1:8,1I:1:99"}) {
+    EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=arrayr0 drives=") + drives, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("This operation is not supported")) << output;
+    EXPECT_EQ(before, Text());
+  }
 }
 
 TEST_F(CreateCommandTest, TypeMustComeFirst) {
