@@ -1,5 +1,6 @@
 #include "cli/dispatch/storage_cli.h"
 
+#include "cli/dispatch/create_command.h"
 #include "cli/dispatch/maintenance_actions.h"
 
 #include <algorithm>
@@ -219,6 +220,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
   }
   if (word == "rescankeys") {
     RescanKeys();
+    return true;
+  }
+  if (word == "create") {
+    CreateCommand(*m_pUtils, m_printer);
     return true;
   }
   if (word == "reenablecache") {

@@ -208,8 +208,13 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   m_volumes.clear();
   // The array's geometry and free space as the controller has them now,
-  // also for an array made in the device tree only.
+  // also for an array made in the device tree only. Reading the array
+  // registers its write operations again, and this very object is the one
+  // they share: its arguments are kept across the read.
+  std::vector<Argument> arguments(ArgumentsBegin(), ArgumentsEnd());
   array.Refresh();
+  ClearArguments();
+  for (const Argument& argument : arguments) SetArgument(argument);
   const std::string raid = GetArgument(LD::ATTR_NAME_RAID);
   std::uint16_t blockSize = static_cast<std::uint16_t>(Number(array, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE));
   if (blockSize == 0) blockSize = Schema::LogicalDrive::kDefaultBlockSize;
@@ -581,10 +586,6 @@ std::string WriteCreateLogicalDrive::GetDescription() {
   std::string text("Create Logical Drive ");
   text.append(m_volumes.empty() ? std::string("0") : std::to_string(m_volumes.back().number));
   return text;
-}
-
-Common::shared_ptr<Core::Capability> WriteCreateLogicalDrive::pCapabilitiesImpl(Handle) {
-  return Common::shared_ptr<Core::Capability>(new Core::Capability());
 }
 
 std::string WriteCreateLogicalDrive::nameImpl() const { return CA::OPERATION_WRITE_CREATE_LOGICAL_DRIVE; }

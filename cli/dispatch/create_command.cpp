@@ -1,0 +1,342 @@
+// The "create" handler and its parsers for logical drives and RAID 0
+// arrays.
+#include "cli/dispatch/create_command.h"
+
+#include <cctype>
+#include <string>
+
+#include "common/string_utils.h"
+
+#include "cli/dispatch/create_op.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/targets/controller_warnings.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/configmod_create_logical_drive.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/capability_finder.h"
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Enc = Interface::ConfigMod::ArrayController;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+const char kTargetMessage[] = "The specified target must either be a controller or an array.";
+const char kOnOff[] = "\nAvailable options are:\n   on\n   off\n";
+const char kArrayR0[] = "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0";
+
+bool IsDigits(const std::string& text) {
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+bool Confirm(const std::string& text) {
+  std::string answer;
+  return ConfirmOrPrompt(text, true, answer);
+}
+
+bool IsControllerOrArray(CMFacade& facade, const Handle& target) {
+  return facade.IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) ||
+         facade.IsDeviceOfType(target, A::ATTR_VALUE_TYPE_ARRAY);
+}
+
+Handle FirstTarget(StorageUTILS& utils) {
+  return utils.m_selectedDevices.empty() ? Handle() : utils.m_selectedDevices.front().first;
+}
+
+}  // namespace
+
+void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
+  ParameterList& parameters = utils.m_parameters;
+  const std::string kind = parameters.empty() || parameters.front().first != "type" ? std::string()
+                                                                                     : parameters.front().second;
+  if (kind == "logicaldrive") {
+    parameters.pop_front();
+    CreateLogicalDriveCommand(utils, printer);
+    return;
+  }
+  if (kind == "arrayr0") {
+    parameters.pop_front();
+    if (CreateArrayR0Command(utils, printer)) return;
+    // Whatever the controller did, the tree shows it as it is now.
+    const Handle controller = GetControllerOfDevice(FirstTarget(utils));
+    if (controller) {
+      Core::Device::ReenumeratePredicate predicate;
+      const Core::Device::ResultList reread = controller->Reenumerate(predicate);
+      (void)reread;
+    }
+    return;
+  }
+  // "ldcache" is not part of this build and is refused with the others.
+  CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);
+}
+
+void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
+  ParameterList& p = utils.m_parameters;
+  CCreateOp::Texts t;
+  t.raid = TakeParameterValue(p, "raid", "default");
+  t.numberParityGroups = TakeParameterValue(p, "numberparitygroups", "default");
+  t.parityInitializationMethod = TakeParameterValue(p, "parityinitializationmethod", "default");
+  const std::string oldStripSize = TakeParameterValue(p, "stripesize", "");
+  t.ssdFlintpath = TakeParameterValue(p, "ssdflintpath", "default");
+  t.plaintextVolume = TakeParameterValue(p, "plaintextvolume", "");
+  t.password = TakeParameterValue(p, "password", "");
+  t.user = TakeParameterValue(p, "user", "");
+  t.ssdOverprovisioningOptimization = TakeParameterValue(p, "ssdoverprovisioningoptimization", "");
+  t.volatileEncryptionKeys = TakeParameterValue(p, "volatileencryptionkeys", "");
+  t.logicalDriveLabel = TakeParameterValue(p, "logicaldrivelabel", "");
+  const bool forced = TakeFlagParameter(p, "forced");
+  if (oldStripSize.empty()) {
+    t.stripSize = TakeParameterValue(p, "stripsize", "default");
+  } else {
+    t.stripSize = oldStripSize;
+    if (oldStripSize != "default") printer.Print("Warning: stripesize is deprecated. Use stripsize instead.\n");
+  }
+  t.sectors = TakeParameterValue(p, "sectors", "default");
+  t.size = TakeParameterValue(p, "size", "default");
+  t.caching = TakeParameterValue(p, "arrayaccelerator", "");
+  if (t.caching.empty()) {
+    t.caching = TakeParameterValue(p, "caching", "default");
+    if (t.caching.empty()) t.caching = TakeParameterValue(p, "arrayaccelerator", "default");
+  }
+  if (t.caching.empty()) t.caching = "default";
+  const std::string typedDrives = TakeParameterValue(p, "drives", "");
+  t.driveType = TakeParameterValue(p, "drivetype", "");
+
+  // 2. The drive list, its ranges expanded.
+  t.drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, printer, false);
+  if (CError::GetErrorCode() != 0) return;
+  // 3, 4.
+  const Handle target = FirstTarget(utils);
+  const Handle controller = GetControllerOfDevice(target);
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  CMFacade facade(printer);
+  // 5.
+  if (!failed && !IsControllerOrArray(facade, target)) {
+    CError::PrintError(printer, kTargetMessage, "", 1);
+    failed = true;
+  }
+  // 6. A size is whole megabytes or a size word: a fraction is never cut
+  // to a smaller drive, and an empty size is no number.
+  if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
+      (t.size.empty() || !IsDigits(t.size))) {
+    CError::PrintError(printer, "Syntax error at \"" + t.size + "\", expecting numeric characters (implied size is MB).",
+                       "", 1);
+    failed = true;
+  }
+  // 7.
+  const bool driveParameters = !t.drives.empty() || !t.driveType.empty();
+  if (!failed) {
+    if (driveParameters && facade.IsDeviceOfType(target, A::ATTR_VALUE_TYPE_ARRAY)) {
+      CError::PrintError(printer,
+                         "If you target an array when creating a logical drive, you cannot specify any physical drive "
+                         "parameters. This is because the logical drive will be created using the physical drives "
+                         "contained in the array.",
+                         "", 1);
+      failed = true;
+    } else if (ReportUnsupportedConfiguration(printer, target, true) && !forced &&
+               !Confirm("Any previously existing data on the logical drive may not be valid or recoverable. Continue? "
+                        "(y/n) ")) {
+      failed = true;
+    }
+  }
+  // 8. The drive checks hold with "forced" too; it skips the question.
+  if (!failed && !t.drives.empty() && t.drives != "?") {
+    if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
+      failed = true;
+    } else if (!forced && utils.DrivesDifferInCapacity(controller, t.drives, t.driveType) &&
+               !Confirm("To avoid wasting drive capacity, select physical drives that are the same size for the new "
+                        "array. Continue (y/n)?")) {
+      failed = true;
+    }
+  }
+  // 9. Rapid parity initialization overwrites the drives, whatever case
+  // the word was typed in.
+  if (!failed && !forced &&
+      CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
+          LD::ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID &&
+      !Confirm("The new drive will not be available to the operating system until the parity initialization process "
+               "completes.  The array's physical drives will be overwritten as part of the parity initialization "
+               "process. Any existing data will be lost.\n\nContinue(y/n)?")) {
+    failed = true;
+  }
+  // 10.
+  const std::string on = CMFacade::GetParameterWord(LD::ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE);
+  const std::string off = CMFacade::GetParameterWord(LD::ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_FALSE);
+  const std::string& op = t.ssdOverprovisioningOptimization;
+  if (!failed && !op.empty() && op != on && op != off) {
+    if (!controller || !controller->HasAttributeAndIs(AC::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_SUPPORTED,
+                                                      AC::ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_SUPPORTED_TRUE))
+      CError::PrintError(printer, "Overprovisioning optimization is not supported on this controller.", "", 1);
+    else if (op == "?")
+      printer.PrintLine(kOnOff);
+    else
+      CError::PrintError(printer, std::string("Invalid parameters. ssdoverprovisioningoptimization\n") + kOnOff, "", 1);
+    failed = true;
+  }
+  // 11.
+  const std::string& keys = t.volatileEncryptionKeys;
+  if (!failed && !keys.empty() && keys != "on" && keys != "off") {
+    if (keys != "?") {
+      CError::PrintError(printer, std::string("Invalid parameters. volatileencryptionkeys\n") + kOnOff, "", 1);
+    } else if (!controller ||
+               !controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_SUPPORTED, AC::ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE)) {
+      CError::PrintError(printer, "Encryption not supported.", "", 1);
+    } else if (!controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE)) {
+      CError::PrintError(printer, "Encryption not enabled.", "", 1);
+    } else if (!controller->HasAttributeAndIs(Enc::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
+                                              Enc::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO)) {
+      CError::PrintError(printer, "This option/operation requires the crypto user to login.", "", 1);
+    } else {
+      printer.PrintLine(kOnOff);
+    }
+    failed = true;
+  }
+  // 12.
+  if (failed) return;
+  CCreateOp create(t, printer);
+  create.SetForced(forced);
+  create.ExecuteOnTarget(utils.m_selectedDevices.front());
+}
+
+bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
+  ParameterList& p = utils.m_parameters;
+  const bool forced = TakeFlagParameter(p, "forced");
+  const std::string typedDrives = TakeParameterValue(p, "drives", "");
+  std::string driveType = TakeParameterValue(p, "drivetype", "");
+  const std::string drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, printer, false);
+  if (CError::GetErrorCode() != 0) return false;
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  CMFacade facade(printer);
+  const Handle target = FirstTarget(utils);
+  if (!failed && !IsControllerOrArray(facade, target)) {
+    CError::PrintError(printer, kTargetMessage, "", 1);
+    failed = true;
+  }
+  if (!driveType.empty() && driveType != "?" &&
+      CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, driveType) == driveType) {
+    CError::PrintError(printer, "Invalid parameters. " + driveType, "", 1);
+    failed = true;
+  }
+  if (!target || !target->HasOperation(kArrayR0)) {
+    CError::PrintOperationNotSupported(printer, target, kArrayR0);
+    return false;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = target->GetOperation(kArrayR0);
+  if (!operation) return false;
+  std::string options = "\n\"drives\" Available options are:\n";
+  driveType = CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, driveType);
+  bool hasMaximum = false;
+  long long maximum = 0;
+  std::string maximumText;
+  const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(target);
+  const Common::shared_ptr<Core::Capability> first = root ? Core::CapabilityFinder(root).FindFirst() : Common::shared_ptr<Core::Capability>();
+  if (first) {
+    for (Core::Capability::Iterator kind = first->Begin(); kind != first->End(); ++kind) {
+      const std::string interfaceText = (*kind)->GetValueFor(PD::ATTR_NAME_INTERFACE);
+      if (!driveType.empty() && driveType != interfaceText && driveType != "?") continue;
+      options.append("\n").append(MapString(interfaceText)).append("\n");
+      for (Core::Capability::Iterator cls = (*kind)->Begin(); cls != (*kind)->End(); ++cls) {
+        options.append(FormatPhysicalDriveList(target, *cls));
+        if ((*cls)->HasAttribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM)) {
+          maximumText = (*cls)->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM);
+          maximum = Common::StringToNumber<long long>(maximumText);
+          hasMaximum = true;
+        }
+      }
+    }
+  }
+  if (drives == "?") {
+    printer.PrintLine(options);
+    failed = true;
+  }
+  if (driveType == "?") {
+    ProcessDriveTypeParameter(facade, target, driveType, false);
+    failed = true;
+  }
+  // Every drive is resolved before anything is set: an address that names
+  // no drive, a drive named twice or a drive the operation does not offer
+  // refuses the whole list.
+  std::vector<std::string> ids;
+  bool exposed = false;
+  if (!failed) {
+    std::string error;
+    bool unassigned = false;
+    bool wildcard = false;
+    const DeviceList found = ParseDriveList(target, error, drives, "", unassigned, wildcard);
+    if (!error.empty()) {
+      CError::PrintError(printer, error, "", 1);
+      failed = true;
+    }
+    for (auto it = found.begin(); !failed && it != found.end(); ++it) {
+      const Handle& drive = *it;
+      if (!drive) {
+        CError::PrintError(printer, "Invalid drive(s) specified", "", 1);
+        failed = true;
+        break;
+      }
+      const std::string id = drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+      if (!CMFacade::IsCapabilityInstanceAvailable(target, operation, id)) {
+        CError::PrintError(printer, "Invalid drive(s) specified", "", 1);
+        failed = true;
+        break;
+      }
+      if (!forced && drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
+          drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE))
+        exposed = true;
+      if (driveType.empty() || drive->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, driveType)) ids.push_back(id);
+    }
+  }
+  if (!failed && !forced && exposed &&
+      !Confirm("One or more selected drive are currently exposed to the OS. This action will cause the physical "
+               "drive(s) to be removed from the operating system. Continue? (y/n)")) {
+    CError::PrintError(printer, "Array not created.", "", 1);
+    failed = true;
+  }
+  if (failed) return false;
+  if (ids.empty()) {
+    CError::PrintError(printer, "No valid drives specified.", "", 1);
+    printer.PrintLine(options);
+    return false;
+  }
+  // A controller that states no maximum is held to none.
+  if (hasMaximum && static_cast<long long>(ids.size()) > maximum) {
+    CError::PrintError(printer,
+                       "The number of drives specified exceeds the maximum number of drives per array for this "
+                       "controller which is " +
+                           maximumText,
+                       "", 1);
+    return false;
+  }
+  operation->ClearArguments();
+  for (const std::string& id : ids)
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                           Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+  const Core::OperationReturn result = target->Perform(operation);
+  operation->ClearArguments();
+  facade.CheckOperationReturn(result);
+  return result.IsSuccess();
+}

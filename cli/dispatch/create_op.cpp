@@ -1,0 +1,393 @@
+// CCreateOp::Perform, the drive selection of a controller target, the new
+// array and the check that named drives are exactly an array's data drives.
+#include "cli/dispatch/create_op.h"
+
+#include <set>
+#include <string>
+
+#include "common/string_utils.h"
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Port = Interface::StorageMod::Port;
+namespace ConfigController = Interface::ConfigMod::ArrayController;
+typedef Common::shared_ptr<Core::Device> Handle;
+
+const char kHbaRaid[] =
+    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel the "
+    "pending HBA mode to perform RAID operations.";
+const char kHbaEncryption[] =
+    "This operation is not supported in HBA mode, or while HBA mode is pending. If HBA mode is pending, cancel the "
+    "pending HBA mode to perform RAID or encryption operations.";
+const char kDataDrivesMessage[] =
+    "One or more of the drives specified are data drives which suggest an array is being targeted. When targeting "
+    "an array, make sure to target only the drives within the array. Do not specify unassigned or spare drives. When "
+    "creating a logical drive on a new array, do not specify any physical drives or spares that already belong to "
+    "another array.";
+const char kExactMatchMessage[] = "The drives specified must match the drives in the targeted array exactly.";
+const char kDifferingTypes[] =
+    "The array could not be created because drives of differing types were specified (e.g. you can't mix sas, sata, "
+    "solid state sas (ss_sas), or solid state sata (ss_sata) etc). Use the \"drivetype\" parameter to specify drive "
+    "type.";
+const char kDriveState[] =
+    "One or more drives specified are currently in a state that is preventing the operation from completing. Use "
+    "the \"show\" command to check the status of the drives you are attempting to use.";
+const char kNotCreated[] = "Array not created.";
+
+bool HasType(const Handle& device, const char* type) {
+  return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
+}
+
+Handle FindFirst(const Handle& root, const std::vector<Core::Attribute>& criteria) {
+  if (!root) return Handle();
+  Core::DeviceFinder finder(root);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
+Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
+
+// HBA mode in force or waiting on controller, or an HBA port behind device.
+bool InOrNearHbaMode(const Handle& controller, const Handle& device) {
+  if (IsHBAModeActiveOrPending(controller)) return true;
+  if (controller && controller->IsTrue(AC::ATTR_NAME_HBA_MODE_ENABLED)) return true;
+  const Handle port = GetPortAssociatedDevice(device);
+  return port && port->HasAttributeAndIs(Port::ATTR_NAME_PORT_MODE, Port::ATTR_VALUE_PORT_MODE_HBA);
+}
+
+void PrintHba(CLIPrinter& printer, const Handle& controller) {
+  const bool encrypting =
+      controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE);
+  CError::PrintError(printer, encrypting ? kHbaEncryption : kHbaRaid, "", 1);
+}
+
+std::size_t CountDataDrivesOf(const Handle& array) {
+  std::size_t count = 0;
+  for (const char* name : {A::ASSOCIATION_DATA_DRIVE, A::ASSOCIATION_TRANSIENT_DATA_DRIVE}) {
+    const Common::shared_ptr<Core::DeviceAssociation> association = array->GetAssociation(name);
+    if (!association) continue;
+    for (Core::DeviceAssociation::DeviceIterator it = association->Begin(); it != association->End(); ++it)
+      if (*it && (*it)->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_DATA)) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& drives, std::string& message) {
+  Handle result;
+  if (drives.empty()) {
+    message = kDataDrivesMessage;
+    return result;
+  }
+  std::set<std::string> seen;
+  for (const Handle& drive : drives) {
+    if (!drive) continue;
+    if (drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
+        drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) {
+      message = kDataDrivesMessage;
+      return result;
+    }
+    const Handle array = GetArrayOfDevice(drive);
+    if (result && result->HasAttribute(A::ATTR_NAME_ARRAY_NUMBER) && array->HasAttribute(A::ATTR_NAME_ARRAY_NUMBER) &&
+        result->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER) != array->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER)) {
+      message = "Not all specified drives belong to the same array. Both array " +
+                array->GetValueFor(A::ATTR_NAME_ARRAY_LABEL) + " and array " +
+                result->GetValueFor(A::ATTR_NAME_ARRAY_LABEL) +
+                " are being referred to. When targeting an array, make sure to target only the drives within the "
+                "array.";
+      return result;
+    }
+    if (!drive->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER) || !seen.insert(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)).second) {
+      message = kExactMatchMessage;
+      return result;
+    }
+    result = array;
+  }
+  // A drive outside every array is its own "array": never the target.
+  if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && CountDataDrivesOf(result) == drives.size()) return result;
+  const Handle controller = GetControllerOfDevice(result);
+  if (HasType(result, A::ATTR_VALUE_TYPE_ARRAY) && InOrNearHbaMode(controller, result)) {
+    PrintHba(printer, controller);
+    return result;
+  }
+  message = kExactMatchMessage;
+  return result;
+}
+
+CCreateOp::CCreateOp(const Texts& texts, const CLIPrinter& printer)
+    : CPerformOp(printer), m_texts(texts), m_facade(m_printer) {}
+
+CCreateOp::~CCreateOp() = default;
+
+void CCreateOp::PrintHbaRefusal(const Handle& controller) { PrintHba(m_printer, controller); }
+
+bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>&) {
+  std::string number;
+  const Handle controller = GetControllerOfDevice(target);
+  if (!m_texts.driveType.empty() && !ProcessDriveTypeParameter(m_facade, controller, m_texts.driveType, false))
+    return false;
+  m_texts.driveType = CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, m_texts.driveType);
+  if (InOrNearHbaMode(controller, target)) {
+    PrintHbaRefusal(controller);
+    return false;
+  }
+  const Handle original = target;
+  if (!ProcessDrivesParameter(target)) return false;
+  const bool madeArray = target != original && HasType(original, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
+                         CountArrayLogicalDrives(target) == 0 && m_madeArray;
+  const bool created = CreateLogicalDrive(target, number);
+  if (!created) {
+    // Only an array this command made goes again; an existing array keeps
+    // its place whatever it holds.
+    if (madeArray) RemoveNewArray(controller, target);
+    return false;
+  }
+  bool bypassChanged = false;
+  if (m_texts.ssdFlintpath != "?") ApplyBypass(controller, target, bypassChanged);
+  if (number.empty()) return false;
+  const Handle logicalDrive =
+      FindFirst(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+  if (logicalDrive && !m_texts.volatileEncryptionKeys.empty()) ApplyVolatileKeys(controller, logicalDrive);
+  return false;
+}
+
+void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
+  // The new array exists in the device tree only until a logical drive is
+  // made on it: it is dropped there and the controller read again, which
+  // gives its drives back. Nothing is sent, and no controller setting is
+  // applied again as the deletion of a last array would.
+  if (CountArrayLogicalDrives(array) != 0) {
+    const int code = CError::GetErrorCode();
+    m_facade.DeleteArray(array);
+    CError::SetErrorCode(code == 0 ? 1 : code);
+    return;
+  }
+  if (array->HasParent()) array->GetParent()->RemoveChild(array);
+  Core::Device::ReenumeratePredicate predicate;
+  const Core::Device::ResultList reread = controller->Reenumerate(predicate);
+  (void)reread;
+}
+
+bool CCreateOp::ProcessDrivesParameter(Handle& target) {
+  if (!HasType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) return true;
+  if (m_texts.drives.empty()) m_texts.drives = "allunassigned";
+  const Handle controller = GetControllerOfDevice(target);
+  std::string error;
+  bool unassigned = false;
+  bool wildcard = false;
+  const DeviceList found = ParseDriveList(controller, error, m_texts.drives, m_texts.driveType, unassigned, wildcard);
+  if (!error.empty()) {
+    // The drives before a refused address are not used: nothing is made.
+    CError::PrintError(m_printer, error, "", 1);
+    return false;
+  }
+  DriveList drives = found;
+  if (!drives.empty()) {
+    if (unassigned || wildcard) {
+      const Handle array = CreateArray(target, drives);
+      if (!array) return false;
+      target = array;
+      return true;
+    }
+    std::string message;
+    const Handle array = CheckCreateDriveList(m_printer, drives, message);
+    if (!message.empty()) {
+      CError::PrintError(m_printer, message, "", 1);
+      return false;
+    }
+    if (CError::GetErrorCode() != 0) return false;
+    target = array;
+    return true;
+  }
+  const bool offered = controller && controller->HasOperation(ConfigController::OPERATION_WRITE_CREATE_ARRAY);
+  if (m_texts.drives == "allunassigned") {
+    CError::PrintError(m_printer, "The specified controller does not have any unassigned physical drives on it.", "", 1);
+    return false;
+  }
+  if (m_texts.drives == "?" && offered) {
+    std::string text = "\n\"drives\" Available options are:\n";
+    const std::string filter = CMFacade::TranslateParameterValue(PD::ATTR_NAME_INTERFACE, m_texts.driveType);
+    const Common::shared_ptr<Core::DeviceOperation> operation =
+        controller->GetOperation(ConfigController::OPERATION_WRITE_CREATE_ARRAY);
+    std::size_t counted = 0;
+    const Common::shared_ptr<Core::Capability> root = operation ? operation->pCapabilities(controller) : Common::shared_ptr<Core::Capability>();
+    const Common::shared_ptr<Core::Capability> first = root ? Core::CapabilityFinder(root).FindFirst() : Common::shared_ptr<Core::Capability>();
+    if (first) {
+      for (Core::Capability::Iterator group = first->Begin(); group != first->End(); ++group) {
+        const std::string kind = (*group)->GetValueFor(PD::ATTR_NAME_INTERFACE);
+        if (!filter.empty() && filter != kind && filter != "?") continue;
+        text.append("\n").append(MapString(kind)).append("\n");
+        for (Core::Capability::Iterator child = (*group)->Begin(); child != (*group)->End(); ++child) {
+          text.append(FormatPhysicalDriveList(controller, *child));
+          ++counted;
+        }
+      }
+    }
+    if (counted == 0) text.append(MapString(filter)).append("\n None");
+    m_printer.PrintLine(text);
+    return false;
+  }
+  if (offered) {
+    CError::PrintError(m_printer,
+                       "None of the specified physical drives were detected. Use the \"show\" command on devices to "
+                       "show additional details about the configuration.",
+                       "", 1);
+  } else if (IsHBAModeActiveOrPending(controller)) {
+    PrintHbaRefusal(controller);
+  } else {
+    CError::PrintOperationNotSupported(m_printer, controller, ConfigController::OPERATION_WRITE_CREATE_ARRAY);
+  }
+  return false;
+}
+
+Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
+  const Handle controller = GetControllerOfDevice(target);
+  if (!controller || !controller->HasOperation(ConfigController::OPERATION_WRITE_CREATE_ARRAY)) {
+    if (IsHBAModeActiveOrPending(controller))
+      PrintHbaRefusal(controller);
+    else
+      CError::PrintOperationNotSupported(m_printer, controller, ConfigController::OPERATION_WRITE_CREATE_ARRAY);
+    return Handle();
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      controller->GetOperation(ConfigController::OPERATION_WRITE_CREATE_ARRAY);
+  if (controller->HasAttribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY")) {
+    const std::string limitText = controller->GetValueFor("ATTR_NAME_MAX_DRIVES_PER_ARRAY");
+    const unsigned long long limit = static_cast<unsigned long long>(Common::StringToNumber<long long>(limitText));
+    if (drives.size() > limit) {
+      CError::PrintError(m_printer,
+                         "The number of drives specified exceeds the maximum number of drives per array for this "
+                         "controller which is " +
+                             limitText,
+                         "", 1);
+      return Handle();
+    }
+  }
+  std::string reference;
+  std::size_t accepted = 0;
+  std::size_t skipped = 0;
+  bool predictive = false;
+  bool exposed = false;
+  bool refused = false;
+  DriveList selected;
+  for (const Handle& drive : drives) {
+    if (!drive) continue;
+    const bool unassignedDrive = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED);
+    const bool usableState = drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_OK) ||
+                             drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE);
+    if (unassignedDrive && usableState) {
+      // A drive whose interface is not known cannot be shown to match the
+      // others: it is refused, never joined unchecked.
+      const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
+      if (drive->HasAttribute(PD::ATTR_NAME_INTERFACE) && (reference.empty() || kind == reference) &&
+          (m_texts.driveType.empty() || kind == m_texts.driveType)) {
+        reference = kind;
+        ++accepted;
+      } else {
+        CError::PrintError(m_printer, kDifferingTypes, "", 1);
+        refused = true;
+      }
+      if (drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) predictive = true;
+    } else if (!unassignedDrive) {
+      ++skipped;
+    } else {
+      CError::PrintError(m_printer, kDriveState, "", 1);
+      refused = true;
+    }
+    if (refused) break;
+    if (!unassignedDrive) continue;
+    selected.push_back(drive);
+    const bool visible = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
+    if (!m_forced && visible) exposed = true;
+    if (visible && drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE)) {
+      std::string answer;
+      if (!ConfirmOrPrompt(GetDeviceTypeText(drive, 0) +
+                               " This drive is visible to the OS and has been set as a boot target. This may result in "
+                               "data might be lost. Continue? (y/n)",
+                           true, answer)) {
+        refused = true;
+        break;
+      }
+    }
+  }
+  if (!refused && !m_forced) {
+    std::string answer;
+    if (predictive &&
+        !ConfirmOrPrompt(" You have selected at least one physical drive which is in a predictive failure state. Using a "
+                         "drive that is in this state is not recommended as it may increase the chance of array failure "
+                         "and lead to potential data loss. Continue? (y/n)",
+                         true, answer)) {
+      CError::PrintError(m_printer, kNotCreated, "", 1);
+      refused = true;
+    }
+    if (!refused && exposed &&
+        !ConfirmOrPrompt("One or more selected drive are currently exposed to the OS. This action will cause the "
+                         "physical drive(s) to be removed from the operating system. Continue? (y/n)",
+                         true, answer)) {
+      CError::PrintError(m_printer, kNotCreated, "", 1);
+      refused = true;
+    }
+  }
+  if (accepted > 0 && skipped > 0)
+    m_printer.PrintLine(
+        "\nWarning: The specified range included drives that were previously\n         assigned and will be omitted "
+        "from the resulting logical\n         drive.\n");
+  if (refused) return Handle();
+  operation->ClearArguments();
+  for (const Handle& drive : selected)
+    if (drive->HasAttribute(Dev::ATTR_NAME_UNIQUE_ID))
+      operation->SetArgument(Core::DeviceOperation::Argument(
+          Core::DeviceOperation::ACTION_EXPLICIT,
+          Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)))));
+  const Core::OperationReturn result = controller->Perform(operation);
+  operation->ClearArguments();
+  m_facade.CheckOperationReturn(result);
+  if (!result.IsSuccess()) return Handle();
+  const Handle array = FindFirst(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                                              Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
+  if (!array) {
+    // The controller took the drives but the new array cannot be found:
+    // nothing can be made on it, and no empty array may stay behind.
+    CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
+    Core::Device::ReenumeratePredicate predicate;
+    const Core::Device::ResultList reread = controller->Reenumerate(predicate);
+    (void)reread;
+    const Handle late = FindFirst(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                                               Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
+    if (late && result.HasAttribute(A::ATTR_NAME_ARRAY_NUMBER)) m_facade.DeleteArray(late);
+    CError::SetErrorCode(1);
+    return Handle();
+  }
+  const Core::Device::ResultList reread = array->Refresh();
+  (void)reread;
+  m_madeArray = true;
+  return array;
+}

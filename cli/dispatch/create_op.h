@@ -1,0 +1,97 @@
+// CCreateOp: the "create" command's work on its target once the create
+// parser has taken the parameters: the drive type and HBA checks, the
+// array the drives select or make (a controller target), the logical
+// drive on that array with its settings, and the removal of an array this
+// command made when its logical drive could not be made.
+//
+// Every "?" of the command is answered before anything is made, and a
+// refusal of any kind leaves the controller as it was. The operations'
+// arguments are set only just before each is performed, on the operation
+// object of the device, and are cleared on every way out, so nothing of
+// one command reaches the next command of a ";" chain.
+//
+// Perform runs every operation itself and answers false; the outcome is
+// what was printed and the command's error code.
+
+#ifndef QMVLK_CLI_DISPATCH_CREATE_OP_H_
+#define QMVLK_CLI_DISPATCH_CREATE_OP_H_
+
+#include <string>
+
+#include "cli/facade/mfacade.h"
+#include "cli/targets/perform_op.h"
+#include "cli/words/cli_printer.h"
+#include "common/list.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+
+class CCreateOp : public CPerformOp {
+ public:
+  typedef Common::shared_ptr<Core::Device> Handle;
+  typedef Common::list<Handle> DriveList;
+
+  // The parameter texts as typed ("default" or "" when absent).
+  struct Texts {
+    std::string raid = "default";
+    std::string numberParityGroups = "default";
+    std::string stripSize = "default";
+    std::string sectors = "default";
+    std::string size = "default";
+    std::string caching = "default";
+    std::string drives;
+    std::string driveType;
+    std::string parityInitializationMethod = "default";
+    std::string ssdFlintpath = "default";
+    std::string plaintextVolume;
+    std::string user;
+    std::string password;
+    std::string ssdOverprovisioningOptimization;
+    std::string volatileEncryptionKeys;
+    std::string logicalDriveLabel;
+  };
+
+  CCreateOp(const Texts& texts, const CLIPrinter& printer);
+  CCreateOp(const CCreateOp& other) = default;
+  ~CCreateOp() override;
+
+  void SetForced(bool forced) { m_forced = forced; }
+
+  bool Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>& operation) override;
+
+  // The array the drives parameter selects on a controller target, made
+  // when they are unassigned; target is left alone when it is no
+  // controller. False, after its report, when the command stops.
+  bool ProcessDrivesParameter(Handle& target);
+  // A new array of drives on the controller of target; empty, after its
+  // report, when none was made.
+  Handle CreateArray(const Handle& target, const DriveList& drives);
+  // The logical drive on array; number receives its drive number. False
+  // when nothing was made (a "?" answered, a refusal, a failure).
+  bool CreateLogicalDrive(const Handle& array, std::string& number);
+
+ private:
+  // Answers the "?" of a list parameter, and checks the words that are not
+  // in the operation's capability tree. False when the command stops.
+  bool CheckOwnParameters(const Handle& array, const Handle& controller, CMFacade::ParameterList& list);
+  // The settings applied once the logical drive exists.
+  void ApplyBypass(const Handle& controller, const Handle& array, bool& bypassChanged);
+  void ApplyVolatileKeys(const Handle& controller, const Handle& logicalDrive);
+  void PrintHbaRefusal(const Handle& controller);
+  // Takes an array this command made off again.
+  void RemoveNewArray(const Handle& controller, const Handle& array);
+
+  Texts m_texts;
+  CMFacade m_facade;
+  bool m_forced = false;
+  // CreateArray made the array the logical drive goes on.
+  bool m_madeArray = false;
+};
+
+// The array whose data drives drives names exactly. Empty message and the
+// array when they do; otherwise message says why (an HBA refusal is
+// printed through printer, with the command's error code set, and then
+// the message stays empty).
+Common::shared_ptr<Core::Device> CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& drives,
+                                                      std::string& message);
+
+#endif  // QMVLK_CLI_DISPATCH_CREATE_OP_H_

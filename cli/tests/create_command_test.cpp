@@ -1,0 +1,230 @@
+// "create type=logicaldrive" as a user meets it: the built tool on a copy
+// of a topology. A new array with its logical drive, a second drive on an
+// existing array named by its drives, the "?" listings, the refusals (each
+// leaving the saved topology byte for byte as it was, also when the new
+// array was already made), and a ";" chain whose first command stops.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using json = nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+constexpr char kNotExecuted[] = "Warning: The command was not executed.";
+
+class CreateCommandTest : public ::testing::Test {
+ protected:
+  void UseTopology(const std::string& name, const std::function<void(json&)>& edit = nullptr) {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    std::vector<std::string> args;
+    std::string word;
+    for (char c : command + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        args.push_back(word);
+        word.clear();
+      }
+    }
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
+  json Arrays(std::size_t controller = 0) const { return json::parse(Text())["controllers"][controller]["arrays"]; }
+
+  // The saved (0-based) logical-drive numbers of each array: "0,1;2".
+  std::string Layout(std::size_t controller = 0) const {
+    std::string out;
+    for (const json& array : Arrays(controller)) {
+      if (!out.empty()) out += ";";
+      std::string numbers;
+      for (const json& drive : array["logicalDrives"]) {
+        if (!numbers.empty()) numbers += ",";
+        numbers += std::to_string(drive["number"].get<int>());
+      }
+      out += numbers;
+    }
+    return out;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+};
+
+TEST_F(CreateCommandTest, ANewArrayWithItsLogicalDriveIsSavedAndShown) {
+  UseTopology("single-controller.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 create type=ld drives=1I:1:3 raid=0", output)) << output;
+  EXPECT_EQ("0;1", Layout()) << Text();
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", output)) << output;
+  const std::size_t array = output.find("array B");
+  ASSERT_NE(std::string::npos, array) << output;
+  EXPECT_NE(std::string::npos, output.find("logicaldrive 2 (", array)) << output;
+  EXPECT_NE(std::string::npos, output.find("RAID 0", array)) << output;
+}
+
+TEST_F(CreateCommandTest, NamingAnArraysDrivesPutsASecondDriveOnIt) {
+  UseTopology("create-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:4 raid=5 size=max", output)) << output;
+  ASSERT_EQ("0", Layout()) << Text();
+  // The largest RAID 5 leaves no room the controller allows another drive
+  // of the same size in; half the space: a second one of the rest fits.
+  UseTopology("create-lab.json");
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:4 raid=5 size=1024", output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:4 raid=5 size=max", output)) << output;
+  EXPECT_EQ("0,1", Layout()) << Text();
+  ASSERT_EQ(0, Run("ctrl slot=1 show config", output)) << output;
+  EXPECT_EQ(std::string::npos, output.find("array B")) << output;
+}
+
+TEST_F(CreateCommandTest, QueriesListTheOffersAndChangeNothing) {
+  UseTopology("create-lab.json");
+  const std::string before = Text();
+  const struct {
+    const char* parameters;
+    std::vector<const char*> shown;
+  } cases[] = {
+      {"drives=1I:1:1-1I:1:4 raid=?", {"Available options are:", "   0\n", "   1+0\n", "   5 (default value)"}},
+      {"drives=1I:1:1-1I:1:4 raid=5 stripsize=?", {"Available options are:", "(default value)", "Full Stripe Size"}},
+      {"drives=1I:1:1-1I:1:4 raid=5 size=?", {"Available options are:", "Max: ", "(Units in MB)", "Min: "}},
+      {"drives=?", {"\"drives\" Available options are:", "\nSAS\n", "physicaldrive 1I:1:1\n", "Solid State SATA",
+                    "physicaldrive 1I:1:9\n"}},
+  };
+  for (const auto& c : cases) {
+    std::string output;
+    EXPECT_EQ(0, Run(std::string("ctrl slot=1 create type=ld ") + c.parameters, output)) << c.parameters << output;
+    for (const char* text : c.shown) EXPECT_NE(std::string::npos, output.find(text)) << c.parameters << output;
+    EXPECT_EQ(std::string::npos, output.find("Error")) << c.parameters << output;
+    EXPECT_EQ(before, Text()) << c.parameters;
+  }
+  // The failed drive is never offered for a new array.
+  std::string output;
+  Run("ctrl slot=1 create type=ld drives=?", output);
+  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:11\n")) << output;
+}
+
+TEST_F(CreateCommandTest, RefusalsLeaveTheTopologyAsItWas) {
+  const struct {
+    const char* name;
+    std::function<void(json&)> edit;
+    const char* parameters;
+    const char* shown;
+  } cases[] = {
+      {"TwoKinds", nullptr, "drives=1I:1:1,1I:1:9 raid=0", "drives of differing types were"},
+      {"TwoKindsForced", nullptr, "drives=1I:1:1,1I:1:9 raid=0 forced", "drives of differing types were"},
+      {"FailedDrive", nullptr, "drives=1I:1:11 raid=0", "currently in a state that is preventing"},
+      {"RapidWithRaid1", nullptr, "drives=1I:1:1,1I:1:2 raid=1 parityinitializationmethod=rapid forced",
+       "parityinitializationmethod"},
+      // The overwrite question is asked for the word in any case.
+      {"RapidInAnyCase", nullptr, "drives=1I:1:1-1I:1:3 raid=5 parityinitializationmethod=Rapid", kNotExecuted},
+      {"AboveTheMaximum", nullptr, "drives=1I:1:1 raid=0 size=99999999", "\"size=99999999\" is not a valid option"},
+      {"PredictiveFailure", nullptr, "drives=2I:1:1 raid=0", kNotExecuted},
+      {"VisibleToTheOs", nullptr, "drives=2I:1:2 raid=0", kNotExecuted},
+      {"AFraction", nullptr, "drives=1I:1:1,1I:1:2 raid=1 size=100.7", "Syntax error at \"100.7\""},
+      {"NoDrive", nullptr, "drives=1I:1:1,1I:1:99 raid=0", "1I:1:99"},
+      {"NotAnOffer", nullptr, "drives=1I:1:1 raid=5", "\"raid=5\" is not a valid option"},
+  };
+  for (const auto& c : cases) {
+    UseTopology("create-lab.json", c.edit);
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=ld ") + c.parameters, output, "n\n")) << c.name << output;
+    EXPECT_NE(std::string::npos, output.find(c.shown)) << c.name << output;
+    EXPECT_EQ(before, Text()) << c.name;
+  }
+}
+
+TEST_F(CreateCommandTest, ASubsetOfAnArraysDrivesIsRefused) {
+  UseTopology("create-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", output)) << output;
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=5", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("The drives specified must match the drives in the targeted array")) << output;
+  EXPECT_EQ(before, Text());
+}
+
+// A refused logical drive takes the array the same command made with it,
+// so that the next command of a chain finds the drives unassigned again,
+// and nothing of the first command's arguments reaches the second.
+TEST_F(CreateCommandTest, AStoppedCreateLeavesNothingForTheNextOfAChain) {
+  UseTopology("create-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=ld drives=1I:1:5 raid=? ; ctrl slot=1 create type=ld drives=1I:1:5 raid=0 ; "
+                   "ctrl slot=1 show config",
+                   output))
+      << output;
+  EXPECT_EQ("0", Layout()) << Text();
+  EXPECT_NE(std::string::npos, output.find("array A")) << output;
+  EXPECT_EQ(std::string::npos, output.find("array B")) << output;
+  EXPECT_EQ(1u, Arrays().size());
+
+  UseTopology("create-lab.json");
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:5 raid=0 size=99999999 ; ctrl slot=1 create type=ld "
+                   "drives=1I:1:6 raid=0 ; ctrl slot=1 show config",
+                   output))
+      << output;
+  EXPECT_EQ("0", Layout()) << Text();
+  EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:5 (port 1I:box 1:bay 5, SAS, 1200.2 GB, OK)\n")) << output;
+  EXPECT_EQ(std::string::npos, output.find("array B")) << output;
+}
+
+TEST_F(CreateCommandTest, AControllerInHbaModeIsRefused) {
+  UseTopology("hba-mode.json");
+  const std::string before = Text();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=2 create type=ld drives=allunassigned raid=0", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("This operation is not supported in HBA mode, or while HBA mode is")) << output;
+  EXPECT_EQ(before, Text());
+}
+
+// The controller's RAID 0 array operation is not part of this build: the
+// command says so and makes nothing, also for a list naming no drive.
+TEST_F(CreateCommandTest, ArrayR0WithoutTheOperationMakesNothing) {
+  UseTopology("create-lab.json");
+  const std::string before = Text();
+  std::string output;
+  for (const char* drives : {"1I:1:8", "1I:1:8,1I:1:99"}) {
+    EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=arrayr0 drives=") + drives, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("This operation is not supported")) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+TEST_F(CreateCommandTest, TypeMustComeFirst) {
+  UseTopology("single-controller.json");
+  const std::string before = Text();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 create drives=1I:1:3 type=ld", output)) << output;
+  EXPECT_NE(std::string::npos,
+            output.find("Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\""))
+      << output;
+  EXPECT_EQ(before, Text());
+}
+
+}  // namespace
