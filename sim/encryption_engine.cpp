@@ -415,9 +415,10 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
 // by its number). Key type 1 rekeys the controller, which takes it only
 // while a logical drive is encrypted; 2 rekeys one encrypted unit; 4 and 8
 // encode a plaintext unit (its encrypted mark set); 16 takes encryption
-// off an encrypted unit (the mark cleared). A missing unit, a unit in the
-// wrong state or an unknown key type is refused and nothing is saved. Each
-// accepted request is counted under its key type in "rekeys".
+// off a unit (the mark cleared), and marks a plaintext one plaintext again,
+// as the heal of a logical drive laid out anew does. A missing unit, a unit
+// in the wrong state or an unknown key type is refused and nothing is
+// saved. Each accepted request is counted under its key type in "rekeys".
 constexpr std::uint32_t kRekeyWholeController = 1;
 constexpr std::uint32_t kRekeyOneUnit = 2;
 constexpr std::uint32_t kEncodeKeeping = 4;
@@ -481,13 +482,12 @@ EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
   if (keyType == kRekeyWholeController) {
     if (!HasEncryptedLogicalDrive(controller)) return {};
   } else {
-    const bool wantsEncrypted = keyType == kRekeyOneUnit || keyType == kRekeyDisableOnUnit;
-    if (!wantsEncrypted && keyType != kEncodeKeeping && keyType != kEncodeDiscarding) return {};
+    const bool encode = keyType == kEncodeKeeping || keyType == kEncodeDiscarding;
+    if (!encode && keyType != kRekeyOneUnit && keyType != kRekeyDisableOnUnit) return {};
     Unit unit;
-    if (!FindUnit(controller, Bytes::Get32(data, 28), Bytes::Get32(data, 24), unit) ||
-        unit.Encrypted() != wantsEncrypted) {
-      return {};
-    }
+    if (!FindUnit(controller, Bytes::Get32(data, 28), Bytes::Get32(data, 24), unit)) return {};
+    // Encoding takes only plaintext, a unit rekey only an encrypted unit.
+    if ((encode && unit.Encrypted()) || (keyType == kRekeyOneUnit && !unit.Encrypted())) return {};
     if (keyType != kRekeyOneUnit) unit.SetEncrypted(keyType != kRekeyDisableOnUnit);
   }
   nlohmann::json& counts = Unit::ObjectMember(Engine(controller), "rekeys");

@@ -2,8 +2,9 @@
 // (logical drives 0 and 2 encrypted, 1 and 3 plaintext; physical drives 0
 // and 1 encrypted, 2 and 3 plaintext), through the requests the
 // operations send: each key type takes only a unit in the state it
-// changes, marks the unit as the request says and is counted under its
-// key type; whatever it refuses leaves the saved topology as it was.
+// changes (taking encryption off a plaintext unit marks it plaintext
+// again), marks the unit as the request says and is counted under its key
+// type; whatever it refuses leaves the saved topology as it was.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,7 +53,9 @@ TEST_F(UnitRekeyEngineTest, EachKeyTypeChangesOnlyAUnitInTheStateItChanges) {
        "8"},
       {"encode missing physical drive 40", [](Encryption& e, Core::OperationReturn& r) { e.EncodeUnit(1, 40, true, r); },
        nullptr},
-      {"disable plaintext drive 3", [](Encryption& e, Core::OperationReturn& r) { e.DisableOnUnit(0, 3, r); }, nullptr},
+      {"disable missing drive 9", [](Encryption& e, Core::OperationReturn& r) { e.DisableOnUnit(0, 9, r); }, nullptr},
+      // The heal of a drive laid out anew marks it plaintext again.
+      {"disable plaintext drive 3", [](Encryption& e, Core::OperationReturn& r) { e.DisableOnUnit(0, 3, r); }, "16"},
       {"disable encrypted drive 2", [](Encryption& e, Core::OperationReturn& r) { e.DisableOnUnit(0, 2, r); }, "16"},
   };
   // The cases touch different units, so each runs on what the ones before
