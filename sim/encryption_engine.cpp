@@ -411,27 +411,89 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
 }
 
 // Function 16: credential header, dwKeyType at 20, dwIndex at 24,
-// dwDriveType at 28. Encoding a logical drive (key types 4 and 8 on drive
-// type 0) marks it encrypted; "disable on unit" (16) takes only the
-// plaintext mark of one logical drive: its details lose the encrypted flag.
+// dwDriveType at 28 (0 a logical drive by its number, 1 a physical drive
+// by its number). Key type 1 rekeys the controller, which takes it only
+// while a logical drive is encrypted; 2 rekeys one encrypted unit; 4 and 8
+// encode a plaintext unit (its encrypted mark set); 16 takes encryption
+// off a unit (the mark cleared), and marks a plaintext one plaintext again,
+// as the heal of a logical drive laid out anew does. A missing unit, a unit
+// in the wrong state or an unknown key type is refused and nothing is
+// saved. Each accepted request is counted under its key type in "rekeys".
+constexpr std::uint32_t kRekeyWholeController = 1;
+constexpr std::uint32_t kRekeyOneUnit = 2;
+constexpr std::uint32_t kEncodeKeeping = 4;
+constexpr std::uint32_t kEncodeDiscarding = 8;
+constexpr std::uint32_t kRekeyPhysicalDriveUnit = 1;
+
+// One unit's "extra" member, which holds its encrypted mark: bit 0 of a
+// logical drive's details "encryptionFlags" (status byte 1026), or of a
+// physical drive's details encryption "flags" (identify byte 1867), beside
+// that drive's "encrypted" word.
+struct Unit {
+  nlohmann::json* extra = nullptr;
+  bool physical = false;
+
+  bool Encrypted() const {
+    const nlohmann::json& details = Json::ObjectOr(*extra, "details");
+    if (!physical) return (Json::ValueOr(details, "encryptionFlags", std::uint32_t{0}) & 1u) != 0;
+    const nlohmann::json& encryption = Json::ObjectOr(details, "encryption");
+    return Json::FlagOr(encryption, "encrypted", false) ||
+           (Json::ValueOr(encryption, "flags", std::uint32_t{0}) & 1u) != 0;
+  }
+  void SetEncrypted(bool on) {
+    nlohmann::json* holder = &ObjectMember(*extra, "details");
+    if (physical) holder = &ObjectMember(*holder, "encryption");
+    const char* key = physical ? "flags" : "encryptionFlags";
+    const auto flags = Json::ValueOr(*holder, key, std::uint32_t{0});
+    (*holder)[key] = on ? (flags | 1u) : (flags & ~1u);
+    if (physical) (*holder)["encrypted"] = on;
+  }
+  static nlohmann::json& ObjectMember(nlohmann::json& parent, const char* key) {
+    nlohmann::json& member = parent[key];
+    if (!member.is_object()) member = nlohmann::json::object();
+    return member;
+  }
+};
+
+// The unit a request names; false when the controller has none such.
+bool FindUnit(Controller& controller, std::uint32_t driveType, std::uint32_t index, Unit& unit) {
+  if (driveType == kRekeyLogicalDriveUnit) {
+    for (Array& array : controller.arrays)
+      for (LogicalDrive& drive : array.logicalDrives)
+        if (drive.number == index) {
+          unit.extra = &drive.extra;
+          return true;
+        }
+    return false;
+  }
+  if (driveType != kRekeyPhysicalDriveUnit) return false;
+  for (PhysicalDrive& drive : controller.physicalDrives)
+    if (drive.number == index) {
+      unit.extra = &drive.extra;
+      unit.physical = true;
+      return true;
+    }
+  return false;
+}
+
 EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
   const std::uint32_t keyType = Bytes::Get32(data, 20);
-  const std::uint32_t index = Bytes::Get32(data, 24);
-  if (Bytes::Get32(data, 28) != kRekeyLogicalDriveUnit) return {};
-  const bool disable = keyType == kRekeyDisableOnUnit;
-  if (!disable && ((keyType != 4 && keyType != 8) || !CredentialAccepted(controller, data, Bytes::Get32(data, 16))))
-    return {};
-  for (Array& array : controller.arrays) {
-    for (LogicalDrive& drive : array.logicalDrives) {
-      if (drive.number != index) continue;
-      nlohmann::json& details = drive.extra["details"];
-      if (!details.is_object()) details = nlohmann::json::object();
-      const auto flags = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0});
-      details["encryptionFlags"] = disable ? (flags & ~0x01u) : (flags | 1u);
-      return {true, true};
-    }
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  if (keyType == kRekeyWholeController) {
+    if (!HasEncryptedLogicalDrive(controller)) return {};
+  } else {
+    const bool encode = keyType == kEncodeKeeping || keyType == kEncodeDiscarding;
+    if (!encode && keyType != kRekeyOneUnit && keyType != kRekeyDisableOnUnit) return {};
+    Unit unit;
+    if (!FindUnit(controller, Bytes::Get32(data, 28), Bytes::Get32(data, 24), unit)) return {};
+    // Encoding takes only plaintext, a unit rekey only an encrypted unit.
+    if ((encode && unit.Encrypted()) || (keyType == kRekeyOneUnit && !unit.Encrypted())) return {};
+    if (keyType != kRekeyOneUnit) unit.SetEncrypted(keyType != kRekeyDisableOnUnit);
   }
-  return {};
+  nlohmann::json& counts = Unit::ObjectMember(Engine(controller), "rekeys");
+  const std::string key = std::to_string(keyType);
+  counts[key] = Json::ValueOr(counts, key.c_str(), std::uint32_t{0}) + 1;
+  return {true, true};
 }
 
 EncryptionWriteOutcome RescanKeys(Controller& controller) {

@@ -66,16 +66,8 @@ void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operat
                                                          Core::Attribute(name, Core::AttributeValue(value))));
 }
 
-bool IsLoggedIn(const DeviceHandle& controller) {
-  return controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                       Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO) ||
-         controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
-                                       Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER);
-}
-
-bool IsExpressMode(const DeviceHandle& controller) {
-  return controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
-}
+using EncryptionFrame::IsExpressMode;
+using EncryptionFrame::IsLoggedIn;
 
 // The class of attributeName in the operation's capability tree for the
 // controller; empty when there is none.

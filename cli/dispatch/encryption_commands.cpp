@@ -17,6 +17,7 @@
 #include "core/attributes/configmod_array_controller_encryption.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
+#include "core/attributes/storagemod_array_controller_settings.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ void PerformAndReread(CLIPrinter& printer, const Common::shared_ptr<Core::Device
 }  // namespace
 
 namespace EncryptionFrame {
+
+bool IsLoggedIn(const Common::shared_ptr<Core::Device>& controller) {
+  namespace Config = Interface::ConfigMod::ArrayController;
+  return controller && (controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
+                                                      Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO) ||
+                        controller->HasAttributeAndIs(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS,
+                                                      Config::ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER));
+}
+
+bool IsExpressMode(const Common::shared_ptr<Core::Device>& controller) {
+  return controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
+}
 
 bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target) {
   if (target && CMFacade(printer).IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) return true;

@@ -25,6 +25,11 @@ inline constexpr char kRollbackFailed[] =
     "The controller could not be returned to its factory encryption state after the failed set-up; its encryption "
     "set-up is incomplete.";
 
+// The controller's login status is crypto or user.
+bool IsLoggedIn(const Common::shared_ptr<Core::Device>& controller);
+// The controller was set up in express local encryption mode.
+bool IsExpressMode(const Common::shared_ptr<Core::Device>& controller);
+
 // Each prints its refusal (code 1) and answers false when the step fails.
 bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target);
 bool SupportsEncryption(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller);

@@ -250,6 +250,14 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
       return true;
     }
   }
+  if (word == "encode") {
+    Encode();
+    return true;
+  }
+  if (word == "rekey") {
+    Rekey();
+    return true;
+  }
   if (word == "delete") {
     Delete();
     return true;

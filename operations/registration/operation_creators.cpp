@@ -46,8 +46,11 @@
 #include "operations/encryption/write_set_encryption_rescan_keys.h"
 #include "operations/encryption/write_set_encryption_mode.h"
 #include "operations/encryption/write_set_encryption_mode_server.h"
+#include "operations/encryption/write_set_encryption_disable_on_unit.h"
+#include "operations/encryption/write_set_encryption_encode.h"
 #include "operations/encryption/write_set_encryption_mode_switches.h"
 #include "operations/encryption/write_set_encryption_one_button_setup.h"
+#include "operations/encryption/write_set_encryption_rekey.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/diagnostic/read_configuration_data.h"
 #include "operations/diagnostic/read_debug_log.h"
@@ -163,6 +166,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_USER", &Creator<WriteSetEncryptionManageUser>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESET_ROLES", &Creator<WriteSetEncryptionResetRoles>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE", &Creator<WriteSetEncryptionReturnToFactory>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_ENCODE", &Creator<WriteSetEncryptionEncode>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT", &Creator<WriteSetEncryptionDisableOnUnit>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_REKEY", &Creator<WriteSetEncryptionRekey>},
     {"OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER", &Creator<WriteClearEncryptionModeServer>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", &Creator<WriteSetEncryptionPasswords>},
     {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", &Creator<WriteSetEncryptionBootPassword>},

@@ -1,0 +1,221 @@
+// The encode, disable-on-unit and rekey operations on slot 1 of
+// encryption-lab.json after the tool's own start-up, performed directly:
+// an array request is checked whole against the drives the array offers
+// before anything is sent; a login made from the password argument is
+// logged out again; the saved topology shows what the controller took.
+// The application layer starts once per process, so the steps run in order
+// in one test each.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_finder.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/owning_arrays.h"
+#include "operations/encryption/write_set_encryption_disable_on_unit.h"
+#include "operations/encryption/write_set_encryption_encode.h"
+#include "operations/encryption/write_set_encryption_rekey.h"
+#include "sal/sal_globals.h"
+#include "sim/counters.h"
+
+namespace {
+
+namespace V = Interface::ConfigMod::VolumeEncryption;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
+using Handle = Common::shared_ptr<Core::Device>;
+using Arguments = std::vector<std::pair<std::string, std::string>>;
+
+constexpr char kCryptoPassword[] = "Crypto#Lab1";
+constexpr std::uint32_t kRekeyFunction = 16;
+constexpr std::uint32_t kVerifyFunction = 20;
+
+class VolumeEncryptionOperationsTest : public SimulatedAppTest {
+ protected:
+  VolumeEncryptionOperationsTest() : SimulatedAppTest("encryption-lab.json") {}
+  void SetUp() override {
+    SimulatedAppTest::SetUp();
+    Encryption::ForgetAllLogins();
+    // The logical drives as a command reaches them.
+    RunCommand("controller slot=1 logicaldrive all show");
+  }
+  void TearDown() override {
+    SimulatedAppTest::TearDown();
+    Encryption::ForgetAllLogins();
+  }
+
+  Handle Root() { return VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice(); }
+  Handle Controller() {
+    Core::DeviceFinder finder(Root());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", "CVXLAB000001"));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  Handle LogicalDrive(int number) {
+    Core::DeviceFinder finder(Controller());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(number)));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  Handle ArrayOf(int number) { return *Operations::FindOwningArrays(LogicalDrive(number)).begin(); }
+  std::string Id(int number) { return LogicalDrive(number)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID); }
+
+  nlohmann::json Controller1() const {
+    std::ifstream in(TopologyPath());
+    return nlohmann::json::parse(in)["controllers"][0];
+  }
+  int Encrypted(int number) const {
+    const nlohmann::json controller = Controller1();
+    for (const auto& array : controller["arrays"])
+      for (const auto& drive : array["logicalDrives"])
+        if (drive["number"] == number)
+          return drive.value("details", nlohmann::json::object()).value("encryptionFlags", 0) & 1;
+    return -1;
+  }
+  nlohmann::json Rekeys() const {
+    return Controller1()["information"]["encryption"].value("rekeys", nlohmann::json::object());
+  }
+  bool LoggedIn() { return Encryption(Controller()).IsLoggedIn(); }
+
+  template <typename Operation>
+  Core::OperationReturn Perform(const Handle& device, const Arguments& arguments) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operation());
+    for (const auto& [name, value] : arguments) {
+      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                             Core::Attribute(name, Core::AttributeValue(value))));
+    }
+    return device->Perform(operation);
+  }
+  static bool Invalid(const Core::OperationReturn& result, const char* argument) {
+    return result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) &&
+           result.HasAttributeAndIs(Ret::ATTR_NAME_ARGUMENT_NAME, argument);
+  }
+};
+
+TEST_F(VolumeEncryptionOperationsTest, AnArrayRequestNamingAnythingButItsOwnPlaintextDrivesSendsNothing) {
+  Sim::Counters& counters = m_port->GetCounters();
+  ASSERT_TRUE(LogicalDrive(0) && LogicalDrive(1) && LogicalDrive(3));
+  const Handle arrayB = ArrayOf(1);
+  const std::string before = Controller1().dump();
+  const Arguments login = {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE},
+                           {V::ATTR_NAME_ENCRYPTION_PASSWORD, kCryptoPassword}};
+  const struct {
+    const char* name;
+    std::vector<std::string> ids;
+  } cases[] = {
+      {"array A's encrypted drive", {Id(0)}},
+      {"one of B's, then array A's", {Id(1), Id(0)}},
+      {"one of B's, then no drive at all", {Id(1), "NO-SUCH-DRIVE"}},
+      {"none named", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    counters.Reset();
+    Arguments arguments = login;
+    for (const std::string& id : c.ids) arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, id);
+    EXPECT_TRUE(Invalid(Perform<Operations::WriteSetEncryptionEncode>(arrayB, arguments), Dev::ATTR_NAME_UNIQUE_ID));
+    EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+    EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+    EXPECT_EQ(before, Controller1().dump());
+  }
+
+  // A drive whose number does not read as a number is never sent as unit 0.
+  const Handle drive3 = LogicalDrive(3);
+  drive3->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", "x"));
+  counters.Reset();
+  Arguments arguments = login;
+  arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, drive3->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  EXPECT_TRUE(Invalid(Perform<Operations::WriteSetEncryptionEncode>(arrayB, arguments), Dev::ATTR_NAME_UNIQUE_ID));
+  EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+  drive3->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", "3"));
+
+  // Only the false text discards data; any other text is refused unsent.
+  for (const char* text : {"FALSE", "ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_NO", ""}) {
+    SCOPED_TRACE(text);
+    counters.Reset();
+    EXPECT_TRUE(Invalid(Perform<Operations::WriteSetEncryptionEncode>(
+                            LogicalDrive(1), {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, text},
+                                              {V::ATTR_NAME_ENCRYPTION_PASSWORD, kCryptoPassword}}),
+                        V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA));
+    EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+  }
+  EXPECT_EQ(before, Controller1().dump());
+
+  // Both of B's drives, in one request.
+  counters.Reset();
+  arguments = login;
+  arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, Id(3));
+  arguments.emplace_back(Dev::ATTR_NAME_UNIQUE_ID, Id(1));
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEncode>(arrayB, arguments).IsSuccess());
+  EXPECT_EQ(2u, counters.EncryptionCommands(kRekeyFunction, true));
+  EXPECT_EQ(1, Encrypted(1));
+  EXPECT_EQ(1, Encrypted(3));
+}
+
+TEST_F(VolumeEncryptionOperationsTest, APasswordArgumentLogsInForTheRequestAndOutAfterIt) {
+  Sim::Counters& counters = m_port->GetCounters();
+  ASSERT_FALSE(LoggedIn());
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEncode>(
+                  LogicalDrive(1), {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE},
+                                    {V::ATTR_NAME_ENCRYPTION_PASSWORD, kCryptoPassword}})
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(kVerifyFunction, true));
+  EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_EQ(nlohmann::json({{"4", 1}}), Rekeys());
+
+  // Neither a login nor a password: nothing is sent.
+  counters.Reset();
+  const Core::OperationReturn notLoggedIn = Perform<Operations::WriteSetEncryptionEncode>(
+      LogicalDrive(3), {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_FALSE}});
+  EXPECT_TRUE(notLoggedIn.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                            V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_NOT_LOGGED_IN));
+  EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+
+  // Taking encryption off a drive: key type 16, its saved mark cleared.
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionDisableOnUnit>(LogicalDrive(1),
+                                                                   {{V::ATTR_NAME_ENCRYPTION_PASSWORD, kCryptoPassword}})
+                  .IsSuccess());
+  EXPECT_EQ(0, Encrypted(1));
+  EXPECT_EQ(nlohmann::json({{"4", 1}, {"16", 1}}), Rekeys());
+  EXPECT_FALSE(LoggedIn());
+
+  // A cached login serves the encode, which ignores a password given with
+  // it; the rekey verifies a given password even then, and logs out.
+  std::string password = kCryptoPassword;
+  ASSERT_TRUE(Encryption(Controller()).VerifyPassword(Encryption::kRoleCrypto, password));
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionEncode>(
+                  LogicalDrive(3), {{V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, V::ATTR_VALUE_ENCRYPTION_ENCODE_PRESERVE_DATA_TRUE},
+                                    {V::ATTR_NAME_ENCRYPTION_PASSWORD, "Wrong#Pass1"}})
+                  .IsSuccess());
+  EXPECT_EQ(0u, counters.EncryptionCommands(kVerifyFunction, true));
+  EXPECT_TRUE(LoggedIn());
+  counters.Reset();
+  const Core::OperationReturn refused = Perform<Operations::WriteSetEncryptionRekey>(
+      Controller(), {{V::ATTR_NAME_ENCRYPTION_PASSWORD, "Wrong#Pass1"}});
+  EXPECT_TRUE(refused.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                        V::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD));
+  EXPECT_EQ(1u, counters.EncryptionCommands(kVerifyFunction, true));
+  EXPECT_EQ(0u, counters.EncryptionCommands(kRekeyFunction, true));
+  counters.Reset();
+  EXPECT_TRUE(Perform<Operations::WriteSetEncryptionRekey>(Controller(), {{V::ATTR_NAME_ENCRYPTION_PASSWORD, kCryptoPassword}})
+                  .IsSuccess());
+  EXPECT_EQ(1u, counters.EncryptionCommands(kVerifyFunction, true));
+  EXPECT_EQ(1u, counters.EncryptionCommands(kRekeyFunction, true));
+  EXPECT_FALSE(LoggedIn());
+  EXPECT_EQ(1, Rekeys().value("1", 0));
+}
+
+}  // namespace

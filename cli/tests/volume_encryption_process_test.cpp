@@ -1,0 +1,176 @@
+// "encode" and "rekey" as a user meets them: the built tool on a copy of
+// encryption-lab.json, slot 1 (array A's logicaldrive 1 and array C's
+// logicaldrive 3 encrypted; array B's logicaldrives 2 and 4 plaintext),
+// logged in with "user=" and "password=" on the command line. The saved
+// topology shows what the controller took: the encrypted mark of each unit
+// and the function 16 requests counted by key type. A refusal or a "no"
+// sends no function 16 and saves nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/encryption_lab_process.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::EncryptionWrites;
+using qmvlk_test::Has;
+using qmvlk_test::ReadFile;
+
+constexpr char kLogin[] = " user=crypto password=Crypto#Lab1";
+constexpr int kRekeyFunction = 16;
+
+class VolumeEncryptionProcessTest : public qmvlk_test::EncryptionLabProcessTest {
+ protected:
+  int Run(const std::string& command, std::string& output) {
+    const int status = EncryptionLabProcessTest::Run(command, output);
+    m_log = ReadFile(m_dir.file("commands.log"));
+    return status;
+  }
+  int Requests() {
+    int count = 0;
+    for (const int function : EncryptionWrites(m_log)) count += function == kRekeyFunction ? 1 : 0;
+    return count;
+  }
+  // The function 16 requests the controller took, by key type.
+  json Rekeys() { return Engine(Saved(), 1).value("rekeys", json::object()); }
+  // The encrypted mark of slot 1's logical drive of that number.
+  int Encrypted(int number) {
+    const json saved = Saved();
+    for (const auto& array : saved["controllers"][0]["arrays"])
+      for (const auto& drive : array["logicalDrives"])
+        if (drive["number"] == number)
+          return drive.value("details", json::object()).value("encryptionFlags", 0) & 1;
+    return -1;
+  }
+  // Slot 1's encrypted logical drives without volatile keys, so that the
+  // controller and its drives may be rekeyed.
+  void WithoutVolatileKeys() {
+    for (auto& array : m_parsed["controllers"][0]["arrays"])
+      for (auto& drive : array["logicalDrives"])
+        if (drive.contains("details")) drive["details"]["volatileKeyFlags"] = 0;
+    Save();
+  }
+  // The reads of one kind the last run sent: cdb byte 0 0x26, the
+  // command at byte 6 (and, for 0x1E, its page at byte 5).
+  int Reads(const std::string& command, const std::string& page = "") {
+    int count = 0;
+    std::istringstream lines(m_log);
+    for (std::string line; std::getline(lines, line);) {
+      const std::string cdb = json::parse(line).value("cdb", "");
+      if (cdb.size() < 14 || cdb.compare(0, 2, "26") != 0 || cdb.compare(12, 2, command) != 0) continue;
+      if (!page.empty() && cdb.compare(10, 2, page) != 0) continue;
+      ++count;
+    }
+    return count;
+  }
+
+  std::string m_log;
+};
+
+TEST_F(VolumeEncryptionProcessTest, EncodingOneDriveKeepsItsDataAndTheNextRunShowsItEncrypted) {
+  std::string output;
+  ASSERT_EQ(0, Run(std::string("ctrl slot=1 ld 2 encode") + kLogin, output)) << output;
+  EXPECT_EQ("", output);
+  EXPECT_EQ(1, Requests());
+  EXPECT_EQ(json({{"4", 1}}), Rekeys());
+  EXPECT_EQ(1, Encrypted(1));
+  EXPECT_EQ(0, Encrypted(3));
+  // What one encode of one drive reads of the controller's encryption
+  // state (page 2 of 0x1E) and of its logical drives (0x11).
+  // Measured at nine each for the seven controllers of the topology with
+  // slot 1 read again after its login; more would be a read added per
+  // drive or per request.
+  RecordProperty("encryptionPage2Reads", Reads("1E", "02"));
+  RecordProperty("logicalDriveReads", Reads("11"));
+  EXPECT_LE(Reads("1E", "02"), 9);
+  EXPECT_LE(Reads("11"), 9);
+
+  ASSERT_EQ(0, Run("ctrl slot=1 ld 2 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Encryption: On")) << output;
+}
+
+TEST_F(VolumeEncryptionProcessTest, DiscardingTheDataNeedsForcedWithoutATerminalToAsk) {
+  std::string output;
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 ld 2 encode preservedata=no") + kLogin, output)) << output;
+  EXPECT_TRUE(Has(output, "you must use the \"forced\" flag")) << output;
+  EXPECT_EQ(0, Requests());
+  EXPECT_EQ(0, Encrypted(1));
+
+  ASSERT_EQ(0, Run(std::string("ctrl slot=1 ld 2 encode preservedata=no forced") + kLogin, output)) << output;
+  EXPECT_EQ("", output);
+  EXPECT_EQ(json({{"8", 1}}), Rekeys());
+  EXPECT_EQ(1, Encrypted(1));
+}
+
+TEST_F(VolumeEncryptionProcessTest, AnArrayEncodesEachOfItsPlaintextDrivesAndNoOtherArraysDrive) {
+  std::string output;
+  ASSERT_EQ(0, Run(std::string("ctrl slot=1 array B encode forced") + kLogin, output)) << output;
+  EXPECT_EQ(2, Requests());
+  EXPECT_EQ(json({{"4", 2}}), Rekeys());
+  EXPECT_EQ(1, Encrypted(1));
+  EXPECT_EQ(1, Encrypted(3));
+  EXPECT_EQ(1, Encrypted(0));
+  EXPECT_EQ(1, Encrypted(2));
+}
+
+TEST_F(VolumeEncryptionProcessTest, ARefusedEncodeSendsNothingAndFails) {
+  const struct {
+    const char* command;
+    const char* text;
+  } cases[] = {
+      {"ctrl slot=1 ld 1 encode", "Error: Volume is already encrypted."},
+      {"ctrl slot=1 ld 2 encode preservedata=maybe",
+       "Invalid parameters. preservedata\nAvailable options are:\nyes (default)\nno"},
+      {"ctrl slot=1 encode", "The specified target must be a logicaldrive."},
+      {"ctrl slot=1 encode preservedata=no forced", "The specified target must be a logicaldrive."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string output;
+    EXPECT_EQ(1, Run(std::string(c.command) + kLogin, output)) << output;
+    EXPECT_TRUE(Has(output, c.text)) << output;
+    EXPECT_EQ(0, Requests());
+    EXPECT_EQ(json::object(), Rekeys());
+  }
+  // Without a login given or cached.
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 2 encode", output)) << output;
+  EXPECT_TRUE(Has(output, "Error: Not logged in")) << output;
+  EXPECT_EQ(0, Requests());
+  EXPECT_EQ(0, Encrypted(1));
+}
+
+TEST_F(VolumeEncryptionProcessTest, RekeyingTheControllerOrOneDrive) {
+  WithoutVolatileKeys();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 rekey forced" + std::string(kLogin), output)) << output;
+  EXPECT_EQ("", output);
+  EXPECT_EQ(json({{"1", 1}}), Rekeys());
+  ASSERT_EQ(0, Run("ctrl slot=1 ld 1 rekey forced" + std::string(kLogin), output)) << output;
+  EXPECT_EQ(json({{"1", 1}, {"2", 1}}), Rekeys());
+  EXPECT_EQ(1, Encrypted(0));
+}
+
+TEST_F(VolumeEncryptionProcessTest, ARekeyThatDoesNothingFails) {
+  WithoutVolatileKeys();
+  std::string output;
+  // A plaintext drive does not offer it.
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 2 rekey forced" + std::string(kLogin), output)) << output;
+  EXPECT_TRUE(Has(output, "This operation is not supported with the current configuration.")) << output;
+  EXPECT_TRUE(Has(output, "Reason: No encrypted volumes")) << output;
+  EXPECT_EQ(0, Requests());
+
+  // A controller that fails the request: the command's failure, not a
+  // reason it never gave.
+  Engine(m_parsed, 1)["abortedFunctions"] = {kRekeyFunction};
+  Save();
+  EXPECT_EQ(1, Run("ctrl slot=1 rekey forced" + std::string(kLogin), output)) << output;
+  EXPECT_TRUE(Has(output, "This command did not complete properly.")) << output;
+  EXPECT_FALSE(Has(output, "No encrypted volumes")) << output;
+  EXPECT_EQ(json::object(), Rekeys());
+}
+
+}  // namespace
