@@ -206,6 +206,31 @@ TEST_F(EncryptionMasterKeyProcessTest, AnUnknownOrEmptyForeignKeyChangesNothing)
   }
 }
 
+TEST_F(EncryptionMasterKeyProcessTest, ImportIsOfferedOnlyForDrivesWaitingWithStoredKeys) {
+  const struct {
+    const char* what;
+    int slot;
+    const char* login;
+    int volatileKeyFlags;  // of slot 1's waiting drive
+    const char* reason;
+  } cases[] = {
+      {"the waiting drive uses volatile keys", 1, kLogin1, 1, "Reason: Only volatile key volumes require keys."},
+      {"a remote key manager", 2, kLogin2, 0, "Reason: Encryption mode is not local"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    m_parsed["controllers"][0]["arrays"][3]["logicalDrives"][0]["details"]["volatileKeyFlags"] = c.volatileKeyFlags;
+    Save();
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run("ctrl slot=" + std::to_string(c.slot) + " import masterkey=Foreign-Key-01" + c.login, output));
+    EXPECT_TRUE(Has(output, c.reason)) << output;
+    EXPECT_EQ(std::vector<int>{20}, Writes());
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
 TEST_F(EncryptionMasterKeyProcessTest, ModifyLocksTheFirmwareAndUnlocksTheVolumes) {
   std::string output;
   ASSERT_EQ(0, Run(std::string("ctrl slot=1 modify fwlock=on forced") + kLogin1, output)) << output;
