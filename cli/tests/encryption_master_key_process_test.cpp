@@ -80,6 +80,27 @@ TEST_F(EncryptionMasterKeyProcessTest, KeyNamesOutsideThePublishedLimitsAreRefus
   }
 }
 
+TEST_F(EncryptionMasterKeyProcessTest, AWrongTargetOrALeftOverParameterSendsNoKey) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"ctrl slot=1 setmasterkey masterkey=LabKey-0002 forced", "Error: \"forced\"  See help for usage."},
+      {"ctrl slot=1 array A setmasterkey masterkey=LabKey-0002", "Error: The specified target must be a controller."},
+  };
+  const std::string before = ReadFile(m_topology);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string output;
+    EXPECT_EQ(1, Run(std::string(c.command) + kLogin1, output));
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    // The key is masked where the command line is echoed.
+    EXPECT_FALSE(Has(output, "LabKey-0002")) << output;
+    for (int function : Writes()) EXPECT_NE(19, function);
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
 TEST_F(EncryptionMasterKeyProcessTest, ARemoteKeyNameWaitsForTheKeyManager) {
   // "keyManager": what slot 2's key manager answers a new key name.
   const struct {
