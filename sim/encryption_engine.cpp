@@ -35,6 +35,9 @@ enum Function : std::uint32_t {
   kSetRoleServices = 32,
   kResetRoleServices = 33,
   kRescanKeys = 24,
+  kSetServerName = 11,
+  kImportForeignKey = 23,
+  kUnlockVolumes = 26,
   kSetBootPassword = 25,
   kRemoveBootPassword = 27,
   kSuspendBootPassword = 28,
@@ -48,6 +51,15 @@ constexpr std::size_t kBootPasswordWidth = 32;
 constexpr std::uint32_t kBootSet = 1u << 0;
 constexpr std::uint32_t kBootLocked = 1u << 1;
 constexpr std::uint32_t kBootSuspended = 1u << 2;
+constexpr unsigned kBootAttemptsShift = 12;
+constexpr std::uint32_t kBootAttemptsMask = 0xFu << kBootAttemptsShift;
+// The unlock request: bCount at 0, bBootPassword at 1 (its first 32 bytes
+// used) in a buffer of this size.
+constexpr std::size_t kUnlockRequestSize = 4096;
+constexpr std::size_t kServerNameWidth = 64;
+constexpr std::size_t kForeignKeyWidth = 32;
+// Byte 1026 of a logical drive's status: bit 1, waiting for its key.
+constexpr std::uint32_t kKeyWaitFlag = 0x02;
 // Identify bits the boot password and the key cache stand behind.
 constexpr unsigned kLockedVolumesBit = 18;
 constexpr unsigned kKeyCacheEnabledBit = 10;
@@ -133,18 +145,23 @@ nlohmann::json Seal(const std::vector<std::uint8_t>& secret) {
   return nlohmann::json{{"salt", HexText(salt)}, {"sha256", DigestOf(salt, secret)}};
 }
 
-// True when secret is the one sealed under key.
-bool Matches(const nlohmann::json& engine, const char* key, const std::vector<std::uint8_t>& secret) {
-  const auto it = engine.find(key);
-  if (it == engine.end() || !it->is_object()) return false;
-  const auto salt = it->find("salt");
-  const auto digest = it->find("sha256");
-  if (salt == it->end() || digest == it->end() || !salt->is_string() || !digest->is_string()) return false;
+// True when secret is the one sealed in sealed ({"salt", "sha256"}).
+bool MatchesSealed(const nlohmann::json& sealed, const std::vector<std::uint8_t>& secret) {
+  if (!sealed.is_object()) return false;
+  const auto salt = sealed.find("salt");
+  const auto digest = sealed.find("sha256");
+  if (salt == sealed.end() || digest == sealed.end() || !salt->is_string() || !digest->is_string()) return false;
   try {
     return DigestOf(FromHex(salt->get<std::string>()), secret) == digest->get<std::string>();
   } catch (const std::exception&) {
     return false;
   }
+}
+
+// True when secret is the one sealed under key.
+bool Matches(const nlohmann::json& engine, const char* key, const std::vector<std::uint8_t>& secret) {
+  const auto it = engine.find(key);
+  return it != engine.end() && MatchesSealed(*it, secret);
 }
 
 const char* PasswordKey(int role) { return role == kRoleCrypto ? "cryptoPassword" : "userPassword"; }
@@ -297,17 +314,24 @@ EncryptionWriteOutcome SetRemoteKey(Controller& controller, const std::uint8_t* 
   if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
   const std::vector<std::uint8_t> secret = FieldSecret(data + 20, 64);
   if (secret.empty()) return {};
+  // A key that replaces a remote key reports its progress in ikekReset
+  // as well.
+  const bool replacing = SecretSet(Engine(static_cast<const Controller&>(controller)), SecretBit("remoteKey"),
+                                   IdentifyStatus(controller));
   nlohmann::json& engine = Engine(controller);
   const nlohmann::json manager = engine.contains("keyManager") ? engine["keyManager"] : nlohmann::json("retrieved");
+  std::uint32_t code = 0;
   if (manager.is_string() && manager.get<std::string>() == "retrieved") {
     engine["remoteKey"] = Seal(secret);
-    engine["ikek"] = 3;
     engine["controllerKey"] = 3;
+    code = 3;
   } else if (manager.is_string() && manager.get<std::string>() == "notFound") {
-    engine["ikek"] = 4;
+    code = 4;
   } else {
-    engine["ikek"] = Json::ValueOr(engine, "keyManager", std::uint32_t{4});
+    code = Json::ValueOr(engine, "keyManager", std::uint32_t{4});
   }
+  engine["ikek"] = code;
+  if (replacing) engine["ikekReset"] = code;
   return {true, true};
 }
 
@@ -383,6 +407,60 @@ EncryptionWriteOutcome LockFirmware(Controller& controller, const std::uint8_t* 
   if (action > 1) return {};
   Engine(controller)["firmwareLocked"] = action == 0;
   return {true, true};
+}
+
+// Function 11: bServerName (64) at 0; no credential. Not a secret: kept
+// as the text "serverName", which page 5 answers.
+EncryptionWriteOutcome SetServerName(Controller& controller, const std::uint8_t* data) {
+  const std::vector<std::uint8_t> name = FieldSecret(data, kServerNameWidth);
+  Engine(controller)["serverName"] = std::string(name.begin(), name.end());
+  return {true, true};
+}
+
+// Function 23: credential header, bKeyName (32) at 20. A name whose digest
+// "foreignKeys" lists releases every logical drive waiting for its key
+// (byte 1026 bit 1 cleared); any other name is refused.
+EncryptionWriteOutcome ImportForeignKey(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::vector<std::uint8_t> name = FieldSecret(data + 20, kForeignKeyWidth);
+  if (name.empty()) return {};
+  const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
+  const auto keys = view.find("foreignKeys");
+  if (keys == view.end() || !keys->is_array() ||
+      std::none_of(keys->begin(), keys->end(), [&](const nlohmann::json& key) { return MatchesSealed(key, name); }))
+    return {};
+  for (Array& array : controller.arrays) {
+    for (LogicalDrive& drive : array.logicalDrives) {
+      const auto found = drive.extra.find("details");
+      if (found == drive.extra.end() || !found->is_object()) continue;
+      nlohmann::json& details = *found;
+      const auto flags = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0});
+      if ((flags & kKeyWaitFlag) != 0) details["encryptionFlags"] = flags & ~kKeyWaitFlag;
+    }
+  }
+  return {true, true};
+}
+
+// Function 26: bCount at 0 (1), bBootPassword at 1, its first 32 bytes
+// used; no credential. Only a controller locked for want of its boot
+// password takes it: the right one opens the volumes (page-6 bit 1 and
+// identify bit 18 cleared), a wrong one costs one of the page-6 attempts
+// (bits 12 to 15), and with none left the request is refused.
+EncryptionWriteOutcome UnlockVolumes(Controller& controller, const std::uint8_t* data, std::size_t length) {
+  if (length < kUnlockRequestSize || data[0] != 1) return {};
+  const nlohmann::json& view = Engine(static_cast<const Controller&>(controller));
+  const std::uint32_t word = BootWord(view);
+  const std::uint32_t attempts = (word & kBootAttemptsMask) >> kBootAttemptsShift;
+  if ((word & kBootLocked) == 0 || attempts == 0) return {};
+  const std::vector<std::uint8_t> secret = FieldSecret(data + 1, kBootPasswordWidth);
+  nlohmann::json& engine = Engine(controller);
+  if (!secret.empty() && Matches(view, "bootPassword", secret)) {
+    engine["bootPasswordStatus"] = word & ~kBootLocked;
+    SetIdentifyBit(controller, kLockedVolumesBit, false);
+    return {true, true};
+  }
+  engine["bootPasswordStatus"] = (word & ~kBootAttemptsMask) | ((attempts - 1) << kBootAttemptsShift);
+  return {false, true};
 }
 
 bool HasEncryptedLogicalDrive(const Controller& controller) {
@@ -532,6 +610,9 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
     case kLockFirmware: return LockFirmware(controller, data);
     case kReturnToFactory: return ReturnToFactory(controller, data);
     case kRekey: return Rekey(controller, data);
+    case kSetServerName: return SetServerName(controller, data);
+    case kImportForeignKey: return ImportForeignKey(controller, data);
+    case kUnlockVolumes: return UnlockVolumes(controller, data, length);
     default: return {};
   }
 }

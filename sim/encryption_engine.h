@@ -46,7 +46,9 @@
 //   10 remote master key: credential header, bIKEK (64) at 20; the key
 //      manager of "keyManager" answers on page 7: "retrieved" (ikek and
 //      controllerKey 3, kept as "remoteKey", bit 27), "notFound" (ikek 4)
-//      or a number, the progress code kept (5, 9, 12).
+//      or a number, the progress code kept (5, 9, 12) and answered on
+//      every read; a key that replaces a remote key reports the code in
+//      ikekReset too.
 //   21 recovery: credential header, bQuestion (256) at 20, bAnswer (64) at
 //      276; page 3 the question, "recoveryAnswer" the answer (bit 16).
 //   22 recovery check: bAnswer (64) at 0, bNewPassword (16) at 64, no
@@ -71,6 +73,17 @@
 //      when given; saved as "kekCacheFlags", "kekCacheRetryAttempts" and
 //      "kekCacheRetryInterval"; identify bits 10 and 28 follow dwControl
 //      bits 0 and 1. Refused when the cache is not supported.
+//   11 server name: bServerName (64) at 0, no credential; kept as the
+//      text "serverName" (not a secret), which page 5 answers.
+//   23 foreign key import: credential header, bKeyName (32) at 20; a name
+//      whose sealed digest "foreignKeys" lists ([{"salt", "sha256"}, ...])
+//      releases the logical drives waiting for their key (0x12 byte 1026
+//      bit 1 cleared); any other name is refused.
+//   26 unlock volumes (4096 bytes): bCount at 0 (1), bBootPassword at 1,
+//      its first 32 bytes used; no credential. On a controller locked for
+//      want of its boot password (page-6 bit 1) the right one clears that
+//      bit and identify bit 18; a wrong one costs one of the page-6
+//      attempts (bits 12 to 15); with none left it is refused.
 // A wrong credential or any other function is refused ("invalid command")
 // and nothing changes. A function listed in "abortedFunctions" fails on
 // its way instead (CHECK CONDITION, ABORTED COMMAND), changing nothing: a

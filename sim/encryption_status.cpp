@@ -13,12 +13,14 @@ namespace {
 
 constexpr std::size_t kReplySize = 512;
 constexpr std::size_t kQuestionSize = 256;
+constexpr std::size_t kServerNameSize = 64;
 
 enum SubFunction : std::uint32_t {
   kLocalKekCache = 1,
   kRoles = 2,
   kRecoveryQuestion = 3,
   kGetKey = 4,
+  kServerName = 5,
   kBootPassword = 6,
   kIkekStatus = 7,
   kBootStatus = 8,
@@ -60,6 +62,7 @@ std::optional<std::vector<std::uint8_t>> BuildEncryptionStatus(const Controller&
     case kRecoveryQuestion:
       Bytes::PutText(p, 0, kQuestionSize - 1, Json::TextOr(s, "recoveryQuestion", ""), '\0');
       break;
+    case kServerName: Bytes::PutText(p, 0, kServerNameSize, Json::TextOr(s, "serverName", ""), '\0'); break;
     case kBootPassword: Bytes::Put16(p, 0, Value<std::uint16_t>(s, "bootPasswordStatus")); break;
     case kIkekStatus:
       Bytes::Put8(p, 0, Value<std::uint8_t>(s, "ikek"));

@@ -1,7 +1,8 @@
 // The encryption status a simulated controller reports through its
 // encryption senses (opcode 0x1E, read direction), each asked by the
 // sub-function code in the command value: 1 master-key cache, 2 roles
-// (sim/encryption_engine.h), 3 recovery question, 4 key (always zeros), 6
+// (sim/encryption_engine.h), 3 recovery question, 4 key (always zeros), 5
+// server name ("serverName"), 6
 // boot password, 7 IKEK status, 8 boot status, 9 password attempts, 10 key
 // manager. Each reply is 512 bytes written at its own
 // offsets. A controller without the optional object "encryption" of its

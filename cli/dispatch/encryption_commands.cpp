@@ -9,19 +9,23 @@
 // The echo of a left-over parameter masks every value behind the command
 // word, since a mistyped secret is still a secret.
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/capability_finder.h"
 
 namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
 
 // F9 to F13 for one controller: the operation must be available, then it
 // runs with no argument, its result is checked and the controller is read
@@ -50,6 +54,27 @@ bool IsLoggedIn(const Common::shared_ptr<Core::Device>& controller) {
 
 bool IsExpressMode(const Common::shared_ptr<Core::Device>& controller) {
   return controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
+}
+
+bool WithinPublishedLimits(CLIPrinter& printer, const Common::shared_ptr<Core::Capability>& tree,
+                           const char* attributeName, const std::string& text, const char* word) {
+  if (!tree) return true;
+  Core::CapabilityFinder finder(tree);
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+  const Common::shared_ptr<Core::Capability> limits = finder.FindFirst();
+  if (!limits) return true;
+  const std::string maximum = limits->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
+  const std::string minimum = limits->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
+  const std::string prefix = std::string("Invalid parameters. \"").append(word).append("\" - The value entered contains ");
+  if (text.size() < ParseNumber64(minimum)) {
+    CError::PrintError(printer, prefix + "less than the minimum number of chars: " + minimum, "", 1);
+    return false;
+  }
+  if (text.size() > ParseNumber64(maximum)) {
+    CError::PrintError(printer, prefix + "more than the maximum number of chars: " + maximum, "", 1);
+    return false;
+  }
+  return true;
 }
 
 bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target) {

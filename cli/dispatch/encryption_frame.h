@@ -10,6 +10,7 @@
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
 #include "common/shared_ptr.h"
+#include "core/capability.h"
 #include "core/device.h"
 
 namespace EncryptionFrame {
@@ -39,6 +40,12 @@ bool IsNotInHbaMode(CLIPrinter& printer, const Common::shared_ptr<Core::Device>&
 Common::shared_ptr<Core::DeviceOperation> FindOperation(CLIPrinter& printer,
                                                         const Common::shared_ptr<Core::Device>& controller,
                                                         const std::string& operationName);
+// The length of text against the limits an operation's tree publishes for
+// attributeName (its first class of that name), the first limit missed
+// printed as the refusal of the parameter word; true when within them or
+// when the tree publishes none.
+bool WithinPublishedLimits(CLIPrinter& printer, const Common::shared_ptr<Core::Capability>& tree,
+                           const char* attributeName, const std::string& text, const char* word);
 // Reads the controller again, so that its encryption attributes are current.
 void Reread(const Common::shared_ptr<Core::Device>& controller);
 

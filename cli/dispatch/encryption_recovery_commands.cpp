@@ -31,9 +31,9 @@ namespace AC = Interface::StorageMod::ArrayController;
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Recovery = Interface::ConfigMod::EncryptionRecovery;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
-namespace Cap = Interface::NIMBMod::Capability;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using EncryptionFrame::TakeSecret;
+using EncryptionFrame::WithinPublishedLimits;
 
 constexpr char kExpressMode[] = "The recoverpassword command is not supported in express local encryption mode.";
 constexpr char kLoggedIn[] =
@@ -67,29 +67,6 @@ bool TextsAreUsable(CLIPrinter& printer, const std::string& question, const std:
     if (!check.failed) continue;
     CError::PrintError(printer, std::string("Invalid parameters. ").append(check.word).append(" ").append(check.tail),
                        "", 1);
-    return false;
-  }
-  return true;
-}
-
-// The length of text against the limits the operation publishes for
-// attributeName; the first limit missed is printed.
-bool WithinPublishedLimits(CLIPrinter& printer, const Common::shared_ptr<Core::Capability>& tree,
-                           const char* attributeName, const std::string& text, const char* word) {
-  if (!tree) return true;
-  Core::CapabilityFinder finder(tree);
-  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
-  const Common::shared_ptr<Core::Capability> limits = finder.FindFirst();
-  if (!limits) return true;
-  const std::string maximum = limits->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
-  const std::string minimum = limits->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
-  const std::string prefix = std::string("Invalid parameters. \"").append(word).append("\" - The value entered contains ");
-  if (text.size() < ParseNumber64(minimum)) {
-    CError::PrintError(printer, prefix + "less than the minimum number of chars: " + minimum, "", 1);
-    return false;
-  }
-  if (text.size() > ParseNumber64(maximum)) {
-    CError::PrintError(printer, prefix + "more than the maximum number of chars: " + maximum, "", 1);
     return false;
   }
   return true;

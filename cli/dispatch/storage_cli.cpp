@@ -243,7 +243,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
                           {"expresslocalencryption", &StorageCLI::ExpressLocalEncryption},
                           {"setrecoveryparams", &StorageCLI::SetRecoveryParams},
                           {"recoverpassword", &StorageCLI::RecoverPassword},
-                          {"clearencryptionconfig", &StorageCLI::ClearEncryptionConfig}};
+                          {"clearencryptionconfig", &StorageCLI::ClearEncryptionConfig},
+                          {"setmasterkey", &StorageCLI::SetMasterKey},
+                          {"setmasterkeycache", &StorageCLI::SetMasterKeyCache},
+                          {"import", &StorageCLI::Import}};
   for (const auto& row : kAccountHandlers) {
     if (word == row.word) {
       RunForEachEncryptionTarget(row.handler);

@@ -65,6 +65,7 @@ class StorageCLI {
 #include "cli/dispatch/encryption_account_members.h"
 #include "cli/dispatch/encryption_recovery_members.h"
 #include "cli/dispatch/volume_encryption_members.h"
+#include "cli/dispatch/encryption_master_key_members.h"
 
  public:
   void Diag(bool reportCommand, bool ssdCommand);

@@ -5,6 +5,7 @@
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
+#include "operations/encryption/encryption.h"
 #include "operations/framework/device_lookup.h"
 
 namespace Operations::EncryptionDetail {
@@ -34,6 +35,11 @@ void SetLengthLimits(Core::Capability& capabilityClass, int minimum, int maximum
 void AddInstance(Core::Capability& capabilityClass, const std::string& value, bool isDefault, bool isCurrent) {
   capabilityClass.AddChild(Common::shared_ptr<Core::Capability>(
       new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
+}
+
+bool KeyNameFits(const std::string& keyName, bool local) {
+  const std::size_t maximum = local ? Encryption::kLocalKeyWidth : static_cast<std::size_t>(kRemoteKeyNameMaximum);
+  return !keyName.empty() && keyName.size() <= maximum;
 }
 
 Core::OperationReturn FailureWithReason(const char* reason) {

@@ -24,6 +24,13 @@ void SetLengthLimits(Core::Capability& capabilityClass, int minimum, int maximum
 // Adds an instance of value with the two flags.
 void AddInstance(Core::Capability& capabilityClass, const std::string& value, bool isDefault, bool isCurrent);
 
+// The longest master key name a remote key manager takes (its key field);
+// a local name is held to Encryption::kLocalKeyWidth.
+inline constexpr int kRemoteKeyNameMaximum = 64;
+// True when keyName is not empty and fits the key field of its mode:
+// anything else is refused before it is sent, never cut short.
+bool KeyNameFits(const std::string& keyName, bool local);
+
 // A fresh failed result carrying only the failure reason.
 Core::OperationReturn FailureWithReason(const char* reason);
 

@@ -31,11 +31,12 @@ using EncryptionDetail::AddInstance;
 using EncryptionDetail::DriveFacts;
 using EncryptionDetail::ReadDriveFacts;
 using EncryptionDetail::FailureWithReason;
+using EncryptionDetail::KeyNameFits;
+using EncryptionDetail::kRemoteKeyNameMaximum;
 using EncryptionDetail::SetLengthLimits;
 using EncryptionDetail::StringClass;
 
 constexpr std::uint32_t kCapabilitySetMode = 0x10;
-constexpr int kRemoteKeyNameMaximum = 64;
 
 constexpr char kEnableName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE";
 constexpr char kMixedName[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS";
@@ -120,13 +121,6 @@ bool ReadChoice(const Core::DeviceOperation& operation, const char* name, const 
   }
   value = text == trueText;
   return true;
-}
-
-// The key name is refused, unsent, when the key field of its mode cannot
-// hold it or when it is empty.
-bool KeyNameFits(const std::string& keyName, bool local) {
-  const std::size_t maximum = local ? Encryption::kLocalKeyWidth : static_cast<std::size_t>(kRemoteKeyNameMaximum);
-  return !keyName.empty() && keyName.size() <= maximum;
 }
 
 Common::shared_ptr<Core::Capability> KeyNameClass(int minimum, int maximum) {

@@ -37,6 +37,10 @@
 #include "operations/config/write_set_power_mode.h"
 #include "operations/config/write_set_spare_mode.h"
 #include "operations/encryption/write_set_encryption_boot_password.h"
+#include "operations/encryption/write_set_encryption_firmware_lock.h"
+#include "operations/encryption/write_set_encryption_foreign_key_import.h"
+#include "operations/encryption/write_set_encryption_local_kek_cache.h"
+#include "operations/encryption/write_set_encryption_master_key.h"
 #include "operations/encryption/write_set_encryption_controller_password_skip.h"
 #include "operations/encryption/write_set_encryption_login.h"
 #include "operations/encryption/write_set_encryption_recovery.h"
@@ -158,6 +162,12 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE", &Creator<WriteSetEncryptionModeEnable>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS", &Creator<WriteSetEncryptionModeMixedVols>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER", &Creator<WriteSetEncryptionModeKeyManager>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME", &Creator<WriteSetEncryptionModeKeyName>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_KEK", &Creator<WriteSetEncryptionKEK>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE", &Creator<WriteSetEncryptionLocalKEKCache>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", &Creator<WriteSetEncryptionForeignLocalKeyImport>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_FIRMWARE_LOCK", &Creator<WriteSetEncryptionFirmwareLock>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", &Creator<WriteSetEncryptionUnlockVolumes>},
     {"OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP", &Creator<WriteSetEncryptionOneButtonSetup>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGIN", &Creator<WriteSetEncryptionLogin>},
     {"OPERATION_WRITE_SET_ENCRYPTION_LOGOUT", &Creator<WriteSetEncryptionLogout>},

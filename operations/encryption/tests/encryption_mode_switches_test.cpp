@@ -14,73 +14,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "operations/encryption/tests/encryption_lab_fixture.h"
+#include "operations/encryption/tests/encryption_lab_log_fixture.h"
 #include "operations/encryption/write_set_encryption_mode_switches.h"
 #include "sim/command_log.h"
 
 namespace {
 
-using Arguments = std::vector<std::pair<std::string, std::string>>;
+using Arguments = EncryptionLabLogFixture::Arguments;
 
-class EncryptionModeSwitchesTest : public EncryptionLabFixture {
- protected:
-  void SetUp() override {
-    EncryptionLabFixture::SetUp();
-    m_log = (std::filesystem::path(TopologyPath()).parent_path() / "commands.log").string();
-  }
-  void TearDown() override {
-    Sim::SetCommandLogPath(std::string());
-    EncryptionLabFixture::TearDown();
-  }
-  void LogIn(std::size_t slot, const std::string& password) {
-    std::string text = password;
-    ASSERT_TRUE(Slot(slot).VerifyPassword(Encryption::kRoleCrypto, text));
-    std::filesystem::remove(m_log);
-    Sim::SetCommandLogPath(m_log);
-  }
-  Core::OperationReturn Visit(Core::DeviceOperation& operation, std::size_t slot, const Arguments& arguments) {
-    for (const auto& [name, value] : arguments)
-      operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                            Core::Attribute(name, Core::AttributeValue(value))));
-    return dynamic_cast<Schema::VisitorArrayController&>(operation).visit(*m_controllers.at(slot - 1));
-  }
-  // The IDENTIFY reads and the encryption write function codes sent since
-  // the login, from the simulator's command log.
-  int IdentifyReads() const { return Count([](const std::string& cdb) { return cdb.compare(12, 2, "11") == 0; }); }
-  std::vector<int> EncryptionWrites() const {
-    std::vector<int> functions;
-    ForEachCdb([&](const std::string& cdb) {
-      if (cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "1E") == 0)
-        functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
-    });
-    return functions;
-  }
-  template <typename F>
-  void ForEachCdb(F f) const {
-    std::ifstream in(m_log);
-    for (std::string line; std::getline(in, line);) {
-      const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
-      if (cdb.size() >= 14) f(cdb);
-    }
-  }
-  template <typename P>
-  int Count(P p) const {
-    int n = 0;
-    ForEachCdb([&](const std::string& cdb) { n += p(cdb) ? 1 : 0; });
-    return n;
-  }
-  void FaultIdentifyReads() {
-    nlohmann::json topology = nlohmann::json::parse(SavedText());
-    for (auto& controller : topology["controllers"])
-      controller["faults"] = nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}}});
-    std::filesystem::remove(TopologyPath());
-    std::ofstream(TopologyPath()) << topology.dump(2);
-    std::string error;
-    ASSERT_NE(InstallTopology(TopologyPath(), error), nullptr) << error;
-  }
-
-  std::string m_log;
-};
+class EncryptionModeSwitchesTest : public EncryptionLabLogFixture {};
 
 constexpr char kCrypto1[] = "Crypto#Lab1";
 constexpr char kCrypto2[] = "Crypto#Lab2";

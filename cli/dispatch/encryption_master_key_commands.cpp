@@ -1,0 +1,180 @@
+// The master key commands: "setmasterkey" gives a controller's master key
+// a new name, "setmasterkeycache" switches its local key cache and sets
+// the cache's retries, "import" hands it a foreign controller's key for
+// the logical drives moved over from there.
+//
+// Each logs in first when "user=" and "password=" are given, checks its
+// target and parameters, runs its operation on the controller and reads
+// the controller again. Length limits and retry limits are the ones the
+// operation publishes; "setmasterkeycache" hands the operation only the
+// retry settings the user gave, so a setting left out keeps its value.
+#include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/prompts.h"
+#include "cli/words/text_helpers.h"
+#include "core/attributes/encryption_setup.h"
+#include "core/attributes/storagemod_array_controller_encryption.h"
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Config = Interface::ConfigMod::ArrayController;
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using EncryptionFrame::TakeSecret;
+
+constexpr char kKeyNameOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME";
+constexpr char kCacheOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE";
+constexpr char kImportOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT";
+constexpr char kCacheEnable[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE";
+constexpr char kCacheEnableTrue[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE";
+constexpr char kRetryAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
+constexpr char kRetryInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";
+
+constexpr char kRecordTheKey[] =
+    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master "
+    "Key once the value is set. Failure to provide the Master Key may result in encrypted data being "
+    "inaccessible.\n";
+constexpr char kCacheOptions[] = "Available options are:\n   on\n   off";
+constexpr char kZeroAttempts[] =
+    "Setting number of access attempts for local key cache to 0 will also disable Key Manager Authentication, which "
+    "requires local key cache enabled and number of access attempts for local key cache larger than 0. Continue? "
+    "(y/n)";
+constexpr char kNonAscii[] = "Invalid parameters. masterkey  must only contain ASCII characters.";
+
+void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
+                         const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+}  // namespace
+
+void StorageCLI::SetMasterKey() {
+  StorageUTILS& utils = *m_pUtils;
+  const DeviceHandle target = m_encryptionTarget;
+  bool handled = false;
+  Login(true, &handled);
+  std::string masterKey = TakeSecret(utils.m_parameters, "masterkey");
+  const EncryptionFrame::SecretWipe wipe(masterKey);
+  const bool leftOver = utils.ReportUnusedParameters(true);
+  if (!EncryptionFrame::IsController(m_printer, target) || leftOver) return;
+  if (!EncryptionFrame::SupportsEncryption(m_printer, target) || !EncryptionFrame::IsNotInHbaMode(m_printer, target))
+    return;
+  if (masterKey.empty()) {
+    CError::PrintError(m_printer, "Invalid parameters. masterkey", "", 1);
+    return;
+  }
+  if (ContainsNonAsciiChar(masterKey)) {
+    CError::PrintError(m_printer, kNonAscii, "", 1);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      EncryptionFrame::FindOperation(m_printer, target, kKeyNameOperation);
+  if (!operation) return;
+  if (!EncryptionFrame::WithinPublishedLimits(m_printer, operation->pCapabilities(target), Config::ATTR_NAME_KEK_NAME,
+                                              masterKey, "masterkey"))
+    return;
+  SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  const Core::OperationReturn result = target->Perform(operation);
+  if (!result.IsSuccess()) {
+    CMFacade(m_printer).CheckOperationReturn(result);
+  } else if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
+                                       AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE)) {
+    m_printer.Print(WrapText(kRecordTheKey, "", 79));
+    PrintMasterKeyInfo(target, masterKey);
+  }
+  EncryptionFrame::Reread(target);
+}
+
+void StorageCLI::SetMasterKeyCache() {
+  StorageUTILS& utils = *m_pUtils;
+  const DeviceHandle target = m_encryptionTarget;
+  bool handled = false;
+  Login(true, &handled);
+  const std::string cache = TakeParameterValue(utils.m_parameters, "masterkeycache", "");
+  const std::string attempts = TakeParameterValue(utils.m_parameters, "retrycnt", "");
+  const std::string interval = TakeParameterValue(utils.m_parameters, "retryinterval", "");
+  (void)TakeFlagParameter(utils.m_parameters, "forced");
+  bool failed = utils.ReportUnusedParameters(true);
+  if (!EncryptionFrame::IsController(m_printer, target)) failed = true;
+  if (!failed && (!EncryptionFrame::SupportsEncryption(m_printer, target) ||
+                  !EncryptionFrame::IsNotInHbaMode(m_printer, target)))
+    failed = true;
+  // The value is judged even after a failure, so a wrong one is told too.
+  if (cache == "on" || cache == "off") {
+    if (failed) return;
+  } else if (cache == "?") {
+    m_printer.PrintLine(kCacheOptions);
+    return;
+  } else {
+    if (!cache.empty() || !failed)
+      CError::PrintError(m_printer, std::string("Invalid parameters. masterkeycache\n") + kCacheOptions, "", 1);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      EncryptionFrame::FindOperation(m_printer, target, kCacheOperation);
+  if (!operation) return;
+  if (cache == "off" && (!attempts.empty() || !interval.empty())) {
+    std::string message = attempts == "?" || interval == "?" ? "" : "Invalid parameters. ";
+    if (!attempts.empty()) message.append("retrycnt ");
+    if (!interval.empty()) message.append(attempts.empty() ? "" : ", ").append("retryinterval ");
+    CError::PrintError(m_printer, message, "", 1);
+    return;
+  }
+  CMFacade facade(m_printer);
+  // The range check may put the minimum into an empty value; that stays
+  // its own copy, since a setting left out is not sent.
+  std::string checked = attempts;
+  if (!facade.PrintRangeOptions(target, kCacheOperation, kRetryAttempts, checked, "retrycnt", kCacheEnable,
+                                kCacheEnableTrue))
+    return;
+  if (attempts == "0") {
+    std::string answer;
+    if (!ConfirmOrPrompt(kZeroAttempts, true, answer)) return;
+  }
+  checked = interval;
+  if (!facade.PrintRangeOptions(target, kCacheOperation, kRetryInterval, checked, "retryinterval", kCacheEnable,
+                                kCacheEnableTrue))
+    return;
+  SetExplicitArgument(operation, kCacheEnable, CMFacade::TranslateParameterValue(kCacheEnable, cache));
+  if (!attempts.empty()) SetExplicitArgument(operation, kRetryAttempts, attempts);
+  if (!interval.empty()) SetExplicitArgument(operation, kRetryInterval, interval);
+  facade.CheckOperationReturn(target->Perform(operation));
+  EncryptionFrame::Reread(target);
+}
+
+void StorageCLI::Import() {
+  StorageUTILS& utils = *m_pUtils;
+  const DeviceHandle target = m_encryptionTarget;
+  bool handled = false;
+  Login(true, &handled);
+  std::string masterKey = TakeSecret(utils.m_parameters, "masterkey");
+  const EncryptionFrame::SecretWipe wipe(masterKey);
+  (void)TakeFlagParameter(utils.m_parameters, "forced");
+  bool failed = utils.ReportUnusedParameters(true);
+  if (!EncryptionFrame::IsController(m_printer, target)) {
+    failed = true;
+  } else if (!failed) {
+    if (!EncryptionFrame::SupportsEncryption(m_printer, target) || !EncryptionFrame::IsNotInHbaMode(m_printer, target)) {
+      failed = true;
+    } else if (masterKey.empty()) {
+      // An empty name names no key: refused here rather than sent.
+      CError::PrintError(m_printer, "Invalid parameters. masterkey", "", 1);
+      failed = true;
+    } else if (ContainsNonAsciiChar(masterKey)) {
+      CError::PrintError(m_printer, kNonAscii, "", 1);
+      failed = true;
+    }
+  }
+  if (target) EncryptionFrame::Reread(target);
+  if (failed) return;
+  const Common::shared_ptr<Core::DeviceOperation> operation =
+      EncryptionFrame::FindOperation(m_printer, target, kImportOperation);
+  if (!operation) return;
+  SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
+  EncryptionFrame::Reread(target);
+}

@@ -1,0 +1,291 @@
+// The master key operations (key name, local key cache, foreign key
+// import) and the firmware lock and volume unlock, against the simulated
+// controllers of encryption-lab.json: what each saves in the engine, the
+// commands it sends, and the refusals that send nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "operations/encryption/tests/encryption_lab_log_fixture.h"
+#include "operations/encryption/write_set_encryption_firmware_lock.h"
+#include "operations/encryption/write_set_encryption_foreign_key_import.h"
+#include "operations/encryption/write_set_encryption_local_kek_cache.h"
+#include "operations/encryption/write_set_encryption_master_key.h"
+#include "operations/encryption/write_set_encryption_set_server_name.h"
+#include "sim/hex_text.h"
+#include "sim/sha256.h"
+
+namespace {
+
+using Arguments = EncryptionLabLogFixture::Arguments;
+
+constexpr char kCrypto1[] = "Crypto#Lab1";
+constexpr char kCrypto2[] = "Crypto#Lab2";
+constexpr char kBootPassword4[] = "Boot#Lab4Pass";
+constexpr char kKekName[] = "ATTR_NAME_KEK_NAME";
+constexpr char kCacheEnable[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE";
+constexpr char kCacheOn[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_TRUE";
+constexpr char kCacheOff[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABLE_FALSE";
+constexpr char kAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
+constexpr char kInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";
+constexpr char kLockAction[] = "ATTR_NAME_ENCRYPTION_FWLOCK_ACTION";
+constexpr char kBootPassword[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD";
+
+class EncryptionMasterKeyTest : public EncryptionLabLogFixture {
+ protected:
+  // A fresh copy of the lab.
+  void Restart() {
+    TearDown();
+    std::filesystem::remove(TopologyPath());
+    SetUp();
+  }
+  static std::string StatusOf(const Core::OperationReturn& result) { return result.GetValueFor("ATTR_NAME_STATUS"); }
+  // True when the saved seal of key in the engine of slot is secret's.
+  bool SealHolds(std::size_t slot, const char* key, const std::string& secret) const {
+    const nlohmann::json sealed = SavedEngine(slot)[key];
+    if (!sealed.is_object()) return false;
+    std::vector<std::uint8_t> input;
+    const std::string salt = sealed["salt"].get<std::string>();
+    for (std::size_t i = 0; i + 1 < salt.size(); i += 2)
+      input.push_back(static_cast<std::uint8_t>(std::stoul(salt.substr(i, 2), nullptr, 16)));
+    input.insert(input.end(), secret.begin(), secret.end());
+    return Sim::HexText(Sim::Sha256(input.data(), input.size())) == sealed["sha256"].get<std::string>();
+  }
+};
+
+TEST_F(EncryptionMasterKeyTest, ALocalKeyNameBecomesTheControllersKey) {
+  LogIn(1, kCrypto1);
+  Operations::WriteSetEncryptionModeKeyName operation;
+  ASSERT_TRUE(Visit(operation, 1, {{kKekName, "LabKey-0002"}}).IsSuccess());
+  EXPECT_EQ(std::vector<int>{19}, EncryptionWrites());
+  EXPECT_EQ(0, EncryptionSenses(7));
+  EXPECT_TRUE(SealHolds(1, "localKey", "LabKey-0002"));
+}
+
+TEST_F(EncryptionMasterKeyTest, KeyNamesThatCannotReachTheControllerWholeAreRefusedUnsent) {
+  struct Case {
+    const char* what;
+    Arguments arguments;
+    const char* status;
+  } cases[] = {
+      // The local key field holds 32 bytes: a longer name is never cut.
+      {"a 40-byte local name", {{kKekName, std::string(40, 'K')}}, "ATTR_VALUE_STATUS_FAILURE"},
+      {"an empty name", {{kKekName, ""}}, "ATTR_VALUE_STATUS_FAILURE"},
+      {"no name", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING"},
+  };
+  LogIn(1, kCrypto1);
+  const std::string before = SavedText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Operations::WriteSetEncryptionModeKeyName operation;
+    EXPECT_EQ(c.status, StatusOf(Visit(operation, 1, c.arguments)));
+    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(before, SavedText());
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, AnUnreadableKeyModeSendsNoKeyName) {
+  LogIn(1, kCrypto1);
+  FaultIdentifyReads();
+  const std::string before = SavedText();
+  Operations::WriteSetEncryptionModeKeyName keyName;
+  Operations::WriteSetEncryptionKEK kek;
+  for (Core::DeviceOperation* operation : std::vector<Core::DeviceOperation*>{&keyName, &kek}) {
+    SCOPED_TRACE(operation->name());
+    EXPECT_FALSE(Visit(*operation, 1, {{kKekName, "LabKey-0002"}}).IsSuccess());
+    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(before, SavedText());
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, TheKeyNameLimitsAreTheKeyFieldsOfTheMode) {
+  struct Case {
+    std::size_t slot;
+    const char* minimum;
+    const char* maximum;
+  } cases[] = {{1, "10", "32"}, {2, "1", "64"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    Operations::WriteSetEncryptionModeKeyName operation;
+    const Common::shared_ptr<Core::Capability> tree = operation.pCapabilities(m_controllers.at(c.slot - 1));
+    ASSERT_TRUE(tree);
+    const Common::shared_ptr<Core::Capability> key = *tree->Begin();
+    EXPECT_EQ(kKekName, key->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME"));
+    EXPECT_EQ(c.minimum, key->GetValueFor("ATTR_NAME_MINIMUM_VALUE"));
+    EXPECT_EQ(c.maximum, key->GetValueFor("ATTR_NAME_MAXIMUM_VALUE"));
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, TheKekOperationNeedsAValidLogin) {
+  LogIn(1, "");
+  Operations::WriteSetEncryptionKEK operation;
+  const Core::OperationReturn result = Visit(operation, 1, {{kKekName, "LabKey-0002"}});
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT",
+            result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON"));
+  EXPECT_TRUE(EncryptionWrites().empty());
+}
+
+TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOthers) {
+  // Slot 2 reports the cache enabled (flags 1) with 3 retries every 30.
+  struct Case {
+    const char* what;
+    Arguments arguments;
+    std::uint32_t flags;
+    int attempts, interval;
+  } cases[] = {
+      {"on, 5 retries every 60", {{kCacheEnable, kCacheOn}, {kAttempts, "5"}, {kInterval, "60"}}, 1, 5, 60},
+      {"on alone", {{kCacheEnable, kCacheOn}}, 1, 3, 30},
+      {"off", {{kCacheEnable, kCacheOff}}, 0, 3, 30},
+      {"the count alone", {{kAttempts, "10"}}, 1, 10, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    LogIn(2, kCrypto2);
+    Operations::WriteSetEncryptionLocalKEKCache operation;
+    ASSERT_TRUE(Visit(operation, 2, c.arguments).IsSuccess());
+    EXPECT_EQ(std::vector<int>{14}, EncryptionWrites());
+    const nlohmann::json engine = SavedEngine(2);
+    EXPECT_EQ(c.flags, engine["kekCacheFlags"].get<std::uint32_t>());
+    EXPECT_EQ(c.attempts, engine["kekCacheRetryAttempts"].get<int>());
+    EXPECT_EQ(c.interval, engine["kekCacheRetryInterval"].get<int>());
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, KeyCacheSettingsOutsideTheControllersLimitsAreRefusedUnsent) {
+  // Slot 2 takes 1 to 10 retries and intervals of 1 to 60.
+  const Arguments cases[] = {
+      {{kCacheEnable, kCacheOn}, {kAttempts, "5abc"}},
+      {{kCacheEnable, kCacheOn}, {kAttempts, ""}},
+      {{kCacheEnable, kCacheOn}, {kAttempts, "11"}},
+      {{kCacheEnable, kCacheOn}, {kAttempts, "-1"}},
+      {{kCacheEnable, kCacheOn}, {kInterval, "0"}},
+      {{kCacheEnable, kCacheOn}, {kInterval, "65597"}},
+      {{kCacheEnable, "on"}},
+  };
+  LogIn(2, kCrypto2);
+  const std::string before = SavedText();
+  for (const Arguments& arguments : cases) {
+    SCOPED_TRACE(arguments.back().first + "=" + arguments.back().second);
+    Operations::WriteSetEncryptionLocalKEKCache operation;
+    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", StatusOf(Visit(operation, 2, arguments)));
+    EXPECT_TRUE(EncryptionWrites().empty());
+    EXPECT_EQ(before, SavedText());
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, AKnownForeignKeyReleasesTheWaitingDrive) {
+  LogIn(1, kCrypto1);
+  Operations::WriteSetEncryptionForeignLocalKeyImport operation;
+  ASSERT_TRUE(Visit(operation, 1, {{kKekName, "Foreign-Key-01"}}).IsSuccess());
+  EXPECT_EQ(std::vector<int>{23}, EncryptionWrites());
+  const nlohmann::json saved = nlohmann::json::parse(SavedText());
+  EXPECT_EQ(1, saved["controllers"][0]["arrays"][3]["logicalDrives"][0]["details"]["encryptionFlags"].get<int>());
+}
+
+TEST_F(EncryptionMasterKeyTest, ForeignKeyNamesTheControllerCannotUseChangeNothing) {
+  struct Case {
+    const char* what;
+    std::string name;
+    const char* status;
+    std::vector<int> writes;
+  } cases[] = {
+      {"an unknown name", "Foreign-Key-99", "ATTR_VALUE_STATUS_FAILURE", {23}},
+      {"an empty name", "", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+      {"a 33-byte name", std::string(33, 'F'), "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}},
+  };
+  LogIn(1, kCrypto1);
+  const std::string before = SavedText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogIn(1, "");
+    Operations::WriteSetEncryptionForeignLocalKeyImport operation;
+    EXPECT_EQ(c.status, StatusOf(Visit(operation, 1, {{kKekName, c.name}})));
+    EXPECT_EQ(c.writes, EncryptionWrites());
+    EXPECT_EQ(before, SavedText());
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, TheFirmwareLockTakesOnlyItsTwoActions) {
+  struct Case {
+    const char* action;
+    const char* status;
+    std::vector<int> writes;
+    bool locked;
+  } cases[] = {
+      {"ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK", "ATTR_VALUE_STATUS_SUCCESS", {17}, true},
+      {"ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_UNLOCK", "ATTR_VALUE_STATUS_SUCCESS", {17}, false},
+      // Any other text was once read as an unlock: it leaves the lock as
+      // it is.
+      {"ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCKED", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, false},
+      {"", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, false},
+  };
+  LogIn(1, kCrypto1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    LogIn(1, "");
+    Operations::WriteSetEncryptionFirmwareLock operation;
+    EXPECT_EQ(c.status, StatusOf(Visit(operation, 1, {{kLockAction, c.action}})));
+    EXPECT_EQ(c.writes, EncryptionWrites());
+    EXPECT_EQ(c.locked, SavedEngine(1).value("firmwareLocked", false));
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, TheRightBootPasswordUnlocksTheVolumes) {
+  // No login: the boot password is its own credential.
+  LogIn(4, "");
+  Operations::WriteSetEncryptionUnlockVolumes operation;
+  ASSERT_TRUE(Visit(operation, 4, {{kBootPassword, kBootPassword4}}).IsSuccess());
+  EXPECT_EQ(std::vector<int>{26}, EncryptionWrites());
+  EXPECT_EQ(std::vector<std::size_t>{4096}, EncryptionWriteLengths());
+  const nlohmann::json saved = nlohmann::json::parse(SavedText());
+  const nlohmann::json& slot4 = saved["controllers"][3]["information"];
+  EXPECT_EQ(0u, slot4["encryption"]["bootPasswordStatus"].get<std::uint32_t>() & 0x2u);
+  EXPECT_EQ(0u, slot4["identify"]["encryptionStatus"].get<std::uint32_t>() & (1u << 18));
+}
+
+TEST_F(EncryptionMasterKeyTest, BootPasswordsThatCannotBeRightCostNoAttempt) {
+  struct Case {
+    const char* what;
+    std::string password;
+    const char* status;
+    std::vector<int> writes;
+    std::uint32_t attempts;
+  } cases[] = {
+      {"a wrong one", "Wrong#Lab4Pass", "ATTR_VALUE_STATUS_FAILURE", {26}, 2},
+      {"7 bytes", "Boot#La", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 3},
+      {"33 bytes, the right one first", std::string(kBootPassword4) + std::string(20, 'x'),
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 3},
+      {"empty", "", "ATTR_VALUE_STATUS_ARGUMENT_INVALID", {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Restart();
+    LogIn(4, "");
+    Operations::WriteSetEncryptionUnlockVolumes operation;
+    EXPECT_EQ(c.status, StatusOf(Visit(operation, 4, {{kBootPassword, c.password}})));
+    EXPECT_EQ(c.writes, EncryptionWrites());
+    const nlohmann::json engine = SavedEngine(4);
+    const std::uint32_t word = engine["bootPasswordStatus"].is_string()
+                                   ? static_cast<std::uint32_t>(std::stoul(engine["bootPasswordStatus"].get<std::string>(), nullptr, 16))
+                                   : engine["bootPasswordStatus"].get<std::uint32_t>();
+    EXPECT_EQ(c.attempts, (word >> 12) & 0xFu);
+    EXPECT_EQ(0x2u, word & 0x2u);
+  }
+}
+
+TEST_F(EncryptionMasterKeyTest, TheServerNameIsKeptAsTextAndReadBack) {
+  LogIn(2, "");
+  Operations::WriteSetEncryptionSetServerName operation;
+  ASSERT_TRUE(Visit(operation, 2, {{"ATTR_NAME_ENCRYPTION_SERVER_NAME", "keys.lab.example"}}).IsSuccess());
+  EXPECT_EQ(std::vector<int>{11}, EncryptionWrites());
+  EXPECT_EQ("keys.lab.example", SavedEngine(2)["serverName"].get<std::string>());
+  const std::string page = Slot(2).GetServerName();
+  EXPECT_EQ("keys.lab.example", page.substr(0, page.find('\0')));
+}
+
+}  // namespace
