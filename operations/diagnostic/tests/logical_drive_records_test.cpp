@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "command/scsi_status.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/diagnostic/drive_visits.h"
 #include "operations/diagnostic/logical_drive_records.h"
 #include "operations/diagnostic/structure_layouts.h"
 #include "operations/diagnostic/type_proxy_factory.h"
+#include "operations/diagnostic/value_printers.h"
 
 namespace {
 
@@ -314,6 +317,48 @@ TEST(RecordBuildersTest, MapEntriesChildrenAndPairs) {
   parent->AddChild(child);
   ASSERT_EQ(Children(parent).size(), 2u);
   EXPECT_EQ(Children(parent)[0].get(), Children(parent)[1].get());
+}
+
+// A statistics or error-log command answered CHECK CONDITION 5/3A/00 gave
+// the controller's cached copy; any other completion is a plain failure.
+TEST(RecordBuildersTest, OnlyCheckCondition5_3A_00IsTheCachedAnswer) {
+  class Completion : public SCSIStatus {
+   public:
+    Completion(std::uint32_t lowLevel, std::uint8_t scsi, std::uint8_t key, std::uint8_t asc, std::uint8_t ascq) {
+      m_lowLevelStatus = lowLevel;
+      m_scsiStatus = scsi;
+      m_senseKey = key;
+      m_asc = asc;
+      m_ascq = ascq;
+    }
+  };
+  const struct {
+    const char* name;
+    Completion completion;
+    bool cached;
+  } cases[] = {
+      {"5/3A/00", Completion(0, 2, 5, 0x3A, 0), true},
+      {"5/3A/01", Completion(0, 2, 5, 0x3A, 1), false},
+      {"5/24/00", Completion(0, 2, 5, 0x24, 0), false},
+      {"sense key 3", Completion(0, 2, 3, 0x3A, 0), false},
+      {"no CHECK CONDITION", Completion(0, 0, 5, 0x3A, 0), false},
+      {"failed below the controller", Completion(0xFFFFFFFFu, 2, 5, 0x3A, 0), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsCachedAnswer(c.completion), c.cached) << c.name;
+}
+
+TEST(RecordBuildersTest, DWordTextsAndEntriesOnRecordsWithoutAMap) {
+  const std::uint8_t bytes[] = {0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(FormatDWords(bytes, 8), "0x00000001 0xFFFFFFFF");
+  EXPECT_EQ(FormatDWords(bytes, 6), "0x00000001");
+  EXPECT_EQ(FormatDWords(bytes, 3), "");
+  // A record that holds a text takes an entry as a map of that entry alone.
+  const RecordNode record(new Core::AttributeComposite("ATTR_NAME_MEMBER", Core::AttributeValue("text")));
+  ASSERT_EQ(RecordMapOf(*record), nullptr);
+  AnnotateRecord(record, "ATTR_NAME_META_VALUE", MetaValue("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"));
+  ASSERT_NE(RecordMapOf(*record), nullptr);
+  EXPECT_EQ(RecordMapOf(*record)->size(), 1u);
+  EXPECT_EQ(Meaning(record), "ATTR_NAME_RAID=ATTR_VALUE_RAID_5");
 }
 
 }  // namespace
