@@ -28,9 +28,10 @@ constexpr std::size_t kLuCacheOtherUnitNumber = 271;
 constexpr std::size_t kLuCacheCachingAlgorithm = 273;
 constexpr std::size_t kLuCacheWritePolicy = 274;
 constexpr std::size_t kCacheLineSizeBlocks = 275;
-// A drive hidden from the BIOS is also one it does not boot from: bit 1
-// hides it, bit 0 disables its boot support.
-constexpr std::uint8_t kHidden = 0x03;
+constexpr std::uint8_t kHidden = 0x02;
+// The identify data of a hidden drive also says that the BIOS does not
+// boot it (bit 0).
+constexpr std::uint8_t kIdentifyHidden = 0x03;
 constexpr std::uint8_t kSplitMirrorBackup = 0x02;
 constexpr std::uint8_t kCachingDrive = 0x04;
 
@@ -282,7 +283,7 @@ std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Control
   Bytes::PutText(data.data(), kVolumeLabel, kVolumeLabelWidth, drive->name, '\0');
   const std::array<std::uint8_t, 16> id = ReportedUniqueId(controller, number);
   std::copy(id.begin(), id.end(), data.begin() + static_cast<std::ptrdiff_t>(kPage83Identifier));
-  if (Json::FlagOr(Details(*drive), "hidden", false)) data[kIdentifyBiosDisableFlag] |= kHidden;
+  if (Json::FlagOr(Details(*drive), "hidden", false)) data[kIdentifyBiosDisableFlag] |= kIdentifyHidden;
   return data;
 }
 

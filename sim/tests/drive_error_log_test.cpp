@@ -147,8 +147,8 @@ TEST_F(DriveErrorLogTest, LogicalDriveDetailsSetTheirConfigurationAndIdentifyByt
     std::size_t offset;
     std::uint8_t value;
   } cases[] = {
-      {"hidden: BIOS boot off and hidden", 0x50, 0, 73, 0x03},
-      {"hidden in the identify data", 0x10, 0, 24, 0x03},
+      {"hidden", 0x50, 0, 73, 0x02},
+      {"hidden, and no BIOS boot, in the identify data", 0x10, 0, 24, 0x03},
       {"not hidden", 0x10, 1, 24, 0x00},
       {"surface-analysis control", 0x50, 1, 7, 0xA0},
       {"no surface-analysis control", 0x50, 0, 7, 0x00},
