@@ -132,6 +132,10 @@ int Perform(const Request& request) {
     return Fail(request.operation + " is not available: " +
                 refused->GetValueFor(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON));
   }
+  // The diagnostic read, like a dump, reports what the controllers answer
+  // now, not what the start-up's reads left in the command cache.
+  if (request.operation == "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO")
+    VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
   for (const auto& [name, value] : request.arguments)
     operation->SetArgument(Core::DeviceOperation::Argument(
         Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue(value))));

@@ -34,3 +34,10 @@ bool SenseMNPStatistics::Send(BMICDevice& device) {
                   (std::uint32_t{m_selector} << 16) | (std::uint32_t{m_function} << 8));
   return SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false>::Send(device);
 }
+
+bool SenseSerialSCSIErrorLog::Send(BMICDevice& device) {
+  SetDriveIndexLow(0);
+  SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
+  SetCommandValue(std::uint32_t{static_cast<std::uint8_t>(m_driveNumber)} << 24);
+  return SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false>::Send(device);
+}

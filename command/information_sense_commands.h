@@ -23,6 +23,12 @@
 //     (CDB byte 3), the function below it (CDB byte 4); the number's high
 //     byte goes in the drive-index high byte (CDB byte 9), and CDB byte 1
 //     stays 0.
+//   - SenseSerialSCSIErrorLog: the SCSI error log the controller keeps
+//     for one physical drive (0xA6, 1,536 bytes), addressed as
+//     SenseMNPStatistics is: the number's low byte in CDB byte 2, its high
+//     byte in CDB byte 9, CDB bytes 1 and 3 to 5 zero. The transfer size
+//     is the one the device keeps for the opcode (1,536, then kept, when
+//     it keeps none); the buffer grows to it.
 #pragma once
 
 #include <cstdint>
@@ -117,4 +123,15 @@ class SenseMNPStatistics : public SensePhysicalDriveCommand<SenseMNPStatisticsTr
   std::uint16_t m_driveNumber;
   std::uint8_t m_selector;
   std::uint8_t m_function;
+};
+
+class SenseSerialSCSIErrorLog : public SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> {
+ public:
+  explicit SenseSerialSCSIErrorLog(std::uint16_t driveNumber) : m_driveNumber(driveNumber) {}
+
+ protected:
+  bool Send(BMICDevice& device) override;
+
+ private:
+  std::uint16_t m_driveNumber;
 };

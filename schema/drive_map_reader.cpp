@@ -32,6 +32,12 @@ bool Fits(std::size_t position, std::size_t length, std::size_t bytesReceived) {
   return position <= bytesReceived && bytesReceived - position >= length;
 }
 
+void ReadWords(const std::uint8_t* at, std::size_t count, std::vector<std::uint16_t>& entries) {
+  entries.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    entries[i] = static_cast<std::uint16_t>(at[2 * i] | (at[2 * i + 1] << 8));
+}
+
 }  // namespace
 
 bool LocateDriveMap(const DriveMapLayout& layout, const std::uint8_t* structure,
@@ -77,11 +83,25 @@ bool ReadDriveTableFromStructure(const DriveMapLayout& layout,
       !Fits(position, static_cast<std::size_t>(limit) * 2, bytesReceived)) {
     return false;
   }
-  entries.resize(limit);
-  for (std::uint32_t i = 0; i < limit; ++i) {
-    entries[i] = static_cast<std::uint16_t>(structure[position + 2 * i] |
-                                            (structure[position + 2 * i + 1] << 8));
+  ReadWords(structure + position, limit, entries);
+  return true;
+}
+
+bool ReadDriveWordTableFromStructure(const DriveMapLayout& layout,
+                                     const std::uint8_t* structure,
+                                     std::size_t bytesReceived, std::uint32_t limit,
+                                     std::vector<std::uint16_t>& entries) {
+  constexpr std::uint32_t kFixedFormDrives = 128;
+  entries.clear();
+  if (structure == nullptr) return false;
+  std::size_t position = layout.shortOffset;
+  std::size_t count = layout.shortLength;
+  if (limit > kFixedFormDrives) {
+    if (!ReadOffsetMember(layout, structure, bytesReceived, position)) return false;
+    count = limit;
   }
+  if (!Fits(position, count * 2, bytesReceived)) return false;
+  ReadWords(structure + position, count, entries);
   return true;
 }
 

@@ -72,6 +72,17 @@ bool ReadDriveTableFromStructure(const DriveMapLayout& layout,
                                  std::size_t bytesReceived, std::uint32_t limit,
                                  std::vector<std::uint16_t>& entries);
 
+// A table of one 16-bit entry per drive in every form (a drive's remap
+// count, the drive it is paired with). The layout's lengths count entries:
+// with limit at most 128, the short length of entries at the short place;
+// above it, limit entries at the position the offset member holds. False,
+// with entries empty, when the table does not lie inside the bytes
+// received.
+bool ReadDriveWordTableFromStructure(const DriveMapLayout& layout,
+                                     const std::uint8_t* structure,
+                                     std::size_t bytesReceived, std::uint32_t limit,
+                                     std::vector<std::uint16_t>& entries);
+
 }  // namespace Schema
 
 #endif  // QMVLK_SCHEMA_DRIVE_MAP_READER_H_

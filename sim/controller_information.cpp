@@ -11,6 +11,7 @@
 #include "sim/boot_volumes.h"
 #include "sim/bus_parameters.h"
 #include "sim/controller_ports.h"
+#include "sim/drive_error_log.h"
 #include "sim/drive_sanitize.h"
 #include "sim/enclosure_environment.h"
 #include "sim/encryption_status.h"
@@ -430,6 +431,10 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
     PutPhysicalDriveDetails(drive, answer);
     CheckReservedSector(controller, drive);
     BuildMnpStatistics(controller, drive.number);
+    BuildMnpStatistics(controller, drive.number, true);
+    BuildDriveErrorLog(controller, drive.number);
+    for (const std::uint8_t opcode : {kOpcodeSenseMnpStatistics, kOpcodeSenseDriveErrorLog})
+      DriveRefusalFor(controller, drive.number, opcode);
     const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
     DriveEraseWord(details);
     // The drive's own answers are built when a command first reaches it.

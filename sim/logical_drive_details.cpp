@@ -16,7 +16,10 @@ constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
 
 // Configuration record.
 constexpr std::size_t kOtherVolumeSignature = 58;
+constexpr std::size_t kSurfaceAnalysisControl = 7;
+constexpr std::size_t kConfigurationFlags = 57;
 constexpr std::size_t kBiosDisableFlag = 73;
+constexpr std::size_t kDriveTypeMixFlag = 131;
 constexpr std::size_t kLogicalDriveProperty = 87;
 constexpr std::size_t kBackupTimestamp = 89;
 constexpr std::size_t kConfigFixedStructureLength = 264;
@@ -26,6 +29,9 @@ constexpr std::size_t kLuCacheCachingAlgorithm = 273;
 constexpr std::size_t kLuCacheWritePolicy = 274;
 constexpr std::size_t kCacheLineSizeBlocks = 275;
 constexpr std::uint8_t kHidden = 0x02;
+// The identify data of a hidden drive also says that the BIOS does not
+// boot it (bit 0).
+constexpr std::uint8_t kIdentifyHidden = 0x03;
 constexpr std::uint8_t kSplitMirrorBackup = 0x02;
 constexpr std::uint8_t kCachingDrive = 0x04;
 
@@ -52,6 +58,7 @@ constexpr std::size_t kIdentifySize = 512;
 constexpr std::size_t kVolumeLabel = 30;
 constexpr std::size_t kVolumeLabelWidth = 64;
 constexpr std::size_t kPage83Identifier = 102;
+constexpr std::size_t kIdentifyBiosDisableFlag = 24;
 
 // Surface status.
 constexpr std::size_t kPassTime = 270;
@@ -127,6 +134,15 @@ void PutLuCacheCounters(const nlohmann::json& statistics, std::uint8_t* p) {
   }
 }
 
+// The array's "driveTypeMixing" code (0: not allowed, 1 no restriction,
+// 2 SAS only, 3 SATA only), the same for each of its logical drives.
+std::uint8_t ArrayDriveTypeMixing(const Controller& controller, const LogicalDrive& drive) {
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& member : array.logicalDrives)
+      if (&member == &drive) return Json::ValueOr<std::uint8_t>(array.extra, "driveTypeMixing", 0);
+  return 0;
+}
+
 std::uint8_t RoleBits(const nlohmann::json& caching) {
   const std::string role = Json::TextOr(caching, "role", "");
   if (role == "cache") return 0x01;
@@ -146,6 +162,9 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
     Bytes::Put32(p, kOtherVolumeSignature,
                  LogicalDriveSignature(controller, Json::ValueOr<std::uint16_t>(d, "otherVolume", 0)));
   if (Json::FlagOr(d, "hidden", false)) p[kBiosDisableFlag] |= kHidden;
+  Bytes::Put8(p, kSurfaceAnalysisControl, Json::ValueOr<std::uint8_t>(d, "surfaceAnalysisControl", 0));
+  Bytes::Put8(p, kConfigurationFlags, Json::ValueOr<std::uint8_t>(d, "configurationFlags", 0));
+  Bytes::Put8(p, kDriveTypeMixFlag, ArrayDriveTypeMixing(controller, drive));
   if (Json::FlagOr(d, "splitMirrorBackup", false)) p[kLogicalDriveProperty] |= kSplitMirrorBackup;
   Bytes::Put32(p, kBackupTimestamp, Json::ValueOr<std::uint32_t>(d, "backupTimestamp", 0));
   const nlohmann::json& caching = Json::ObjectOr(d, "ssdCaching");
@@ -267,6 +286,7 @@ std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Control
   Bytes::PutText(data.data(), kVolumeLabel, kVolumeLabelWidth, drive->name, '\0');
   const std::array<std::uint8_t, 16> id = ReportedUniqueId(controller, number);
   std::copy(id.begin(), id.end(), data.begin() + static_cast<std::ptrdiff_t>(kPage83Identifier));
+  if (Json::FlagOr(Details(*drive), "hidden", false)) data[kIdentifyBiosDisableFlag] |= kIdentifyHidden;
   return data;
 }
 

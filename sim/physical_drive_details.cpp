@@ -178,10 +178,11 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   PutFlags(Object(details, "flags"), p);
 }
 
-std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number) {
+std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number,
+                                                            bool sinceReset) {
   const PhysicalDrive* drive = DriveMaps::FindDrive(controller, number);
   if (drive == nullptr) return std::nullopt;
-  const nlohmann::json& mnp = Object(Object(drive->extra, "details"), "mnp");
+  const nlohmann::json& mnp = Object(Object(drive->extra, "details"), sinceReset ? "mnpSinceReset" : "mnp");
   std::vector<std::uint8_t> data(512, 0);
   std::uint8_t* p = data.data();
   Bytes::PutText(p, 0, 20, drive->serialNumber, '\0');

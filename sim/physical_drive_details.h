@@ -17,6 +17,7 @@
 //     "logicalBlocksPerPhysical": 3,   // the shift of the native block size, default 0
 //     "temperature": {"current": 31, "threshold": 65, "maximum": 40},
 //     "mnp": {"referenceMinutes": 6000, "sectorsRead": 1000, ...},
+//     "mnpSinceReset": {...},          // the same counters since the last reset
 //     "wear": {"powerOnHours": 1000, "enduranceUsed": 5000, "tripped": false},
 //     "encryption": {"encrypted": true, "flags": 0x24, "keyName": "K1"},
 //     "authentication": {"drive": 128, "carrier": 1, "applicationVersion": 3,
@@ -44,8 +45,10 @@ namespace Sim {
 inline constexpr std::uint8_t kOpcodeSenseMnpStatistics = 0xA0;
 
 void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_t>& data);
-// The 512-byte counters of the controller's drive numbered number; null
-// when the controller has no such drive.
-std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number);
+// The 512-byte counters of the controller's drive numbered number, since
+// the factory ("mnp") or since the last reset ("mnpSinceReset"); null when
+// the controller has no such drive.
+std::optional<std::vector<std::uint8_t>> BuildMnpStatistics(const Controller& controller, std::uint16_t number,
+                                                            bool sinceReset = false);
 
 }  // namespace Sim

@@ -11,6 +11,7 @@
 #include "sim/controller_information.h"
 #include "sim/controller_maintenance.h"
 #include "sim/controller_parameter_writes.h"
+#include "sim/drive_error_log.h"
 #include "sim/encryption_engine.h"
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
@@ -77,6 +78,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
       {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry},
       {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
+      {kOpcodeSenseDriveErrorLog, false, &SimulatedController::SenseDriveErrorLog},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSetLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
       {kOpcodeChangeLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
@@ -351,8 +353,7 @@ void SimulatedController::PassThroughSpecialInquiry(const Command& command, Scsi
 
 // The statistics block: CDB byte 1 is 0, byte 2 the drive number's low
 // byte, byte 3 the set (0 since the factory, 1 since the last reset), byte
-// 4 the function, byte 5 0 and byte 9 the number's high byte. A simulated
-// drive keeps one set of counters and reports it for either set; only the
+// 4 the function, byte 5 0 and byte 9 the number's high byte. Only the
 // read function (2) is answered.
 void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {
   constexpr std::uint8_t kReadStatistics = 2;
@@ -366,7 +367,28 @@ void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchang
     return;
   }
   const auto number = static_cast<std::uint16_t>((command.driveNumber & 0xFF00) | driveLow);
-  ReplyOrRefuse(BuildMnpStatistics(Model(), number), exchange);
+  if (RefuseForDrive(number, command.opcode, exchange)) return;
+  ReplyOrRefuse(BuildMnpStatistics(Model(), number, selector == 1), exchange);
+}
+
+// The error log is addressed like the statistics: byte 2 the drive
+// number's low byte, byte 9 its high byte, bytes 1 and 3 to 5 zero.
+void SimulatedController::SenseDriveErrorLog(const Command& command, ScsiExchange& exchange) {
+  if ((command.driveNumber & 0x00FF) != 0 || (command.commandValue & 0x00FFFFFF) != 0) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  const auto number =
+      static_cast<std::uint16_t>((command.driveNumber & 0xFF00) | static_cast<std::uint8_t>(command.commandValue >> 24));
+  if (RefuseForDrive(number, command.opcode, exchange)) return;
+  ReplyOrRefuse(BuildDriveErrorLog(Model(), number), exchange);
+}
+
+bool SimulatedController::RefuseForDrive(std::uint16_t number, std::uint8_t opcode, ScsiExchange& exchange) {
+  const std::optional<DriveRefusal> refusal = DriveRefusalFor(Model(), number, opcode);
+  if (!refusal) return false;
+  exchange.CheckCondition(refusal->senseKey, refusal->asc, refusal->ascq);
+  return true;
 }
 
 void SimulatedController::SenseBusParameters(const Command& command, ScsiExchange& exchange) {

@@ -103,7 +103,13 @@ class SimulatedController {
   // 0x52, 0x98, 0x99, 0xC3 and 0xF1 (sim/controller_actions.h).
   void ControllerAction(const Command& command, ScsiExchange& exchange);
   void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
+  // 0xA0: the counters since the factory or since the last reset.
   void SenseMnpStatistics(const Command& command, ScsiExchange& exchange);
+  // 0xA6: a drive's error log (sim/drive_error_log.h).
+  void SenseDriveErrorLog(const Command& command, ScsiExchange& exchange);
+  // Answers with the sense the drive's "refused" gives opcode; false,
+  // with nothing answered, when the drive takes it.
+  bool RefuseForDrive(std::uint16_t number, std::uint8_t opcode, ScsiExchange& exchange);
   void SenseBusParameters(const Command& command, ScsiExchange& exchange);
   // The controller-wide senses of sim/controller_information.h; 0xC1
   // answers the cache configuration status, or the logical-unit cache

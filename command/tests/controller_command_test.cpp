@@ -3,6 +3,7 @@
 // BMIC device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -157,6 +158,37 @@ TEST(ControllerCommandTest, MnpStatisticsSenseAddressesTheDriveThroughItsBlockFi
     command.Execute(&device);
     ASSERT_EQ(device.requests.size(), 2u);
     for (const Cmd::BMICRequest& r : device.requests) EXPECT_EQ(ControllerCdb(r), c.cdb);
+  }
+}
+
+// The drive error log is addressed as the statistics are: byte 2 the
+// drive number's low byte, byte 9 its high byte, bytes 1 and 3 to 5 zero;
+// it asks for the size the device keeps for 0xA6 and grows its buffer to
+// it, keeping 1,536 when the device keeps none.
+TEST(ControllerCommandTest, DriveErrorLogSenseAddressesTheDriveAndLearnsItsSize) {
+  const struct {
+    const char* name;
+    std::uint16_t drive;
+    unsigned int kept;  // 0: the device keeps no size for 0xA6
+    const char* cdb;
+    unsigned int buffer;
+  } cases[] = {
+      {"drive 0x0105", 0x0105, 0, "26 00 05 00 00 00 A6 06 00 01", 1536},
+      {"drive 7", 7, 0, "26 00 07 00 00 00 A6 06 00 00", 1536},
+      {"a kept size of 2,048", 0x0105, 2048, "26 00 05 00 00 00 A6 08 00 01", 2048},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDevice device;
+    if (c.kept != 0) device.sizes[0xA6] = c.kept;
+    SenseSerialSCSIErrorLog command(c.drive);
+    command.Execute(&device);
+    ASSERT_EQ(device.requests.size(), 1u);
+    EXPECT_EQ(ControllerCdb(device.requests[0]), c.cdb);
+    EXPECT_EQ(device.sizes[0xA6], c.buffer);
+    EXPECT_EQ(command.GetBufferSize(), c.buffer);
+    const unsigned char* bytes = command.GetBytes();
+    EXPECT_TRUE(std::all_of(bytes, bytes + command.GetBufferSize(), [](unsigned char b) { return b == 0; }));
   }
 }
 

@@ -5,7 +5,7 @@
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/diagnosticmod_storage_enclosure.h"
 #include "core/attributes/nimbmod_device.h"
-#include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/diagnostic/drive_bit_records.h"
 #include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/drive_map_reader.h"
@@ -105,13 +105,7 @@ void DumpExtendedMap(const std::uint8_t* bytes, std::size_t size, const RecordNo
   RecordNode member = AppendMember(structure, name, UInt32Value(8 * length),
                                    UInt16Value(static_cast<std::uint16_t>(Little(bytes, offsetMember, 2))),
                                    map.GetBytes(), length);
-  for (std::uint32_t drive = 0; drive < 8 * length; ++drive) {
-    if (!map.IsSet(drive)) continue;
-    RecordMap bit;
-    bit[Composite::ATTR_NAME_VALUE] = UInt16Value(static_cast<std::uint16_t>(drive));
-    bit[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(static_cast<std::uint16_t>(drive)));
-    member->AddChild(NewRecordNode("ATTR_NAME_BIT_POSITION", bit));
-  }
+  AppendDriveBitRecords(member, map.GetBytes(), length);
 }
 
 }  // namespace

@@ -15,7 +15,10 @@
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
+#include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/diagnostic/drive_visits.h"
+#include "operations/diagnostic/physical_drive_status_dump.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "operations/framework/operation_helpers.h"
 
@@ -25,13 +28,20 @@ namespace {
 
 namespace SM = Interface::StorageMod;
 
-// The record of the device, published on a success result. What each type
-// adds below the record comes with its own visit.
-Core::OperationReturn Visit(Core::Device& device, const char* type) {
+// The record of the device, published on a success result before body
+// appends what the type dumps below it: the published tree holds whatever
+// the body added, also when one of its commands failed.
+template <typename Body>
+Core::OperationReturn Visit(Core::Device& device, const char* type, Body body) {
   Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   const RecordNode record = ReadDeviceDiagnosticInfo::NewDeviceRecord(device, type);
   PublishAttribute(result, Core::Attribute("ATTR_NAME_DIAGNOSTIC_DATA", ShareRecordNode(record)));
+  body(record);
   return result;
+}
+
+Core::OperationReturn Visit(Core::Device& device, const char* type) {
+  return Visit(device, type, [](const RecordNode&) {});
 }
 
 }  // namespace
@@ -58,20 +68,33 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& d
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& d) {
   return Visit(d, SM::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
 }
+// The cage's bus parameters, by the index its second identifying byte
+// (high) and first (low) make.
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::DriveCage& d) {
-  return Visit(d, SM::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE);
+  return Visit(d, SM::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE, [&d](const RecordNode& root) {
+    const std::uint8_t high = d.GetSecondIdByte();
+    const std::uint8_t low = d.GetFirstIdByte();
+    DumpSenseBusParameters(d, root, &high, &low);
+  });
 }
+// The drive status of the controller's device numbered by the low 16 bits
+// of the expander's address number.
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Expander& d) {
-  return Visit(d, SM::Expander::ATTR_VALUE_TYPE_EXPANDER);
+  return Visit(d, SM::Expander::ATTR_VALUE_TYPE_EXPANDER, [&d](const RecordNode& root) {
+    const auto number = static_cast<std::uint16_t>(d.GetAddressNumber());
+    DumpPhysicalDriveStatus(d, root, &number);
+  });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& d) {
   return Visit(d, SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA);
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive& d) {
-  return Visit(d, SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+  return Visit(d, SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE,
+               [&d](const RecordNode& root) { DumpLogicalDriveDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& d) {
-  return Visit(d, SM::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+  return Visit(d, SM::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE,
+               [&d](const RecordNode& root) { DumpPhysicalDriveDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonCorvexPhysicalDrive& d) {
   return Visit(d, SM::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE);

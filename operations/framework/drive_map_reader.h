@@ -92,6 +92,37 @@ struct PhysicalDriveByteByteWordArrayTemplate3 {
   }
 };
 
+// A table of one 16-bit entry per drive of structure S in three forms, its
+// lengths in entries: the legacy one (never read), the fixed one up to
+// 128 drives and the extended one at the offset member's position.
+template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
+          std::uint32_t L2, std::uint32_t O3, std::uint32_t L3>
+struct PhysicalDriveWordArrayTemplate3 {
+  static constexpr DriveMapLayout kLayout = {O1, L1, O2, L2, O3, L3};
+  static_assert(O2 + 2 * L2 <= sizeof(S) && O3 + L3 <= sizeof(S));
+
+  static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
+                   std::uint32_t maxPhysicalDrives,
+                   std::vector<std::uint16_t>& entries) {
+    return Schema::ReadDriveWordTableFromStructure(kLayout, structure, bytesReceived,
+                                                   maxPhysicalDrives, entries);
+  }
+};
+
+// The same in two forms: the fixed one (L1 entries at O1) and the
+// extended one.
+template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
+          std::uint32_t L2>
+struct PhysicalDriveWordArrayTemplate2
+    : PhysicalDriveWordArrayTemplate3<S, O1, L1, O1, L1, O2, L2> {};
+
+// A drive bitmap of structure S in two forms: the fixed one of L1 bytes
+// at O1 and the extended one.
+template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
+          std::uint32_t L2>
+struct PhysicalDriveDriveMapTemplate2
+    : PhysicalDriveDriveMapTemplate3<S, O1, L1, O1, L1, O2, L2> {};
+
 // The map views of the structures that discovery reads.
 typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_CONFIG, 46u, 4u, 98u, 16u, 250u, 2u>
     LogicalDriveDataDriveMapView;
@@ -105,6 +136,14 @@ typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_STATUS, 494u, 4u, 827u, 16
     LogicalDriveActiveSpareMapView;
 typedef PhysicalDriveByteByteWordArrayTemplate3<_LOGICAL_DRIVE_STATUS, 499u, 32u, 843u, 128u, 1012u, 2u>
     LogicalDriveSpareToReplaceTableView;
+typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_STATUS, 531u, 4u, 971u, 16u, 1010u, 2u>
+    LogicalDriveReplacedMarkedOKMapView;
+typedef PhysicalDriveWordArrayTemplate3<_LOGICAL_DRIVE_STATUS, 426u, 32u, 555u, 128u, 1014u, 2u>
+    LogicalDriveRemapCountTableView;
+typedef PhysicalDriveDriveMapTemplate2<_LOGICAL_DRIVE_STATUS, 1028u, 16u, 1024u, 2u>
+    LogicalDriveRedundantPathFailureMapView;
+typedef PhysicalDriveWordArrayTemplate2<_MIRROR_DRIVE_PAIR_INFO, 0u, 256u, 512u, 2u>
+    MirrorPairedDriveTableView;
 typedef PhysicalDriveDriveMapTemplate3<_SENSE_BUS_PARAMETERS, 200u, 4u, 232u, 16u, 407u, 2u>
     BusMapView;
 typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 18u, 4u, 54u, 16u, 162u, 2u>

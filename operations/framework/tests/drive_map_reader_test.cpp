@@ -94,4 +94,88 @@ TEST(DriveMapReaderTest, SpareTableIsBytesUpTo128DrivesElseWordsAtTheOffset) {
   EXPECT_TRUE(entries.empty());
 }
 
+// What a case reads of a list: whether it was read, how many drives it
+// holds, and the entry (or, for a bitmap, whether the bit is set) at index.
+struct ListRead {
+  bool read;
+  std::size_t count;
+  std::uint16_t value;
+  bool operator==(const ListRead&) const = default;
+};
+
+template <typename View>
+ListRead ReadMap(const std::uint8_t* bytes, std::size_t received, std::uint32_t limit, std::uint32_t index) {
+  PhysicalDriveMap map;
+  const bool read = View::Read(bytes, received, limit, map);
+  return {read, map.GetCapacity(), static_cast<std::uint16_t>(map.IsSet(index) ? 1 : 0)};
+}
+
+template <typename View>
+ListRead ReadTable(const std::uint8_t* bytes, std::size_t received, std::uint32_t limit, std::uint32_t index) {
+  std::vector<std::uint16_t> entries;
+  const bool read = View::Read(bytes, received, limit, entries);
+  return {read, entries.size(), index < entries.size() ? entries[index] : std::uint16_t{0}};
+}
+
+// The status and mirror-pair lists: the fixed form up to 128 drives
+// (the legacy one is never read), else the extended form at the offset
+// word; each holds as many drives as its form, and none when its form
+// does not lie inside the answer.
+TEST(DriveMapReaderTest, StatusAndMirrorListsTakeTheFormOfTheDriveCount) {
+  using namespace Operations;
+  typedef ListRead (*Reader)(const std::uint8_t*, std::size_t, std::uint32_t, std::uint32_t);
+  const struct {
+    const char* name;
+    Reader read;
+    std::uint32_t limit;
+    std::size_t received;
+    std::uint32_t index;
+    ListRead expected;
+  } cases[] = {
+      {"remap counts, 128 drives: 128 words at 555", &ReadTable<LogicalDriveRemapCountTableView>, 128, 1536, 5,
+       {true, 128, 0x0102}},
+      {"remap counts, 129 drives: 129 words at the offset", &ReadTable<LogicalDriveRemapCountTableView>, 129, 2000,
+       128, {true, 129, 0x0304}},
+      {"remap counts past the answer", &ReadTable<LogicalDriveRemapCountTableView>, 256, 1536 + 300, 0, {false, 0, 0}},
+      {"replaced marked OK, no drive count: the 16 bytes at 971", &ReadMap<LogicalDriveReplacedMarkedOKMapView>, 0,
+       1536, 9, {true, 128, 1}},
+      {"failure map, 200 drives at 1100: drive 192 is bit 0 of byte 1124", &ReadMap<LogicalDriveFailedDriveMapView>,
+       200, 2000, 192, {true, 200, 1}},
+      {"redundant path, 128 drives: the 16 bytes at 1028", &ReadMap<LogicalDriveRedundantPathFailureMapView>, 128, 1536,
+       3, {true, 128, 1}},
+      {"redundant path, 129 drives: 17 bytes at the offset", &ReadMap<LogicalDriveRedundantPathFailureMapView>, 129,
+       2000, 129, {true, 136, 1}},
+      {"paired drives, 128 drives: 256 words at 0", &ReadTable<MirrorPairedDriveTableView>, 128, 1024, 200,
+       {true, 256, 201}},
+      {"paired drives, 130 drives: 130 words at the offset", &ReadTable<MirrorPairedDriveTableView>, 130, 2200, 129,
+       {true, 130, 7}},
+      {"paired drives past the answer", &ReadTable<MirrorPairedDriveTableView>, 130, 1024, 0, {false, 0, 0}},
+  };
+  // A status answer: remap count 0x0102 for drive 5 in the fixed form,
+  // drive 9 replaced and marked OK, drive 3 with a failed redundant path,
+  // and behind the fixed part the extended remap counts (offset 1536),
+  // failure map (1100) and redundant-path map (1800).
+  std::vector<std::uint8_t> bytes(2200, 0);
+  Put16(bytes, 555 + 2 * 5, 0x0102);
+  bytes[971 + 1] = 0x02;
+  bytes[1028] = 0x08;
+  Put16(bytes, 1014, 1536);
+  Put16(bytes, 1536 + 2 * 128, 0x0304);
+  Put16(bytes, 1004, 1100);
+  bytes[1124] = 0x01;
+  Put16(bytes, 1024, 1800);
+  bytes[1800 + 16] = 0x02;
+  // The paired drives of a mirror answer share the buffer: drive 200's
+  // partner at word 200, the extended form at 1900 (the offset word at 512).
+  Put16(bytes, 2 * 200, 201);
+  Put16(bytes, 512, 1900);
+  Put16(bytes, 1900 + 2 * 129, 7);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Only the bytes received are there to read.
+    const std::vector<std::uint8_t> received(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.received));
+    EXPECT_EQ(c.read(received.data(), received.size(), c.limit, c.index), c.expected);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,22 @@
+// The drive bit records of a drive map: under a member record that holds
+// a map, one "ATTR_NAME_BIT_POSITION" record per drive the map holds, in
+// ascending drive order, each with the drive's number and its device key
+// (MakeDeviceNumberKey), no meaning and no status. Drive i is bit i % 8 of
+// byte i / 8.
+
+#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_BIT_RECORDS_H_
+#define QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_BIT_RECORDS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "operations/diagnostic/record_nodes.h"
+
+namespace Operations {
+
+// map: count bytes.
+void AppendDriveBitRecords(const RecordNode& member, const std::uint8_t* map, std::size_t count);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_BIT_RECORDS_H_
