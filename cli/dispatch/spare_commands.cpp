@@ -546,7 +546,6 @@ void StorageCLI::ModifySpareType(bool forced) {
   bool conversion = false;
   const std::string arrayId = array->GetValueFor(kUniqueId);
   std::vector<std::string> kept;
-  Drives shared;
   for (const DeviceHandle& spare : all) {
     if (IsFailed(spare)) failed = true;
     if (array->GetValueFor(kRebuildMode) == "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED" && type == "autoreplace") {
@@ -556,13 +555,12 @@ void StorageCLI::ModifySpareType(bool forced) {
       const bool isShared = std::any_of(served.begin(), served.end(), [&](const DeviceHandle& other) {
         return other->GetValueFor(kUniqueId) != arrayId;
       });
+      // A shared spare leaves this array with the change: it is not kept.
       if (isShared) {
         if (!declined && !failed &&
             !Ask(forced, "Setting the sparetype mode to \"autoreplace\" will cause all shared dedicated spares to be "
                          "removed from this array. Continue? (y/n) "))
           declined = true;
-        else
-          shared.push_back(spare);
         continue;
       }
       kept.push_back(spare->GetValueFor(kUniqueId));
@@ -585,12 +583,13 @@ void StorageCLI::ModifySpareType(bool forced) {
     // set that replaces the array's.
     utils.m_parameters.push_back(ParameterList::value_type("sparetype", type));
     utils.m_parameters.push_back(ParameterList::value_type("spares", spares));
+    // The questions of the change were asked here; they are not asked
+    // again.
     AddSpares(true, true);
     return;
   }
   // The shared spares leave this array with the change itself: the set
   // sent holds only the spares that stay.
-  (void)shared;
   RunSpareOperation(m_printer, array, kept, CMFacade::TranslateParameterValue(kRebuildMode, type), nullptr);
 }
 
