@@ -127,6 +127,28 @@ TEST_F(SpareCommandsProcessTest, AutoReplaceSparesAreSavedWithTheRoamingBit) {
   EXPECT_TRUE(Has(output, "Spare Type: autoreplace")) << output;
 }
 
+TEST_F(SpareCommandsProcessTest, SpareTypeDropsTheSharedSparesOnlyWithTheChange) {
+  Load("spares-lab.json");
+  std::string output;
+  // Array B: its own spare 1I:1:6 beside 1I:1:7, which array A shares.
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6", output)) << output;
+  ASSERT_EQ((std::vector<std::string>{"1I:1:6", "1I:1:7"}), Spares("B"));
+  const std::string before = ReadFile(m_topology);
+
+  // The shared spare's question accepted, the change declined: nothing
+  // was taken away.
+  EXPECT_EQ(1, Run("ctrl slot=0 array B modify sparetype=autoreplace", output, "y\nn\n")) << output;
+  EXPECT_EQ(0, SpareMapWrites()) << output;
+  EXPECT_EQ(before, ReadFile(m_topology));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 array B modify sparetype=autoreplace forced", output)) << output;
+  EXPECT_EQ(1, SpareMapWrites()) << output;
+  const nlohmann::json saved = Saved();
+  EXPECT_EQ(nlohmann::json::array({"1I:1:6"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
+  EXPECT_EQ("roaming", ArrayOf(saved, "B").value("spareType", ""));
+  EXPECT_EQ(nlohmann::json::array({"1I:1:7", "1I:1:8"}), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+}
+
 TEST_F(SpareCommandsProcessTest, QueriesListTheOfferedChoices) {
   Load("spares-lab.json");
   std::string output;
