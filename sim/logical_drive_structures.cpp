@@ -29,6 +29,7 @@ struct Placed {
   const LogicalDrive* drive = nullptr;
   std::vector<std::uint16_t> dataDrives;  // controller drive numbers
   std::vector<std::uint16_t> spares;
+  bool roaming = false;  // the spares are roaming (auto-replace) spares
   RaidLayout layout;
   std::uint64_t dataOffset = 0;  // first block on each drive
   std::uint64_t blocksPerDrive = 0;
@@ -52,6 +53,7 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
     placed.array = &array;
     placed.dataDrives = NumbersOf(controller, array.dataDrives);
     placed.spares = NumbersOf(controller, array.spares);
+    placed.roaming = Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
     const auto driveCount = static_cast<std::uint16_t>(placed.dataDrives.size());
     for (const LogicalDriveExtent& extent : ExtentsOf(controller, array)) {
       if (extent.drive->number != number) continue;
@@ -63,6 +65,7 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
         for (const nlohmann::json& location : *own)
           if (location.is_string()) locations.push_back(location.get<std::string>());
         placed.spares = NumbersOf(controller, locations);
+        placed.roaming = Json::FlagOr(extent.drive->extra, kRoamingKey, false);
       }
       placed.layout = LayoutOf(extent.drive->raidLevel, driveCount, extent.drive->parityGroups);
       placed.dataOffset = extent.dataOffset;
@@ -196,6 +199,7 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   Bytes::Put8(p, kConfigModMajorVer,
               FormatVersion(*placed, Bytes::Get8(p, kSectorsPerTrack), Bytes::Get16(p, kMaxCylinders)));
   Bytes::Put8(p, kGuiOptions, kGuiOptionsValue);
+  if (placed->roaming && !placed->spares.empty()) Bytes::Put8(p, kMoreUnitFlags, kRoamingSpareBit);
   Bytes::Put8(p, kLogicalDriveProperty, beyondTable ? kBigLogicalDrive : 0);
   Bytes::Put8(p, kLogicalDriveAlignment, Json::ValueOr<std::uint8_t>(drive.extra, kAlignmentKey, 0));
   Bytes::Put64(p, kExtendedOffsetToData, placed->dataOffset);

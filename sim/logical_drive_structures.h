@@ -33,6 +33,7 @@ inline constexpr std::size_t kFaultToleranceMode = 12;      // u16, low byte the
 inline constexpr std::size_t kDrivesForFaultTolerance = 14; // u16
 inline constexpr std::size_t kBigBlocksInLogicalDrive = 16; // u64, 0 while the table holds the size
 inline constexpr std::size_t kBlockSize = 24;               // u16
+inline constexpr std::size_t kMoreUnitFlags = 26;           // u8, bit 0 roaming spares
 inline constexpr std::size_t kNumberOfParityGroups = 29;    // u8
 // The drive parameter table, 16 bytes from 30.
 inline constexpr std::size_t kParameterTable = 30;
@@ -106,6 +107,12 @@ inline constexpr std::size_t kFixedSize = 1024;
 // The logical-drive key that keeps the alignment exponent a configuration
 // write gave the drive (reported at kLogicalDriveAlignment); left out: 0.
 inline constexpr const char* kAlignmentKey = "alignmentExponent";
+// Roaming (auto-replace) spares: the array's "spareType" "roaming", or a
+// logical drive's own "roamingSpares" beside its own "spareMap"; reported
+// as bit 0 of kMoreUnitFlags.
+inline constexpr const char* kSpareTypeKey = "spareType";
+inline constexpr const char* kRoamingKey = "roamingSpares";
+inline constexpr std::uint8_t kRoamingSpareBit = 0x01;
 
 // Where a logical drive of an array lies on each of its data drives.
 struct LogicalDriveExtent {

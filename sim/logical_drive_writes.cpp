@@ -224,11 +224,45 @@ std::optional<std::vector<std::uint8_t>> MapInUse(const Controller& controller, 
   return std::vector<std::uint8_t>(record + at, record + at + bytes);
 }
 
+// The smallest data drive of array, in blocks; 0 without one.
+std::uint64_t SmallestDataDrive(const Controller& controller, const Array& array) {
+  std::uint64_t smallest = 0;
+  for (const std::string& location : array.dataDrives) {
+    const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location);
+    if (drive != nullptr && (smallest == 0 || drive->sizeBlocks < smallest)) smallest = drive->sizeBlocks;
+  }
+  return smallest;
+}
+
+// When every logical drive of array carries one spare map, the map is the
+// array's: its spares and spare type follow it.
+void SettleArraySpares(Array& array) {
+  if (array.logicalDrives.empty()) return;
+  const nlohmann::json& first = array.logicalDrives.front().extra;
+  const auto map = first.find("spareMap");
+  if (map == first.end()) return;
+  const bool roaming = Json::FlagOr(first, kRoamingKey, false);
+  for (const LogicalDrive& drive : array.logicalDrives) {
+    const auto own = drive.extra.find("spareMap");
+    if (own == drive.extra.end() || *own != *map || Json::FlagOr(drive.extra, kRoamingKey, false) != roaming)
+      return;
+  }
+  std::vector<std::string> spares;
+  for (const nlohmann::json& location : *map)
+    if (location.is_string()) spares.push_back(location.get<std::string>());
+  array.spares = spares;
+  if (roaming && !spares.empty()) array.extra[kSpareTypeKey] = "roaming";
+  else array.extra.erase(kSpareTypeKey);
+}
+
 // A new spare map for a configured logical drive: the data-drive map must
-// be the sensed one and every spare named one of the array's spares. The
-// map is kept as the drive's "spareMap" (drive locations), which the
-// configuration record reports from then on.
-bool ApplySpareMapWrite(Controller& controller, const Array& array, LogicalDrive& drive,
+// be the sensed one, and every spare named a present drive that has not
+// failed, is no data drive of any array and is not smaller than the
+// array's data drives. The map is kept as the drive's "spareMap" (drive
+// locations), with bMoreUnitFlags bit 0 (roaming) as "roamingSpares";
+// once every logical drive of the array carries the same, it is also the
+// array's.
+bool ApplySpareMapWrite(Controller& controller, Array& array, LogicalDrive& drive,
                         const std::vector<std::uint8_t>& sensed, const std::uint8_t* record, std::size_t length,
                         std::string& reason) {
   using namespace LogicalDriveConfig;
@@ -239,15 +273,22 @@ bool ApplySpareMapWrite(Controller& controller, const Array& array, LogicalDrive
   const auto before = MapInUse(controller, sensed.data(), sensed.size(), kBigDriveAssignmentMap,
                                kOffsetToExtendedDriveAssignmentMap);
   if (!before || *before != *data) return Refuse(reason, name + " is configured and its data drives differ");
+  const std::uint64_t smallest = SmallestDataDrive(controller, array);
   nlohmann::json locations = nlohmann::json::array();
   for (std::size_t bit = 0; bit < spares->size() * 8; ++bit) {
     if (((*spares)[bit / 8] & (1u << (bit % 8))) == 0) continue;
+    const std::string named = "drive " + std::to_string(bit);
     const PhysicalDrive* spare = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
-    if (spare == nullptr || !HasLocation(array.spares, *spare))
-      return Refuse(reason, "drive " + std::to_string(bit) + " is not a spare of array " + array.id);
+    if (spare == nullptr) return Refuse(reason, named + " is missing");
+    if (spare->failed) return Refuse(reason, named + " has failed");
+    for (const Array& other : controller.arrays)
+      if (HasLocation(other.dataDrives, *spare)) return Refuse(reason, named + " is a data drive of array " + other.id);
+    if (spare->sizeBlocks < smallest) return Refuse(reason, named + " is smaller than the drives of array " + array.id);
     locations.push_back(spare->location.Text());
   }
   drive.extra["spareMap"] = locations;
+  drive.extra[kRoamingKey] = (Bytes::Get8(record, kMoreUnitFlags) & kRoamingSpareBit) != 0;
+  SettleArraySpares(array);
   return true;
 }
 

@@ -21,9 +21,13 @@
 // the drive and reported from then on.
 //
 // A set of a logical drive that is configured and has not failed changes
-// its spare map only: refused unless its data-drive map is the one it has
-// and every spare it names is a spare of its array. The map is kept as the
-// drive's "spareMap"; without one the drive has its array's spares.
+// its spare map and its roaming bit (bMoreUnitFlags bit 0) only: refused
+// unless its data-drive map is the one it has and every spare it names is
+// present, has not failed, is no data drive of any array and is not
+// smaller than the array's data drives. The map is kept as the drive's
+// "spareMap" (and "roamingSpares"); without one the drive has its array's
+// spares. Once every logical drive of the array carries the same map, the
+// array's spares and spare type follow it.
 //
 // A set whose record assigns no drives deletes the logical drive (refused
 // while it is half of an SSD cache pair); the array's other logical drives

@@ -48,6 +48,8 @@ enum class Handler {
   kSep,        // cli/dispatch/modify_sep.h
   kRescanOrRefresh,  // cli/dispatch/maintenance_actions.h
   kFailDrive,
+  kSpares,     // cli/dispatch/spare_commands.cpp
+  kSpareType,
   kNotInThisBuild,
 };
 
@@ -110,7 +112,7 @@ const Keyword kKeywords[] = {
     {"failpd", Handler::kFailDrive},
     {"disablepd", Handler::kFailDrive},
     {"cacheratio", Handler::kNotInThisBuild},
-    {"spares", Handler::kNotInThisBuild},
+    {"spares", Handler::kSpares},
     {"led", Handler::kNotInThisBuild},
     {"logicaldrivelabel", Handler::kNotInThisBuild},
     {"drivewritecache", Handler::kNotInThisBuild},
@@ -143,7 +145,7 @@ const Keyword kKeywords[] = {
     {"unlockvolumes", Handler::kEncryption},
     {"ctrlpasswdstate", Handler::kEncryption},
     {"fwlock", Handler::kEncryption},
-    {"sparetype", Handler::kNotInThisBuild},
+    {"sparetype", Handler::kSpareType},
     {"lockup", Handler::kControllerMode},
     {"hbamode", Handler::kControllerMode},
     {"raidmode", Handler::kControllerMode},
@@ -283,6 +285,13 @@ void StorageCLI::Modify() {
       return;
     case Handler::kFailDrive:
       ModifyFailPhysicalDrives(utils, m_printer, forced);
+      return;
+    case Handler::kSpares:
+      if (utils.m_parameters.front().second == "none") Remove(true, forced);
+      else AddSpares(true, forced);
+      return;
+    case Handler::kSpareType:
+      ModifySpareType(forced);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

@@ -265,6 +265,16 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     Delete();
     return true;
   }
+  if (word == "remove") {
+    Remove(false, false);
+    return true;
+  }
+  // "add" names spares by its first parameter word; the rest of "add" is
+  // not part of this build.
+  if (word == "add" && m_commandWords.size() >= 2 && m_commandWords[1].find("spare") != std::string::npos) {
+    AddSpares(false, TakeFlagParameter(m_pUtils->m_parameters, "forced"));
+    return true;
+  }
   if (word == "showmbr") {
     ShowMbr();
     return true;

@@ -74,6 +74,15 @@ class StorageCLI {
   void Modify();
   // "delete" (delete_command.cpp); "showmbr" and "fixmbr" (mbr_commands.cpp).
   void Delete();
+  // The spares of arrays (cli/dispatch/spare_commands.cpp): "add spares="
+  // keeps the array's spares, "modify spares=" (replace) sets them anew;
+  // "remove spares=" takes some away, or all of them with removeAllSpares;
+  // "remove drives=" shrinks the array; "modify sparetype=" changes the
+  // spare type.
+  void AddSpares(bool replace, bool forced);
+  void Remove(bool removeAllSpares, bool forced);
+  void RemoveArrayDrives(bool forced);
+  void ModifySpareType(bool forced);
   void ShowMbr();
   void FixMbr();
   // "show" and its forms; no lock is taken and nothing is changed.

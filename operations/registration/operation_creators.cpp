@@ -16,6 +16,7 @@
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_array_drive.h"
+#include "operations/config/write_manage_spare_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/send_ata_command.h"
 #include "operations/config/write_allowed_controller_discovery.h"
@@ -154,6 +155,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_UNDO", &Creator<WriteUndo>},
     {"OPERATION_WRITE_REDO", &Creator<WriteRedo>},
     {"OPERATION_WRITE_DELETE_ARRAY_DRIVE", &Creator<WriteDeleteArrayDrive>},
+    {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", &Creator<WriteManageSpareDrive>},
     {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},

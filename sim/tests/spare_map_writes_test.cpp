@@ -1,6 +1,8 @@
 // SET LOGICAL DRIVE CONFIGURATION on a configured logical drive: only its
-// spare map may change, only to spares of its own array, and the map it
-// takes is the one its configuration record reports next.
+// spare map (and the roaming bit) may change, only to present, working
+// drives that are no data drive of any array and not smaller than the
+// array's; the map it takes is the one its configuration record reports
+// next, and once every logical drive of the array carries it, the array's.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,6 +18,7 @@ namespace {
 constexpr std::size_t kBigDataMap = 98;
 constexpr std::size_t kBigSpareMap = 114;
 constexpr std::size_t kExtendedSpareOffset = 252;
+constexpr std::size_t kMoreUnitFlags = 26;
 
 Controller Load(std::uint32_t maxPhysicalDrives) {
   const std::string text = R"({"name": "t", "controllers": [{
@@ -27,8 +30,11 @@ Controller Load(std::uint32_t maxPhysicalDrives) {
                            std::to_string(maxPhysicalDrives) + R"(, "maxDrivesPerLogicalDrive": 32},
     "enclosures": [{"port": "1I", "box": 1, "bays": 8}],
     "physicalDrives": [
-      {"location": "1I:1:1", "number": 0}, {"location": "1I:1:2", "number": 1},
-      {"location": "1I:1:3", "number": 2}, {"location": "1I:1:4", "number": 3}],
+      {"location": "1I:1:1", "number": 0, "sizeBlocks": 100000}, {"location": "1I:1:2", "number": 1, "sizeBlocks": 100000},
+      {"location": "1I:1:3", "number": 2, "sizeBlocks": 100000}, {"location": "1I:1:4", "number": 3, "sizeBlocks": 100000},
+      {"location": "1I:1:5", "number": 4, "sizeBlocks": 100000, "failed": true},
+      {"location": "1I:1:6", "number": 5, "sizeBlocks": 50000},
+      {"location": "1I:1:7", "number": 6, "sizeBlocks": 100000}],
     "arrays": [
       {"id": "A", "dataDrives": ["1I:1:1"], "spares": ["1I:1:2"],
        "logicalDrives": [{"number": 0, "raidLevel": "0", "sizeBlocks": 1000}]},
@@ -45,21 +51,43 @@ bool Write(Controller& controller, const std::vector<std::uint8_t>& record, std:
                                       reason);
 }
 
-TEST(SpareMapWritesTest, ClearedMapIsKeptAndReportedBack) {
+TEST(SpareMapWritesTest, TheMapOfEveryLogicalDriveBecomesTheArrays) {
   Controller controller = Load(128);
   std::vector<std::uint8_t> record = *BuildLogicalDriveConfig(controller, 0);
   ASSERT_EQ(record[kBigSpareMap], 0x02);  // the array's spare, drive 1
   record[kBigSpareMap] = 0;
   std::string reason;
   ASSERT_TRUE(Write(controller, record, reason)) << reason;
-  EXPECT_EQ(controller.arrays[0].logicalDrives[0].extra["spareMap"], nlohmann::json::array());
   EXPECT_EQ((*BuildLogicalDriveConfig(controller, 0))[kBigSpareMap], 0);
-  EXPECT_EQ(controller.arrays[0].spares, std::vector<std::string>{"1I:1:2"});
+  EXPECT_TRUE(controller.arrays[0].spares.empty());
 
-  record[kBigSpareMap] = 0x02;
+  // An unassigned drive and a spare that array B keeps (shared) become
+  // array A's spares, roaming.
+  record[kBigSpareMap] = 0x48;  // drives 3 and 6
+  record[kMoreUnitFlags] = 0x01;
   ASSERT_TRUE(Write(controller, record, reason)) << reason;
-  EXPECT_EQ(controller.arrays[0].logicalDrives[0].extra["spareMap"], nlohmann::json::array({"1I:1:2"}));
-  EXPECT_EQ((*BuildLogicalDriveConfig(controller, 0))[kBigSpareMap], 0x02);
+  EXPECT_EQ(controller.arrays[0].spares, (std::vector<std::string>{"1I:1:4", "1I:1:7"}));
+  EXPECT_EQ(controller.arrays[0].extra.value("spareType", ""), "roaming");
+  EXPECT_EQ(controller.arrays[1].spares, std::vector<std::string>{"1I:1:4"});
+  const std::vector<std::uint8_t> reported = *BuildLogicalDriveConfig(controller, 0);
+  EXPECT_EQ(reported[kBigSpareMap], 0x48);
+  EXPECT_EQ(reported[kMoreUnitFlags] & 0x01, 0x01);
+}
+
+TEST(SpareMapWritesTest, AMapOnOneOfTwoLogicalDrivesStaysItsOwn) {
+  Controller controller = Load(128);
+  LogicalDrive second;
+  second.number = 2;
+  second.raidLevel = "0";
+  second.sizeBlocks = 1000;
+  controller.arrays[0].logicalDrives.push_back(second);
+  std::vector<std::uint8_t> record = *BuildLogicalDriveConfig(controller, 0);
+  record[kBigSpareMap] = 0x40;  // drive 6
+  std::string reason;
+  ASSERT_TRUE(Write(controller, record, reason)) << reason;
+  EXPECT_EQ(controller.arrays[0].logicalDrives[0].extra["spareMap"], nlohmann::json::array({"1I:1:7"}));
+  EXPECT_EQ(controller.arrays[0].spares, std::vector<std::string>{"1I:1:2"});
+  EXPECT_EQ((*BuildLogicalDriveConfig(controller, 2))[kBigSpareMap], 0x02);
 }
 
 TEST(SpareMapWritesTest, RefusedRecordsChangeNothing) {
@@ -69,8 +97,10 @@ TEST(SpareMapWritesTest, RefusedRecordsChangeNothing) {
     std::uint8_t value;
   };
   const Case cases[] = {
-      {"another array's spare", kBigSpareMap, 0x08},
       {"a data drive as spare", kBigSpareMap, 0x01},
+      {"another array's data drive as spare", kBigSpareMap, 0x04},
+      {"a failed drive as spare", kBigSpareMap, 0x10},
+      {"a drive smaller than the array's", kBigSpareMap, 0x20},
       {"a drive that does not exist", kBigSpareMap + 1, 0x01},
       {"other data drives", kBigDataMap, 0x04},
   };
@@ -81,6 +111,7 @@ TEST(SpareMapWritesTest, RefusedRecordsChangeNothing) {
     std::string reason;
     EXPECT_FALSE(Write(controller, record, reason)) << c.label;
     EXPECT_FALSE(controller.arrays[0].logicalDrives[0].extra.contains("spareMap")) << c.label;
+    EXPECT_EQ(controller.arrays[0].spares, std::vector<std::string>{"1I:1:2"}) << c.label;
     EXPECT_EQ(controller.arrays[0].dataDrives, std::vector<std::string>{"1I:1:1"}) << c.label;
   }
 }

@@ -1,0 +1,698 @@
+// The spare handlers of "add", "remove" and "modify": each works out the
+// complete spare set of every target array and hands it to the array's
+// spare operation in one run (OPERATION_WRITE_MANAGE_SPARE_DRIVE), which
+// leaves exactly those drives as spares.
+//
+// Every check and every question comes before anything is changed: a
+// command that is refused or declined leaves the controller as it was.
+
+#include <algorithm>
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/modify_spare_mode.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/strings/size_format.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using CapabilityHandle = Common::shared_ptr<Core::Capability>;
+using Drives = std::vector<DeviceHandle>;
+
+const char kManageSpares[] = "OPERATION_WRITE_MANAGE_SPARE_DRIVE";
+const char kSetSpareMode[] = "OPERATION_WRITE_SET_SPARE_MODE";
+const char kShrink[] = "OPERATION_WRITE_SHRINK_ARRAY";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kRebuildMode[] = "ATTR_NAME_SPARE_REBUILD_MODE";
+const char kSpareMode[] = "ATTR_NAME_SPARE_MODE";
+const char kShrinkType[] = "ATTR_NAME_SHRINK_TYPE";
+const char kStatus[] = "ATTR_NAME_STATUS";
+const char kFailed[] = "ATTR_VALUE_STATUS_FAILED";
+const char kTotalBlocks[] = "ATTR_NAME_TOTAL_BLOCKS";
+const char kDriveType[] = "ATTR_NAME_DRIVE_TYPE";
+const char kSpareAssociation[] = "ASSOCIATION_SPARE_DRIVE";
+const char kDataAssociation[] = "ASSOCIATION_DATA_DRIVE";
+const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
+
+const char kArrayOrLogicalDrive[] = "The specified target must be either an array or logical drive.";
+const char kMustBeArray[] = "The specified target must be an array.";
+const char kRemoveUsage[] =
+    "Expecting \"<target> remove drives=#:#,#:#,... [modifyparitygroups=yes|no]\"\n"
+    "          \"<target> remove spares=#:#,#:#,...|all\"";
+const char kFailedSparesQuestion[] =
+    "One or more spare drives are failed. If you continue, the failed spares will be automatically removed from the "
+    "array. Continue? (y/n) ";
+const char kTypeChangeQuestion[] =
+    "Any existing spare drives of a different spare type will be removed. Continue? (y/n)";
+const char kLargerAutoReplaceQuestion[] =
+    "When choosing Auto Replace Spare drive type, selecting spare drives of a larger size than existing data drives "
+    "may cause some operations to become unavailable. Any existing spare drives of a different spare type will be "
+    "removed. Continue? (y/n)";
+const char kEnablingQuestion[] =
+    "Enabling Predictive Spare Activation Mode on an array that contains physical drives in predictive failure state "
+    "will trigger an immediate rebuild of the spare drive.\n\nContinue? (y/n) ";
+const char kDisablingQuestion[] =
+    "Disabling Predictive Spare Activation Mode will remove all spare drive(s) from arrays that contain only RAID 0 "
+    "logical drives.  Any spare rebuilds currently under way will complete and the predictive failure drive will be "
+    "put offline, even after Predictive Spare Activation Mode is disabled.\n\nContinue? (y/n)";
+const char kAddFailed[] =
+    "One or more drives could not be added as spares because either they are in a bad state or are too small for the "
+    "targeted array. Check the status of the drives and make sure that the size of each spare specified is greater "
+    "than or equal to the smallest physical drive on the array. If any existing spares are in predictive failure, "
+    "they must be removed before attempting to add new spares.";
+const char kNotEligible[] =
+    " can not be added to the array as a spare. This drive is not an existing spare, is not an unassigned drive or is "
+    "in a state that is preventing the operation from completing. Use the \"show\" command to check the status of the "
+    "drive you are attempting to use.";
+const char kTooSmall[] =
+    " can not be added to the array as a spare. Make sure that the size of each spare specified is greater than or "
+    "equal to the smallest physical drive on the array.";
+const char kShrinkRejected[] =
+    "One or more drives you explicitly indicated or which may have fallen within a specified range could not be "
+    "removed because they were either invalid, did not exist within that range or the range contained drives which "
+    "did not exist. Use the \"show config\" command to make sure the desired drives were removed. The "
+    "\"modifyparitygroups=yes\" option may need to be added to the command for this operation to succeed.";
+
+void Error(CLIPrinter& printer, const std::string& text) { CError::PrintError(printer, text, "", 1); }
+
+// A question in its warning form; forced answers yes.
+bool Ask(bool forced, const std::string& text) {
+  if (forced) return true;
+  std::string unused;
+  if (ConfirmOrPrompt(text, true, unused)) return true;
+  CError::SetErrorCode(1);  // nothing was done
+  return false;
+}
+
+double SizeInMB(const DeviceHandle& drive) {
+  int unit = 3;
+  return ConvertBlocksText(drive->GetValueFor(kTotalBlocks), unit, SIZE_MODE_PLAIN);
+}
+
+Drives AssociationOf(const DeviceHandle& device, const char* name) {
+  Drives drives;
+  if (!device || !device->HasAssociation(name)) return drives;
+  const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
+  if (!association) return drives;
+  for (auto it = association->Begin(); it != association->End(); ++it)
+    if (*it) drives.push_back(*it);
+  return drives;
+}
+
+double SmallestDataDrive(const DeviceHandle& array) {
+  double smallest = DBL_MAX;
+  for (const DeviceHandle& drive : AssociationOf(array, kDataAssociation)) smallest = std::min(smallest, SizeInMB(drive));
+  return smallest;
+}
+
+bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
+
+// The direct child class of node that sets attribute; empty when none.
+CapabilityHandle ChildClass(const CapabilityHandle& node, const std::string& attribute) {
+  if (!node) return CapabilityHandle();
+  for (auto it = node->Begin(); it != node->End(); ++it)
+    if (*it && (*it)->GetValueFor(kAttributeName) == attribute) return *it;
+  return CapabilityHandle();
+}
+
+bool Offers(const CapabilityHandle& cls, const DeviceHandle& drive) {
+  if (!cls || !drive) return false;
+  const std::string id = drive->GetValueFor(kUniqueId);
+  for (auto it = cls->Begin(); it != cls->End(); ++it)
+    if (*it && (*it)->GetValueFor(kUniqueId) == id) return true;
+  return false;
+}
+
+DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id) {
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kArrayType)));
+  finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
+  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
+void Reenumerate(const DeviceHandle& device) {
+  Core::Device::ReenumeratePredicate predicate;
+  device->Reenumerate(predicate);
+}
+
+std::vector<std::string> AddressParts(const std::string& token) { return SplitQuoted(token, true, ':'); }
+
+// The drives chosen for one array and whether one is larger than its
+// smallest data drive.
+struct Selection {
+  Drives chosen;
+  bool larger = false;
+};
+
+// Picks the drives of the "spares" list (already parsed) for one array.
+// Returns false when the list refused the command (an error printed).
+bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const DeviceHandle& controller,
+                       const CapabilityHandle& typeInstance, double smallest, const std::string& listing,
+                       const std::string& list, Selection& selection) {
+  const CapabilityHandle typeDrives = ChildClass(typeInstance, kUniqueId);
+  if (list == "allunassigned") {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")));
+    finder.AddCriterion(Core::Attribute(kDriveType, Core::AttributeValue("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    bool skipped = false;
+    for (const DeviceHandle& drive : found) {
+      const double size = SizeInMB(drive);
+      if (!CheckSameDriveInterface(drive, array) || drive->GetValueFor(kStatus) != "ATTR_VALUE_STATUS_OK" ||
+          size < smallest || (typeInstance && !Offers(typeDrives, drive))) {
+        skipped = true;
+        continue;
+      }
+      selection.larger = selection.larger || size > smallest;
+      selection.chosen.push_back(drive);
+    }
+    if (skipped)
+      printer.PrintLine("\n\nWarning: Only those drives which were in an OK state and either\n"
+                        "         unassigned or previously designated as a spare were added\n"
+                        "         to the array.\n");
+    if (selection.chosen.empty()) {
+      Error(printer, "Invalid parameters. No valid drives specified.");
+      return false;
+    }
+    return true;
+  }
+  std::size_t counted = 0;
+  bool tokenError = false;
+  std::string tooSmall;
+  for (const std::string& token : SplitQuoted(list, true, ',')) {
+    if (token.empty()) continue;
+    ++counted;
+    const std::vector<std::string> parts = AddressParts(token);
+    const std::string address = StorageUTILS::JoinDriveAddress(parts);
+    const bool wildcard = !parts.empty() && parts.back().find('*') != std::string::npos;
+    const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
+    if (drive && !CheckSameDriveInterface(drive, array)) {
+      Error(printer, "Could not add drive " + address + " due to drive mixing.");
+      printer.PrintLine(listing);
+      return false;
+    }
+    if (typeInstance && !Offers(typeDrives, drive)) {
+      Error(printer, "Invalid parameters. " + address);
+      printer.PrintLine(listing);
+      return false;
+    }
+    const std::string status = drive ? drive->GetValueFor(kStatus) : "";
+    const std::string type = drive ? drive->GetValueFor(kDriveType) : "";
+    const bool eligible = drive &&
+                          (status == "ATTR_VALUE_STATUS_OK" || status == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE") &&
+                          (type == "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" || type == "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    if (!eligible) {
+      if (!wildcard) {
+        Error(printer, "Drive " + address + kNotEligible);
+        tokenError = true;
+      }
+      continue;
+    }
+    const double size = SizeInMB(drive);
+    if (size < smallest) {
+      if (wildcard) {
+        tooSmall += " " + address;
+      } else {
+        Error(printer, "Drive " + address + kTooSmall);
+        tokenError = true;
+      }
+      continue;
+    }
+    selection.larger = selection.larger || size > smallest;
+    selection.chosen.push_back(drive);
+  }
+  if (!tooSmall.empty())
+    printer.Print(WrapText(std::string("Warning: The following drive(s)") + kTooSmall + "\n" + tooSmall + "\n", "", 79));
+  // A list that names no drive is refused, and so is one of which a
+  // piece was refused: nothing is half-applied.
+  if (counted == 0 || (selection.chosen.empty() && !tokenError)) {
+    Error(printer, "Invalid parameters. No valid drives specified.");
+    return false;
+  }
+  return !tokenError;
+}
+
+// Runs the spare operation of array with ids as its spare set (and mode,
+// when not empty). True on success.
+bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std::vector<std::string>& ids,
+                       const std::string& mode, const char* failure) {
+  const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kManageSpares);
+  if (!operation) {
+    CError::PrintOperationNotSupported(printer, array, kManageSpares);
+    return false;
+  }
+  for (const std::string& id : ids)
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kUniqueId, Core::AttributeValue(id))));
+  if (!mode.empty())
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kRebuildMode, Core::AttributeValue(mode))));
+  const Core::OperationReturn result = array->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) return true;
+  if (failure != nullptr) {
+    Error(printer, failure);
+  } else {
+    CMFacade facade(printer);
+    facade.CheckOperationReturn(result);
+  }
+  return false;
+}
+
+}  // namespace
+
+void StorageCLI::AddSpares(bool replace, bool forced) {
+  StorageUTILS& utils = *m_pUtils;
+  CMFacade facade(m_printer);
+  bool stop = false;
+  const DeviceHandle first = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+  if (!first || (!facade.IsDeviceOfType(first, kLogicalDriveType) && !facade.IsDeviceOfType(first, kArrayType))) {
+    Error(m_printer, kArrayOrLogicalDrive);
+    stop = true;
+  }
+  std::string spares = TakeParameterValue(utils.m_parameters, "spares", "");
+  const std::string activation = TakeParameterValue(utils.m_parameters, "spareactivationmode", "");
+  std::string spareType = TakeParameterValue(utils.m_parameters, "sparetype", "default");
+  utils.CheckUnusedParameters(stop);
+  if (!stop && spares.empty()) {
+    Error(m_printer, "Expecting \"<target> add [param[=value]]\"");
+    stop = true;
+  }
+  if (!first) return;
+
+  // The activation mode is only chosen here: it is changed once the whole
+  // command has been checked, right before the spares are set.
+  bool changeMode = false;
+  if (!activation.empty()) {
+    if (activation != "predictive" && activation != "failure") {
+      const DeviceHandle controller = GetControllerOfDevice(first);
+      if (!controller->HasOperation(kSetSpareMode)) {
+        CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
+      } else {
+        const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kSetSpareMode);
+        if (operation) m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(controller, operation, kSpareMode));
+      }
+      stop = true;
+    } else if (!stop) {
+      if (!Ask(forced, activation == "predictive" ? kEnablingQuestion : kDisablingQuestion)) stop = true;
+      const DeviceHandle controller = GetControllerOfDevice(first);
+      if (!stop && !controller->HasOperation(kSetSpareMode)) {
+        CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
+        stop = true;
+      }
+      changeMode = !stop;
+    }
+  }
+
+  if (spareType == "default")
+    spareType = first->HasAttribute(kRebuildMode) ? CMFacade::GetParameterWord(first->GetValueFor(kRebuildMode))
+                                                  : "dedicated";
+  if (spareType != "dedicated" && spareType != "autoreplace") {
+    const DeviceHandle array = GetArrayOfDevice(first);
+    if (!array->HasOperation(kManageSpares)) {
+      CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      return;
+    }
+    const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kManageSpares);
+    const CapabilityHandle modes = ChildClass(operation ? operation->pCapabilitiesImpl(array) : CapabilityHandle(),
+                                              kRebuildMode);
+    std::string listing = "Available options are:";
+    if (CMFacade::FindCapabilityInstanceForValue(modes, kRebuildMode, "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED"))
+      listing += "\n   dedicated";
+    if (CMFacade::FindCapabilityInstanceForValue(modes, kRebuildMode, "ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING"))
+      listing += "\n   autoreplace";
+    m_printer.PrintLine(listing);
+    return;
+  }
+  if (stop) return;
+  const std::string modeValue = CMFacade::TranslateParameterValue(kRebuildMode, spareType);
+  bool parsed = false;
+
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (stop) return;
+    DeviceHandle array = GetArrayOfDevice(selected.first);
+    const std::string arrayId = array->GetValueFor(kUniqueId);
+    const DeviceHandle controller = GetControllerOfDevice(array);
+    Reenumerate(controller);
+    array = FindArrayById(controller, arrayId);
+    if (!array) {
+      Error(m_printer, "The array " + arrayId + " is no longer present.");
+      return;
+    }
+    if (!array->HasOperation(kManageSpares)) {
+      CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      return;
+    }
+    const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kManageSpares);
+    const CapabilityHandle root = operation ? operation->pCapabilitiesImpl(array) : CapabilityHandle();
+    CapabilityHandle typeInstance;
+    CapabilityHandle drives;
+    if (controller->HasAttributeAndIs("ATTR_NAME_ROAMING_SPARES_SUPPORTED", "ATTR_VALUE_ROAMING_SPARES_SUPPORTED_TRUE")) {
+      typeInstance = CMFacade::FindCapabilityInstanceForValue(ChildClass(root, kRebuildMode), kRebuildMode, modeValue);
+      if (!typeInstance) {
+        Error(m_printer, "Invalid spare type specified.");
+        return;
+      }
+      drives = ChildClass(typeInstance, kUniqueId);
+    } else {
+      drives = ChildClass(root, kUniqueId);
+    }
+    const std::string listing = "\nAvailable options are:\n" + FormatPhysicalDriveList(controller, drives);
+    if (spares == "?") {
+      m_printer.PrintLine(listing);
+      return;
+    }
+    Drives existing;
+    bool failedSpare = false;
+    for (const DeviceHandle& spare : AssociationOf(array, kSpareAssociation)) {
+      if (IsFailed(spare)) failedSpare = true;
+      else existing.push_back(spare);
+    }
+    const double smallest = SmallestDataDrive(array);
+    if (!parsed) {
+      spares = ParsePhysicalDriveList(spares, m_printer, true);
+      parsed = true;
+    }
+    if (CError::GetErrorCode() != 0) return;
+    Selection selection;
+    if (!SelectSpareDrives(m_printer, array, controller, typeInstance, smallest, listing, spares, selection)) return;
+    if (failedSpare && !Ask(forced, kFailedSparesQuestion)) return;
+    const bool changed = array->GetValueFor(kRebuildMode) != modeValue;
+    std::vector<std::string> ids;
+    if (!changed && !replace)
+      for (const DeviceHandle& spare : existing) ids.push_back(spare->GetValueFor(kUniqueId));
+    for (const DeviceHandle& drive : selection.chosen) {
+      const std::string id = drive->GetValueFor(kUniqueId);
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    const bool largerAutoReplace = selection.larger && spareType == "autoreplace";
+    if ((changed || largerAutoReplace) && !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))
+      return;
+    if (changeMode) {
+      // Checked and confirmed: the controller's mode changes now, and the
+      // spares are set only when it took it.
+      changeMode = false;
+      const Common::shared_ptr<Core::DeviceOperation> setMode = controller->GetOperation(kSetSpareMode);
+      if (!setMode) {
+        CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
+        return;
+      }
+      setMode->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                           Core::Attribute(kSpareMode, Core::AttributeValue(CMFacade::TranslateParameterValue(
+                                                           kSpareMode, activation)))));
+      const Core::OperationReturn result = controller->Perform(setMode);
+      setMode->ClearArguments();
+      Reenumerate(controller);
+      if (!result.IsSuccess()) {
+        facade.CheckOperationReturn(result);
+        return;
+      }
+      array = FindArrayById(controller, arrayId);
+      if (!array) return;
+    }
+    if (!RunSpareOperation(m_printer, array, ids, modeValue, kAddFailed)) return;
+  }
+}
+
+void StorageCLI::Remove(bool removeAllSpares, bool forced) {
+  StorageUTILS& utils = *m_pUtils;
+  CMFacade facade(m_printer);
+  if (!forced) forced = TakeFlagParameter(utils.m_parameters, "forced");
+  if (m_commandWords.size() >= 2 && m_commandWords[1].find("drives") != std::string::npos) {
+    RemoveArrayDrives(forced);
+    return;
+  }
+  std::string spares = TakeParameterValue(utils.m_parameters, "spares", "");
+  bool stop = utils.ReportUnusedParameters();
+  if (spares.empty()) {
+    Error(m_printer, kRemoveUsage);
+    stop = true;
+  }
+  const DeviceHandle first = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+  if (!first || (!facade.IsDeviceOfType(first, kLogicalDriveType) && !facade.IsDeviceOfType(first, kArrayType))) {
+    Error(m_printer, kArrayOrLogicalDrive);
+    return;
+  }
+  if (stop) return;
+  bool parsed = false;
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (stop) return;
+    const DeviceHandle array = GetArrayOfDevice(selected.first);
+    if (!array->HasOperation(kManageSpares)) {
+      CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      continue;
+    }
+    Drives usable;
+    bool failedSpares = false;
+    std::string listing;
+    for (const DeviceHandle& spare : AssociationOf(array, kSpareAssociation)) {
+      if (IsFailed(spare)) failedSpares = true;
+      else usable.push_back(spare);
+      if (listing.empty()) listing = "Available options are:\n";
+      listing += "   " + GetPhysicalDriveDisplayName(spare, 0, true) + "\n";
+    }
+    if (usable.empty() && !failedSpares) {
+      Error(m_printer, "No spares found on " + GetDeviceTypeText(array, 0));
+      return;
+    }
+    if (spares == "?") {
+      m_printer.PrintLine(listing);
+      return;
+    }
+    if (!parsed && !removeAllSpares) {
+      spares = ParsePhysicalDriveList(spares, m_printer, true);
+      parsed = true;
+    }
+    if (CError::GetErrorCode() != 0) return;
+    const DeviceHandle controller = GetControllerOfDevice(array);
+    Drives chosen;
+    if (spares == "all" || removeAllSpares) {
+      chosen = usable;
+    } else {
+      bool failedPiece = false;
+      for (const std::string& piece : SplitQuoted(spares, true, ',')) {
+        if (piece.empty()) continue;
+        const std::vector<std::string> parts = AddressParts(piece);
+        const DeviceHandle drive = FindPhysicalDriveByAddress(controller, parts);
+        const std::string number = drive ? drive->GetValueFor("ATTR_NAME_DEVICE_NUMBER") : "";
+        const bool isUsable = drive && std::any_of(usable.begin(), usable.end(), [&](const DeviceHandle& spare) {
+                                return spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER") == number;
+                              });
+        if (isUsable) {
+          chosen.push_back(drive);
+          continue;
+        }
+        if (drive && failedSpares) continue;
+        if (parts.size() > 1 && parts.back().find('*') != std::string::npos) continue;
+        Error(m_printer, "This array does not contain spare " + piece);
+        if (!listing.empty()) m_printer.PrintLine(listing);
+        failedPiece = true;
+      }
+      if (failedPiece) return;
+    }
+    if (failedSpares && !Ask(forced, kFailedSparesQuestion)) return;
+    std::vector<std::string> kept;
+    for (const DeviceHandle& spare : usable) {
+      const std::string number = spare->GetValueFor("ATTR_NAME_DEVICE_NUMBER");
+      const bool gone = std::any_of(chosen.begin(), chosen.end(), [&](const DeviceHandle& drive) {
+        return drive->GetValueFor("ATTR_NAME_DEVICE_NUMBER") == number;
+      });
+      if (!gone) kept.push_back(spare->GetValueFor(kUniqueId));
+    }
+    // The spare type stays as it is: the operation keeps the array's.
+    RunSpareOperation(m_printer, array, kept, "", nullptr);
+  }
+}
+
+void StorageCLI::ModifySpareType(bool forced) {
+  StorageUTILS& utils = *m_pUtils;
+  CMFacade facade(m_printer);
+  const std::string type = TakeParameterValue(utils.m_parameters, "sparetype", "");
+  const std::string spares = TakeParameterValue(utils.m_parameters, "spares", "");
+  const DeviceHandle array = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+  if (!array || !facade.IsDeviceOfType(array, kArrayType)) {
+    Error(m_printer, kMustBeArray);
+    return;
+  }
+  const double smallest = SmallestDataDrive(array);
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>(kRebuildMode, type));
+  if (!facade.ValidateParameters(array, kManageSpares, parameters)) return;
+  const Drives all = AssociationOf(array, kSpareAssociation);
+  if (all.empty()) {
+    Error(m_printer, "No spares found on " + GetDeviceTypeText(array, 0));
+    return;
+  }
+  // Every check and question first; the shared spares are taken away
+  // only once the change is sure to follow.
+  bool failed = false;
+  bool declined = false;
+  bool larger = false;
+  bool conversion = false;
+  const std::string arrayId = array->GetValueFor(kUniqueId);
+  std::vector<std::string> kept;
+  for (const DeviceHandle& spare : all) {
+    if (IsFailed(spare)) failed = true;
+    if (array->GetValueFor(kRebuildMode) == "ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED" && type == "autoreplace") {
+      conversion = true;
+      const Drives served = AssociationOf(spare, kSpareAssociation);
+      if (served.empty()) continue;
+      const bool isShared = std::any_of(served.begin(), served.end(), [&](const DeviceHandle& other) {
+        return other->GetValueFor(kUniqueId) != arrayId;
+      });
+      // A shared spare leaves this array with the change: it is not kept.
+      if (isShared) {
+        if (!declined && !failed &&
+            !Ask(forced, "Setting the sparetype mode to \"autoreplace\" will cause all shared dedicated spares to be "
+                         "removed from this array. Continue? (y/n) "))
+          declined = true;
+        continue;
+      }
+      kept.push_back(spare->GetValueFor(kUniqueId));
+      larger = larger || SizeInMB(spare) > smallest;
+    } else {
+      kept.push_back(spare->GetValueFor(kUniqueId));
+    }
+  }
+  if (failed) {
+    Error(m_printer, "One or more spare drives are currently failed. Please remove any failed spares and try again.");
+    return;
+  }
+  if (declined) return;
+  const bool largerAutoReplace = larger && type == "autoreplace";
+  if ((conversion || largerAutoReplace) &&
+      !Ask(forced, largerAutoReplace ? kLargerAutoReplaceQuestion : kTypeChangeQuestion))
+    return;
+  if (!spares.empty()) {
+    // The new spares come with the new type: the shared spares go with the
+    // set that replaces the array's.
+    utils.m_parameters.push_back(ParameterList::value_type("sparetype", type));
+    utils.m_parameters.push_back(ParameterList::value_type("spares", spares));
+    // The questions of the change were asked here; they are not asked
+    // again.
+    AddSpares(true, true);
+    return;
+  }
+  // The shared spares leave this array with the change itself: the set
+  // sent holds only the spares that stay.
+  RunSpareOperation(m_printer, array, kept, CMFacade::TranslateParameterValue(kRebuildMode, type), nullptr);
+}
+
+void StorageCLI::RemoveArrayDrives(bool forced) {
+  StorageUTILS& utils = *m_pUtils;
+  CMFacade facade(m_printer);
+  const std::string word = TakeParameterValue(utils.m_parameters, "modifyparitygroups", "default");
+  std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
+  bool doNotRun = utils.ReportUnusedParameters();
+  drives = ParsePhysicalDriveList(drives, m_printer, true);
+  if (CError::GetErrorCode() != 0) return;
+  const DeviceHandle first = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+  if (!first || !facade.IsDeviceOfType(first, kArrayType)) {
+    Error(m_printer, kMustBeArray);
+    doNotRun = true;
+  }
+  if (doNotRun) return;
+  const DeviceHandle array = GetArrayOfDevice(first);
+  const DeviceHandle controller = GetControllerOfDevice(array);
+  if (drives.empty()) {
+    Error(m_printer, kRemoveUsage);
+    return;
+  }
+  if (!array->HasOperation(kShrink)) {
+    CError::PrintOperationNotSupported(m_printer, array, kShrink);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kShrink);
+  if (!operation) return;
+  std::string value;
+  if (word == "yes") value = "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS";
+  else if (word == "no" || word == "default") value = "ATTR_VALUE_SHRINK_TYPE_ORIGINAL";
+  else if (word == "?") value = "?";
+  const CapabilityHandle root = operation->pCapabilitiesImpl(array);
+  const CapabilityHandle types = ChildClass(root, kShrinkType);
+  if (value.empty() || (value == "?" && types)) {
+    m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(array, operation, kShrinkType));
+    return;
+  }
+  const CapabilityHandle instance =
+      types ? CMFacade::FindCapabilityInstanceForValue(types, kShrinkType, value) : CapabilityHandle();
+  const CapabilityHandle removable = ChildClass(instance, kUniqueId);
+  if (!removable) {
+    Error(m_printer, kShrinkRejected);
+    return;
+  }
+  // A query lists the removable drives and runs nothing.
+  if (drives == "?") {
+    m_printer.PrintLine("Available options are:\n" + FormatPhysicalDriveList(controller, removable));
+    return;
+  }
+  // Every piece must name a removable drive: a list with a rejected piece
+  // removes nothing.
+  Drives accepted;
+  for (const std::string& piece : SplitQuoted(drives, true, ',')) {
+    const DeviceHandle drive = FindPhysicalDriveByAddress(controller, AddressParts(piece));
+    if (!drive || !Offers(removable, drive)) {
+      Error(m_printer, kShrinkRejected);
+      return;
+    }
+    accepted.push_back(drive);
+  }
+  const long increment = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
+  const long maximum = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
+  const long minimum = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
+  const long count = static_cast<long>(accepted.size());
+  if (increment <= 0) {
+    Error(m_printer, "The array does not say how many drives may be removed from it.");
+    return;
+  }
+  if (count % increment != 0) {
+    Error(m_printer, "To shrink this array the number of physical drives must be a multiple of " +
+                         std::to_string(increment) + ".");
+    return;
+  }
+  if (count > maximum) {
+    Error(m_printer, "To shrink this array please select at most " + std::to_string(maximum) +
+                         " drive(s). At least one or more of the original physical drives must be specified.");
+    return;
+  }
+  if (count < minimum) {
+    Error(m_printer, "To shrink this array please select at least " + std::to_string(minimum) + " drive(s).");
+    return;
+  }
+  double remaining = DBL_MAX;
+  for (const DeviceHandle& drive : AssociationOf(array, kDataAssociation)) {
+    const bool goes = std::any_of(accepted.begin(), accepted.end(), [&](const DeviceHandle& named) {
+      return named->GetValueFor(kUniqueId) == drive->GetValueFor(kUniqueId);
+    });
+    if (!goes) remaining = std::min(remaining, SizeInMB(drive));
+  }
+  for (const DeviceHandle& spare : AssociationOf(array, kSpareAssociation)) {
+    if (SizeInMB(spare) >= remaining) continue;
+    if (!Ask(forced, "One or more spare drives currently assigned to this array are too small to support the new "
+                     "configuration. All spares will be removed. Continue(y/n)?"))
+      return;
+    break;
+  }
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kShrinkType, Core::AttributeValue(value))));
+  for (const DeviceHandle& drive : accepted)
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                           Core::Attribute(kUniqueId, Core::AttributeValue(drive->GetValueFor(kUniqueId)))));
+  const Core::OperationReturn result = array->Perform(operation);
+  operation->ClearArguments();
+  facade.CheckOperationReturn(result);
+}

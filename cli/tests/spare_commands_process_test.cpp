@@ -1,0 +1,243 @@
+// The spare commands as a user meets them: the built tool on a copy of a
+// bundled topology. "add spares=", "remove spares=" and "modify spares="
+// set the whole spare set of the array with one spare-map write (0x51) per
+// logical drive, which the simulated controller saves; a refused or
+// declined command sends no write and leaves the saved topology as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Has(const std::string& output, const std::string& text) {
+  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
+}
+
+// The configuration listing shows the drive as a spare.
+bool SpareLine(const std::string& output, const std::string& address) {
+  const std::size_t at = output.find("physicaldrive " + address + " (");
+  if (at == std::string::npos) return false;
+  const std::string line = output.substr(at, output.find('\n', at) - at);
+  return line.find(", spare)") != std::string::npos;
+}
+
+class SpareCommandsProcessTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& topology) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
+  const nlohmann::json& ArrayOf(const nlohmann::json& topology, const std::string& id) {
+    for (const auto& array : topology["controllers"][0]["arrays"])
+      if (array.value("id", "") == id) return array;
+    static const nlohmann::json none;
+    return none;
+  }
+  std::vector<std::string> Spares(const std::string& id) {
+    std::vector<std::string> spares;
+    const nlohmann::json saved = Saved();
+    for (const auto& spare : ArrayOf(saved, id).value("spares", nlohmann::json::array())) spares.push_back(spare.get<std::string>());
+    return spares;
+  }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
+                input, m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  // The 0x51 writes (SET LOGICAL DRIVE CONFIGURATION) the last run sent.
+  int SpareMapWrites() {
+    int writes = 0;
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    for (std::string line; std::getline(lines, line);) {
+      const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+      if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "51") == 0) ++writes;
+    }
+    return writes;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  nlohmann::json m_parsed;
+};
+
+TEST_F(SpareCommandsProcessTest, AddRemoveAndReplaceSparesAreSaved) {
+  Load("single-controller.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array A add spares=1I:1:3", output)) << output;
+  EXPECT_EQ(1, SpareMapWrites()) << output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:3", "1I:1:4"}), Spares("A"));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", output)) << output;
+  EXPECT_TRUE(SpareLine(output, "1I:1:3")) << output;
+  EXPECT_TRUE(SpareLine(output, "1I:1:4")) << output;
+
+  ASSERT_EQ(0, Run("ctrl slot=0 array A remove spares=1I:1:4 forced", output)) << output;
+  EXPECT_EQ(1, SpareMapWrites()) << output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:3"}), Spares("A"));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 array A modify spares=1I:1:4 forced", output)) << output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:4"}), Spares("A"));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 array A modify spares=none forced", output)) << output;
+  EXPECT_TRUE(Spares("A").empty());
+}
+
+TEST_F(SpareCommandsProcessTest, AutoReplaceSparesAreSavedWithTheRoamingBit) {
+  Load("spares-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6 sparetype=autoreplace forced", output)) << output;
+  EXPECT_EQ(1, SpareMapWrites()) << output;
+  const nlohmann::json saved = Saved();
+  EXPECT_EQ(nlohmann::json::array({"1I:1:6"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
+  EXPECT_EQ("roaming", ArrayOf(saved, "B").value("spareType", ""));
+  ASSERT_EQ(0, Run("ctrl slot=0 array B show", output)) << output;
+  EXPECT_TRUE(Has(output, "Spare Type: autoreplace")) << output;
+}
+
+TEST_F(SpareCommandsProcessTest, SpareTypeDropsTheSharedSparesOnlyWithTheChange) {
+  Load("spares-lab.json");
+  std::string output;
+  // Array B: its own spare 1I:1:6 beside 1I:1:7, which array A shares.
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6", output)) << output;
+  ASSERT_EQ((std::vector<std::string>{"1I:1:6", "1I:1:7"}), Spares("B"));
+  const std::string before = ReadFile(m_topology);
+
+  // The shared spare's question accepted, the change declined: nothing
+  // was taken away.
+  EXPECT_EQ(1, Run("ctrl slot=0 array B modify sparetype=autoreplace", output, "y\nn\n")) << output;
+  EXPECT_EQ(0, SpareMapWrites()) << output;
+  EXPECT_EQ(before, ReadFile(m_topology));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 array B modify sparetype=autoreplace forced", output)) << output;
+  EXPECT_EQ(1, SpareMapWrites()) << output;
+  const nlohmann::json saved = Saved();
+  EXPECT_EQ(nlohmann::json::array({"1I:1:6"}), ArrayOf(saved, "B").value("spares", nlohmann::json::array()));
+  EXPECT_EQ("roaming", ArrayOf(saved, "B").value("spareType", ""));
+  EXPECT_EQ(nlohmann::json::array({"1I:1:7", "1I:1:8"}), ArrayOf(saved, "A").value("spares", nlohmann::json::array()));
+}
+
+TEST_F(SpareCommandsProcessTest, QueriesListTheOfferedChoices) {
+  Load("spares-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=?", output)) << output;
+  EXPECT_TRUE(Has(output, "Available options are:\n   physicaldrive 1I:1:7")) << output;
+  EXPECT_TRUE(Has(output, "physicaldrive 1I:1:6")) << output;
+  EXPECT_FALSE(Has(output, "1I:1:10")) << output;  // another interface
+  EXPECT_FALSE(Has(output, "1I:1:9")) << output;   // too small
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6 sparetype=?", output)) << output;
+  EXPECT_TRUE(Has(output, "Available options are:\n   dedicated\n   autoreplace")) << output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add spares=1I:1:6 spareactivationmode=?", output)) << output;
+  EXPECT_TRUE(Has(output, "predictive (current value)")) << output;
+  EXPECT_TRUE(Has(output, "failure")) << output;
+  EXPECT_EQ(0, SpareMapWrites());
+}
+
+TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
+  const struct {
+    const char* topology;
+    const char* command;
+    const char* message;
+    const char* input;
+  } cases[] = {
+      // A data drive of array B never becomes a spare of array A.
+      {"two-arrays.json", "ctrl slot=2 array A add spares=1I:1:3",
+       "Drive 1I:1:3 can not be added to the array as a spare. This drive is not an existing spare", ""},
+      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:3", "Invalid parameters. 1I:1:3", ""},
+      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:10", "Could not add drive 1I:1:10 due to drive mixing.",
+       ""},
+      {"single-controller.json", "ctrl slot=0 array A add spares=,", "Invalid parameters. No valid drives specified.",
+       ""},
+      {"single-controller.json", "ctrl slot=0 array A add spares=1I:1:3,1I:1:1",
+       "Drive 1I:1:1 can not be added to the array as a spare.", ""},
+      // The activation mode is changed only with spares that can be set.
+      {"spares-lab.json", "ctrl slot=0 array A add spares=1I:1:10 spareactivationmode=failure forced",
+       "Could not add drive 1I:1:10 due to drive mixing.", ""},
+      // The failed spare's question, declined.
+      {"spares-lab.json", "ctrl slot=0 array A remove spares=1I:1:7", "", "n\n"},
+      {"single-controller.json", "ctrl slot=0 array A remove spares=1I:1:3", "This array does not contain spare 1I:1:3",
+       ""},
+      {"spares-lab.json", "ctrl slot=0 array A modify sparetype=autoreplace forced",
+       "One or more spare drives are currently failed. Please remove any failed spares and try again.", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load(c.topology);
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output, c.input)) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    EXPECT_EQ(0, SpareMapWrites()) << output;
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
+TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalDriveAsItWas) {
+  Load("two-arrays.json");
+  // Array B's first logical drive takes the new map, the second's set fails.
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array(
+      {{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7", output)) << output;
+  EXPECT_TRUE(Has(output, "One or more drives could not be added as spares")) << output;
+  EXPECT_EQ(3, SpareMapWrites()) << output;  // the set, the failed set, the record put back
+  const nlohmann::json saved = Saved();
+  EXPECT_TRUE(ArrayOf(saved, "B").value("spares", nlohmann::json::array()).empty());
+  for (const auto& drive : ArrayOf(saved, "B")["logicalDrives"])
+    EXPECT_EQ(nlohmann::json::array(), drive.value("spareMap", nlohmann::json::array())) << drive.dump();
+  ASSERT_EQ(0, Run("ctrl slot=2 show config", output)) << output;
+  // Still array A's spare alone: listed once.
+  const std::size_t first = output.find("physicaldrive 1I:1:7 (");
+  ASSERT_NE(std::string::npos, first) << output;
+  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:7 (", first + 1)) << output;
+}
+
+TEST_F(SpareCommandsProcessTest, ASpareSmallerThanTheDataDrivesIsRefused) {
+  Load("single-controller.json");
+  for (auto& drive : m_parsed["controllers"][0]["physicalDrives"])
+    if (drive["location"] == "1I:1:3") drive["sizeBlocks"] = 1000000;
+  Save();
+  const std::string before = ReadFile(m_topology);
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 array A add spares=1I:1:3", output)) << output;
+  EXPECT_TRUE(Has(output, "Drive 1I:1:3 can not be added to the array as a spare. Make sure that the size of each "
+                          "spare specified is greater than or equal to the smallest physical drive on the array."))
+      << output;
+  EXPECT_EQ(0, SpareMapWrites());
+  EXPECT_EQ(before, ReadFile(m_topology));
+}
+
+}  // namespace
