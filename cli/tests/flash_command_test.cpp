@@ -145,6 +145,21 @@ TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
 TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
   std::ofstream(m_dir.file("empty.bin")).close();
   std::filesystem::create_directory(m_dir.file("folder"));
+  // Sparse: 4 GiB and one byte, never read.
+  std::ofstream(m_dir.file("huge.bin")).close();
+  std::filesystem::resize_file(m_dir.file("huge.bin"), (std::uintmax_t{1} << 32) + 1);
+  // A component package whose one record points past the package.
+  {
+    std::vector<char> package(200, 0);
+    const auto put = [&package](std::size_t at, std::uint32_t value) {
+      for (int i = 0; i < 4; ++i) package[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    put(56, 200);  // package length
+    put(68, 1);    // one component
+    put(80, 190);  // its offset
+    put(84, 50);   // its length
+    std::ofstream(m_dir.file("package.bin"), std::ios::binary).write(package.data(), 200);
+  }
   const struct {
     const char* command;
     const char* input;
@@ -153,6 +168,10 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       {"ctrl slot=0 flash file=missing.bin", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=folder", "", "Invalid parameters.  Regular file does not exist."},
       {"ctrl slot=0 flash file=empty.bin", "", "Invalid parameters. file cannot be opened."},
+      {"ctrl slot=0 flash file=huge.bin", "", "huge.bin is 4294967297 bytes"},
+      {"ctrl slot=0 flash file=package.bin", "", "package.bin holds a component package"},
+      // sysfs gives a page as the length of a few bytes of text.
+      {"ctrl slot=0 flash file=/sys/devices/system/cpu/online", "", "online could not be"},
       {"ctrl slot=0 flash", "", "Invalid parameters. file must be specified."},
       {"ctrl all flash file=ctrl-170.bin", "", "Flashing works on one device at a time"},
       {"ctrl slot=0 flash file=ctrl-170.bin mode=7", "", "mode"},
@@ -249,6 +268,38 @@ TEST_F(FlashCommandTest, BackgroundActivityIsPausedWithHotPlugEventsHeldAndSaved
   EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
   EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], "ATTR_NAME_BACKGROUND_ACTIVITY_STATE");
   for (const Sent& s : m_sent) EXPECT_NE(BmicOpcode(s), 0x98);
+}
+
+}  // namespace
+
+namespace {
+
+class CsmiBackgroundActivityTest : public qmvlk_test::DiagnosticsToolTest {
+ protected:
+  void SetUp() override { Use("hba-and-aacraid.json"); }
+};
+
+TEST_F(CsmiBackgroundActivityTest, SepBehindAHostBusAdapterGetsTheCsmiRequestOfTheStateAsked) {
+  const struct {
+    const char* state;
+    const char* code;
+  } kCases[] = {{"ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE", "CC770031"},
+                {"ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE", "CC770032"}};
+  for (const auto& c : kCases) {
+    ASSERT_EQ(Run({"ctrl", "noncx", "sep", "all", "perform", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE",
+                   std::string("ATTR_NAME_BACKGROUND_ACTIVITY_STATE=") + c.state}),
+              0)
+        << m_output;
+    ASSERT_EQ(m_csmi.size(), 1u) << c.state;
+    EXPECT_EQ(m_csmi[0]["csmi"], c.code);
+    EXPECT_EQ(m_csmi[0]["sasAddress"], "500605B000EE003E");
+  }
+  // A state that names neither sends nothing (it used to pause).
+  EXPECT_EQ(Run({"ctrl", "noncx", "sep", "all", "perform", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE",
+                 "ATTR_NAME_BACKGROUND_ACTIVITY_STATE=PAUSE"}),
+            1);
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
+  EXPECT_TRUE(m_csmi.empty());
 }
 
 }  // namespace
