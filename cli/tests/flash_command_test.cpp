@@ -302,4 +302,13 @@ TEST_F(CsmiBackgroundActivityTest, SepBehindAHostBusAdapterGetsTheCsmiRequestOfT
   EXPECT_TRUE(m_csmi.empty());
 }
 
+TEST_F(CsmiBackgroundActivityTest, SepBehindAControllerIsNotOfferedTheCsmiRequest) {
+  Use("enclosures.json");
+  EXPECT_EQ(Run({"ctrl", "slot=2", "sep", "15872", "perform", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE",
+                 "ATTR_NAME_BACKGROUND_ACTIVITY_STATE=ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE"}),
+            1);
+  EXPECT_NE(m_output.find("ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE"), std::string::npos) << m_output;
+  EXPECT_TRUE(m_csmi.empty());
+}
+
 }  // namespace
