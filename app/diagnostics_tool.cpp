@@ -17,6 +17,14 @@
 // status 0 when the result is a
 // success; 1 with a reason when the target, the operation or the run
 // fails. Argument values are never printed.
+//
+// A firmware-flash operation (recorded but enabled by no operation set) is
+// enabled for the device's type before it is looked up. "image=FILE"
+// reads FILE whole and hands it to the operation as the flash operations
+// take an image in memory: ATTR_NAME_BUFFER_ADDRESS holding the image and
+// ATTR_NAME_BUFFER_SIZE its length, unless the command gives that size
+// itself.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +44,10 @@
 #include "core/device_operation.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
 #include "operations/diagnostic/structure_senses.h"
+#include "operations/flash/firmware_image.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/registration/operation_set_tables.h"
+#include "core/operation_registration.h"
 
 namespace {
 
@@ -125,6 +137,12 @@ int Perform(const Request& request) {
   target.LockControllers();
   const Common::shared_ptr<Core::Device> device = target.m_selection.front().first;
   if (request.dump) return Dump(*device, request.operation, request.form);
+  const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  for (const Operations::OperationSetRow& row : Operations::FlashModSet().rows) {
+    if (request.operation != row.operationName || type != row.typeName) continue;
+    Core::EnableDeviceOperation(type, request.operation);
+    device->RefreshWriteOperations();
+  }
   Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operation);
   if (operation.get() == nullptr) {
     const Common::shared_ptr<Core::AttributeSource> refused = device->GetUnavailableOperation(request.operation);
@@ -136,9 +154,26 @@ int Perform(const Request& request) {
   // now, not what the start-up's reads left in the command cache.
   if (request.operation == "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO")
     VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
-  for (const auto& [name, value] : request.arguments)
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue(value))));
+  const auto set = [&operation](const std::string& name, const Core::AttributeValue& value) {
+    operation->SetArgument(
+        Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+  };
+  bool sizeGiven = false;
+  for (const auto& [name, value] : request.arguments) sizeGiven = sizeGiven || name == "ATTR_NAME_BUFFER_SIZE";
+  for (const auto& [name, value] : request.arguments) {
+    if (name != "image") {
+      set(name, Core::AttributeValue(value));
+      continue;
+    }
+    Operations::FirmwareImage image;
+    Core::OperationReturn loaded;
+    if (!Operations::LoadFirmwareFile(value, UINT32_MAX, image, loaded)) {
+      std::fputs(("{\"result\": " + DiagnosticsTool::JsonAttributes(loaded) + "}\n").c_str(), stdout);
+      return 1;
+    }
+    set("ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
+    if (!sizeGiven) set("ATTR_NAME_BUFFER_SIZE", Core::AttributeValue(std::to_string(image.Size())));
+  }
   const Core::OperationReturn result = device->Perform(operation);
   const std::string json = "{\"result\": " + DiagnosticsTool::JsonAttributes(result) +
                            ", \"device\": " + DiagnosticsTool::JsonAttributes(*device) + "}\n";

@@ -1,5 +1,6 @@
 #include "sim/command_log.h"
 
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 
@@ -24,6 +25,16 @@ std::string& LogPath() {
 void SetCommandLogPath(const std::string& path) {
   std::lock_guard<std::mutex> lock(LogMutex());
   LogPath() = path;
+}
+
+void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  if (LogPath().empty()) return;
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08lX", code & 0xFFFFFFFFul);
+  const nlohmann::json line = {{"csmi", std::string(hex)}, {"sasAddress", sasAddress}};
+  std::ofstream out(LogPath(), std::ios::app);
+  out << line.dump() << '\n';
 }
 
 void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice) {

@@ -7,8 +7,13 @@
 //
 // (the CDB as hex digits without blanks, the transfer length either way,
 // and whether it was addressed to a LUN behind the controller), so that
-// tests of the built programs can count what a run sent. Safe from any
-// thread.
+// tests of the built programs can count what a run sent. A CSMI device
+// request (pause or resume of a device behind a host bus adapter) is one
+// line too:
+//
+//   {"csmi": "CC770031", "sasAddress": "5000C500A1B2C3D4"}
+//
+// Safe from any thread.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +26,6 @@ namespace Sim {
 // Starts logging to path; an empty path stops it.
 void SetCommandLogPath(const std::string& path);
 void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice);
+void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress);
 
 }  // namespace Sim

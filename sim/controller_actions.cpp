@@ -6,7 +6,7 @@ namespace Sim {
 
 namespace {
 
-constexpr char kPausedKey[] = "backgroundPaused";
+constexpr char kActivityKey[] = "backgroundActivity";
 constexpr char kWaitingKey[] = "onRescan";
 
 constexpr std::uint8_t kRecoverySupported = 0x20;  // support flags bit 5
@@ -15,11 +15,14 @@ constexpr std::uint32_t kDefaultCacheFlags = 0x10001;
 
 }  // namespace
 
-void PauseBackgroundActivity(Controller& controller) { controller.extra[kPausedKey] = true; }
+void PauseBackgroundActivity(Controller& controller, bool holdHotPlugEvents) {
+  controller.extra["information"][kActivityKey] = {{"paused", true}, {"hotPlugHeld", holdHotPlugEvents}};
+}
 
 bool ResumeBackgroundActivity(Controller& controller) {
-  const bool paused = Json::FlagOr(controller.extra, kPausedKey, false);
-  controller.extra.erase(kPausedKey);
+  const bool paused =
+      Json::FlagOr(Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), kActivityKey), "paused", false);
+  controller.extra["information"][kActivityKey] = {{"paused", false}, {"hotPlugHeld", false}};
   if (!paused || controller.waitingDrives.empty()) return paused;
   for (PhysicalDrive& drive : controller.waitingDrives) {
     drive.extra.erase(kWaitingKey);

@@ -1,9 +1,9 @@
 // The controller commands of the simulated controller that act on drives
 // and on the cache module without data to read back:
-//   0x98 pause background activity (block: disable hot-plug events) and
-//        0x99 resume it. After a pause, a resume lets the drives waiting
-//        for a rescan ("onRescan") join the controller's drives. The pause
-//        is kept as "backgroundPaused" until the resume.
+//   0x98 pause background activity (block: hold back hot-plug events) and
+//        0x99 resume it, kept as "information.backgroundActivity"
+//        {"paused", "hotPlugHeld"}. After a pause, a resume lets the drives
+//        waiting for a rescan ("onRescan") join the controller's drives.
 //   0x52 bypass volume state: accepted for a logical drive the controller
 //        has.
 //   0xF1 fail physical drive: bytes 0-1 of the block name the drive
@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kOpcodeResumeBackgroundActivity = 0x99;
 inline constexpr std::uint8_t kOpcodeRecoverCacheModule = 0xC3;
 inline constexpr std::uint8_t kOpcodeFailPhysicalDrive = 0xF1;
 
-void PauseBackgroundActivity(Controller& controller);
+void PauseBackgroundActivity(Controller& controller, bool holdHotPlugEvents);
 // True when drives joined.
 bool ResumeBackgroundActivity(Controller& controller);
 bool AcceptBypassVolumeState(const Controller& controller, std::uint16_t logicalDrive);

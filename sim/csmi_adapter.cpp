@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "sim/command_log.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -22,8 +23,8 @@ constexpr unsigned long kControllerStatus = 0xCC770003ul;
 constexpr unsigned long kPhyInfo = 0xCC770014ul;
 constexpr unsigned long kSmpPassThrough = 0xCC770017ul;
 constexpr unsigned long kSspPassThrough = 0xCC770018ul;
-constexpr unsigned long kDeviceResume = 0xCC770031ul;
-constexpr unsigned long kDevicePause = 0xCC770032ul;
+constexpr unsigned long kDevicePause = 0xCC770031ul;
+constexpr unsigned long kDeviceResume = 0xCC770032ul;
 
 // The header every buffer starts with.
 constexpr std::size_t kHeaderLength = 4;
@@ -308,6 +309,7 @@ int CsmiAdapter::DeviceRequest(std::uint8_t* b, unsigned long request) {
   if (Get32(b, kHeaderLength) < 92) return -EINVAL;
   const bool known = FindByAddress(b + 20) != nullptr;
   m_deviceRequests.emplace_back(AddressText(b + 20), request);
+  AppendDeviceRequestToCommandLog(request, AddressText(b + 20));
   Put32(b, kHeaderReturnCode, known ? kReturnSuccess : kReturnNoDevice);
   return 0;
 }

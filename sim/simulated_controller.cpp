@@ -119,6 +119,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeResumeBackgroundActivity, true, &SimulatedController::ControllerAction},
       {kOpcodeRecoverCacheModule, true, &SimulatedController::ControllerAction},
       {kOpcodeFailPhysicalDrive, true, &SimulatedController::ControllerAction},
+      {kOpcodeCollectBuffer, true, &SimulatedController::FlashFirmware},
+      {kOpcodeFreeCollectedBuffer, true, &SimulatedController::FlashFirmware},
+      {kOpcodeFlashFirmware, true, &SimulatedController::FlashFirmware},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -227,6 +230,14 @@ void SimulatedController::EraseDrive(const Command&, ScsiExchange& exchange) {
   exchange.modelChanged = true;
 }
 
+void SimulatedController::FlashFirmware(const Command& command, ScsiExchange& exchange) {
+  switch (command.opcode) {
+    case kOpcodeCollectBuffer: m_flash.Collect(command.commandValue, exchange); break;
+    case kOpcodeFreeCollectedBuffer: m_flash.Free(); break;
+    default: m_flash.Flash(Model(), command.commandValue, exchange); break;
+  }
+}
+
 void SimulatedController::ControllerAction(const Command& command, ScsiExchange& exchange) {
   const std::uint8_t* block = exchange.DataOut() ? exchange.data : nullptr;
   const std::size_t length = block == nullptr ? 0 : exchange.dataLength;
@@ -234,10 +245,13 @@ void SimulatedController::ControllerAction(const Command& command, ScsiExchange&
   bool changed = false;
   switch (command.opcode) {
     case kOpcodePauseBackgroundActivity:
-      PauseBackgroundActivity(Model());
+      PauseBackgroundActivity(Model(), command.commandValue != 0);
       changed = true;
       break;
-    case kOpcodeResumeBackgroundActivity: changed = ResumeBackgroundActivity(Model()); break;
+    case kOpcodeResumeBackgroundActivity:
+      ResumeBackgroundActivity(Model());
+      changed = true;
+      break;
     case kOpcodeBypassVolumeState: accepted = AcceptBypassVolumeState(Model(), command.driveNumber); break;
     case kOpcodeFailPhysicalDrive: accepted = changed = FailPhysicalDrive(Model(), block, length); break;
     default: accepted = changed = RecoverCacheModule(Model()); break;

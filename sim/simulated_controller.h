@@ -18,6 +18,7 @@
 
 #include "sim/counters.h"
 #include "sim/fault_set.h"
+#include "sim/controller_flash.h"
 #include "sim/scsi_exchange.h"
 #include "sim/topology.h"
 
@@ -102,6 +103,8 @@ class SimulatedController {
   void EraseDrive(const Command& command, ScsiExchange& exchange);
   // 0x52, 0x98, 0x99, 0xC3 and 0xF1 (sim/controller_actions.h).
   void ControllerAction(const Command& command, ScsiExchange& exchange);
+  // 0xD2, 0xD3 and 0xF7: the firmware flash (sim/controller_flash.h).
+  void FlashFirmware(const Command& command, ScsiExchange& exchange);
   void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
   // 0xA0: the counters since the factory or since the last reset.
   void SenseMnpStatistics(const Command& command, ScsiExchange& exchange);
@@ -141,6 +144,7 @@ class SimulatedController {
   std::size_t m_index;
   FaultSet& m_faults;
   Counters& m_counters;
+  FlashCollection m_flash;
   ControllerDevices* m_devices = nullptr;
 };
 

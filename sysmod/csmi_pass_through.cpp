@@ -181,7 +181,7 @@ bool CSMIDeviceRequest(CSMIContext& context, DeviceNode& node, const CSMITarget&
   record.header.direction = kCsmiDirectionRead;
   std::memcpy(record.sasAddress, target.sasAddress, sizeof record.sasAddress);
   std::uint32_t returnCode = 0;
-  const unsigned long code = requestByte == 0 ? kCsmiDeviceRequestPause : kCsmiDeviceRequestResume;
+  const unsigned long code = requestByte != 0 ? kCsmiDeviceRequestPause : kCsmiDeviceRequestResume;
   return CSMIIoctl(context, node, code, &record, sizeof record, returnCode);
 }
 

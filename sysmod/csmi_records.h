@@ -17,8 +17,8 @@ inline constexpr unsigned long kCsmiGetControllerStatus = 0xCC770003ul;
 inline constexpr unsigned long kCsmiGetPhyInfo = 0xCC770014ul;
 inline constexpr unsigned long kCsmiSmpPassThrough = 0xCC770017ul;
 inline constexpr unsigned long kCsmiSspPassThrough = 0xCC770018ul;
-inline constexpr unsigned long kCsmiDeviceRequestResume = 0xCC770031ul;  // request byte non-zero
-inline constexpr unsigned long kCsmiDeviceRequestPause = 0xCC770032ul;   // request byte 0
+inline constexpr unsigned long kCsmiDeviceRequestPause = 0xCC770031ul;   // request byte non-zero
+inline constexpr unsigned long kCsmiDeviceRequestResume = 0xCC770032ul;  // request byte 0
 
 inline constexpr std::uint32_t kCsmiTimeoutSeconds = 60;
 inline constexpr std::uint16_t kCsmiDirectionRead = 0;

@@ -275,6 +275,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     AddSpares(false, TakeFlagParameter(m_pUtils->m_parameters, "forced"));
     return true;
   }
+  if (word == "flash") {
+    Flash();
+    return true;
+  }
   if (word == "showmbr") {
     ShowMbr();
     return true;
@@ -308,13 +312,29 @@ uint32_t WordAt(const unsigned char* data, uint64_t offset) {
 
 StorageCLI::FileImage::FileImage(const std::string& fileName) : m_fileName(fileName) {
   FILE* file = std::fopen(fileName.c_str(), "rb");
-  if (file == nullptr) return;
+  if (file == nullptr) {
+    m_problem = kCannotOpen;
+    return;
+  }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size > 0 && static_cast<unsigned long>(size) < std::numeric_limits<uint32_t>::max()) {
+  if (size > 0) m_fileSize = static_cast<uint64_t>(size);
+  if (size > 0 && static_cast<unsigned long>(size) > std::numeric_limits<uint32_t>::max()) {
+    // Refused unread: its length does not fit the 32-bit size of an image.
+    m_problem = kTooLarge;
+  } else if (size > 0) {
     m_data.reset(new unsigned char[static_cast<size_t>(size) + 1]());
     std::rewind(file);
-    m_size = static_cast<uint32_t>(std::fread(m_data.get(), 1, static_cast<size_t>(size), file));
+    const size_t read = std::fread(m_data.get(), 1, static_cast<size_t>(size), file);
+    if (read != static_cast<size_t>(size)) {
+      // A shorter image is never passed on as the whole file.
+      m_problem = kShortRead;
+      m_data.reset();
+    } else {
+      m_size = static_cast<uint32_t>(size);
+    }
+  } else {
+    m_problem = kCannotOpen;
   }
   std::fclose(file);
 }

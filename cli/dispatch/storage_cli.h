@@ -83,6 +83,8 @@ class StorageCLI {
   void Remove(bool removeAllSpares, bool forced);
   void RemoveArrayDrives(bool forced);
   void ModifySpareType(bool forced);
+  // "flash" (cli/dispatch/flash_command.cpp).
+  void Flash();
   void ShowMbr();
   void FixMbr();
   // "show" and its forms; no lock is taken and nothing is changed.
@@ -119,7 +121,14 @@ class StorageCLI {
     FileImage(const FileImage&) = delete;
     FileImage& operator=(const FileImage&) = delete;
 
+    // What went wrong reading the file; kNoProblem also for a missing file
+    // (IsValid is false then).
+    enum ReadProblem { kNoProblem, kCannotOpen, kTooLarge, kShortRead };
+
     virtual bool IsValid() const;
+    ReadProblem Problem() const { return m_problem; }
+    // The file's length as the system reports it (for kTooLarge).
+    uint64_t FileSize() const { return m_fileSize; }
     // The bytes carry a component package header whose record table lies
     // inside them.
     bool HasPackageHeader() const;
@@ -135,6 +144,8 @@ class StorageCLI {
     std::string m_fileName;
     std::unique_ptr<unsigned char[]> m_data;
     uint32_t m_size = 0;
+    ReadProblem m_problem = kNoProblem;
+    uint64_t m_fileSize = 0;
   };
 
  private:

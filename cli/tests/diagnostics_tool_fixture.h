@@ -96,9 +96,14 @@ class DiagnosticsToolTest : public ::testing::Test {
     m_output = collected.str();
     m_json = json::parse(m_output, nullptr, false);
     m_sent.clear();
+    m_csmi.clear();
     std::ifstream log(m_log);
     for (std::string line; std::getline(log, line);) {
       const json entry = json::parse(line);
+      if (!entry.contains("cdb")) {  // a CSMI device request
+        m_csmi.push_back(entry);
+        continue;
+      }
       m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
     }
     return status;
@@ -135,6 +140,8 @@ class DiagnosticsToolTest : public ::testing::Test {
   std::string m_errors;
   json m_json;
   std::vector<Sent> m_sent;
+  // The CSMI device requests of the run: {"csmi", "sasAddress"}.
+  std::vector<json> m_csmi;
   int m_status = 0;
 };
 

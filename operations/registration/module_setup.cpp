@@ -4,11 +4,24 @@
 #include "command/scsi_status.h"
 #include "core/attributes/flashmod_operation_return.h"
 #include "operations/diagnostic/structure_layouts.h"
+#include "operations/registration/operation_set_tables.h"
+#include "operations/registration/registration_entry_points.h"
 
 namespace {
 
 bool g_structureMetadataDone = false;
-bool g_flashDescriptionAdded = false;
+
+// The flash status descriptions: the any-status row that every refused
+// image matches (command status 1 through the controller, 0 over SCSI
+// generic paths), and the row on command status 255 kept beside it for
+// callers that look it up by that key. Sets the one flag of both flash
+// registrations.
+void AddFlashStatusDescriptions() {
+  RegisterFlashStatusDescriptions();
+  SCSIStatus::AddStatusDescription(
+      255, 2, 5, 0x2C, 0xFF,
+      Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
+}
 
 }  // namespace
 
@@ -22,16 +35,16 @@ void InitStructureMetadata(const bool& enableProfiling) {
 namespace Operations {
 
 void CreateFlashOperationCreators() {
-  if (g_flashDescriptionAdded) return;
-  g_flashDescriptionAdded = true;
-  SCSIStatus::AddStatusDescription(
-      255, 2, 5, 0x2C, 0xFF,
-      Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
+  if (AreFlashStatusDescriptionsRegistered()) return;
+  AddFlashStatusDescriptions();
+  RecordOperationSetRows(FlashModSet().rows);
 }
 
 void RegisterControllerFlashOperation() {
-  if (g_flashDescriptionAdded) return;
-  // The controller's flash operation is recorded here once it exists.
+  if (AreFlashStatusDescriptionsRegistered()) return;
+  AddFlashStatusDescriptions();
+  // The first row: (controller, its firmware flash).
+  RecordOperationSetRows(FlashModSet().rows.first(1));
 }
 
 }  // namespace Operations

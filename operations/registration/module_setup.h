@@ -7,9 +7,9 @@
 //     left for the flash command to enable.
 //
 // Both run once per process (their own flags); later calls do nothing.
-// The flash step adds the flash status description and records the flash
-// rows that have an operation class (none yet): the flash operations add
-// themselves here when they are built.
+// The flash step adds the flash status descriptions and records the flash
+// rows (FlashModSet, operation_set_tables.h) that have an operation class,
+// enabling none: a pair is offered only once a caller enables it by name.
 
 #ifndef QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_
 #define QMVLK_OPERATIONS_REGISTRATION_MODULE_SETUP_H_
@@ -21,12 +21,14 @@ void InitStructureMetadata(const bool& enableProfiling);
 
 namespace Operations {
 
-// Adds the status description of a refused firmware image (command status
-// 255, CHECK CONDITION, ILLEGAL REQUEST, ASC 0x2C, any ASCQ:
-// ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR), then records the flash rows.
+// Adds the status descriptions of a refused firmware image (CHECK
+// CONDITION, ILLEGAL REQUEST, ASC 0x2C, any ASCQ, with any command status
+// and with command status 255: ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR), then
+// records the flash rows.
 void CreateFlashOperationCreators();
-// Records the controller's firmware flash alone; nothing once
-// CreateFlashOperationCreators has run (one flag guards both).
+// The same descriptions and the controller's firmware flash alone; nothing
+// once CreateFlashOperationCreators has run (one flag guards both, the
+// one RegisterFlashStatusDescriptions sets).
 void RegisterControllerFlashOperation();
 
 }  // namespace Operations

@@ -89,6 +89,8 @@
 #include "operations/discovery/discover_tape_drive.h"
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
+#include "operations/flash/background_activity.h"
+#include "operations/flash/write_flash_array_controller_firmware.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
@@ -261,6 +263,8 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_REFRESH_LOGICAL_DRIVES", &Creator<WriteRefreshLogicalDrives>},
     {"OPERATION_WRITE_FAIL_PHYSICAL_DRIVE", &Creator<WriteFailPhysicalDrive>},
     {"OPERATION_WRITE_RECOVER_CACHE_MODULE", &Creator<WriteRecoverCacheModule>},
+    {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", &Creator<WriteFlashArrayControllerFirmware>},
+    {"OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", &Creator<WriteBackgroundActivity>},
 };
 
 template <typename T>

@@ -413,6 +413,32 @@ const EnableStep kConfigModSteps[] = {
     {"ATTR_VALUE_TYPE_PORT", "OPERATION_WRITE_SET_PORT_MODE"},
     {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_SET_PORT_MODE"},
 };
+
+// Firmware flashing, by device type: controller, host bus adapter, SEP,
+// physical drive, tape drive, physical drive again, non-controller-family
+// drive, storage enclosure.
+const OperationSetRow kFlashModRows[] = {
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_FLASH_NVRAM", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_READ_NVRAM", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_FLASH_FBWC", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_FLASH_SEP_FIRMWARE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_TOGGLE_ACTIVE_ROM_IMAGE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER", 1, 7, false},
+    {"ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_HBA", "OPERATION_WRITE_FLASH_SEP_FIRMWARE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_SEP", "OPERATION_WRITE_FLASH_SEP_FIRMWARE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_SEP", "OPERATION_WRITE_FLASH_SES_FIRMWARE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_SEP", "OPERATION_WRITE_RESET_SEP", 1, 7, false},
+    {"ATTR_VALUE_TYPE_SEP", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER", 1, 7, false},
+    {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_TAPE_DRIVE", "OPERATION_WRITE_FLASH_TAPE_DRIVE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", 0, 7, false},
+    {"ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE", "OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", 1, 7, false},
+    {"ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "OPERATION_WRITE_FLASH_BACKPLANE_PIC", 1, 7, false},
+};
 }  // namespace
 
 const OperationSetTable& StorageModSet() {
@@ -428,6 +454,11 @@ const OperationSetTable& DiagnosticModSet() {
 
 const OperationSetTable& ConfigModSet() {
   static const OperationSetTable table = {kConfigModRows, kConfigModSteps};
+  return table;
+}
+
+const OperationSetTable& FlashModSet() {
+  static const OperationSetTable table = {kFlashModRows, {}};
   return table;
 }
 

@@ -44,6 +44,9 @@ const OperationSetTable& StorageModSet();
 const OperationSetTable& DiagnosticModSet();
 // Configuration writes.
 const OperationSetTable& ConfigModSet();
+// The firmware-flash pairs: recorded once, at the common set-up, none
+// enabled; the flash command enables the one it is about to perform.
+const OperationSetTable& FlashModSet();
 
 }  // namespace Operations
 

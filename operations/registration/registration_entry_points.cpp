@@ -23,9 +23,10 @@ bool g_configSetDone = false;
 bool g_configCreatorsMade = false;
 bool g_configUnitDone = false;
 
-// Records every row whose operation class exists, in row order.
-void RecordRows(const OperationSetTable& set) {
-  for (const OperationSetRow& row : set.rows) {
+}  // namespace
+
+void RecordOperationSetRows(std::span<const OperationSetRow> rows) {
+  for (const OperationSetRow& row : rows) {
     Common::shared_ptr<DeviceOperationCreatorBase> creator =
         MakeOperationCreator(row.operationName);
     if (!creator) continue;
@@ -35,6 +36,8 @@ void RecordRows(const OperationSetTable& set) {
                                   row.enableAtRegistration);
   }
 }
+
+namespace {
 
 void EnableSteps(const OperationSetTable& set) {
   for (const EnableStep& step : set.steps) {
@@ -59,7 +62,7 @@ void InitOperationModules() {
 void CreateStorageModOperationCreators() {
   if (g_storageUnitDone) return;
   g_storageUnitDone = true;
-  RecordRows(StorageModSet());
+  RecordOperationSetRows(StorageModSet().rows);
   namespace Ret = Interface::StorageMod::OperationReturn;
   SCSIStatus::AddStatusDescription(255, 2, 5, 0x24, 0xFF,
                                    Ret::ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB);
@@ -71,13 +74,13 @@ void CreateStorageModOperationCreators() {
 void CreateDiagnosticModOperationCreators() {
   if (g_diagnosticUnitDone) return;
   g_diagnosticUnitDone = true;
-  RecordRows(DiagnosticModSet());
+  RecordOperationSetRows(DiagnosticModSet().rows);
 }
 
 void CreateConfigModOperationCreators() {
   if (g_configUnitDone) return;
   g_configUnitDone = true;
-  RecordRows(ConfigModSet());
+  RecordOperationSetRows(ConfigModSet().rows);
 }
 
 void RegisterStorageModOperations() {

@@ -18,11 +18,19 @@
 #ifndef QMVLK_OPERATIONS_REGISTRATION_REGISTRATION_ENTRY_POINTS_H_
 #define QMVLK_OPERATIONS_REGISTRATION_REGISTRATION_ENTRY_POINTS_H_
 
+#include <span>
+
+#include "operations/registration/operation_set_tables.h"
+
 namespace Operations {
 
 // Once: the object model's switches (both off), the structure metadata
 // (profiling off) and the flash operations (module_setup.h).
 void InitOperationModules();
+
+// Records each row whose operation class exists, in row order: its device
+// type, then the pair with its creator (enabled at once when the row says).
+void RecordOperationSetRows(std::span<const OperationSetRow> rows);
 
 // The creator units: each records its set's rows once.
 void CreateStorageModOperationCreators();

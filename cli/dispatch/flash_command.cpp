@@ -1,0 +1,301 @@
+// "flash": writes a firmware image from a file into one controller,
+// physical drive or SEP. The parameters are checked for the device's kind,
+// the operation is enabled for its type, the file is read whole and handed
+// to the operation as a FirmwareImage (never as an address in text), drives
+// and SEPs are confirmed unless "forced", and the device is read again
+// after the flash so that the next command shows what it reports.
+//
+// One device only: a target that selects several is refused, nothing
+// flashed. A file that cannot be read whole, that is 4 GiB or more, or a
+// component package that does not unpack is refused, naming the file.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/parse_number.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_physical_drive.h"
+#include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_port.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/operation_registration.h"
+#include "operations/flash/firmware_image.h"
+
+namespace {
+
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Port = Interface::StorageMod::Port;
+namespace FPD = Interface::FlashMod::PhysicalDrive;
+namespace FSEP = Interface::FlashMod::SEP;
+
+typedef Common::shared_ptr<Core::Device> Handle;
+
+constexpr char kModeOptions[] = "Available options are:\n   5\n   7\n   E\n   E+F";
+constexpr char kDriveWarning[] =
+    "WARNING: Please make sure you understand the risks inherent to flashing a physical drive. Attempting to flash "
+    "a physical drive with incorrect parameters may make the drive unusable. Proceed at your own risk. Continue? "
+    "(y/n)";
+constexpr char kSepWarning[] =
+    "WARNING: Please make sure you understand the risks inherent to flashing a SEP. Attempting to flash an "
+    "active/online SEP with incorrect parameters may make the device unusable. Proceed at your own risk. "
+    "Continue? (y/n)";
+
+enum class Kind { kController, kDrive, kSep };
+
+void Refuse(CLIPrinter& printer, bool& failed, const std::string& message) {
+  CError::PrintError(printer, message, "", 1);
+  failed = true;
+}
+
+// Deferred flashing needs a drive the controller configures itself.
+bool DeferredAllowed(const Handle& drive) {
+  std::string type = drive->GetValueFor(PD::ATTR_NAME_DRIVE_TYPE);
+  if (type.empty()) type = PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED;
+  const Handle port = GetPortAssociatedDevice(drive);
+  std::string mode = port ? port->GetValueFor(Port::ATTR_NAME_PORT_MODE) : "";
+  std::string pending = port ? port->GetValueFor(Port::ATTR_NAME_PENDING_PORT_MODE) : "";
+  if (type == PD::ATTR_VALUE_DRIVE_TYPE_4KN || type == PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||
+      type == PD::ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING)
+    return false;
+  if (mode == Port::ATTR_VALUE_PORT_MODE_HBA || pending == Port::ATTR_VALUE_PORT_MODE_HBA ||
+      pending == Port::ATTR_VALUE_PENDING_PORT_MODE_HBA)
+    return false;
+  return !(type == PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED &&
+           (mode == Port::ATTR_VALUE_PORT_MODE_MIXED || pending == Port::ATTR_VALUE_PENDING_PORT_MODE_MIXED));
+}
+
+// The write-buffer mode as the operations take it: 239 for "e+f", else the
+// mode read as a hexadecimal digit.
+int ModeValue(const std::string& mode) {
+  if (mode == "e+f") return 0xEF;
+  return mode == "e" ? 0x0E : std::stoi(mode);
+}
+
+void CheckMode(CLIPrinter& printer, bool& failed, const std::string& mode) {
+  if (failed || mode == "5" || mode == "7" || mode == "e" || mode == "e+f") return;
+  failed = true;
+  if (mode != "?") CError::PrintError(printer, "Invalid parameters. mode ", "", 1);
+  printer.PrintLine(kModeOptions);
+}
+
+void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mode, const std::string& size) {
+  if (failed || size.empty()) return;
+  if (mode == "5") {
+    Refuse(printer, failed, "Invalid parameters. transfersize should not be specified with mode 5");
+  } else if (std::to_string(ParseNumber(size)) != size) {
+    Refuse(printer, failed, "Invalid parameters. transfersize invalid");
+  }
+}
+
+void SetArgument(Core::DeviceOperation& operation, const std::string& name, const Core::AttributeValue& value) {
+  operation.SetArgument(
+      Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+}
+
+// Reads the image; false after the refusal is printed.
+bool ReadImage(CLIPrinter& printer, const std::string& file, std::vector<std::uint8_t>& bytes) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    CError::PrintError(printer, "Invalid parameters.  Regular file does not exist.", "", 1);
+    return false;
+  }
+  StorageCLI::FileImage image(file);
+  switch (image.Problem()) {
+    case StorageCLI::FileImage::kNoProblem: break;
+    case StorageCLI::FileImage::kTooLarge:
+      CError::PrintError(printer,
+                         "Invalid parameters. file " + file + " is " + std::to_string(image.FileSize()) +
+                             " bytes; an image must be smaller than 4 GiB.",
+                         "", 1);
+      return false;
+    case StorageCLI::FileImage::kShortRead:
+      CError::PrintError(printer, "Invalid parameters. file " + file + " could not be read whole.", "", 1);
+      return false;
+    default:
+      CError::PrintError(printer, "Invalid parameters. file cannot be opened.", "", 1);
+      return false;
+  }
+  if (!image.IsValid()) {
+    CError::PrintError(printer, "Invalid parameters. file cannot be opened.", "", 1);
+    return false;
+  }
+  if (image.HasPackageHeader() && !image.ExtractComponents()) {
+    CError::PrintError(printer, "Invalid parameters. file " + file + " holds a component package that does not unpack.",
+                       "", 1);
+    return false;
+  }
+  bytes.assign(image.GetData(), image.GetData() + image.GetSize());
+  return true;
+}
+
+// What the failing command reported, for the line after the error: the
+// result's status and, when a controller command failed, its five status
+// fields (or the transport error); a file failure names its errno.
+std::string FailureDetail(const Core::OperationReturn& result) {
+  namespace Ret = Interface::NIMBMod::OperationReturn;
+  std::string detail = "Status: " + result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  if (result.HasAttribute(Ret::ATTR_NAME_SCSI_COMMAND_STATUS)) {
+    detail.append(" (command status ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_COMMAND_STATUS));
+    detail.append(", SCSI status ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_STATUS));
+    detail.append(", sense key ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY));
+    detail.append(", ASC ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC));
+    detail.append(", ASCQ ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ)).append(")");
+  } else if (result.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS)) {
+    detail.append(" (transport error ").append(result.GetValueFor(Ret::ATTR_NAME_LOW_LEVEL_STATUS)).append(")");
+  } else if (result.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME)) {
+    detail.append(" (").append(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME)).append(")");
+  }
+  return detail;
+}
+
+}  // namespace
+
+void StorageCLI::Flash() {
+  StorageUTILS& utils = *m_pUtils;
+  CLIPrinter& printer = m_printer;
+  bool failed = false;
+  const std::string file = TakeParameterValue(utils.m_parameters, "file", "");
+  if (utils.m_selectedDevices.size() > 1) {
+    CError::PrintError(printer,
+                       "Invalid target syntax. Flashing works on one device at a time; the target names " +
+                           std::to_string(utils.m_selectedDevices.size()) + " devices.",
+                       "", 1);
+    return;
+  }
+  if (utils.m_selectedDevices.empty()) return;
+  const Handle device = utils.m_selectedDevices.front().first;
+  CMFacade facade(printer);
+
+  Kind kind;
+  std::string operationName;
+  std::vector<std::pair<std::string, Core::AttributeValue>> own;  // the operation's own arguments, in order
+  if (facade.IsDeviceOfType(device, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    kind = Kind::kController;
+    operationName = Interface::FlashMod::ArrayController::OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE;
+    Core::EnableDeviceOperation(Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                                operationName);
+  } else if (facade.IsDeviceOfType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+             facade.IsDeviceOfType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) {
+    kind = Kind::kDrive;
+    const bool deferredAllowed = DeferredAllowed(device);
+    const std::string immediate = TakeParameterValue(utils.m_parameters, "immediate", "");
+    std::string mode;
+    const std::string deferredError =
+        "Invalid parameters. Deferred flashing is not available for 4KN drives, drives in HBA mode, or drives in "
+        "pending HBA mode. Please specify immediate='enable' and retry.";
+    if (immediate == "enable") {
+      operationName = FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE;
+      mode = TakeParameterValue(utils.m_parameters, "mode", "7");
+    } else if (immediate == "disable" || immediate.empty()) {
+      operationName = FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE;
+      mode = TakeParameterValue(utils.m_parameters, "mode", "e");
+      if (mode == "e+f" && immediate == "disable") {
+        Refuse(printer, failed, "Invalid parameters. mode E+F not valid for deferred flashing");
+      } else if (mode == "e+f") {
+        operationName = FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE;
+      } else if (!deferredAllowed) {
+        Refuse(printer, failed, deferredError);
+      }
+    } else {
+      failed = true;
+      if (immediate != "?") CError::PrintError(printer, "Invalid parameters. immediate ", "", 1);
+      mode = TakeParameterValue(utils.m_parameters, "mode", "");
+      printer.PrintLine(deferredAllowed && mode != "e+f" ? "Available options are:\n   disable\n   enable"
+                                                         : "Available options are:\n   enable");
+    }
+    CheckMode(printer, failed, mode);
+    if (!failed) {
+      const std::string size = TakeParameterValue(utils.m_parameters, "transfersize", "");
+      CheckTransferSize(printer, failed, mode, size);
+      if (!failed) {
+        own.emplace_back(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue::Of<int>(ModeValue(mode)));
+        if (!size.empty()) own.emplace_back(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue(size));
+        Core::EnableDeviceOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationName);
+      }
+    }
+  } else if (facade.IsDeviceOfType(device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)) {
+    kind = Kind::kSep;
+    const std::string mode = TakeParameterValue(utils.m_parameters, "mode", "");
+    if (mode.empty()) {
+      operationName = FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE;
+      const std::string immediate = TakeParameterValue(utils.m_parameters, "immediate", "disable");
+      if (immediate == "?") {
+        failed = true;
+        printer.PrintLine("Available options are:\n   disable\n   enable");
+      } else if (immediate != "enable" && immediate != "disable") {
+        Refuse(printer, failed, "Invalid parameters. immediate ");
+      } else {
+        own.emplace_back(FSEP::ATTR_NAME_RESET_SEP, Core::AttributeValue(immediate == "enable"
+                                                                             ? FSEP::ATTR_VALUE_RESET_SEP_TRUE
+                                                                             : FSEP::ATTR_VALUE_RESET_SEP_FALSE));
+      }
+    } else {
+      operationName = FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE;
+      CheckMode(printer, failed, mode);
+      const std::string size = failed ? "" : TakeParameterValue(utils.m_parameters, "transfersize", "");
+      CheckTransferSize(printer, failed, mode, size);
+      if (!failed && !TakeParameterValue(utils.m_parameters, "immediate", "").empty())
+        Refuse(printer, failed, "Invalid parameters. immediate= should not be specified with mode=");
+      if (!failed) {
+        own.emplace_back(FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue::Of<int>(ModeValue(mode)));
+        if (!size.empty()) own.emplace_back(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue(size));
+      }
+    }
+    Core::EnableDeviceOperation(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP, operationName);
+    device->Refresh();
+  } else {
+    CError::PrintError(printer,
+                       "Invalid target syntax. Flashing is only supported for controllers, physical drives, or SEPs.",
+                       "", 1);
+    return;
+  }
+
+  const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
+  utils.CheckUnusedParameters(failed);
+  if (failed) return;
+  if (file.empty()) {
+    CError::PrintError(printer, "Invalid parameters. file must be specified.", "", 1);
+    return;
+  }
+  // An operation enabled just now enters the device's list on a re-read of
+  // its write operations.
+  device->RefreshWriteOperations();
+  if (!device->HasOperation(operationName)) {
+    CError::PrintOperationNotSupported(printer, device, operationName);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(operationName);
+  std::vector<std::uint8_t> bytes;
+  if (!ReadImage(printer, file, bytes)) return;
+  const Operations::FirmwareImage image(std::move(bytes));
+  SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
+  SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
+  for (const auto& [name, value] : own) SetArgument(*operation, name, value);
+  if (kind != Kind::kController) {
+    if (!utils.ConfirmUnlessForced(failed, forced, kind == Kind::kDrive ? kDriveWarning : kSepWarning)) {
+      operation->ClearArguments();
+      return;
+    }
+  }
+  printer.PrintLine("Flashing in progress...");
+  const Core::OperationReturn result = device->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) {
+    printer.PrintLine("Done.");
+  } else {
+    CError::PrintError(printer, CMFacade::kCommandFailedMessage, FailureDetail(result), 1);
+  }
+  // Whatever happened, the next command shows what the device reports.
+  device->Refresh();
+}

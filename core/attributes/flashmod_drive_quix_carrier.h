@@ -1,0 +1,18 @@
+// Interface::FlashMod::DriveQuixCarrier: the flash of a drive carrier.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_FLASHMOD_DRIVE_QUIX_CARRIER_H_
+#define QMVLK_CORE_ATTRIBUTES_FLASHMOD_DRIVE_QUIX_CARRIER_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace FlashMod {
+namespace DriveQuixCarrier {
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER)
+
+}  // namespace DriveQuixCarrier
+}  // namespace FlashMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_FLASHMOD_DRIVE_QUIX_CARRIER_H_

@@ -1,0 +1,162 @@
+#include "operations/flash/background_activity.h"
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "command/csmi_pause_resume_activity.h"
+#include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_non_corvex_physical_drive.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/filter.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace FAC = Interface::FlashMod::ArrayController;
+namespace FSEP = Interface::FlashMod::SEP;
+namespace HBA = Interface::StorageMod::HostBusAdapter;
+
+class WriteBackgroundActivityFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result;
+    if (!device) {
+      result.SetUnavailableReason(
+          Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+      return result;
+    }
+    const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+    if (type == Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)
+      return FilterControllerStatus().Apply(device);
+    const Common::shared_ptr<Core::Device> adapter = FindParentController(device);
+    const bool csmiDevice = type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
+                            type == Interface::StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE;
+    if (!csmiDevice || !adapter ||
+        !adapter->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, HBA::ATTR_VALUE_TYPE_HBA) ||
+        !adapter->HasAttributeAndIs(HBA::ATTR_NAME_ADAPTER_TYPE, HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA))
+      result.SetUnavailableReason(
+          Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    return result;
+  }
+};
+
+Common::shared_ptr<Core::Capability> StringParameter(const char* name) {
+  return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
+      Core::AttributeValue(name), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+}
+
+void AddInstance(Core::Capability& parameter, const char* value, bool isDefault) {
+  parameter.AddChild(Common::shared_ptr<Core::Capability>(
+      new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, false)));
+}
+
+// The requested state: true pause, false resume; false with result set
+// when the argument is missing or names neither.
+bool ReadState(const Core::DeviceOperation& operation, bool& pause, Core::OperationReturn& result) {
+  if (!operation.HasArgument(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
+    return false;
+  }
+  if (operation.HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                                 FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE)) {
+    pause = true;
+  } else if (operation.HasArgumentAndIs(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                                        FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE)) {
+    pause = false;
+  } else {
+    SetArgumentInvalid(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE, result);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool PauseControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents) {
+  NoTransferControllerCommand<PauseBackgroundActivityTrait> pause(holdHotPlugEvents, 0);
+  return pause.Execute(&controller);
+}
+
+bool ResumeControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents) {
+  NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(holdHotPlugEvents, 0);
+  return resume.Execute(&controller);
+}
+
+std::string WriteBackgroundActivity::nameImpl() const { return FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE; }
+
+Common::shared_ptr<Core::Filter> WriteBackgroundActivity::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteBackgroundActivityFilter());
+}
+
+Common::shared_ptr<Core::Capability> WriteBackgroundActivity::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> state = StringParameter(FAC::ATTR_NAME_BACKGROUND_ACTIVITY_STATE);
+  AddInstance(*state, FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE, false);
+  AddInstance(*state, FAC::ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE, false);
+  root->AddChild(state);
+  if (device && device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                          Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    Common::shared_ptr<Core::Capability> hotPlug = StringParameter(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS);
+    AddInstance(*hotPlug, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE, true);
+    AddInstance(*hotPlug, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE, false);
+    root->AddChild(hotPlug);
+  }
+  return root;
+}
+
+Core::OperationReturn WriteBackgroundActivity::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  bool pause = false;
+  if (!ReadState(*this, pause, result)) return result;
+  std::uint32_t hold = 1;
+  if (HasArgument(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS)) {
+    if (HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE)) {
+      hold = 0;
+    } else if (!HasArgumentAndIs(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS,
+                                 FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE)) {
+      SetArgumentInvalid(FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, result);
+      return result;
+    }
+  }
+  if (pause) {
+    NoTransferControllerCommand<PauseBackgroundActivityTrait> command(hold, 0);
+    ExecuteAndRecordCommand(command, controller, result);
+  } else {
+    NoTransferControllerCommand<ResumeBackgroundActivityTrait> command(hold, 0);
+    ExecuteAndRecordCommand(command, controller, result);
+  }
+  return result;
+}
+
+Core::OperationReturn WriteBackgroundActivity::visit(Schema::SEP& sep) { return VisitCsmiDevice(sep); }
+
+Core::OperationReturn WriteBackgroundActivity::visit(Schema::NonCorvexPhysicalDrive& drive) {
+  return VisitCsmiDevice(drive);
+}
+
+Core::OperationReturn WriteBackgroundActivity::VisitCsmiDevice(CSMIDevice& device) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  bool pause = false;
+  if (!ReadState(*this, pause, result)) return result;
+  CSMIPauseResumeActivity request(pause);
+  if (!request.Execute(device)) result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  return result;
+}
+
+}  // namespace Operations

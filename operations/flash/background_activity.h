@@ -1,0 +1,65 @@
+// Background activity of controllers, enclosure processors and drives.
+//
+// PauseControllerActivity and ResumeControllerActivity send 0x98 and 0x99
+// (no data) to a controller, the block field carrying the flag that holds
+// back hot-plug events; callers that only pair them around a transfer
+// ignore the outcome.
+//
+// Operations::WriteBackgroundActivity is the operation
+// OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE. ATTR_NAME_BACKGROUND_
+// ACTIVITY_STATE is required: ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE
+// pauses, ..._ENABLE resumes, any other value is ATTR_VALUE_STATUS_
+// ARGUMENT_INVALID with nothing sent. On a controller the optional
+// ATTR_NAME_DISABLE_HOTPLUG_EVENTS (..._TRUE, the default, or ..._FALSE;
+// anything else is invalid) gives the flag, and the command's failure is
+// recorded in the result. A SEP or a drive behind a CSMI host bus adapter
+// gets the CSMI pause or resume request; an answer that did not go through
+// is ATTR_VALUE_STATUS_FAILURE. Offered on controllers that pass
+// FilterControllerStatus and on SEPs and drives whose adapter is a CSMI
+// host bus adapter; not applicable anywhere else.
+
+#ifndef QMVLK_OPERATIONS_FLASH_BACKGROUND_ACTIVITY_H_
+#define QMVLK_OPERATIONS_FLASH_BACKGROUND_ACTIVITY_H_
+
+#include <cstdint>
+#include <string>
+
+#include "command/protocol_devices.h"
+#include "core/capability.h"
+#include "core/device_operation.h"
+#include "schema/array_controller.h"
+#include "schema/hba_drive.h"
+#include "schema/sep.h"
+
+namespace Operations {
+
+// Unrecorded sends: true when the controller took the command.
+bool PauseControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents);
+bool ResumeControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents);
+
+class WriteBackgroundActivity : public Schema::VisitorArrayController,
+                                public Schema::VisitorSEP,
+                                public Schema::VisitorNonCorvexPhysicalDrive,
+                                public Core::DeviceOperation,
+                                public Core::CapabilityPublisher {
+ public:
+  WriteBackgroundActivity() : Core::DeviceOperation(kMaskOnDemand) {}
+  ~WriteBackgroundActivity() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::ArrayController& controller) override;
+  Core::OperationReturn visit(Schema::SEP& sep) override;
+  Core::OperationReturn visit(Schema::NonCorvexPhysicalDrive& drive) override;
+
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+ private:
+  Core::OperationReturn VisitCsmiDevice(CSMIDevice& device);
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FLASH_BACKGROUND_ACTIVITY_H_

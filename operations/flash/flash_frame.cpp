@@ -1,0 +1,105 @@
+#include "operations/flash/flash_frame.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace AC = Interface::FlashMod::ArrayController;
+
+bool FileReadError(int errnoValue, Core::OperationReturn& result) {
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                           Core::AttributeValue(Interface::FlashMod::UnavailableOperationReason::
+                                                                    ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR)));
+  PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO,
+                                           Core::AttributeValue::Of<int>(errnoValue)));
+  return false;
+}
+
+// Closes the descriptor on every way out.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {}
+  ~OpenFile() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result) {
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(argument)));
+}
+
+bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, FirmwareImage& image,
+                      Core::OperationReturn& result) {
+  const OpenFile file(fileName);
+  if (file.fd() < 0) return FileReadError(errno, result);
+  struct stat info {};
+  if (::fstat(file.fd(), &info) != 0) return FileReadError(errno, result);
+  // A device node or a pipe has no length to trust and may never end.
+  if (!S_ISREG(info.st_mode)) return FileReadError(EINVAL, result);
+  if (info.st_size <= 0) return FileReadError(ENODATA, result);
+  const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
+  if (size > maximumSize) return FileReadError(EFBIG, result);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FileReadError(errno, result);
+    if (got == 0) return FileReadError(EIO, result);  // the file ended early
+    done += static_cast<std::size_t>(got);
+  }
+  image = FirmwareImage(std::move(bytes));
+  return true;
+}
+
+bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
+                       Core::OperationReturn& result) {
+  if (operation.HasArgument(AC::ATTR_NAME_BUFFER_ADDRESS) && operation.HasArgument(AC::ATTR_NAME_BUFFER_SIZE)) {
+    // The value is a copy that shares the image's bytes; keep it while
+    // the image is looked at.
+    const Core::AttributeValue value = operation.GetArgumentValue(AC::ATTR_NAME_BUFFER_ADDRESS);
+    const FirmwareImage* held = FirmwareImage::FromArgument(value);
+    if (held == nullptr) {
+      SetArgumentInvalid(AC::ATTR_NAME_BUFFER_ADDRESS, result);
+      return false;
+    }
+    std::uint32_t size = 0;
+    if (!ReadNumberArgument(operation, AC::ATTR_NAME_BUFFER_SIZE, size, result)) return false;
+    if (size == 0 || size != held->Size() || size > maximumSize) {
+      SetArgumentInvalid(AC::ATTR_NAME_BUFFER_SIZE, result);
+      return false;
+    }
+    image = *held;
+    return true;
+  }
+  if (!operation.HasArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, AC::ATTR_NAME_FIRMWARE_FILE_NAME, result);
+    return false;
+  }
+  return LoadFirmwareFile(operation.GetArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME), maximumSize, image, result);
+}
+
+}  // namespace Operations

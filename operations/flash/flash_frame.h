@@ -1,0 +1,65 @@
+// What every flash operation shares: reading its number arguments, taking
+// its firmware image (from memory or from a file) and reporting what it
+// refuses in its result.
+//
+//   FirmwareImage image;
+//   if (!TakeFirmwareImage(*this, kMaximumImageSize, image, result))
+//     return result;  // nothing sent
+//
+// Numbers are decimal digits and nothing else, within the width read; an
+// argument that is not is ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it.
+// An image given in memory is the FirmwareImage held by
+// ATTR_NAME_BUFFER_ADDRESS, with ATTR_NAME_BUFFER_SIZE equal to its length;
+// a text address is refused unread. Otherwise ATTR_NAME_FIRMWARE_FILE_NAME
+// names a regular file read whole (LoadFirmwareFile).
+
+#ifndef QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_
+#define QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/string_utils.h"
+#include "core/device.h"
+#include "core/device_operation.h"
+#include "core/operation_return.h"
+#include "operations/flash/firmware_image.h"
+
+namespace Operations {
+
+// Debug-log category of the flash progress lines.
+inline constexpr std::uint32_t kFlashLogMask = 2;
+
+// Replaces result by a fresh ATTR_VALUE_STATUS_ARGUMENT_INVALID naming
+// argument.
+void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result);
+
+// The argument name read as a decimal number of T; false, with result made
+// ATTR_VALUE_STATUS_ARGUMENT_INVALID naming it, when its text is not digits
+// alone or the value does not fit.
+template <typename T>
+bool ReadNumberArgument(const Core::DeviceOperation& operation, const std::string& name, T& value,
+                        Core::OperationReturn& result) {
+  if (Common::TryStringToNumberStrict(operation.GetArgument(name), value)) return true;
+  SetArgumentInvalid(name, result);
+  return false;
+}
+
+// Reads the regular file fileName whole into image. On failure result is
+// replaced by ATTR_VALUE_STATUS_FAILURE with ATTR_NAME_OPERATION_FAILURE_
+// REASON ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR and
+// ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO: the open's errno; EINVAL for
+// what is not a regular file; ENODATA for an empty one; EFBIG, unread, for
+// one of more than maximumSize bytes; EIO when fewer bytes than its size
+// could be read (a short read never passes as a shorter image).
+bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, FirmwareImage& image,
+                      Core::OperationReturn& result);
+
+// The operation's image, by the rules above, of 1 to maximumSize bytes;
+// false with result set when there is none to send.
+bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
+                       Core::OperationReturn& result);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FLASH_FLASH_FRAME_H_
