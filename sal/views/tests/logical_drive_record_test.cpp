@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 
 #include "core/device_finder.h"
 #include "sal/tests/sal_test_tree.h"
