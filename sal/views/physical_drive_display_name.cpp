@@ -2,24 +2,9 @@
 
 #include "common/convertible.h"
 #include "common/string_utils.h"
+#include "report/presenter/capacity_text.h"
 
 namespace VLKSAL_PRIVATE {
-
-std::string FormatSizeTBGB(std::uint64_t bytes) {
-  const std::uint64_t kTB = 1000000000000ULL;
-  std::string text;
-  if (bytes >= kTB) {
-    const std::uint64_t tenth = bytes % kTB * 10 / kTB;
-    text.assign(UInt64ToString(bytes / kTB));
-    if (tenth != 0) text.append(".").append(UInt64ToString(tenth));
-    text.append(" TB");
-  } else if (bytes == 73407865856ULL) {
-    text.assign("72 GB");
-  } else {
-    text.assign(UInt64ToString(bytes / 1000000000ULL)).append(" GB");
-  }
-  return text;
-}
 
 std::string GetPhysicalDriveLocationText(const Common::shared_ptr<Core::Device>& drive) {
   if (!drive->HasAttribute("ATTR_NAME_BOX")) return std::string();

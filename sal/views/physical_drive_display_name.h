@@ -1,6 +1,7 @@
 // The display name of a physical drive as the views name it in group rows
 // and paths: a name pattern with the drive's decimal size, interface and
-// location (or serial number).
+// location (or serial number). The size is the report's decimal size text
+// (report/presenter/capacity_text.h).
 
 #ifndef QMVLK_SAL_VIEWS_PHYSICAL_DRIVE_DISPLAY_NAME_H_
 #define QMVLK_SAL_VIEWS_PHYSICAL_DRIVE_DISPLAY_NAME_H_
@@ -12,10 +13,6 @@
 #include "core/device.h"
 
 namespace VLKSAL_PRIVATE {
-
-// "1.2 TB" from 10^12 bytes up (one truncated tenth, left out when 0),
-// else whole "GB"; the 72 GB drive of 73,407,865,856 bytes is fixed.
-std::string FormatSizeTBGB(std::uint64_t bytes);
 
 // "STR_PORT_BOX_BAY|port|box|bay", the no-box forms, or "" without a box
 // attribute or a usable port.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/device_association.h"
+#include "report/presenter/capacity_text.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/detail_properties.h"
 #include "sal/views/physical_drive_display_name.h"
