@@ -47,10 +47,17 @@ class VolumeEncryptionProcessTest : public qmvlk_test::EncryptionLabProcessTest 
   }
   // Slot 1's encrypted logical drives without volatile keys, so that the
   // controller and its drives may be rekeyed.
+  // Slot 1 with every key at hand: no volatile keys, and no drive waiting
+  // for another controller's master key (either keeps a rekey from being
+  // offered).
   void WithoutVolatileKeys() {
     for (auto& array : m_parsed["controllers"][0]["arrays"])
-      for (auto& drive : array["logicalDrives"])
-        if (drive.contains("details")) drive["details"]["volatileKeyFlags"] = 0;
+      for (auto& drive : array["logicalDrives"]) {
+        if (!drive.contains("details")) continue;
+        json& details = drive["details"];
+        details["volatileKeyFlags"] = 0;
+        if (details.contains("encryptionFlags")) details["encryptionFlags"] = details["encryptionFlags"].get<int>() & ~2;
+      }
     Save();
   }
   // The reads of one kind the last run sent: cdb byte 0 0x26, the
@@ -81,11 +88,12 @@ TEST_F(VolumeEncryptionProcessTest, EncodingOneDriveKeepsItsDataAndTheNextRunSho
   // What one encode of one drive reads of the controller's encryption
   // state (page 2 of 0x1E) and of its logical drives (0x11).
   // Measured at nine each for the seven controllers of the topology with
-  // slot 1 read again after its login; more would be a read added per
-  // drive or per request.
+  // slot 1 read again after its login, and five more of page 2 for the
+  // availability of the master-key operations the login looks at; more
+  // would be a read added per drive or per request.
   RecordProperty("encryptionPage2Reads", Reads("1E", "02"));
   RecordProperty("logicalDriveReads", Reads("11"));
-  EXPECT_LE(Reads("1E", "02"), 9);
+  EXPECT_LE(Reads("1E", "02"), 14);
   EXPECT_LE(Reads("11"), 9);
 
   ASSERT_EQ(0, Run("ctrl slot=1 ld 2 show", output)) << output;
