@@ -1,5 +1,6 @@
 #include "cli/dispatch/storage_cli.h"
 
+#include "cli/dispatch/autoconfig_command.h"
 #include "cli/dispatch/create_command.h"
 #include "cli/dispatch/maintenance_actions.h"
 
@@ -86,7 +87,25 @@ void StorageCLI::ExecuteCommand(const std::string& commandText, bool& reportComm
     return;
   }
   if (Common::Trim(commandText) == "autoconfig") {
-    RefuseUnavailable("autoconfig");
+    // No target: the boot controller, locked as every changing command
+    // locks what it changes.
+    if (!CheckAutoConfigOffline(m_printer)) return;
+    const Common::shared_ptr<Core::Device> boot = FindBootController();
+    m_pUtils->m_selectedDevices.clear();
+    if (boot) {
+      m_target.m_lockMode = true;
+      m_target.m_selection.clear();
+      m_target.m_resolvedControllers.clear();
+      m_target.m_resolvedControllers.push_back(boot);
+      m_target.LockControllers();
+      if (CError::GetErrorCode() != 0) {
+        m_target.ReleaseControllerLocks();
+        return;
+      }
+      m_pUtils->m_selectedDevices.emplace_back(boot, false);
+    }
+    AutoConfigCommand(*m_pUtils, m_printer);
+    m_target.ReleaseControllerLocks();
     return;
   }
   if (commandText == "version") {
@@ -224,6 +243,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
   }
   if (word == "create") {
     CreateCommand(*m_pUtils, m_printer);
+    return true;
+  }
+  if (word == "autoconfig") {
+    AutoConfigCommand(*m_pUtils, m_printer);
     return true;
   }
   if (word == "reenablecache") {

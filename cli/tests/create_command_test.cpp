@@ -2,7 +2,8 @@
 // of a topology. A new array with its logical drive, a second drive on an
 // existing array named by its drives, the "?" listings, the refusals (each
 // leaving the saved topology byte for byte as it was, also when the new
-// array was already made), and a ";" chain whose first command stops.
+// array was already made), a ";" chain whose first command stops, and
+// "type=arrayr0", one RAID 0 array per drive named.
 
 #include <gtest/gtest.h>
 
@@ -203,17 +204,52 @@ TEST_F(CreateCommandTest, AControllerInHbaModeIsRefused) {
   EXPECT_EQ(before, Text());
 }
 
-// The controller's RAID 0 array operation is not part of this build: the
-// command says so and makes nothing, also for a list naming no drive.
-TEST_F(CreateCommandTest, ArrayR0WithoutTheOperationMakesNothing) {
+// Each drive named becomes an array of its own with one RAID 0 logical
+// drive, saved to the controller and shown.
+TEST_F(CreateCommandTest, ArrayR0MakesOneRaid0ArrayPerDrive) {
   UseTopology("create-lab.json");
-  const std::string before = Text();
   std::string output;
-  for (const char* drives : {"1I:1:8", "1I:1:8,1I:1:99"}) {
-    EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=arrayr0 drives=") + drives, output)) << output;
-    EXPECT_NE(std::string::npos, output.find("This operation is not supported")) << output;
-    EXPECT_EQ(before, Text());
+  ASSERT_EQ(0, Run("ctrl slot=1 create type=arrayr0 drives=1I:1:1-1I:1:3", output)) << output;
+  EXPECT_EQ("0;1;2", Layout()) << Text();
+  const json arrays = Arrays();
+  ASSERT_EQ(3u, arrays.size());
+  const char* const drives[] = {"1I:1:1", "1I:1:2", "1I:1:3"};
+  for (std::size_t i = 0; i < arrays.size(); ++i) {
+    EXPECT_EQ(json::array({drives[i]}), arrays[i]["dataDrives"]) << Text();
+    EXPECT_EQ("0", arrays[i]["logicalDrives"][0]["raidLevel"]) << Text();
   }
+  ASSERT_EQ(0, Run("ctrl slot=1 show config", output)) << output;
+  for (const char* array : {"array A", "array B", "array C"})
+    EXPECT_NE(std::string::npos, output.find(array)) << output;
+  EXPECT_EQ(std::string::npos, output.find("array D")) << output;
+}
+
+// A failed drive is neither offered nor taken, an address that names no
+// drive refuses the whole list, and no more arrays are taken than logical
+// drives can still be made: each refusal leaves the controller as it was.
+TEST_F(CreateCommandTest, ArrayR0RefusalsMakeNothing) {
+  const struct {
+    const char* drives;
+    int maxLogicalDrives;
+  } cases[] = {
+      {"1I:1:11", 64},
+      {"1I:1:1,1I:1:11", 64},
+      {"1I:1:8,1I:1:99", 64},
+      {"1I:1:1-1I:1:3", 2},
+  };
+  for (const auto& c : cases) {
+    UseTopology("create-lab.json", [&](json& t) { t["controllers"][0]["limits"]["maxLogicalDrives"] = c.maxLogicalDrives; });
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(std::string("ctrl slot=1 create type=arrayr0 drives=") + c.drives, output)) << c.drives << output;
+    EXPECT_NE(std::string::npos, output.find("Error")) << c.drives << output;
+    EXPECT_EQ(before, Text()) << c.drives;
+  }
+  UseTopology("create-lab.json");
+  std::string output;
+  EXPECT_EQ(0, Run("ctrl slot=1 create type=arrayr0 drives=?", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("physicaldrive 1I:1:1\n")) << output;
+  EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:11\n")) << output;
 }
 
 TEST_F(CreateCommandTest, TypeMustComeFirst) {

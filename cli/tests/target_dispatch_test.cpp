@@ -177,7 +177,7 @@ TEST_F(TargetDispatchTest, CommandWordsRouteToTheirRoads) {
   EXPECT_EQ(CError::m_nErrorCode, 0);
   EXPECT_EQ(Run("controller slot=1 help create"), create);
   EXPECT_EQ(CError::m_nErrorCode, 0);
-  EXPECT_NE(Run("autoconfig ").find("command is not available in this version"), std::string::npos);
+  EXPECT_NE(Run("autoconfig ").find("This command is only valid in the offline environment"), std::string::npos);
   EXPECT_EQ(CError::m_nErrorCode, 1);
   // A resolved target reaches the show road: the controller's status block
   // (its name, no model name in this tree, and the empty line ending it)

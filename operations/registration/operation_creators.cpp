@@ -12,6 +12,7 @@
 #include "operations/config/write_configure_unused_space.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
 #include "operations/config/write_create_array.h"
+#include "operations/config/write_create_array_and_r0.h"
 #include "operations/config/write_create_caching_logical_drive.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_array.h"
@@ -151,6 +152,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
+    {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},
     {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", &Creator<WriteCreateLogicalDrive>},
     {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", &Creator<WriteCreateCachingLogicalDrive>},
     {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},

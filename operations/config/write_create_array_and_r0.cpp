@@ -1,0 +1,256 @@
+#include "operations/config/write_create_array_and_r0.h"
+
+#include <algorithm>
+#include <set>
+
+#include "command/protocol_devices.h"
+#include "core/attributes/configmod_array.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/device_finder.h"
+#include "operations/framework/creation_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Config = Interface::ConfigMod::ArrayController;
+namespace Dev = Interface::NIMBMod::Device;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef Common::shared_ptr<Core::Capability> CapHandle;
+
+const char kArraysCreatedCount[] = "ATTR_NAME_ARRAYS_CREATED_COUNT";
+
+// The kinds in the order the capability tree lists them; the first one
+// offered is the default.
+const char* const kKindOrder[] = {
+    PD::ATTR_VALUE_INTERFACE_SAS_SSD,      PD::ATTR_VALUE_INTERFACE_SAS,          PD::ATTR_VALUE_INTERFACE_SATA_SSD,
+    PD::ATTR_VALUE_INTERFACE_SATA,         PD::ATTR_VALUE_INTERFACE_SAS_LOGICAL, PD::ATTR_VALUE_INTERFACE_SATA_LOGICAL,
+    PD::ATTR_VALUE_INTERFACE_PARALLEL,
+};
+
+// A failed drive is never offered: an array of it could hold no data.
+bool IsExcludedStatus(const std::string& status, bool predictiveSpareRebuild) {
+  for (const char* excluded : {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+                               PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
+                               PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
+                               PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED})
+    if (status == excluded) return true;
+  return predictiveSpareRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
+}
+
+std::vector<Handle> UnassignedDrives(const Handle& controller) {
+  std::vector<Handle> out;
+  if (!controller) return out;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)));
+  finder.AddCriterion(
+      Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  out.assign(found.begin(), found.end());
+  return out;
+}
+
+// The offered drives, in the order found.
+std::vector<Handle> OfferedDrives(const Handle& controller) {
+  std::vector<Handle> out;
+  if (!controller) return out;
+  const bool predictiveSpareRebuild =
+      controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+  for (const Handle& drive : UnassignedDrives(controller)) {
+    if (IsExcludedStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
+    if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
+    const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
+    if (std::find_if(std::begin(kKindOrder), std::end(kKindOrder), [&](const char* k) { return kind == k; }) ==
+        std::end(kKindOrder))
+      continue;
+    out.push_back(drive);
+  }
+  return out;
+}
+
+CapHandle Class(const char* name, const char* instanceType, const char* cardinality, const char* action) {
+  return CapHandle(new Core::CapabilityClass(Core::AttributeValue(name), Core::AttributeValue(instanceType),
+                                             Core::AttributeValue(cardinality), Core::AttributeValue(action),
+                                             Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+}
+
+Handle FindFirst(const Handle& from, const std::vector<Core::Attribute>& criteria) {
+  if (!from) return Handle();
+  Core::DeviceFinder finder(from);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
+Handle FindArray(const Handle& controller, const std::string& number) {
+  return FindFirst(controller, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)),
+                                Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(number))});
+}
+
+void Reread(const Handle& controller) {
+  Core::Device::ReenumeratePredicate all;
+  const Core::Device::ResultList results = controller->Reenumerate(all);
+  (void)results;
+}
+
+Core::OperationReturn InvalidDrive() {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(Dev::ATTR_NAME_UNIQUE_ID)));
+  return result;
+}
+
+}  // namespace
+
+std::uint32_t WriteCreateArrayAndR0::ArrayBudget(std::uint32_t limit, std::uint32_t logicalDrives,
+                                                 std::uint32_t unassignedDrives) {
+  const std::uint32_t left = limit > logicalDrives ? limit - logicalDrives : 0;
+  return std::min(left, unassignedDrives);
+}
+
+CapHandle WriteCreateArrayAndR0::pCapabilitiesImpl(Handle device) {
+  CapHandle root(new Core::Capability());
+  const Handle controller = FindParentController(device);
+  if (!controller) return root;
+  BMICDevice* bmic = dynamic_cast<BMICDevice*>(controller.get());
+  const std::uint32_t limit = bmic ? bmic->GetMaxLogicalDrivesSupported() : 0;
+  const DeviceList logicalDrives = FindLogicalDrives(device);
+  const auto existing = static_cast<std::uint32_t>(std::distance(logicalDrives.begin(), logicalDrives.end()));
+  const std::string budget = std::to_string(
+      ArrayBudget(limit, existing, static_cast<std::uint32_t>(UnassignedDrives(controller).size())));
+  const std::vector<Handle> offered = OfferedDrives(controller);
+  CapHandle interfaces = Class(A::ATTR_NAME_INTERFACE, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING,
+                               Cap::ATTR_VALUE_CARDINALITY_SINGLE, Cap::ATTR_VALUE_ACTION_NONE);
+  bool first = true;
+  for (const char* kind : kKindOrder) {
+    CapHandle ids;
+    for (const Handle& drive : offered) {
+      if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != kind) continue;
+      if (!ids) {
+        ids = Class(Dev::ATTR_NAME_UNIQUE_ID, Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE,
+                    Cap::ATTR_VALUE_ACTION_ABSOLUTE);
+        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(budget)));
+        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue("1")));
+      }
+      ids->AddChild(CapHandle(new Core::CapabilityInstance(
+          Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)), false, false)));
+    }
+    if (!ids) continue;
+    CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(kind), false, false));
+    if (first)
+      instance->SetAttribute(
+          Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
+    first = false;
+    instance->AddChild(ids);
+    interfaces->AddChild(instance);
+  }
+  if (!first) {
+    interfaces->SetAttribute(
+        Core::Attribute(Cap::ATTR_NAME_CARDINALITY, Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE)));
+    root->AddChild(interfaces);
+  }
+  return root;
+}
+
+Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visited) {
+  m_ArrayNumbers.clear();
+  const Handle self = visited.GetSelf();
+  const Handle controller = FindParentController(self);
+  if (!controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+
+  // Every id is resolved against the drives offered now before anything is
+  // made: an id naming nothing, or a drive not offered, refuses the run.
+  const std::vector<Handle> offered = OfferedDrives(controller);
+  std::vector<Handle> chosen;
+  for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it) {
+    if (it->first != ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
+    const std::string id = it->second.second.GetText();
+    const auto drive = std::find_if(offered.begin(), offered.end(),
+                                    [&](const Handle& d) { return d->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id; });
+    if (drive == offered.end()) return InvalidDrive();
+    if (std::find(chosen.begin(), chosen.end(), *drive) == chosen.end()) chosen.push_back(*drive);
+  }
+
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  // The arrays first, one drive each.
+  for (const Handle& drive : chosen) {
+    const Common::shared_ptr<Core::DeviceOperation> create = self->GetOperation(Config::OPERATION_WRITE_CREATE_ARRAY);
+    if (!create) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      break;
+    }
+    create->ClearArguments();
+    create->SetArgument(Argument(ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID,
+                                                                  Core::AttributeValue(drive->GetValueFor(
+                                                                      Dev::ATTR_NAME_UNIQUE_ID)))));
+    result = self->Perform(create);
+    if (!result.IsSuccess()) break;
+    m_ArrayNumbers.push_back(result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER));
+  }
+
+  // Then one logical drive on each, its settings all at their defaults.
+  std::size_t made = 0;
+  for (std::size_t i = 0; result.IsSuccess() && i < m_ArrayNumbers.size(); ++i) {
+    Reread(controller);
+    const Handle array = FindArray(controller, m_ArrayNumbers[i]);
+    if (!array || !array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      break;
+    }
+    const Common::shared_ptr<Core::DeviceOperation> create =
+        array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
+    if (!create) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+      break;
+    }
+    create->ClearArguments();
+    // Defaults that cannot be completed are no logical drive to send.
+    if (create->ValidateArguments(array) != 0) {
+      create->ClearArguments();
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+      break;
+    }
+    result = array->Perform(create);
+    if (result.IsSuccess()) ++made;
+  }
+
+  // An array that got no logical drive exists in the device tree only: it
+  // goes, and its drive is unassigned again once the controller is read.
+  if (made < m_ArrayNumbers.size()) {
+    for (std::size_t i = made; i < m_ArrayNumbers.size(); ++i) {
+      const Handle array = FindArray(controller, m_ArrayNumbers[i]);
+      if (array && FindLogicalDrives(array).empty() && array->HasParent()) array->GetParent()->RemoveChild(array);
+    }
+    m_ArrayNumbers.resize(made);
+    Reread(controller);
+  }
+  PublishAttribute(result, Core::Attribute(kArraysCreatedCount,
+                                           Core::AttributeValue::Of<unsigned int>(static_cast<unsigned int>(made))));
+  return result;
+}
+
+std::string WriteCreateArrayAndR0::nameImpl() const { return "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"; }
+
+Common::shared_ptr<Core::Filter> WriteCreateArrayAndR0::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new FilterCreateArray());
+}
+
+}  // namespace Operations
