@@ -249,7 +249,9 @@ std::size_t PutLogicalDriveSurfaceStatus(const Controller& controller, std::vect
     for (const Counts& c : counts) {
       if (c.at == 0) continue;
       const std::size_t width = n <= 32 ? c.shortWidth : c.width;
-      const std::uint64_t value = Json::ValueOr<std::uint64_t>(d, c.key, 0);
+      // A count as wide as its entry behind the other arrays.
+      const std::uint64_t max = c.width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * c.width)) - 1;
+      const std::uint64_t value = Json::ValueIn<std::uint64_t>(d, c.key, 0, max);
       for (std::size_t i = 0; i < width; ++i)
         p[c.at + width * drive->number + i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
