@@ -184,10 +184,31 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
 
 std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
   const nlohmann::json& cache = Section(controller, "cache");
-  std::vector<std::uint8_t> data(512, 0);
+  const std::size_t n = controller.limits.maxLogicalDrives;
+  // Above 32 logical drives the status bytes of all drives follow the
+  // 512-byte part.
+  constexpr std::size_t kFixedLength = 512;
+  constexpr std::size_t kStatus = 8;
+  constexpr std::size_t kOffsetToExtendedStatus = 40;
+  constexpr std::size_t kMaximumLogicalDevices = 42;
+  const bool extended = n > 32;
+  std::vector<std::uint8_t> data(kFixedLength + (extended ? n : 0), 0);
   constexpr std::uint32_t kCacheBoardPresent = 0x20;
-  Bytes::Put32(data.data(), 0, Flag(cache, "boardPresent", true) ? kCacheBoardPresent : 0);
+  constexpr std::uint32_t kSupportFlags = 0x1F;  // expansion, migrations, extension, memory size
+  const std::uint32_t support = Value<std::uint32_t>(Section(controller, "expansion"), "supportFlags", 0) & kSupportFlags;
+  Bytes::Put32(data.data(), 0, support | (Flag(cache, "boardPresent", true) ? kCacheBoardPresent : 0));
   Bytes::Put32(data.data(), 4, Value<std::uint32_t>(cache, "expansionMemory", 0));
+  if (extended) {
+    Bytes::Put16(data.data(), kOffsetToExtendedStatus, static_cast<std::uint16_t>(kFixedLength));
+    Bytes::Put16(data.data(), kMaximumLogicalDevices, static_cast<std::uint16_t>(n));
+  }
+  for (const Array& array : controller.arrays)
+    for (const LogicalDrive& drive : array.logicalDrives) {
+      const std::uint8_t status =
+          Value<std::uint8_t>(Json::ObjectOr(drive.extra, "details"), "transformationStatus", 0);
+      if (drive.number < 32) data[kStatus + drive.number] = status;
+      if (extended && drive.number < n) data[kFixedLength + drive.number] = status;
+    }
   // The length the controller reports for the whole record.
   constexpr std::size_t kExpansionTotalLength = 44;
   Bytes::Put32(data.data(), kExpansionTotalLength, static_cast<std::uint32_t>(data.size()));
@@ -221,8 +242,10 @@ std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller
   Bytes::Put8(p, Subsystem::kControllerTemperature, Value<std::uint8_t>(s, "controllerTemperature", 45));
   Bytes::Put8(p, Subsystem::kCacheModuleTemperature, Value<std::uint8_t>(s, "cacheModuleTemperature", 38));
   Bytes::Put8(p, Subsystem::kSupercapTemperature, Value<std::uint8_t>(s, "supercapTemperature", 30));
-  Bytes::PutText(p, Subsystem::kHbaFirmwareRevision, 16, controller.firmwareVersion, '\0');
-  Bytes::PutText(p, Subsystem::kHbaOptionRomRevision, 16, controller.firmwareVersion, '\0');
+  // Up to 16 characters each; one of 16 has no NUL.
+  Bytes::PutText(p, Subsystem::kHbaFirmwareRevision, 16, Text(s, "hbaFirmwareRevision", controller.firmwareVersion), '\0');
+  Bytes::PutText(p, Subsystem::kHbaOptionRomRevision, 16, Text(s, "hbaOptionRomRevision", controller.firmwareVersion),
+                 '\0');
   Bytes::Put16(p, Subsystem::kCacheModuleDataWidth, Value<std::uint16_t>(cache, "dataWidth", 72));
   Bytes::Put16(p, Subsystem::kCacheModuleTransferRate, Value<std::uint16_t>(cache, "transferRate", 1866));
   Bytes::Put32(p, Subsystem::kCurrentPowermW, Value<std::uint32_t>(s, "powermW", 12000));
@@ -355,6 +378,41 @@ std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller
   return data;
 }
 
+namespace {
+
+// The current block of each physical drive ("currentBlock" of its
+// "details"): in the legacy numbering of seven drives per bus at 102 (32
+// entries), by drive number at 718 (128 entries), and above 128 drives in
+// 8-byte entries at next, or nowhere (offset 0xFFFFFFFF) when they do not
+// fit.
+void PutPhysicalDriveSurfaceStatus(const Controller& controller, std::size_t next, std::vector<std::uint8_t>& data) {
+  constexpr std::size_t kCurrentBlock = 102;
+  constexpr std::size_t kBigCurrentBlock = 718;
+  constexpr std::size_t kOffsetToCurrentBlock = 1418;
+  constexpr std::uint16_t kLegacyDrivesPerBus = 7;
+  const std::size_t m = controller.limits.maxPhysicalDrives;
+  std::size_t extended = 0;
+  if (m > 128) {
+    if (next + 8 * m <= data.size()) extended = next;
+    Bytes::Put32(data.data(), kOffsetToCurrentBlock, extended == 0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(extended));
+  }
+  // Drives per bus as IDENTIFY CONTROLLER states them; 0 stands for 256.
+  std::uint16_t perBus = Value<std::uint8_t>(Section(controller, "identify"), "drivesPerBus", 0);
+  if (perBus == 0) perBus = 256;
+  for (const PhysicalDrive& drive : controller.physicalDrives) {
+    const std::uint64_t block = Json::ValueOr<std::uint64_t>(Json::ObjectOr(drive.extra, "details"), "currentBlock", 0);
+    if (block == 0) continue;
+    const std::size_t legacy = drive.number % perBus < kLegacyDrivesPerBus
+                                   ? drive.number / perBus * kLegacyDrivesPerBus + drive.number % perBus
+                                   : 32;
+    if (legacy < 32) Bytes::Put32(data.data(), kCurrentBlock + 4 * legacy, static_cast<std::uint32_t>(block));
+    if (drive.number < 128) Bytes::Put32(data.data(), kBigCurrentBlock + 4u * drive.number, static_cast<std::uint32_t>(block));
+    if (extended != 0 && drive.number < m) Bytes::Put64(data.data(), extended + 8u * drive.number, block);
+  }
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   std::vector<std::uint8_t> data(8192, 0);
   const nlohmann::json& s = Section(controller, "parameters");
@@ -362,7 +420,9 @@ std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller) {
   Bytes::Put32(data.data(), 1430, 1448);
   Bytes::Put8(data.data(), kSurfaceMaxParallelScanCount, Value<std::uint8_t>(s, "maxParallelScanCount", 16));
   Bytes::Put8(data.data(), kSurfaceParallelScanCount, Value<std::uint8_t>(s, "parallelScanCount", 1));
-  PutLogicalDriveSurfaceStatus(controller, data);
+  Bytes::Put16(data.data(), kSurfaceCurrentVolume, Value<std::uint16_t>(s, "currentVolume", 0));
+  const std::size_t next = PutLogicalDriveSurfaceStatus(controller, data);
+  PutPhysicalDriveSurfaceStatus(controller, next, data);
   // The length the controller reports for the whole record.
   constexpr std::size_t kSurfaceTotalLength = 1422;
   Bytes::Put32(data.data(), kSurfaceTotalLength, static_cast<std::uint32_t>(data.size()));

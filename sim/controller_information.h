@@ -25,15 +25,17 @@
 //               "batteryStatus": 1, "failedBatteries": 0, "supportFlags": "0x24",
 //               "configurationFlags": 0, "serialNumber": "...", "disableFlag": 0,
 //               "nvramLoadStatus": 0},
+//     "expansion": {"supportFlags": "0x1F"},
 //     "subsystem": {"chassisSerialNumber": "...", "wwn": "0x500143800000AB01",
 //                   "controllerTemperature": 45, "cacheModuleTemperature": 38,
-//                   "supercapTemperature": 30, "powermW": 12000},
+//                   "supercapTemperature": 30, "powermW": 12000,
+//                   "hbaFirmwareRevision": "1.00", "hbaOptionRomRevision": "1.00"},
 //     "parameters": {"rebuildPriority": 64, "expandPriority": 0, "queueDepth": 65535,
 //                    "elevatorState": 0, "configurationFlags": 0, "postPromptTimeout": 15,
 //                    "driveFlags": 0, "nvramFlags": 0, "latencySetting": 0,
 //                    "rawBytes": "<1024 hex digits of the rest of the 0x64 block>",
 //                    "surfaceDelay": 30, "maxParallelScanCount": 16, "parallelScanCount": 1,
-//                    "mnpDelay": 60, "structureLength": 512, "moreConfigFlags": 0,
+//                    "mnpDelay": 60, "currentVolume": 0, "structureLength": 512, "moreConfigFlags": 0,
 //                    "forcedTransferMode": 0, "forcedTransferWidth": 0, "driveSlamming": 0,
 //                    "pathSelection": 0, "vexaPassword": "<up to 4 characters>"},
 //     "boardPower": 15000,
@@ -76,6 +78,7 @@ inline constexpr std::uint8_t kOpcodeGetPowerMode = 0xEE;
 
 // Where the surface analysis status (0x70) holds the largest and the
 // current parallel surface scan count.
+inline constexpr std::size_t kSurfaceCurrentVolume = 1390;
 inline constexpr std::size_t kSurfaceMaxParallelScanCount = 1446;
 // Where the controller parameters (0x64) hold the option-ROM password.
 inline constexpr std::size_t kParameterPassword = 136;

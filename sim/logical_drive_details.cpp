@@ -68,6 +68,11 @@ constexpr std::size_t kOffsetToStatusWords = 1394;
 constexpr std::size_t kOffsetToPassTime = 1398;
 constexpr std::size_t kOffsetToPassCount = 1402;
 constexpr std::size_t kOffsetToBlocksReassigned = 1410;
+constexpr std::size_t kInconsistentBlock = 238;  // logical drives 0 to 7
+constexpr std::size_t kControllerResets = 526;
+constexpr std::size_t kBigInconsistentBlock = 1262;
+constexpr std::size_t kOffsetToControllerResets = 1406;
+constexpr std::size_t kOffsetToInconsistentBlock = 1414;
 constexpr std::size_t kOffsetToInitializationPercent = 1442;
 constexpr std::size_t kSurfaceArrays = 2048;  // where the per-drive arrays start
 constexpr std::uint8_t kInitializationCompleted = 0x05;
@@ -89,7 +94,7 @@ constexpr std::size_t kIdentifyDuration = 0;
 constexpr std::size_t kIdentifyElapsed = 4;
 constexpr std::size_t kMaintenanceFlags = 8;
 constexpr std::size_t kOffsetToExtendedMaintenanceFlags = 264;
-constexpr std::size_t kExtendedMaintenanceFlags = 272;
+constexpr std::size_t kMaintenanceTotalLength = 268;
 
 const nlohmann::json& Details(const LogicalDrive& drive) { return Json::ObjectOr(drive.extra, "details"); }
 
@@ -215,7 +220,7 @@ void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDri
   Bytes::Put8(p, kVolatileKeyFlags, Json::ValueOr<std::uint8_t>(d, "volatileKeyFlags", 0));
 }
 
-void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std::uint8_t>& surface) {
+std::size_t PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std::uint8_t>& surface) {
   const std::size_t n = LogicalLimit(controller);
   std::uint8_t* p = surface.data();
   const std::size_t words = kSurfaceArrays;
@@ -225,7 +230,7 @@ void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std:
     // No room: the offsets point past the answer, so no drive is reported.
     Bytes::Put32(p, kOffsetToStatusWords, kFull32);
     Bytes::Put32(p, kOffsetToInitializationPercent, kFull32);
-    return;
+    return surface.size();
   }
   Bytes::Put32(p, kOffsetToStatusWords, static_cast<std::uint32_t>(words));
   Bytes::Put32(p, kOffsetToInitializationPercent, static_cast<std::uint32_t>(percents));
@@ -235,17 +240,21 @@ void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std:
   struct Counts {
     const char* key;
     std::size_t shortPlace;
+    std::size_t shortWidth;
     std::size_t offsetField;
+    std::size_t width;  // of an entry behind the other arrays
     std::size_t at;
-  } counts[] = {{"passTime", kPassTime, kOffsetToPassTime, 0},
-                {"passCount", kPassCount, kOffsetToPassCount, 0},
-                {"blocksReassigned", kBlocksReassigned, kOffsetToBlocksReassigned, 0}};
+  } counts[] = {{"passTime", kPassTime, 4, kOffsetToPassTime, 4, 0},
+                {"passCount", kPassCount, 4, kOffsetToPassCount, 4, 0},
+                {"blocksReassigned", kBlocksReassigned, 4, kOffsetToBlocksReassigned, 4, 0},
+                {"controllerResets", kControllerResets, 2, kOffsetToControllerResets, 2, 0},
+                {"inconsistentBlock", kBigInconsistentBlock, 4, kOffsetToInconsistentBlock, 8, 0}};
   for (Counts& c : counts) {
     if (n <= 32) {
       c.at = c.shortPlace;
-    } else if (next + 4 * n <= surface.size()) {
+    } else if (next + c.width * n <= surface.size()) {
       c.at = next;
-      next += 4 * n;
+      next += c.width * n;
       Bytes::Put32(p, c.offsetField, static_cast<std::uint32_t>(c.at));
     } else {
       Bytes::Put32(p, c.offsetField, kFull32);
@@ -256,9 +265,21 @@ void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std:
     const nlohmann::json& d = Details(*drive);
     Bytes::Put16(p, words + 2u * drive->number, Json::ValueOr<std::uint8_t>(d, "surfaceStatus", kInitializationCompleted));
     Bytes::Put8(p, percents + drive->number, Json::ValueOr<std::uint8_t>(d, "initializationPercent", 0));
-    for (const Counts& c : counts)
-      if (c.at != 0) Bytes::Put32(p, c.at + 4u * drive->number, Json::ValueOr<std::uint32_t>(d, c.key, 0));
+    for (const Counts& c : counts) {
+      if (c.at == 0) continue;
+      const std::size_t width = n <= 32 ? c.shortWidth : c.width;
+      // A count as wide as its entry behind the other arrays.
+      const std::uint64_t max = c.width >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * c.width)) - 1;
+      const std::uint64_t value = Json::ValueIn<std::uint64_t>(d, c.key, 0, max);
+      for (std::size_t i = 0; i < width; ++i)
+        p[c.at + width * drive->number + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    // Drives 0 to 7 have their inconsistent block (its low half) at the
+    // oldest place too.
+    const auto inconsistent = static_cast<std::uint32_t>(Json::ValueOr<std::uint64_t>(d, "inconsistentBlock", 0));
+    if (drive->number < 8) Bytes::Put32(p, kInconsistentBlock + 4u * drive->number, inconsistent);
   }
+  return next;
 }
 
 void PutCacheDisabledMap(const Controller& controller, std::vector<std::uint8_t>& status) {
@@ -318,11 +339,13 @@ std::vector<std::uint8_t> BuildMaintenance(const Controller& controller) {
   const std::size_t limit = controller.limits.maxPhysicalDrives;
   std::size_t flags = kMaintenanceFlags;
   if (DriveMaps::UsesExtendedMaps(controller)) {
-    // The extended flags fit the answer only for a limited drive count.
-    const bool fits = kExtendedMaintenanceFlags + limit <= data.size();
-    flags = fits ? kExtendedMaintenanceFlags : 0;
-    Bytes::Put16(p, kOffsetToExtendedMaintenanceFlags, fits ? static_cast<std::uint16_t>(flags) : 0xFFFF);
+    // The extended flags follow the 512-byte part, one byte per drive.
+    flags = kSmallStructure;
+    data.resize(kSmallStructure + limit, 0);
+    p = data.data();
+    Bytes::Put16(p, kOffsetToExtendedMaintenanceFlags, static_cast<std::uint16_t>(flags));
   }
+  Bytes::Put32(p, kMaintenanceTotalLength, static_cast<std::uint32_t>(data.size()));
   for (const std::string& location : Texts(m, "identifyingDrives")) {
     const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location);
     if (drive == nullptr) {

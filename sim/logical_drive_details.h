@@ -24,6 +24,7 @@
 //     "surfaceStatus": 5,              parity initialization status byte
 //     "initializationPercent": 40,
 //     "passTime": 7, "passCount": 2, "blocksReassigned": 0,
+//     "controllerResets": 1, "inconsistentBlock": 4096,
 //     "ssdCaching": {"role": "cache", "other": 1, "algorithm": 1,
 //                    "writePolicy": 3, "lineSize": 64, "state": 1,
 //                    "dirtyLines": 250, "startingDirtyLines": 1000,
@@ -57,9 +58,10 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
                                   std::vector<std::uint8_t>& record);
 void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDrive& drive,
                                   std::vector<std::uint8_t>& record);
-// The logical-drive arrays of the surface status, and the cache-disabled
-// map of the cache configuration status.
-void PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std::uint8_t>& surface);
+// The logical-drive arrays of the surface status (returns the first byte
+// behind the arrays it placed), and the cache-disabled map of the cache
+// configuration status.
+std::size_t PutLogicalDriveSurfaceStatus(const Controller& controller, std::vector<std::uint8_t>& surface);
 void PutCacheDisabledMap(const Controller& controller, std::vector<std::uint8_t>& status);
 
 // Null when the controller has no logical drive numbered number.

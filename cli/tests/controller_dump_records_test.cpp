@@ -116,7 +116,14 @@ TEST_F(ControllerDumpTest, AFailedSenseLeavesOneCommandStatusRecord) {
   const struct {
     const char* structure;
     const char* opcode;
-  } cases[] = {{"MNP_STATUS", "0x72"}, {"CACHE_CONFIG_STATUS", "0xC1"}, {"CONTROLLER_PARAMETERS", "0x64"}};
+  } cases[] = {{"MNP_STATUS", "0x72"},
+               {"CACHE_CONFIG_STATUS", "0xC1"},
+               {"CONTROLLER_PARAMETERS", "0x64"},
+               {"SURFACE_STATUS", "0x70"},
+               {"SENSE_EXPANSION_ABILITY", "0x59"},
+               {"MAINTENANCE_OPERATION", "0x17"},
+               {"ERASE_STATE", "0xE5"},
+               {"SUBSYSTEM_PARAMETERS", "0x66"}};
   for (const auto& c : cases) {
     Fault(c.opcode);
     EXPECT_EQ(Dump(c.structure), 1) << c.structure << m_output;

@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/device_finder.h"
+#include "operations/diagnostic/controller_drive_lists.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/value_printers.h"
@@ -94,22 +95,6 @@ std::uint32_t DWord(const std::uint8_t* bytes, std::size_t at) {
 }
 
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
-
-// The drive numbers of the logical drives below the controller that owns
-// device, as texts, without repeats.
-Common::CompoundList LogicalDriveNumbers(BMICDevice& device) {
-  Common::CompoundList numbers(false);
-  auto* self = dynamic_cast<Core::Device*>(&device);
-  if (self == nullptr) return numbers;
-  const Common::shared_ptr<Core::Device> controller = FindParentController(self->GetSelf());
-  if (!controller) return numbers;
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE));
-  Core::DeviceFinder::DeviceList drives;
-  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
-  for (const Common::shared_ptr<Core::Device>& drive : drives) numbers.add(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
-  return numbers;
-}
 
 // One bit record per existing logical drive among the positions of the
 // map, in ascending order: its array accelerator disabled when its bit is

@@ -2,7 +2,13 @@
 
 #include "operations/diagnostic/cache_config_status_dump.h"
 #include "operations/diagnostic/controller_dump_frame.h"
+#include "operations/diagnostic/controller_drive_lists.h"
 #include "operations/diagnostic/controller_parameters_dump.h"
+#include "operations/diagnostic/erase_state_dump.h"
+#include "operations/diagnostic/expansion_ability_dump.h"
+#include "operations/diagnostic/maintenance_operation_dump.h"
+#include "operations/diagnostic/subsystem_parameters_dump.h"
+#include "operations/diagnostic/surface_status_dump.h"
 
 namespace Operations {
 
@@ -18,6 +24,26 @@ bool DumpControllerStructure(Schema::ArrayController& controller, const std::str
   }
   if (structureName == "CONTROLLER_PARAMETERS") {
     DumpControllerParameters(controller, controller, parent);
+    return true;
+  }
+  if (structureName == "SURFACE_STATUS") {
+    DumpSurfaceStatus(controller, parent);
+    return true;
+  }
+  if (structureName == "SENSE_EXPANSION_ABILITY") {
+    DumpSenseExpansionAbility(controller, parent, LogicalDriveNumbers(controller));
+    return true;
+  }
+  if (structureName == "MAINTENANCE_OPERATION") {
+    DumpMaintenanceOperation(controller, parent);
+    return true;
+  }
+  if (structureName == "ERASE_STATE") {
+    DumpEraseState(controller, parent);
+    return true;
+  }
+  if (structureName == "SUBSYSTEM_PARAMETERS") {
+    DumpSubsystemParameters(controller, parent);
     return true;
   }
   return false;

@@ -402,7 +402,10 @@ TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
 
   const Answer expansion = Sense(fd, 0x59, 0, 0, 512);
   EXPECT_EQ(Le32(&expansion.data[0]) & 0x20u, 0x20u);  // cache board present
-  EXPECT_EQ(Le32(&expansion.data[44]), 512u);           // dwTotalStructureLength
+  // 64 logical drives: their status bytes follow the 512-byte part.
+  EXPECT_EQ(Le32(&expansion.data[44]), 512u + 64u);      // dwTotalStructureLength
+  EXPECT_EQ(Le16(&expansion.data[40]), 512u);            // wOffsetToExtendedTransformationCapabilityStatus
+  EXPECT_EQ(Le16(&expansion.data[42]), 64u);             // wMaximumLogicalDevicesSupported
   EXPECT_EQ(Le32(&Sense(fd, 0xED, 0, 0, 4).data[0]), 21000u);
   EXPECT_EQ(Le16(&Sense(fd, 0x72, 0, 0, 512).data[4]), 60u);  // wMNPDelay
   EXPECT_EQ(Le32(&Sense(fd, 0x64, 0, 0, 512).data[188]), 512u);
