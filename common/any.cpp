@@ -1,6 +1,7 @@
 #include "common/any.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Common {
 
@@ -39,12 +40,23 @@ Any::ValueInterface::~ValueInterface() = default;
 
 Any::Any(const std::string& text) : m_value(new Value<std::string>(text)) {}
 
+Any::Any(std::string&& text) : m_value(new Value<std::string>(std::move(text))) {}
+
 Any::Any(const char* text)
     : m_value(new Value<std::string>(text == nullptr ? std::string()
                                                      : std::string(text))) {}
 
 Any::Any(const Any& other)
     : m_value(other.m_value == nullptr ? nullptr : other.m_value->clone()) {}
+
+Any& Any::operator=(Any&& other) noexcept {
+  if (this != &other) {
+    delete m_value;
+    m_value = other.m_value;
+    other.m_value = nullptr;
+  }
+  return *this;
+}
 
 Any& Any::operator=(const Any& other) {
   // The copy is made before the old value goes, so assigning a holder to

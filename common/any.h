@@ -21,6 +21,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include "common/convertible.h"
 #include "common/list.h"
@@ -149,6 +150,8 @@ class Any {
   Any() : m_value(nullptr) {}
   // A string holder with a copy of text.
   Any(const std::string& text);
+  // A string holder that takes text over.
+  Any(std::string&& text);
   // A string holder with a copy of text; "" for null.
   Any(const char* text);
   // Takes ownership of value (which may be null).
@@ -156,6 +159,9 @@ class Any {
 
   Any(const Any& other);
   Any& operator=(const Any& other);
+  // Takes the other's holder; the other is left holding nothing.
+  Any(Any&& other) noexcept : m_value(other.m_value) { other.m_value = nullptr; }
+  Any& operator=(Any&& other) noexcept;
   ~Any();
 
   // The held value's text, "" when nothing is held.
@@ -174,6 +180,7 @@ class Any::Value : public Any::ValueInterface {
  public:
   Value() : m_value() {}
   explicit Value(const T& value) : m_value(value) {}
+  explicit Value(T&& value) : m_value(std::move(value)) {}
 
   const std::type_info& type() const override { return typeid(T); }
   ValueInterface* clone() const override { return new Value(m_value); }

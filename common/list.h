@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 
 namespace Common {
 
@@ -154,15 +155,13 @@ class list {
   bool empty() const { return !m_initialised || m_head->next == m_head; }
 
   void push_back(const T& value) { insert(end(), value); }
+  void push_back(T&& value) { insert(end(), std::move(value)); }
 
   // Inserts a copy of value before position; returns the new node.
-  iterator insert(iterator position, const T& value) {
-    init();
-    Node* next = position.node();
-    Node* node = new Node{next, next->prev, value};
-    next->prev->next = node;
-    next->prev = node;
-    return iterator(node);
+  iterator insert(iterator position, const T& value) { return Link(position, new Node{nullptr, nullptr, value}); }
+  // Inserts value, moved in, before position.
+  iterator insert(iterator position, T&& value) {
+    return Link(position, new Node{nullptr, nullptr, std::move(value)});
   }
 
   // Deletes the node at position; returns the node that followed it.
@@ -207,6 +206,17 @@ class list {
   Node* Sentinel() const {
     init();
     return m_head;
+  }
+
+  // Links node in before position; returns it.
+  iterator Link(iterator position, Node* node) {
+    init();
+    Node* next = position.node();
+    node->next = next;
+    node->prev = next->prev;
+    next->prev->next = node;
+    next->prev = node;
+    return iterator(node);
   }
 
   static void Unlink(Node* node) {

@@ -17,6 +17,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <utility>
 
 #include "common/convertible.h"
 #include "common/less.h"
@@ -110,6 +111,7 @@ class map : public Convertible {
   // Inserts entry in key order; the caller knows its key is absent (an
   // index of its own says so), so no search for an equal key is made.
   iterator insert_absent(const value_type& entry) { return iterator(InsertNew(entry)); }
+  iterator insert_absent(value_type&& entry) { return iterator(InsertNew(std::move(entry))); }
 
   // The value of key; an absent key is first inserted with a default value.
   V& operator[](const K& key) {
@@ -173,14 +175,15 @@ class map : public Convertible {
 
   // Links a copy of entry (whose key is absent) before the first entry not
   // less than its key, and remembers it.
-  Node* InsertNew(const value_type& entry) {
+  template <typename Entry>
+  Node* InsertNew(Entry&& entry) {
     Node* sentinel = m_list.Sentinel();
     Node* next = sentinel->next;
     while (next != sentinel && Less()(next->value.first, entry.first)) {
       next = next->next;
     }
     m_cacheValid = false;
-    Node* node = m_list.insert(iterator(next), entry).node();
+    Node* node = m_list.insert(iterator(next), std::forward<Entry>(entry)).node();
     Remember(node->value.first, node);
     return node;
   }

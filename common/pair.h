@@ -6,6 +6,7 @@
 #define QMVLK_COMMON_PAIR_H_
 
 #include <concepts>
+#include <utility>
 
 #include "common/convertible.h"
 #include "common/less.h"
@@ -21,6 +22,11 @@ class pair : public Convertible {
   // Both members value-initialised: 0, false, "", a null shared pointer.
   pair() : first(), second() {}
   pair(const A& a, const B& b) : first(a), second(b) {}
+  // Builds each member from its argument as it is given (a temporary is
+  // moved in, a literal builds the member directly).
+  template <typename U, typename V>
+    requires std::constructible_from<A, U&&> && std::constructible_from<B, V&&>
+  pair(U&& a, V&& b) : first(std::forward<U>(a)), second(std::forward<V>(b)) {}
 
   A first;
   B second;

@@ -152,6 +152,22 @@ void AttributeSource::SetAttribute(const Attribute& attribute) {
   }
 }
 
+void AttributeSource::SetAttribute(Attribute&& attribute) {
+  if (EntryNode* present = LocateEntry(attribute.first)) {
+    // A moved value cannot be this entry's own (that would be an lvalue).
+    present->value.second = std::move(attribute.second);
+    return;
+  }
+  Iterator inserted = m_attributes.insert_absent(std::move(attribute));
+  try {
+    IndexEntry(inserted.node());
+  } catch (...) {
+    const std::string name = inserted.node()->value.first;
+    m_attributes.erase(name);
+    throw;
+  }
+}
+
 void AttributeSource::RemoveAttribute(const std::string& name) {
   if (LocateEntry(name) == nullptr) return;
   UnindexEntry(name);

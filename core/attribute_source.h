@@ -47,6 +47,8 @@ class AttributeSubscriber {
  public:
   virtual ~AttributeSubscriber();
   virtual void SetAttribute(const Attribute& attribute) = 0;
+  // The same, taking the name and value over instead of copying them.
+  virtual void SetAttribute(Attribute&& attribute) = 0;
   virtual void RemoveAttribute(const std::string& name) = 0;
 };
 
@@ -69,6 +71,7 @@ class AttributeSource : public AttributeSubscriber {
   // Inserts the attribute, or gives the entry of the same name a copy of
   // the value (the entry stays where it is, so iterators to it stay valid).
   void SetAttribute(const Attribute& attribute) override;
+  void SetAttribute(Attribute&& attribute) override;
   // Erases the entry of that name, if there is one.
   void RemoveAttribute(const std::string& name) override;
 

@@ -1,5 +1,7 @@
 #include "core/attribute_value.h"
 
+#include <utility>
+
 namespace Core {
 
 AttributeValue::AttributeValue() : m_value(std::string()) {}
@@ -7,6 +9,8 @@ AttributeValue::AttributeValue() : m_value(std::string()) {}
 AttributeValue::AttributeValue(const char* text) : m_value(text) {}
 
 AttributeValue::AttributeValue(const std::string& text) : m_value(text) {}
+
+AttributeValue::AttributeValue(std::string&& text) : m_value(std::move(text)) {}
 
 AttributeValue::AttributeValue(Common::Any::ValueInterface* holder)
     : m_value(holder) {}

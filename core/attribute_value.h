@@ -5,7 +5,7 @@
 // string; numbers, pointers, lists, maps and shares of composites occur as
 // well and are read by their users element by element. The text of a value
 // is its holder's text, or "" when it holds nothing. Copying clones the
-// holder; values are never shared.
+// holder; values are never shared. Moving hands the holder over.
 //
 // Attribute is the record of one attribute: its name and its value.
 
@@ -29,6 +29,7 @@ class AttributeValue : public Common::Convertible {
   // Hold a copy of text; a null pointer gives the empty string.
   AttributeValue(const char* text);
   AttributeValue(const std::string& text);
+  AttributeValue(std::string&& text);
   // Takes ownership of holder, which may be null (the value then holds
   // nothing).
   explicit AttributeValue(Common::Any::ValueInterface* holder);
@@ -41,6 +42,9 @@ class AttributeValue : public Common::Convertible {
 
   AttributeValue(const AttributeValue& other) = default;
   AttributeValue& operator=(const AttributeValue& other) = default;
+  // Takes the other's holder; the other is left holding nothing.
+  AttributeValue(AttributeValue&& other) noexcept = default;
+  AttributeValue& operator=(AttributeValue&& other) noexcept = default;
   ~AttributeValue() override;
 
   // The holder's text; "" when nothing is held.

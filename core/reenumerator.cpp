@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "common/debug_log.h"
 #include "common/output_stream.h"
@@ -314,7 +315,7 @@ void Reenumerator::RecordRefusal(Device& device, FilterReturn verdict,
   verdict.SetAttribute(
       Attribute(Result::ATTR_NAME_OPERATION_NAME, operationName));
   device.m_unavailableOperations.push_back(
-      Common::shared_ptr<AttributeSource>(new AttributeSource(verdict)));
+      Common::shared_ptr<AttributeSource>(new AttributeSource(std::move(verdict))));
 }
 
 void Reenumerator::ClearAssociations(const Common::shared_ptr<Device>& device) {
@@ -363,7 +364,7 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
       const std::string name = operation->name();
       FilterReturn verdict = ApplyFilter(*operation, device);
       if (!verdict.IsAvailable()) {
-        RecordRefusal(*device, verdict, name);
+        RecordRefusal(*device, std::move(verdict), name);
         continue;
       }
       const uint32_t mask = operation->GetPassMask();
@@ -378,7 +379,7 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
           if (kind == DeviceOperation::KIND_DISCOVER && !outcome.IsSuccess()) {
             discoveryFailed = true;
           }
-          m_results.push_back(outcome);
+          m_results.push_back(std::move(outcome));
         }
       }
       operation->SetContext(Device::sm_idleContext);
@@ -421,7 +422,7 @@ void Reenumerator::Associate(const Common::shared_ptr<Device>& device) {
       if (!m_predicate.ShouldAssociate(device, name)) continue;
       FilterReturn verdict = ApplyFilter(*operation, device);
       if (!verdict.IsAvailable()) {
-        RecordRefusal(*device, verdict, name);
+        RecordRefusal(*device, std::move(verdict), name);
         continue;
       }
       // The context is left as it is; only an operation that never held
@@ -503,7 +504,7 @@ void Reenumerator::RegisterWriteOperations(
       operation->SetContext(Device::sm_idleContext);
       device.m_operations.push_back(operation);
     } else {
-      RecordRefusal(device, verdict, name);
+      RecordRefusal(device, std::move(verdict), name);
     }
   }
 }

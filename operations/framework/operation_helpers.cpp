@@ -1,6 +1,7 @@
 #include "operations/framework/operation_helpers.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace Operations {
 
@@ -19,8 +20,13 @@ std::string NumberToString<unsigned short>(unsigned short value) {
 
 void PublishAttribute(Core::AttributeSubscriber& set,
                       const Core::Attribute& attribute, bool force) {
-  if (!force && attribute.second.GetText().empty()) return;
+  if (!force && attribute.second.TextIs("")) return;
   set.SetAttribute(attribute);
+}
+
+void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribute, bool force) {
+  if (!force && attribute.second.TextIs("")) return;
+  set.SetAttribute(std::move(attribute));
 }
 
 }  // namespace Operations

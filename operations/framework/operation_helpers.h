@@ -32,6 +32,8 @@ std::string NumberToString<unsigned short>(unsigned short value);
 // attributes, whose text may legitimately be empty, are forced.
 void PublishAttribute(Core::AttributeSubscriber& set,
                       const Core::Attribute& attribute, bool force = false);
+// The same, handing the attribute over.
+void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribute, bool force = false);
 
 }  // namespace Operations
 

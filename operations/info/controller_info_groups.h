@@ -78,9 +78,9 @@ class AttributeWriter {
   explicit AttributeWriter(Core::Device& device) : m_device(device) {}
   AttributeWriter(Core::Device& device, ControllerInfoGroup group) : m_device(device), m_group(group) {}
   // Always written.
-  void Set(const std::string& name, const Core::AttributeValue& value);
+  void Set(std::string name, Core::AttributeValue value);
   // Written only when the value's text is not empty.
-  void Publish(const std::string& name, const Core::AttributeValue& value);
+  void Publish(std::string name, Core::AttributeValue value);
   void SetFlag(const std::string& name, bool value);
   void Remove(const std::string& name);
   static std::string FlagValue(const std::string& name, bool value);

@@ -3,6 +3,7 @@
 #include <bitset>
 #include <cassert>
 #include <cctype>
+#include <utility>
 #include <vector>
 
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -90,14 +91,14 @@ void AttributeWriter::CheckOwned([[maybe_unused]] const std::string& name) const
   assert((!m_group || GroupOwns(*m_group, name)) && "an attribute its group does not list");
 }
 
-void AttributeWriter::Set(const std::string& name, const Core::AttributeValue& value) {
+void AttributeWriter::Set(std::string name, Core::AttributeValue value) {
   CheckOwned(name);
-  m_device.SetAttribute(Core::Attribute(name, value));
+  m_device.SetAttribute(Core::Attribute(std::move(name), std::move(value)));
 }
 
-void AttributeWriter::Publish(const std::string& name, const Core::AttributeValue& value) {
+void AttributeWriter::Publish(std::string name, Core::AttributeValue value) {
   CheckOwned(name);
-  Operations::PublishAttribute(m_device, Core::Attribute(name, value));
+  Operations::PublishAttribute(m_device, Core::Attribute(std::move(name), std::move(value)));
 }
 
 std::string AttributeWriter::FlagValue(const std::string& name, bool value) {
