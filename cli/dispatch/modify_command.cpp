@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/boot_keywords.h"
 #include "cli/dispatch/maintenance_actions.h"
+#include "cli/dispatch/modify_cache.h"
 #include "cli/dispatch/modify_modes.h"
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
@@ -50,6 +51,7 @@ enum class Handler {
   kFailDrive,
   kSpares,     // cli/dispatch/spare_commands.cpp
   kSpareType,
+  kCache,  // cli/dispatch/modify_cache.h
   kNotInThisBuild,
 };
 
@@ -111,24 +113,24 @@ const Keyword kKeywords[] = {
     {"surfacescanmode", Handler::kSurfaceScan},
     {"failpd", Handler::kFailDrive},
     {"disablepd", Handler::kFailDrive},
-    {"cacheratio", Handler::kNotInThisBuild},
+    {"cacheratio", Handler::kCache},
     {"spares", Handler::kSpares},
     {"led", Handler::kNotInThisBuild},
     {"logicaldrivelabel", Handler::kNotInThisBuild},
-    {"drivewritecache", Handler::kNotInThisBuild},
+    {"drivewritecache", Handler::kCache},
     {"number", Handler::kNotInThisBuild},
     {"raid", Handler::kNotInThisBuild},
     {"numberparitygroups", Handler::kNotInThisBuild},
     {"stripesize", Handler::kNotInThisBuild},
     {"stripsize", Handler::kNotInThisBuild},
     {"size", Handler::kNotInThisBuild},
-    {"arrayaccelerator", Handler::kNotInThisBuild},
-    {"caching", Handler::kNotInThisBuild},
+    {"arrayaccelerator", Handler::kCache},
+    {"caching", Handler::kCache},
     {"stoperase", Handler::kNotInThisBuild},
     {"enableeraseddrive", Handler::kNotInThisBuild},
     {"erase", Handler::kNotInThisBuild},
     {"reenable", Handler::kNotInThisBuild},
-    {"nobatterywritecache", Handler::kNotInThisBuild},
+    {"nobatterywritecache", Handler::kCache},
     {"bootcontroller", Handler::kBootController},
     {"bootvolume", Handler::kBootVolume},
     {"readcache", Handler::kReadCache},
@@ -136,10 +138,10 @@ const Keyword kKeywords[] = {
     {"pdrescan", Handler::kRescanOrRefresh},
     {"ldrefresh", Handler::kRescanOrRefresh},
     {"consolidatespace", Handler::kNotInThisBuild},
-    {"writepolicy", Handler::kNotInThisBuild},
-    {"maxlureadcmds", Handler::kNotInThisBuild},
-    {"maxluwritecmds", Handler::kNotInThisBuild},
-    {"ssdflintpath", Handler::kNotInThisBuild},
+    {"writepolicy", Handler::kCache},
+    {"maxlureadcmds", Handler::kCache},
+    {"maxluwritecmds", Handler::kCache},
+    {"ssdflintpath", Handler::kCache},
     {"encryption", Handler::kEncryption},
     {"instantsecureerase", Handler::kEncryption},
     {"unlockvolumes", Handler::kEncryption},
@@ -292,6 +294,14 @@ void StorageCLI::Modify() {
       return;
     case Handler::kSpareType:
       ModifySpareType(forced);
+      return;
+    case Handler::kCache:
+      if (word == "drivewritecache") ModifyDriveWriteCacheKeyword(utils, forced);
+      else if (word == "arrayaccelerator" || word == "caching") ModifyArrayAcceleratorKeyword(utils, forced);
+      else if (word == "nobatterywritecache") ModifyNoBatteryWriteCacheKeyword(utils, forced);
+      else if (word == "cacheratio") ModifyCacheRatioKeyword(utils);
+      else if (word == "ssdflintpath") ModifySsdBypassKeyword(utils);
+      else ModifySsdCachingKeyword(utils, forced);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

@@ -72,6 +72,13 @@ class StorageCLI {
   // "modify": one keyword handler chosen by the first parameter
   // (cli/dispatch/modify_command.cpp).
   void Modify();
+  // One array-accelerator setting ("enable", "disable", "default", "?") of
+  // one logical drive, through its controller's accelerator operation; and
+  // the no-battery write cache of one controller (cli/dispatch/modify_cache.cpp).
+  static void ModifyArrayAccelerator(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& logicalDrive,
+                                     const std::string& value);
+  static void ModifyNoBatteryWriteCache(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& controller,
+                                        const std::string& value);
   // "delete" (delete_command.cpp); "showmbr" and "fixmbr" (mbr_commands.cpp).
   void Delete();
   // The spares of arrays (cli/dispatch/spare_commands.cpp): "add spares="

@@ -1,0 +1,360 @@
+// The cache keywords of "modify" (see modify_cache.h) and the two
+// per-device routines behind them: the array accelerator of one logical
+// drive and the no-battery write cache of one controller.
+//
+// The array-accelerator operation runs on the controller and carries the
+// logical drives as device arguments: action 1 puts a drive into the set
+// whose accelerator is on, action 4 takes it out; the other drives keep
+// their setting. The no-battery change sends back the drives whose
+// accelerator is on, so that it changes nothing else.
+
+#include "cli/dispatch/modify_cache.h"
+
+#include <string>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+#include "core/device_operation.h"
+
+namespace {
+
+namespace Cap = Interface::NIMBMod::Capability;
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
+using CapabilityHandle = Common::shared_ptr<Core::Capability>;
+
+const char kType[] = "ATTR_NAME_TYPE";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kControllerMessage[] = "The specified target must be a controller.";
+const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
+const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char kArrayMessage[] = "The specified target must be an array.";
+
+const char kControllerParameters[] = "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS";
+const char kArrayAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
+const char kSsdCachingParameters[] = "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS";
+const char kAcceleration[] = "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION";
+const char kReadLogicalDriveInfo[] = "OPERATION_READ_LOGICAL_DRIVE_INFO";
+
+const char kAccelerator[] = "ATTR_NAME_ARRAY_ACCELERATOR";
+const char kAcceleratorEnabled[] = "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED";
+const char kAcceleratorDisabled[] = "ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED";
+const char kCachingAssociation[] = "ATTR_NAME_CACHING_ASSOCIATION";
+const char kCacheLun[] = "ATTR_NAME_CACHE_LUN";
+const char kCacheVolume[] = "ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN";
+const char kCachedVolume[] = "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN";
+const char kNoAssociation[] = "ATTR_VALUE_CACHING_ASSOCIATION_NONE";
+const char kNoBatteryWriteCache[] = "ATTR_NAME_NO_BATTERY_WRITE_CACHE";
+const char kCacheStatus[] = "ATTR_NAME_CACHE_STATUS";
+const char kAdapterType[] = "ATTR_NAME_ADAPTER_TYPE";
+const char kHbaAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
+const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
+const char kCacheBoardPresent[] = "ATTR_NAME_CACHE_BOARD_PRESENT";
+const char kCacheDisabled[] = "ATTR_NAME_CACHE_DISABLED";
+
+void SetArgument(const OperationHandle& operation, Core::DeviceOperation::EnAction action, const std::string& name,
+                 const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(action, Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+// The logical drives of controller, depth first.
+Core::DeviceFinder::DeviceList LogicalDrivesOf(const DeviceHandle& controller) {
+  Core::DeviceFinder::DeviceList drives;
+  if (!controller) return drives;
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(kType, kLogicalDriveType));
+  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+  return drives;
+}
+
+// The class of the operation's tree for attributeName, anywhere in it.
+CapabilityHandle FindClass(const DeviceHandle& device, const OperationHandle& operation,
+                           const std::string& attributeName) {
+  const CapabilityHandle root = operation->pCapabilities(device);
+  if (!root) return CapabilityHandle();
+  Core::CapabilityFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+  return finder.FindFirst();
+}
+
+// Asks unless forced or already failed; a declined answer sets failed and
+// ends the command quietly, without an error code (nothing was changed
+// and nothing went wrong).
+void ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
+  if (failed || forced) return;
+  std::string unused;
+  if (!ConfirmOrPrompt(text, true, unused)) failed = true;
+}
+
+std::string AcceleratorListing(bool offered) {
+  return offered ? "\nAvailable options are:\n   enable (default value)\n   disable\n"
+                 : "\nThere are no options currently available.\n";
+}
+
+}  // namespace
+
+void ModifyDriveWriteCacheKeyword(StorageUTILS& utils, bool forced) {
+  const std::string value = TakeParameterValue(utils.m_parameters, "drivewritecache", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kControllerType, kControllerMessage);
+  if (failed) return;
+  if (value == "enable")
+    ConfirmUnlessForced(
+        failed, forced,
+        "Without the proper safety precautions, use of write cache on physical drives could cause data loss in the "
+        "event of power failure.  To ensure data is properly protected, use redundant power supplies and "
+        "Uninterruptible Power Supplies. Also, if you have multiple storage enclosures, all data should be mirrored "
+        "across them. Use of this feature is not recommended unless these precautions are followed. Continue? (y/n) ");
+  if (failed) return;
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_DRIVE_WRITE_CACHE", value));
+  utils.PerformOperation(kControllerParameters, parameters);
+}
+
+void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
+  std::string value = TakeParameterValue(utils.m_parameters, "arrayaccelerator", "");
+  if (value.empty()) value = TakeParameterValue(utils.m_parameters, "caching", "");
+  bool failed = false;
+  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+  utils.CheckUnusedParameters(failed);
+  if (failed) return;
+
+  // Turning the accelerator off on every logical drive that has it on
+  // leaves the cache nothing to write for: the ratio goes to all read.
+  const DeviceHandle controller = GetControllerOfDevice(utils.m_selectedDevices.front().first);
+  std::size_t enabled = 0;
+  for (const DeviceHandle& drive : LogicalDrivesOf(controller))
+    if (!drive->HasAttributeAndIs(kCachingAssociation, kCacheVolume) &&
+        drive->HasAttributeAndIs(kAccelerator, kAcceleratorEnabled))
+      ++enabled;
+  if (enabled == utils.m_selectedDevices.size() && value == "disable" && controller &&
+      Common::StringToNumber<long long>(controller->GetValueFor("ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT")) == 0)
+    ConfirmUnlessForced(failed, forced,
+                              "If no logical drives are enabled for caching, the cache ratio will be set to 100% "
+                              "Read/0% Write. Continue? (y/n)");
+  if (failed) return;
+  for (const auto& selected : utils.m_selectedDevices) {
+    StorageCLI::ModifyArrayAccelerator(utils, selected.first, value);
+    selected.first->Refresh();
+  }
+}
+
+void StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle& logicalDrive,
+                                        const std::string& value) {
+  CLIPrinter& printer = utils.m_printer;
+  std::string mapped;
+  if (value == "enable" || value == "default") mapped = kAcceleratorEnabled;
+  else if (value == "disable") mapped = kAcceleratorDisabled;
+
+  const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
+  const bool available = controller && controller->HasOperation(kArrayAccelerator) &&
+                         logicalDrive->HasOperation(kReadLogicalDriveInfo) &&
+                         logicalDrive->HasAttribute("ATTR_NAME_DRIVE_NUMBER");
+  if (!available) {
+    const DeviceHandle array = GetArrayOfDevice(logicalDrive);
+    if (array &&
+        array->HasAttributeAndIs("ATTR_NAME_ACCELERATION_MODE", "ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH") &&
+        value == "enable") {
+      printer.PrintLine(
+          "Caching cannot be enabled on this logical drive because the QMK SSD Flintpath feature is currently enabled "
+          "on the array. - Ignoring caching=enable");
+      return;
+    }
+    if (controller && controller->HasAttributeAndIs(kCacheBoardPresent, "ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE") &&
+        !controller->HasAttributeAndIs(kCacheDisabled, "ATTR_VALUE_CACHE_DISABLED_TRUE") &&
+        !(controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) &&
+          controller->HasAttributeAndIs(kControllerMode, "ATTR_VALUE_CONTROLLER_MODE_CORVEX"))) {
+      CError::PrintError(printer, MapString("ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED"), "", 1);
+      return;
+    }
+    // A present cache board that is not disabled, a Corvex-mode HBA, a
+    // disabled cache, and also a cause the controller does not tell: the
+    // change cannot be made, which is never left unsaid.
+    CError::PrintOperationNotSupported(printer, controller ? controller : logicalDrive, kArrayAccelerator);
+    return;
+  }
+
+  const OperationHandle operation = controller->GetOperation(kArrayAccelerator);
+  if (!operation) {
+    CError::PrintOperationNotSupported(printer, controller, kArrayAccelerator);
+    return;
+  }
+  const std::string id = logicalDrive->GetValueFor(kUniqueId);
+  const bool offered = CMFacade::IsParameterValueOffered(controller, operation, kUniqueId, id);
+  if (value == "?") {
+    printer.PrintLine(AcceleratorListing(offered));
+    return;
+  }
+  if (mapped.empty()) {
+    CError::PrintError(printer, "Invalid parameters.\n" + AcceleratorListing(offered), "", 1);
+    return;
+  }
+  // A drive of an SSD caching pair takes its caching from the pair: the
+  // change is refused, not made beside the error.
+  if (logicalDrive->HasAttribute(kCachingAssociation) &&
+      !logicalDrive->HasAttributeAndIs(kCachingAssociation, kNoAssociation)) {
+    CError::PrintError(printer, "Cannot enable/disable caching on a logical drive that is \"vizar izerid\"", "", 1);
+    return;
+  }
+  if (!offered) {
+    CError::PrintError(printer,
+                       "Invalid drive specified: " + IncrementNumberString(logicalDrive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")),
+                       "", 1);
+    return;
+  }
+  operation->ClearArguments();
+  SetArgument(operation,
+              mapped == kAcceleratorEnabled ? Core::DeviceOperation::ACTION_RELATIVE_DEFAULT
+                                            : Core::DeviceOperation::ACTION_RELATIVE_OTHER,
+              kUniqueId, id);
+  const Core::OperationReturn result = controller->Perform(operation);
+  operation->ClearArguments();
+  CMFacade(printer).CheckOperationReturn(result);
+}
+
+void ModifyNoBatteryWriteCacheKeyword(StorageUTILS& utils, bool forced) {
+  const std::string value = TakeParameterValue(utils.m_parameters, "nobatterywritecache", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kControllerType, kControllerMessage);
+  if (failed) return;
+  if (value == "enable") ConfirmUnlessForced(failed, forced, MapString("STR_NOTE_NO_BATTERY_WRITE_CACHE_WARNING"));
+  if (failed) return;
+  for (const auto& selected : utils.m_selectedDevices)
+    StorageCLI::ModifyNoBatteryWriteCache(utils, selected.first, value);
+}
+
+void StorageCLI::ModifyNoBatteryWriteCache(StorageUTILS& utils, const DeviceHandle& controller,
+                                           const std::string& value) {
+  CLIPrinter& printer = utils.m_printer;
+  if (!controller->HasOperation(kArrayAccelerator)) {
+    CError::PrintOperationNotSupported(printer, controller, kArrayAccelerator);
+    return;
+  }
+  const OperationHandle operation = controller->GetOperation(kArrayAccelerator);
+  if (!operation) {
+    CError::PrintOperationNotSupported(printer, controller, kArrayAccelerator);
+    return;
+  }
+  if (value == "?") {
+    printer.PrintLine(CMFacade::FormatParameterOptions(FindClass(controller, operation, kNoBatteryWriteCache),
+                                                       kNoBatteryWriteCache, controller, "", "", false));
+    return;
+  }
+  if (value != "enable" && value != "disable") {
+    CError::PrintError(printer, "Expecting \"nobatterywritecache=enable|disable|?\"", "", 1);
+    return;
+  }
+  operation->ClearArguments();
+  // The accelerator choice of every logical drive goes back as it is.
+  const CapabilityHandle drives = FindClass(controller, operation, kUniqueId);
+  if (drives) {
+    for (Core::Capability::Iterator it = drives->Begin(); it != drives->End(); ++it) {
+      if (!(*it)->HasAttribute(kUniqueId) ||
+          !(*it)->HasAttributeAndIs(Cap::ATTR_NAME_CURRENT_VALUE, Cap::ATTR_VALUE_CURRENT_VALUE_TRUE))
+        continue;
+      SetArgument(operation, Core::DeviceOperation::ACTION_RELATIVE_DEFAULT, kUniqueId, (*it)->GetValueFor(kUniqueId));
+    }
+  }
+  SetArgument(operation, Core::DeviceOperation::ACTION_EXPLICIT, kNoBatteryWriteCache,
+              value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED" : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
+  utils.PerformAndCheck(controller, operation);
+}
+
+void ModifySsdCachingKeyword(StorageUTILS& utils, bool forced) {
+  bool failed = false;
+  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+  if (failed) return;
+  const DeviceHandle drive = utils.m_selectedDevices.front().first;
+  const char kNoCacheLun[] = "The selected logical drive does not have a cache LUN.";
+  if (!drive->HasAttributeAndIs(kCachingAssociation, kCacheVolume) &&
+      !drive->HasAttributeAndIs(kCachingAssociation, kCachedVolume)) {
+    CError::PrintError(utils.m_printer, kNoCacheLun, "", 1);
+    return;
+  }
+  const std::string policy = TakeParameterValue(utils.m_parameters, "writepolicy", "");
+  const std::string reads = TakeParameterValue(utils.m_parameters, "maxlureadcmds", "");
+  const std::string writes = TakeParameterValue(utils.m_parameters, "maxluwritecmds", "");
+  CMFacade::ParameterList parameters;
+  if (!policy.empty()) parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_CACHE_WRITE_POLICY", policy));
+  if (!reads.empty()) parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_MAX_LU_READ_COMMANDS", reads));
+  if (!writes.empty())
+    parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_MAX_LU_WRITE_COMMANDS", writes));
+  // A parameter the handler does not take would be dropped without a word
+  // while the others are changed: it is reported and nothing runs.
+  utils.CheckUnusedParameters(failed);
+  if (failed) return;
+  if (!drive->HasAttribute(kCacheLun)) {
+    CError::PrintError(utils.m_printer, kNoCacheLun, "", 1);
+    return;
+  }
+  DeviceHandle cacheVolume;
+  const std::string lun = drive->GetValueFor(kCacheLun);
+  for (const DeviceHandle& candidate : LogicalDrivesOf(GetControllerOfDevice(drive))) {
+    if (candidate->HasAttributeAndIs(kCachingAssociation, kCacheVolume) && candidate->HasAttributeAndIs(kCacheLun, lun)) {
+      cacheVolume = candidate;
+      break;
+    }
+  }
+  if (cacheVolume && policy == "writeback" && cacheVolume->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"))
+    ConfirmUnlessForced(failed, forced,
+                              "Specifying the writeback cache write policy when using a RAID 0 cache volume could "
+                              "result in data loss in the event of failure of the cache volume. Continue? (y/n)");
+  if (failed) return;
+  utils.PerformOperation(kSsdCachingParameters, parameters);
+}
+
+void ModifyCacheRatioKeyword(StorageUTILS& utils) {
+  bool failed = false;
+  utils.RequireTargetType(failed, kControllerType, kControllerMessage);
+  if (failed) return;
+  const DeviceHandle controller = utils.m_selectedDevices.front().first;
+  const std::string status = controller->GetValueFor(kCacheStatus);
+  if (controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_OK")) {
+    utils.PerformSingleParameterOperation("cacheratio", "ATTR_NAME_CACHE_RATIO_READ_PERCENT", kArrayAccelerator,
+                                          kControllerType, kControllerMessage);
+    return;
+  }
+  if (controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED")) {
+    CError::PrintError(utils.m_printer,
+                       "Caching is currently disabled for all logical drives. Setting the cache ratio is not allowed "
+                       "until a logical drive enables caching.",
+                       "", 1);
+    return;
+  }
+  if (controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) ||
+      controller->HasAttributeAndIs(kControllerMode, "ATTR_VALUE_CONTROLLER_MODE_HBA")) {
+    CError::PrintError(utils.m_printer, "The specified operation is not applicable for this controller.", "", 1);
+    return;
+  }
+  if (controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED") ||
+      controller->HasAttributeAndIs(kCacheStatus, "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED")) {
+    CError::PrintError(utils.m_printer, MapString(kCacheStatus) + " " + MapString(status), "", 1);
+    return;
+  }
+  if (!controller->HasOperation(kArrayAccelerator)) {
+    CError::PrintOperationNotSupported(utils.m_printer, controller, kArrayAccelerator);
+    return;
+  }
+  CError::PrintError(utils.m_printer,
+                     "The cache status of this controller is unknown. Setting the cache ratio is not allowed.", "", 1);
+}
+
+void ModifySsdBypassKeyword(StorageUTILS& utils) {
+  utils.PerformSingleParameterOperation("ssdflintpath", "ATTR_NAME_ACCELERATION_MODE", kAcceleration, kArrayType,
+                                        kArrayMessage);
+}
