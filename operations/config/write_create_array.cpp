@@ -20,6 +20,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+#include "operations/config/new_array_drive_offer.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
@@ -63,15 +64,6 @@ std::string KindOf(const std::string& interfaceText, const std::string& smr) {
   return std::string();
 }
 
-bool IsExcludedStatus(const std::string& status, bool predictiveSpareRebuild) {
-  for (const char* excluded : {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
-                               PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
-                               PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
-                               PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED})
-    if (status == excluded) return true;
-  return predictiveSpareRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
-}
-
 std::uint16_t MaxDrivesPerArray(const Handle& controller) {
   return controller ? Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))
                     : 0;
@@ -94,12 +86,6 @@ Core::OperationReturn InvalidDrive() {
   return result;
 }
 
-CapHandle Class(const char* name, const char* instanceType, const char* cardinality, const char* action) {
-  return CapHandle(new Core::CapabilityClass(Core::AttributeValue(name), Core::AttributeValue(instanceType),
-                                             Core::AttributeValue(cardinality), Core::AttributeValue(action),
-                                             Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
-}
-
 }  // namespace
 
 WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& controller) {
@@ -110,7 +96,7 @@ WriteCreateArray::Candidates WriteCreateArray::FindCandidates(const Handle& cont
   for (const Handle& drive : FindPhysicalDrives(controller)) {
     if (!drive->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) continue;
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
-    if (IsExcludedStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
+    if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
     if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
     const std::string kind = KindOf(drive->GetValueFor(PD::ATTR_NAME_INTERFACE),
                                     drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT));
@@ -132,37 +118,8 @@ CapHandle WriteCreateArray::pCapabilitiesImpl(Handle device) {
   const Handle controller = FindParentController(device);
   const std::string maximum = std::to_string(MaxDrivesPerArray(controller));
   CapHandle root(new Core::Capability());
-  CapHandle interfaces = Class(A::ATTR_NAME_INTERFACE, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING,
-                               Cap::ATTR_VALUE_CARDINALITY_SINGLE, Cap::ATTR_VALUE_ACTION_NONE);
-  const Candidates candidates = FindCandidates(controller);
-  bool first = true;
-  for (const char* kind : kKindOrder) {
-    CapHandle ids;
-    for (const auto& [drive, driveKind] : candidates) {
-      if (driveKind != kind) continue;
-      if (!ids) {
-        ids = Class(Dev::ATTR_NAME_UNIQUE_ID, Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE,
-                    Cap::ATTR_VALUE_ACTION_ABSOLUTE);
-        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(maximum)));
-        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue("1")));
-      }
-      ids->AddChild(CapHandle(new Core::CapabilityInstance(
-          Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)), false, false)));
-    }
-    if (!ids) continue;
-    CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(kind), false, false));
-    if (first)
-      instance->SetAttribute(
-          Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
-    first = false;
-    instance->AddChild(ids);
-    interfaces->AddChild(instance);
-  }
-  if (!first) {
-    interfaces->SetAttribute(
-        Core::Attribute(Cap::ATTR_NAME_CARDINALITY, Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE)));
-    root->AddChild(interfaces);
-  }
+  AddDrivesByInterface(root, std::vector<const char*>(std::begin(kKindOrder), std::end(kKindOrder)), FindCandidates(controller),
+                       maximum);
   return root;
 }
 

@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+#include "operations/config/new_array_drive_offer.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"
@@ -47,16 +48,6 @@ const char* const kKindOrder[] = {
     PD::ATTR_VALUE_INTERFACE_PARALLEL,
 };
 
-// A failed drive is never offered: an array of it could hold no data.
-bool IsExcludedStatus(const std::string& status, bool predictiveSpareRebuild) {
-  for (const char* excluded : {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
-                               PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
-                               PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
-                               PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED})
-    if (status == excluded) return true;
-  return predictiveSpareRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
-}
-
 std::vector<Handle> UnassignedDrives(const Handle& controller) {
   std::vector<Handle> out;
   if (!controller) return out;
@@ -77,7 +68,7 @@ std::vector<Handle> OfferedDrives(const Handle& controller) {
   const bool predictiveSpareRebuild =
       controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   for (const Handle& drive : UnassignedDrives(controller)) {
-    if (IsExcludedStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
+    if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), predictiveSpareRebuild)) continue;
     if (drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID).empty()) continue;
     const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
     if (std::find_if(std::begin(kKindOrder), std::end(kKindOrder), [&](const char* k) { return kind == k; }) ==
@@ -86,12 +77,6 @@ std::vector<Handle> OfferedDrives(const Handle& controller) {
     out.push_back(drive);
   }
   return out;
-}
-
-CapHandle Class(const char* name, const char* instanceType, const char* cardinality, const char* action) {
-  return CapHandle(new Core::CapabilityClass(Core::AttributeValue(name), Core::AttributeValue(instanceType),
-                                             Core::AttributeValue(cardinality), Core::AttributeValue(action),
-                                             Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
 }
 
 Handle FindFirst(const Handle& from, const std::vector<Core::Attribute>& criteria) {
@@ -137,36 +122,9 @@ CapHandle WriteCreateArrayAndR0::pCapabilitiesImpl(Handle device) {
   const std::string budget = std::to_string(
       ArrayBudget(limit, existing, static_cast<std::uint32_t>(UnassignedDrives(controller).size())));
   const std::vector<Handle> offered = OfferedDrives(controller);
-  CapHandle interfaces = Class(A::ATTR_NAME_INTERFACE, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING,
-                               Cap::ATTR_VALUE_CARDINALITY_SINGLE, Cap::ATTR_VALUE_ACTION_NONE);
-  bool first = true;
-  for (const char* kind : kKindOrder) {
-    CapHandle ids;
-    for (const Handle& drive : offered) {
-      if (drive->GetValueFor(PD::ATTR_NAME_INTERFACE) != kind) continue;
-      if (!ids) {
-        ids = Class(Dev::ATTR_NAME_UNIQUE_ID, Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE,
-                    Cap::ATTR_VALUE_ACTION_ABSOLUTE);
-        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(budget)));
-        ids->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue("1")));
-      }
-      ids->AddChild(CapHandle(new Core::CapabilityInstance(
-          Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)), false, false)));
-    }
-    if (!ids) continue;
-    CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(kind), false, false));
-    if (first)
-      instance->SetAttribute(
-          Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
-    first = false;
-    instance->AddChild(ids);
-    interfaces->AddChild(instance);
-  }
-  if (!first) {
-    interfaces->SetAttribute(
-        Core::Attribute(Cap::ATTR_NAME_CARDINALITY, Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE)));
-    root->AddChild(interfaces);
-  }
+  KindedDrives kinded;
+  for (const Handle& drive : offered) kinded.emplace_back(drive, drive->GetValueFor(PD::ATTR_NAME_INTERFACE));
+  AddDrivesByInterface(root, std::vector<const char*>(std::begin(kKindOrder), std::end(kKindOrder)), kinded, budget);
   return root;
 }
 
