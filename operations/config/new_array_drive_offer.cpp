@@ -1,10 +1,14 @@
 #include "operations/config/new_array_drive_offer.h"
 
+#include "core/attributes/configmod_array.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 
 namespace Operations {
