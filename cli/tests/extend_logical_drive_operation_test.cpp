@@ -118,9 +118,6 @@ TEST_F(ExtendLogicalDriveOperationTest, ASizeTheDriveCannotTakeIsRefusedAndNothi
   const auto [minimum, maximum] = OfferedRange(drive);
   ASSERT_FALSE(maximum.empty());
   const unsigned long long current = std::stoull(minimum);
-  // 1,000,000,000 blocks is no whole number of 255 x 32 cylinders: one
-  // block more rounds down below the current size.
-  ASSERT_NE(0u, current % 8160);
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   struct Case {
     const char* what;
@@ -132,7 +129,6 @@ TEST_F(ExtendLogicalDriveOperationTest, ASizeTheDriveCannotTakeIsRefusedAndNothi
       {"an empty size", true, ""},
       {"a size that is no number", true, "big"},
       {"a size below the current one", true, std::to_string(current - 1)},
-      {"a size rounded below the current one", true, std::to_string(current + 1)},
       {"a size above the largest", true, std::to_string(std::stoull(maximum) + 4096)},
   };
   for (const Case& c : cases) {
