@@ -379,6 +379,10 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   // may end inside a cylinder.
   std::uint64_t size = 0;
   if (!SizeOf(record, target.drive->sizeBlocks, size, reason)) return false;
+  // A change keeps the drive's blocks: it never makes the drive smaller.
+  if (change && size < target.drive->sizeBlocks)
+    return Refuse(reason, "the size " + std::to_string(size) + " is below the drive's " +
+                              std::to_string(target.drive->sizeBlocks) + " blocks");
   std::uint32_t alignmentUnit = 0;
   if (!AlignmentUnitOf(record, LogicalDriveBlockSize(controller, number), alignmentUnit, reason)) return false;
   if (alignmentUnit > 1 && offset % alignmentUnit != 0)

@@ -1,0 +1,144 @@
+// Growing a logical drive into its array's free space as the started
+// application does it on a copy of extend-lab.json: the largest offered
+// size re-lays the drive and moves the drive behind it, and every size
+// the drive cannot take is refused with nothing sent and the saved
+// topology untouched.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_server.h"
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+#include "operations/config/write_extend_logical_drive.h"
+#include "operations/framework/device_lookup.h"
+#include "sal/sal_globals.h"
+#include "sim/counters.h"
+
+namespace {
+
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+using json = nlohmann::json;
+
+class ExtendLogicalDriveOperationTest : public SimulatedAppTest {
+ protected:
+  ExtendLogicalDriveOperationTest() : SimulatedAppTest("extend-lab.json") {}
+
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    m_serial = topology["controllers"][0]["serialNumber"];
+    std::ofstream(path) << topology.dump(2);
+  }
+
+  // The logical drive numbered number on the controller in slot 0, as the
+  // start-up and "show config" discovered it.
+  Handle LogicalDrive(int number) {
+    RunCommand("controller slot=0 show config");
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+    const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    if (!controller) return Handle();
+    for (const Handle& drive : Operations::FindLogicalDrives(controller))
+      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number)) return drive;
+    return Handle();
+  }
+
+  // The offered size class's minimum and maximum; empty when none.
+  static std::pair<std::string, std::string> OfferedRange(const Handle& drive) {
+    Operations::WriteExtendLogicalDrive operation;
+    const Common::shared_ptr<Core::Capability> root = operation.pCapabilitiesImpl(drive);
+    Core::CapabilityFinder finder(root);
+    finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, Core::AttributeValue(LD::ATTR_NAME_USEABLE_BLOCKS)));
+    const Common::shared_ptr<Core::Capability> size = finder.FindFirst();
+    if (!size) return {};
+    return {size->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE), size->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE)};
+  }
+
+  static Core::OperationReturn Extend(const Handle& drive, const std::string* blocks) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteExtendLogicalDrive());
+    if (blocks != nullptr)
+      operation->SetArgument(Core::DeviceOperation::Argument(
+          Core::DeviceOperation::ACTION_EXPLICIT,
+          Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue(*blocks))));
+    return drive->Perform(operation);
+  }
+
+  json SavedDrives() const {
+    return json::parse(qmvlk_test::ReadFile(TopologyPath()))["controllers"][0]["arrays"][0]["logicalDrives"];
+  }
+
+  std::string m_serial;
+};
+
+TEST_F(ExtendLogicalDriveOperationTest, TheLargestSizeRelaysTheDriveAndMovesTheNextOneBehindIt) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const auto [minimum, maximum] = OfferedRange(drive);
+  ASSERT_FALSE(maximum.empty());
+  EXPECT_EQ(drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS), minimum);
+  EXPECT_LT(std::stoull(minimum), std::stoull(maximum));
+  const std::string before = RunCommand("controller slot=0 show config");
+
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = Extend(drive, &maximum);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON);
+  // The extended drive and the drive moved behind it.
+  EXPECT_EQ(2u, m_port->GetCounters().Commands(0x54));
+
+  const json saved = SavedDrives();
+  ASSERT_EQ(2u, saved.size());
+  EXPECT_EQ(std::stoull(maximum), saved[0]["sizeBlocks"].get<unsigned long long>());
+  EXPECT_EQ(500000000ull, saved[1]["sizeBlocks"].get<unsigned long long>());
+  const std::string after = RunCommand("controller slot=0 show config");
+  EXPECT_NE(before, after);
+  const Handle again = LogicalDrive(0);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(maximum, again->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+  // Nothing is left to grow into.
+  EXPECT_TRUE(OfferedRange(again).second.empty());
+}
+
+TEST_F(ExtendLogicalDriveOperationTest, ASizeTheDriveCannotTakeIsRefusedAndNothingIsSent) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const auto [minimum, maximum] = OfferedRange(drive);
+  ASSERT_FALSE(maximum.empty());
+  const unsigned long long current = std::stoull(minimum);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  struct Case {
+    const char* what;
+    bool present;
+    std::string blocks;
+  };
+  const std::vector<Case> cases = {
+      {"no size", false, ""},
+      {"an empty size", true, ""},
+      {"a size that is no number", true, "big"},
+      {"a size below the current one", true, std::to_string(current - 1)},
+      {"a size above the largest", true, std::to_string(std::stoull(maximum) + 4096)},
+  };
+  for (const Case& c : cases) {
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Extend(drive, c.present ? &c.blocks : nullptr);
+    EXPECT_FALSE(result.IsSuccess()) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+  EXPECT_EQ(minimum, LogicalDrive(0)->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+}
+
+}  // namespace
