@@ -88,7 +88,18 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
     }
     return;
   }
-  // "ldcache" is not part of this build and is refused with the others.
+  if (kind == "ldcache") {
+    parameters.pop_front();
+    if (CreateCachingLogicalDriveCommand(utils, printer)) return;
+    // Whatever the controller did, the tree shows it as it is now.
+    const Handle controller = GetControllerOfDevice(FirstTarget(utils));
+    if (controller) {
+      Core::Device::ReenumeratePredicate predicate;
+      const Core::Device::ResultList reread = controller->Reenumerate(predicate);
+      (void)reread;
+    }
+    return;
+  }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);
 }
 

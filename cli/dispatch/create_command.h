@@ -4,7 +4,9 @@
 //
 // "type=logicaldrive" (CreateLogicalDriveCommand) goes on to CCreateOp;
 // "type=arrayr0" (CreateArrayR0Command) to the controller's operation that
-// makes one RAID 0 array of the drives named. "forced" skips questions,
+// makes one RAID 0 array of the drives named; "type=ldcache"
+// (CreateCachingLogicalDriveCommand, create_ldcache.cpp) to the cache
+// array and caching logical drive operations. "forced" skips questions,
 // never a check.
 
 #ifndef QMVLK_CLI_DISPATCH_CREATE_COMMAND_H_
@@ -18,5 +20,9 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer);
 void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer);
 // True when the array was made.
 bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer);
+// "type=ldcache": a caching logical drive for the data logical drive
+// "datald" names, on the controller's cache array (built from "drives"
+// when there is none). True when the command ended without a refusal.
+bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer);
 
 #endif  // QMVLK_CLI_DISPATCH_CREATE_COMMAND_H_

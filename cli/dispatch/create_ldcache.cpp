@@ -1,0 +1,506 @@
+// "create type=ldcache": a caching logical drive for one data logical
+// drive, on the controller's cache array, which the command builds from
+// "drives" when the controller has none.
+//
+// Every "?" of the command is answered before anything is built, so a
+// query never builds and deletes an array. A cache array that this command
+// built is taken off again when the command stops before its logical drive
+// exists; an array that was there before is never deleted.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/create_command.h"
+#include "cli/dispatch/create_op.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "cli/strings/size_format.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/targets/controller_warnings.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+#include "common/string_utils.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+
+namespace {
+
+typedef Common::shared_ptr<Core::Device> Handle;
+typedef Common::shared_ptr<Core::Capability> Node;
+typedef Common::shared_ptr<Core::DeviceOperation> Operation;
+
+const char kCreateArray[] = "OPERATION_WRITE_CREATE_CACHING_ARRAY";
+const char kCreateLun[] = "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE";
+const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
+const char kCacheExists[] = "A Cache Array already exists. A new Cache LUN may be created on the existing Cache Array.";
+const char kZephcacheNotice[] =
+    "QMK Zephcache is currently enabled on this controller and certain operations are not available until QMK "
+    "Zephcache is disabled. These operations include, but are not limited to expansion, migration, and heal array. "
+    "To disable QMK Zephcache, delete the QMK Zephcache array on the controller.";
+
+bool IsDigits(const std::string& text) {
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+bool Confirm(const std::string& text) {
+  std::string answer;
+  return ConfirmOrPrompt(text, true, answer);
+}
+
+// The devices of type below root, root included, in depth-first order.
+Core::DeviceFinder::DeviceList DevicesOfType(const Handle& root, const char* type) {
+  Core::DeviceFinder::DeviceList found;
+  if (!root) return found;
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+Handle FindCacheArray(const Handle& controller) {
+  for (const Handle& array : DevicesOfType(controller, "ATTR_VALUE_TYPE_ARRAY"))
+    if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) return array;
+  return Handle();
+}
+
+bool SameDevice(const Handle& a, const Handle& b) {
+  return a && b && a->GetValueFor("ATTR_NAME_UNIQUE_ID") == b->GetValueFor("ATTR_NAME_UNIQUE_ID");
+}
+
+Node ChildFor(const Node& root, const std::string& attribute) {
+  if (!root) return Node();
+  for (Core::Capability::Iterator it = root->Begin(); it != root->End(); ++it)
+    if ((*it)->GetValueFor(kAttributeName) == attribute) return *it;
+  return Node();
+}
+
+
+class CachingLogicalDriveCreator {
+ public:
+  CachingLogicalDriveCreator(StorageUTILS& utils, CLIPrinter& printer)
+      : m_utils(utils), m_printer(printer), m_facade(printer) {}
+
+  bool Run();
+
+ private:
+  void Fail(const std::string& text) {
+    CError::PrintError(m_printer, text, "", 1);
+    m_failed = true;
+  }
+  // A "?" among the settings of the new logical drive.
+  bool AsksAboutTheLogicalDrive() const {
+    return m_datald == "?" || m_raid == "?" || m_size == "?" || m_writePolicy == "?";
+  }
+  void BuildCacheArray(const Handle& controller);
+  void CheckExistingCacheArray();
+  bool ChooseDataLogicalDrive();
+  void CreateLogicalDrive();
+  // Takes the cache array off again when this command built it and it
+  // still holds no logical drive; a failed delete is reported.
+  void RemoveNewCacheArray();
+
+  StorageUTILS& m_utils;
+  CLIPrinter& m_printer;
+  CMFacade m_facade;
+  bool m_failed = false;
+  bool m_forced = false;
+  std::string m_size, m_drives, m_driveType, m_datald, m_raid, m_writePolicy;
+  Handle m_target;
+  Handle m_cacheArray;
+  Handle m_existingCacheArray;
+  Handle m_dataDrive;
+  bool m_builtCacheArray = false;
+};
+
+bool CachingLogicalDriveCreator::Run() {
+  ParameterList& p = m_utils.m_parameters;
+  m_forced = TakeFlagParameter(p, "forced");
+  m_size = TakeParameterValue(p, "size", "default");
+  const std::string typedDrives = TakeParameterValue(p, "drives", "");
+  m_driveType = TakeParameterValue(p, "drivetype", "");
+  m_datald = TakeParameterValue(p, "datald", "");
+  m_raid = TakeParameterValue(p, "raid", "default");
+  m_writePolicy = TakeParameterValue(p, "writepolicy", "default");
+  if (!m_datald.empty() && m_datald != "?" && !IsDigits(m_datald))
+    Fail("Invalid parameters. \"datald=" + m_datald + "\"");
+  if (CError::GetErrorCode() == 0)
+    m_drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, m_printer, false);
+  if (CError::GetErrorCode() != 0) return false;
+  m_utils.CheckUnusedParameters(m_failed);
+  m_target = m_utils.m_selectedDevices.empty() ? Handle() : m_utils.m_selectedDevices.front().first;
+  const bool isArray = m_facade.IsDeviceOfType(m_target, "ATTR_VALUE_TYPE_ARRAY");
+  if (!m_failed && !isArray && !m_facade.IsDeviceOfType(m_target, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+    Fail("The specified target must either be a controller or an array.");
+  if (!m_failed) {
+    if (!m_drives.empty() && isArray) {
+      Fail("If you target an array when creating a logical drive, you cannot specify any physical drive parameters. "
+           "This is because the logical drive will be created using the physical drives contained in the array.");
+    } else if (!m_driveType.empty() && isArray) {
+      Fail("If you target an array when creating a logical drive, you cannot specify the drive type parameters. This "
+           "is because the logical drive will be created using the physical drives contained in the array.");
+    } else if (ReportUnsupportedConfiguration(m_printer, m_target, true) && !m_forced &&
+               !Confirm("Any previously existing data on the logical drive may not be valid or recoverable. Continue? "
+                        "(y/n) ")) {
+      return false;
+    }
+  }
+  if (isArray)
+    m_cacheArray = m_target;
+  else if (m_drives.empty())
+    Fail("If no drives are specified, you must specify the Cache Array as the target");
+  const Handle controller = GetControllerOfDevice(m_target);
+  m_existingCacheArray = FindCacheArray(controller);
+  if (m_failed) return false;
+  if (!m_drives.empty()) {
+    BuildCacheArray(controller);
+    if (m_failed) return false;
+  }
+  if (!m_cacheArray) return CError::GetErrorCode() == 0;
+  if (m_existingCacheArray && !SameDevice(m_existingCacheArray, m_cacheArray)) {
+    Fail(kCacheExists);
+    return false;
+  }
+  if (!ChooseDataLogicalDrive()) return false;
+  CreateLogicalDrive();
+  return !m_failed;
+}
+
+void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
+  if (controller) {
+    Core::Device::ReenumeratePredicate predicate;
+    (void)controller->Reenumerate(predicate);
+    controller->Refresh();
+  }
+  if (controller && !m_forced &&
+      controller->HasAttributeAndIs("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING",
+                                    "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") &&
+      !Confirm(MapString("ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") + " Continue? (y/n) ")) {
+    // Declined: nothing is built and nothing more is said.
+    m_failed = true;
+    return;
+  }
+  std::string error;
+  bool unassigned = false;
+  bool wildcard = false;
+  const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
+  const bool canBuild = controller && controller->HasOperation(kCreateArray);
+  if (!error.empty()) {
+    Fail(error);
+    return;
+  }
+  if (!canBuild) {
+    if (m_existingCacheArray) {
+      CheckExistingCacheArray();
+    } else {
+      CError::PrintOperationNotSupported(m_printer, controller, kCreateArray);
+      m_failed = true;
+    }
+    return;
+  }
+  // A new cache array: its drive options first.
+  const std::string driveType = CMFacade::TranslateParameterValue("ATTR_NAME_INTERFACE", m_driveType);
+  const Operation operation = controller->GetOperation(kCreateArray);
+  if (!operation) {
+    CError::PrintOperationNotSupported(m_printer, controller, kCreateArray);
+    m_failed = true;
+    return;
+  }
+  std::string drivesText = "\n\"drives\" Available options are:\n";
+  std::string typeText = "\n\"drivetype\" Available options are:\n";
+  const Node root = operation->pCapabilities(controller);
+  const Node interfaces = root ? Core::CapabilityFinder(root).FindFirst() : Node();
+  if (interfaces) {
+    for (Core::Capability::Iterator kind = interfaces->Begin(); kind != interfaces->End(); ++kind) {
+      const std::string interfaceText = (*kind)->GetValueFor("ATTR_NAME_INTERFACE");
+      if (!driveType.empty() && driveType != "?" && driveType != interfaceText) continue;
+      drivesText.append("\n").append(MapString(interfaceText)).append("\n");
+      typeText.append("   ").append(CMFacade::GetParameterWord(interfaceText)).append("\n");
+      for (Core::Capability::Iterator cls = (*kind)->Begin(); cls != (*kind)->End(); ++cls)
+        drivesText.append(FormatPhysicalDriveList(controller, *cls));
+    }
+  }
+  if (m_drives == "?") {
+    m_printer.PrintLine(drivesText);
+    m_failed = true;
+  }
+  if (driveType == "?") {
+    m_printer.PrintLine(typeText);
+    m_failed = true;
+  }
+  if (m_failed) return;
+  // The settings of the logical drive are read from the cache array, which
+  // does not exist yet: a query about them would have to build it first.
+  if (AsksAboutTheLogicalDrive()) {
+    Fail("The options of \"datald\", \"raid\", \"size\" and \"writepolicy\" are listed on the cache array; "
+         "nothing was created.");
+    return;
+  }
+  // Every named drive is used, or the command is refused.
+  std::string wantedType = driveType;
+  std::vector<std::string> ids;
+  std::vector<std::string> interfacesUsed;
+  for (const Handle& drive : drives) {
+    if (!drive) {
+      Fail("Invalid drive(s) specified");
+      return;
+    }
+    const std::string id = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    const std::string interfaceText = drive->GetValueFor("ATTR_NAME_INTERFACE");
+    const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
+    if (!CMFacade::IsCapabilityInstanceAvailable(controller, operation, id)) {
+      Fail("Invalid drive specified: " + name);
+      return;
+    }
+    if (wantedType.empty()) wantedType = interfaceText;
+    if (interfaceText != wantedType) {
+      Fail("Could not add drive " + name + " due to drive mixing.");
+      return;
+    }
+    ids.push_back(id);
+    if (interfacesUsed.empty()) interfacesUsed.push_back(interfaceText);
+  }
+  if (ids.empty()) {
+    Fail("No valid drives specified.");
+    return;
+  }
+  operation->ClearArguments();
+  typedef Core::DeviceOperation::Argument Argument;
+  for (const std::string& interfaceText : interfacesUsed)
+    operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                    Core::Attribute("ATTR_NAME_INTERFACE", Core::AttributeValue(interfaceText))));
+  for (const std::string& id : ids)
+    operation->SetArgument(
+        Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id))));
+  const Core::OperationReturn result = controller->Perform(operation);
+  operation->ClearArguments();
+  if (!result.IsSuccess()) {
+    m_facade.CheckOperationReturn(result);
+    m_failed = true;
+    return;
+  }
+  m_builtCacheArray = !m_existingCacheArray;
+  m_cacheArray = FindCacheArray(controller);
+  if (!m_cacheArray) Fail("The cache array was created but cannot be found on the controller.");
+}
+
+void CachingLogicalDriveCreator::CheckExistingCacheArray() {
+  std::string error;
+  bool unassigned = false;
+  bool wildcard = false;
+  const Handle controller = GetControllerOfDevice(m_target);
+  const DeviceList drives = ParseDriveList(controller, error, m_drives, "", unassigned, wildcard);
+  const CCreateOp::DriveList list = drives;
+  std::string message;
+  const Handle array = CheckCreateDriveList(m_printer, list, message);
+  if (!message.empty()) {
+    Fail(message);
+  } else if (CError::GetErrorCode() != 0) {
+    m_failed = true;
+  } else if (!array) {
+    Fail("Invalid drive(s) specified.");
+  } else if (array->GetValueFor("ATTR_NAME_ARRAY_NUMBER") != m_existingCacheArray->GetValueFor("ATTR_NAME_ARRAY_NUMBER")) {
+    Fail(kCacheExists);
+  } else {
+    m_cacheArray = m_existingCacheArray;
+  }
+}
+
+bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
+  const Handle controller = GetControllerOfDevice(m_cacheArray);
+  if (controller && !m_builtCacheArray) {
+    Core::Device::ReenumeratePredicate predicate;
+    (void)controller->Reenumerate(predicate);
+  }
+  if (!m_cacheArray->HasOperation(kCreateLun)) {
+    CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
+    RemoveNewCacheArray();
+    return false;
+  }
+  const Operation operation = m_cacheArray->GetOperation(kCreateLun);
+  const Node root = operation ? operation->pCapabilities(m_cacheArray) : Node();
+  const Node luns = ChildFor(root, "ATTR_NAME_PRIMARY_LUN_TO_CACHE");
+  std::string options = "\nAvailable options are:";
+  std::string idToCache;
+  if (luns) {
+    for (Core::Capability::Iterator it = luns->Begin(); it != luns->End(); ++it) {
+      const std::string id = (*it)->GetValueFor("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
+      const std::string number = GetLogicalDriveNumberTextById(m_cacheArray, id);
+      options.append("\n   ").append(number);
+      if (idToCache.empty() && m_datald == number) idToCache = id;
+    }
+  }
+  if (idToCache.empty()) {
+    if (m_datald != "?") CError::PrintError(m_printer, "Invalid parameters. \"datald\"", "", 1);
+    m_printer.PrintLine(options);
+    m_failed = true;
+    RemoveNewCacheArray();
+    return false;
+  }
+  for (const Handle& drive : DevicesOfType(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+    if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == idToCache) {
+      m_dataDrive = drive;
+      break;
+    }
+  if (!m_dataDrive) {
+    Fail("No valid drives specified.");
+    RemoveNewCacheArray();
+    return false;
+  }
+  if (!m_dataDrive->HasOperation(kCreateLun)) {
+    CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
+    m_failed = true;
+    RemoveNewCacheArray();
+    return false;
+  }
+  return true;
+}
+
+void CachingLogicalDriveCreator::CreateLogicalDrive() {
+  const Operation operation = m_dataDrive->GetOperation(kCreateLun);
+  const Node root = operation ? operation->pCapabilities(m_dataDrive) : Node();
+  const Node raids = ChildFor(root, "ATTR_NAME_RAID");
+  if (!raids) {
+    CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
+    m_failed = true;
+    RemoveNewCacheArray();
+    return;
+  }
+  // The RAID level, with the size range and the write policies it offers.
+  std::string wanted = CMFacade::TranslateParameterValue("ATTR_NAME_RAID", m_raid);
+  std::string raidOptions = "\n\"raid\" Available options are:\n";
+  Node chosen;
+  for (Core::Capability::Iterator it = raids->Begin(); it != raids->End(); ++it) {
+    const std::string level = (*it)->GetValueFor("ATTR_NAME_RAID");
+    raidOptions.append("\n\t").append(MapString(level));
+    if (chosen) continue;
+    if (wanted == level) chosen = *it;
+    if (wanted == "default" && (*it)->HasAttribute("ATTR_NAME_DEFAULT_VALUE")) {
+      wanted = level;
+      chosen = *it;
+    }
+  }
+  if (m_raid == "?") {
+    m_printer.PrintLine(raidOptions);
+    m_failed = true;
+    RemoveNewCacheArray();
+    return;
+  }
+  if (!chosen) {
+    Fail(m_raid == "default" ? "Invalid parameters. \"raid\" must be given." + raidOptions
+                             : "Invalid parameters. \"raid=" + m_raid + "\"" + raidOptions);
+    RemoveNewCacheArray();
+    return;
+  }
+  std::uint64_t minimum = 0, maximum = 0, defaultBlocks = 0;
+  bool haveRange = false;
+  std::vector<std::string> policies;
+  std::string defaultPolicy;
+  for (Core::Capability::Iterator it = chosen->Begin(); it != chosen->End(); ++it) {
+    const std::string attribute = (*it)->GetValueFor(kAttributeName);
+    if (attribute == "ATTR_NAME_USEABLE_BLOCKS") {
+      haveRange = TryParseUInt64((*it)->GetValueFor("ATTR_NAME_MINIMUM_VALUE"), minimum) &&
+                  TryParseUInt64((*it)->GetValueFor("ATTR_NAME_MAXIMUM_VALUE"), maximum);
+      for (Core::Capability::Iterator i = (*it)->Begin(); i != (*it)->End(); ++i)
+        TryParseUInt64((*i)->GetValueFor("ATTR_NAME_USEABLE_BLOCKS"), defaultBlocks);
+    } else if (attribute == "ATTR_NAME_CACHE_WRITE_POLICY") {
+      for (Core::Capability::Iterator i = (*it)->Begin(); i != (*it)->End(); ++i) {
+        const std::string policy = (*i)->GetValueFor("ATTR_NAME_CACHE_WRITE_POLICY");
+        policies.push_back(policy);
+        if ((*i)->HasAttributeAndIs("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE")) defaultPolicy = policy;
+      }
+    }
+  }
+  // Whole MB inside the range: the minimum rounds up, the maximum down.
+  const std::uint64_t minimumMB = minimum / 2048 + (minimum % 2048 != 0 ? 1 : 0);
+  const std::uint64_t maximumMB = maximum / 2048;
+  const std::string range = "\n   Max: " + std::to_string(maximumMB) + " (Units in MB)\n   Min: " +
+                            std::to_string(minimumMB) + " (Units in MB)";
+  std::uint64_t blocks = 0;
+  if (m_size == "?") {
+    m_printer.PrintLine("\n\"size\" Available options are:" + range);
+    m_failed = true;
+  } else if (!haveRange) {
+    Fail("Invalid parameters. \"size\" The controller offers no size range for this RAID level.");
+  } else if (m_size == "default") {
+    blocks = defaultBlocks / 2048 * 2048;
+  } else if (m_size == "max") {
+    blocks = maximumMB * 2048;
+  } else if (m_size == "min") {
+    blocks = minimumMB * 2048;
+  } else if (!IsDigits(m_size)) {
+    Fail("Invalid parameters. \"size=" + m_size + "\"\n\"size\" Available options are:" + range);
+  } else if (!TryParseMBToBlocks(m_size.empty() ? "0" : m_size, blocks)) {
+    blocks = maximum + 1;
+  }
+  // The block count, whichever way it was chosen, lies in the range.
+  if (!m_failed && (blocks < minimum || blocks > maximum)) {
+    Fail("Invalid parameters. \"size\" Value must be between " + std::to_string(minimumMB) + " and " +
+         std::to_string(maximumMB));
+  }
+  // The write policy.
+  std::string policy = CMFacade::TranslateParameterValue("ATTR_NAME_CACHE_WRITE_POLICY", m_writePolicy);
+  std::string policyOptions = "\n\"writepolicy\" Available options are:\n";
+  bool offered = false;
+  for (const std::string& each : policies) {
+    policyOptions.append(CMFacade::GetParameterWord(each));
+    if (each == defaultPolicy) policyOptions.append(" (default)");
+    policyOptions.append("\n");
+    if (each == policy) offered = true;
+  }
+  if (!m_failed && policy == "?") {
+    m_printer.PrintLine(policies.empty() ? std::string("There are no options currently available.") : policyOptions);
+    m_failed = true;
+  } else if (!m_failed && policy != "default" && !offered) {
+    Fail("Invalid parameters." + policyOptions);
+  }
+  if (policy == "default" && !defaultPolicy.empty()) policy = defaultPolicy;
+  if (!m_failed && !m_forced && wanted == "ATTR_VALUE_RAID_0" && policy == "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK" &&
+      !Confirm("Specifying the writeback cache write policy when using a RAID 0 cache volume could result in data "
+               "loss in the event of failure of the cache volume. Continue? (y/n)"))
+    m_failed = true;
+  if (m_failed) {
+    RemoveNewCacheArray();
+    return;
+  }
+  typedef Core::DeviceOperation::Argument Argument;
+  operation->ClearArguments();
+  operation->SetArgument(
+      Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_RAID", Core::AttributeValue(wanted))));
+  operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                  Core::Attribute("ATTR_NAME_USEABLE_BLOCKS", Core::AttributeValue(std::to_string(blocks)))));
+  if (policy != "default")
+    operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                    Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", Core::AttributeValue(policy))));
+  const Core::OperationReturn result = m_dataDrive->Perform(operation);
+  operation->ClearArguments();
+  if (!result.IsSuccess()) {
+    m_facade.CheckOperationReturn(result);
+    m_failed = true;
+    return;
+  }
+  m_printer.Print("\n" + WrapText(kZephcacheNotice, "", 79) + "\n\n");
+}
+
+void CachingLogicalDriveCreator::RemoveNewCacheArray() {
+  if (!m_builtCacheArray || !m_cacheArray || m_cacheArray->ChildrenBegin() != m_cacheArray->ChildrenEnd()) return;
+  m_builtCacheArray = false;
+  const int before = CError::GetErrorCode();
+  CError::m_nErrorCode = 0;
+  const bool deleted = m_facade.DeleteArray(m_cacheArray);
+  if (!deleted)
+    CError::PrintError(m_printer, "The cache array this command created could not be deleted again.", "", 1);
+  else if (before != 0)
+    CError::m_nErrorCode = before;
+}
+
+}  // namespace
+
+bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
+  return CachingLogicalDriveCreator(utils, printer).Run();
+}

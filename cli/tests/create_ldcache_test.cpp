@@ -1,0 +1,367 @@
+// "create type=ldcache" with stand-ins for the cache array, caching logical
+// drive and array delete operations, in the test's process on a copy of
+// showcase.json after the tool's own start-up: the arguments each step
+// hands over, its questions, its refusals, and which arrays it deletes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/facade/device_names.h"
+#include "cli/tests/capability_tree_fixture.h"
+#include "cli/tests/command_server.h"
+#include "cli/tests/encryption_stand_ins.h"
+#include "cli/tests/simulated_app_fixture.h"
+#include "common/string_utils.h"
+#include "core/device_finder.h"
+#include "core/operation_registry.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/logical_drive.h"
+
+namespace {
+
+namespace Trees = CapabilityTrees;
+using qmvlk_test::Questions;
+using Handle = Common::shared_ptr<Core::Device>;
+using Node = Common::shared_ptr<Core::Capability>;
+
+const char kCreateArray[] = "OPERATION_WRITE_CREATE_CACHING_ARRAY";
+const char kCreateLun[] = "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE";
+const char kDeleteArray[] = "OPERATION_WRITE_DELETE_ARRAY";
+// The caching logical drive's size range in blocks: neither end is whole
+// MB, so "min" is 1001 MB and "max" 500000 MB.
+const std::uint64_t kMinimumBlocks = 1000 * 2048 + 5;
+const std::uint64_t kMaximumBlocks = 500000ull * 2048 + 100;
+
+struct OperationRun {
+  std::string operation;
+  std::string device;
+  std::vector<std::string> arguments;
+};
+
+// An operation that publishes tree(device), records each run ("action
+// name=value" per argument) and then applies effect to the device.
+class StandIn : public Core::DeviceOperation,
+                public Schema::VisitorArrayController,
+                public Schema::VisitorArray,
+                public Schema::VisitorLogicalDrive,
+                public Core::CapabilityPublisher {
+ public:
+  StandIn(std::string name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect,
+          std::vector<OperationRun>& runs)
+      : Core::DeviceOperation(kMaskOnDemand),
+        m_name(std::move(name)),
+        m_tree(std::move(tree)),
+        m_effect(std::move(effect)),
+        m_runs(runs) {}
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::ArrayController& device) override { return Record(device); }
+  Core::OperationReturn visit(Schema::Array& device) override { return Record(device); }
+  Core::OperationReturn visit(Schema::LogicalDrive& device) override { return Record(device); }
+  Node pCapabilitiesImpl(Handle device) override { return m_tree(device); }
+  std::string nameImpl() const override { return m_name; }
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+
+ private:
+  Core::OperationReturn Record(Core::Device& device) {
+    OperationRun run{m_name, device.GetValueFor("ATTR_NAME_TYPE"), {}};
+    for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
+      run.arguments.push_back(std::to_string(static_cast<int>(it->first)) + " " + it->second.first + "=" +
+                              it->second.second.GetText());
+    m_runs.push_back(run);
+    const bool ok = m_effect ? m_effect(device) : true;
+    return Core::OperationReturn(ok ? Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS
+                                    : Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
+  }
+
+  std::string m_name;
+  std::function<Node(const Handle&)> m_tree;
+  std::function<bool(Core::Device&)> m_effect;
+  std::vector<OperationRun>& m_runs;
+};
+
+Core::DeviceFinder::DeviceList FindOfType(const Handle& root, const char* type) {
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+Handle Root() { return VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice(); }
+
+Handle Controller() {
+  for (const Handle& controller : FindOfType(Root(), "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"))
+    if (controller->GetValueFor("ATTR_NAME_SLOT") == "2") return controller;
+  return Handle();
+}
+
+std::string LogicalDriveId(int number) {
+  for (const Handle& drive : FindOfType(Controller(), "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+    if (drive->HasAttribute("ATTR_NAME_DRIVE_NUMBER") &&
+        Common::StringToNumber<int>(drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")) == number - 1)
+      return drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  return "";
+}
+
+std::string DriveId(const std::string& location) {
+  for (const Handle& drive : FindOfType(Controller(), "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+    if (GetPhysicalDriveDisplayName(drive, 0, true) == "physicaldrive " + location)
+      return drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  return "";
+}
+
+Node Offered(const std::string& attribute, const std::vector<std::string>& values, const std::string& byDefault) {
+  Node node = Trees::Class(attribute);
+  for (const std::string& value : values)
+    node->AddChild(Trees::Set(Trees::Instance(value, value == byDefault), attribute, value));
+  return node;
+}
+
+// One RAID level of the caching logical drive with its size range and
+// write policies.
+Node Level(const std::string& raid, bool byDefault) {
+  Node level = Trees::Set(Trees::Instance(raid, byDefault), "ATTR_NAME_RAID", raid);
+  Node size = Trees::Class("ATTR_NAME_USEABLE_BLOCKS", true);
+  Trees::Set(size, "ATTR_NAME_MINIMUM_VALUE", std::to_string(kMinimumBlocks));
+  Trees::Set(size, "ATTR_NAME_MAXIMUM_VALUE", std::to_string(kMaximumBlocks));
+  const std::string blocks = std::to_string(4096 * 2048 + 7);
+  size->AddChild(Trees::Set(Trees::Instance(blocks), "ATTR_NAME_USEABLE_BLOCKS", blocks));
+  level->AddChild(size);
+  level->AddChild(Offered("ATTR_NAME_CACHE_WRITE_POLICY",
+                          {"ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK"},
+                          "ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"));
+  return level;
+}
+
+class CreateLdCacheTest : public SimulatedAppTest {
+ protected:
+  CreateLdCacheTest() : SimulatedAppTest("showcase.json") {}
+
+  void SetUp() override {
+    // The cache array is made of the SSDs, which are SAS SSDs.
+    Add<Schema::ArrayController>(
+        kCreateArray,
+        [](const Handle&) {
+          Node ids = Trees::Class("ATTR_NAME_UNIQUE_ID");
+          for (const char* location : {"2E:1:1", "2E:1:2"}) {
+            const std::string id = DriveId(location);
+            ids->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_UNIQUE_ID", id));
+          }
+          Node ssd = Trees::Set(Trees::Instance("ATTR_VALUE_INTERFACE_SAS_SSD"), "ATTR_NAME_INTERFACE",
+                                "ATTR_VALUE_INTERFACE_SAS_SSD");
+          ssd->AddChild(ids);
+          return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_INTERFACE"), {ssd})});
+        },
+        [this](Core::Device& controller) {
+          if (m_failCacheArray) return false;
+          MakeCacheArray(controller);
+          return true;
+        });
+    // The cache array offers the data logical drives 1 and 2; a data
+    // logical drive offers RAID 1 (default) and RAID 0.
+    const auto lunTree = [](const Handle&) {
+      Node luns = Trees::Class("ATTR_NAME_PRIMARY_LUN_TO_CACHE");
+      for (int number : {1, 2}) {
+        const std::string id = LogicalDriveId(number);
+        luns->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_PRIMARY_LUN_TO_CACHE", id));
+      }
+      return Trees::Root({luns, Trees::With(Trees::Class("ATTR_NAME_RAID"),
+                                            {Level("ATTR_VALUE_RAID_1", true), Level("ATTR_VALUE_RAID_0", false)})});
+    };
+    Add<Schema::Array>(kCreateLun, lunTree, nullptr);
+    Add<Schema::LogicalDrive>(kCreateLun, lunTree, nullptr);
+    Add<Schema::Array>(kDeleteArray, [](const Handle&) { return Trees::Root({}); }, nullptr);
+    SimulatedAppTest::SetUp();
+    RunCommand("controller slot=2 show status");
+    VLKSCL_PRIVATE::SetInteractionHandler(&Questions::Handle);
+    Questions::asked.clear();
+    Questions::answer = true;
+  }
+
+  void TearDown() override {
+    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+    SimulatedAppTest::TearDown();
+    for (const auto& added : m_added) added();
+  }
+
+  // Array C, a cache array without logical drives, under controller.
+  void MakeCacheArray(Core::Device& controller) {
+    Handle array(new Schema::Array(2, LogicalDriveMap(4), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                   PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                   Schema::Array::EntryList(), 0, 0));
+    array->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"));
+    const Handle parent = Controller();
+    ASSERT_TRUE(parent && parent.get() == &controller);
+    parent->AddChild(array);
+    array->RefreshWriteOperations();
+  }
+
+  template <typename DeviceType>
+  void Add(const char* name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect) {
+    Common::shared_ptr<Core::DeviceOperation> shared(new StandIn(name, std::move(tree), std::move(effect), m_runs));
+    auto& list = DeviceOperationRegistry<DeviceType>::sm_operations;
+    list.push_back(shared);
+    Core::DeviceOperation* raw = shared.get();
+    m_added.push_back([raw, &list] {
+      for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == raw) {
+          list.erase(it);
+          return;
+        }
+    });
+  }
+
+  // Every command starts on a controller without the cache array that a
+  // stand-in made for an earlier one (the device tree outlives a command).
+  std::string Command(const std::string& command) {
+    const Handle controller = Controller();
+    for (const Handle& array : FindOfType(controller, "ATTR_VALUE_TYPE_ARRAY"))
+      if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE")) controller->RemoveChild(array);
+    m_runs.clear();
+    Questions::asked.clear();
+    CError::m_nErrorCode = 0;
+    return RunCommand(command);
+  }
+  static bool Has(const std::string& output, const std::string& text) {
+    return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
+  }
+  std::vector<std::string> Operations() const {
+    std::vector<std::string> names;
+    for (const OperationRun& run : m_runs) names.push_back(run.operation);
+    return names;
+  }
+
+  std::vector<OperationRun> m_runs;
+  bool m_failCacheArray = false;
+
+ private:
+  std::vector<std::function<void()>> m_added;
+};
+
+const char kNotice[] = "QMK Zephcache is currently enabled on this controller";
+
+TEST_F(CreateLdCacheTest, BuildsTheCacheArrayThenTheCachingLogicalDrive) {
+  const std::string output = Command(
+      "controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1 raid=1 size=max writepolicy=writethrough");
+  ASSERT_EQ(0, CError::GetErrorCode()) << output;
+  ASSERT_EQ((std::vector<std::string>{kCreateArray, kCreateLun}), Operations()) << output;
+  EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", m_runs[0].device);
+  EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_INTERFACE=ATTR_VALUE_INTERFACE_SAS_SSD",
+                                      "8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:1"),
+                                      "8 ATTR_NAME_UNIQUE_ID=" + DriveId("2E:1:2")}),
+            m_runs[0].arguments);
+  EXPECT_EQ("ATTR_VALUE_TYPE_LOGICAL_DRIVE", m_runs[1].device);
+  EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_RAID=ATTR_VALUE_RAID_1",
+                                      "8 ATTR_NAME_USEABLE_BLOCKS=" + std::to_string(500000ull * 2048),
+                                      "8 ATTR_NAME_CACHE_WRITE_POLICY=ATTR_VALUE_CACHE_WRITE_POLICY_WRITETHROUGH"}),
+            m_runs[1].arguments);
+  EXPECT_TRUE(Has(output, kNotice)) << output;
+  EXPECT_TRUE(Questions::asked.empty());
+}
+
+// Each command builds the cache array from the SSDs; a refusal takes it
+// off again, a query is answered before anything is built.
+TEST_F(CreateLdCacheTest, SettingsOfTheCachingLogicalDrive) {
+  const std::vector<std::string> created{kCreateArray, kCreateLun};
+  const std::vector<std::string> undone{kCreateArray, kDeleteArray};
+  const std::vector<std::string> nothing;
+  struct Case {
+    const char* parameters;
+    int code;
+    std::vector<std::string> operations;
+    // The blocks handed over when the logical drive is created.
+    std::string blocks;
+    const char* text;
+  } cases[] = {
+      {"size=min", 0, created, std::to_string(1001ull * 2048), kNotice},
+      {"", 0, created, std::to_string(4096ull * 2048), kNotice},
+      {"size=1000", 1, undone, "", "Invalid parameters. \"size\" Value must be between 1001 and 500000"},
+      {"size=500001", 1, undone, "", "Value must be between 1001 and 500000"},
+      // Times 2048 this wraps to 1001 MB of blocks.
+      {"size=9007199254741993", 1, undone, "", "Value must be between 1001 and 500000"},
+      {"size=99999999999999999999999", 1, undone, "", "Value must be between 1001 and 500000"},
+      {"size=10GB", 1, undone, "", "Invalid parameters. \"size=10GB\""},
+      {"raid=5", 1, undone, "", "Invalid parameters. \"raid=5\""},
+      {"writepolicy=sometimes", 1, undone, "", "Invalid parameters.\n\"writepolicy\" Available options are:"},
+      {"size=?", 1, nothing, "", "nothing was created"},
+      {"raid=? writepolicy=?", 1, nothing, "", "nothing was created"},
+      {"datald=01", 1, undone, "", "Invalid parameters. \"datald\"\n\nAvailable options are:\n   1\n   2"},
+      {"datald=1a", 1, nothing, "", "Invalid parameters. \"datald=1a\""},
+      {"datald=1 cachealgorithm=lru", 1, nothing, "", "cachealgorithm"},
+  };
+  for (const Case& c : cases) {
+    const std::string parameters = std::string(c.parameters);
+    const std::string withData = parameters.find("datald") == std::string::npos ? " datald=1 " + parameters : " " + parameters;
+    const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2" + withData);
+    SCOPED_TRACE(parameters + "\n" + output);
+    EXPECT_EQ(c.code, CError::GetErrorCode());
+    EXPECT_TRUE(Has(output, c.text));
+    ASSERT_EQ(c.operations, Operations());
+    if (!c.blocks.empty()) {
+      EXPECT_EQ("8 ATTR_NAME_USEABLE_BLOCKS=" + c.blocks, m_runs[1].arguments.at(1));
+    }
+  }
+}
+
+TEST_F(CreateLdCacheTest, RaidZeroWritebackAsksFirst) {
+  Questions::answer = false;
+  std::string output =
+      Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=2 raid=0 writepolicy=writeback");
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  ASSERT_EQ(1u, Questions::asked.size());
+  EXPECT_TRUE(Has(Questions::asked[0], "when using a RAID 0 cache volume could result in data loss"));
+  EXPECT_EQ((std::vector<std::string>{kCreateArray, kDeleteArray}), Operations()) << output;
+  EXPECT_FALSE(Has(output, "not supported")) << output;
+
+  output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=2 raid=0 writepolicy=writeback "
+                   "forced");
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Questions::asked.empty());
+  ASSERT_EQ((std::vector<std::string>{kCreateArray, kCreateLun}), Operations());
+  EXPECT_EQ("8 ATTR_NAME_CACHE_WRITE_POLICY=ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK", m_runs[1].arguments.at(2));
+}
+
+// A command that builds the cache array and then stops takes it off again
+// and says so; a query never builds it.
+TEST_F(CreateLdCacheTest, OnlyTheArrayThisCommandBuiltIsDeleted) {
+  std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=?");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(m_runs.empty()) << output;
+
+  output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=3");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Invalid parameters. \"datald\"")) << output;
+  ASSERT_EQ((std::vector<std::string>{kCreateArray, kDeleteArray}), Operations()) << output;
+  EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[1].device);
+}
+
+TEST_F(CreateLdCacheTest, DriveRefusals) {
+  struct Case {
+    const char* parameters;
+    const char* text;
+  } cases[] = {
+      // A named drive that would not be used refuses the command.
+      {"drives=2E:1:1,1I:1:1 drivetype=ss_sas", "Invalid drive specified: physicaldrive 1I:1:1"},
+      {"drives=1I:1:1", "Invalid drive specified: physicaldrive 1I:1:1"},
+      {"drivetype=ss_sas", "If no drives are specified, you must specify the Cache Array as the target"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = Command(std::string("controller slot=2 create type=ldcache datald=1 ") + c.parameters);
+    SCOPED_TRACE(std::string(c.parameters) + "\n" + output);
+    EXPECT_EQ(1, CError::GetErrorCode());
+    EXPECT_TRUE(Has(output, c.text));
+    EXPECT_TRUE(m_runs.empty());
+  }
+  m_failCacheArray = true;
+  const std::string output = Command("controller slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(Has(output, "Error:")) << output;
+  EXPECT_EQ((std::vector<std::string>{kCreateArray}), Operations()) << output;
+}
+
+}  // namespace
