@@ -167,6 +167,9 @@ std::string FreeArrayId(const Controller& controller) {
 
 namespace {
 
+bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
+                         std::size_t length, std::string& reason);
+
 // A set on a number no logical drive holds creates one: in the array whose
 // data drives the map names exactly, or in a new array when the map names
 // only drives no array holds. The new drive is laid out by the ordinary
@@ -205,6 +208,8 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   placeholder.sizeBlocks = 0;
   home->logicalDrives.push_back(placeholder);
   if (!ApplyLogicalDriveConfigWrite(trial, kOpcodeSetLogicalDriveConfig, number, record, length, reason)) return false;
+  // The spares the record names are the new drive's, and so the array's.
+  if (!TakeCreatedSpareMap(trial, *home, number, record, length, reason)) return false;
   controller = trial;
   return true;
 }
@@ -255,28 +260,20 @@ void SettleArraySpares(Array& array) {
   else array.extra.erase(kSpareTypeKey);
 }
 
-// A new spare map for a configured logical drive: the data-drive map must
-// be the sensed one, and every spare named a present drive that has not
+// Takes a spare map (its 16-byte or extended form) for a configured
+// logical drive of array: every spare named a present drive that has not
 // failed, is no data drive of any array and is not smaller than the
 // array's data drives. The map is kept as the drive's "spareMap" (drive
 // locations), with bMoreUnitFlags bit 0 (roaming) as "roamingSpares";
 // once every logical drive of the array carries the same, it is also the
 // array's.
-bool ApplySpareMapWrite(Controller& controller, Array& array, LogicalDrive& drive,
-                        const std::vector<std::uint8_t>& sensed, const std::uint8_t* record, std::size_t length,
-                        std::string& reason) {
+bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, const std::vector<std::uint8_t>& spares,
+                  const std::uint8_t* record, std::string& reason) {
   using namespace LogicalDriveConfig;
-  const std::string name = "logical drive " + std::to_string(drive.number);
-  const auto data = MapInUse(controller, record, length, kBigDriveAssignmentMap, kOffsetToExtendedDriveAssignmentMap);
-  const auto spares = MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
-  if (!data || !spares) return Refuse(reason, "a drive map offset of " + name + " lies outside the record");
-  const auto before = MapInUse(controller, sensed.data(), sensed.size(), kBigDriveAssignmentMap,
-                               kOffsetToExtendedDriveAssignmentMap);
-  if (!before || *before != *data) return Refuse(reason, name + " is configured and its data drives differ");
   const std::uint64_t smallest = SmallestDataDrive(controller, array);
   nlohmann::json locations = nlohmann::json::array();
-  for (std::size_t bit = 0; bit < spares->size() * 8; ++bit) {
-    if (((*spares)[bit / 8] & (1u << (bit % 8))) == 0) continue;
+  for (std::size_t bit = 0; bit < spares.size() * 8; ++bit) {
+    if ((spares[bit / 8] & (1u << (bit % 8))) == 0) continue;
     const std::string named = "drive " + std::to_string(bit);
     const PhysicalDrive* spare = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
     if (spare == nullptr) return Refuse(reason, named + " is missing");
@@ -290,6 +287,36 @@ bool ApplySpareMapWrite(Controller& controller, Array& array, LogicalDrive& driv
   drive.extra[kRoamingKey] = (Bytes::Get8(record, kMoreUnitFlags) & kRoamingSpareBit) != 0;
   SettleArraySpares(array);
   return true;
+}
+
+// A new spare map for a configured logical drive: the data-drive map must
+// be the sensed one; the spares are taken as TakeSpareMap takes them.
+bool ApplySpareMapWrite(Controller& controller, Array& array, LogicalDrive& drive,
+                        const std::vector<std::uint8_t>& sensed, const std::uint8_t* record, std::size_t length,
+                        std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const std::string name = "logical drive " + std::to_string(drive.number);
+  const auto data = MapInUse(controller, record, length, kBigDriveAssignmentMap, kOffsetToExtendedDriveAssignmentMap);
+  const auto spares = MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
+  if (!data || !spares) return Refuse(reason, "a drive map offset of " + name + " lies outside the record");
+  const auto before = MapInUse(controller, sensed.data(), sensed.size(), kBigDriveAssignmentMap,
+                               kOffsetToExtendedDriveAssignmentMap);
+  if (!before || *before != *data) return Refuse(reason, name + " is configured and its data drives differ");
+  return TakeSpareMap(controller, array, drive, *spares, record, reason);
+}
+
+// Creates logical drive number's spare map from its creating record, when
+// the record names spares; the array takes them as ApplySpareMapWrite
+// does. A record without spares leaves the drive as it was.
+bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
+                         std::size_t length, std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const auto spares = MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
+  if (!spares) return Refuse(reason, "a drive map offset of logical drive " + std::to_string(number) + " lies outside the record");
+  if (std::all_of(spares->begin(), spares->end(), [](std::uint8_t byte) { return byte == 0; })) return true;
+  for (LogicalDrive& drive : array.logicalDrives)
+    if (drive.number == number) return TakeSpareMap(controller, array, drive, *spares, record, reason);
+  return Refuse(reason, "logical drive " + std::to_string(number) + " is not in array " + array.id);
 }
 
 }  // namespace

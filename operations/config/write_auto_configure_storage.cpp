@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/attributes/configmod_auto_configuration.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "operations/framework/apply_filter.h"
@@ -47,6 +48,21 @@ class WriteAutoConfigureStorageFilter : public Core::Filter {
   }
 };
 
+// Whether the array's configure-unused-space tree offers the named level.
+// An empty text or "Any" asks for the default level, which every array
+// that can take a logical drive has.
+bool OffersLevel(Core::DeviceOperation& configure, const Handle& array, const std::string& raid) {
+  if (raid.empty() || raid == "Any") return true;
+  const Common::shared_ptr<Core::Capability> root = configure.pCapabilitiesImpl(array);
+  if (!root) return false;
+  for (auto cls = root->Begin(); cls != root->End(); ++cls) {
+    if (!(*cls)->HasAttributeAndIs(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, LD::ATTR_NAME_RAID)) continue;
+    for (auto level = (*cls)->Begin(); level != (*cls)->End(); ++level)
+      if ((*level)->HasAttributeAndIs(LD::ATTR_NAME_RAID, raid)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnassignedDrives(const Handle& controller, const std::string& raid,
@@ -69,6 +85,9 @@ Core::OperationReturn WriteAutoConfigureStorage::ConfigureUnusedSpaceOnArrays(co
     if (!array->HasOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE)) continue;
     const Common::shared_ptr<Core::DeviceOperation> configure = array->GetOperation(CA::OPERATION_WRITE_CONFIGURE_UNUSED_SPACE);
     if (!configure) continue;
+    // An array that cannot carry the requested level (an older, narrower
+    // array) keeps its free space; the others are still filled.
+    if (!OffersLevel(*configure, array, raid)) continue;
     // The requested level, even while more arrays could still be made:
     // the user asked for it.
     Set(*configure, LD::ATTR_NAME_RAID, raid);
