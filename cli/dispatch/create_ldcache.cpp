@@ -484,7 +484,9 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     m_failed = true;
     return;
   }
-  m_printer.Print("\n" + WrapText(kZephcacheNotice, "", 79) + "\n\n");
+  std::string notice("\n");
+  notice.append(WrapText(kZephcacheNotice, "", 79)).append("\n\n");
+  m_printer.Print(notice);
 }
 
 void CachingLogicalDriveCreator::RemoveNewCacheArray() {
