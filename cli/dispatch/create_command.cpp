@@ -65,6 +65,16 @@ Handle FirstTarget(StorageUTILS& utils) {
   return utils.m_selectedDevices.empty() ? Handle() : utils.m_selectedDevices.front().first;
 }
 
+// After a refused or failed create: whatever the controller did, the tree
+// shows it as it is now.
+void RereadTargetController(StorageUTILS& utils) {
+  const Handle controller = GetControllerOfDevice(FirstTarget(utils));
+  if (!controller) return;
+  Core::Device::ReenumeratePredicate predicate;
+  const Core::Device::ResultList reread = controller->Reenumerate(predicate);
+  (void)reread;
+}
+
 }  // namespace
 
 void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
@@ -78,26 +88,12 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (kind == "arrayr0") {
     parameters.pop_front();
-    if (CreateArrayR0Command(utils, printer)) return;
-    // Whatever the controller did, the tree shows it as it is now.
-    const Handle controller = GetControllerOfDevice(FirstTarget(utils));
-    if (controller) {
-      Core::Device::ReenumeratePredicate predicate;
-      const Core::Device::ResultList reread = controller->Reenumerate(predicate);
-      (void)reread;
-    }
+    if (!CreateArrayR0Command(utils, printer)) RereadTargetController(utils);
     return;
   }
   if (kind == "ldcache") {
     parameters.pop_front();
-    if (CreateCachingLogicalDriveCommand(utils, printer)) return;
-    // Whatever the controller did, the tree shows it as it is now.
-    const Handle controller = GetControllerOfDevice(FirstTarget(utils));
-    if (controller) {
-      Core::Device::ReenumeratePredicate predicate;
-      const Core::Device::ResultList reread = controller->Reenumerate(predicate);
-      (void)reread;
-    }
+    if (!CreateCachingLogicalDriveCommand(utils, printer)) RereadTargetController(utils);
     return;
   }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);
