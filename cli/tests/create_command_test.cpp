@@ -88,6 +88,19 @@ TEST_F(CreateCommandTest, ANewArrayWithItsLogicalDriveIsSavedAndShown) {
   EXPECT_NE(std::string::npos, output.find("RAID 0", array)) << output;
 }
 
+// The controller refuses the configuration write: the command says so,
+// fails, and leaves no new array behind.
+TEST_F(CreateCommandTest, AConfigurationWriteTheControllerRefusesFailsTheCommand) {
+  UseTopology("single-controller.json", [](json& t) {
+    t["controllers"][0]["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}}});
+  });
+  const std::string before = Text();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 create type=ld drives=1I:1:3 raid=0", output)) << output;
+  EXPECT_NE(output.find("This command did not complete properly"), std::string::npos) << output;
+  EXPECT_EQ(before, Text());
+}
+
 TEST_F(CreateCommandTest, NamingAnArraysDrivesPutsASecondDriveOnIt) {
   UseTopology("create-lab.json");
   std::string output;
