@@ -617,6 +617,10 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
   }
 }
 
+bool EncryptsNewVolumes(const Controller& controller) {
+  return (EngineEncryptionStatus(controller, IdentifyStatus(controller)) & 1u) != 0;
+}
+
 std::uint32_t EngineEncryptionStatus(const Controller& controller, std::uint32_t identifyStatus) {
   const nlohmann::json& engine = Engine(controller);
   std::uint32_t status = identifyStatus;

@@ -111,6 +111,11 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
 // bits in place.
 std::uint32_t EngineEncryptionStatus(const Controller& controller, std::uint32_t identifyStatus);
 
+// Whether the controller encrypts a logical drive it creates: encryption is
+// on (identify status bit 0). A plaintext volume is made by taking
+// encryption off the new drive afterwards (function 16).
+bool EncryptsNewVolumes(const Controller& controller);
+
 // Page 2, the role list: dwNumberOfROles at 0, record i with its role value
 // at 4 + 20 i, its text (15 bytes) at 5 + 20 i and its capability mask at
 // 20 + 20 i.

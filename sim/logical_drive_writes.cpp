@@ -6,6 +6,7 @@
 
 #include "sim/cache_config_writes.h"
 #include "sim/drive_maps.h"
+#include "sim/encryption_engine.h"
 #include "sim/identify_controller.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -210,6 +211,14 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   if (!ApplyLogicalDriveConfigWrite(trial, kOpcodeSetLogicalDriveConfig, number, record, length, reason)) return false;
   // The spares the record names are the new drive's, and so the array's.
   if (!TakeCreatedSpareMap(trial, *home, number, record, length, reason)) return false;
+  // With encryption on, the controller encrypts every drive it makes.
+  if (EncryptsNewVolumes(trial)) {
+    for (LogicalDrive& drive : home->logicalDrives) {
+      if (drive.number != number) continue;
+      nlohmann::json& details = drive.extra["details"];
+      details["encryptionFlags"] = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0}) | 1u;
+    }
+  }
   controller = trial;
   return true;
 }

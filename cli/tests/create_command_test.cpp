@@ -217,6 +217,42 @@ TEST_F(CreateCommandTest, AControllerInHbaModeIsRefused) {
   EXPECT_EQ(before, Text());
 }
 
+// Slot 3 runs in RAID mode with HBA mode set to come on at its next
+// restart; slot 4 encrypts and allows no plaintext volumes.
+TEST_F(CreateCommandTest, PendingHbaModeAndEncryptionRulesRefuseWithNothingChanged) {
+  const struct {
+    const char* command;
+    int exitCode;
+    const char* shown;
+  } cases[] = {
+      {"ctrl slot=3 create type=ld drives=allunassigned raid=1", 1,
+       "This operation is not supported in HBA mode, or while HBA mode is"},
+      {"ctrl slot=4 create type=ld drives=allunassigned raid=1 plaintextvolume=yes", 1,
+       "Error: Creating plain text volumes is not allowed on this controller."},
+      {"ctrl slot=4 create type=ld drives=allunassigned raid=1 plaintextvolume=?", 0,
+       "Available options are:\n   no\n"},
+  };
+  for (const auto& c : cases) {
+    UseTopology("create-lab.json");
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(c.exitCode, Run(c.command, output)) << c.command << output;
+    EXPECT_NE(std::string::npos, output.find(c.shown)) << c.command << output;
+    EXPECT_EQ(before, Text()) << c.command;
+  }
+}
+
+// A controller with encryption on encrypts the drive it makes.
+TEST_F(CreateCommandTest, AnEncryptingControllerMakesAnEncryptedDrive) {
+  UseTopology("create-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=4 create type=ld drives=allunassigned raid=1 plaintextvolume=no", output)) << output;
+  const json drive = Arrays(3)[0]["logicalDrives"][0];
+  EXPECT_EQ(1, drive["details"].value("encryptionFlags", 0) & 1) << drive.dump();
+  ASSERT_EQ(0, Run("ctrl slot=4 ld 1 show detail", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Encryption: On\n")) << output;
+}
+
 // Each drive named becomes an array of its own with one RAID 0 logical
 // drive, saved to the controller and shown.
 TEST_F(CreateCommandTest, ArrayR0MakesOneRaid0ArrayPerDrive) {
