@@ -3,6 +3,7 @@
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_extend_logical_drive.h"
+#include "operations/config/write_create_array_clone.h"
 #include "operations/config/write_migrate_logical_drive.h"
 #include "operations/config/write_move_logical_drive.h"
 #include "operations/config/write_undo_redo.h"
@@ -159,6 +160,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},
+    {"OPERATION_WRITE_CLONE_ARRAY", &Creator<WriteCreateArrayClone>},
     {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", &Creator<WriteCreateLogicalDrive>},
     {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", &Creator<WriteCreateCachingLogicalDrive>},
     {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},
