@@ -1,6 +1,7 @@
 #include "sim/logical_drive_writes.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,20 @@ std::uint64_t UsableBlocksOf(const PhysicalDrive& drive) {
   const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
   const std::uint64_t reserved = Json::ValueOr<std::uint32_t>(details, "reservedBlocks", kDefaultReservedBlocks);
   return drive.sizeBlocks > reserved ? drive.sizeBlocks - reserved : 0;
+}
+
+// The transformation memory a controller's cache names (its expansion
+// memory, as the expansion-ability record reports it, times two); 0 when
+// the topology names none, and then no strip change is held back.
+std::uint64_t TransformationMemoryOf(const Controller& controller) {
+  const nlohmann::json& cache = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "cache");
+  return 2ull * Json::ValueOr<std::uint32_t>(cache, "expansionMemory", 0);
+}
+
+std::uint64_t LeastCommonMultipleOf(std::uint64_t a, std::uint64_t b) {
+  if (a == 0) a = 1;
+  if (b == 0) b = 1;
+  return a / std::gcd(a, b) * b;
 }
 
 // The topology's level text for the record's codes on driveCount drives;
@@ -425,6 +440,19 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     return Refuse(reason, "the data offset " + std::to_string(offset) + " is not a multiple of its alignment of " +
                               std::to_string(alignmentUnit) + " blocks");
   const RaidLayout layout = LayoutOf(level, static_cast<std::uint16_t>(drives.size()), groups);
+  // Re-laying a drive's stripes in place goes through the transformation
+  // memory, which must hold a whole number of old and new full stripes.
+  if (change) {
+    const RaidLayout before = LayoutOf(target.drive->raidLevel, static_cast<std::uint16_t>(target.array->dataDrives.size()),
+                                       target.drive->parityGroups);
+    const std::uint64_t oldStripe = std::uint64_t{target.drive->stripeSize} * before.dataDrives;
+    const std::uint64_t newStripe = std::uint64_t{stripe} * layout.dataDrives;
+    const std::uint64_t memory = TransformationMemoryOf(controller);
+    if (memory != 0 && oldStripe != newStripe && LeastCommonMultipleOf(oldStripe, newStripe) > memory)
+      return Refuse(reason, "the full stripe change from " + std::to_string(oldStripe) + " to " +
+                                std::to_string(newStripe) + " blocks does not fit the transformation memory of " +
+                                std::to_string(memory));
+  }
   const std::uint64_t perDrive = BlocksPerDrive(size, layout.dataDrives, stripe);
   std::uint64_t usable = ~std::uint64_t{0};
   std::uint64_t smallest = ~std::uint64_t{0};

@@ -12,8 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/tests/command_server.h"
-#include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/logical_drive_reshape_fixture.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive.h"
@@ -29,33 +28,10 @@ namespace {
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Ret = Interface::NIMBMod::OperationReturn;
-using Handle = Common::shared_ptr<Core::Device>;
-using json = nlohmann::json;
 
-class ExtendLogicalDriveOperationTest : public SimulatedAppTest {
+class ExtendLogicalDriveOperationTest : public LogicalDriveReshapeTest {
  protected:
-  ExtendLogicalDriveOperationTest() : SimulatedAppTest("extend-lab.json") {}
-
-  void PrepareTopology(const std::string& path) override {
-    json topology = json::parse(qmvlk_test::ReadFile(path));
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    m_serial = topology["controllers"][0]["serialNumber"];
-    std::ofstream(path) << topology.dump(2);
-  }
-
-  // The logical drive numbered number on the controller in slot 0, as the
-  // start-up and "show config" discovered it.
-  Handle LogicalDrive(int number) {
-    RunCommand("controller slot=0 show config");
-    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
-    const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-    if (!controller) return Handle();
-    for (const Handle& drive : Operations::FindLogicalDrives(controller))
-      if (drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number)) return drive;
-    return Handle();
-  }
+  ExtendLogicalDriveOperationTest() : LogicalDriveReshapeTest("extend-lab.json") {}
 
   // The offered size class's minimum and maximum; empty when none.
   static std::pair<std::string, std::string> OfferedRange(const Handle& drive) {
@@ -77,11 +53,7 @@ class ExtendLogicalDriveOperationTest : public SimulatedAppTest {
     return drive->Perform(operation);
   }
 
-  json SavedDrives() const {
-    return json::parse(qmvlk_test::ReadFile(TopologyPath()))["controllers"][0]["arrays"][0]["logicalDrives"];
-  }
-
-  std::string m_serial;
+  json SavedDrives() const { return SavedController()["arrays"][0]["logicalDrives"]; }
 };
 
 TEST_F(ExtendLogicalDriveOperationTest, TheLargestSizeRelaysTheDriveAndMovesTheNextOneBehindIt) {
@@ -139,6 +111,37 @@ TEST_F(ExtendLogicalDriveOperationTest, ASizeTheDriveCannotTakeIsRefusedAndNothi
     EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
   }
   EXPECT_EQ(minimum, LogicalDrive(0)->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
+}
+
+}  // namespace
+
+namespace {
+
+// The size as the modify handler hands it to the facade's validation:
+// "max" grows the drive to the largest offered size; a size below the
+// drive's own is refused by the check, nothing sent.
+TEST_F(ExtendLogicalDriveOperationTest, TheCheckedSizeGrowsTheDriveOrIsRefused) {
+  const char kExtend[] = "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE";
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  ASSERT_TRUE(drive->HasOperation(kExtend));
+  const std::string largest = OfferedRange(drive).second;
+  ASSERT_FALSE(largest.empty());
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+
+  Pairs smaller = {{LD::ATTR_NAME_USEABLE_BLOCKS, "1000"}};
+  m_port->GetCounters().Reset();
+  EXPECT_FALSE(Validate(drive, kExtend, smaller));
+  EXPECT_NE(std::string::npos, m_printed.find("is not a valid option")) << m_printed;
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+
+  Pairs maximum = {{LD::ATTR_NAME_USEABLE_BLOCKS, "max"}};
+  ASSERT_TRUE(Validate(drive, kExtend, maximum)) << m_printed;
+  EXPECT_EQ(largest, maximum[0].second);
+  ASSERT_TRUE(Perform(drive, kExtend, maximum).IsSuccess());
+  EXPECT_EQ(2u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(std::stoull(largest), SavedDrives()[0]["sizeBlocks"].get<unsigned long long>());
 }
 
 }  // namespace

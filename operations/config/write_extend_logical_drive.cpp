@@ -23,6 +23,7 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "operations/config/logical_drive_transform_checks.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/framework/apply_filter.h"
@@ -48,24 +49,7 @@ namespace PC = ParameterCapabilities;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-// The first device from the logical drive upwards that is an array.
-Handle ParentArray(const Handle& drive) {
-  for (Handle at = drive; at; at = at->GetParent())
-    if (at->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)) return at;
-  return Handle();
-}
-
 std::uint64_t Number(const std::string& text) { return Common::StringToNumber<unsigned long long>(text); }
-
-// True when a drive of the array's association is being erased.
-bool IsErasing(const Handle& array, const char* association) {
-  if (!array->HasAssociation(association)) return false;
-  const Common::shared_ptr<Core::DeviceAssociation> drives = array->GetAssociation(association);
-  if (!drives) return false;
-  for (auto it = drives->Begin(); it != drives->End(); ++it)
-    if (*it && (*it)->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS)) return true;
-  return false;
-}
 
 // The size class of a capability root; null when it offers none.
 CapHandle SizeClass(const CapHandle& root) {
@@ -95,7 +79,7 @@ class WriteExtendLogicalDriveFilter : public Core::Filter {
     if (!TakeFilterResult(result, transformable, device)) return result;
     FilterCacheStatus cache;
     if (!TakeFilterResult(result, cache, device)) return result;
-    const Handle array = ParentArray(device);
+    const Handle array = FindArrayOfLogicalDrive(device);
     if (!array) {
       result.SetAvailable(false);
       return result;
@@ -107,19 +91,13 @@ class WriteExtendLogicalDriveFilter : public Core::Filter {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES);
       return result;
     }
-    if (IsErasing(array, A::ASSOCIATION_DATA_DRIVE) || IsErasing(array, A::ASSOCIATION_SPARE_DRIVE) ||
-        device->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS)) {
+    if (IsArrayOrLogicalDriveErasing(array, device)) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_ERASING);
       return result;
     }
-    const std::string status =
-        array->HasAttribute(A::ATTR_NAME_STATUS) ? array->GetValueFor(A::ATTR_NAME_STATUS) : A::ATTR_VALUE_STATUS_OK;
-    if (status == A::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
-      return result;
-    }
-    if (status != A::ATTR_VALUE_STATUS_OK) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
+    const std::string statusReason = ArrayStatusUnavailableReason(array);
+    if (!statusReason.empty()) {
+      result.SetUnavailableReason(statusReason);
       return result;
     }
     FilterArrayLDStatus logicalDrives;
@@ -148,7 +126,7 @@ Core::OperationReturn Refused() {
 
 CapHandle WriteExtendLogicalDrive::pCapabilitiesImpl(Handle device) {
   CapHandle root(new Core::Capability());
-  const Handle array = device ? ParentArray(device) : Handle();
+  const Handle array = device ? FindArrayOfLogicalDrive(device) : Handle();
   const Handle controllerHandle = array ? FindParentArrayController(array) : Handle();
   Schema::Array* arrayDevice = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
   const Schema::ArrayController* controller =
@@ -184,7 +162,7 @@ CapHandle WriteExtendLogicalDrive::pCapabilitiesImpl(Handle device) {
 
 Core::OperationReturn WriteExtendLogicalDrive::visit(Schema::LogicalDrive& drive) {
   const Handle self = drive.GetSelf();
-  const Handle array = ParentArray(self);
+  const Handle array = FindArrayOfLogicalDrive(self);
   if (!array) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   // The size is checked here against the range offered now, whatever the
   // caller validated: a size below the current one would shrink the drive

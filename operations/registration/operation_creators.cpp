@@ -3,6 +3,9 @@
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_extend_logical_drive.h"
+#include "operations/config/write_create_array_clone.h"
+#include "operations/config/write_migrate_logical_drive.h"
+#include "operations/config/write_move_logical_drive.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/config/sep_configuration_mode.h"
 #include "operations/config/tape_ktvm_mode.h"
@@ -153,8 +156,11 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
     {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", &Creator<WriteExtendLogicalDrive>},
+    {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", &Creator<WriteMigrateLogicalDrive>},
+    {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},
+    {"OPERATION_WRITE_CLONE_ARRAY", &Creator<WriteCreateArrayClone>},
     {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", &Creator<WriteCreateLogicalDrive>},
     {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", &Creator<WriteCreateCachingLogicalDrive>},
     {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},

@@ -1,0 +1,189 @@
+// Migrating a logical drive as the started application does it on a copy
+// of extend-lab.json, its RAID level and strip given as the modify
+// handler hands them to the facade's validation: the controller re-lays
+// the drive with the new geometry (and the drive behind it), the option
+// listing marks what the drive has, a strip change the transformation
+// memory cannot hold is never offered, and values the planner cannot lay
+// out are refused with nothing sent.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/facade/mfacade.h"
+#include "cli/tests/logical_drive_reshape_fixture.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "sim/counters.h"
+
+namespace {
+
+const char kMigrate[] = "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE";
+const char kRaid[] = "ATTR_NAME_RAID";
+const char kGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
+const char kStrip[] = "ATTR_NAME_STRIPE_SIZE";
+
+class MigrateLogicalDriveOperationTest : public LogicalDriveReshapeTest {
+ protected:
+  MigrateLogicalDriveOperationTest() : LogicalDriveReshapeTest("extend-lab.json") {}
+
+  json SavedDrive(std::size_t array, std::size_t index) const {
+    return SavedController()["arrays"][array]["logicalDrives"][index];
+  }
+};
+
+struct Migration {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> typed;
+  const char* raidLevel;
+  unsigned stripBlocks;
+};
+
+class NewGeometryTest : public MigrateLogicalDriveOperationTest, public ::testing::WithParamInterface<Migration> {};
+
+TEST_P(NewGeometryTest, RelaysTheDriveAndKeepsItsSize) {
+  const Migration& c = GetParam();
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  ASSERT_TRUE(drive->HasOperation(kMigrate));
+  const json before = SavedDrive(0, 0);
+  Pairs parameters = c.typed;
+  ASSERT_TRUE(Validate(drive, kMigrate, parameters)) << m_printed;
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = Perform(drive, kMigrate, parameters);
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON);
+  EXPECT_LE(1u, m_port->GetCounters().Commands(0x54));
+  const json after = SavedDrive(0, 0);
+  EXPECT_EQ(c.raidLevel, after["raidLevel"].get<std::string>());
+  EXPECT_EQ(c.stripBlocks, after["stripeSize"].get<unsigned>());
+  EXPECT_EQ(before["sizeBlocks"], after["sizeBlocks"]);
+  // The drive behind it keeps its size wherever it now lies.
+  EXPECT_EQ(500000000ull, SavedDrive(0, 1)["sizeBlocks"].get<unsigned long long>());
+  const Handle again = LogicalDrive(0);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(std::to_string(c.stripBlocks), again->GetValueFor(kStrip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Migrations, NewGeometryTest,
+                         ::testing::Values(Migration{"raid6", {{kRaid, "6"}, {kStrip, "default"}}, "6", 256},
+                                           Migration{"larger_strip", {{kRaid, "current"}, {kStrip, "256"}}, "5", 512},
+                                           Migration{"smaller_strip", {{kRaid, "current"}, {kStrip, "16"}}, "5", 32}),
+                         [](const ::testing::TestParamInfo<Migration>& info) { return std::string(info.param.what); });
+
+TEST_F(MigrateLogicalDriveOperationTest, TheListingMarksTheDrivesOwnLevelAndOffersNoStripTheMemoryCannotHold) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(kMigrate);
+  ASSERT_TRUE(operation);
+  const std::string levels = CMFacade::FormatOperationParameterOptions(drive, operation, kRaid);
+  EXPECT_NE(std::string::npos, levels.find("5 (current value)")) << levels;
+  EXPECT_NE(std::string::npos, levels.find("\n   6")) << levels;
+
+  // A full stripe of 3 x 512 blocks changes within the transformation
+  // memory of 1536 blocks; one of 3 x 1024 does not, and is refused by the
+  // check with nothing sent.
+  Pairs query = {{kRaid, "current"}, {kStrip, "?"}};
+  EXPECT_FALSE(Validate(drive, kMigrate, query));
+  EXPECT_NE(std::string::npos, m_printed.find("256 kb")) << m_printed;
+  EXPECT_EQ(std::string::npos, m_printed.find("512 kb")) << m_printed;
+  EXPECT_NE(std::string::npos, m_printed.find("64 kb / 192 kb (current value) (default value)"))
+      << m_printed;
+
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+  Pairs tooLarge = {{kRaid, "current"}, {kStrip, "512"}};
+  EXPECT_FALSE(Validate(drive, kMigrate, tooLarge));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+}
+
+TEST_F(MigrateLogicalDriveOperationTest, ValuesThePlannerCannotLayOutAreRefusedAndNothingIsSent) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  struct Case {
+    const char* what;
+    Pairs arguments;
+  } cases[] = {
+      {"no RAID level", {{kStrip, "128"}}},
+      {"no strip", {{kRaid, "ATTR_VALUE_RAID_6"}}},
+      {"a strip of 0", {{kRaid, "ATTR_VALUE_RAID_6"}, {kStrip, "0"}}},
+      {"a strip that is no number", {{kRaid, "ATTR_VALUE_RAID_6"}, {kStrip, "wide"}}},
+      {"RAID 50 without its groups", {{kRaid, "ATTR_VALUE_RAID_50"}, {kStrip, "128"}}},
+      {"a level the drives cannot form", {{kRaid, "ATTR_VALUE_RAID_1"}, {kStrip, "128"}}},
+      {"a strip the transformation memory cannot hold", {{kRaid, "ATTR_VALUE_RAID_5"}, {kStrip, "1024"}}},
+      {"a strip the controller does not list", {{kRaid, "ATTR_VALUE_RAID_5"}, {kStrip, "100"}}},
+  };
+  for (const Case& c : cases) {
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Perform(drive, kMigrate, c.arguments);
+    EXPECT_FALSE(result.IsSuccess()) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
+
+// One array of twelve drives holding a RAID 50 logical drive of three
+// parity groups (of four drives each), on a transformation memory that
+// holds a change to two, three or four groups.
+class GroupedMigrationTest : public LogicalDriveReshapeTest {
+ protected:
+  GroupedMigrationTest() : LogicalDriveReshapeTest("extend-lab.json") {}
+
+  void Reshape(json& controller) override {
+    json drives = json::array();
+    for (int bay = 1; bay <= 12; ++bay) drives.push_back("1I:1:" + std::to_string(bay));
+    controller["arrays"] = json::array({{{"id", "A"},
+                                         {"dataDrives", drives},
+                                         {"spares", json::array()},
+                                         {"logicalDrives", json::array({{{"number", 0},
+                                                                         {"raidLevel", "50"},
+                                                                         {"parityGroups", 3},
+                                                                         {"sizeBlocks", 900000000},
+                                                                         {"name", "grouped"}}})}}});
+    controller["information"]["cache"]["expansionMemory"] = 32000;
+  }
+};
+
+TEST_F(GroupedMigrationTest, AStripChangeAloneKeepsTheDrivesParityGroups) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  ASSERT_EQ("3", drive->GetValueFor(kGroups));
+  Pairs query = {{kRaid, "current"}, {kGroups, "?"}};
+  EXPECT_FALSE(Validate(drive, kMigrate, query));
+  EXPECT_NE(std::string::npos, m_printed.find("   2\n   3 (current value) (default value)\n   4\n")) << m_printed;
+  // The handler's completion of a strip change: the level "current", the
+  // group count "default".
+  Pairs parameters = {{kRaid, "current"}, {kGroups, "default"}, {kStrip, "32"}};
+  ASSERT_TRUE(Validate(drive, kMigrate, parameters)) << m_printed;
+  EXPECT_EQ((Pairs{{kRaid, "ATTR_VALUE_RAID_50"}, {kGroups, "3"}, {kStrip, "64"}}), parameters);
+  m_port->GetCounters().Reset();
+  ASSERT_TRUE(Perform(drive, kMigrate, parameters).IsSuccess());
+  EXPECT_LE(1u, m_port->GetCounters().Commands(0x54));
+  const json saved = SavedController()["arrays"][0]["logicalDrives"][0];
+  EXPECT_EQ(3, saved["parityGroups"].get<int>());
+  EXPECT_EQ(64, saved["stripeSize"].get<int>());
+  EXPECT_EQ(900000000ull, saved["sizeBlocks"].get<unsigned long long>());
+}
+
+}  // namespace
+
+namespace {
+
+// Array B's logical drive is being transformed: none of the operations
+// that re-lay a logical drive is offered on it, while array A's drive
+// offers them all.
+TEST_F(MigrateLogicalDriveOperationTest, ATransformingArrayOffersNoReshape) {
+  const Handle transforming = LogicalDrive(2);
+  const Handle idle = LogicalDrive(0);
+  ASSERT_TRUE(transforming);
+  ASSERT_TRUE(idle);
+  for (const char* operation :
+       {kMigrate, "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE"}) {
+    EXPECT_FALSE(transforming->HasOperation(operation)) << operation;
+    EXPECT_TRUE(transforming->HasUnavailableOperation(operation)) << operation;
+    EXPECT_TRUE(idle->HasOperation(operation)) << operation;
+  }
+}
+
+}  // namespace

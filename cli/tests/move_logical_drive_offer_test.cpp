@@ -1,0 +1,132 @@
+// Where the started application offers to move a logical drive of
+// extend-lab.json: only to arrays with as many data drives as the drive's
+// own and room for it, or to a new array of unassigned drives of one
+// interface that has enough of them; performing the move sends nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/tests/logical_drive_reshape_fixture.h"
+#include "cli/words/cli_error.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/capability.h"
+#include "sim/counters.h"
+
+namespace {
+
+namespace Cap = Interface::NIMBMod::Capability;
+using CapHandle = Common::shared_ptr<Core::Capability>;
+
+const char kMove[] = "OPERATION_WRITE_MOVE_LOGICAL_DRIVE";
+const char kMoveType[] = "ATTR_NAME_MOVE_TYPE";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kInterface[] = "ATTR_NAME_INTERFACE";
+
+std::vector<CapHandle> Children(const CapHandle& node) {
+  std::vector<CapHandle> children;
+  if (node)
+    for (auto it = node->Begin(); it != node->End(); ++it) children.push_back(*it);
+  return children;
+}
+
+// Each child's value of name, "*" appended to the default one.
+std::vector<std::string> Values(const CapHandle& parameter, const char* name) {
+  std::vector<std::string> values;
+  for (const CapHandle& child : Children(parameter))
+    values.push_back(child->GetValueFor(name) +
+                     (child->GetValueFor(Cap::ATTR_NAME_DEFAULT_VALUE) == Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE ? "*" : ""));
+  return values;
+}
+
+class MoveLogicalDriveOfferTest : public LogicalDriveReshapeTest {
+ protected:
+  MoveLogicalDriveOfferTest() : LogicalDriveReshapeTest("extend-lab.json") {}
+
+  // The unique ids of the devices of type under the controller whose
+  // attribute name is value, in discovery order.
+  std::vector<std::string> IdsOf(const char* type, const char* name, const std::string& value) {
+    Core::DeviceFinder finder(Controller());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+    finder.AddCriterion(Core::Attribute(name, value));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    std::vector<std::string> ids;
+    for (const Handle& device : found) ids.push_back(device->GetValueFor(kUniqueId));
+    return ids;
+  }
+};
+
+TEST_F(MoveLogicalDriveOfferTest, OffersArraysOfTheSameDriveCountAndANewArrayPerInterfaceWithEnoughDrives) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  ASSERT_TRUE(drive->HasOperation(kMove));
+  const CapHandle root = drive->GetOperation(kMove)->GetCapabilities(drive);
+  ASSERT_EQ(1u, Children(root).size());
+  const CapHandle moveType = Children(root)[0];
+  EXPECT_EQ(kMoveType, moveType->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME));
+  EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY*", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"}),
+            Values(moveType, kMoveType));
+
+  // Array C only: B has three data drives, A is the drive's own.
+  const std::vector<std::string> arrayC = IdsOf("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C");
+  ASSERT_EQ(1u, arrayC.size());
+  const CapHandle targets = Children(Children(moveType)[0]).at(0);
+  EXPECT_EQ((std::vector<std::string>{arrayC[0] + "*"}), Values(targets, kUniqueId));
+
+  // Four unassigned SAS drives make a new array of four; the one SATA
+  // drive does not.
+  const CapHandle interfaces = Children(Children(moveType)[1]).at(0);
+  EXPECT_EQ(kInterface, interfaces->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME));
+  EXPECT_EQ((std::vector<std::string>{"ATTR_VALUE_INTERFACE_SAS*"}), Values(interfaces, kInterface));
+  const CapHandle sasDrives = Children(Children(interfaces)[0]).at(0);
+  EXPECT_EQ("4", sasDrives->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM));
+  EXPECT_EQ("4", sasDrives->GetValueFor(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM));
+  std::vector<std::string> unassigned;
+  for (const std::string& id : IdsOf("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))
+    unassigned.push_back(id);
+  std::vector<std::string> offered = Values(sasDrives, kUniqueId);
+  ASSERT_EQ(4u, offered.size());
+  for (const std::string& id : offered) EXPECT_NE(unassigned.end(), std::find(unassigned.begin(), unassigned.end(), id));
+}
+
+TEST_F(MoveLogicalDriveOfferTest, PerformingTheMoveSendsNothingAndFails) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  m_port->GetCounters().Reset();
+  const std::vector<std::string> arrayC = IdsOf("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C");
+  ASSERT_EQ(1u, arrayC.size());
+  const Core::OperationReturn result =
+      Perform(drive, kMove, {{kMoveType, "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"}, {kUniqueId, arrayC[0]}});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+}
+
+// Only arrays A and B on bays 1 to 7: no other array of four drives and
+// no unassigned drive,
+// nothing can be offered: the tree says why.
+class NoMoveTargetTest : public LogicalDriveReshapeTest {
+ protected:
+  NoMoveTargetTest() : LogicalDriveReshapeTest("extend-lab.json") {}
+  void Reshape(json& controller) override {
+    json& drives = controller["physicalDrives"];
+    drives.erase(drives.begin() + 7, drives.end());
+    controller["arrays"].erase(2);
+  }
+};
+
+TEST_F(NoMoveTargetTest, TheOperationIsUnavailableForWantOfATarget) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  EXPECT_FALSE(drive->HasOperation(kMove));
+  ASSERT_TRUE(drive->HasUnavailableOperation(kMove));
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_VALID_TARGET_ARRAY_NOT_AVAILABLE", CError::GetUnavailableReason(drive, kMove));
+}
+
+}  // namespace

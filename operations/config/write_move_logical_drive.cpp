@@ -1,0 +1,302 @@
+#include "operations/config/write_move_logical_drive.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "command/protocol_devices.h"
+#include "common/string_utils.h"
+#include "core/attributes/configmod_logical_drive_reshape.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/attributes/storagemod_logical_drive_values.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_status.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
+#include "core/device_finder.h"
+#include "core/filter.h"
+#include "operations/config/logical_drive_transform_checks.h"
+#include "operations/config/parameter_capabilities.h"
+#include "operations/framework/apply_filter.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/creation_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/transformation_filters.h"
+#include "schema/array.h"
+
+namespace Operations {
+
+namespace {
+
+namespace A = Interface::StorageMod::Array;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Dev = Interface::NIMBMod::Device;
+namespace Move = Interface::ConfigMod::LogicalDrive;
+namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace PC = ParameterCapabilities;
+using Handle = Common::shared_ptr<Core::Device>;
+using CapHandle = Common::shared_ptr<Core::Capability>;
+
+std::uint64_t Number(const Handle& device, const char* name) {
+  return Common::StringToNumber<unsigned long long>(device->GetValueFor(name));
+}
+
+std::uint16_t DataDriveCount(const Handle& array) {
+  Schema::Array* typed = dynamic_cast<Schema::Array*>(array.get());
+  return typed == nullptr ? 0 : static_cast<std::uint16_t>(typed->GetDataDriveMap().CountDrives());
+}
+
+// The devices of type at or below root, depth first.
+Core::DeviceFinder::DeviceList OfType(const Handle& root, const char* type) {
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(type)));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+CapHandle DeviceParameter(const char* name, const char* cardinality) {
+  return CapHandle(new Core::CapabilityClass(
+      Core::AttributeValue(name), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
+      Core::AttributeValue(cardinality), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+}
+
+// What the filter and the tree locate from the logical drive.
+struct Places {
+  Handle array;       // the source array
+  Handle owner;       // the owning controller
+  Handle controller;  // the array controller at or below the owner
+};
+
+Places Locate(const Handle& drive) {
+  Places at;
+  at.array = FindArrayOfLogicalDrive(drive);
+  if (!at.array) return at;
+  at.owner = FindParentController(at.array);
+  if (!at.owner) return at;
+  if (at.owner->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    at.controller = at.owner;
+    return at;
+  }
+  const Core::DeviceFinder::DeviceList found = OfType(at.owner, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+  if (found.begin() != found.end()) at.controller = *found.begin();
+  return at;
+}
+
+bool HasBlockedLogicalDrive(const Handle& array) {
+  for (const Handle& drive : FindLogicalDrives(array))
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_FAILED) ||
+        drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_WITHOUT_KEY))
+      return true;
+  return false;
+}
+
+// The target-array class: every other data array of drives data drives in
+// status OK with at least the drive's blocks free, the first the default.
+CapHandle TargetArrays(const Handle& drive, const Places& at, std::uint16_t drives) {
+  const CapHandle targets = DeviceParameter(Dev::ATTR_NAME_UNIQUE_ID, Cap::ATTR_VALUE_CARDINALITY_SINGLE);
+  const std::uint64_t blocks = Number(drive, LD::ATTR_NAME_TOTAL_BLOCKS);
+  const bool raid0 = drive->HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_0);
+  const bool predictive =
+      at.controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+  bool first = true;
+  for (const Handle& array : FindArrays(at.owner)) {
+    if (array.get() == at.array.get() || DataDriveCount(array) != drives) continue;
+    if (!array->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK) ||
+        !array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_DATA))
+      continue;
+    if (raid0 && array->HasAttributeAndIs(A::ATTR_NAME_SPARE_REBUILD_MODE, A::ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING) &&
+        !predictive)
+      continue;
+    if (HasBlockedLogicalDrive(array) || Number(array, A::ATTR_NAME_FREE_BLOCKS) < blocks) continue;
+    PC::AddValue(targets, array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), first, false);
+    first = false;
+  }
+  return targets;
+}
+
+bool IsStatusNeverOffered(const Handle& drive) {
+  const char* const refused[] = {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED,    PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
+                                 PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
+                                 PD::ATTR_VALUE_STATUS_ERASE_FAILED,     PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
+                                 PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID};
+  for (const char* status : refused)
+    if (drive->HasAttributeAndIs(PD::ATTR_NAME_STATUS, status)) return true;
+  return false;
+}
+
+// The interface class: per interface with at least drives usable
+// unassigned drives (SAS SSD, SAS, SATA SSD, SATA), its drive set.
+CapHandle NewArrayInterfaces(const Handle& drive, const Places& at, std::uint16_t drives) {
+  const CapHandle interfaces(new Core::CapabilityClass(
+      Core::AttributeValue(A::ATTR_NAME_INTERFACE), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_STRING),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_NONE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+  FilterCreateArray create;
+  const Core::FilterReturn creatable = create.Apply(at.owner);
+  if (!creatable.IsAvailable()) {
+    // An array count at the limit still lets a move make its array while
+    // the logical drives and arrays stay within the controller's maximum.
+    BMICDevice* bmic = dynamic_cast<BMICDevice*>(at.owner.get());
+    const bool countOnly =
+        creatable.GetValueFor(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON) ==
+        Reason::ATTR_VALUE_UNAVAILABLE_REASON_MAX_ARRAY_COUNT_REACHED;
+    if (!countOnly || bmic == nullptr) return interfaces;
+    const std::size_t maximum = bmic->GetMaxLogicalDrivesSupported();
+    if (maximum < OfType(at.owner, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE).size() || maximum < FindArrays(at.owner).size())
+      return interfaces;
+  }
+  const bool predictive =
+      at.controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
+  const std::uint64_t perDrive = Number(drive, LD::ATTR_NAME_BLOCKS_PER_DRIVE);
+  struct Set {
+    const char* interface;
+    CapHandle drives;
+    std::size_t count = 0;
+  };
+  // In the order the interfaces are offered.
+  std::vector<Set> sets = {{PD::ATTR_VALUE_INTERFACE_SAS_SSD, CapHandle()},
+                           {PD::ATTR_VALUE_INTERFACE_SAS, CapHandle()},
+                           {PD::ATTR_VALUE_INTERFACE_SATA_SSD, CapHandle()},
+                           {PD::ATTR_VALUE_INTERFACE_SATA, CapHandle()}};
+  for (Set& set : sets) set.drives = DeviceParameter(Dev::ATTR_NAME_UNIQUE_ID, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE);
+  for (const Handle& candidate : OfType(at.owner, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE)) {
+    if (!candidate->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) continue;
+    if (IsStatusNeverOffered(candidate)) continue;
+    if (predictive && candidate->HasAttributeAndIs(PD::ATTR_NAME_STATUS, PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE)) continue;
+    const std::uint64_t total = Number(candidate, PD::ATTR_NAME_TOTAL_BLOCKS);
+    const std::uint64_t reserved = Number(candidate, PD::ATTR_NAME_RIS_BLOCKS);
+    if (total < reserved || total - reserved < perDrive) continue;
+    for (Set& set : sets) {
+      if (!candidate->HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, set.interface)) continue;
+      PC::AddValue(set.drives, candidate->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), false, false);
+      ++set.count;
+    }
+  }
+  const std::string count = std::to_string(drives);
+  for (Set& set : sets) {
+    if (set.count < drives) continue;
+    set.drives->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM, Core::AttributeValue(count)));
+    set.drives->SetAttribute(Core::Attribute(Cap::ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM, Core::AttributeValue(count)));
+    const CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(set.interface), false, false));
+    instance->AddChild(set.drives);
+    interfaces->AddChild(instance);
+  }
+  return interfaces;
+}
+
+class WriteMoveLogicalDriveFilter : public Core::Filter {
+ public:
+  explicit WriteMoveLogicalDriveFilter(WriteMoveLogicalDrive* operation) : m_operation(operation) {}
+
+  Core::FilterReturn Apply(Handle device) override {
+    Core::FilterReturn result;
+    if (!device || dynamic_cast<Schema::LogicalDrive*>(device.get()) == nullptr) {
+      result.SetAvailable(false);
+      return result;
+    }
+    FilterIsDataLogicalDevice data;
+    if (!TakeFilterResult(result, data, device)) return result;
+    FilterIsNotCaching notCaching;
+    if (!TakeFilterResult(result, notCaching, device)) return result;
+    const Places at = Locate(device);
+    if (!at.array || !at.owner || !at.controller) {
+      result.SetAvailable(false);
+      return result;
+    }
+    FilterControllerStatus controller;
+    if (!TakeFilterResult(result, controller, device)) return result;
+    FilterTransformationCapable transformable;
+    if (!TakeFilterResult(result, transformable, device)) return result;
+    FilterArrayTransformationCapable arrayTransformable;
+    if (!TakeFilterResult(result, arrayTransformable, at.array)) return result;
+    FilterCacheStatus cache;
+    if (!TakeFilterResult(result, cache, device)) return result;
+    const std::string statusReason = ArrayStatusUnavailableReason(at.array);
+    if (!statusReason.empty()) {
+      result.SetUnavailableReason(statusReason);
+      return result;
+    }
+    if (!at.controller->HasAttributeAndIs(AC::ATTR_NAME_MOVE_LUN_SUPPORTED, AC::ATTR_VALUE_MOVE_LUN_SUPPORTED_TRUE)) {
+      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED);
+      return result;
+    }
+    FilterArrayLDStatus logicalDrives;
+    if (!TakeFilterResult(result, logicalDrives, at.array)) return result;
+    FilterArrayLDTransformStatus transforms;
+    if (!TakeFilterResult(result, transforms, at.array)) return result;
+    const CapHandle root = m_operation->pCapabilitiesImpl(device);
+    const char* const reason = Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON;
+    if (root && root->HasAttribute(reason)) result.SetUnavailableReason(root->GetValueFor(reason));
+    return result;
+  }
+
+ private:
+  WriteMoveLogicalDrive* m_operation;
+};
+
+}  // namespace
+
+CapHandle WriteMoveLogicalDrive::pCapabilitiesImpl(Handle device) {
+  CapHandle root(new Core::Capability());
+  const Places at = device ? Locate(device) : Places();
+  const CapHandle moveType = PC::ListParameter(Move::ATTR_NAME_MOVE_TYPE);
+  if (at.array && at.owner && at.controller) {
+    const std::uint16_t drives = DataDriveCount(at.array);
+    const CapHandle targets = TargetArrays(device, at, drives);
+    const CapHandle interfaces = drives == 0 ? CapHandle() : NewArrayInterfaces(device, at, drives);
+    const bool existing = targets->Begin() != targets->End();
+    if (existing) {
+      const CapHandle instance(new Core::CapabilityInstance(Core::AttributeValue(Move::ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY), true, false));
+      instance->AddChild(targets);
+      moveType->AddChild(instance);
+    }
+    if (interfaces && interfaces->Begin() != interfaces->End()) {
+      (*interfaces->Begin())
+          ->SetAttribute(Core::Attribute(Cap::ATTR_NAME_DEFAULT_VALUE, Core::AttributeValue(Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE)));
+      const CapHandle instance(
+          new Core::CapabilityInstance(Core::AttributeValue(Move::ATTR_VALUE_MOVE_TYPE_NEW_ARRAY), !existing, false));
+      instance->AddChild(interfaces);
+      moveType->AddChild(instance);
+    }
+  }
+  if (moveType->Begin() != moveType->End()) {
+    root->AddChild(moveType);
+  } else {
+    root->SetAttribute(Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
+                                       Core::AttributeValue(Reason::ATTR_VALUE_UNAVAILABLE_REASON_VALID_TARGET_ARRAY_NOT_AVAILABLE)));
+  }
+  return root;
+}
+
+Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive&) {
+  // The move itself is not carried out by this version: nothing is sent.
+  return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+}
+
+std::string WriteMoveLogicalDrive::nameImpl() const { return Move::OPERATION_WRITE_MOVE_LOGICAL_DRIVE; }
+
+Common::shared_ptr<Core::Filter> WriteMoveLogicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteMoveLogicalDriveFilter(const_cast<WriteMoveLogicalDrive*>(this)));
+}
+
+}  // namespace Operations
