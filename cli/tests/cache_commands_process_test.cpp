@@ -202,6 +202,20 @@ TEST_F(CacheCommandsProcessTest, SsdArrayMovesBetweenIoBypassAndTheControllerCac
   EXPECT_TRUE(Has(output, "Caching:  Enabled")) << output;
 }
 
+// The caching choice of a new logical drive is the accelerator change
+// made once the drive exists; on 32 logical-drive slots the map is the
+// 4 bytes at 0.
+TEST_F(CacheCommandsProcessTest, CreateSetsTheNewLogicalDrivesAccelerator) {
+  Load("cache-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=3 create type=ld drives=1I:1:3 raid=0 caching=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{2}), DrivesWith(3, "cacheDisabled"));
+  ASSERT_EQ(0, Run("ctrl slot=3 create type=ld drives=1I:1:4 raid=0", output)) << output;
+  EXPECT_EQ((std::vector<int>{2}), DrivesWith(3, "cacheDisabled"));
+  ASSERT_EQ(0, Run("ctrl slot=3 ld 4 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Caching:  Enabled")) << output;
+}
+
 // Each refusal: exit 1 with its message, and the topology unchanged.
 TEST_F(CacheCommandsProcessTest, RefusalsChangeNothing) {
   struct Case {
