@@ -1,5 +1,8 @@
 #include "sim/cache_config_writes.h"
 
+#include <vector>
+
+#include "sim/controller_information.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 
@@ -45,25 +48,67 @@ bool IsInCachePair(const Controller& controller, std::uint16_t number) {
   return false;
 }
 
+namespace {
+
+// _CACHE_CONFIG_STATUS offsets the cache-status form reads.
+constexpr std::size_t kRecordBytes = 512;
+constexpr std::size_t kReadCacheSize = 4;   // u16
+constexpr std::size_t kWriteCacheSize = 6;  // u16
+constexpr std::size_t kDisableFlag = 8;
+constexpr std::size_t kFreeHeadEnd = 11;  // bytes 0-10: map, sizes, flag, offset
+constexpr std::size_t kConfigurationFlags = 15;
+constexpr std::uint8_t kSettableFlags = 0x06;  // no-battery write cache, wait for room
+constexpr std::size_t kCacheFlags = 32;        // u32
+constexpr std::size_t kTotalMemorySize = 38;   // u16
+constexpr std::size_t kBoardPresent = 210;
+constexpr std::uint32_t kTemporarilyDisabled = 0x02;
+
+nlohmann::json& CacheSection(Controller& controller) {
+  nlohmann::json& information = controller.extra["information"];
+  if (!information.is_object()) information = nlohmann::json::object();
+  nlohmann::json& cache = information["cache"];
+  if (!cache.is_object()) cache = nlohmann::json::object();
+  return cache;
+}
+
+}  // namespace
+
 bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* record, std::size_t length,
                                  std::string& reason) {
   const std::uint32_t limit = LogicalLimit(controller);
-  if (record == nullptr || length < 512) return Refuse(reason, "the cache configuration record is short");
+  if (record == nullptr || length < kRecordBytes) return Refuse(reason, "the cache configuration record is short");
+  // Only the head (map, sizes, all-off flag, map offset), two flag bits and
+  // the extended map are the host's to change; the rest goes back as the
+  // controller last reported it.
+  const std::vector<std::uint8_t> reported = BuildCacheConfigStatus(controller);
   std::size_t mapOffset = 0;
   std::size_t mapBytes = kShortMapBytes;
   if (limit > kShortMapLimit) {
     mapOffset = Bytes::Get16(record, kOffsetToExtendedMap);
     mapBytes = (limit + 7) / 8;
-    if (mapOffset < kOffsetToExtendedMap + 2 || mapOffset > length || length - mapOffset < mapBytes)
-      return Refuse(reason, "the cache-disabled map offset " + std::to_string(mapOffset) + " lies outside the record");
+    if (mapOffset != Bytes::Get16(reported.data(), kOffsetToExtendedMap) || length - mapOffset < mapBytes)
+      return Refuse(reason, "the cache-disabled map offset " + std::to_string(mapOffset) + " is not the controller's");
   }
+  for (std::size_t i = kFreeHeadEnd; i < kRecordBytes && i < reported.size(); ++i) {
+    if (limit > kShortMapLimit && i >= mapOffset && i < mapOffset + mapBytes) continue;
+    const std::uint8_t mask = i == kConfigurationFlags ? static_cast<std::uint8_t>(~kSettableFlags) : 0xFF;
+    if ((record[i] & mask) != (reported[i] & mask))
+      return Refuse(reason, "byte " + std::to_string(i) + " of the cache configuration is not the host's to change");
+  }
+  const std::uint16_t total = Bytes::Get16(record, kTotalMemorySize);
+  const std::uint16_t read = Bytes::Get16(record, kReadCacheSize);
+  const std::uint16_t write = Bytes::Get16(record, kWriteCacheSize);
+  if (static_cast<std::uint32_t>(read) + write > total)
+    return Refuse(reason, "a read cache of " + std::to_string(read) + " and a write cache of " + std::to_string(write) +
+                              " exceed the memory of " + std::to_string(total));
+  const std::uint8_t allOff = Bytes::Get8(record, kDisableFlag);
+  if (allOff > 1) return Refuse(reason, "the all-off flag " + std::to_string(allOff) + " is neither 0 nor 1");
+
   for (std::size_t bit = 0; bit < mapBytes * 8 && bit < limit; ++bit) {
-    const bool disabled = (record[mapOffset + bit / 8] & (1u << (bit % 8))) != 0;
+    // With the all-off flag every drive is off, whatever the map says.
+    const bool disabled = allOff == 1 || (record[mapOffset + bit / 8] & (1u << (bit % 8))) != 0;
     LogicalDrive* drive = FindDrive(controller, static_cast<std::uint16_t>(bit));
-    if (drive == nullptr) {
-      if (disabled) return Refuse(reason, "logical drive " + std::to_string(bit) + " is not configured");
-      continue;
-    }
+    if (drive == nullptr) continue;  // a free slot: its bit says nothing
     if (disabled) {
       drive->extra["details"]["cacheDisabled"] = true;
     } else if (drive->extra.contains("details") && drive->extra["details"].is_object()) {
@@ -71,6 +116,31 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
       if (drive->extra["details"].empty()) drive->extra.erase("details");
     }
   }
+  nlohmann::json& cache = CacheSection(controller);
+  cache["readCache"] = read;
+  cache["writeCache"] = write;
+  // The shares the controller reports follow the sizes.
+  const unsigned readShare = total == 0 ? 0 : static_cast<unsigned>(read * 100u / total);
+  cache["readPercent"] = readShare;
+  cache["writePercent"] = total == 0 ? 0 : 100u - readShare;
+  if (total != 0 && read + write == 0) cache["writePercent"] = 0;
+  cache["disableFlag"] = allOff;
+  cache["configurationFlags"] = record[kConfigurationFlags];
+  return true;
+}
+
+bool ApplyFlushDisableCache(Controller& controller, const std::uint8_t* record, std::size_t length,
+                            std::string& reason) {
+  if (record == nullptr || length < kRecordBytes) return Refuse(reason, "the flush-and-disable block is short");
+  const std::vector<std::uint8_t> reported = BuildCacheConfigStatus(controller);
+  if (Bytes::Get8(reported.data(), kBoardPresent) == 0) return Refuse(reason, "no cache board is present");
+  const std::uint16_t flag = Bytes::Get16(record, 0);
+  if (flag > 1) return Refuse(reason, "the disable flag " + std::to_string(flag) + " is neither 0 nor 1");
+  for (std::size_t i = 2; i < kRecordBytes; ++i)
+    if (record[i] != 0) return Refuse(reason, "byte " + std::to_string(i) + " of the flush-and-disable block is not 0");
+  std::uint32_t flags = Bytes::Get32(reported.data(), kCacheFlags);
+  flags = flag == 1 ? (flags | kTemporarilyDisabled) : (flags & ~kTemporarilyDisabled);
+  CacheSection(controller)["flags"] = flags;
   return true;
 }
 

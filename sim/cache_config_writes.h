@@ -1,10 +1,17 @@
 // The two forms of the simulated controller's cache configuration write
 // (0xC0), told apart by the low byte of the drive index:
-//   0: the cache configuration status. Only its cache-disabled map is
-//      taken: each logical drive's bit says whether the controller cache
-//      is off for it, kept in the drive's "details.cacheDisabled". Up to
-//      32 logical drives the map is the 4 bytes at 0; beyond, it lies where
-//      the 16-bit offset at byte 9 says.
+//   0: the cache configuration status, 512 bytes. The host may change
+//      the cache-disabled map (each logical drive's bit says whether the
+//      controller cache is off for it, kept in the drive's
+//      "details.cacheDisabled"; up to 32 logical drives the 4 bytes at 0,
+//      beyond that where the 16-bit offset at byte 9 says, which must stay
+//      the controller's), the read and write cache sizes (4-5, 6-7; their
+//      sum at most the memory at 38-39; saved as "readCache" and
+//      "writeCache", the reported shares at 224-225 following them), the
+//      all-off flag (8, 0 or 1: every drive off) and bits 1 and 2 of the
+//      configuration flags (15: no-battery write cache, wait for cache
+//      room; "configurationFlags"). Any other byte that differs from the
+//      last report is refused.
 //   1: an SSD-cache logical-unit request; the block value is the function
 //      (high 16 bits) and the unit. Create (1) binds the unit, a cache
 //      logical drive, to the primary its 512-byte block names (bytes 5-6;
@@ -15,6 +22,10 @@
 //      range. Destroy (2 forced, 3 safe) breaks the pair the unit belongs
 //      to: "details.ssdCaching" leaves both drives. A change of parameters
 //      is not taken.
+// The flush-and-disable command (0xC2) carries 512 bytes: bytes 0-1 are 1
+// (flush, then disable the cache: bit 1 of the cache flags at 32, saved in
+// "flags") or 0 (flush and enable: the bit cleared), every other byte 0.
+// Refused without a cache board.
 // Refused writes change nothing and give a one-line reason.
 #pragma once
 
@@ -29,9 +40,12 @@ namespace Sim {
 inline constexpr std::uint8_t kOpcodeSetCacheConfig = 0xC0;
 inline constexpr std::uint8_t kCacheStatusForm = 0;
 inline constexpr std::uint8_t kSsdCacheForm = 1;
+inline constexpr std::uint8_t kOpcodeFlushDisableCache = 0xC2;
 
 bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* record, std::size_t length,
                                  std::string& reason);
+bool ApplyFlushDisableCache(Controller& controller, const std::uint8_t* record, std::size_t length,
+                            std::string& reason);
 bool ApplySsdCacheWrite(Controller& controller, std::uint32_t blockValue, const std::uint8_t* record,
                         std::size_t length, std::string& reason);
 

@@ -167,6 +167,7 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
     Bytes::Put32(p, kOtherVolumeSignature,
                  LogicalDriveSignature(controller, Json::ValueOr<std::uint16_t>(d, "otherVolume", 0)));
   if (Json::FlagOr(d, "hidden", false)) p[kBiosDisableFlag] |= kHidden;
+  if (Json::FlagOr(d, "ioBypass", false)) p[LogicalDriveConfig::kMoreUnitFlags] |= kIoBypassBit;
   Bytes::Put8(p, kSurfaceAnalysisControl, Json::ValueOr<std::uint8_t>(d, "surfaceAnalysisControl", 0));
   Bytes::Put8(p, kConfigurationFlags, Json::ValueOr<std::uint8_t>(d, "configurationFlags", 0));
   Bytes::Put8(p, kDriveTypeMixFlag, ArrayDriveTypeMixing(controller, drive));

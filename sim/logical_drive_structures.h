@@ -113,6 +113,9 @@ inline constexpr const char* kAlignmentKey = "alignmentExponent";
 inline constexpr const char* kSpareTypeKey = "spareType";
 inline constexpr const char* kRoamingKey = "roamingSpares";
 inline constexpr std::uint8_t kRoamingSpareBit = 0x01;
+// I/O to the drive bypasses the controller cache (the drive's
+// "details.ioBypass"); SSD arrays only.
+inline constexpr std::uint8_t kIoBypassBit = 0x08;
 
 // Where a logical drive of an array lies on each of its data drives.
 struct LogicalDriveExtent {

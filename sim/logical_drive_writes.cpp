@@ -343,6 +343,43 @@ bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t num
   return Refuse(reason, "logical drive " + std::to_string(number) + " is not in array " + array.id);
 }
 
+// A write that changes the I/O-bypass bit and nothing else but the format
+// version the host recomputes.
+bool IsIoBypassWrite(const std::vector<std::uint8_t>& sensed, const std::uint8_t* record) {
+  using namespace LogicalDriveConfig;
+  if (((sensed[kMoreUnitFlags] ^ record[kMoreUnitFlags]) & kIoBypassBit) == 0) return false;
+  for (std::size_t i = 0; i < sensed.size(); ++i) {
+    if (i == kConfigModMajorVer) continue;
+    const std::uint8_t mask = i == kMoreUnitFlags ? static_cast<std::uint8_t>(~kIoBypassBit) : 0xFF;
+    if ((sensed[i] & mask) != (record[i] & mask)) return false;
+  }
+  return true;
+}
+
+// Only the drives of an SSD array bypass the cache, and none of an SSD
+// cache pair.
+bool ApplyIoBypassWrite(Controller& controller, const Located& target, const std::uint8_t* record,
+                        std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const std::string name = "logical drive " + std::to_string(target.drive->number);
+  for (const std::string& location : target.array->dataDrives) {
+    const PhysicalDrive* drive = nullptr;
+    for (const PhysicalDrive& candidate : controller.physicalDrives)
+      if (candidate.location.Text() == location) drive = &candidate;
+    if (drive == nullptr || drive->interface.find("SSD") == std::string::npos)
+      return Refuse(reason, name + " is not on solid state drives: its I/O cannot bypass the cache");
+  }
+  if (IsInCachePair(controller, target.drive->number))
+    return Refuse(reason, name + " is half of an SSD cache pair: its I/O cannot bypass the cache");
+  if ((record[kMoreUnitFlags] & kIoBypassBit) != 0) {
+    target.drive->extra["details"]["ioBypass"] = true;
+  } else if (target.drive->extra.contains("details") && target.drive->extra["details"].is_object()) {
+    target.drive->extra["details"].erase("ioBypass");
+    if (target.drive->extra["details"].empty()) target.drive->extra.erase("details");
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
@@ -358,6 +395,7 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   if (record == nullptr || !sensed || length < sensed->size())
     return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
                               " bytes");
+  if (!change && IsIoBypassWrite(*sensed, record)) return ApplyIoBypassWrite(controller, target, record, reason);
   // A configured drive that has not failed takes a new spare map only:
   // its data drives must be the ones it has.
   if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0)

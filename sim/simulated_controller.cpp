@@ -113,6 +113,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeStartPms, true, &SimulatedController::SetPmsState},
       {kOpcodeStopPms, true, &SimulatedController::SetPmsState},
       {kOpcodeSetCacheConfig, true, &SimulatedController::WriteCacheConfig},
+      {kOpcodeFlushDisableCache, true, &SimulatedController::WriteCacheConfig},
       {kOpcodeLabelLogicalDrive, true, &SimulatedController::LabelLogicalDrive},
       {kOpcodeBypassVolumeState, true, &SimulatedController::ControllerAction},
       {kOpcodePauseBackgroundActivity, true, &SimulatedController::ControllerAction},
@@ -329,14 +330,16 @@ void SimulatedController::WriteCacheConfig(const Command& command, ScsiExchange&
   Controller changed = Model();
   const std::uint8_t form = static_cast<std::uint8_t>(command.driveNumber & 0xFF);
   bool accepted = false;
-  if (form == kCacheStatusForm) {
+  if (command.opcode == kOpcodeFlushDisableCache) {
+    accepted = ApplyFlushDisableCache(changed, record, length, reason);
+  } else if (form == kCacheStatusForm) {
     accepted = ApplyCacheConfigStatusWrite(changed, record, length, reason);
   } else if (form == kSsdCacheForm) {
     accepted = ApplySsdCacheWrite(changed, command.commandValue, record, length, reason);
   } else {
     reason = "no cache configuration form " + std::to_string(form);
   }
-  const std::uint16_t unit = form == kSsdCacheForm ? static_cast<std::uint16_t>(command.commandValue & 0xFFFF) : 0;
+  const std::uint16_t unit = form == kSsdCacheForm && command.opcode == kOpcodeSetCacheConfig ? static_cast<std::uint16_t>(command.commandValue & 0xFFFF) : 0;
   m_counters.ConfigWrites().NoteWrite(m_index, command.opcode, unit, record, length, accepted, reason);
   if (!accepted) {
     ReplyOrRefuse(std::nullopt, exchange);

@@ -7,6 +7,7 @@
 
 #include "common/string_utils.h"
 
+#include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/strings/string_mapper.h"
@@ -16,6 +17,7 @@
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
@@ -172,11 +174,43 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   }
   bool bypassChanged = false;
   if (m_texts.ssdFlintpath != "?") ApplyBypass(controller, target, bypassChanged);
+  // A Corvex-mode HBA adapter keeps its own cache choice.
+  if (controller->HasAttributeAndIs("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA") &&
+      controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX))
+    m_texts.caching.clear();
   if (number.empty()) return false;
-  const Handle logicalDrive =
-      FindFirst(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+  if (!FindFirst(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)}))
+    return false;
+  if (!m_texts.caching.empty()) ApplyAccelerator(controller, target, number, bypassChanged);
+  const Handle logicalDrive = FindFirst(
+      controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (logicalDrive && !m_texts.volatileEncryptionKeys.empty()) ApplyVolatileKeys(controller, logicalDrive);
   return false;
+}
+
+void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, const std::string& number,
+                                 bool bypassChanged) {
+  const bool bypassOn =
+      array->HasAttributeAndIs(A::ATTR_NAME_ACCELERATION_MODE, A::ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH);
+  const bool apply = (!bypassChanged && !bypassOn) ||
+                     ((m_texts.caching == "enable" || m_texts.caching == "default") && m_texts.ssdFlintpath == "disable");
+  if (!apply) {
+    if (bypassOn && m_texts.caching == "enable")
+      m_printer.PrintLine(
+          "Caching cannot be enabled on this logical drive because the QMK SSD Flintpath feature is currently enabled "
+          "on the array. - Ignoring caching=enable");
+    return;
+  }
+  Core::Device::ReenumeratePredicate predicate;
+  const Core::Device::ResultList reread = controller->Reenumerate(predicate);
+  (void)reread;
+  if (!controller->HasOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")) return;
+  const Handle logicalDrive = FindFirst(
+      controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+  if (!logicalDrive) return;
+  StorageUTILS utils(m_printer, false);
+  StorageCLI::ModifyArrayAccelerator(utils, logicalDrive, m_texts.caching);
+  array->Refresh();
 }
 
 void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {

@@ -75,6 +75,9 @@ class CCreateOp : public CPerformOp {
   bool CheckOwnParameters(const Handle& array, const Handle& controller, CMFacade::ParameterList& list);
   // The settings applied once the logical drive exists.
   void ApplyBypass(const Handle& controller, const Handle& array, bool& bypassChanged);
+  // The "caching" choice for the new logical drive numbered number, through
+  // the modify command's own array-accelerator change.
+  void ApplyAccelerator(const Handle& controller, const Handle& array, const std::string& number, bool bypassChanged);
   void ApplyVolatileKeys(const Handle& controller, const Handle& logicalDrive);
   void PrintHbaRefusal(const Handle& controller);
   // Takes an array this command made off again.

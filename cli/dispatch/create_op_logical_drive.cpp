@@ -214,13 +214,6 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
   for (const auto& entry : list)
     if (entry.second != "default") SetArgument(operation, entry.first, entry.second);
   if (!overprovisioning.empty()) SetArgument(operation, LD::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, overprovisioning);
-  // The accelerator choice travels with the creation, which sets it on
-  // every drive it makes.
-  if (m_texts.caching == "enable" || m_texts.caching == "disable") {
-    const std::string accelerator = CMFacade::TranslateParameterValue(LD::ATTR_NAME_ARRAY_ACCELERATOR, m_texts.caching);
-    if (CMFacade::IsParameterValueOffered(array, operation, LD::ATTR_NAME_ARRAY_ACCELERATOR, accelerator))
-      SetArgument(operation, LD::ATTR_NAME_ARRAY_ACCELERATOR, accelerator);
-  }
   if (!m_texts.password.empty()) {
     SetArgument(operation, LD::ATTR_NAME_ENCRYPTION_PASSWORD, m_texts.password);
     if (m_texts.user.empty()) m_texts.user = "crypto";

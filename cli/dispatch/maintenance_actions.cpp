@@ -1,6 +1,10 @@
 #include "cli/dispatch/maintenance_actions.h"
 
 #include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/capability_finder.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 
@@ -17,6 +21,8 @@ const char kRescan[] = "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES";
 const char kRefresh[] = "OPERATION_WRITE_REFRESH_LOGICAL_DRIVES";
 const char kFail[] = "OPERATION_WRITE_FAIL_PHYSICAL_DRIVE";
 const char kRecover[] = "OPERATION_WRITE_RECOVER_CACHE_MODULE";
+const char kFlushDisable[] = "OPERATION_WRITE_FLUSH_DISABLE_CACHE";
+const char kCacheFlag[] = "ATTR_NAME_CACHE_FLAG";
 
 const char kFailQuestion[] =
     "The physical drive will be disabled until the next reboot, if the drive is replaced, or if the drive is hot "
@@ -74,4 +80,34 @@ void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {
     return;
   }
   utils.PerformAndCheck(controller, operation);
+}
+
+void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {
+  utils.SortSelectedTargets(physicalView);
+  if (utils.m_parameters.empty() || utils.m_parameters.front().first != "action") {
+    CError::PrintError(printer, "Invalid parameters.", "", 1);
+    return;
+  }
+  const std::string value = utils.m_parameters.front().second;
+  if (value == "flushdisable" || value == "flushenable") {
+    utils.PerformSingleParameterOperation("action", kCacheFlag, kFlushDisable, kControllerType, kControllerMessage);
+    return;
+  }
+  // Any other value asks what the controller offers.
+  const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(utils.m_selectedDevices.front().first);
+  if (!controller || !controller->HasOperation(kFlushDisable)) {
+    CError::PrintOperationNotSupported(printer, controller ? controller : utils.m_selectedDevices.front().first,
+                                       kFlushDisable);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kFlushDisable);
+  Common::shared_ptr<Core::Capability> flags;
+  if (operation) {
+    if (const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(controller)) {
+      Core::CapabilityFinder finder(root);
+      finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, kCacheFlag));
+      flags = finder.FindFirst();
+    }
+  }
+  printer.PrintLine(CMFacade::FormatParameterOptions(flags, kCacheFlag, controller, "", "", false));
 }

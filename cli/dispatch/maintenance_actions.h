@@ -1,8 +1,11 @@
 // The maintenance actions of the command line: the "modify" keywords
 // "pdrescan" (a controller looks for new drives), "ldrefresh" (an array's
 // logical drives are read and written back), "failpd" and its synonym
-// "disablepd" (drives taken out of service), and the command
-// "reenablecache" (a disabled cache module recovered).
+// "disablepd" (drives taken out of service), and the commands
+// "reenablecache" (a disabled cache module recovered) and "setcache"
+// ("action=flushdisable" flushes and disables the controller cache,
+// "action=flushenable" flushes and enables it again; any other value lists
+// the options).
 //
 // Each checks its leftovers and its target before anything is asked or
 // sent; a refused action sends nothing, and a controller command that
@@ -18,5 +21,7 @@
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word);
 void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced);
 void ReenableCache(StorageUTILS& utils, CLIPrinter& printer);
+// The selected controllers in display order for the view chosen.
+void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView);
 
 #endif  // QMVLK_CLI_DISPATCH_MAINTENANCE_ACTIONS_H_

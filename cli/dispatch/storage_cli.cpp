@@ -253,6 +253,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     ReenableCache(*m_pUtils, m_printer);
     return true;
   }
+  if (word == "setcache") {
+    SetCache(*m_pUtils, m_printer, m_physicalView);
+    return true;
+  }
   // The encryption accounts: each runs once per named controller.
   static const struct {
     const char* word;

@@ -6,7 +6,14 @@
 #include "command/controller_traits.h"
 #include "command/protocol_devices.h"
 #include "common/debug_log.h"
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
 
@@ -14,16 +21,71 @@ namespace Operations {
 
 namespace {
 
+namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
 constexpr std::uint32_t kShortMapDrives = 32;
 constexpr std::size_t kShortMapBytes = 4;
+constexpr std::size_t kDisableFlag = 8;
 constexpr std::size_t kExtendedMapOffset = 9;
 
 }  // namespace
 
+bool IsCacheableLogicalDrive(const Core::Device& drive) {
+  const bool data = drive.HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA) ||
+                    drive.HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE,
+                                            LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY);
+  return data &&
+         !drive.HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN) &&
+         !drive.HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS);
+}
+
+bool HasCachingLogicalDrive(const Common::shared_ptr<Core::Device>& controller) {
+  for (const auto& array : FindArrays(controller))
+    for (const auto& drive : FindLogicalDrives(array))
+      if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN) ||
+          drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN))
+        return true;
+  return false;
+}
+
+DriveMap NewAcceleratorMap(std::uint32_t slots) {
+  return DriveMap(slots > kShortMapDrives ? (slots + 7) / 8 : kShortMapBytes);
+}
+
+void MarkEnabledAccelerators(const Common::shared_ptr<Core::Device>& controller, DriveMap& map, bool all) {
+  for (const auto& drive : FindLogicalDrives(controller)) {
+    if (!drive->HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) continue;
+    if (!all && IsCacheableLogicalDrive(*drive)) continue;
+    if (!drive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED)) continue;
+    const auto number = Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+    if (number < map.GetCapacity()) map.Set(number);
+  }
+}
+
+bool WriteAcceleratorMap(const DriveMap& enabled, std::uint32_t slots, std::uint8_t* record, std::size_t size) {
+  if (record == nullptr || size <= kExtendedMapOffset + 1) return false;
+  const bool allOff = enabled.GetByteCount() == 0 || enabled.IsEmpty();
+  DriveMap disabled(enabled.GetByteCount());
+  for (std::size_t i = 0; i < disabled.GetByteCount(); ++i)
+    disabled.GetBytes()[i] = static_cast<std::uint8_t>(allOff ? 0xFF : ~enabled.GetBytes()[i]);
+  std::vector<std::uint8_t> copy(record, record + size);
+  copy[kDisableFlag] = allOff ? 1 : 0;
+  if (slots <= kShortMapDrives) {
+    // The 4-byte map holds: an extended one the record still names no
+    // longer does.
+    std::uint16_t extended = 0;
+    std::memcpy(&extended, copy.data() + kExtendedMapOffset, sizeof extended);
+    if (extended != 0 && extended < size) std::memset(copy.data() + kExtendedMapOffset, 0, sizeof extended);
+  }
+  if (!CacheDisabledMapView::Write(disabled, slots, copy.data(), copy.size())) return false;
+  std::memcpy(record, copy.data(), size);
+  return true;
+}
+
 void SenseCacheConfigStatus(Core::OperationReturn& result, const Common::shared_ptr<Core::Device>& controller,
                             bool enable, const std::vector<std::uint16_t>& logicalDrives) {
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
   if (transport == nullptr) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
@@ -31,44 +93,23 @@ void SenseCacheConfigStatus(Core::OperationReturn& result, const Common::shared_
   }
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
   if (!ExecuteAndRecordCommand(sense, *transport, result)) return;
-  if (logicalDrives.empty()) return;
 
-  const std::uint32_t limit = transport->GetMaxLogicalDrivesSupported();
+  const std::uint32_t slots = transport->GetMaxLogicalDrivesSupported();
   Common::copy_ptr<_CACHE_CONFIG_STATUS> record = sense.GetBuffer();
-  unsigned char* bytes = record.bytes();
-  const std::size_t size = record.size();
-  DriveMap map(0);
-  if (!CacheDisabledMapView::Read(bytes, size, limit, map)) {
-    Common::DebugLog::Printf("The cache configuration's logical-drive map lies outside its record");
-    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-    return;
-  }
+  DriveMap map = NewAcceleratorMap(slots);
+  MarkEnabledAccelerators(controller, map, true);
   for (std::uint16_t number : logicalDrives) {
-    if (number >= map.GetCapacity()) {
-      Common::DebugLog::Printf("Logical drive %u lies beyond the cache configuration's map",
-                               static_cast<unsigned>(number));
-      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
-      return;
-    }
+    if (number >= map.GetCapacity()) continue;
     if (enable) {
-      map.Clear(number);
-    } else {
       map.Set(number);
+    } else {
+      map.Clear(number);
     }
   }
-  if (!CacheDisabledMapView::Write(map, limit, bytes, size)) {
+  if (!WriteAcceleratorMap(map, slots, record.bytes(), record.size())) {
     Common::DebugLog::Printf("The cache configuration's logical-drive map lies outside its record");
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     return;
-  }
-  if (limit > kShortMapDrives) {
-    std::memset(bytes, 0, kShortMapBytes);
-  } else {
-    // A short map read by a controller that also names an extended one:
-    // the extended one no longer holds, the short one does.
-    std::uint16_t extended = 0;
-    std::memcpy(&extended, bytes + kExtendedMapOffset, sizeof extended);
-    if (extended != 0 && extended < size) std::memset(bytes + kExtendedMapOffset, 0, sizeof extended);
   }
   SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
   set.SetBuffer(record);

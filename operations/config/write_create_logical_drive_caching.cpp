@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/device_finder.h"
+#include "operations/config/cache_config_status.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -90,11 +91,7 @@ bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_
     for (std::size_t i = 0; i < enabled.GetByteCount(); ++i)
       enabled.GetBytes()[i] = static_cast<std::uint8_t>(~disabled.GetBytes()[i]);
   enabled.Set(number);
-  record->bDisableFlag = 0;
-  DriveMap written(disabled.GetByteCount());
-  for (std::size_t i = 0; i < written.GetByteCount(); ++i)
-    written.GetBytes()[i] = static_cast<std::uint8_t>(~enabled.GetBytes()[i]);
-  return CacheDisabledMapView::Write(written, limit, bytes, size);
+  return WriteAcceleratorMap(enabled, limit, bytes, size);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "operations/config/cache_config_status.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -28,7 +29,6 @@ namespace LD = Interface::StorageMod::LogicalDrive;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 
-typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;
 constexpr std::uint32_t kSingleDriveForm = 0x04;  // dwCacheFlags
 constexpr std::size_t kVolumeIdentifier = 26;     // identify logical drive
 constexpr std::size_t kLabelBytes = 64;
@@ -60,9 +60,12 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
   DriveMap disabled(0);
   if (!CacheDisabledMapView::Read(bytes, size, limit, disabled))
     return Fail(result, "The cache configuration's logical-drive map lies outside its record");
-  DriveMap written(disabled.GetByteCount());
+  bool stored = false;
   if ((record->dwCacheFlags & kSingleDriveForm) != 0) {
+    // This form names the one drive the setting is for.
+    DriveMap written(disabled.GetByteCount());
     written.Set(number);
+    stored = CacheDisabledMapView::Write(written, limit, bytes, size);
   } else {
     DriveMap enabled(disabled.GetByteCount());
     if (record->bDisableFlag == 0)
@@ -73,13 +76,9 @@ void WriteCreateLogicalDrive::SetArrayAccelerator(Schema::Array& array, std::uin
     } else {
       enabled.Clear(number);
     }
-    record->bDisableFlag = 0;
-    if (enabled.IsEmpty()) record->bDisableFlag = 1;
-    for (std::size_t i = 0; i < written.GetByteCount(); ++i)
-      written.GetBytes()[i] = static_cast<std::uint8_t>(~enabled.GetBytes()[i]);
+    stored = WriteAcceleratorMap(enabled, limit, bytes, size);
   }
-  if (!CacheDisabledMapView::Write(written, limit, bytes, size))
-    return Fail(result, "The cache configuration's logical-drive map lies outside its record");
+  if (!stored) return Fail(result, "The cache configuration's logical-drive map lies outside its record");
   SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
   set.SetBuffer(record);
   ExecuteAndRecordCommand(set, array, result);

@@ -21,6 +21,9 @@
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_array_drive.h"
+#include "operations/config/write_flush_disable_cache.h"
+#include "operations/config/write_manage_array_accelerator.h"
+#include "operations/config/write_manage_logical_drive_acceleration.h"
 #include "operations/config/write_manage_spare_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
 #include "operations/config/send_ata_command.h"
@@ -168,6 +171,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_REDO", &Creator<WriteRedo>},
     {"OPERATION_WRITE_DELETE_ARRAY_DRIVE", &Creator<WriteDeleteArrayDrive>},
     {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", &Creator<WriteManageSpareDrive>},
+    {"OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", &Creator<WriteManageArrayAccelerator>},
+    {"OPERATION_WRITE_FLUSH_DISABLE_CACHE", &Creator<WriteFlushDisableCache>},
+    {"OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION", &Creator<WriteManageLogicalDriveAcceleration>},
     {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},

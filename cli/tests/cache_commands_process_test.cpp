@@ -1,0 +1,259 @@
+// The controller cache commands as a user meets them: the built tool on a
+// copy of a bundled topology. The array accelerator of logical drives, the
+// cache ratio and the cache flags change with one cache configuration
+// sense (0xC1) and one set (0xC0); "setcache" flushes and disables or
+// re-enables the cache (0xC2); an SSD array's I/O bypass is one
+// configuration sense and set (0x50, 0x51) per logical drive. The saved
+// topology shows what the simulated controller took; a refused command
+// prints why, exits 1 and leaves the topology byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool Has(const std::string& output, const std::string& text) {
+  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
+}
+
+class CacheCommandsProcessTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& topology) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
+
+  const nlohmann::json& Controller(const nlohmann::json& topology, int slot) {
+    for (const auto& controller : topology["controllers"])
+      if (controller.value("slot", -1) == slot) return controller;
+    static const nlohmann::json none;
+    return none;
+  }
+  nlohmann::json Cache(int slot) {
+    const nlohmann::json saved = Saved();
+    const nlohmann::json& information = Controller(saved, slot).value("information", nlohmann::json::object());
+    return information.value("cache", nlohmann::json::object());
+  }
+  // The logical drives of the controller whose saved details say key.
+  std::vector<int> DrivesWith(int slot, const std::string& key) {
+    std::vector<int> numbers;
+    const nlohmann::json saved = Saved();
+    for (const auto& array : Controller(saved, slot)["arrays"])
+      for (const auto& drive : array["logicalDrives"])
+        if (drive.value("details", nlohmann::json::object()).value(key, false)) numbers.push_back(drive["number"]);
+    return numbers;
+  }
+
+  int Run(const std::string& command, std::string& output) {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
+                m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  // The controller commands of the last run, by opcode, in order.
+  std::vector<int> Opcodes() {
+    std::vector<int> opcodes;
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    for (std::string line; std::getline(lines, line);) {
+      const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+      if (cdb.size() >= 14 && (cdb.compare(0, 2, "26") == 0 || cdb.compare(0, 2, "27") == 0))
+        opcodes.push_back(std::stoi(cdb.substr(12, 2), nullptr, 16));
+    }
+    return opcodes;
+  }
+  int Count(int opcode) {
+    int count = 0;
+    for (int sent : Opcodes()) count += sent == opcode ? 1 : 0;
+    return count;
+  }
+  // The writes of the last run (opcodes 0xC0, 0xC2, 0x51) in order.
+  std::vector<int> Writes() {
+    std::vector<int> writes;
+    for (int sent : Opcodes())
+      if (sent == 0xC0 || sent == 0xC2 || sent == 0x51) writes.push_back(sent);
+    return writes;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  nlohmann::json m_parsed;
+};
+
+// Two arrays on 64 logical-drive slots: the accelerator map lies in the
+// extended place, which the simulated controller checks byte for byte
+// against what it reported beside the map.
+TEST_F(CacheCommandsProcessTest, ArrayAcceleratorOfOneLogicalDriveAndOfAll) {
+  Load("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify arrayaccelerator=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0xC0}), Writes()) << output;
+  EXPECT_EQ((std::vector<int>{2}), DrivesWith(2, "cacheDisabled"));
+  EXPECT_EQ(0, Cache(2).value("disableFlag", -1));
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Caching:  Disabled")) << output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Caching:  Enabled")) << output;
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld all modify arrayaccelerator=disable forced", output)) << output;
+  EXPECT_EQ((std::vector<int>{0, 1, 2}), DrivesWith(2, "cacheDisabled"));
+  EXPECT_EQ(1, Cache(2).value("disableFlag", -1));
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld all modify arrayaccelerator=enable", output)) << output;
+  EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
+  EXPECT_EQ(0, Cache(2).value("disableFlag", -1));
+}
+
+TEST_F(CacheCommandsProcessTest, CacheRatioAndFlagsAreSaved) {
+  Load("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 modify cacheratio=25/75", output)) << output;
+  EXPECT_EQ(1, Count(0xC0)) << output;
+  EXPECT_EQ(512, Cache(2).value("readCache", -1));
+  EXPECT_EQ(1536, Cache(2).value("writeCache", -1));
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
+  EXPECT_TRUE(Has(output, "Cache Ratio: 25% Read / 75% Write")) << output;
+
+  ASSERT_EQ(0, Run("ctrl slot=2 modify nobatterywritecache=enable forced", output)) << output;
+  EXPECT_EQ(0x02, Cache(2).value("configurationFlags", -1));
+  ASSERT_EQ(0, Run("ctrl slot=2 modify waitforcacheroom=enable", output)) << output;
+  EXPECT_EQ(0x06, Cache(2).value("configurationFlags", -1));
+  // The flags leave the ratio and the accelerators as they were.
+  EXPECT_EQ(512, Cache(2).value("readCache", -1));
+  EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
+  EXPECT_TRUE(Has(output, "No-Battery Write Cache: Enabled")) << output;
+  EXPECT_TRUE(Has(output, "Wait for Cache Room: Enabled")) << output;
+}
+
+TEST_F(CacheCommandsProcessTest, WithoutABatteryTheRatioGivesAllMemoryToReading) {
+  Load("cache-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=1 modify cacheratio=25/75", output)) << output;
+  EXPECT_EQ(1, Count(0xC0)) << output;
+  EXPECT_EQ(2048, Cache(1).value("readCache", -1));
+  EXPECT_EQ(0, Cache(1).value("writeCache", -1));
+}
+
+TEST_F(CacheCommandsProcessTest, SetCacheFlushesAndDisablesThenEnablesEveryController) {
+  Load("two-controllers.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl all setcache action=flushdisable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0xC2, 0xC2}), Writes()) << output;
+  for (int slot : {0, 1}) EXPECT_EQ(0x02u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
+  // A disabled cache takes no accelerator change.
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 1 modify arrayaccelerator=disable forced", output)) << output;
+  EXPECT_TRUE(Has(output, "Reason: Cache Disabled.")) << output;
+  EXPECT_TRUE(Writes().empty()) << output;
+
+  ASSERT_EQ(0, Run("ctrl all setcache action=flushenable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0xC2, 0xC2}), Writes()) << output;
+  for (int slot : {0, 1}) EXPECT_EQ(0u, Cache(slot).value("flags", 0u) & 0x02u) << slot;
+  EXPECT_EQ(0, Run("ctrl slot=1 ld 1 modify arrayaccelerator=disable forced", output)) << output;
+}
+
+TEST_F(CacheCommandsProcessTest, SsdArrayMovesBetweenIoBypassAndTheControllerCache) {
+  Load("cache-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array a modify ssdflintpath=enable", output)) << output;
+  // The accelerators go off first, then each drive takes the bypass.
+  EXPECT_EQ((std::vector<int>{0xC0, 0x51, 0x51}), Writes()) << output;
+  EXPECT_EQ((std::vector<int>{0, 1}), DrivesWith(0, "ioBypass"));
+  EXPECT_EQ((std::vector<int>{0, 1}), DrivesWith(0, "cacheDisabled"));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 array a modify ssdflintpath=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0x51, 0x51, 0xC0}), Writes()) << output;
+  EXPECT_TRUE(DrivesWith(0, "ioBypass").empty());
+  // Without an accelerator choice, the independent mode leaves it off.
+  EXPECT_EQ((std::vector<int>{0, 1}), DrivesWith(0, "cacheDisabled"));
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 3 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Caching:  Enabled")) << output;
+}
+
+// The caching choice of a new logical drive is the accelerator change
+// made once the drive exists; on 32 logical-drive slots the map is the
+// 4 bytes at 0.
+TEST_F(CacheCommandsProcessTest, CreateSetsTheNewLogicalDrivesAccelerator) {
+  Load("cache-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=3 create type=ld drives=1I:1:3 raid=0 caching=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{2}), DrivesWith(3, "cacheDisabled"));
+  ASSERT_EQ(0, Run("ctrl slot=3 create type=ld drives=1I:1:4 raid=0", output)) << output;
+  EXPECT_EQ((std::vector<int>{2}), DrivesWith(3, "cacheDisabled"));
+  ASSERT_EQ(0, Run("ctrl slot=3 ld 4 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Caching:  Enabled")) << output;
+}
+
+// Each refusal: exit 1 with its message, and the topology unchanged.
+TEST_F(CacheCommandsProcessTest, RefusalsChangeNothing) {
+  struct Case {
+    const char* topology;
+    const char* command;
+    const char* message;
+  } const cases[] = {
+      // A controller with an SSD caching pair offers no cache ratio.
+      {"logical-drive-states.json", "ctrl slot=0 modify cacheratio=50/50",
+       "\"cacheratio=50/50\" is not a valid option for Corvex C400i in Slot 0"},
+      {"cache-lab.json", "ctrl slot=0 array b modify ssdflintpath=enable", "Reason: Not applicalbe to non SSD arrays."},
+      {"two-arrays.json", "ctrl slot=2 setcache", "Invalid parameters."},
+      {"two-arrays.json", "ctrl slot=2 modify cacheratio=150/-50",
+       "\"cacheratio=150/-50\" is not a valid option for Corvex C400i in Slot 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load(c.topology);
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    EXPECT_TRUE(Writes().empty()) << output;
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
+// A cache configuration set the controller refuses behind the modify: its
+// message, exit 1, and the accelerators as they were.
+TEST_F(CacheCommandsProcessTest, ARefusedCacheConfigurationSetIsReported) {
+  Load("two-arrays.json");
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", 0xC0}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 3 modify arrayaccelerator=disable", output)) << output;
+  EXPECT_TRUE(Has(output, "This command did not complete properly")) << output;
+  EXPECT_EQ(1, Count(0xC0)) << output;
+  EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The controller cache writes refuse what they cannot apply as asked
+// before anything reaches the controller: an unreadable ratio or one
+// outside 0 to 100, a logical drive the accelerator write does not offer,
+// a flag value or a flag the controller cannot take, a cache flag other
+// than its two, and an acceleration mode other than its two.
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "command/tests/fake_controller.h"
+#include "core/attributes/configmod_cache_operations.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_geometry.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_configuration.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/mod_root.h"
+#include "operations/config/write_flush_disable_cache.h"
+#include "operations/config/write_manage_array_accelerator.h"
+#include "operations/config/write_manage_logical_drive_acceleration.h"
+#include "schema/array.h"
+#include "schema/array_controller.h"
+#include "schema/logical_drive.h"
+
+namespace {
+
+using Core::DeviceOperation;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace A = Interface::StorageMod::Array;
+namespace LD = Interface::StorageMod::LogicalDrive;
+namespace CAC = Interface::ConfigMod::ArrayController;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
+using Handle = Common::shared_ptr<Core::Device>;
+using Operation = Common::shared_ptr<DeviceOperation>;
+
+class CacheWriteRefusalsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = (new Schema::ModRoot())->GetSelf();
+    controller = Handle(new Schema::ArrayController(qmvlk_test::FakeAddress(), 64, 128, "K"));
+    root->AddChild(controller);
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE,
+                                             AC::ATTR_VALUE_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE_TRUE));
+    array = Handle(new Schema::Array(0, LogicalDriveMap(8), PhysicalDriveMap(16), PhysicalDriveMap(16), PhysicalDriveMap(16),
+                                     PhysicalDriveMap(16), PhysicalDriveMap(16), Schema::Array::EntryList(), 0, 0));
+    controller->AddChild(array);
+    for (const char* id : {"data", "cache"}) {
+      Handle drive(new Schema::LogicalDrive(id == std::string("data") ? 0 : 1, id));
+      array->AddChild(drive);
+      drive->SetAttribute(Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, id));
+      drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, id == std::string("data") ? "0" : "1"));
+      drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED));
+      drive->SetAttribute(Core::Attribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, id == std::string("data")
+                                                                                ? LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA
+                                                                                : LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE));
+    }
+  }
+
+  static void Set(const Operation& operation, const char* name, const std::string& value,
+                  DeviceOperation::EnAction action = DeviceOperation::ACTION_EXPLICIT) {
+    operation->SetArgument(DeviceOperation::Argument(action, Core::Attribute(name, Core::AttributeValue(value))));
+  }
+
+  qmvlk_test::FakeControllerScope scope;
+  Handle root, controller, array;
+};
+
+TEST_F(CacheWriteRefusalsTest, EachRefusalNamesItsArgumentAndSendsNothing) {
+  const struct {
+    const char* what;
+    std::function<Operation()> make;
+    bool onArray;
+    const char* argument;
+  } cases[] = {
+      {"ratio text too short",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, AC::ATTR_NAME_CACHE_RATIO, "ATTR_VALUE_CACHE_RATIO");
+         return o;
+       },
+       false, AC::ATTR_NAME_CACHE_RATIO},
+      {"write share above 100",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, AC::ATTR_NAME_CACHE_RATIO, "ATTR_VALUE_CACHE_RATIO_0_150");
+         return o;
+       },
+       false, AC::ATTR_NAME_CACHE_RATIO},
+      {"read percentage above 100",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT, "250");
+         return o;
+       },
+       false, AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT},
+      {"read percentage not a number",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT, "half");
+         return o;
+       },
+       false, AC::ATTR_NAME_CACHE_RATIO_READ_PERCENT},
+      {"id of no logical drive",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, Dev::ATTR_NAME_UNIQUE_ID, "nothing", DeviceOperation::ACTION_RELATIVE_OTHER);
+         return o;
+       },
+       false, Dev::ATTR_NAME_UNIQUE_ID},
+      {"a cache volume, which is not offered",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, Dev::ATTR_NAME_UNIQUE_ID, "cache");
+         return o;
+       },
+       false, Dev::ATTR_NAME_UNIQUE_ID},
+      {"unknown no-battery write cache value",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE, "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_MAYBE");
+         return o;
+       },
+       false, LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE},
+      {"wait for cache room on a controller without it",
+       [] {
+         Operation o(new Operations::WriteManageArrayAccelerator());
+         Set(o, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM, AC::ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE);
+         return o;
+       },
+       false, AC::ATTR_NAME_WAIT_FOR_CACHE_ROOM},
+      {"cache flag of neither kind",
+       [] {
+         Operation o(new Operations::WriteFlushDisableCache());
+         Set(o, CAC::ATTR_NAME_CACHE_FLAG, "ATTR_VALUE_CACHE_FLAG_SOMETIMES");
+         return o;
+       },
+       false, CAC::ATTR_NAME_CACHE_FLAG},
+      {"acceleration mode of neither kind",
+       [] {
+         Operation o(new Operations::WriteManageLogicalDriveAcceleration());
+         Set(o, A::ATTR_NAME_ACCELERATION_MODE, "ATTR_VALUE_ACCELERATION_MODE_SOMETIMES");
+         return o;
+       },
+       true, A::ATTR_NAME_ACCELERATION_MODE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = scope.controller->exchanges.size();
+    const Core::OperationReturn result = (c.onArray ? array : controller)->Perform(c.make());
+    EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID));
+    EXPECT_EQ(c.argument, result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME));
+    EXPECT_EQ(before, scope.controller->exchanges.size());
+  }
+}
+
+// A refused mode leaves the array's own mode as it was.
+TEST_F(CacheWriteRefusalsTest, ARefusedModeKeepsTheArraysMode) {
+  auto* schemaArray = dynamic_cast<Schema::Array*>(array.get());
+  ASSERT_NE(nullptr, schemaArray);
+  schemaArray->SetAcceleratedIOPath(true);
+  Operation o(new Operations::WriteManageLogicalDriveAcceleration());
+  Set(o, A::ATTR_NAME_ACCELERATION_MODE, "ATTR_VALUE_ACCELERATION_MODE_SOMETIMES");
+  array->Perform(o);
+  EXPECT_TRUE(schemaArray->IsAcceleratedIOPath());
+}
+
+}  // namespace
