@@ -232,3 +232,112 @@ TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnch
 }
 
 }  // namespace
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Sent;
+
+// The operations' own arguments, through qmvlk-diagnostics.
+class DriveFlashOperationTest : public qmvlk_test::DiagnosticsToolTest {
+ protected:
+  void SetUp() override {
+    Use("drive-flash-lab.json");
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin",
+                               m_dir.file("hpd9.bin"));
+    std::vector<char> blocks(65536);
+    for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<char>(i * 7 + 3);
+    std::ofstream(m_dir.file("blocks.bin"), std::ios::binary).write(blocks.data(), static_cast<long>(blocks.size()));
+  }
+
+  int Perform(const std::string& drive, const std::string& operation, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {"ctrl", "slot=0", "pd", drive, "perform", operation};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return Run(args);
+  }
+  // The flash CDBs the last run sent to drives (WRITE BUFFER, and ATA
+  // PASS-THROUGH carrying DOWNLOAD MICROCODE).
+  std::vector<std::vector<std::uint8_t>> Downloads() const {
+    std::vector<std::vector<std::uint8_t>> cdbs;
+    for (const Sent& s : m_sent)
+      if (s.toDevice && !s.cdb.empty() && (s.cdb[0] == 0x3B || (s.cdb[0] == 0x85 && s.cdb.size() == 16 && s.cdb[14] == 0x92)))
+        cdbs.push_back(s.cdb);
+    return cdbs;
+  }
+};
+
+TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBeforeAnythingIsSent) {
+  const std::string kAtOnce = "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE";
+  const std::string kImage = "image=" + m_dir.file("hpd9.bin");
+  const struct {
+    std::string drive;
+    std::vector<std::string> arguments;
+    const char* status;
+    const char* argument;
+  } kCases[] = {
+      // 263 would run as 7 were it cut to its low byte.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      // Nothing was downloaded to activate.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      // 100000 bytes are no whole number of 512-byte blocks.
+      {"1I:1:2", {kImage, "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_BUFFER_SIZE"},
+      {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=259"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
+      {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3",
+                  "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=1000"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"1I:1:1", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
+      {"1I:1:1", {"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=100000"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_BUFFER_ADDRESS"},
+  };
+  for (const auto& c : kCases) {
+    const std::string label = c.drive + " " + (c.arguments.empty() ? "" : c.arguments.back());
+    EXPECT_EQ(Perform(c.drive, kAtOnce, c.arguments), 1) << label << "\n" << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << label << "\n" << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], c.argument) << label;
+    EXPECT_TRUE(Downloads().empty()) << label;
+  }
+}
+
+TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
+  ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
+                    {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}),
+            0)
+      << m_output;
+  const std::vector<std::vector<std::uint8_t>> expected = {
+      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
+      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
+  EXPECT_EQ(Downloads(), expected);
+}
+
+TEST_F(DriveFlashOperationTest, TheDeferredUpdateIsOfferedOnlyWhereTheControllerTakesTheDrive) {
+  const struct {
+    int slot;
+    const char* drive;
+    const char* reason;
+  } kCases[] = {
+      {0, "2I:1:1", "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_HBA"},  // unassigned behind a port going mixed
+      {1, "1I:1:1", "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_NOT_SUPPORTED_BY_DDFF"},  // SATA, SAS-only DDFF
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Run({"ctrl", "slot=" + std::to_string(c.slot), "pd", c.drive, "perform",
+                   "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", "image=" + m_dir.file("hpd9.bin")}),
+              1);
+    EXPECT_NE(m_output.find(c.reason), std::string::npos) << c.drive << "\n" << m_output;
+    for (const Sent& s : m_sent) EXPECT_NE(qmvlk_test::BmicOpcode(s), 0x36) << c.drive;
+  }
+  // The status read takes every drive the DDFF version takes, whatever
+  // its mode.
+  EXPECT_EQ(Run({"ctrl", "slot=0", "pd", "2I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", "area=156"}), 0)
+      << m_output;
+  EXPECT_EQ(m_json["area"], std::string(312, '0'));  // nothing queued for it
+}
+
+}  // namespace

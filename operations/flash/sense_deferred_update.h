@@ -30,7 +30,7 @@ class SenseDeferredUpdate : public Schema::VisitorPhysicalDrive,
                             public Core::DeviceOperation,
                             public Core::CapabilityPublisher {
  public:
-  SenseDeferredUpdate() : Core::DeviceOperation(kMaskPerformOnly) {}
+  SenseDeferredUpdate() : Core::DeviceOperation(kMaskOnDemand) {}
   ~SenseDeferredUpdate() override = default;
 
   using Core::DeviceOperation::visit;
