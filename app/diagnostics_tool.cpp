@@ -23,7 +23,9 @@
 // reads FILE whole and hands it to the operation as the flash operations
 // take an image in memory: ATTR_NAME_BUFFER_ADDRESS holding the image and
 // ATTR_NAME_BUFFER_SIZE its length, unless the command gives that size
-// itself.
+// itself. "area=N" hands it a writable area of N zero bytes (ByteArea) the
+// same way, for an operation that fills one; the JSON then also holds
+// "area": the area's bytes afterwards in hexadecimal.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,6 +38,7 @@
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
 #include "common/output_stream.h"
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
 #include "core/device_factory.h"
@@ -44,6 +47,7 @@
 #include "core/device_operation.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
 #include "operations/diagnostic/structure_senses.h"
+#include "operations/flash/byte_area.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/registration/operation_set_tables.h"
@@ -141,7 +145,11 @@ int Perform(const Request& request) {
   for (const Operations::OperationSetRow& row : Operations::FlashModSet().rows) {
     if (request.operation != row.operationName || type != row.typeName) continue;
     Core::EnableDeviceOperation(type, request.operation);
-    device->RefreshWriteOperations();
+    // A read enters the device's list when the device is read again.
+    if (row.kind == Core::DeviceOperation::KIND_READ)
+      device->Refresh();
+    else
+      device->RefreshWriteOperations();
   }
   Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(request.operation);
   if (operation.get() == nullptr) {
@@ -160,7 +168,19 @@ int Perform(const Request& request) {
   };
   bool sizeGiven = false;
   for (const auto& [name, value] : request.arguments) sizeGiven = sizeGiven || name == "ATTR_NAME_BUFFER_SIZE";
+  Operations::ByteArea area;
+  bool areaGiven = false;
   for (const auto& [name, value] : request.arguments) {
+    if (name == "area") {
+      std::uint32_t size = 0;
+      if (!Common::TryStringToNumberStrict(value, size) || size > 65536)
+        return Fail("area= wants a size of at most 65536 bytes.");
+      area = Operations::ByteArea(size);
+      areaGiven = true;
+      set("ATTR_NAME_BUFFER_ADDRESS", area.AsArgument());
+      if (!sizeGiven) set("ATTR_NAME_BUFFER_SIZE", Core::AttributeValue(std::to_string(size)));
+      continue;
+    }
     if (name != "image") {
       set(name, Core::AttributeValue(value));
       continue;
@@ -175,7 +195,17 @@ int Perform(const Request& request) {
     if (!sizeGiven) set("ATTR_NAME_BUFFER_SIZE", Core::AttributeValue(std::to_string(image.Size())));
   }
   const Core::OperationReturn result = device->Perform(operation);
-  const std::string json = "{\"result\": " + DiagnosticsTool::JsonAttributes(result) +
+  std::string areaText;
+  if (areaGiven) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    areaText = ", \"area\": \"";
+    for (std::size_t i = 0; i < area.Size(); ++i) {
+      areaText.push_back(kDigits[area.Data()[i] >> 4]);
+      areaText.push_back(kDigits[area.Data()[i] & 0x0F]);
+    }
+    areaText.push_back('"');
+  }
+  const std::string json = "{\"result\": " + DiagnosticsTool::JsonAttributes(result) + areaText +
                            ", \"device\": " + DiagnosticsTool::JsonAttributes(*device) + "}\n";
   std::fputs(json.c_str(), stdout);
   return result.IsSuccess() ? 0 : 1;

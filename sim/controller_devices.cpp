@@ -174,9 +174,12 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     exchange.CheckCondition(kSenseKeyNotReady, kAscNotReady, kAscqManualInterventionRequired);
     return true;
   }
-  if (drive != nullptr && model != nullptr)
+  if (model != nullptr && ExecuteDriveFlash(*model, m_downloads[Key(controller, 'P', model->number)], exchange))
+    return true;
+  if (drive != nullptr && model != nullptr) {
     drive->Execute(exchange, ReservedSectorContent(controller, *model));
-  else if (drive != nullptr)
+    AdjustInquiryVersion(*model, exchange);
+  } else if (drive != nullptr)
     drive->Execute(exchange);
   else
     volume->Execute(exchange);

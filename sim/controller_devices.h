@@ -18,6 +18,7 @@
 // logical drive deleted and created again finds its data, as it would on
 // the same disks.
 //
+// A physical drive takes a firmware download as sim/drive_flash.h says.
 // A physical drive answers with its topology identity: vendor and product
 // from the model (split at the first blank when the first word fits the
 // 8-byte vendor field, else the family's vendor and the whole model),
@@ -34,6 +35,7 @@
 #include <memory>
 #include <string>
 
+#include "sim/drive_flash.h"
 #include "sim/scsi_exchange.h"
 #include "sim/simulated_drive.h"
 #include "sim/simulated_volume.h"
@@ -91,6 +93,7 @@ class ControllerDevices {
     DescriptionInputs inputs;
   };
   std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
+  std::map<std::string, DriveDownload> m_downloads;  // firmware downloads in progress, keyed alike
   std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node, array and data offset
 };
 

@@ -150,6 +150,11 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
     const bool scsi = json.contains("scsiOpcode");
     fault.trigger = scsi ? Fault::Trigger::kScsiCommand : Fault::Trigger::kCommand;
     if (!ReadOpcode(json, scsi ? "scsiOpcode" : "opcode", fault, error)) return false;
+    if (!Json::ReadText(json, "device", fault.device, error)) return false;
+    if (!scsi && !fault.device.empty()) {
+      error = "\"device\" belongs to a SCSI fault";
+      return false;
+    }
     if (json.contains("commandStatus")) {
       fault.outcome = Fault::Outcome::kCommandStatus;
       if (!Json::Read(json, "commandStatus", fault.commandStatus, error)) return false;
@@ -212,6 +217,7 @@ nlohmann::json FaultToJson(const Fault& fault) {
     case Fault::Trigger::kScsiCommand: {
       const char* key = fault.trigger == Fault::Trigger::kCommand ? "opcode" : "scsiOpcode";
       json[key] = fault.opcode < 0 ? nlohmann::json("any") : nlohmann::json(Json::Hex(fault.opcode, 2));
+      if (!fault.device.empty()) json["device"] = fault.device;
       switch (fault.outcome) {
         case Fault::Outcome::kCommandStatus:
           json["commandStatus"] = fault.commandStatus;

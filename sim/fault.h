@@ -2,7 +2,8 @@
 // a node that does not open, an ioctl that fails, a controller or SCSI
 // command answered with a chosen command status or CHECK CONDITION, and a
 // unit attention for the first sends; a command fault may let its first
-// matching sends pass ("after"). Error paths above are tested with
+// matching sends pass ("after"); a SCSI fault may aim at one device behind
+// the controller ("device"). Error paths above are tested with
 // these.
 #pragma once
 
@@ -30,6 +31,10 @@ struct Fault {
   Trigger trigger = Trigger::kCommand;
   Outcome outcome = Outcome::kCommandStatus;
   std::string node;  // empty: every node of the controller that holds it
+  // A SCSI fault's device: empty for the controller's own LUN; else the
+  // location of a physical drive ("1I:1:1") or the device number of a
+  // drive or enclosure processor as decimal text, whose commands it hits.
+  std::string device;
   unsigned long ioctlRequest = 0;
   int opcode = -1;
   int errnoValue = 0;

@@ -35,7 +35,15 @@ std::optional<Fault> FaultSet::TakeIoctl(const std::string& node, unsigned long 
 
 std::optional<Fault> FaultSet::TakeCommand(const std::string& node, Fault::Trigger trigger, std::uint8_t opcode) {
   return Take(node, [trigger, opcode](const Fault& f) {
-    return f.trigger == trigger && (f.opcode < 0 || f.opcode == opcode);
+    return f.trigger == trigger && f.device.empty() && (f.opcode < 0 || f.opcode == opcode);
+  });
+}
+
+std::optional<Fault> FaultSet::TakeDeviceCommand(const std::string& node, std::uint8_t opcode,
+                                                 const std::vector<std::string>& names) {
+  return Take(node, [opcode, &names](const Fault& f) {
+    return f.trigger == Fault::Trigger::kScsiCommand && !f.device.empty() &&
+           std::find(names.begin(), names.end(), f.device) != names.end() && (f.opcode < 0 || f.opcode == opcode);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "sim/controller_parameter_writes.h"
 #include "sim/drive_error_log.h"
 #include "sim/encryption_engine.h"
+#include "sim/enclosure_processors.h"
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_actions.h"
@@ -123,6 +124,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeCollectBuffer, true, &SimulatedController::FlashFirmware},
       {kOpcodeFreeCollectedBuffer, true, &SimulatedController::FlashFirmware},
       {kOpcodeFlashFirmware, true, &SimulatedController::FlashFirmware},
+      {kOpcodeWriteDeferredUpdate, true, &SimulatedController::DeferredUpdate},
+      {kOpcodeSetDeferredUpdateStatus, true, &SimulatedController::DeferredUpdate},
+      {kOpcodeSenseDeferredUpdateStatus, false, &SimulatedController::DeferredUpdate},
   };
   for (const CommandRow& row : kCommands)
     if (row.opcode == opcode && row.write == write) return &row;
@@ -161,7 +165,18 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
 }
 
 bool SimulatedController::ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange) {
-  const std::optional<Fault> fault = m_faults.TakeCommand(exchange.node, trigger, opcode);
+  return ApplyFiredFault(m_faults.TakeCommand(exchange.node, trigger, opcode), exchange);
+}
+
+std::vector<std::string> SimulatedController::DeviceNames(const ScsiExchange& exchange) const {
+  for (const PhysicalDrive& drive : Model().physicalDrives)
+    if (exchange.lun == PhysicalDriveLunBytes(drive.number)) return {drive.location.Text(), std::to_string(drive.number)};
+  for (const EnclosureProcessor& sep : EnclosureProcessorsOf(Model()))
+    if (exchange.lun == PhysicalDriveLunBytes(sep.number)) return {std::to_string(sep.number)};
+  return {};
+}
+
+bool SimulatedController::ApplyFiredFault(const std::optional<Fault>& fault, ScsiExchange& exchange) {
   if (!fault) return false;
   switch (fault->outcome) {
     case Fault::Outcome::kCommandStatus:
@@ -236,6 +251,18 @@ void SimulatedController::FlashFirmware(const Command& command, ScsiExchange& ex
     case kOpcodeCollectBuffer: m_flash.Collect(command.commandValue, exchange); break;
     case kOpcodeFreeCollectedBuffer: m_flash.Free(); break;
     default: m_flash.Flash(Model(), command.commandValue, exchange); break;
+  }
+}
+
+void SimulatedController::DeferredUpdate(const Command& command, ScsiExchange& exchange) {
+  // These name the drive in the block field's first byte (CDB byte 2)
+  // and the drive-index high byte (CDB byte 9).
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  const auto drive = static_cast<std::uint16_t>(cdb[2] | cdb[ControllerCdb::kDriveHigh] << 8);
+  switch (command.opcode) {
+    case kOpcodeWriteDeferredUpdate: m_deferred.Collect(drive, cdb[3], cdb[4], exchange); break;
+    case kOpcodeSetDeferredUpdateStatus: m_deferred.Queue(Model(), drive, exchange); break;
+    default: DeferredUpdates::Sense(Model(), drive, exchange); break;
   }
 }
 
@@ -526,6 +553,9 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
   if (!IsControllerLun(exchange.lun)) {
     // A device behind the controller answers for itself; a LUN at which
     // the controller has none is refused. A tape drive takes its KTVM page.
+    const std::vector<std::string> names = exchange.message ? std::vector<std::string>() : DeviceNames(exchange);
+    if (!names.empty() && ApplyFiredFault(m_faults.TakeDeviceCommand(exchange.node, operation, names), exchange))
+      return;
     if (ExecuteTapeDriveAtLun(Model(), exchange)) return;
     if (m_devices == nullptr || !m_devices->Execute(Model(), exchange))
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);

@@ -13,12 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/counters.h"
 #include "sim/fault_set.h"
 #include "sim/controller_flash.h"
+#include "sim/deferred_update.h"
 #include "sim/scsi_exchange.h"
 #include "sim/topology.h"
 
@@ -78,8 +80,14 @@ class SimulatedController {
   void ExecuteScsi(ScsiExchange& exchange);
   // Applies a fault that fired; false when none did.
   bool ApplyFault(Fault::Trigger trigger, std::uint8_t opcode, ScsiExchange& exchange);
+  static bool ApplyFiredFault(const std::optional<Fault>& fault, ScsiExchange& exchange);
+  // The names a fault may give the device at exchange.lun: a drive's
+  // location and its number, or a SEP's number; empty for no such device.
+  std::vector<std::string> DeviceNames(const ScsiExchange& exchange) const;
 
   void IdentifyController(const Command& command, ScsiExchange& exchange);
+  // 0x27, 0x36 and 0x37 (sim/deferred_update.h).
+  void DeferredUpdate(const Command& command, ScsiExchange& exchange);
   // 0x77, 0xA8, and 0xA7 and 0xA9 (sim/controller_diagnostics.h).
   void DebugLog(const Command& command, ScsiExchange& exchange);
   void SamplePms(const Command& command, ScsiExchange& exchange);
@@ -145,6 +153,7 @@ class SimulatedController {
   FaultSet& m_faults;
   Counters& m_counters;
   FlashCollection m_flash;
+  DeferredUpdates m_deferred;
   ControllerDevices* m_devices = nullptr;
 };
 

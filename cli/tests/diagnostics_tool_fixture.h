@@ -109,6 +109,27 @@ class DiagnosticsToolTest : public ::testing::Test {
     return status;
   }
 
+  // Runs qmvlkcli with the words of command (and input for its
+  // questions) in the scratch directory; what it printed goes to
+  // m_output, what it sent to m_sent.
+  int RunCli(const std::string& command, const std::string& input = "") {
+    std::filesystem::remove(m_log);
+    std::vector<std::string> args;
+    std::istringstream words(command);
+    for (std::string word; words >> word;) args.push_back(word);
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="},
+                input, m_dir.path());
+    const int status = child.Wait();
+    m_output = child.output();
+    m_sent.clear();
+    std::ifstream log(m_log);
+    for (std::string line; std::getline(log, line);) {
+      const json entry = json::parse(line);
+      if (entry.contains("cdb")) m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
+    }
+    return status;
+  }
+
   // The commands the run sent beyond what the start-up sends (a run of
   // an operation the target does not have), in order.
   std::vector<Sent> OwnCommands(const std::vector<std::string>& target, const std::vector<std::string>& perform) {

@@ -49,25 +49,6 @@ class FlashCommandTest : public qmvlk_test::DiagnosticsToolTest {
     std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/ctrl-170.bin", m_image);
   }
 
-  // Runs qmvlkcli with the words of command in the scratch directory.
-  int RunCli(const std::string& command, const std::string& input = "") {
-    std::filesystem::remove(m_log);
-    std::vector<std::string> args;
-    std::istringstream words(command);
-    for (std::string word; words >> word;) args.push_back(word);
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="},
-                input, m_dir.path());
-    const int status = child.Wait();
-    m_output = child.output();
-    m_sent.clear();
-    std::ifstream log(m_log);
-    for (std::string line; std::getline(log, line);) {
-      const json entry = json::parse(line);
-      if (entry.contains("cdb")) m_sent.push_back({qmvlk_test::Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
-    }
-    return status;
-  }
-
   // The flash commands (0x98, 0x99, 0xD2, 0xD3, 0xF7) of the last run.
   std::vector<Step> FlashSteps() const {
     std::vector<Step> steps;
@@ -176,8 +157,8 @@ TEST_F(FlashCommandTest, CommandLineRefusalsSendNoFlashCommand) {
       {"ctrl all flash file=ctrl-170.bin", "", "Flashing works on one device at a time"},
       {"ctrl slot=0 flash file=ctrl-170.bin mode=7", "", "mode"},
       {"ctrl slot=2 flash file=ctrl-170.bin", "", "Reason: FW locked"},
-      // No drive flash is offered yet: refused before the question.
-      {"ctrl slot=0 pd 1I:1:1 flash file=ctrl-170.bin", "y\n", "This operation is not supported"},
+      // A drive flash asks first; where it cannot ask, nothing is sent.
+      {"ctrl slot=0 pd 1I:1:1 flash file=ctrl-170.bin", "n\n", "you must use the \"forced\" flag"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(RunCli(c.command, c.input), 1) << c.command << "\n" << m_output;

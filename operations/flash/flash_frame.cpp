@@ -9,6 +9,7 @@
 
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "operations/framework/operation_helpers.h"
 
@@ -77,29 +78,62 @@ bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, Fi
 
 bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
                        Core::OperationReturn& result) {
-  if (operation.HasArgument(AC::ATTR_NAME_BUFFER_ADDRESS) && operation.HasArgument(AC::ATTR_NAME_BUFFER_SIZE)) {
-    // The value is a copy that shares the image's bytes; keep it while
-    // the image is looked at.
-    const Core::AttributeValue value = operation.GetArgumentValue(AC::ATTR_NAME_BUFFER_ADDRESS);
-    const FirmwareImage* held = FirmwareImage::FromArgument(value);
-    if (held == nullptr) {
-      SetArgumentInvalid(AC::ATTR_NAME_BUFFER_ADDRESS, result);
-      return false;
-    }
-    std::uint32_t size = 0;
-    if (!ReadNumberArgument(operation, AC::ATTR_NAME_BUFFER_SIZE, size, result)) return false;
-    if (size == 0 || size != held->Size() || size > maximumSize) {
-      SetArgumentInvalid(AC::ATTR_NAME_BUFFER_SIZE, result);
-      return false;
-    }
-    image = *held;
-    return true;
-  }
+  if (operation.HasArgument(AC::ATTR_NAME_BUFFER_ADDRESS) && operation.HasArgument(AC::ATTR_NAME_BUFFER_SIZE))
+    return TakeMemoryImage(operation, maximumSize, image, result);
   if (!operation.HasArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, AC::ATTR_NAME_FIRMWARE_FILE_NAME, result);
     return false;
   }
   return LoadFirmwareFile(operation.GetArgument(AC::ATTR_NAME_FIRMWARE_FILE_NAME), maximumSize, image, result);
+}
+
+bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
+                     Core::OperationReturn& result) {
+  if (!operation.HasArgument(AC::ATTR_NAME_BUFFER_ADDRESS))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, AC::ATTR_NAME_BUFFER_ADDRESS, result);
+  if (!operation.HasArgument(AC::ATTR_NAME_BUFFER_SIZE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, AC::ATTR_NAME_BUFFER_SIZE, result);
+  if (!result.IsSuccess()) return false;
+  // The value is a copy that shares the image's bytes; keep it while the
+  // image is looked at.
+  const Core::AttributeValue value = operation.GetArgumentValue(AC::ATTR_NAME_BUFFER_ADDRESS);
+  const FirmwareImage* held = FirmwareImage::FromArgument(value);
+  if (held == nullptr) {
+    SetArgumentInvalid(AC::ATTR_NAME_BUFFER_ADDRESS, result);
+    return false;
+  }
+  std::uint32_t size = 0;
+  if (!ReadNumberArgument(operation, AC::ATTR_NAME_BUFFER_SIZE, size, result)) return false;
+  if (size == 0 || size != held->Size() || size > maximumSize) {
+    SetArgumentInvalid(AC::ATTR_NAME_BUFFER_SIZE, result);
+    return false;
+  }
+  image = *held;
+  return true;
+}
+
+Common::shared_ptr<Core::Capability> FlashParameter(const char* name, const char* instanceType, const char* range) {
+  namespace Cap = Interface::NIMBMod::Capability;
+  return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
+      Core::AttributeValue(name), Core::AttributeValue(instanceType),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(range)));
+}
+
+void AddFlashInstance(Core::Capability& parameter, const std::string& value, bool isDefault, bool isCurrent) {
+  parameter.AddChild(Common::shared_ptr<Core::Capability>(
+      new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
+}
+
+Common::shared_ptr<Core::Capability> NumericFlashParameter(const char* name, const char* limitName,
+                                                           const std::string& limit, const std::string& value,
+                                                           bool marked) {
+  namespace Cap = Interface::NIMBMod::Capability;
+  Common::shared_ptr<Core::Capability> parameter =
+      FlashParameter(name, Cap::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+  if (limitName != nullptr) parameter->SetAttribute(Core::Attribute(limitName, Core::AttributeValue(limit)));
+  AddFlashInstance(*parameter, value, marked, marked);
+  return parameter;
 }
 
 }  // namespace Operations

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "common/string_utils.h"
+#include "core/capability.h"
 #include "core/device.h"
 #include "core/device_operation.h"
 #include "core/operation_return.h"
@@ -59,6 +60,22 @@ bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, Fi
 // false with result set when there is none to send.
 bool TakeFirmwareImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
                        Core::OperationReturn& result);
+
+// The image in memory alone, for the operations that take no file:
+// ATTR_VALUE_STATUS_ARGUMENT_MISSING naming ATTR_NAME_BUFFER_ADDRESS, or
+// ATTR_NAME_BUFFER_SIZE when that is absent too; otherwise as above.
+bool TakeMemoryImage(const Core::DeviceOperation& operation, std::uint64_t maximumSize, FirmwareImage& image,
+                     Core::OperationReturn& result);
+
+// A capability class of one parameter (cardinality single, action
+// absolute), and one instance of it.
+Common::shared_ptr<Core::Capability> FlashParameter(const char* name, const char* instanceType, const char* range);
+void AddFlashInstance(Core::Capability& parameter, const std::string& value, bool isDefault, bool isCurrent);
+// A numeric open-range parameter with one instance, and limitName (when
+// given) set to limit on the class.
+Common::shared_ptr<Core::Capability> NumericFlashParameter(const char* name, const char* limitName,
+                                                           const std::string& limit, const std::string& value,
+                                                           bool marked);
 
 }  // namespace Operations
 

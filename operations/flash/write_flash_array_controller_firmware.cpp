@@ -47,18 +47,6 @@ bool OffersZirl(const Core::Device& controller) {
          controller.IsTrue(AC::ATTR_NAME_IS_ZIRL_SUPPORTED);
 }
 
-Common::shared_ptr<Core::Capability> Parameter(const char* name, const char* instanceType, const char* range) {
-  return Common::shared_ptr<Core::Capability>(new Core::CapabilityClass(
-      Core::AttributeValue(name), Core::AttributeValue(instanceType),
-      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_SINGLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
-      Core::AttributeValue(range)));
-}
-
-void AddInstance(Core::Capability& parameter, const char* value, bool isDefault, bool isCurrent) {
-  parameter.AddChild(Common::shared_ptr<Core::Capability>(
-      new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, isCurrent)));
-}
-
 // The block field of segment number of count: count high, number high,
 // count low, number low from its most significant byte.
 std::uint32_t SegmentBlock(std::uint32_t number, std::uint32_t count) {
@@ -101,14 +89,14 @@ Common::shared_ptr<Core::Capability> WriteFlashArrayControllerFirmware::pCapabil
     Common::shared_ptr<Core::Device> device) {
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
   Common::shared_ptr<Core::Capability> file =
-      Parameter(FAC::ATTR_NAME_FIRMWARE_FILE_NAME, Cap::ATTR_VALUE_INSTANCE_TYPE_FILE, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
-  AddInstance(*file, "", true, false);
+      FlashParameter(FAC::ATTR_NAME_FIRMWARE_FILE_NAME, Cap::ATTR_VALUE_INSTANCE_TYPE_FILE, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+  AddFlashInstance(*file, "", true, false);
   root->AddChild(file);
   if (device && OffersZirl(*device)) {
     Common::shared_ptr<Core::Capability> zirl =
-        Parameter(FAC::ATTR_NAME_ZIRL, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
-    AddInstance(*zirl, FAC::ATTR_VALUE_ZIRL_ENABLE, false, false);
-    AddInstance(*zirl, FAC::ATTR_VALUE_ZIRL_DISABLE, true, true);
+        FlashParameter(FAC::ATTR_NAME_ZIRL, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+    AddFlashInstance(*zirl, FAC::ATTR_VALUE_ZIRL_ENABLE, false, false);
+    AddFlashInstance(*zirl, FAC::ATTR_VALUE_ZIRL_DISABLE, true, true);
     root->AddChild(zirl);
   }
   return root;

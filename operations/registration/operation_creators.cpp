@@ -98,7 +98,10 @@
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/physical_drive_write_deferred_update.h"
+#include "operations/flash/sense_deferred_update.h"
 #include "operations/flash/write_flash_array_controller_firmware.h"
+#include "operations/flash/write_flash_physical_drive.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
@@ -281,6 +284,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_RECOVER_CACHE_MODULE", &Creator<WriteRecoverCacheModule>},
     {"OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE", &Creator<WriteFlashArrayControllerFirmware>},
     {"OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", &Creator<WriteBackgroundActivity>},
+    {"OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", &Creator<WriteFlashPhysicalDrive>},
+    {"OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", &Creator<PhysicalDriveWriteDeferredUpdate>},
+    {"OPERATION_SENSE_DEFERRED_UPDATE_STATUS", &Creator<SenseDeferredUpdate>},
 };
 
 template <typename T>

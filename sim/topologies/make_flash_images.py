@@ -4,8 +4,12 @@
 CRC-32, the values the topology lists under "information.flash.images".
 
 ctrl-170.bin: 40000 bytes (three segments of 16384, 16384 and 7232), the
-image the C400i in slot 0 takes as version "1.70". Its bytes are a fixed
-pseudo-random stream, so the file is the same on every run.
+image the C400i in slot 0 takes as version "1.70".
+hpd9.bin: 100000 bytes, the drive image that drive-flash-lab.json's drive
+1I:1:1 takes as revision "HPD9" (four WRITE BUFFER chunks of 32768 bytes,
+the last 1696).
+Their bytes are fixed pseudo-random streams, so the files are the same on
+every run.
 """
 import os
 import sys
@@ -21,7 +25,7 @@ def stream(length, seed):
     return bytes(out)
 
 
-IMAGES = {"ctrl-170.bin": stream(40000, 170)}
+IMAGES = {"ctrl-170.bin": stream(40000, 170), "hpd9.bin": stream(100000, 9)}
 
 
 def main():

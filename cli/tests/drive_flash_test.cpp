@@ -1,0 +1,343 @@
+// Physical drive flashing as a user meets it: the built qmvlkcli (and
+// qmvlk-diagnostics for the status read) on a copy of drive-flash-lab.json,
+// with hpd9.bin in the run's directory. What the run sent is read from the
+// simulator's command log, what the drive and its controller kept from the
+// saved topology.
+#include <filesystem>
+#include <fstream>
+
+#include "cli/tests/diagnostics_tool_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::BmicOpcode;
+using qmvlk_test::Sent;
+
+std::string HexOf(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char byte[4];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
+    text.append(byte);
+  }
+  return text;
+}
+
+class DriveFlashTest : public qmvlk_test::DiagnosticsToolTest {
+ protected:
+  void SetUp() override {
+    Use("drive-flash-lab.json");
+    m_image = m_dir.file("hpd9.bin");
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin", m_image);
+  }
+
+  // The CDBs of the last run sent to drives with this operation code.
+  std::vector<std::string> ToDrives(std::uint8_t opcode) const {
+    std::vector<std::string> cdbs;
+    for (const Sent& s : m_sent)
+      if (s.toDevice && !s.cdb.empty() && s.cdb[0] == opcode) cdbs.push_back(HexOf(s.cdb));
+    return cdbs;
+  }
+  // The controller commands of the last run with this opcode.
+  std::vector<std::string> Controller(int opcode) const {
+    std::vector<std::string> cdbs;
+    for (const Sent& s : m_sent)
+      if (BmicOpcode(s) == opcode) cdbs.push_back(HexOf(s.cdb));
+    return cdbs;
+  }
+  // Reads of the Extended INQUIRY Data page sent to drives.
+  std::size_t ExtendedInquiryReads() const {
+    std::size_t n = 0;
+    for (const Sent& s : m_sent) n += s.toDevice && s.cdb.size() >= 3 && s.cdb[0] == 0x12 && (s.cdb[1] & 1) && s.cdb[2] == 0x86;
+    return n;
+  }
+  json Drive(int controller, const std::string& location) const {
+    const json saved = Saved();
+    for (const json& drive : saved["controllers"][controller]["physicalDrives"])
+      if (drive["location"] == location) return drive;
+    return json();
+  }
+  json Queued(int controller, const std::string& location) const {
+    return Drive(controller, location).value("details", json::object()).value("deferredUpdate", json());
+  }
+  void AddFault(const json& fault) {
+    json lab = Saved();
+    lab["controllers"][0]["faults"] = json::array({fault});
+    Save(lab);
+  }
+
+  std::string m_image;
+};
+
+TEST_F(DriveFlashTest, AtOnceTheDriveTakesTheImageInItsModeAndShowsItsNewRevision) {
+  const struct {
+    const char* words;
+    std::vector<std::string> writes;  // the 0x3B CDBs
+    const char* saved;                // the drive's firmware afterwards
+  } kCases[] = {
+      {"",
+       {"3B 07 00 00 00 00 00 80 00 00", "3B 07 00 00 80 00 00 80 00 00", "3B 07 00 01 00 00 00 80 00 00",
+        "3B 07 00 01 80 00 00 06 A0 00"},
+       "HPD9"},
+      {"mode=e+f",
+       {"3B 0E 00 00 00 00 00 80 00 00", "3B 0E 00 00 80 00 00 80 00 00", "3B 0E 00 01 00 00 00 80 00 00",
+        "3B 0E 00 01 80 00 00 06 A0 00", "3B 0F 00 00 00 00 00 00 00 00"},
+       "HPD9"},
+      {"mode=5", {"3B 05 00 00 00 00 01 86 A0 00"}, "HPD9"},
+      // Saved for later: the drive runs its old firmware until activated.
+      {"mode=e",
+       {"3B 0E 00 00 00 00 00 80 00 00", "3B 0E 00 00 80 00 00 80 00 00", "3B 0E 00 01 00 00 00 80 00 00",
+        "3B 0E 00 01 80 00 00 06 A0 00"},
+       "HPD8"},
+  };
+  for (const auto& c : kCases) {
+    Save(m_lab);
+    ASSERT_EQ(RunCli(std::string("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced ") + c.words), 0)
+        << c.words << "\n" << m_output;
+    EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    EXPECT_EQ(ToDrives(0x3B), c.writes) << c.words;
+    EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], c.saved) << c.words;
+    EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.words;
+    ASSERT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 show"), 0) << m_output;
+    EXPECT_NE(m_output.find(std::string("Firmware Revision: ") + c.saved), std::string::npos) << c.words << m_output;
+  }
+}
+
+TEST_F(DriveFlashTest, DeferredThePackageIsQueuedWithTheControllerAndReadBackByName) {
+  ASSERT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"), 0) << m_output;
+  const std::vector<std::string> chunks = {
+      "27 00 05 04 01 00 36 80 00 01", "27 00 05 04 02 00 36 80 00 01", "27 00 05 04 03 00 36 80 00 01",
+      "27 00 05 04 04 00 36 80 00 01"};
+  EXPECT_EQ(Controller(0x36), chunks);
+  EXPECT_EQ(Controller(0x37), std::vector<std::string>{"27 00 05 00 00 00 37 00 04 01"});
+  EXPECT_TRUE(ToDrives(0x3B).empty());
+  EXPECT_EQ(ExtendedInquiryReads(), 0u);  // mode e asks the drive nothing
+  const json queued = Queued(0, "1I:1:1");
+  ASSERT_TRUE(queued.is_object()) << Drive(0, "1I:1:1").dump(2);
+  EXPECT_EQ(queued["size"], 100564);
+  const json steps = {"REQUEST SENSE",
+                      "WRITE BUFFER mode 0x0E offset 0 length 32768",
+                      "WRITE BUFFER mode 0x0E offset 32768 length 32768",
+                      "WRITE BUFFER mode 0x0E offset 65536 length 32768",
+                      "WRITE BUFFER mode 0x0E offset 98304 length 1696",
+                      "WRITE BUFFER mode 0x0F offset 0 length 0",
+                      "WAIT 2000",
+                      "START STOP UNIT",
+                      "TEST UNIT READY"};
+  EXPECT_EQ(queued["instructions"], steps);
+  EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
+
+  // The status read, enabled by name, fills the caller's 156 bytes.
+  ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", "area=156"}), 0)
+      << m_output;
+  const std::string area = m_json.value("area", "");
+  ASSERT_EQ(area.size(), 312u) << m_output;
+  EXPECT_EQ(area.substr(0, 8), "2C000000");
+  std::string creator;
+  for (std::size_t i = 52; i < 68; ++i) creator.push_back(static_cast<char>(std::stoi(area.substr(2 * i, 2), nullptr, 16)));
+  EXPECT_EQ(creator, "NIMBAPI 8.4.13.0");
+  EXPECT_EQ(Controller(0x27), std::vector<std::string>{"26 00 05 00 00 00 27 00 9C 01"});
+
+  // A size other than the status's, or a text where the area belongs:
+  // refused, nothing read.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"area=155"}, {"area=156", "ATTR_NAME_BUFFER_SIZE=157"},
+        {"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=156"}}) {
+    std::vector<std::string> args = {"ctrl", "slot=0", "pd", "1I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(Run(args), 1) << arguments[0];
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
+    EXPECT_TRUE(Controller(0x27).empty()) << arguments[0];
+  }
+}
+
+TEST_F(DriveFlashTest, DeferredInModeSevenTheDriveIsAskedHowItActivatesNewFirmware) {
+  const struct {
+    const char* drive;
+    std::vector<std::string> closing;  // the steps after the last WRITE BUFFER
+  } kCases[] = {
+      {"1I:1:1", {"BUS DEVICE RESET", "WAIT 2000", "START STOP UNIT", "TEST UNIT READY"}},  // after a hard reset
+      {"1I:1:3", {"WAIT 2000", "START STOP UNIT", "TEST UNIT READY"}},                      // at once
+  };
+  for (const auto& c : kCases) {
+    ASSERT_EQ(RunCli(std::string("ctrl slot=0 pd ") + c.drive + " flash file=hpd9.bin mode=7 forced"), 0) << m_output;
+    EXPECT_EQ(ExtendedInquiryReads(), 1u) << c.drive;
+    EXPECT_EQ(Controller(0x36).size(), 4u) << c.drive;
+    const json steps = Queued(0, c.drive)["instructions"];
+    ASSERT_EQ(steps.size(), 5 + c.closing.size()) << steps.dump();
+    EXPECT_EQ(steps[4], "WRITE BUFFER mode 0x07 offset 98304 length 1696");
+    EXPECT_EQ(std::vector<std::string>(steps.begin() + 5, steps.end()), c.closing) << c.drive;
+  }
+}
+
+TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
+  {
+    std::ofstream(m_dir.file("big17.bin")).close();
+    std::filesystem::resize_file(m_dir.file("big17.bin"), 17u << 20);
+    std::ofstream(m_dir.file("big9.bin")).close();
+    std::filesystem::resize_file(m_dir.file("big9.bin"), 9000000);
+  }
+  const struct {
+    const char* command;
+    const char* message;
+  } kCases[] = {
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big17.bin immediate=enable forced", "ATTR_NAME_BUFFER_SIZE"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", "ATTR_NAME_BUFFER_SIZE"},
+      {"ctrl slot=1 pd 1I:1:1 flash file=hpd9.bin forced", "Drive type not supported by deferred drive flash"},
+      {"ctrl slot=0 pd 2I:1:1 flash file=hpd9.bin forced", "Deferred flashing is not available"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(RunCli(c.command), 1) << c.command << "\n" << m_output;
+    EXPECT_NE(m_output.find(c.message), std::string::npos) << c.command << "\n" << m_output;
+    EXPECT_TRUE(ToDrives(0x3B).empty()) << c.command;
+    EXPECT_TRUE(Controller(0x36).empty() && Controller(0x37).empty()) << c.command;
+    EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8") << c.command;
+    EXPECT_TRUE(Queued(0, "1I:1:1").is_null() && Queued(1, "1I:1:1").is_null()) << c.command;
+  }
+}
+
+TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnchanged) {
+  {
+    std::fstream image(m_image, std::ios::in | std::ios::out | std::ios::binary);
+    image.seekp(99999);
+    image.put('\x5A');
+  }
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(ToDrives(0x3B).size(), 4u);  // the last chunk is the one refused
+  EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
+  std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin", m_image,
+                             std::filesystem::copy_options::overwrite_existing);
+
+  const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
+  AddFault({{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"checkCondition", kMediumError}, {"after", 1}});
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("sense key 3, ASC 17, ASCQ 0"), std::string::npos) << m_output;
+  EXPECT_EQ(ToDrives(0x3B).size(), 2u);
+  EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
+
+  Save(m_lab);
+  AddFault({{"opcode", "0x36"}, {"checkCondition", kMediumError}, {"after", 1}});
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("sense key 3, ASC 17, ASCQ 0"), std::string::npos) << m_output;
+  EXPECT_EQ(Controller(0x36).size(), 2u);
+  EXPECT_TRUE(Controller(0x37).empty());
+  EXPECT_TRUE(Queued(0, "1I:1:1").is_null());
+}
+
+}  // namespace
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Sent;
+
+// The operations' own arguments, through qmvlk-diagnostics.
+class DriveFlashOperationTest : public qmvlk_test::DiagnosticsToolTest {
+ protected:
+  void SetUp() override {
+    Use("drive-flash-lab.json");
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin",
+                               m_dir.file("hpd9.bin"));
+    std::vector<char> blocks(65536);
+    for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<char>(i * 7 + 3);
+    std::ofstream(m_dir.file("blocks.bin"), std::ios::binary).write(blocks.data(), static_cast<long>(blocks.size()));
+  }
+
+  int Perform(const std::string& drive, const std::string& operation, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = {"ctrl", "slot=0", "pd", drive, "perform", operation};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return Run(args);
+  }
+  // The flash CDBs the last run sent to drives (WRITE BUFFER, and ATA
+  // PASS-THROUGH carrying DOWNLOAD MICROCODE).
+  std::vector<std::vector<std::uint8_t>> Downloads() const {
+    std::vector<std::vector<std::uint8_t>> cdbs;
+    for (const Sent& s : m_sent)
+      if (s.toDevice && !s.cdb.empty() && (s.cdb[0] == 0x3B || (s.cdb[0] == 0x85 && s.cdb.size() == 16 && s.cdb[14] == 0x92)))
+        cdbs.push_back(s.cdb);
+    return cdbs;
+  }
+};
+
+TEST_F(DriveFlashOperationTest, ArgumentsTheCommandFieldsCannotCarryAreRefusedBeforeAnythingIsSent) {
+  const std::string kAtOnce = "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE";
+  const std::string kImage = "image=" + m_dir.file("hpd9.bin");
+  const struct {
+    std::string drive;
+    std::vector<std::string> arguments;
+    const char* status;
+    const char* argument;
+  } kCases[] = {
+      // 263 would run as 7 were it cut to its low byte.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=263"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      // Nothing was downloaded to activate.
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_BUFFER_MODE"},
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=0"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"1I:1:1", {kImage, "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=16777216"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      // 100000 bytes are no whole number of 512-byte blocks.
+      {"1I:1:2", {kImage, "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_BUFFER_SIZE"},
+      {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=259"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND"},
+      {"1I:1:2", {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3",
+                  "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=1000"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
+      {"1I:1:1", {}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_BUFFER_SIZE"},
+      {"1I:1:1", {"ATTR_NAME_BUFFER_ADDRESS=140737488355328", "ATTR_NAME_BUFFER_SIZE=100000"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_BUFFER_ADDRESS"},
+  };
+  for (const auto& c : kCases) {
+    const std::string label = c.drive + " " + (c.arguments.empty() ? "" : c.arguments.back());
+    EXPECT_EQ(Perform(c.drive, kAtOnce, c.arguments), 1) << label << "\n" << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], c.status) << label << "\n" << m_output;
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_ARGUMENT_NAME"], c.argument) << label;
+    EXPECT_TRUE(Downloads().empty()) << label;
+  }
+}
+
+TEST_F(DriveFlashOperationTest, TheAtaMethodSendsDownloadMicrocodeInBlocks) {
+  ASSERT_EQ(Perform("1I:1:2", "OPERATION_WRITE_FLASH_PHYSICAL_DRIVE",
+                    {"image=" + m_dir.file("blocks.bin"), "ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND=3"}),
+            0)
+      << m_output;
+  const std::vector<std::vector<std::uint8_t>> expected = {
+      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x00, 0, 0, 0, 0x92, 0},
+      {0x85, 0x0A, 0x06, 0, 0x03, 0, 0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x92, 0}};
+  EXPECT_EQ(Downloads(), expected);
+}
+
+TEST_F(DriveFlashOperationTest, TheDeferredUpdateIsOfferedOnlyWhereTheControllerTakesTheDrive) {
+  const struct {
+    int slot;
+    const char* drive;
+    const char* reason;
+  } kCases[] = {
+      {0, "2I:1:1", "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_HBA"},  // unassigned behind a port going mixed
+      {1, "1I:1:1", "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_TYPE_NOT_SUPPORTED_BY_DDFF"},  // SATA, SAS-only DDFF
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Run({"ctrl", "slot=" + std::to_string(c.slot), "pd", c.drive, "perform",
+                   "OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", "image=" + m_dir.file("hpd9.bin")}),
+              1);
+    EXPECT_NE(m_output.find(c.reason), std::string::npos) << c.drive << "\n" << m_output;
+    for (const Sent& s : m_sent) EXPECT_NE(qmvlk_test::BmicOpcode(s), 0x36) << c.drive;
+  }
+  // The status read takes every drive the DDFF version takes, whatever
+  // its mode.
+  EXPECT_EQ(Run({"ctrl", "slot=0", "pd", "2I:1:1", "perform", "OPERATION_SENSE_DEFERRED_UPDATE_STATUS", "area=156"}), 0)
+      << m_output;
+  EXPECT_EQ(m_json["area"], std::string(312, '0'));  // nothing queued for it
+}
+
+}  // namespace

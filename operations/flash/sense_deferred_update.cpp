@@ -1,0 +1,72 @@
+#include "operations/flash/sense_deferred_update.h"
+
+#include <algorithm>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "core/attributes/flashmod_physical_drive.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "operations/flash/byte_area.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/flash/physical_drive_write_deferred_update.h"
+#include "operations/flash/sarnex.h"
+#include "operations/framework/execute_and_record.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace FPD = Interface::FlashMod::PhysicalDrive;
+
+}  // namespace
+
+std::string SenseDeferredUpdate::nameImpl() const { return FPD::OPERATION_SENSE_DEFERRED_UPDATE_STATUS; }
+
+Common::shared_ptr<Core::Filter> SenseDeferredUpdate::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new DeferredUpdateFilter(false));
+}
+
+Common::shared_ptr<Core::Capability> SenseDeferredUpdate::pCapabilitiesImpl(Common::shared_ptr<Core::Device>) {
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_BUFFER_ADDRESS, nullptr, "", "", false));
+  root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_BUFFER_SIZE, nullptr, "", "", false));
+  return root;
+}
+
+Core::OperationReturn SenseDeferredUpdate::visit(Schema::PhysicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!HasArgument(FPD::ATTR_NAME_BUFFER_ADDRESS))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_ADDRESS, result);
+  if (!HasArgument(FPD::ATTR_NAME_BUFFER_SIZE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, FPD::ATTR_NAME_BUFFER_SIZE, result);
+  if (!result.IsSuccess()) return result;
+  std::uint32_t size = 0;
+  if (!ReadNumberArgument(*this, FPD::ATTR_NAME_BUFFER_SIZE, size, result)) return result;
+  if (size != Sarnex::kStatusStructureSize) {
+    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
+    return result;
+  }
+  // Kept while the area is written: the value shares its bytes.
+  const Core::AttributeValue value = GetArgumentValue(FPD::ATTR_NAME_BUFFER_ADDRESS);
+  const ByteArea* area = ByteArea::FromArgument(value);
+  if (area == nullptr || area->Size() != size) {
+    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_ADDRESS, result);
+    return result;
+  }
+  std::uint16_t number = 0;
+  if (!ReadDriveNumber(drive, number, result)) return result;
+  SenseControllerCommand<SenseDeferredUpdateStatusTrait> sense(static_cast<std::uint32_t>(number & 0xFF) << 24, 0);
+  sense.SetDriveNumber(static_cast<std::uint8_t>(number >> 8));
+  if (!ExecuteAndRecordCommand(sense, drive, result)) return result;
+  if (sense.GetBufferSize() < size) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    return result;
+  }
+  std::copy_n(sense.GetBytes(), size, area->Data());
+  return result;
+}
+
+}  // namespace Operations

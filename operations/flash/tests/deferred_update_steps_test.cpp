@@ -1,0 +1,73 @@
+// The steps of a deferred update beside the package: a drive whose number
+// is not known is never addressed as drive 0, which would be another
+// drive's update or status (both operations refuse it before anything is
+// built or sent), and a package dump reaches the debug log whole, in
+// pieces of 2046 characters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/debug_log.h"
+#include "common/output_stream.h"
+
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "operations/flash/byte_area.h"
+#include "operations/flash/firmware_image.h"
+#include "operations/flash/physical_drive_write_deferred_update.h"
+#include "operations/flash/sense_deferred_update.h"
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+void Set(Core::DeviceOperation& operation, const std::string& name, const Core::AttributeValue& value) {
+  operation.SetArgument(
+      Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+}
+
+TEST(DriveNumberTest, ADriveWithoutItsNumberIsRefused) {
+  Schema::PhysicalDrive drive("", 261, Schema::PhysicalDrive::kKindUnassigned);
+  drive.RemoveAttribute(Interface::StorageMod::PhysicalDrive::ATTR_NAME_DEVICE_NUMBER);
+
+  Operations::PhysicalDriveWriteDeferredUpdate update;
+  const Operations::FirmwareImage image(std::vector<std::uint8_t>(1000, 0x5A));
+  Set(update, "ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
+  Set(update, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("1000"));
+  Operations::SenseDeferredUpdate sense;
+  const Operations::ByteArea area(156);
+  area.Data()[0] = 0xEE;
+  Set(sense, "ATTR_NAME_BUFFER_ADDRESS", area.AsArgument());
+  Set(sense, "ATTR_NAME_BUFFER_SIZE", Core::AttributeValue("156"));
+
+  for (Core::OperationReturn result : {update.visit(drive), sense.visit(drive)}) {
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), Ret::ATTR_VALUE_STATUS_FAILURE);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), "ATTR_NAME_DEVICE_NUMBER");
+  }
+  EXPECT_EQ(area.Data()[0], 0xEE);  // untouched
+}
+
+TEST(DeferredUpdateStepsTest, ALongDumpIsLoggedWholeInPieces) {
+  auto* buffer = new Common::OutputStreamToBuffer;
+  const Common::shared_ptr<Common::OutputStream> log(buffer);  // keeps the buffer past the removal
+  Common::DebugLog::AddOutputStream(Operations::kDeferredLogMask, log);
+  std::string text;
+  for (int i = 0; i < 5000; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  Operations::LogInPieces(Operations::kDeferredLogMask, text);
+  Common::DebugLog::RemoveAllOutputStreams();
+  const std::string logged = buffer->getBuffer();
+  std::string joined;
+  std::size_t pieces = 0;
+  for (std::size_t at = logged.find("] \n"); at != std::string::npos; at = logged.find("] \n", at + 1)) {
+    const std::size_t start = at + 3;
+    const std::size_t end = logged.find('\n', start);
+    joined += logged.substr(start, end - start);
+    EXPECT_LE(end - start, 2046u);
+    ++pieces;
+  }
+  EXPECT_EQ(pieces, 3u) << logged.substr(0, 200);
+  EXPECT_EQ(joined, text);
+}
+
+}  // namespace

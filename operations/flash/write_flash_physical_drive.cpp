@@ -1,0 +1,176 @@
+#include "operations/flash/write_flash_physical_drive.h"
+
+#include <cstdint>
+
+#include "command/firmware_download_commands.h"
+#include "common/debug_log.h"
+#include "core/attributes/flashmod_physical_drive.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/filter.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/execute_and_record_scsi.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace FPD = Interface::FlashMod::PhysicalDrive;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+
+constexpr std::uint32_t kDefaultMode = 7;
+constexpr std::uint32_t kDefaultChunk = 32768;
+constexpr std::uint32_t kDownloadThenActivate = 239;
+constexpr std::uint32_t kDeferredDownload = 14;
+constexpr std::uint32_t kActivate = 15;
+constexpr std::uint32_t kMax24 = 0xFFFFFF;
+constexpr std::uint32_t kAtaBlock = 512;
+constexpr std::uint32_t kAtaMaxBlocks = 0xFFFF;
+
+class WriteFlashPhysicalDriveFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    return FilterControllerStatus().Apply(device);
+  }
+};
+
+bool IsSata(const Core::Device& drive) {
+  return drive.HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA) ||
+         drive.HasAttributeAndIs(PD::ATTR_NAME_INTERFACE, PD::ATTR_VALUE_INTERFACE_SATA_SSD);
+}
+
+enum class Form { kWhole, kChunked, kChunkedThenActivate };
+
+// The form of a mode of the method; false for a mode the method has not.
+bool FormOf(bool ata, std::uint32_t mode, Form& form) {
+  if (mode == kDownloadThenActivate) {
+    form = Form::kChunkedThenActivate;
+    return true;
+  }
+  if (mode == (ata ? 7u : 5u)) {
+    form = Form::kWhole;
+    return true;
+  }
+  if (mode == (ata ? 3u : 7u) || mode == kDeferredDownload) {
+    form = Form::kChunked;
+    return true;
+  }
+  return false;
+}
+
+// Whether the CDB fields carry a command of length bytes (ATA: whole
+// blocks, counted in 16 bits).
+bool LengthFits(bool ata, std::uint32_t length) {
+  return ata ? length % kAtaBlock == 0 && length / kAtaBlock <= kAtaMaxBlocks : length <= kMax24;
+}
+
+// Whether they carry the image: its whole length in one command, or the
+// offset of every chunk (below its size).
+bool ImageFits(bool ata, Form form, std::uint32_t size) {
+  if (form == Form::kWhole) return LengthFits(ata, size);
+  return ata ? size % kAtaBlock == 0 && (size - 1) / kAtaBlock <= kAtaMaxBlocks : size - 1 <= kMax24;
+}
+
+// Sends one download of mode over the image (whole or chunked).
+void Send(Schema::PhysicalDrive& drive, bool ata, std::uint32_t mode, const std::uint8_t* image, std::uint32_t size,
+          std::uint32_t chunk, Core::OperationReturn& result) {
+  if (ata) {
+    FlashATAPhysicalDriveFirmware command(mode, image, size, chunk);
+    ExecuteAndRecordScsiCommand(command, drive, result);
+  } else {
+    FlashPhysicalDriveFirmware command(mode, image, size, chunk, 0);
+    ExecuteAndRecordScsiCommand(command, drive, result);
+  }
+}
+
+}  // namespace
+
+std::string WriteFlashPhysicalDrive::nameImpl() const { return FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE; }
+
+Common::shared_ptr<Core::Filter> WriteFlashPhysicalDrive::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteFlashPhysicalDriveFilter());
+}
+
+Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::pCapabilitiesImpl(
+    Common::shared_ptr<Core::Device> device) {
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_BUFFER_ADDRESS, nullptr, "", "", false));
+  root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_BUFFER_SIZE, Cap::ATTR_NAME_MINIMUM_VALUE, "1", "", false));
+  root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Cap::ATTR_NAME_MAXIMUM_VALUE, "255",
+                                       std::to_string(kDefaultMode), true));
+  root->AddChild(NumericFlashParameter(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Cap::ATTR_NAME_MAXIMUM_VALUE,
+                                       "4294967295", std::to_string(kDefaultChunk), true));
+  if (device && IsSata(*device)) {
+    Common::shared_ptr<Core::Capability> subcommand =
+        FlashParameter(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, Cap::ATTR_VALUE_INSTANCE_TYPE_NUMERIC,
+                       Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+    subcommand->SetAttribute(Core::Attribute(Cap::ATTR_NAME_MAXIMUM_VALUE, Core::AttributeValue("255")));
+    AddFlashInstance(*subcommand, "3", true, false);
+    root->AddChild(subcommand);
+  }
+  return root;
+}
+
+Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const bool ata = HasArgument(FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND);
+  const char* modeArgument =
+      ata ? FPD::ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND : FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE;
+  // The mode as given: a value past 8 bits names no mode (its low byte
+  // would run another one), and 15 alone has nothing to activate.
+  std::uint8_t mode = kDefaultMode;
+  if (HasArgument(modeArgument) && !ReadNumberArgument(*this, modeArgument, mode, result)) return result;
+  Form form = Form::kWhole;
+  if (!FormOf(ata, mode, form)) {
+    SetArgumentInvalid(modeArgument, result);
+    return result;
+  }
+  FirmwareImage image;
+  if (!TakeMemoryImage(*this, UINT32_MAX, image, result)) return result;
+  std::uint32_t chunk = kDefaultChunk;
+  if (HasArgument(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) &&
+      !ReadNumberArgument(*this, FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, chunk, result))
+    return result;
+  // A chunk of 0 would never advance; one the fields cannot carry, or an
+  // image they cannot, would be sent with its offsets or lengths cut.
+  if (form != Form::kWhole && (chunk == 0 || !LengthFits(ata, chunk))) {
+    SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+    return result;
+  }
+  const auto size = static_cast<std::uint32_t>(image.Size());
+  if (!ImageFits(ata, form, size)) {
+    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
+    return result;
+  }
+  const char* method = ata ? "ATA DOWNLOAD UCODE" : "SCSI WRITE BUFFER";
+  Common::DebugLog::PrintfMask(kFlashLogMask, "Flash started %s - mode:0x%02X", method, mode);
+  switch (form) {
+    case Form::kWhole:
+      Send(drive, ata, mode, image.Data(), size, size, result);
+      break;
+    case Form::kChunked:
+      Send(drive, ata, mode, image.Data(), size, chunk, result);
+      break;
+    case Form::kChunkedThenActivate:
+      Send(drive, ata, kDeferredDownload, image.Data(), size, chunk, result);
+      if (result.IsSuccess()) {
+        Common::DebugLog::PrintfMask(kFlashLogMask, "Activating firmware %s", method);
+        Send(drive, ata, kActivate, nullptr, 0, 0, result);
+      }
+      break;
+  }
+  Common::DebugLog::PrintfMask(kFlashLogMask, result.IsSuccess() ? "Flash succeeded" : "Flash failed");
+  const std::string uniqueId = drive.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  if (!uniqueId.empty())
+    PublishAttribute(result,
+                     Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
+  return result;
+}
+
+}  // namespace Operations

@@ -1,0 +1,179 @@
+#include "sim/drive_flash.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+#include "sim/json_values.h"
+
+namespace Sim {
+
+namespace {
+
+constexpr std::uint8_t kWriteBuffer = 0x3B;
+constexpr std::uint8_t kInquiry = 0x12;
+constexpr std::uint8_t kAtaPassThrough16 = 0x85;
+constexpr std::uint8_t kDownloadMicrocode = 0x92;
+constexpr std::uint8_t kExtendedInquiryPage = 0x86;
+constexpr std::uint8_t kAscImageRefused = 0x2C;
+constexpr std::size_t kAtaBlock = 512;
+
+enum class Step { kWhole, kChunk, kDeferredChunk, kActivate, kUnknown };
+
+const nlohmann::json& FlashDetails(const PhysicalDrive& drive) {
+  return Json::ObjectOr(Json::ObjectOr(drive.extra, "details"), "flash");
+}
+
+// The revision of the listed image of exactly these bytes; empty when
+// none is. *larger tells whether a larger image is listed.
+std::string ListedRevision(const PhysicalDrive& drive, const std::vector<std::uint8_t>& bytes, bool* larger) {
+  const auto crc = static_cast<std::uint64_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  const nlohmann::json& images = Json::ListOr(FlashDetails(drive), "images");
+  std::string revision;
+  *larger = false;
+  if (!images.is_array()) return revision;
+  for (const nlohmann::json& image : images) {
+    if (!image.is_object()) continue;
+    std::uint64_t size = 0;
+    std::uint64_t listedCrc = 0;
+    if (!image.contains("size") || !Json::ToUnsigned(image["size"], size)) continue;
+    if (size > bytes.size()) *larger = true;
+    if (size != bytes.size() || !image.contains("crc32") || !Json::ToUnsigned(image["crc32"], listedCrc) ||
+        listedCrc != crc || !image.contains("revision") || !image["revision"].is_string())
+      continue;
+    revision = image["revision"].get<std::string>();
+  }
+  return revision;
+}
+
+void Refuse(bool ata, std::uint8_t asc, ScsiExchange& exchange) {
+  if (ata)
+    exchange.CheckCondition(kSenseKeyAbortedCommand, 0, 0);
+  else
+    exchange.CheckCondition(kSenseKeyIllegalRequest, asc, 0);
+}
+
+void MakeCurrent(PhysicalDrive& drive, const std::string& revision, ScsiExchange& exchange) {
+  drive.firmwareVersion = revision;
+  exchange.modelChanged = true;
+}
+
+// One step of a download: data at offset.
+void Download(PhysicalDrive& drive, DriveDownload& download, Step step, bool ata, std::size_t offset,
+              ScsiExchange& exchange) {
+  const std::size_t length = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
+  if (step == Step::kActivate) {
+    const std::string revision = download.pendingRevision;
+    download = DriveDownload{};
+    if (length != 0 || revision.empty()) return Refuse(ata, kAscImageRefused, exchange);
+    return MakeCurrent(drive, revision, exchange);
+  }
+  if (step == Step::kUnknown || length == 0) {
+    download = DriveDownload{};
+    return Refuse(ata, kAscInvalidFieldInCdb, exchange);
+  }
+  if (step == Step::kWhole) download = DriveDownload{};
+  if (offset != download.bytes.size()) {
+    download = DriveDownload{};
+    return Refuse(ata, kAscInvalidFieldInCdb, exchange);
+  }
+  if (!download.pendingRevision.empty()) download.pendingRevision.clear();  // more bytes after a complete one
+  download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
+  bool larger = false;
+  const std::string revision = ListedRevision(drive, download.bytes, &larger);
+  if (revision.empty() && (!larger || step == Step::kWhole)) {
+    download = DriveDownload{};
+    return Refuse(ata, kAscImageRefused, exchange);
+  }
+  exchange.transferred = length;
+  if (revision.empty()) return;
+  if (step == Step::kDeferredChunk) {
+    download.pendingRevision = revision;
+    return;
+  }
+  download = DriveDownload{};
+  MakeCurrent(drive, revision, exchange);
+}
+
+Step WriteBufferStep(std::uint8_t mode) {
+  switch (mode) {
+    case 0x05: return Step::kWhole;
+    case 0x07: return Step::kChunk;
+    case 0x0E: return Step::kDeferredChunk;
+    case 0x0F: return Step::kActivate;
+    default: return Step::kUnknown;
+  }
+}
+
+Step AtaStep(std::uint8_t subcommand) {
+  switch (subcommand) {
+    case 0x07: return Step::kWhole;
+    case 0x03: return Step::kChunk;
+    case 0x0E: return Step::kDeferredChunk;
+    case 0x0F: return Step::kActivate;
+    default: return Step::kUnknown;
+  }
+}
+
+void ExtendedInquiryPage(const PhysicalDrive& drive, ScsiExchange& exchange) {
+  const nlohmann::json& flash = FlashDetails(drive);
+  std::uint64_t activate = 0;
+  if (!flash.contains("activateMicrocode") || !Json::ToUnsigned(flash["activateMicrocode"], activate) ||
+      activate > 3)
+    return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+  std::vector<std::uint8_t> page(64, 0);
+  page[1] = kExtendedInquiryPage;
+  page[3] = 0x3C;
+  page[4] = static_cast<std::uint8_t>(activate << 6);
+  const std::size_t allocation = std::size_t{exchange.cdb[3]} << 8 | exchange.cdb[4];
+  exchange.Reply(page, allocation);
+}
+
+}  // namespace
+
+bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.empty()) return false;
+  if (cdb[0] == kWriteBuffer && cdb.size() >= 10) {
+    const std::size_t offset = std::size_t{cdb[3]} << 16 | std::size_t{cdb[4]} << 8 | cdb[5];
+    const std::size_t length = std::size_t{cdb[6]} << 16 | std::size_t{cdb[7]} << 8 | cdb[8];
+    const std::size_t data = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
+    if (length != data || cdb[2] != 0) {
+      download = DriveDownload{};
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+      return true;
+    }
+    Download(drive, download, WriteBufferStep(cdb[1]), false, offset, exchange);
+    return true;
+  }
+  if (cdb[0] == kAtaPassThrough16 && cdb.size() >= 16 && cdb[14] == kDownloadMicrocode) {
+    const std::size_t blocks = std::size_t{cdb[8]} << 8 | cdb[6];
+    const std::size_t offset = std::size_t{cdb[12]} << 8 | cdb[10];
+    const std::size_t data = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
+    if (blocks * kAtaBlock != data) {
+      download = DriveDownload{};
+      exchange.CheckCondition(kSenseKeyAbortedCommand, 0, 0);
+      return true;
+    }
+    Download(drive, download, AtaStep(cdb[4]), true, offset * kAtaBlock, exchange);
+    return true;
+  }
+  if (cdb[0] == kInquiry && cdb.size() >= 6 && (cdb[1] & 1) != 0 && cdb[2] == kExtendedInquiryPage) {
+    ExtendedInquiryPage(drive, exchange);
+    return true;
+  }
+  return false;
+}
+
+void AdjustInquiryVersion(const PhysicalDrive& drive, ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.size() < 6 || cdb[0] != kInquiry || (cdb[1] & 1) != 0 || exchange.scsiStatus != kScsiStatusGood ||
+      !exchange.DataIn() || exchange.data == nullptr || exchange.transferred <= 2)
+    return;
+  std::uint64_t version = 5;
+  const nlohmann::json& flash = FlashDetails(drive);
+  if (flash.contains("inquiryVersion") && Json::ToUnsigned(flash["inquiryVersion"], version) && version <= 0xFF)
+    exchange.data[2] = static_cast<std::uint8_t>(version);
+}
+
+}  // namespace Sim

@@ -1,0 +1,49 @@
+// The firmware download of a simulated physical drive behind a Corvex
+// controller, as the drive (a SATA one through the controller's
+// translation) takes it:
+//
+//   WRITE BUFFER (0x3B) mode 5: the whole image at offset 0.
+//   Modes 7 and 0x0E: the image in chunks, each at the offset of the bytes
+//     taken so far (else ILLEGAL REQUEST, ASC 0x24, and the download is
+//     dropped); mode 0x0F (no data) activates a complete 0x0E download
+//     (else ASC 0x2C).
+//   ATA PASS-THROUGH(16) DOWNLOAD MICROCODE (0x92): subcommand 7 as mode
+//     5, 3 as 7, 0x0E and 0x0F alike, offsets and lengths in 512-byte
+//     blocks; a refusal is an ATA abort (CHECK CONDITION, ABORTED COMMAND).
+//
+// The drive's "details"."flash" stands in for the firmware's own check:
+// {"images": [{"size", "crc32", "revision"}], "inquiryVersion" (INQUIRY
+// byte 2, default 5), "activateMicrocode" (Extended INQUIRY Data page
+// 0x86, byte 4 bits 7-6; absent: the page is refused)}. When the bytes
+// taken reach a listed size with its CRC-32 the revision becomes the
+// drive's "firmwareVersion" at once (5, 7; ATA 7, 3), or after the
+// activation (0x0E, then 0x0F). A mismatch at the largest listed size, or
+// more bytes than any listed size, refuses that chunk with ASC 0x2C and
+// drops the download. The download in progress lives in memory only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/scsi_exchange.h"
+#include "sim/topology.h"
+
+namespace Sim {
+
+// What one drive has taken of a download so far.
+struct DriveDownload {
+  std::vector<std::uint8_t> bytes;
+  std::string pendingRevision;  // a complete deferred download, to activate
+};
+
+// Runs exchange when it is one of the commands above, or the page 0x86
+// read; true when it was. A revision made current is saved in drive and
+// the exchange marked for saving.
+bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange);
+
+// After the drive answered a standard INQUIRY: its VERSION byte as the
+// drive's "details"."flash" gives it.
+void AdjustInquiryVersion(const PhysicalDrive& drive, ScsiExchange& exchange);
+
+}  // namespace Sim
