@@ -124,6 +124,11 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   if (utils.m_selectedDevices.empty() || !utils.m_selectedDevices.front().first) return;
   const DeviceHandle first = utils.m_selectedDevices.front().first;
   const DeviceHandle array = GetArrayOfDevice(first);
+  // A device in no array has no drives to move, add or remove.
+  if (!array || !array->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY")) {
+    CError::PrintError(m_printer, "The specified target must be an array.", "", 1);
+    return;
+  }
   const DeviceHandle controller = array->GetParent();
   const DeviceList controllerDrives = FindDrivesBelow(controller);
   const std::string translatedType = CMFacade::TranslateParameterValue(kInterface, driveType);

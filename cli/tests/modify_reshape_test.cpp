@@ -1,8 +1,8 @@
 // The reshaping keywords of "modify" in the test's process on a copy of
 // reshape-lab.json after the tool's own start-up, with stand-ins for the
 // operations this build lacks (migrate, label, renumber, re-enable, the
-// logical-drive and array moves, the array replacement and the removal of
-// array gaps) that publish the capability trees those operations publish
+// logical-drive and array moves, the array replacement, the removal of
+// array gaps and the shrink behind "remove") that publish the capability trees those operations publish
 // and record every run: the arguments each command hands over, the
 // questions it asks and what it refuses.
 #include <gtest/gtest.h>
@@ -94,6 +94,16 @@ class ModifyReshapeTest : public SimulatedAppTest {
       Node fresh = Trees::Instance("ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
       fresh->AddChild(DriveTypes("2"));
       return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_REPLACE_TYPE"), {fresh})});
+    });
+    // The shrink behind "remove drives=": either drive of A, one at a time.
+    Add<Schema::Array>("OPERATION_WRITE_SHRINK_ARRAY", [this](const Handle&) {
+      Node drives = Ids({Drive("1I:1:1"), Drive("1I:1:2")});
+      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT", "1");
+      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1");
+      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", "1");
+      Node original = Trees::Instance("ATTR_VALUE_SHRINK_TYPE_ORIGINAL");
+      original->AddChild(drives);
+      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_SHRINK_TYPE"), {original})});
     });
     SimulatedAppTest::SetUp();
     RunCommand("controller slot=0 show config");
@@ -245,6 +255,10 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
         {"ATTR_NAME_UNIQUE_ID", Drive("1I:2:2")},
         {"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}},
        1, ""},
+      // A shorter list of the array's own drives: the others go to
+      // "remove".
+      {"controller slot=0 array A modify drives=1I:1:1 forced", "OPERATION_WRITE_SHRINK_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
+       {{"ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL"}, {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:2")}}, 0, ""},
       {"controller slot=0 array B modify consolidatespace forced", "OPERATION_WRITE_REMOVE_ARRAY_GAPS",
        "ATTR_VALUE_TYPE_ARRAY", {}, 0, ""},
   };

@@ -90,6 +90,7 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
       {"ctrl slot=0 array b modify consolidatespace=yes forced", "Error: \"consolidatespace\"  See help for usage."},
       // An entry that names no drive refuses the whole list.
       {"ctrl slot=0 array a modify drives=1I:1:8,1I:1:30 forced", "Error: "},
+      {"ctrl slot=0 modify drives=1I:1:8 forced", "Error: The specified target must be an array."},
   };
   const std::string before = Text();
   for (const auto& c : cases) {
