@@ -14,6 +14,7 @@
 #include "cli/dispatch/maintenance_actions.h"
 #include "cli/dispatch/modify_cache.h"
 #include "cli/dispatch/modify_modes.h"
+#include "cli/dispatch/modify_reshape.h"
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
@@ -32,6 +33,9 @@ const char kAdvancedParameters[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_P
 const char kArrayAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
 const char kRapidRebuildSupported[] = "ATTR_NAME_RAPID_REBUILD_SUPPORTED";
 const char kRapidRebuildSupportedTrue[] = "ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE";
+const char kMoveChoiceError[] =
+    "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
+    "must be specified using the 'drives=' option.";
 
 enum class Handler {
   kRebuildPriority,
@@ -52,6 +56,14 @@ enum class Handler {
   kSpares,     // cli/dispatch/spare_commands.cpp
   kSpareType,
   kCache,  // cli/dispatch/modify_cache.h
+  kDrives,       // cli/dispatch/move_logical_drive.cpp, array_drives.cpp
+  kNewArray,
+  kMigration,    // cli/dispatch/modify_reshape.h
+  kExtension,
+  kLabel,
+  kNumber,
+  kReenable,
+  kConsolidate,
   kNotInThisBuild,
 };
 
@@ -73,8 +85,8 @@ struct Keyword {
 };
 
 const Keyword kKeywords[] = {
-    {"drives", Handler::kNotInThisBuild},
-    {"drivetype", Handler::kNotInThisBuild},
+    {"drives", Handler::kDrives},
+    {"drivetype", Handler::kDrives},
     {"rebuildpriority", Handler::kRebuildPriority, "ATTR_NAME_REBUILD_PRIORITY", kControllerParameters},
     {"elevatorsort", Handler::kSingleParameter, "ATTR_NAME_ELEVATOR_SORT", kAdvancedParameters},
     {"degradedperformanceoptimization", Handler::kSingleParameter, "ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION",
@@ -116,28 +128,28 @@ const Keyword kKeywords[] = {
     {"cacheratio", Handler::kCache},
     {"spares", Handler::kSpares},
     {"led", Handler::kNotInThisBuild},
-    {"logicaldrivelabel", Handler::kNotInThisBuild},
+    {"logicaldrivelabel", Handler::kLabel},
     {"drivewritecache", Handler::kCache},
-    {"number", Handler::kNotInThisBuild},
-    {"raid", Handler::kNotInThisBuild},
-    {"numberparitygroups", Handler::kNotInThisBuild},
-    {"stripesize", Handler::kNotInThisBuild},
-    {"stripsize", Handler::kNotInThisBuild},
-    {"size", Handler::kNotInThisBuild},
+    {"number", Handler::kNumber},
+    {"raid", Handler::kMigration},
+    {"numberparitygroups", Handler::kMigration},
+    {"stripesize", Handler::kMigration},
+    {"stripsize", Handler::kMigration},
+    {"size", Handler::kExtension},
     {"arrayaccelerator", Handler::kCache},
     {"caching", Handler::kCache},
     {"stoperase", Handler::kNotInThisBuild},
     {"enableeraseddrive", Handler::kNotInThisBuild},
     {"erase", Handler::kNotInThisBuild},
-    {"reenable", Handler::kNotInThisBuild},
+    {"reenable", Handler::kReenable},
     {"nobatterywritecache", Handler::kCache},
     {"bootcontroller", Handler::kBootController},
     {"bootvolume", Handler::kBootVolume},
     {"readcache", Handler::kReadCache},
-    {"newarray", Handler::kNotInThisBuild},
+    {"newarray", Handler::kNewArray},
     {"pdrescan", Handler::kRescanOrRefresh},
     {"ldrefresh", Handler::kRescanOrRefresh},
-    {"consolidatespace", Handler::kNotInThisBuild},
+    {"consolidatespace", Handler::kConsolidate},
     {"writepolicy", Handler::kCache},
     {"maxlureadcmds", Handler::kCache},
     {"maxluwritecmds", Handler::kCache},
@@ -302,6 +314,50 @@ void StorageCLI::Modify() {
       else if (word == "cacheratio") ModifyCacheRatioKeyword(utils);
       else if (word == "ssdflintpath") ModifySsdBypassKeyword(utils);
       else ModifySsdCachingKeyword(utils, forced);
+      return;
+    case Handler::kDrives:
+      if (first && first->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE")) {
+        std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
+        const std::string newArray = TakeParameterValue(utils.m_parameters, "newarray", "");
+        const std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+        if (drives.empty() == newArray.empty() && driveType != "?" && drives != "?") {
+          CError::PrintError(m_printer, kMoveChoiceError, "", 1);
+        } else if (!drives.empty() || !driveType.empty()) {
+          MoveLogicalDrive(first, newArray, drives, driveType, forced);
+          return;
+        }
+        CError::PrintError(m_printer, "Cannot create Array - no physical disks specified", "", 1);
+      } else {
+        ModifyArrayDrives(false, forced, false);
+      }
+      return;
+    case Handler::kNewArray: {
+      const std::string newArray = TakeParameterValue(utils.m_parameters, "newarray", "");
+      std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
+      if (newArray.empty() == drives.empty() && drives != "?") {
+        CError::PrintError(m_printer, kMoveChoiceError, "", 1);
+        return;
+      }
+      MoveLogicalDrive(first, newArray, drives, "", forced);
+      return;
+    }
+    case Handler::kMigration:
+      ModifyMigration(utils, forced);
+      return;
+    case Handler::kExtension:
+      ModifyExtension(utils, forced);
+      return;
+    case Handler::kLabel:
+      ModifyLogicalDriveLabel(utils);
+      return;
+    case Handler::kNumber:
+      ModifyLogicalDriveNumber(utils);
+      return;
+    case Handler::kReenable:
+      ModifyReenable(utils, forced);
+      return;
+    case Handler::kConsolidate:
+      ModifyConsolidateSpace(utils, forced);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

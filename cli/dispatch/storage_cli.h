@@ -79,6 +79,18 @@ class StorageCLI {
                                      const std::string& value);
   static void ModifyNoBatteryWriteCache(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& controller,
                                         const std::string& value);
+  // A logical drive moved onto an existing array (newArray, its label) or
+  // a new array of the named drives (cli/dispatch/move_logical_drive.cpp);
+  // drives is replaced by its expanded form.
+  void MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target, const std::string& newArray,
+                        std::string& drives, const std::string& driveType, bool forced);
+  // "drives=" and "drivetype=" on an array: a move, or with replace a new
+  // array, onto the named drives, or the hand-off of a shorter or longer
+  // list to "remove" or "add" (cli/dispatch/array_drives.cpp).
+  void ModifyArrayDrives(bool replace, bool forced, bool exposureAsked);
+  // The "add" handler for drives of an array, given its parameters in the
+  // list.
+  void AddArrayDrives();
   // "delete" (delete_command.cpp); "showmbr" and "fixmbr" (mbr_commands.cpp).
   void Delete();
   // The spares of arrays (cli/dispatch/spare_commands.cpp): "add spares="

@@ -24,6 +24,7 @@
 #include "core/device_operation.h"
 #include "core/filter.h"
 #include "core/operation_registry.h"
+#include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
 
@@ -75,6 +76,7 @@ inline CapabilityHandle Root(std::vector<CapabilityHandle> parameters) {
 
 class StandInOperation : public Core::DeviceOperation,
                          public Schema::VisitorArrayController,
+                         public Schema::VisitorArray,
                          public Schema::VisitorLogicalDrive,
                          public Core::CapabilityPublisher {
  public:
@@ -90,6 +92,7 @@ class StandInOperation : public Core::DeviceOperation,
 
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::ArrayController& controller) override { return Record(controller); }
+  Core::OperationReturn visit(Schema::Array& array) override { return Record(array); }
   Core::OperationReturn visit(Schema::LogicalDrive& drive) override { return Record(drive); }
   CapabilityHandle pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override { return m_tree(device); }
   std::string nameImpl() const override { return m_name; }

@@ -263,6 +263,9 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
       {"ctrl slot=0 array c modify ldrefresh", "Has failed data drive", nullptr},
       {"ctrl slot=0 modify ldrefresh", "The specified target must be an array.", nullptr},
       {"ctrl slot=0 array a modify pdrescan", "The specified target must be a controller.", nullptr},
+      // Further parameters are reported, not ignored.
+      {"ctrl slot=0 modify pdrescan raid=5", "\"raid\"  See help for usage.", nullptr},
+      {"ctrl slot=0 array b modify ldrefresh raid=5", "\"raid\"  See help for usage.", nullptr},
       {"ctrl slot=0 reenablecache forced", "Invalid parameters.", nullptr},
       {"ctrl slot=0 reenablecache foo", "Syntax error at \"foo\"", nullptr},
       {"ctrl slot=0 reenablecache", "Reason: Not Applicable", "0x04"},

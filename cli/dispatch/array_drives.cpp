@@ -1,0 +1,364 @@
+// "modify drives=" and "drivetype=" on an array: the array moves onto the
+// named drives (the move operation), or, where it cannot move, its data is
+// placed on a new array of them (the replace operation). A list that only
+// drops some of the array's drives goes to "remove", one that only adds
+// drives goes to "add"; "?" lists the drives or drive types on offer.
+//
+// Nothing runs on a list with a refused entry, with a drive the operation
+// does not offer, or with a different number of drives than the move can
+// take; a failed move is reported, never retried as something else.
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/move_options.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using Drives = std::vector<DeviceHandle>;
+
+const char kMoveArray[] = "OPERATION_WRITE_MOVE_ARRAY";
+const char kReplaceArray[] = "OPERATION_WRITE_REPLACE_ARRAY";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kInterface[] = "ATTR_NAME_INTERFACE";
+const char kAcceptedDriveTypes[][14] = {"parallelscsi", "sas", "saslogical", "sata", "satalogical", "ss_sas",
+                                        "ss_sata", "?"};
+
+bool IsAcceptedDriveType(const std::string& word) {
+  for (const char* accepted : kAcceptedDriveTypes)
+    if (word == accepted) return true;
+  return false;
+}
+
+// The port:box:bay text of a drive, as "drives=" takes it.
+std::string AddressOf(const DeviceHandle& drive) {
+  const std::string text = GetDeviceTypeText(drive, 0);
+  const std::string prefix = "physicaldrive ";
+  return text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text;
+}
+
+bool HasDrive(const Drives& drives, const DeviceHandle& drive) {
+  for (const DeviceHandle& d : drives)
+    if (d->GetValueFor(kUniqueId) == drive->GetValueFor(kUniqueId)) return true;
+  return false;
+}
+
+// Every drive of part is in whole, and whole has more.
+bool IsProperSubset(const Drives& part, const Drives& whole) {
+  if (part.size() >= whole.size()) return false;
+  for (const DeviceHandle& drive : part)
+    if (!HasDrive(whole, drive)) return false;
+  return true;
+}
+
+std::string JoinAddressesNotIn(const Drives& drives, const Drives& others) {
+  std::string list;
+  for (const DeviceHandle& drive : drives) {
+    if (HasDrive(others, drive)) continue;
+    if (!list.empty()) list += ",";
+    list += AddressOf(drive);
+  }
+  return list;
+}
+
+DeviceList FindDrivesBelow(const DeviceHandle& root) {
+  DeviceList found;
+  if (!root) return found;
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+void Reenumerate(const DeviceHandle& device) {
+  const DeviceHandle controller = GetControllerOfDevice(device);
+  if (!controller) return;
+  Core::Device::ReenumeratePredicate predicate;
+  (void)controller->Reenumerate(predicate);
+}
+
+void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
+                 const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+// The drive types the controller's drives have, as "drivetype=" words.
+std::string ControllerDriveTypeListing(const DeviceHandle& device) {
+  std::set<std::string> interfaces;
+  for (const DeviceHandle& drive : FindDrivesBelow(GetControllerOfDevice(device)))
+    if (drive->HasAttribute(kInterface)) interfaces.insert(drive->GetValueFor(kInterface));
+  if (interfaces.empty()) return "\n   There are no options currently available.\n";
+  std::string text = "\nAvailable options are:";
+  for (const std::string& value : interfaces) text += "\n   " + DriveTypeWordOf(value);
+  return text + "\n";
+}
+
+}  // namespace
+
+void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked) {
+  StorageUTILS& utils = *m_pUtils;
+  const std::string operationName = replace ? kReplaceArray : kMoveArray;
+  const bool leadingSpares = !utils.m_parameters.empty() && utils.m_parameters.front().first == "spares";
+  const std::string sparesValue = leadingSpares ? utils.m_parameters.front().second : "";
+  const std::string typedDrives = TakeParameterValue(utils.m_parameters, "drives", "");
+  std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
+  if (!driveType.empty() && !IsAcceptedDriveType(driveType)) {
+    m_printer.PrintLine("Invalid drive type specified.");
+    driveType = "?";
+  }
+  const std::string typeArgument = driveType.empty() ? kAnyDriveType : driveType;
+  const std::string parityGroups = TakeParameterValue(utils.m_parameters, "modifyparitygroups", "default");
+  if (utils.m_selectedDevices.empty() || !utils.m_selectedDevices.front().first) return;
+  const DeviceHandle first = utils.m_selectedDevices.front().first;
+  const DeviceHandle array = GetArrayOfDevice(first);
+  // A device in no array has no drives to move, add or remove.
+  if (!array || !array->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY")) {
+    CError::PrintError(m_printer, "The specified target must be an array.", "", 1);
+    return;
+  }
+  const DeviceHandle controller = array->GetParent();
+  const DeviceList controllerDrives = FindDrivesBelow(controller);
+  const std::string translatedType = CMFacade::TranslateParameterValue(kInterface, driveType);
+  Drives current;
+  bool typeMatch = true;
+  for (const DeviceHandle& drive : controllerDrives) {
+    const auto data = drive->GetAssociation("ASSOCIATION_DATA_DRIVE");
+    if (!drive->HasAssociation("ASSOCIATION_DATA_DRIVE") || !data || data->Begin() == data->End() || !*data->Begin() ||
+        (*data->Begin())->GetValueFor(kUniqueId) != array->GetValueFor(kUniqueId))
+      continue;
+    current.push_back(drive);
+    if (!driveType.empty() && driveType != "?" && drive->GetValueFor(kInterface) != translatedType) typeMatch = false;
+  }
+
+  const std::string drives = ParsePhysicalDriveList(typedDrives, m_printer, true);
+  if (CError::GetErrorCode() != 0) return;
+  std::string error;
+  bool unassigned = false;
+  bool wildcard = false;
+  Drives named;
+  for (const DeviceHandle& drive : ParseDriveList(controller, error, drives, "", unassigned, wildcard))
+    if (driveType.empty() || driveType == "?" || drive->GetValueFor(kInterface) == translatedType)
+      named.push_back(drive);
+  // A refused entry refuses the whole list: nothing is handed on, moved or
+  // replaced with the drives before it.
+  if (!error.empty() && !drives.empty() && drives != "?") {
+    CError::PrintError(m_printer, error, "", 1);
+    return;
+  }
+  const bool query = drives == "?" || driveType == "?";
+
+  // Only a list that drops some of the array's drives and names no other
+  // goes to "remove"; only one that keeps them all and names more goes to
+  // "add".
+  if (!drives.empty() && !named.empty() && !query) {
+    if (IsProperSubset(named, current)) {
+      utils.m_parameters.push_back({"drives", JoinAddressesNotIn(current, named)});
+      utils.m_parameters.push_back({"modifyparitygroups", parityGroups});
+      RemoveArrayDrives(forced);
+      return;
+    }
+    if (IsProperSubset(current, named)) {
+      utils.m_parameters.push_back({"drives", JoinAddressesNotIn(named, current)});
+      utils.m_parameters.push_back({"modifyparitygroups", parityGroups});
+      if (forced) utils.m_parameters.push_back({"forced", ""});
+      AddArrayDrives();
+      return;
+    }
+  }
+
+  const auto reenter = [&](const std::string& list, bool asked) {
+    if (leadingSpares) utils.m_parameters.push_back({"spares", sparesValue});
+    utils.m_parameters.push_back({"drives", list});
+    utils.m_parameters.push_back({"drivetype", driveType});
+    ModifyArrayDrives(true, forced, asked);
+  };
+
+  std::string optionText = "Available options are:";
+  bool hasCandidates = false;
+  std::string candidates;
+  const auto addCandidate = [&](const DeviceHandle& drive, bool isCurrent) {
+    optionText += "\n   " + GetDeviceTypeText(drive, 0) + (isCurrent ? " (current value)" : "");
+    candidates += (hasCandidates ? "," : "") + AddressOf(drive);
+    hasCandidates = true;
+  };
+  std::int32_t required = -1;
+  if (!replace) {
+    if (array->HasOperation(kMoveArray) && typeMatch) {
+      const auto operation = array->GetOperation(kMoveArray);
+      Core::CapabilityFinder finder(operation ? operation->pCapabilities(array) : Common::shared_ptr<Core::Capability>());
+      finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", kUniqueId));
+      const Common::shared_ptr<Core::Capability> offered = operation ? finder.FindFirst() : Common::shared_ptr<Core::Capability>();
+      if (offered)
+        for (auto it = offered->Begin(); it != offered->End(); ++it)
+          for (const DeviceHandle& drive : controllerDrives)
+            if (drive->GetValueFor(kUniqueId) == (*it)->GetValueFor(kUniqueId)) {
+              addCandidate(drive, (*it)->HasAttributeAndIs("ATTR_NAME_CURRENT_VALUE", "ATTR_VALUE_CURRENT_VALUE_TRUE"));
+              break;
+            }
+    }
+  } else {
+    std::vector<std::string> options;
+    GetReplaceArrayOptions(array, typeArgument, options, required);
+    if (!options.empty() && driveType == "?") {
+      m_printer.PrintLine("Available options are:");
+      for (const std::string& entry : options) {
+        const std::string word = DriveTypeWordOf(entry);
+        if (!word.empty()) m_printer.PrintLine("   " + word);
+      }
+      return;
+    }
+    for (const std::string& entry : options)
+      for (const DeviceHandle& drive : controllerDrives)
+        if (drive->GetValueFor(kUniqueId) == entry) {
+          addCandidate(drive, false);
+          break;
+        }
+  }
+
+  if (query) {
+    if (!replace && (!hasCandidates || driveType == "?")) {
+      reenter(drives, exposureAsked);
+    } else if (replace && driveType == "?") {
+      m_printer.PrintLine(ControllerDriveTypeListing(first));
+    } else if (!array->HasOperation(operationName)) {
+      CError::PrintOperationNotSupported(m_printer, array, operationName);
+    } else {
+      m_printer.PrintLine(hasCandidates ? optionText : "There are no options currently available.");
+    }
+    return;
+  }
+  if (drives.empty()) {
+    CError::PrintError(m_printer, "No drive list (drives=xxx) was supplied with the command.", "", 1);
+    return;
+  }
+
+  // Every check comes before the first question: a refused command has
+  // asked nothing.
+  bool stop = false;
+  if (!leadingSpares) utils.CheckUnusedParameters(stop);
+  utils.RequireTargetType(stop, "ATTR_VALUE_TYPE_ARRAY", "The specified target must be an array.");
+  if (stop || CError::GetErrorCode() != 0) return;
+
+  // An array that cannot move onto drives of the type asked for is never
+  // moved without them: its data goes to a new array instead.
+  if (!replace && (!array->HasOperation(kMoveArray) || !typeMatch)) {
+    reenter(drives, exposureAsked);
+    return;
+  }
+  if (!array->HasOperation(operationName)) {
+    CError::PrintOperationNotSupported(m_printer, array, operationName);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(operationName);
+  if (!operation) return;
+  // A move keeps the array's number of drives; a replacement takes the
+  // count its capability states, and any count when it states none.
+  const std::string expected = replace ? std::to_string(required) : std::to_string(current.size());
+  if (named.empty() || (replace && required >= 0 && static_cast<std::int32_t>(named.size()) != required) ||
+      (!replace && named.size() != current.size())) {
+    if (!named.empty())
+      CError::PrintError(m_printer, "Invalid number of drives specified. There must be " + expected + " drives specified.",
+                         "", 1);
+    CError::PrintError(m_printer, "Invalid drive(s) specified: " + typedDrives, "", 1);
+    Reenumerate(array);
+    return;
+  }
+  std::string candidateError;
+  const DeviceList candidateList =
+      candidates.empty() ? DeviceList() : ParseDriveList(controller, candidateError, candidates, "", unassigned, wildcard);
+  const Drives candidateSet(candidateList.begin(), candidateList.end());
+  // Every named drive must be one the operation offers; none is passed
+  // over.
+  for (const DeviceHandle& drive : named) {
+    if (HasDrive(candidateSet, drive)) continue;
+    CError::PrintError(m_printer, "Invalid drive specified: " + AddressOf(drive) + "\n", "", 1);
+    m_printer.PrintLine(optionText);
+    Reenumerate(drive);
+    return;
+  }
+  std::vector<std::string> selectedIds;
+  for (const DeviceHandle& drive : named) selectedIds.push_back(drive->GetValueFor(kUniqueId));
+  bool unchanged = !current.empty() && selectedIds.size() == current.size();
+  for (const DeviceHandle& drive : current) {
+    bool found = false;
+    for (const std::string& id : selectedIds) found = found || id == drive->GetValueFor(kUniqueId);
+    unchanged = unchanged && found;
+  }
+  if (unchanged) {
+    CError::PrintError(m_printer, "No changes to the current array configuration have been made.", "", 1);
+    return;
+  }
+
+  if (!leadingSpares && array->HasAssociation("ASSOCIATION_SPARE_DRIVE") &&
+      !utils.ConfirmUnlessForced(stop, forced,
+                                 "The \"spares=\" keyword may be used to designate drives you wish to be added or "
+                                 "preserved as spares, otherwise any spare(s) assigned to this array will become "
+                                 "unassigned drive(s) after the array replacement.\n\nContinue? (y/n) "))
+    return;
+  if (utils.DrivesDifferInCapacity(GetControllerOfDevice(first), drives, driveType) &&
+      !utils.ConfirmUnlessForced(stop, forced,
+                                 "To avoid wasting drive capacity, select physical drives that are the same size for "
+                                 "the new array. Continue (y/n)?"))
+    return;
+  bool exposureQuestionAsked = exposureAsked;
+  for (const DeviceHandle& drive : named) {
+    if (forced || !drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"))
+      continue;
+    if (drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE") &&
+        !utils.ConfirmUnlessForced(stop, forced,
+                                   GetDeviceTypeText(drive, 0) +
+                                       " This drive is visible to the OS and has been set as a boot target. This may "
+                                       "result in data might be lost. Continue? (y/n)"))
+      return;
+    if (!exposureQuestionAsked &&
+        !utils.ConfirmUnlessForced(stop, forced,
+                                   "One or more selected drive are currently exposed to the OS. This action will "
+                                   "cause the physical drive(s) to be removed from the operating system. Continue? "
+                                   "(y/n)"))
+      return;
+    exposureQuestionAsked = true;
+  }
+  bool interfaceSet = false;
+  for (const DeviceHandle& drive : named) {
+    SetArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
+    if (replace && !interfaceSet) {
+      SetArgument(operation, kInterface, drive->GetValueFor(kInterface));
+      interfaceSet = true;
+    }
+  }
+  if (replace) SetArgument(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  const Core::OperationReturn result = array->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) {
+    Reenumerate(array);
+    if (leadingSpares && sparesValue != "none") AddSpares(true, forced);
+    return;
+  }
+  if (replace) {
+    CError::PrintError(m_printer, "Invalid drive(s) specified: " + ParsePhysicalDriveList(typedDrives, m_printer, false),
+                       "", 1);
+  } else {
+    CMFacade facade(m_printer);
+    facade.CheckOperationReturn(result);
+  }
+  Reenumerate(array);
+}
+
+void StorageCLI::AddArrayDrives() {
+  // The growing of an array by "add drives=" is not part of this build:
+  // the hand-off is refused by name, never reported as done.
+  RefuseUnavailable("add");
+}

@@ -1,0 +1,271 @@
+#include "cli/dispatch/modify_reshape.h"
+
+#include <cstdint>
+#include <string>
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/facade/value_helpers.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "common/string_utils.h"
+#include "core/capability_finder.h"
+#include "core/device_finder.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
+
+const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+const char kLogicalDriveMessage[] = "The specified target must be a logicaldrive.";
+const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char kArrayMessage[] = "The specified target must be an array.";
+
+const char kMigrate[] = "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE";
+const char kExtend[] = "OPERATION_WRITE_EXTEND_LOGICAL_DRIVE";
+const char kSetName[] = "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME";
+const char kReorder[] = "OPERATION_WRITE_REORDER_LOGICAL_DRIVE";
+const char kReenable[] = "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE";
+const char kRemoveGaps[] = "OPERATION_WRITE_REMOVE_ARRAY_GAPS";
+
+const char kStatus[] = "ATTR_NAME_STATUS";
+const char kStatusOk[] = "ATTR_VALUE_STATUS_OK";
+const char kRaid[] = "ATTR_NAME_RAID";
+const char kRaid0[] = "ATTR_VALUE_RAID_0";
+const char kRaid50[] = "ATTR_VALUE_RAID_50";
+const char kRaid60[] = "ATTR_VALUE_RAID_60";
+const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
+const char kParityGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
+
+const char kStateError[] =
+    "The logical drive is in a state which prevents this operation from completing. Use the \"show\" command for more "
+    "information.";
+const char kFullStripeError[] =
+    "The logical drive full stripe size exceeds the transformation capabilities of this controller. Migration is not "
+    "be available for this logical drive or its parent array.";
+const char kSpareQuestion[] =
+    "Please note any spare(s) assigned to this array will become unassigned drive(s) after the logical drive "
+    "migration has completed. Continue? (y/n)";
+const char kExtendQuestion[] =
+    "Extension may not be supported on certain operating systems. Performing extension on these operating systems "
+    "can cause data to become inaccessible. See QMVLK documentation for details. Continue? (y/n) ";
+const char kReenableQuestion[] =
+    "Any previously existing data on the logical drive may not be valid or recoverable. Continue? (y/n) ";
+const char kConsolidateQuestion[] =
+    "This operation will relocate some or all of the existing logical drives in the array. The consolidation "
+    "operation may take a long time depending on the size and number of logical drives that need to be "
+    "relocated.\n\n\tWhile the consolidation is in progress, the logical drives in the array are fully accessible.  "
+    "However, both read and write caching will be disabled on all drives in the controller until the process is "
+    "finished.\n\nContiue(y/n)?";
+
+DeviceHandle FirstSelected(const StorageUTILS& utils) {
+  return utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+}
+
+void Error(StorageUTILS& utils, const std::string& message) { CError::PrintError(utils.m_printer, message, "", 1); }
+
+void SetArgument(const OperationHandle& operation, const std::string& name, const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+// The current full stripe of a logical drive in strip units times its
+// data drives: 0 when its geometry is unknown or cannot be (RAID 50 or 60
+// without a group count, an array without enough data drives for its
+// level), so that no caller divides by a missing group count or works
+// with a negative number of data drives.
+std::uint64_t CurrentDataStripe(const DeviceHandle& logicalDrive) {
+  const std::string raid = logicalDrive->GetValueFor(kRaid);
+  const bool grouped = raid == kRaid50 || raid == kRaid60;
+  const std::uint32_t groups = grouped ? Common::StringToNumber<std::uint32_t>(logicalDrive->GetValueFor(kParityGroups)) : 0;
+  if (grouped && groups == 0) return 0;
+  const std::uint64_t strip = Common::StringToNumber<std::uint64_t>(logicalDrive->GetValueFor(kStripeSize));
+  const int drives = CountArrayDataDrives(GetArrayOfDevice(logicalDrive));
+  if (drives <= 0) return 0;
+  const std::uint32_t n = static_cast<std::uint32_t>(drives);
+  std::uint64_t stripe = strip * n;
+  ComputeRaidCapacity(raid, stripe, strip, n, groups);
+  return stripe;
+}
+
+// The spare question is due when a migration to RAID 0 would leave no
+// logical drive of the array that needs its spares.
+bool SparesWouldBeReleased(const DeviceHandle& logicalDrive, const std::string& raidLevel) {
+  if (raidLevel != "0" || logicalDrive->HasAttributeAndIs(kRaid, kRaid0)) return false;
+  const DeviceHandle array = logicalDrive->GetParent();
+  const DeviceHandle controller = GetControllerOfDevice(logicalDrive);
+  if (!array || !array->HasAssociation("ASSOCIATION_SPARE_DRIVE") || !controller ||
+      !controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_DISABLED"))
+    return false;
+  Core::DeviceFinder finder(array);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", kLogicalDriveType));
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  int notRaid0 = 0;
+  for (const DeviceHandle& drive : found)
+    if (!drive->HasAttributeAndIs(kRaid, kRaid0)) ++notRaid0;
+  return notRaid0 == 1;
+}
+
+void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const std::string& label) {
+  if (!device || !device->HasOperation(kSetName)) {
+    CError::PrintOperationNotSupported(utils.m_printer, device, kSetName);
+    return;
+  }
+  const OperationHandle operation = device->GetOperation(kSetName);
+  if (!operation || utils.m_errorFlag) return;
+  if (!label.empty()) {
+    Core::CapabilityFinder finder(operation->pCapabilitiesImpl(device));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_ATTRIBUTE_NAME", "ATTR_NAME_LOGICAL_DRIVE_NAME"));
+    const Common::shared_ptr<Core::Capability> name = finder.FindFirst();
+    if (name && label.size() > Common::StringToNumber<std::uint64_t>(name->GetValueFor("ATTR_NAME_MAXIMUM_VALUE")))
+      utils.m_printer.PrintLine(
+          "Warning: The logicaldrivelabel specified has been truncated. Use the \"modify logicaldrivelabel\" command to "
+          "modify it.");
+  }
+  SetArgument(operation, "ATTR_NAME_LOGICAL_DRIVE_NAME", label);
+  utils.PerformAndCheck(device, operation);
+}
+
+void ReenableLogicalDrive(StorageUTILS& utils, const DeviceHandle& device) {
+  if (!device || !device->HasAttributeAndIs("ATTR_NAME_TYPE", kLogicalDriveType)) {
+    Error(utils, kLogicalDriveMessage);
+    return;
+  }
+  if (!device->HasOperation(kReenable)) {
+    CError::PrintOperationNotSupported(utils.m_printer, device, kReenable);
+    return;
+  }
+  const OperationHandle operation = device->GetOperation(kReenable);
+  if (operation && !utils.m_errorFlag) utils.PerformAndCheck(device, operation);
+}
+
+}  // namespace
+
+void ModifyMigration(StorageUTILS& utils, bool forced) {
+  const std::string raid = TakeParameterValue(utils.m_parameters, "raid", "current");
+  const std::string groups = TakeParameterValue(utils.m_parameters, "numberparitygroups", "default");
+  std::string strip = TakeParameterValue(utils.m_parameters, "stripesize", "");
+  if (strip.empty()) strip = TakeParameterValue(utils.m_parameters, "stripsize", "default");
+  else utils.m_printer.Print("Warning: stripesize is deprecated. Use stripsize instead.\n");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+  if (failed) return;
+  const DeviceHandle drive = FirstSelected(utils);
+  // Every check comes before the question: a drive that cannot migrate
+  // is refused with code 1, whatever was asked about its spares.
+  if (!drive->HasAttributeAndIs(kStatus, kStatusOk)) {
+    Error(utils, kStateError);
+    return;
+  }
+  if (drive->HasAttribute(kStripeSize) && drive->HasAttribute(kRaid)) {
+    const std::uint64_t stripe = CurrentDataStripe(drive);
+    if (stripe == 0) {
+      Error(utils, kStateError);
+      return;
+    }
+    const DeviceHandle controller = GetControllerOfDevice(drive);
+    const auto exceeds = [&](const char* limit) {
+      return controller->HasAttribute(limit) &&
+             2 * stripe > Common::StringToNumber<std::uint64_t>(controller->GetValueFor(limit));
+    };
+    if (controller && controller->HasAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE") &&
+        (exceeds("ATTR_NAME_TRANSFORMATION_CACHE_SIZE") || exceeds("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE"))) {
+      Error(utils, kFullStripeError);
+      return;
+    }
+  }
+  if (SparesWouldBeReleased(drive, raid) && !utils.ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
+  parameters.push_back(Common::pair<std::string, std::string>(kParityGroups, groups));
+  parameters.push_back(Common::pair<std::string, std::string>(kStripeSize, strip));
+  utils.PerformOperation(kMigrate, parameters);
+}
+
+void ModifyExtension(StorageUTILS& utils, bool forced) {
+  const std::string size = TakeParameterValue(utils.m_parameters, "size", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+  if (failed) return;
+  const DeviceHandle drive = FirstSelected(utils);
+  if (!drive->HasAttributeAndIs(kStatus, kStatusOk)) {
+    // A drive that is not OK is never extended, whether or not it still
+    // offers the operation: the command says why and fails.
+    if (!drive->HasOperation(kExtend)) CError::PrintOperationNotSupported(utils.m_printer, drive, kExtend);
+    else Error(utils, kStateError);
+    return;
+  }
+  if (size != "?" && !utils.ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_USEABLE_BLOCKS", size));
+  utils.PerformOperation(kExtend, parameters);
+}
+
+void ModifyLogicalDriveLabel(StorageUTILS& utils) {
+  const std::string label = TakeParameterValue(utils.m_parameters, "logicaldrivelabel", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+  if (failed) return;
+  for (const auto& selected : utils.m_selectedDevices) SetLogicalDriveName(utils, selected.first, label);
+}
+
+void ModifyLogicalDriveNumber(StorageUTILS& utils) {
+  const DeviceHandle first = FirstSelected(utils);
+  const DeviceHandle controller = first ? GetControllerOfDevice(first) : first;
+  const std::string text = TakeParameterValue(utils.m_parameters, "number", "");
+  const std::string limitText = controller && controller->HasAttribute("ATTR_NAME_MAX_LOGICAL_VOLUMES")
+                                    ? controller->GetValueFor("ATTR_NAME_MAX_LOGICAL_VOLUMES")
+                                    : "32";
+  if (!utils.m_parameters.empty()) {
+    Error(utils, "Syntax error at \"" + utils.m_parameters.front().first + "\"");
+    return;
+  }
+  // Digits only: "5abc" is no number, not 5.
+  std::int32_t number = 0;
+  const std::int32_t limit = Common::StringToNumber(limitText);
+  if (!Common::TryStringToNumberStrict(text, number) || number < 1 || number > limit) {
+    Error(utils, "Value must be between 1 and " + limitText);
+    return;
+  }
+  if (utils.m_selectedDevices.size() != 1) {
+    Error(utils, "Must specify only one device for this operation.");
+    return;
+  }
+  bool failed = false;
+  utils.RequireTargetType(failed, kLogicalDriveType, kLogicalDriveMessage);
+  if (failed) return;
+  if (!first->HasOperation(kReorder)) {
+    CError::PrintOperationNotSupported(utils.m_printer, first, kReorder);
+    return;
+  }
+  const OperationHandle operation = first->GetOperation(kReorder);
+  if (!operation) return;
+  SetArgument(operation, "ATTR_NAME_DRIVE_NUMBER", std::to_string(number - 1));
+  utils.PerformAndCheck(first, operation);
+}
+
+void ModifyReenable(StorageUTILS& utils, bool forced) {
+  TakeFlagParameter(utils.m_parameters, "reenable");
+  bool failed = false;
+  // Leftovers are reported before the question, so that a misspelt word
+  // never re-enables anything.
+  utils.CheckUnusedParameters(failed);
+  if (failed) return;
+  if (!utils.ConfirmUnlessForced(failed, forced, kReenableQuestion)) return;
+  for (const auto& selected : utils.m_selectedDevices) ReenableLogicalDrive(utils, selected.first);
+}
+
+void ModifyConsolidateSpace(StorageUTILS& utils, bool forced) {
+  TakeFlagParameter(utils.m_parameters, "consolidatespace");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kArrayType, kArrayMessage);
+  if (failed) return;
+  if (!utils.ConfirmUnlessForced(failed, forced, kConsolidateQuestion)) return;
+  utils.PerformOperation(kRemoveGaps, CMFacade::ParameterList());
+}

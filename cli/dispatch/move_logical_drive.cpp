@@ -1,0 +1,288 @@
+// Moving a logical drive with its data onto an existing array ("newarray=")
+// or onto a new array built from unassigned drives ("drives=", with an
+// optional "drivetype="), and the "?" answers of both: the destinations,
+// drive types, drives and drive count come from the move operation's
+// capability tree.
+//
+// The move acts on exactly one logical drive, the one whose checks were
+// made; a drive list with an entry that names no drive is refused whole.
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/move_options.h"
+#include "cli/dispatch/storage_cli.h"
+#include "cli/facade/device_names.h"
+#include "cli/facade/device_relations.h"
+#include "cli/targets/drive_list.h"
+#include "cli/targets/drive_lists.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "common/string_utils.h"
+#include "core/device_finder.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+const char kMoveLogicalDrive[] = "OPERATION_WRITE_MOVE_LOGICAL_DRIVE";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kInterface[] = "ATTR_NAME_INTERFACE";
+const char kLabel[] = "ATTR_NAME_ARRAY_LABEL";
+const char kChoiceError[] =
+    "Either an existing array must be specified using the 'newarray=' option, or a list of unassigned physical drive "
+    "must be specified using the 'drives=' option.";
+
+DeviceList FindBelow(const DeviceHandle& root, const char* type) {
+  DeviceList found;
+  if (!root) return found;
+  Core::DeviceFinder finder(root);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  return found;
+}
+
+DeviceHandle FindById(const DeviceList& devices, const std::string& id) {
+  for (const DeviceHandle& device : devices)
+    if (device->GetValueFor(kUniqueId) == id) return device;
+  return DeviceHandle();
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+  for (const std::string& entry : texts)
+    if (entry == text) return true;
+  return false;
+}
+
+// Two drives of one marketed size and interface that are not the same.
+bool Alike(const DeviceHandle& a, const DeviceHandle& b) {
+  const char kBlocks[] = "ATTR_NAME_MARKETING_BLOCKS";
+  return b->HasAttribute(kBlocks) && a->GetValueFor(kBlocks) == b->GetValueFor(kBlocks) &&
+         a->GetValueFor(kInterface) == b->GetValueFor(kInterface) && a->GetValueFor(kUniqueId) != b->GetValueFor(kUniqueId);
+}
+
+int GroupCount(const DeviceHandle& drive, const DeviceList& drives) {
+  if (!drive->HasAttribute("ATTR_NAME_MARKETING_BLOCKS") || !drive->HasAttribute(kInterface)) return 1;
+  int count = 1;
+  for (const DeviceHandle& other : drives)
+    if (Alike(drive, other)) ++count;
+  return count;
+}
+
+// The chosen drives are not all alike although the controller holds
+// enough drives that are.
+bool SameSizeQuestionDue(const DeviceList& selected, const DeviceList& controllerDrives, int required) {
+  const int selection = GroupCount(*selected.begin(), selected);
+  if (selection == required) return false;
+  for (const DeviceHandle& drive : controllerDrives)
+    if (GroupCount(drive, controllerDrives) >= required) return true;
+  return false;
+}
+
+}  // namespace
+
+void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target, const std::string& newArray,
+                                  std::string& drives, const std::string& driveType, bool forced) {
+  StorageUTILS& utils = *m_pUtils;
+  bool failed = false;
+  std::string typeInEffect = driveType.empty() ? kAnyDriveType : driveType;
+  utils.RequireTargetType(failed, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "The specified target must be a logicaldrive.");
+  if (newArray.empty() == drives.empty() && driveType != "?" && drives != "?") {
+    failed = true;
+    CError::PrintError(m_printer, kChoiceError, "", 1);
+  }
+  // The checks below are made for one logical drive; the move must not
+  // reach others that were never checked.
+  if (utils.m_selectedDevices.size() != 1) {
+    CError::PrintError(m_printer, "Must specify only one device for this operation.", "", 1);
+    return;
+  }
+  const DeviceHandle currentArray = GetArrayOfDevice(target);
+  const DeviceHandle controller = GetControllerOfDevice(target);
+  const DeviceList controllerDrives = FindBelow(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+  const DeviceList controllerArrays = FindBelow(controller, "ATTR_VALUE_TYPE_ARRAY");
+  const auto notSupported = [&] { CError::PrintOperationNotSupported(m_printer, target, kMoveLogicalDrive); };
+
+  DeviceHandle destination;
+  DeviceList selected;
+  if (!newArray.empty()) {
+    if (newArray == "?") {
+      std::vector<std::string> arrays;
+      int32_t unused = -1;
+      if (!GetMoveLogicalDriveOptions(target, kMoveToExistingArray, typeInEffect, false, arrays, unused)) {
+        notSupported();
+        return;
+      }
+      if (arrays.empty()) {
+        m_printer.PrintLine("There are no options currently available.");
+        return;
+      }
+      m_printer.PrintLine("Available options are:");
+      for (const std::string& id : arrays) {
+        const DeviceHandle array = FindById(controllerArrays, id);
+        if (array) m_printer.PrintLine("   array " + array->GetValueFor(kLabel));
+      }
+      return;
+    }
+    for (const DeviceHandle& array : controllerArrays)
+      if (array->GetValueFor(kLabel) == UpperCase(newArray)) {
+        destination = array;
+        break;
+      }
+    if (!destination && !failed) {
+      CError::PrintError(m_printer, "Invalid array", "", 1);
+      failed = true;
+    }
+  } else {
+    drives = ParsePhysicalDriveList(drives, m_printer, true);
+    if (CError::GetErrorCode() != 0) return;
+    std::string error;
+    bool unassigned = false;
+    bool wildcard = false;
+    selected = ParseDriveList(controller, error, drives, "", unassigned, wildcard);
+    if (drives == "?") {
+      std::vector<std::string> ids;
+      int32_t unused = -1;
+      if (!GetMoveLogicalDriveOptions(target, kMoveToNewArray, typeInEffect == "?" ? kAnyDriveType : typeInEffect, false,
+                                      ids, unused)) {
+        notSupported();
+        return;
+      }
+      if (ids.empty()) {
+        m_printer.PrintLine("   There are no options currently available.");
+        return;
+      }
+      m_printer.PrintLine("Available options are:");
+      for (const std::string& id : ids) {
+        const DeviceHandle drive = FindById(controllerDrives, id);
+        if (drive) m_printer.PrintLine("   " + GetPhysicalDriveDisplayName(drive, 0, true));
+      }
+      return;
+    }
+    // An entry that names no drive refuses the whole list: the drives
+    // before it are not moved on their own.
+    if (!error.empty()) {
+      CError::PrintError(m_printer, error, "", 1);
+      return;
+    }
+    if (selected.empty()) {
+      CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+      return;
+    }
+  }
+  if (failed) return;
+  if (driveType == "?") {
+    std::vector<std::string> interfaces;
+    int32_t unused = -1;
+    if (!GetMoveLogicalDriveOptions(target, kMoveToNewArray, typeInEffect, true, interfaces, unused)) {
+      notSupported();
+      return;
+    }
+    m_printer.PrintLine("Available options are:");
+    for (const std::string& value : interfaces) {
+      const std::string word = DriveTypeWordOf(value);
+      if (!word.empty()) m_printer.PrintLine("   " + word);
+    }
+    return;
+  }
+  std::vector<std::string> arrayOptions;
+  std::vector<std::string> driveOptions;
+  int32_t unused = -1;
+  int32_t required = -1;
+  if (!GetMoveLogicalDriveOptions(target, kMoveToExistingArray, typeInEffect, false, arrayOptions, unused) ||
+      !GetMoveLogicalDriveOptions(target, kMoveToNewArray, typeInEffect, false, driveOptions, required)) {
+    notSupported();
+    return;
+  }
+
+  CMFacade::ParameterList parameters;
+  const auto add = [&](const std::string& name, const std::string& value) {
+    parameters.push_back(Common::pair<std::string, std::string>(name, value));
+  };
+  if (destination) {
+    bool offered = false;
+    for (const DeviceHandle& array : controllerArrays)
+      if (array->GetValueFor(kLabel) == UpperCase(newArray) && Contains(arrayOptions, array->GetValueFor(kUniqueId)))
+        offered = true;
+    const auto refuse = [&](const char* message) {
+      CError::PrintError(m_printer, message, "", 1);
+      return;
+    };
+    if (!offered) return refuse("Invalid array");
+    if (Common::StringToNumber<std::uint64_t>(destination->GetValueFor("ATTR_NAME_FREE_BLOCKS")) <
+        Common::StringToNumber<std::uint64_t>(target->GetValueFor("ATTR_NAME_USEABLE_BLOCKS")))
+      return refuse("There is not enough free space on the destination array");
+    if (!destination->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") ||
+        !currentArray->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK"))
+      return refuse("The array status is NOT okay. Cannot perform operation");
+    if (!AreArrayLogicalDrivesOK(destination) || !AreArrayLogicalDrivesOK(currentArray))
+      return refuse("One or more logical drives on the array is not okay. Cannot perform operation");
+    if (CountArrayLogicalDrives(currentArray) == 1 &&
+        !utils.ConfirmUnlessForced(failed, forced,
+                                   "Array " + currentArray->GetValueFor(kLabel) +
+                                       " will be deleted as soon as the move operation is started.  The physical "
+                                       "drives assigned to this array will be in a transient state will not be "
+                                       "available until the move operation completes. Continue (y/n)?"))
+      return;
+    add(kUniqueId, destination->GetValueFor(kUniqueId));
+    add("ATTR_NAME_MOVE_TYPE", kMoveToExistingArray);
+  } else {
+    const int count = static_cast<int>(selected.size());
+    // A capability that states no drive count leaves the count to the
+    // operation; only a stated count is checked here.
+    if (required >= 0 && count != required) {
+      std::string message =
+          "The number of physical drives you may select is constrained by the existing logical drive configuration to "
+          "[x] drive(s).";
+      if (controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED"))
+        message += "\nNote that predictive failure drive(s) cannot be used if the controller is in Predictive Spare "
+                   "Activation mode";
+      message.replace(message.find("[x]"), 3, std::to_string(required));
+      CError::PrintError(m_printer, message, "", 1);
+      return;
+    }
+    if (required >= 0 && SameSizeQuestionDue(selected, controllerDrives, required) &&
+        !utils.ConfirmUnlessForced(failed, forced,
+                                   "To avoid wasting drive capacity, select physical drives that are the same size "
+                                   "for the new array. Continue (y/n)?"))
+      return;
+    add("ATTR_NAME_MOVE_TYPE", kMoveToNewArray);
+    if (typeInEffect == kAnyDriveType) typeInEffect = (*selected.begin())->GetValueFor(kInterface);
+    add(kInterface, typeInEffect);
+    bool exposed = false;
+    for (const DeviceHandle& drive : selected) {
+      if (!Contains(driveOptions, drive->GetValueFor(kUniqueId))) {
+        CError::PrintError(m_printer, "Invalid parameters.", "", 1);
+        return;
+      }
+      if (!forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE")) {
+        exposed = true;
+        if (drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE") &&
+            !utils.ConfirmUnlessForced(failed, forced,
+                                       GetDeviceTypeText(drive, 0) +
+                                           " This drive is visible to the OS and has been set as a boot target. This "
+                                           "may result in data might be lost. Continue? (y/n)"))
+          return;
+      }
+      add(kUniqueId, drive->GetValueFor(kUniqueId));
+    }
+    if (exposed && !utils.ConfirmUnlessForced(failed, forced,
+                                              "One or more selected drive are currently exposed to the OS. This "
+                                              "action will cause the physical drive(s) to be removed from the "
+                                              "operating system. Continue? (y/n)"))
+      return;
+  }
+  if (!utils.ConfirmUnlessForced(failed, forced,
+                                 "Moving a logical drive is a time-consuming operation. It may take a long time to "
+                                 "complete. Continue (y/n)?"))
+    return;
+  utils.PerformOperation(kMoveLogicalDrive, parameters);
+}

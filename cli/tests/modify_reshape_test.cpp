@@ -1,0 +1,394 @@
+// The reshaping keywords of "modify" in the test's process on a copy of
+// reshape-lab.json after the tool's own start-up, with stand-ins for the
+// operations this build lacks (migrate, label, renumber, re-enable, the
+// logical-drive and array moves, the array replacement, the removal of
+// array gaps and the shrink behind "remove") that publish the capability trees those operations publish
+// and record every run: the arguments each command hands over, the
+// questions it asks and what it refuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/tests/capability_tree_fixture.h"
+#include "cli/tests/command_server.h"
+#include "cli/tests/encryption_stand_ins.h"
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/device_finder.h"
+#include "core/operation_registry.h"
+#include "sal/sal_globals.h"
+#include <nlohmann/json.hpp>
+#include "schema/array.h"
+
+namespace {
+
+namespace Trees = CapabilityTrees;
+using qmvlk_test::Questions;
+using StandInRun = qmvlk_test::Run;
+using qmvlk_test::StandInOperation;
+using Handle = Common::shared_ptr<Core::Device>;
+using Node = Common::shared_ptr<Core::Capability>;
+using Arguments = qmvlk_test::Arguments;
+
+Node Choice(const std::string& attribute, const std::vector<std::string>& values, const std::string& marked = "",
+            Node below = Node()) {
+  Node node = Trees::Class(attribute);
+  for (const std::string& value : values) {
+    Node instance = Trees::Instance(value, value == marked, value == marked);
+    if (below) instance->AddChild(below->CopyTree());
+    node->AddChild(instance);
+  }
+  return node;
+}
+
+class ModifyReshapeTest : public SimulatedAppTest {
+ protected:
+  ModifyReshapeTest() : SimulatedAppTest("reshape-lab.json") {}
+
+  // Logical drive 1 failed, and logical drive 4 in as many parity groups
+  // as it has drives (a geometry without a data drive).
+  void PrepareTopology(const std::string& path) override {
+    if (!m_brokenLab) return;
+    nlohmann::json lab = nlohmann::json::parse(qmvlk_test::ReadFile(path));
+    lab["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 1;
+    lab["controllers"][0]["arrays"][2]["logicalDrives"][0]["parityGroups"] = 6;
+    std::ofstream(path) << lab.dump(2);
+  }
+
+  void SetUp() override {
+    // The migration offers RAID 5 (current), 6, 50 and 0; one or two
+    // parity groups; strips of 64 and 128 KB (128 and 256 blocks).
+    Add<Schema::LogicalDrive>("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", [](const Handle&) {
+      const Node strips = Choice("ATTR_NAME_STRIPE_SIZE", {"128", "256"}, "256");
+      const Node groups = Choice("ATTR_NAME_PARITY_GROUP_COUNT", {"1", "2"}, "1", strips);
+      return Trees::Root({Choice("ATTR_NAME_RAID",
+                                 {"ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_6", "ATTR_VALUE_RAID_50", "ATTR_VALUE_RAID_0"},
+                                 "ATTR_VALUE_RAID_5", groups)});
+    });
+    Add<Schema::LogicalDrive>("OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", [](const Handle&) {
+      return Trees::Root({Trees::Set(Trees::Class("ATTR_NAME_LOGICAL_DRIVE_NAME", true), "ATTR_NAME_MAXIMUM_VALUE", "8")});
+    });
+    Add<Schema::LogicalDrive>("OPERATION_WRITE_REORDER_LOGICAL_DRIVE", [](const Handle&) { return Trees::Root({}); });
+    Add<Schema::LogicalDrive>("OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", [](const Handle&) { return Trees::Root({}); });
+    Add<Schema::Array>("OPERATION_WRITE_REMOVE_ARRAY_GAPS", [](const Handle&) { return Trees::Root({}); });
+    // The logical-drive move: onto array A, or onto a new array of two SAS
+    // drives (1I:1:8, 1I:1:9, 2I:1:1) or of two SATA drives.
+    Add<Schema::LogicalDrive>("OPERATION_WRITE_MOVE_LOGICAL_DRIVE", [this](const Handle&) {
+      Node existing = Trees::Instance("ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY");
+      existing->AddChild(Ids({Array("A")}));
+      Node fresh = Trees::Instance("ATTR_VALUE_MOVE_TYPE_NEW_ARRAY");
+      fresh->AddChild(DriveTypes(m_moveMinimum));
+      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_MOVE_TYPE"), {existing, fresh})});
+    });
+    // The array move offers the array's own drives (current) and 1I:1:8,
+    // 1I:1:9; the replacement the SAS and SATA drives by type.
+    Add<Schema::Array>("OPERATION_WRITE_MOVE_ARRAY", [this](const Handle&) {
+      Node drives = Ids({Drive("1I:1:1"), Drive("1I:1:2"), Drive("1I:1:8"), Drive("1I:1:9")});
+      return Trees::Root({drives});
+    });
+    Add<Schema::Array>("OPERATION_WRITE_REPLACE_ARRAY", [this](const Handle&) {
+      Node fresh = Trees::Instance("ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+      fresh->AddChild(DriveTypes("2"));
+      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_REPLACE_TYPE"), {fresh})});
+    });
+    // The shrink behind "remove drives=": either drive of A, one at a time.
+    Add<Schema::Array>("OPERATION_WRITE_SHRINK_ARRAY", [this](const Handle&) {
+      Node drives = Ids({Drive("1I:1:1"), Drive("1I:1:2")});
+      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT", "1");
+      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1");
+      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", "1");
+      Node original = Trees::Instance("ATTR_VALUE_SHRINK_TYPE_ORIGINAL");
+      original->AddChild(drives);
+      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_SHRINK_TYPE"), {original})});
+    });
+    SimulatedAppTest::SetUp();
+    RunCommand("controller slot=0 show config");
+    VLKSCL_PRIVATE::SetInteractionHandler(&Questions::Handle);
+    Questions::asked.clear();
+    Questions::answer = true;
+  }
+
+  void TearDown() override {
+    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+    SimulatedAppTest::TearDown();
+    for (const auto& remove : m_added) remove();
+  }
+
+  template <typename DeviceType>
+  void Add(const char* name, StandInOperation::Tree tree) {
+    auto* raw = new StandInOperation(name, std::move(tree), m_runs);
+    m_operations[name] = raw;
+    Common::shared_ptr<Core::DeviceOperation> shared(raw);
+    auto& list = DeviceOperationRegistry<DeviceType>::sm_operations;
+    list.push_back(shared);
+    m_added.push_back([raw, &list] {
+      for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->get() == raw) {
+          list.erase(it);
+          return;
+        }
+    });
+  }
+
+  // A unique-id class of the given ids.
+  static Node Ids(const std::vector<std::string>& ids) {
+    Node node = Trees::Class("ATTR_NAME_UNIQUE_ID");
+    for (const std::string& id : ids) node->AddChild(Trees::Set(Trees::Instance(id), "ATTR_NAME_UNIQUE_ID", id));
+    return node;
+  }
+  // The drive types of a new array: SAS (1I:1:8, 1I:1:9, 2I:1:1) and SATA
+  // (1I:2:1, 1I:2:2), each drive class stating minimum when it is given.
+  Node DriveTypes(const std::string& minimum) {
+    const auto type = [&](const char* interface, std::vector<std::string> ids) {
+      Node drives = Ids(ids);
+      if (!minimum.empty()) Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", minimum);
+      Node instance = Trees::Instance(interface);
+      instance->AddChild(drives);
+      return instance;
+    };
+    return Trees::With(Trees::Class("ATTR_NAME_INTERFACE"),
+                       {type("ATTR_VALUE_INTERFACE_SAS", {Drive("1I:1:8"), Drive("1I:1:9"), Drive("2I:1:1")}),
+                        type("ATTR_VALUE_INTERFACE_SATA", {Drive("1I:2:1"), Drive("1I:2:2")})});
+  }
+
+  static Core::DeviceFinder::DeviceList All(const char* type) {
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+    Core::DeviceFinder::DeviceList found;
+    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    return found;
+  }
+  static Handle LogicalDrive(int number) {
+    for (const Handle& drive : All("ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+      if (drive->HasAttributeAndIs("ATTR_NAME_DRIVE_NUMBER", std::to_string(number - 1))) return drive;
+    return Handle();
+  }
+  static std::string Array(const std::string& label) {
+    for (const Handle& array : All("ATTR_VALUE_TYPE_ARRAY"))
+      if (array->HasAttributeAndIs("ATTR_NAME_ARRAY_LABEL", label)) return array->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    return "no array " + label;
+  }
+  static std::string Drive(const std::string& address) {
+    for (const Handle& drive : All("ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+      if (GetPhysicalDriveDisplayName(drive, 0, false) == address) return drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    return "no drive " + address;
+  }
+
+  std::string Command(const std::string& command) {
+    m_runs.clear();
+    Questions::asked.clear();
+    CError::m_nErrorCode = 0;
+    return RunCommand(command);
+  }
+  static bool Has(const std::string& output, const std::string& text) {
+    return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
+  }
+
+  std::vector<StandInRun> m_runs;
+  std::map<std::string, StandInOperation*> m_operations;
+  std::string m_moveMinimum = "2";
+  bool m_brokenLab = false;
+
+ private:
+  std::vector<std::function<void()>> m_added;
+};
+
+// Each command as the stand-ins receive it: the one run's operation,
+// device and arguments, and how many questions were asked.
+TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
+  const struct {
+    std::string command;
+    std::string operation;
+    std::string device;
+    Arguments arguments;
+    std::size_t questions;
+    std::string printed;
+  } cases[] = {
+      {"controller slot=0 logicaldrive 2 modify raid=6 stripsize=128", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "1"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
+       0, ""},
+      {"controller slot=0 logicaldrive 2 modify stripesize=64", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "1"}, {"ATTR_NAME_STRIPE_SIZE", "128"}},
+       0, "Warning: stripesize is deprecated. Use stripsize instead.\n"},
+      // The last logical drive of A that needs its spare: asked first.
+      {"controller slot=0 logicaldrive 1 modify raid=0", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 1",
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "1"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
+       1, ""},
+      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=boot", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", "logicaldrive 1",
+       {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "boot"}}, 0, ""},
+      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=bootvolume", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME",
+       "logicaldrive 1", {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "bootvolume"}}, 0,
+       "Warning: The logicaldrivelabel specified has been truncated."},
+      {"controller slot=0 logicaldrive 1 modify number=3", "OPERATION_WRITE_REORDER_LOGICAL_DRIVE", "logicaldrive 1",
+       {{"ATTR_NAME_DRIVE_NUMBER", "2"}}, 0, ""},
+      {"controller slot=0 logicaldrive 1 modify reenable forced", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 0, ""},
+      {"controller slot=0 logicaldrive 1 modify reenable", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 1, ""},
+      // Onto A: the time question only (B keeps logical drive 2).
+      {"controller slot=0 logicaldrive 3 modify newarray=a", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "logicaldrive 3",
+       {{"ATTR_NAME_UNIQUE_ID", Array("A")}, {"ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"}}, 1, ""},
+      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9 drivetype=sas", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE",
+       "logicaldrive 3",
+       {{"ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"},
+        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"},
+        {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")},
+        {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:9")}},
+       1, ""},
+      // The boot-target drive: its own question, the exposure question,
+      // the time question.
+      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,2I:1:1", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "logicaldrive 3",
+       {{"ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"},
+        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"},
+        {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")},
+        {"ATTR_NAME_UNIQUE_ID", Drive("2I:1:1")}},
+       3, ""},
+      {"controller slot=0 array A modify drives=1I:1:8,1I:1:9", "OPERATION_WRITE_MOVE_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
+       {{"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")}, {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:9")}}, 1, ""},
+      // SATA drives for a SAS array: no move, a new array of them.
+      {"controller slot=0 array A modify drives=1I:2:1,1I:2:2 drivetype=sata", "OPERATION_WRITE_REPLACE_ARRAY",
+       "ATTR_VALUE_TYPE_ARRAY",
+       {{"ATTR_NAME_UNIQUE_ID", Drive("1I:2:1")},
+        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
+        {"ATTR_NAME_UNIQUE_ID", Drive("1I:2:2")},
+        {"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}},
+       1, ""},
+      // A shorter list of the array's own drives: the others go to
+      // "remove".
+      {"controller slot=0 array A modify drives=1I:1:1 forced", "OPERATION_WRITE_SHRINK_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
+       {{"ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL"}, {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:2")}}, 0, ""},
+      {"controller slot=0 array B modify consolidatespace forced", "OPERATION_WRITE_REMOVE_ARRAY_GAPS",
+       "ATTR_VALUE_TYPE_ARRAY", {}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string output = Command(c.command);
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    ASSERT_EQ(1u, m_runs.size()) << output;
+    EXPECT_EQ(c.operation, m_runs[0].operation);
+    EXPECT_EQ(c.device, m_runs[0].device);
+    EXPECT_EQ(c.arguments, m_runs[0].arguments);
+    EXPECT_EQ(c.questions, Questions::asked.size()) << output;
+    if (!c.printed.empty()) {
+      EXPECT_TRUE(Has(output, c.printed)) << output;
+    }
+  }
+}
+
+TEST_F(ModifyReshapeTest, QueriesListWhatTheOperationsOfferAndRunNothing) {
+  const struct {
+    const char* command;
+    const char* listing;
+  } cases[] = {
+      {"controller slot=0 logicaldrive 3 modify drives=?",
+       "Available options are:\n   physicaldrive 1I:1:8\n   physicaldrive 1I:1:9\n   physicaldrive 2I:1:1\n"
+       "   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
+      {"controller slot=0 logicaldrive 3 modify drives=? drivetype=sata",
+       "Available options are:\n   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
+      {"controller slot=0 logicaldrive 3 modify newarray=?", "Available options are:\n   array A\n"},
+      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8 drivetype=?", "Available options are:\n   sas\n   sata\n"},
+      {"controller slot=0 array A modify drivetype=?", "Available options are:\n   sas\n   sata\n"},
+      {"controller slot=0 array A modify drives=?",
+       "Available options are:\n   physicaldrive 1I:1:1\n   physicaldrive 1I:1:2\n   physicaldrive 1I:1:8\n"
+       "   physicaldrive 1I:1:9\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string output = Command(c.command);
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    EXPECT_TRUE(Has(output, c.listing)) << output;
+    EXPECT_TRUE(m_runs.empty()) << output;
+  }
+}
+
+TEST_F(ModifyReshapeTest, RefusalsAskNothingAndRunNothing) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"controller slot=0 logicaldrive all modify newarray=a", "Must specify only one device for this operation."},
+      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9,1I:2:1", "constrained by the existing logical drive "
+                                                                       "configuration to 2 drive(s)."},
+      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:16", "Invalid parameters."},
+      {"controller slot=0 logicaldrive 3 modify newarray=c", "Invalid array"},
+      // The longer list goes to "add", which this build lacks.
+      {"controller slot=0 array A modify drives=1I:1:1,1I:1:2,1I:1:8",
+       "The \"add\" command is not available in this version of the tool."},
+      // Other drives, fewer of them: neither "remove" nor a move.
+      {"controller slot=0 array A modify drives=1I:1:8",
+       "Invalid number of drives specified. There must be 2 drives specified."},
+      // A drive the move does not offer is never passed over.
+      {"controller slot=0 array A modify drives=1I:1:8,1I:1:16", "Invalid drive specified: 1I:1:16"},
+      {"controller slot=0 array A modify drives=1I:1:1,1I:1:2",
+       "No changes to the current array configuration have been made."},
+      {"controller slot=0 array A modify drives=1I:1:8,1I:1:9 raid=5", "\"raid\"  See help for usage."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string output = Command(c.command);
+    EXPECT_EQ(1, CError::GetErrorCode()) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    EXPECT_TRUE(m_runs.empty()) << output;
+    EXPECT_TRUE(Questions::asked.empty()) << output;
+  }
+}
+
+class BrokenReshapeLabTest : public ModifyReshapeTest {
+ protected:
+  BrokenReshapeLabTest() { m_brokenLab = true; }
+};
+
+// A drive that is not OK, or whose geometry has no data drive, is refused
+// with the state error before any question and without a division.
+TEST_F(BrokenReshapeLabTest, DrivesThatCannotChangeAreRefusedBeforeAnyQuestion) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      {"controller slot=0 logicaldrive 4 modify raid=50 numberparitygroups=2",
+       "The logical drive is in a state which prevents this operation from completing."},
+      {"controller slot=0 logicaldrive 1 modify raid=0",
+       "The logical drive is in a state which prevents this operation from completing."},
+      {"controller slot=0 logicaldrive 1 modify size=4096", "Error: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string output = Command(c.command);
+    EXPECT_EQ(1, CError::GetErrorCode()) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    EXPECT_TRUE(m_runs.empty()) << output;
+    EXPECT_TRUE(Questions::asked.empty()) << output;
+  }
+}
+
+TEST_F(ModifyReshapeTest, AMoveWithoutAStatedCountIsLeftToTheOperation) {
+  m_moveMinimum = "";
+  const std::string output = Command("controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9,2I:1:1 forced");
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  ASSERT_EQ(1u, m_runs.size()) << output;
+  EXPECT_EQ(5u, m_runs[0].arguments.size());
+  EXPECT_FALSE(Has(output, "-1")) << output;
+}
+
+TEST_F(ModifyReshapeTest, AFailedMoveIsReportedAndNotRetriedAsAReplacement) {
+  m_operations["OPERATION_WRITE_MOVE_ARRAY"]->m_fail = true;
+  const std::string output = Command("controller slot=0 array A modify drives=1I:1:8,1I:1:9 forced");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  ASSERT_EQ(1u, m_runs.size()) << output;
+  EXPECT_EQ("OPERATION_WRITE_MOVE_ARRAY", m_runs[0].operation);
+}
+
+TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
+  Questions::answer = false;
+  for (const char* command : {"controller slot=0 logicaldrive 1 modify raid=0", "controller slot=0 logicaldrive 3 modify newarray=a",
+                              "controller slot=0 array B modify consolidatespace", "controller slot=0 logicaldrive 1 modify size=4096"}) {
+    SCOPED_TRACE(command);
+    const std::string output = Command(command);
+    EXPECT_EQ(1u, Questions::asked.size()) << output;
+    EXPECT_TRUE(m_runs.empty()) << output;
+  }
+}
+
+}  // namespace

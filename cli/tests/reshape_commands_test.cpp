@@ -1,0 +1,105 @@
+// Reshaping commands as a user meets them: the built qmvlkcli on a copy of
+// reshape-lab.json. Extending logical drive 1 is written through to the
+// saved topology; every refused command ends with code 1 and leaves the
+// saved topology byte for byte as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using json = nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+class ReshapeCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_topology = m_dir.file("topology.json");
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/reshape-lab.json");
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+
+  int Run(const std::string& command, std::string& output) {
+    std::vector<std::string> args;
+    std::string word;
+    for (const char c : command + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        args.push_back(word);
+        word.clear();
+      }
+    }
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology}, "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
+  json LogicalDrive(std::size_t array, std::size_t drive) const {
+    return json::parse(Text())["controllers"][0]["arrays"][array]["logicalDrives"][drive];
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+};
+
+TEST_F(ReshapeCommandsTest, ExtendingALogicalDriveIsSaved) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=2048 forced", output)) << output;
+  // 2048 MB are 4194304 blocks; the drive of array A grew to them, less
+  // what the controller's geometry rounds off, and never beyond.
+  const std::uint64_t blocks = LogicalDrive(0, 0)["sizeBlocks"].get<std::uint64_t>();
+  EXPECT_LE(blocks, 4194304u) << Text();
+  EXPECT_GT(blocks, 4194304u - 1024u) << Text();
+  EXPECT_EQ(200000000u, LogicalDrive(1, 1)["sizeBlocks"].get<std::uint64_t>()) << Text();
+}
+
+TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
+  const struct {
+    const char* command;
+    const char* message;
+  } cases[] = {
+      // Digits only: "5abc" is not the number 5.
+      {"ctrl slot=0 ld 1 modify number=5abc", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=0", "Error: Value must be between 1 and "},
+      {"ctrl slot=0 ld 1 modify number=3 forced extra=1", "Error: Syntax error at \"extra\""},
+      {"ctrl slot=0 ld all modify number=3", "Error: Must specify only one device for this operation."},
+      {"ctrl slot=0 array a modify number=3", "Error: The specified target must be a logicaldrive."},
+      // The move is checked for one logical drive and never performed on
+      // the others.
+      {"ctrl slot=0 ld all modify newarray=a forced", "Error: Must specify only one device for this operation."},
+      {"ctrl slot=0 ld 3 modify newarray=a drives=1I:1:8", "Error: Either an existing array must be specified"},
+      {"ctrl slot=0 ld 2 modify stripesize=64 stripsize=64", "Error: \"stripsize\"  See help for usage."},
+      {"ctrl slot=0 array b modify raid=5", "Error: The specified target must be a logicaldrive."},
+      {"ctrl slot=0 ld 2 modify size=4096 forced raid=5", "Error: \"raid\"  See help for usage."},
+      {"ctrl slot=0 ld 1 modify reenable forced raid=5", "Error: \"raid\"  See help for usage."},
+      {"ctrl slot=0 ld 1 modify consolidatespace forced", "Error: The specified target must be an array."},
+      {"ctrl slot=0 array b modify consolidatespace=yes forced", "Error: \"consolidatespace\"  See help for usage."},
+      // An entry that names no drive refuses the whole list.
+      {"ctrl slot=0 array a modify drives=1I:1:8,1I:1:30 forced", "Error: "},
+      {"ctrl slot=0 modify drives=1I:1:8 forced", "Error: The specified target must be an array."},
+  };
+  const std::string before = Text();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find(c.message)) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+}  // namespace
