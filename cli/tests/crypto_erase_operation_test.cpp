@@ -144,6 +144,16 @@ TEST_F(CryptoEraseOperationTest, HidesTheDriveErasesItAndShowsItAgain) {
   EXPECT_FALSE(Drive(saved).contains("blocks"));
   EXPECT_FALSE(Drive(saved)["details"].value("hidden", false));
   EXPECT_EQ(json({{"8", 1}}), saved["controllers"][0]["information"]["encryption"]["rekeys"]);
+
+  // The work itself is the five commands above; what deciding whether the
+  // erase is offered costs on top, recorded: the filter's reads of the
+  // encryption state (0x1E page 2) and all its commands.
+  Sim::Counters& counters = m_port->GetCounters();
+  counters.Reset();
+  Operations::WriteSetEncryptionCryptoErase operation;
+  operation.pFilterImpl()->Apply(LogicalDrive(0));
+  RecordProperty("filterEncryptionPage2Reads", static_cast<int>(counters.EncryptionCommands(2, false)));
+  RecordProperty("filterCommands", static_cast<int>(counters.TotalCommands()));
 }
 
 TEST_F(CryptoEraseOperationTest, OfflineOnlyTheEraseIsSentAndWithoutBusRescansNoRescan) {

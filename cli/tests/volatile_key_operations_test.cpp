@@ -6,9 +6,12 @@
 // of the filters, and the actions each drive offers.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/attributes/configmod_volume_encryption.h"
@@ -35,6 +38,20 @@ using Arguments = std::vector<std::pair<std::string, std::string>>;
 class VolatileKeyOperationsTest : public SimulatedAppTest {
  protected:
   VolatileKeyOperationsTest() : SimulatedAppTest("encryption-lab.json") {}
+  // Slot 2's logical drives 2 and 3 with volatile keys, 2 backed up to
+  // the key manager; logical drive 4 backed up too, having lost its key
+  // and waiting for it.
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(path));
+    nlohmann::json& arrays = topology["controllers"][1]["arrays"];
+    arrays[1]["logicalDrives"][0]["details"]["volatileKeyFlags"] = 3;
+    arrays[1]["logicalDrives"][1]["details"]["volatileKeyFlags"] = 1;
+    nlohmann::json& keyless = arrays[2]["logicalDrives"][0];
+    keyless["details"]["volatileKeyFlags"] = 3;
+    keyless["status"] = 20;
+    keyless["details"]["encryptionFlags"] = 3;
+    std::ofstream(path) << topology.dump(2);
+  }
   void SetUp() override {
     SimulatedAppTest::SetUp();
     Encryption::ForgetAllLogins();
