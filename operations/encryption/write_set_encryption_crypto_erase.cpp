@@ -65,7 +65,6 @@ class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
       if (encryption.IsLoggedIn() && !encryption.IsLoginValid())
         result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
     }
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanRekey);
     if (result.IsAvailable() && !Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
       Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Encryption is not enabled");
     if (Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
@@ -74,6 +73,10 @@ class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
     if (!Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
             V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP))
       Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup/restore is in progress");
+    // The role's capabilities are read from the controller: only for a
+    // drive that nothing else refuses, so that the availability of every
+    // drive does not cost a read each.
+    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanRekey);
     return result;
   }
 

@@ -68,23 +68,26 @@ class WriteSetEncryptionDriveOptionsFilter : public Core::Filter {
       result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_DISABLED);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
     if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
-    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
     if (result.IsAvailable()) result = FilterControllerStatus().Apply(controller);
     if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(controller);
     if (!result.IsAvailable()) return result;
 
     const std::string type = FilterSupport::TypeOf(device);
-    if (type == kTypePhysicalDrive)
-      return CheckVolatileKeyPhysicalDrive(device, controller, PhysicalVolatility::kMustNotBeVolatile);
-    if (type == kTypeLogicalDrive) {
+    if (type == kTypePhysicalDrive) {
+      result = CheckVolatileKeyPhysicalDrive(device, controller, PhysicalVolatility::kMustNotBeVolatile);
+    } else if (type == kTypeLogicalDrive) {
       result = FilterIsNotBackupSet().Apply(device);
       CheckVolatileKeyLogicalDrive(device, result);
       RefuseMissingKey(device, result);
-      return result;
+    } else {
+      if (Candidates(device).empty())
+        Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "No logical drives are candidates for this command");
+      RefuseMissingKey(device, result);
     }
-    if (Candidates(device).empty())
-      Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "No logical drives are candidates for this command");
-    RefuseMissingKey(device, result);
+    // The role's capabilities are read from the controller: only for a
+    // unit that nothing else refuses, so that the availability of every
+    // drive does not cost a read each.
+    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
     return result;
   }
 };

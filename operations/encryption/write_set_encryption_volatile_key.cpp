@@ -56,7 +56,6 @@ bool KeysVolatile(const Handle& drive) {
 Core::FilterReturn CheckLogicalDrive(const Handle& drive, const Handle& controller) {
   Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
   if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
-  if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
   if (result.IsAvailable()) result = FilterControllerStatus().Apply(controller);
   if (result.IsAvailable()) result = FilterIsNotBackupSet().Apply(drive);
   if (result.IsAvailable()) result = FilterEncryptionCheckControllerLockout().Apply(controller);
@@ -85,6 +84,10 @@ Core::FilterReturn CheckLogicalDrive(const Handle& drive, const Handle& controll
            "volume is not backed up on a key server");
   }
   CheckVolatileKeyLogicalDrive(drive, result);
+  // The role's capabilities are read from the controller: only for a drive
+  // that nothing else refuses, so that the availability of every drive does
+  // not cost a read each.
+  if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanSetVolatileKeys);
   return result;
 }
 
