@@ -37,6 +37,14 @@ void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasA
   out << line.dump() << '\n';
 }
 
+void AppendHostRescanToCommandLog(const std::string& host) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  if (LogPath().empty()) return;
+  const nlohmann::json line = {{"hostRescan", host}};
+  std::ofstream out(LogPath(), std::ios::app);
+  out << line.dump() << '\n';
+}
+
 void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice) {
   std::lock_guard<std::mutex> lock(LogMutex());
   if (LogPath().empty()) return;

@@ -13,6 +13,11 @@
 //
 //   {"csmi": "CC770031", "sasAddress": "5000C500A1B2C3D4"}
 //
+// A write to a SCSI host's rescan file, or a block driver's request to
+// register new disks on its node, is one line too:
+//
+//   {"hostRescan": "/sys/class/scsi_host/host3"}
+//
 // Safe from any thread.
 #pragma once
 
@@ -27,5 +32,6 @@ namespace Sim {
 void SetCommandLogPath(const std::string& path);
 void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice);
 void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress);
+void AppendHostRescanToCommandLog(const std::string& host);
 
 }  // namespace Sim

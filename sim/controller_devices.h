@@ -64,6 +64,9 @@ class ControllerDevices {
   // another, when the drive moved.
   static std::string VolumeKey(const Controller& controller, std::uint16_t number);
   void MoveVolume(const std::string& from, const std::string& to);
+  // Forgets the blocks kept under key (a crypto erase), so that the drive
+  // is seeded afresh from its "blocks" at its next use.
+  void ForgetVolume(const std::string& key) { m_volumes.erase(key); }
 
  private:
   // The kept drive at key, made afresh (and *fresh set) when it is new or

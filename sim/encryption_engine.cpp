@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -42,6 +43,7 @@ enum Function : std::uint32_t {
   kRemoveBootPassword = 27,
   kSuspendBootPassword = 28,
   kResumeBootPassword = 29,
+  kSetDriveFeatures = 34,
 };
 
 constexpr std::size_t kBootPasswordWidth = 32;
@@ -497,6 +499,8 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
 // as the heal of a logical drive laid out anew does. A missing unit, a unit
 // in the wrong state or an unknown key type is refused and nothing is
 // saved. Each accepted request is counted under its key type in "rekeys".
+// Key type 8 on an encrypted logical drive erases it: its "blocks" are
+// dropped, so that it reads back as zeros.
 constexpr std::uint32_t kRekeyWholeController = 1;
 constexpr std::uint32_t kRekeyOneUnit = 2;
 constexpr std::uint32_t kEncodeKeeping = 4;
@@ -554,7 +558,7 @@ bool FindUnit(Controller& controller, std::uint32_t driveType, std::uint32_t ind
   return false;
 }
 
-EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
+EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data, std::optional<std::uint16_t>* erased) {
   const std::uint32_t keyType = Bytes::Get32(data, 20);
   if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
   if (keyType == kRekeyWholeController) {
@@ -564,13 +568,76 @@ EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data) {
     if (!encode && keyType != kRekeyOneUnit && keyType != kRekeyDisableOnUnit) return {};
     Unit unit;
     if (!FindUnit(controller, Bytes::Get32(data, 28), Bytes::Get32(data, 24), unit)) return {};
+    // Encoding discarding the data on an encrypted logical drive is its
+    // crypto erase: a new key, so its blocks read back as zeros.
+    const bool cryptoErase = keyType == kEncodeDiscarding && !unit.physical && unit.Encrypted();
     // Encoding takes only plaintext, a unit rekey only an encrypted unit.
-    if ((encode && unit.Encrypted()) || (keyType == kRekeyOneUnit && !unit.Encrypted())) return {};
-    if (keyType != kRekeyOneUnit) unit.SetEncrypted(keyType != kRekeyDisableOnUnit);
+    if ((encode && unit.Encrypted() && !cryptoErase) || (keyType == kRekeyOneUnit && !unit.Encrypted())) return {};
+    if (cryptoErase) {
+      unit.extra->erase("blocks");
+      if (erased != nullptr) *erased = static_cast<std::uint16_t>(Bytes::Get32(data, 24));
+    } else if (keyType != kRekeyOneUnit) {
+      unit.SetEncrypted(keyType != kRekeyDisableOnUnit);
+    }
   }
   nlohmann::json& counts = Unit::ObjectMember(Engine(controller), "rekeys");
   const std::string key = std::to_string(keyType);
   counts[key] = Json::ValueOr(counts, key.c_str(), std::uint32_t{0}) + 1;
+  return {true, true};
+}
+
+// Function 34: credential header, wFeature at 20, wOption at 22,
+// dwDriveNumber at 24, dwDriveType at 28. On an encrypted logical drive
+// (type 0) it sets bits 0 (volatile keys) and 1 (backed up on the key
+// server) of its details "volatileKeyFlags" (status byte 1051); every
+// action ends at once, so bits 2 to 4 stay clear:
+//   feature 0: option 1 volatile on, option 0 off (the backup goes too);
+//   feature 1: option 3 on with a backup, 0 back up (volatile keys only),
+//              1 restore (a backup only; the drive has its key again),
+//              2 remove the backup.
+// On an encrypted physical drive (type 1) feature 0 sets or clears its
+// volatile bit (0x08 of its details encryption "flags"). A drive that is
+// not encrypted, or anything else, is refused and nothing is saved.
+constexpr std::uint8_t kVolatileOn = 0x01;
+constexpr std::uint8_t kVolatileBackedUp = 0x02;
+constexpr std::uint32_t kPhysicalVolatileFlag = 0x08;
+constexpr std::uint8_t kStatusWithoutKey = 20;
+
+EncryptionWriteOutcome SetDriveFeatures(Controller& controller, const std::uint8_t* data) {
+  if (!CredentialAccepted(controller, data, Bytes::Get32(data, 16))) return {};
+  const std::uint16_t feature = Bytes::Get16(data, 20);
+  const std::uint16_t option = Bytes::Get16(data, 22);
+  const std::uint32_t number = Bytes::Get32(data, 24);
+  Unit unit;
+  if (!FindUnit(controller, Bytes::Get32(data, 28), number, unit) || !unit.Encrypted()) return {};
+  nlohmann::json& details = Unit::ObjectMember(*unit.extra, "details");
+  if (unit.physical) {
+    if (feature != 0 || option > 1) return {};
+    nlohmann::json& encryption = Unit::ObjectMember(details, "encryption");
+    const auto flags = Json::ValueOr(encryption, "flags", std::uint32_t{0});
+    encryption["flags"] = option == 1 ? (flags | kPhysicalVolatileFlag) : (flags & ~kPhysicalVolatileFlag);
+    return {true, true};
+  }
+  std::uint8_t flags = Json::ValueOr<std::uint8_t>(details, "volatileKeyFlags", 0) & (kVolatileOn | kVolatileBackedUp);
+  if (feature == 0 && option == 1) {
+    flags |= kVolatileOn;
+  } else if (feature == 0 && option == 0) {
+    flags = 0;
+  } else if (feature == 1 && option == 3) {
+    flags = kVolatileOn | kVolatileBackedUp;
+  } else if (feature == 1 && option == 0 && (flags & kVolatileOn) != 0) {
+    flags |= kVolatileBackedUp;
+  } else if (feature == 1 && option == 1 && (flags & kVolatileBackedUp) != 0) {
+    details["encryptionFlags"] = Json::ValueOr(details, "encryptionFlags", std::uint32_t{0}) & ~kKeyWaitFlag;
+    for (Array& array : controller.arrays)
+      for (LogicalDrive& drive : array.logicalDrives)
+        if (drive.number == number && drive.status == kStatusWithoutKey) drive.status = 0;
+  } else if (feature == 1 && option == 2) {
+    flags &= static_cast<std::uint8_t>(~kVolatileBackedUp);
+  } else {
+    return {};
+  }
+  details["volatileKeyFlags"] = flags;
   return {true, true};
 }
 
@@ -585,7 +652,8 @@ EncryptionWriteOutcome RescanKeys(Controller& controller) {
 }  // namespace
 
 EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_t functionCode,
-                                            const std::uint8_t* data, std::size_t length) {
+                                            const std::uint8_t* data, std::size_t length,
+                                            std::optional<std::uint16_t>* erased) {
   if (data == nullptr || length < kPageSize) return {};
   for (const std::uint32_t aborted :
        Json::NumbersOr<std::uint32_t>(Engine(static_cast<const Controller&>(controller)), "abortedFunctions", SIZE_MAX)) {
@@ -609,10 +677,11 @@ EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_
     case kResetRoleServices: return ResetRoleServices(controller, data);
     case kLockFirmware: return LockFirmware(controller, data);
     case kReturnToFactory: return ReturnToFactory(controller, data);
-    case kRekey: return Rekey(controller, data);
+    case kRekey: return Rekey(controller, data, erased);
     case kSetServerName: return SetServerName(controller, data);
     case kImportForeignKey: return ImportForeignKey(controller, data);
     case kUnlockVolumes: return UnlockVolumes(controller, data, length);
+    case kSetDriveFeatures: return SetDriveFeatures(controller, data);
     default: return {};
   }
 }

@@ -92,6 +92,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/topology.h"
@@ -104,8 +105,11 @@ struct EncryptionWriteOutcome {
   bool aborted = false;  // answered CHECK CONDITION, ABORTED COMMAND
 };
 
+// erased, when given, receives the logical drive whose data a crypto erase
+// destroyed: the volume's blocks held in memory go with it.
 EncryptionWriteOutcome ApplyEncryptionWrite(Controller& controller, std::uint32_t functionCode,
-                                            const std::uint8_t* data, std::size_t length);
+                                            const std::uint8_t* data, std::size_t length,
+                                            std::optional<std::uint16_t>* erased = nullptr);
 
 // The identify data's dwEncryptionStatus: identifyStatus with the engine's
 // bits in place.

@@ -313,6 +313,20 @@ bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, con
   return true;
 }
 
+// Byte 73, bBIOSDisableFlag: bit 0x02 hides the volume from the host,
+// kept as the drive's details "hidden".
+constexpr std::size_t kBiosDisableFlag = 73;
+constexpr std::uint8_t kHiddenBit = 0x02;
+
+void KeepVisibility(LogicalDrive& drive, const std::uint8_t* record) {
+  const bool hidden = (record[kBiosDisableFlag] & kHiddenBit) != 0;
+  nlohmann::json& details = drive.extra["details"];
+  if (!details.is_object()) details = nlohmann::json::object();
+  if (hidden) details["hidden"] = true;
+  else details.erase("hidden");
+  if (details.empty()) drive.extra.erase("details");
+}
+
 // A new spare map for a configured logical drive: the data-drive map must
 // be the sensed one; the spares are taken as TakeSpareMap takes them.
 bool ApplySpareMapWrite(Controller& controller, Array& array, LogicalDrive& drive,
@@ -398,8 +412,11 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   if (!change && IsIoBypassWrite(*sensed, record)) return ApplyIoBypassWrite(controller, target, record, reason);
   // A configured drive that has not failed takes a new spare map only:
   // its data drives must be the ones it has.
-  if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0)
-    return ApplySpareMapWrite(controller, *target.array, *target.drive, *sensed, record, length, reason);
+  if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0) {
+    if (!ApplySpareMapWrite(controller, *target.array, *target.drive, *sensed, record, length, reason)) return false;
+    KeepVisibility(*target.drive, record);
+    return true;
+  }
 
   // The data drives: the extended map behind the fixed part on controllers
   // with more than 128 drives, else the 16-byte map.

@@ -468,9 +468,11 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
 }
 
 void SimulatedController::SetEncryption(const Command& command, ScsiExchange& exchange) {
+  std::optional<std::uint16_t> erased;
   const EncryptionWriteOutcome outcome =
-      ApplyEncryptionWrite(Model(), command.commandValue, exchange.data, exchange.dataLength);
+      ApplyEncryptionWrite(Model(), command.commandValue, exchange.data, exchange.dataLength, &erased);
   exchange.modelChanged = exchange.modelChanged || outcome.changed;
+  if (erased && m_devices != nullptr) m_devices->ForgetVolume(ControllerDevices::VolumeKey(Model(), *erased));
   if (outcome.aborted) {
     exchange.CheckCondition(kSenseKeyAbortedCommand, 0, 0);
     return;

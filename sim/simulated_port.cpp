@@ -214,6 +214,7 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
       result = ServeSgIo(*controller, file.path, IsBsgPath(file.path), arg, modelChanged);
       break;
     case Wire::kRegisterNewDisks:
+      AppendHostRescanToCommandLog(file.path);
       result = 0;
       break;
     default:
@@ -253,7 +254,10 @@ long SimulatedPort::Write(int fd, const void* buffer, std::size_t length) {
   if (file.node) return -EINVAL;
   if (!file.writable) return -EBADF;
   if (file.rescan) {
-    if (length > 0) m_counters.CountHostRescan(HostOfRescanFile(file.path));
+    if (length > 0) {
+      m_counters.CountHostRescan(HostOfRescanFile(file.path));
+      AppendHostRescanToCommandLog(HostOfRescanFile(file.path));
+    }
     return static_cast<long>(length);
   }
   // A ROM variable written through efivarfs is kept in the topology; the

@@ -100,6 +100,7 @@ class DiagnosticsToolTest : public ::testing::Test {
     std::ifstream log(m_log);
     for (std::string line; std::getline(log, line);) {
       const json entry = json::parse(line);
+      if (entry.contains("hostRescan")) continue;
       if (!entry.contains("cdb")) {  // a CSMI device request
         m_csmi.push_back(entry);
         continue;

@@ -75,6 +75,7 @@ class MaintenanceActionsTest : public ::testing::Test {
     std::ifstream log(m_log);
     for (std::string entryText; std::getline(log, entryText);) {
       const json entry = json::parse(entryText);
+      if (!entry.contains("cdb")) continue;  // a host rescan
       Sent sent;
       const std::string hex = entry["cdb"];
       for (std::size_t i = 0; i + 1 < hex.size(); i += 2)

@@ -275,7 +275,7 @@ TEST_F(ModifyModesTest, RebuildModeReadsTheParametersFreshAndWritesThemOnce) {
     int n = 0;
     std::ifstream in(log);
     for (std::string line; std::getline(in, line);) {
-      const std::string cdb = json::parse(line)["cdb"];
+      const std::string cdb = json::parse(line).value("cdb", "");
       if (cdb.compare(0, 2, cdbPrefix) == 0 && cdb.compare(12, 2, opcode) == 0) ++n;
     }
     return n;

@@ -86,7 +86,10 @@ class RawPassThroughTest : public SimulatedAppTest {
   std::vector<std::string> Sent() const {
     std::vector<std::string> cdbs;
     std::ifstream in(m_log);
-    for (std::string line; std::getline(in, line);) cdbs.push_back(nlohmann::json::parse(line)["cdb"]);
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json entry = nlohmann::json::parse(line);
+      if (entry.contains("cdb")) cdbs.push_back(entry["cdb"]);
+    }
     return cdbs;
   }
   // How many of them carried controller command opcode.

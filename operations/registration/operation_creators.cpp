@@ -64,6 +64,9 @@
 #include "operations/encryption/write_set_encryption_mode_switches.h"
 #include "operations/encryption/write_set_encryption_one_button_setup.h"
 #include "operations/encryption/write_set_encryption_rekey.h"
+#include "operations/encryption/write_set_encryption_crypto_erase.h"
+#include "operations/encryption/write_set_encryption_drive_options.h"
+#include "operations/encryption/write_set_encryption_volatile_key.h"
 #include "operations/encryption/write_set_encryption_set_server_name.h"
 #include "operations/diagnostic/read_configuration_data.h"
 #include "operations/diagnostic/read_debug_log.h"
@@ -202,6 +205,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_ENCODE", &Creator<WriteSetEncryptionEncode>},
     {"OPERATION_WRITE_SET_ENCRYPTION_DISABLE_ON_UNIT", &Creator<WriteSetEncryptionDisableOnUnit>},
     {"OPERATION_WRITE_SET_ENCRYPTION_REKEY", &Creator<WriteSetEncryptionRekey>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE", &Creator<WriteSetEncryptionCryptoErase>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS", &Creator<WriteSetEncryptionDriveOptions>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_VOLATILE_KEY_ACTION", &Creator<WriteSetEncryptionVolatileKey>},
     {"OPERATION_WRITE_CLEAR_ENCRYPTION_MODE_SERVER", &Creator<WriteClearEncryptionModeServer>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", &Creator<WriteSetEncryptionPasswords>},
     {"OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", &Creator<WriteSetEncryptionBootPassword>},

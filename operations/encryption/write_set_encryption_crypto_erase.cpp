@@ -1,0 +1,175 @@
+#include "operations/encryption/write_set_encryption_crypto_erase.h"
+
+#include <cstdint>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "command/protocol_devices.h"
+#include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/global_capability_mask.h"
+#include "operations/encryption/encryption.h"
+#include "operations/encryption/encryption_filters.h"
+#include "operations/encryption/encryption_operation_parts.h"
+#include "operations/encryption/owning_arrays.h"
+#include "operations/encryption/volume_encryption_filters.h"
+#include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/filter_support.h"
+#include "operations/framework/transformation_filters.h"
+#include "schema/array_controller.h"
+
+namespace Operations {
+
+namespace {
+
+namespace V = Interface::ConfigMod::VolumeEncryption;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using FilterSupport::Is;
+using FilterSupport::Refuse;
+using EncryptionDetail::FailureWithReason;
+using Handle = Common::shared_ptr<Core::Device>;
+
+// Byte 73 of the logical-drive configuration, bBIOSDisableFlag; its bit
+// 0x02 hides the volume from the host.
+constexpr std::size_t kBiosDisableFlag = 73;
+constexpr std::uint8_t kHiddenBit = 0x02;
+constexpr std::uint32_t kCanRekey = 0x40;
+
+class WriteSetEncryptionCryptoEraseFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Handle drive) override {
+    const Handle controller = FindParentArrayController(drive);
+    Core::FilterReturn result = FilterEncryptionCheckControllerOneButtonMode().Apply(controller);
+    if (result.IsAvailable() && !Is(controller, V::ATTR_NAME_ENCRYPTION_ENABLED, V::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE))
+      result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    if (result.IsAvailable()) result = FilterTransformationCapable().Apply(drive);
+    if (result.IsAvailable()) result = FilterControllerStatus().Apply(drive);
+    if (result.IsAvailable()) result = FilterCacheStatus().Apply(drive);
+    if (result.IsAvailable()) result = FilterEncryptionStatusWithCryptoPasswordSetAndLoggedIn().Apply(controller);
+    if (result.IsAvailable()) result = FilterIsNotBackupSet().Apply(drive);
+    // The drive's own state is reported even over an earlier refusal.
+    if (!Is(drive, V::ATTR_NAME_STATUS, V::ATTR_VALUE_STATUS_OK))
+      result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK);
+    if (drive->HasAttribute(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS) &&
+        !Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+            V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP)) {
+      Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING,
+             "Volatile key operations are in progress");
+    }
+    if (result.IsAvailable()) RefuseByArray(drive, result);
+    if (result.IsAvailable()) {
+      Encryption encryption(controller);
+      if (encryption.IsLoggedIn() && !encryption.IsLoginValid())
+        result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_LOGIN_TIMEOUT);
+    }
+    if (result.IsAvailable() && !Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON))
+      Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Encryption is not enabled");
+    if (Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
+           V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE))
+      Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "Volume has volatile keys enabled");
+    if (!Is(drive, V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+            V::ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP))
+      Refuse(result, V::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE, "DEK backup/restore is in progress");
+    // The role's capabilities are read from the controller: only for a
+    // drive that nothing else refuses, so that the availability of every
+    // drive does not cost a read each.
+    if (result.IsAvailable()) result = FilterEncryptionCheckPrivilege().Apply(controller, kCanRekey);
+    return result;
+  }
+
+ private:
+  // The array's type and state, when the drive has an array.
+  static void RefuseByArray(const Handle& drive, Core::FilterReturn& result) {
+    const auto arrays = FindOwningArrays(drive);
+    if (arrays.empty()) return;
+    const Handle& array = *arrays.begin();
+    for (const char* type : {V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY, V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN,
+                             V::ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP, V::ATTR_VALUE_ARRAY_TYPE_CACHE}) {
+      if (Is(array, V::ATTR_NAME_ARRAY_TYPE, type)) {
+        result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE);
+        return;
+      }
+    }
+    if (Is(array, V::ATTR_NAME_STATUS, V::ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE))
+      result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE);
+    else if (Is(array, V::ATTR_NAME_STATUS, V::ATTR_VALUE_STATUS_HAS_ERASING_DRIVE))
+      result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE);
+    else if (Is(array, V::ATTR_NAME_STATUS, V::ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE))
+      result.SetUnavailableReason(V::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_FAILED_LOGICAL_DRIVE);
+  }
+};
+
+void RescanHost(const Handle& controller) {
+  if (!WriteBusRescanType::IsBusRescanEnabled()) return;
+  SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get());
+  if (scsi != nullptr) scsi->Rescan();
+}
+
+// Senses the drive's configuration past the read cache and writes it back
+// with the hidden bit set or cleared, every other byte as sensed; the
+// sensed byte 73 goes to sensedFlag. Then the host rescan, whatever became
+// of the two commands. True when the controller took the write.
+bool WriteHiddenBit(Schema::LogicalDrive& drive, const Handle& controller, bool hidden, std::uint8_t& sensedFlag,
+                    Core::OperationReturn& result) {
+  const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
+  bool written = false;
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
+  sense.SetBypassCache(true);
+  if (result.IsSuccess() && ExecuteAndRecordCommand(sense, drive, result) && result.IsSuccess()) {
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
+    if (record.bytes() == nullptr || record.size() <= kBiosDisableFlag) {
+      result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    } else {
+      std::uint8_t& flag = record.bytes()[kBiosDisableFlag];
+      sensedFlag = flag;
+      flag = hidden ? static_cast<std::uint8_t>(flag | kHiddenBit) : static_cast<std::uint8_t>(flag & ~kHiddenBit);
+      SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
+      set.SetBuffer(record);
+      written = ExecuteAndRecordCommand(set, drive, result) && result.IsSuccess();
+    }
+  }
+  RescanHost(controller);
+  return written;
+}
+
+}  // namespace
+
+Core::OperationReturn WriteSetEncryptionCryptoErase::visit(Schema::LogicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  const Handle controller = FindParentArrayController(drive.GetSelf());
+  Encryption encryption(dynamic_cast<Schema::ArrayController*>(controller.get()));
+  if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
+  const bool offline = Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableOfflineSupport;
+
+  std::uint8_t sensedFlag = 0;
+  if (!offline && !WriteHiddenBit(drive, controller, true, sensedFlag, result)) return result;
+  encryption.EncodeLogicalDriveDiscardingData(Schema::LogicalDrive::GetDriveNumber(drive), result);
+  if (offline) return result;
+
+  // Shown again as it was sensed before the erase, also when the erase was
+  // refused: then its data are still there, and the refusal is reported.
+  const bool wasHidden = (sensedFlag & kHiddenBit) != 0;
+  std::uint8_t ignored = 0;
+  if (result.IsSuccess()) {
+    WriteHiddenBit(drive, controller, wasHidden, ignored, result);
+  } else {
+    Core::OperationReturn restore(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    WriteHiddenBit(drive, controller, wasHidden, ignored, restore);
+  }
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetEncryptionCryptoErase::pCapabilitiesImpl(Handle) {
+  return Common::shared_ptr<Core::Capability>(new Core::Capability());
+}
+
+std::string WriteSetEncryptionCryptoErase::nameImpl() const { return V::OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE; }
+
+Common::shared_ptr<Core::Filter> WriteSetEncryptionCryptoErase::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetEncryptionCryptoEraseFilter());
+}
+
+}  // namespace Operations

@@ -1,0 +1,43 @@
+// WriteSetEncryptionCryptoErase: destroys the data of one encrypted logical
+// drive at once by having the controller encode it anew while discarding
+// its data (function 16, key type 8). Around the request the volume is
+// hidden from the host (bit 0x02 of byte 73 of its configuration) and
+// shown again, each change followed by a SCSI host rescan when bus rescans
+// are enabled; in offline mode only the encode request is sent.
+//
+// The configuration is sensed past the read cache before each write, so a
+// stale copy is never written back. Showing the drive again restores the
+// hidden bit as it was sensed before the erase: a drive hidden before stays
+// hidden. When the controller refuses the erase the drive is shown again
+// just the same (its data are still there) and the refusal is reported.
+//
+// No arguments; needs a valid cached login whose role may rekey.
+
+#ifndef QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE_H_
+#define QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE_H_
+
+#include <string>
+
+#include "core/capability.h"
+#include "core/device_operation.h"
+#include "schema/logical_drive.h"
+
+namespace Operations {
+
+class WriteSetEncryptionCryptoErase : public Schema::VisitorLogicalDrive,
+                                      public Core::DeviceOperation,
+                                      public Core::CapabilityPublisher {
+ public:
+  WriteSetEncryptionCryptoErase() : Core::DeviceOperation(kMaskOnDemand) {}
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::LogicalDrive& drive) override;
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE_H_
