@@ -10,8 +10,8 @@
 // geometry table; the blocks per drive from size, level and strip size. It
 // refuses, and changes nothing, what a controller refuses: drives that are
 // missing, failed, being erased, spares or another array's in the map; an
-// empty map or a drive count that is not the map's; a level the drive and group counts do
-// not fit; a strip size of 0; an extent past the drives' usable blocks or
+// empty map or a drive count that is not the map's; a level the drive and
+// group counts do not fit; a strip size of 0; an extent past the drives' usable blocks or
 // over another logical drive's extent as it stands now; a 64-bit offset
 // on a controller without them; a map offset outside the record; a record
 // shorter than the one the controller reports; a change of an unconfigured

@@ -351,10 +351,7 @@ void StorageCLI::Add() {
     return;
   }
   const Core::OperationReturn result = array->Perform(operation);
-  if (result.IsSuccess()) {
-    array->Refresh();
-    return;
-  }
+  if (result.IsSuccess()) return;
   if (result.GetValueFor(kFailureReason) == kStripExceeded) {
     Error(m_printer, MapString(kStripExceeded));
     return;
