@@ -359,8 +359,9 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
   }
   const std::uint32_t dataDrives = DataDriveCount(array);
   const std::uint32_t count = named.CountDrives();
-  if (dataDrives + count >
-      Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))
+  if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
+      dataDrives + count >
+          Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)))
     result = Change::Failure(Config::ATTR_VALUE_OPERATION_FAILURE_REASON_EXCEEDED_MAXIMUM_PHYSICAL_DRIVES_PER_ARRAY);
   CheckStripSizeForExpand(self, controller, static_cast<std::uint16_t>(count), result);
   if (!result.IsSuccess()) return result;
