@@ -59,6 +59,7 @@ constexpr std::size_t kTotalAvailableMemory = 143;  // u16, megabytes
 constexpr std::size_t kMoreControllerFlags = 145;
 constexpr std::size_t kDdffVersion = 148;  // 4 characters
 constexpr std::size_t kYetMoreControllerFlags = 184;
+constexpr std::size_t kMaximumSafeFullStripeMB = 192;  // u32
 constexpr std::size_t kRaid01StripeLimit = 228;
 constexpr std::size_t kRaid45StripeLimit = 230;
 constexpr std::size_t kRaid6StripeLimit = 232;
@@ -167,6 +168,7 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
   Bytes::Put8(p, Id::kMoreControllerFlags, Value<std::uint8_t>(s, "moreFlags", kDefaultMoreFlags));
   Bytes::PutText(p, Id::kDdffVersion, 4, Text(s, "ddffVersion", "0202"), '\0');
   Bytes::Put32(p, Id::kYetMoreControllerFlags, Value<std::uint32_t>(s, "yetMoreFlags", kDefaultYetMoreFlags));
+  Bytes::Put32(p, Id::kMaximumSafeFullStripeMB, Value<std::uint32_t>(s, "maxSafeFullStripeMB", 0));
   Bytes::Put16(p, Id::kRaid01StripeLimit, Value<std::uint16_t>(s, "raid01StripeLimit", 1024));
   Bytes::Put16(p, Id::kRaid45StripeLimit, Value<std::uint16_t>(s, "raid45StripeLimit", 1024));
   Bytes::Put16(p, Id::kRaid6StripeLimit, Value<std::uint16_t>(s, "raid6StripeLimit", 1024));

@@ -24,6 +24,8 @@ constexpr std::size_t kEvenMoreControllerFlags = 268;  // identify controller, u
 constexpr std::uint32_t kLargeOffsetsBit = 1u << 9;    // 64-bit data offsets
 constexpr std::uint32_t kDefaultReservedBlocks = 32;
 constexpr std::uint8_t kStatusFailed = 1;
+constexpr std::uint8_t kStatusInterimRecovery = 3;
+constexpr std::uint8_t kStatusReadyForRecovery = 4;
 
 struct Located {
   Array* array = nullptr;
@@ -46,6 +48,13 @@ bool LargeOffsetsSupported(const Controller& controller) {
   const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
   return identify.size() >= kEvenMoreControllerFlags + 4 &&
          (Bytes::Get32(identify.data(), kEvenMoreControllerFlags) & kLargeOffsetsBit) != 0;
+}
+
+// A drive the controller is erasing, or whose erase it keeps a word of,
+// holds no place for a logical drive.
+bool IsErasing(const PhysicalDrive& drive) {
+  const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+  return Json::FlagOr(details, "erasing", false) || !Json::ObjectOr(details, "erase").empty();
 }
 
 std::uint64_t UsableBlocksOf(const PhysicalDrive& drive) {
@@ -455,6 +464,7 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     const std::string name = "drive " + std::to_string(bit);
     if (drive == nullptr) return Refuse(reason, name + " is missing");
     if (drive->failed) return Refuse(reason, name + " has failed");
+    if (IsErasing(*drive)) return Refuse(reason, name + " is being erased");
     for (const Array& array : controller.arrays) {
       if (HasLocation(array.spares, *drive)) return Refuse(reason, name + " is a spare");
       if (&array != target.array && HasLocation(array.dataDrives, *drive))
@@ -527,6 +537,23 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
       return Refuse(reason, "the extent overlaps logical drive " + std::to_string(other.drive->number));
   }
 
+  // A change names the spares that stay: only spares of this array, which
+  // may leave it but not join it this way.
+  std::vector<std::string> keptSpares = target.array->spares;
+  if (change) {
+    const auto spareMap =
+        MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
+    if (!spareMap) return Refuse(reason, "the spare map offset lies outside the record");
+    keptSpares.clear();
+    for (std::size_t bit = 0; bit < spareMap->size() * 8; ++bit) {
+      if (((*spareMap)[bit / 8] & (1u << (bit % 8))) == 0) continue;
+      const PhysicalDrive* spare = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
+      if (spare == nullptr || !HasLocation(target.array->spares, *spare))
+        return Refuse(reason, "drive " + std::to_string(bit) + " is no spare of array " + target.array->id);
+      keptSpares.push_back(spare->location.Text());
+    }
+  }
+
   // Accepted. Every logical drive of the array keeps the place it has now;
   // this one takes its new layout (its blocks go with it).
   for (std::size_t i = 0; i < extents.size(); ++i) target.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
@@ -540,6 +567,10 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   if (exponent != 0) drive.extra[kAlignmentKey] = exponent;
   else drive.extra.erase(kAlignmentKey);
   if (!change) drive.status = 0;
+  // A degraded drive laid over healthy drives only is rebuilt at once: the
+  // simulated controller keeps no rebuild running.
+  if (change && (drive.status == kStatusInterimRecovery || drive.status == kStatusReadyForRecovery))
+    drive.status = 0;
   std::vector<std::string> locations;
   for (const std::string& location : target.array->dataDrives) {
     const PhysicalDrive* kept = DriveMaps::FindDriveAt(controller, location);
@@ -548,6 +579,11 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   for (const PhysicalDrive* added : drives)
     if (!HasLocation(locations, *added)) locations.push_back(added->location.Text());
   target.array->dataDrives = locations;
+  if (change && keptSpares != target.array->spares) {
+    target.array->spares = keptSpares;
+    for (LogicalDrive& each : target.array->logicalDrives) each.extra.erase("spareMap");
+    if (keptSpares.empty()) target.array->extra.erase(kSpareTypeKey);
+  }
   return true;
 }
 

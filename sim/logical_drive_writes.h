@@ -9,9 +9,9 @@
 // mode and the drive count; the size from the 64-bit block count or the
 // geometry table; the blocks per drive from size, level and strip size. It
 // refuses, and changes nothing, what a controller refuses: drives that are
-// missing, failed, spares or another array's in the map; an empty map or a
-// drive count that is not the map's; a level the drive and group counts do
-// not fit; a strip size of 0; an extent past the drives' usable blocks or
+// missing, failed, being erased, spares or another array's in the map; an
+// empty map or a drive count that is not the map's; a level the drive and
+// group counts do not fit; a strip size of 0; an extent past the drives' usable blocks or
 // over another logical drive's extent as it stands now; a 64-bit offset
 // on a controller without them; a map offset outside the record; a record
 // shorter than the one the controller reports; a change of an unconfigured
@@ -19,6 +19,12 @@
 // 64-bit size beside a table that could hold it; a data offset that is not
 // a multiple of the alignment the record names. The alignment is kept for
 // the drive and reported from then on.
+//
+// A change may give the drive another drive set: drives join the array
+// from the unassigned ones, leave it as unassigned drives (the array's
+// drive list follows the last change), and the record's spare map names
+// the spares that stay (a spare of another array, or a new one, is
+// refused). A degraded drive laid over healthy drives is rebuilt at once.
 //
 // A set of a logical drive that is configured and has not failed changes
 // its spare map and its roaming bit (bMoreUnitFlags bit 0) only: refused

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch/array_members.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
@@ -29,6 +30,11 @@
 
 namespace {
 
+using ArrayMembers::AssociationOf;
+using ArrayMembers::Ask;
+using ArrayMembers::ChildClass;
+using ArrayMembers::Offers;
+using ArrayMembers::SizeInMB;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 using Drives = std::vector<DeviceHandle>;
@@ -42,13 +48,11 @@ const char kSpareMode[] = "ATTR_NAME_SPARE_MODE";
 const char kShrinkType[] = "ATTR_NAME_SHRINK_TYPE";
 const char kStatus[] = "ATTR_NAME_STATUS";
 const char kFailed[] = "ATTR_VALUE_STATUS_FAILED";
-const char kTotalBlocks[] = "ATTR_NAME_TOTAL_BLOCKS";
 const char kDriveType[] = "ATTR_NAME_DRIVE_TYPE";
 const char kSpareAssociation[] = "ASSOCIATION_SPARE_DRIVE";
 const char kDataAssociation[] = "ASSOCIATION_DATA_DRIVE";
 const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
 const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
 
 const char kArrayOrLogicalDrive[] = "The specified target must be either an array or logical drive.";
 const char kMustBeArray[] = "The specified target must be an array.";
@@ -91,30 +95,6 @@ const char kShrinkRejected[] =
 
 void Error(CLIPrinter& printer, const std::string& text) { CError::PrintError(printer, text, "", 1); }
 
-// A question in its warning form; forced answers yes.
-bool Ask(bool forced, const std::string& text) {
-  if (forced) return true;
-  std::string unused;
-  if (ConfirmOrPrompt(text, true, unused)) return true;
-  CError::SetErrorCode(1);  // nothing was done
-  return false;
-}
-
-double SizeInMB(const DeviceHandle& drive) {
-  int unit = 3;
-  return ConvertBlocksText(drive->GetValueFor(kTotalBlocks), unit, SIZE_MODE_PLAIN);
-}
-
-Drives AssociationOf(const DeviceHandle& device, const char* name) {
-  Drives drives;
-  if (!device || !device->HasAssociation(name)) return drives;
-  const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
-  if (!association) return drives;
-  for (auto it = association->Begin(); it != association->End(); ++it)
-    if (*it) drives.push_back(*it);
-  return drives;
-}
-
 double SmallestDataDrive(const DeviceHandle& array) {
   double smallest = DBL_MAX;
   for (const DeviceHandle& drive : AssociationOf(array, kDataAssociation)) smallest = std::min(smallest, SizeInMB(drive));
@@ -122,22 +102,6 @@ double SmallestDataDrive(const DeviceHandle& array) {
 }
 
 bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
-
-// The direct child class of node that sets attribute; empty when none.
-CapabilityHandle ChildClass(const CapabilityHandle& node, const std::string& attribute) {
-  if (!node) return CapabilityHandle();
-  for (auto it = node->Begin(); it != node->End(); ++it)
-    if (*it && (*it)->GetValueFor(kAttributeName) == attribute) return *it;
-  return CapabilityHandle();
-}
-
-bool Offers(const CapabilityHandle& cls, const DeviceHandle& drive) {
-  if (!cls || !drive) return false;
-  const std::string id = drive->GetValueFor(kUniqueId);
-  for (auto it = cls->Begin(); it != cls->End(); ++it)
-    if (*it && (*it)->GetValueFor(kUniqueId) == id) return true;
-  return false;
-}
 
 DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id) {
   Core::DeviceFinder finder(controller);

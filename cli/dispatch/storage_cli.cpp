@@ -296,10 +296,18 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     Remove(false, false);
     return true;
   }
-  // "add" names spares by its first parameter word; the rest of "add" is
-  // not part of this build.
+  // "add" names spares by its first parameter word; otherwise it adds
+  // drives to an array.
   if (word == "add" && m_commandWords.size() >= 2 && m_commandWords[1].find("spare") != std::string::npos) {
     AddSpares(false, TakeFlagParameter(m_pUtils->m_parameters, "forced"));
+    return true;
+  }
+  if (word == "add") {
+    Add();
+    return true;
+  }
+  if (word == "heal") {
+    Heal();
     return true;
   }
   if (word == "flash") {

@@ -101,6 +101,10 @@ class StorageCLI {
   void AddSpares(bool replace, bool forced);
   void Remove(bool removeAllSpares, bool forced);
   void RemoveArrayDrives(bool forced);
+  // "add drives=": grows the target's array (cli/dispatch/array_drive_commands.cpp).
+  void Add();
+  // "heal drives=": replaces the failed data drives of the target array.
+  void Heal();
   void ModifySpareType(bool forced);
   // "flash" (cli/dispatch/flash_command.cpp).
   void Flash();

@@ -1,12 +1,19 @@
-// Whether a physical drive may take a place in an array: its status, and
-// its size against the blocks the logical drives need on every member
-// drive and against the smallest spare of the array. These read only the
-// attributes discovery stored; none sends a command.
+// Whether a physical drive may take a place in an existing array: the
+// drive states that rule a drive out, the blocks an array's logical drives
+// need on each member drive, the smallest spare of an array, and the size
+// test that combines the two. They read the attributes discovery stored;
+// none sends a controller command.
+//
+// A drive's usable blocks are its ATTR_NAME_TOTAL_BLOCKS less its
+// ATTR_NAME_RIS_BLOCKS. A drive without a total, or whose reserved blocks
+// exceed it, has no usable size: it is never suitable (the subtraction
+// would otherwise wrap to nearly 2^64 blocks and pass every size test).
 
 #ifndef QMVLK_OPERATIONS_CONFIG_DRIVE_SUITABILITY_H_
 #define QMVLK_OPERATIONS_CONFIG_DRIVE_SUITABILITY_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/shared_ptr.h"
@@ -14,25 +21,27 @@
 
 namespace Operations {
 
-// False for the statuses that rule a drive out (not supported, failed,
-// failed by surface analysis, any erase state); predictive failure and
-// every other text are usable.
+// False for a drive that is not supported, has failed, or is queued for,
+// under, or through an erase; predictive failure is usable here.
 bool IsPhysicalDriveStatusUsable(const std::string& status);
 
-// The end (data offset plus blocks per drive) of the logical drive at or
-// below measure with the largest data offset, the last found on a tie;
-// 0 without logical drives.
-std::uint64_t GetRequiredBlocksPerDrive(const Common::shared_ptr<Core::Device>& measure);
+// The end of the last logical drive of array on each member drive: the
+// data offset plus blocks per drive of the one at the largest offset (the
+// one found last on a tie); 0 without logical drives.
+std::uint64_t GetRequiredBlocksPerDrive(const Common::shared_ptr<Core::Device>& array);
 
-// The smallest total blocks among measure's spare drives (those without
-// a size, or of size 0, passed over); all ones without any.
-std::uint64_t GetMinimumSpareDriveBlocks(const Common::shared_ptr<Core::Device>& measure);
+// The smallest non-zero ATTR_NAME_TOTAL_BLOCKS among array's spares; all
+// ones when it has none.
+std::uint64_t GetMinimumSpareDriveBlocks(const Common::shared_ptr<Core::Device>& array);
 
-// The drive's usable blocks (total less the reserved information blocks,
-// 0 when the reserved exceed the total) reach GetRequiredBlocksPerDrive
-// and do not exceed GetMinimumSpareDriveBlocks.
+// The drive's usable blocks; nothing when its size is not known or its
+// reserved blocks exceed it.
+std::optional<std::uint64_t> GetUsableDriveBlocks(const Core::Device& drive);
+
+// True when the drive's usable blocks hold what array needs on each drive
+// and are not above array's smallest spare.
 bool IsDriveCapacitySuitable(const Common::shared_ptr<Core::Device>& drive,
-                             const Common::shared_ptr<Core::Device>& measure);
+                             const Common::shared_ptr<Core::Device>& array);
 
 }  // namespace Operations
 

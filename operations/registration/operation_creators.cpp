@@ -2,10 +2,13 @@
 
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
+#include "operations/config/write_expand_array.h"
 #include "operations/config/write_extend_logical_drive.h"
 #include "operations/config/write_create_array_clone.h"
 #include "operations/config/write_migrate_logical_drive.h"
 #include "operations/config/write_move_logical_drive.h"
+#include "operations/config/write_heal_array.h"
+#include "operations/config/write_shrink_array.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/config/sep_configuration_mode.h"
 #include "operations/config/tape_ktvm_mode.h"
@@ -167,6 +170,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", &Creator<WriteExtendLogicalDrive>},
     {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", &Creator<WriteMigrateLogicalDrive>},
     {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
+    {"OPERATION_WRITE_EXPAND_ARRAY", &Creator<WriteExpandArray>},
+    {"OPERATION_WRITE_HEAL_ARRAY", &Creator<WriteHealArray>},
+    {"OPERATION_WRITE_SHRINK_ARRAY", &Creator<WriteShrinkArray>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},
     {"OPERATION_WRITE_CLONE_ARRAY", &Creator<WriteCreateArrayClone>},

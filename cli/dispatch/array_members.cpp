@@ -1,0 +1,54 @@
+#include "cli/dispatch/array_members.h"
+
+#include "cli/strings/size_format.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/prompts.h"
+
+namespace ArrayMembers {
+
+namespace {
+
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
+
+}  // namespace
+
+bool Ask(bool forced, const std::string& text) {
+  if (forced) return true;
+  std::string unused;
+  if (ConfirmOrPrompt(text, true, unused)) return true;
+  CError::SetErrorCode(1);  // nothing was done
+  return false;
+}
+
+double SizeInMB(const DeviceHandle& drive) {
+  int unit = 3;
+  return ConvertBlocksText(drive->GetValueFor("ATTR_NAME_TOTAL_BLOCKS"), unit, SIZE_MODE_PLAIN);
+}
+
+std::vector<DeviceHandle> AssociationOf(const DeviceHandle& device, const char* name) {
+  std::vector<DeviceHandle> drives;
+  if (!device || !device->HasAssociation(name)) return drives;
+  const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
+  if (!association) return drives;
+  for (auto it = association->Begin(); it != association->End(); ++it)
+    if (*it) drives.push_back(*it);
+  return drives;
+}
+
+CapabilityHandle ChildClass(const CapabilityHandle& node, const std::string& attribute) {
+  if (!node) return CapabilityHandle();
+  for (auto it = node->Begin(); it != node->End(); ++it)
+    if (*it && (*it)->GetValueFor(kAttributeName) == attribute) return *it;
+  return CapabilityHandle();
+}
+
+bool Offers(const CapabilityHandle& driveClass, const DeviceHandle& drive) {
+  if (!driveClass || !drive) return false;
+  const std::string id = drive->GetValueFor(kUniqueId);
+  for (auto it = driveClass->Begin(); it != driveClass->End(); ++it)
+    if (*it && (*it)->GetValueFor(kUniqueId) == id) return true;
+  return false;
+}
+
+}  // namespace ArrayMembers

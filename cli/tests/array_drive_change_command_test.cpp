@@ -1,0 +1,177 @@
+// "add drives=", "heal" and "remove drives=" as a user meets them: the built
+// tool on a fresh copy of transform-lab.json, what the simulated controller
+// saved read back from the copy, the controller commands the run sent, and
+// the next run showing the change. A refused command exits 1 with its
+// reason and leaves the saved topology byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::Child;
+using qmvlk_test::ScratchDir;
+
+// One controller command of a run: its opcode, whether it wrote, and the
+// logical drive it named.
+struct Sent {
+  int opcode;
+  bool write;
+  int drive;
+};
+
+class ArrayDriveChangeCommandTest : public ::testing::Test {
+ protected:
+  void UseTopology(const std::function<void(json&)>& edit = nullptr) {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/transform-lab.json");
+    json topology = json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+
+  int Run(const std::string& command, std::string& output) {
+    std::vector<std::string> args;
+    std::istringstream words(command);
+    for (std::string word; words >> word;) args.push_back(word);
+    const std::string log = m_dir.file("commands.log");
+    std::filesystem::remove(log);
+    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log, "OZTCLI="},
+                "", m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    m_sent.clear();
+    std::ifstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+      const json entry = json::parse(line, nullptr, false);
+      if (!entry.is_object() || !entry.contains("cdb") || entry.value("toDevice", false)) continue;
+      const std::string cdb = entry["cdb"];
+      if (cdb.size() < 20) continue;
+      const int kind = std::stoi(cdb.substr(0, 2), nullptr, 16);
+      if (kind != 0x26 && kind != 0x27) continue;
+      m_sent.push_back({std::stoi(cdb.substr(12, 2), nullptr, 16), kind == 0x27, std::stoi(cdb.substr(2, 2), nullptr, 16)});
+    }
+    return status;
+  }
+
+  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
+  json Array(const std::string& id) const {
+    const json saved = json::parse(Text());
+    for (const json& array : saved["controllers"][0]["arrays"])
+      if (array["id"] == id) return array;
+    return json();
+  }
+  std::vector<std::string> DataDrives(const std::string& id) const {
+    return Array(id)["dataDrives"].get<std::vector<std::string>>();
+  }
+  std::size_t Count(int opcode, bool write) const {
+    return static_cast<std::size_t>(std::count_if(m_sent.begin(), m_sent.end(), [&](const Sent& s) {
+      return s.opcode == opcode && s.write == write;
+    }));
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  std::vector<Sent> m_sent;
+};
+
+TEST_F(ArrayDriveChangeCommandTest, AddingDrivesGrowsTheArrayWithOneChangePerLogicalDrive) {
+  UseTopology();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array B add drives=1I:1:8,1I:1:9", output)) << output;
+  // Each logical drive of B (1 and 2) changed once, and nothing else written.
+  std::vector<int> changed;
+  for (const Sent& s : m_sent) {
+    if (!s.write) continue;
+    EXPECT_EQ(0x54, s.opcode);
+    changed.push_back(s.drive);
+  }
+  std::sort(changed.begin(), changed.end());
+  EXPECT_EQ((std::vector<int>{1, 2}), changed);
+  EXPECT_EQ((std::vector<std::string>{"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7", "1I:1:8", "1I:1:9"}), DataDrives("B"));
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", output)) << output;
+  const std::size_t b = output.find("array B");
+  const std::size_t c = output.find("array C");
+  ASSERT_NE(std::string::npos, b);
+  const std::string section = output.substr(b, c - b);
+  for (const char* bay : {"1I:1:4 ", "1I:1:5 ", "1I:1:6 ", "1I:1:7 ", "1I:1:8 ", "1I:1:9 "})
+    EXPECT_NE(std::string::npos, section.find(std::string("physicaldrive ") + bay)) << bay;
+}
+
+TEST_F(ArrayDriveChangeCommandTest, AParityGroupArrayGrowsByWholeGroupsOrByOneDrivePerGroup) {
+  UseTopology();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array C add drives=1I:1:8,1I:1:9,1I:1:10 modifyparitygroups=yes", output)) << output;
+  EXPECT_EQ(9u, DataDrives("C").size());
+  EXPECT_EQ(3, Array("C")["logicalDrives"][0]["parityGroups"].get<int>());
+
+  UseTopology();
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=0 array C add drives=1I:1:8", output));
+  EXPECT_NE(std::string::npos, output.find("You have selected 7 physical drive(s). In order to expand this array,"))
+      << output;
+  EXPECT_EQ(0u, Count(0x54, true));
+  EXPECT_TRUE(before == Text());
+}
+
+TEST_F(ArrayDriveChangeCommandTest, HealPutsTheNamedDriveInTheFailedDrivesPlace) {
+  UseTopology();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array A heal drives=1I:1:10", output)) << output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:1", "1I:1:2", "1I:1:10"}), DataDrives("A"));
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", output)) << output;
+  const std::size_t a = output.find("array A");
+  const std::size_t b = output.find("array B");
+  ASSERT_NE(std::string::npos, a);
+  const std::string section = output.substr(a, b - a);
+  EXPECT_EQ(std::string::npos, section.find("1I:1:3 ")) << section;
+  EXPECT_NE(std::string::npos, section.find("RAID 5, OK)")) << section;
+}
+
+TEST_F(ArrayDriveChangeCommandTest, RemovingADriveRelaysTheArrayOverTheOthers) {
+  UseTopology();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array B remove drives=1I:1:7", output)) << output;
+  EXPECT_EQ((std::vector<std::string>{"1I:1:4", "1I:1:5", "1I:1:6"}), DataDrives("B"));
+  EXPECT_EQ(2u, Count(0x54, true));
+  ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:7 show", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("Unassigned")) << output;
+}
+
+TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChangesNothing) {
+  struct Case {
+    const char* command;
+    const char* reason;
+    std::function<void(json&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"ctrl slot=0 array D add drives=1I:1:8", "Max physical drive and stripe size reached", nullptr},
+      {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:10", "There cannot be duplicate drives specified.", nullptr},
+      {"ctrl slot=0 array B remove drives=1I:1:8", "One or more drives you explicitly indicated", nullptr},
+      {"ctrl slot=0 array B heal drives=1I:1:10", "Array status ok", nullptr},
+      {"ctrl slot=0 array A heal drives=1I:1:10", "Array is transforming",
+       [](json& t) { t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 10; }},
+  };
+  for (const Case& c : cases) {
+    UseTopology(c.edit);
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << c.command;
+    EXPECT_NE(std::string::npos, output.find(c.reason)) << c.command << "\n" << output;
+    EXPECT_EQ(0u, Count(0x54, true) + Count(0x51, true)) << c.command;
+    EXPECT_TRUE(before == Text()) << c.command;
+  }
+}
+
+}  // namespace

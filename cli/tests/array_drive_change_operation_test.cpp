@@ -1,0 +1,144 @@
+// Growing, healing and shrinking arrays as the started application performs
+// the operations on a copy of transform-lab.json: each operation acts only
+// on drives its own capability tree offers for the role, so a data drive of
+// another array (or any drive the tree does not offer) is refused with
+// nothing sent and the saved topology untouched; the strip-size rule still
+// bounds an expansion the tree would not offer.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_server.h"
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/device_finder.h"
+#include "operations/config/write_expand_array.h"
+#include "operations/config/write_heal_array.h"
+#include "operations/config/write_shrink_array.h"
+#include "operations/framework/device_lookup.h"
+#include "sal/sal_globals.h"
+#include "sim/counters.h"
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using Handle = Common::shared_ptr<Core::Device>;
+using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
+using json = nlohmann::json;
+
+class ArrayDriveChangeOperationTest : public SimulatedAppTest {
+ protected:
+  ArrayDriveChangeOperationTest() : SimulatedAppTest("transform-lab.json") {}
+
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(qmvlk_test::ReadFile(path));
+    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    m_serial = topology["controllers"][0]["serialNumber"];
+    std::ofstream(path) << topology.dump(2);
+  }
+
+  Handle Controller() {
+    RunCommand("controller slot=0 show config");
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serial));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+
+  Handle Array(const Handle& controller, const std::string& label) {
+    for (const Handle& array : Operations::FindArrays(controller))
+      if (array->GetValueFor("ATTR_NAME_ARRAY_LABEL") == label) return array;
+    return Handle();
+  }
+
+  // The unique id of the drive at location (port:box:bay).
+  static std::string IdOf(const Handle& controller, const std::string& location) {
+    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
+      const std::string at = drive->GetValueFor("ATTR_NAME_PORT") + ":" + drive->GetValueFor("ATTR_NAME_BOX") + ":" +
+                             drive->GetValueFor("ATTR_NAME_BAY");
+      if (at == location) return drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+    }
+    return "";
+  }
+
+  static void Name(const OperationHandle& operation, const std::string& name, const std::string& value) {
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                           Core::Attribute(name, Core::AttributeValue(value))));
+  }
+
+  std::string m_serial;
+};
+
+TEST_F(ArrayDriveChangeOperationTest, ADriveTheTreeDoesNotOfferIsRefusedAndNothingIsSent) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  struct Case {
+    const char* what;
+    const char* array;
+    std::function<OperationHandle()> make;
+    const char* type;
+    const char* value;
+    std::vector<std::string> drives;
+  };
+  const std::vector<Case> cases = {
+      {"expand C by drives of D", "C", [] { return OperationHandle(new Operations::WriteExpandArray()); },
+       "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL", {"2I:1:7", "2I:1:8"}},
+      {"expand B by the SATA drive", "B", [] { return OperationHandle(new Operations::WriteExpandArray()); },
+       "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL", {"1I:1:13"}},
+      {"expand B by the erasing drive", "B", [] { return OperationHandle(new Operations::WriteExpandArray()); },
+       "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL", {"1I:1:15"}},
+      {"heal A with a drive of B", "A", [] { return OperationHandle(new Operations::WriteHealArray()); }, nullptr,
+       nullptr, {"1I:1:4"}},
+      {"shrink B by a drive of C", "B", [] { return OperationHandle(new Operations::WriteShrinkArray()); },
+       "ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", {"2I:1:1"}},
+      {"shrink B by an unassigned drive", "B", [] { return OperationHandle(new Operations::WriteShrinkArray()); },
+       "ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL", {"1I:1:8"}},
+  };
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  for (const Case& c : cases) {
+    const Handle array = Array(controller, c.array);
+    ASSERT_TRUE(array) << c.what;
+    const OperationHandle operation = c.make();
+    if (c.type != nullptr) Name(operation, c.type, c.value);
+    for (const std::string& location : c.drives) {
+      const std::string id = IdOf(controller, location);
+      ASSERT_FALSE(id.empty()) << c.what << " " << location;
+      Name(operation, "ATTR_NAME_UNIQUE_ID", id);
+    }
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = array->Perform(operation);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
+
+TEST_F(ArrayDriveChangeOperationTest, TheStripSizeRuleBoundsAMirroredArrayGrowingToAnOddCount) {
+  const Handle controller = Controller();
+  ASSERT_TRUE(controller);
+  EXPECT_EQ("2048", controller->GetValueFor("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE"));
+  EXPECT_EQ("4096", controller->GetValueFor("ATTR_NAME_TRANSFORMATION_CACHE_SIZE"));
+  const Handle array = Array(controller, "D");
+  ASSERT_TRUE(array);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  const OperationHandle operation(new Operations::WriteExpandArray());
+  Name(operation, "ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL");
+  Name(operation, "ATTR_NAME_UNIQUE_ID", IdOf(controller, "1I:1:8"));
+  m_port->GetCounters().Reset();
+  const Core::OperationReturn result = array->Perform(operation);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ("ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED",
+            result.GetValueFor(Ret::ATTR_NAME_OPERATION_FAILURE_REASON));
+  EXPECT_EQ("4", result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS"));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+}
+
+}  // namespace
