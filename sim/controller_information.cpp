@@ -17,8 +17,10 @@
 #include "sim/encryption_status.h"
 #include "sim/encryption_engine.h"
 #include "sim/erase_state.h"
+#include "sim/identify_controller.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/local_nvram.h"
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 #include "sim/reserved_sector.h"
@@ -215,13 +217,18 @@ std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
   return data;
 }
 
+std::uint64_t ControllerWwn(const Controller& controller) {
+  return Value<std::uint64_t>(Section(controller, "subsystem"), "wwn",
+                              0x5001438000000000ull | (controller.BoardId() & 0xFFFF));
+}
+
 std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller) {
   const nlohmann::json& s = Section(controller, "subsystem");
   const nlohmann::json& cache = Section(controller, "cache");
   std::vector<std::uint8_t> data(Subsystem::kSize, 0);
   std::uint8_t* p = data.data();
   Bytes::PutText(p, Subsystem::kChassisSerialNumber, 32, Text(s, "chassisSerialNumber", ""), '\0');
-  const std::uint64_t wwn = Value<std::uint64_t>(s, "wwn", 0x5001438000000000ull | (controller.BoardId() & 0xFFFF));
+  const std::uint64_t wwn = ControllerWwn(controller);
   for (int i = 0; i < 8; ++i) Bytes::Put8(p, Subsystem::kPortName + i, static_cast<std::uint8_t>(wwn >> (56 - 8 * i)));
   Bytes::PutText(p, Subsystem::kControllerSerialNumber, 32, controller.serialNumber, '\0');
   Bytes::PutText(p, Subsystem::kCacheSerialNumber, 32, Text(cache, "serialNumber", ""), '\0');
@@ -472,6 +479,8 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   BuildMnpStatus(controller);
   BuildTotalBoardPower(controller);
   BuildPowerMode(controller);
+  BuildLocalNvram(controller);
+  BuildIdentifyController(controller);
   Json::NumbersOr<std::uint8_t>(Section(controller, "powerMode"), "supported", 3);
   const nlohmann::json& information = Json::ObjectOr(controller.extra, "information");
   Json::FlagOr(information, "lockupOnInject", false);

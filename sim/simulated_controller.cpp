@@ -22,6 +22,7 @@
 #include "sim/controller_diagnostics.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
+#include "sim/local_nvram.h"
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/logical_drive_label.h"
@@ -44,6 +45,7 @@ constexpr std::uint8_t kScsiInquiry = 0x12;
 constexpr std::uint8_t kPeripheralStorageArrayController = 0x0C;
 constexpr std::uint8_t kVpdSupportedPages = 0x00;
 constexpr std::uint8_t kVpdUnitSerialNumber = 0x80;
+constexpr std::uint8_t kVpdDeviceIdentification = 0x83;
 
 bool IsControllerLun(const std::array<std::uint8_t, 8>& lun) {
   return std::all_of(lun.begin(), lun.end(), [](std::uint8_t b) { return b == 0; });
@@ -93,6 +95,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseLocalNvram, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, true, &SimulatedController::SetEncryption},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
@@ -420,6 +423,7 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeSenseLocalNvram: reply = BuildLocalNvram(model); break;
     case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:
@@ -574,12 +578,19 @@ void SimulatedController::Inquiry(ScsiExchange& exchange) {
     Bytes::PutText(reply.data(), 16, 16, ProductIdOf(Model()), ' ');
     Bytes::PutText(reply.data(), 32, 4, Model().firmwareVersion, ' ');
   } else if (page == kVpdSupportedPages) {
-    reply = {kPeripheralStorageArrayController, kVpdSupportedPages, 0, 2, kVpdSupportedPages, kVpdUnitSerialNumber};
+    reply = {kPeripheralStorageArrayController, kVpdSupportedPages, 0, 3, kVpdSupportedPages, kVpdUnitSerialNumber,
+             kVpdDeviceIdentification};
   } else if (page == kVpdUnitSerialNumber) {
     const std::string& serial = Model().serialNumber;
     const std::size_t length = std::min<std::size_t>(serial.size(), 251);
     reply = {kPeripheralStorageArrayController, kVpdUnitSerialNumber, 0, static_cast<std::uint8_t>(length)};
     AppendBytes(reply, serial.data(), length);
+  } else if (page == kVpdDeviceIdentification) {
+    // The controller's world-wide name as one NAA designator of the
+    // logical unit (binary, 8 bytes).
+    reply = {kPeripheralStorageArrayController, kVpdDeviceIdentification, 0, 12, 0x01, 0x03, 0x00, 0x08};
+    const std::uint64_t wwn = ControllerWwn(Model());
+    for (int i = 0; i < 8; ++i) reply.push_back(static_cast<std::uint8_t>(wwn >> (56 - 8 * i)));
   } else {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
     return;
