@@ -217,18 +217,13 @@ std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller) {
   return data;
 }
 
-std::uint64_t ControllerWwn(const Controller& controller) {
-  return Value<std::uint64_t>(Section(controller, "subsystem"), "wwn",
-                              0x5001438000000000ull | (controller.BoardId() & 0xFFFF));
-}
-
 std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller) {
   const nlohmann::json& s = Section(controller, "subsystem");
   const nlohmann::json& cache = Section(controller, "cache");
   std::vector<std::uint8_t> data(Subsystem::kSize, 0);
   std::uint8_t* p = data.data();
   Bytes::PutText(p, Subsystem::kChassisSerialNumber, 32, Text(s, "chassisSerialNumber", ""), '\0');
-  const std::uint64_t wwn = ControllerWwn(controller);
+  const std::uint64_t wwn = Value<std::uint64_t>(s, "wwn", 0x5001438000000000ull | (controller.BoardId() & 0xFFFF));
   for (int i = 0; i < 8; ++i) Bytes::Put8(p, Subsystem::kPortName + i, static_cast<std::uint8_t>(wwn >> (56 - 8 * i)));
   Bytes::PutText(p, Subsystem::kControllerSerialNumber, 32, controller.serialNumber, '\0');
   Bytes::PutText(p, Subsystem::kCacheSerialNumber, 32, Text(cache, "serialNumber", ""), '\0');

@@ -95,11 +95,6 @@ inline constexpr std::uint32_t kCacheRamInfoFunction = 3;
 // Written into data, which holds at least the 512-byte fixed part.
 void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>& data);
 
-// The controller's world-wide name: "subsystem" "wwn", by default one made
-// from its board id. The subsystem information's port name and the device
-// identification page of the controller's own LUN carry it.
-std::uint64_t ControllerWwn(const Controller& controller);
-
 std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller);
 std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller);
 std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller);

@@ -45,7 +45,6 @@ constexpr std::uint8_t kScsiInquiry = 0x12;
 constexpr std::uint8_t kPeripheralStorageArrayController = 0x0C;
 constexpr std::uint8_t kVpdSupportedPages = 0x00;
 constexpr std::uint8_t kVpdUnitSerialNumber = 0x80;
-constexpr std::uint8_t kVpdDeviceIdentification = 0x83;
 
 bool IsControllerLun(const std::array<std::uint8_t, 8>& lun) {
   return std::all_of(lun.begin(), lun.end(), [](std::uint8_t b) { return b == 0; });
@@ -578,19 +577,12 @@ void SimulatedController::Inquiry(ScsiExchange& exchange) {
     Bytes::PutText(reply.data(), 16, 16, ProductIdOf(Model()), ' ');
     Bytes::PutText(reply.data(), 32, 4, Model().firmwareVersion, ' ');
   } else if (page == kVpdSupportedPages) {
-    reply = {kPeripheralStorageArrayController, kVpdSupportedPages, 0, 3, kVpdSupportedPages, kVpdUnitSerialNumber,
-             kVpdDeviceIdentification};
+    reply = {kPeripheralStorageArrayController, kVpdSupportedPages, 0, 2, kVpdSupportedPages, kVpdUnitSerialNumber};
   } else if (page == kVpdUnitSerialNumber) {
     const std::string& serial = Model().serialNumber;
     const std::size_t length = std::min<std::size_t>(serial.size(), 251);
     reply = {kPeripheralStorageArrayController, kVpdUnitSerialNumber, 0, static_cast<std::uint8_t>(length)};
     AppendBytes(reply, serial.data(), length);
-  } else if (page == kVpdDeviceIdentification) {
-    // The controller's world-wide name as one NAA designator of the
-    // logical unit (binary, 8 bytes).
-    reply = {kPeripheralStorageArrayController, kVpdDeviceIdentification, 0, 12, 0x01, 0x03, 0x00, 0x08};
-    const std::uint64_t wwn = ControllerWwn(Model());
-    for (int i = 0; i < 8; ++i) reply.push_back(static_cast<std::uint8_t>(wwn >> (56 - 8 * i)));
   } else {
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
     return;

@@ -102,7 +102,7 @@ TEST_F(ControllerDiagnosticsTest, RecordsOfEachControllerInTheirOrder) {
   const std::vector<std::string> pellor = {
       "IDENTIFY_CONTROLLER",  "CACHE_CONFIG_STATUS",     "CONTROLLER_PARAMETERS", "MAINTENANCE_OPERATION",
       "MNP_STATUS",           "SUBSYSTEM_PARAMETERS",    "SURFACE_STATUS",        "SENSE_EXPANSION_ABILITY",
-      "ERASE_STATE",          "VPD_PAGE_80",             "VPD_PAGE_83",           "PELLOR_LOCAL_NVRAM"};
+      "ERASE_STATE",          "VPD_PAGE_80",             "VPD_PAGE_83 (failed)",  "PELLOR_LOCAL_NVRAM"};
   std::vector<std::string> withPowerModes = pellor;
   withPowerModes.push_back("GET_POWER_MODE");
   std::vector<std::string> withoutErase = pellor;
@@ -118,7 +118,7 @@ TEST_F(ControllerDiagnosticsTest, RecordsOfEachControllerInTheirOrder) {
       {"C460m", 2, [](json&) {},
        {"IDENTIFY_CONTROLLER", "CACHE_CONFIG_STATUS", "CONTROLLER_PARAMETERS", "MAINTENANCE_OPERATION",
         "SUBSYSTEM_PARAMETERS", "SURFACE_STATUS", "SENSE_EXPANSION_ABILITY", "ERASE_STATE", "VPD_PAGE_80",
-        "VPD_PAGE_83"}},
+        "VPD_PAGE_83 (failed)"}},
       {"power modes supported", 0,
        [](json& c) { c["information"]["identify"]["features"] = {3, 60, 0, 0, 0, 1, 0, 0, 0, 0, 7}; },
        withPowerModes},
@@ -204,7 +204,9 @@ TEST_F(ControllerDiagnosticsTest, ALargeControllersExtendedMapsAndEncryptionStat
 }
 
 // A visit sends each command once: one identity, one per structure dump,
-// one NVRAM read and the two inquiries of the pages.
+// one NVRAM read and the two inquiries of the pages (the simulated
+// controller has no device identification page: the second fails and
+// shows as its command-status record).
 TEST_F(ControllerDiagnosticsTest, AVisitSendsEachCommandOnce) {
   const std::vector<Sent> sent = OwnCommands(Slot(0), {kRead});
   ASSERT_EQ(m_status, 0) << m_output << m_errors;
@@ -222,25 +224,27 @@ TEST_F(ControllerDiagnosticsTest, AVisitSendsEachCommandOnce) {
 }
 
 // A failed identity read leaves its command-status record first; every
-// dump still follows, and the NVRAM is chosen by the firmware family
-// alone (the board is not known).
+// dump still follows, and with the board unknown the C220i's NVRAM is
+// chosen by its firmware family alone (Pellor), not by its board.
 TEST_F(ControllerDiagnosticsTest, AFailedIdentityReadLeavesItsRecordAndTheDumpsFollow) {
   json lab = m_lab;
-  lab["controllers"] = json::array({m_lab["controllers"][0]});
+  lab["controllers"] = json::array({m_lab["controllers"][3]});
   Save(lab);
-  OwnCommands(Slot(0), {"OPERATION_THAT_DOES_NOT_EXIST"});
+  OwnCommands(Slot(3), {"OPERATION_THAT_DOES_NOT_EXIST"});
   const std::size_t startUp = WithOpcode(m_sent, 0x11).size();
   lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x11"}, {"after", startUp}, {"commandStatus", 4}}});
   Save(lab);
-  ASSERT_TRUE(Read(0));
+  ASSERT_TRUE(Read(3));
   EXPECT_EQ(StructureNames(),
             (std::vector<std::string>{"IDENTIFY_CONTROLLER (failed)", "CACHE_CONFIG_STATUS", "CONTROLLER_PARAMETERS",
                                       "MAINTENANCE_OPERATION", "MNP_STATUS", "SUBSYSTEM_PARAMETERS", "SURFACE_STATUS",
-                                      "SENSE_EXPANSION_ABILITY", "ERASE_STATE", "VPD_PAGE_80", "VPD_PAGE_83",
-                                      "PELLOR_LOCAL_NVRAM"}));
+                                      "SENSE_EXPANSION_ABILITY", "ERASE_STATE", "VPD_PAGE_80",
+                                      "VPD_PAGE_83 (failed)", "PELLOR_LOCAL_NVRAM"}));
   const json& failed = Root()["children"][0];
   EXPECT_EQ(failed["values"].size(), 1u) << failed.dump();  // its name alone
-  EXPECT_EQ(failed["children"].size(), 5u);
+  ASSERT_EQ(failed["children"].size(), 5u);
+  EXPECT_EQ(failed["children"][0]["values"]["ATTR_NAME_NAME"], "wCommandStatus");
+  EXPECT_EQ(failed["children"][0]["values"]["ATTR_NAME_VALUE"], "0x0004");
 }
 
 // A controller whose password was used holds it nowhere in its records,
