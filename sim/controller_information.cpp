@@ -17,8 +17,10 @@
 #include "sim/encryption_status.h"
 #include "sim/encryption_engine.h"
 #include "sim/erase_state.h"
+#include "sim/identify_controller.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/local_nvram.h"
 #include "sim/logical_drive_details.h"
 #include "sim/physical_drive_details.h"
 #include "sim/reserved_sector.h"
@@ -474,6 +476,8 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   BuildMnpStatus(controller);
   BuildTotalBoardPower(controller);
   BuildPowerMode(controller);
+  BuildLocalNvram(controller);
+  BuildIdentifyController(controller);
   Json::NumbersOr<std::uint8_t>(Section(controller, "powerMode"), "supported", 3);
   const nlohmann::json& information = Json::ObjectOr(controller.extra, "information");
   Json::FlagOr(information, "lockupOnInject", false);

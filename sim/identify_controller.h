@@ -33,6 +33,16 @@ inline constexpr std::size_t kFirmwareBuildNumber = 190;       // u16
 inline constexpr std::size_t kTotalStructureLength = 196;      // u32
 inline constexpr std::size_t kVendorId = 200;                  // 8 characters
 inline constexpr std::size_t kProductId = 208;                 // 16 characters
+inline constexpr std::size_t kSwappedCableFlags = 30;          // u8
+inline constexpr std::size_t kControllerFlags = 41;            // u8
+inline constexpr std::size_t kExpandDisableCode = 43;          // u8
+inline constexpr std::size_t kSupportedRedundantModes = 105;   // u8
+inline constexpr std::size_t kCurrentRedundantMode = 106;      // u8
+inline constexpr std::size_t kRedundantControllerStatus = 107;  // u8
+inline constexpr std::size_t kRedundantFailureReason = 108;    // u8
+inline constexpr std::size_t kMoreSwappedCableFlags = 114;     // u8
+inline constexpr std::size_t kYetMoreSwappedCableFlags = 234;  // u16
+inline constexpr std::size_t kOffsetZonedInDriveMap = 238;     // u16
 inline constexpr std::size_t kFixedStructureLength = 240;      // u32
 inline constexpr std::size_t kFixedSize = 512;
 }  // namespace Identify
@@ -45,9 +55,23 @@ std::string ProductIdOf(const Controller& controller);
 
 // The whole identify data: 512 bytes, or more when the topology asks for a
 // longer structure or the controller supports more than 128 drives (the
-// extended drive maps follow the fixed part). The length reported at
-// kTotalStructureLength is the topology's identifyLength, raised to cover
-// the extended maps.
+// extended drive maps follow the fixed part: present, external, non-disk,
+// then the zoned-in drives when "zonedInDrives" names any). The length
+// reported at kTotalStructureLength is the topology's identifyLength,
+// raised to cover the extended maps.
+//
+// "information": {"identify": {...}} also sets, beside the keys of
+// sim/controller_information.h:
+//
+//   "swappedCableFlags" (byte 30), "controllerFlags" (41),
+//   "expandDisableCode" (43), "moreSwappedCableFlags" (114),
+//   "yetMoreSwappedCableFlags" (234, 16 bits),
+//   "redundancy": {"supported" (105), "current" (106), "status" (107),
+//                  "failureReason" (108)},
+//   "fixedLength" (240, 32 bits; 512 when absent),
+//   "zonedInDrives": ["1I:1:1", ...]  drive locations of this controller;
+//                    their map's offset is at 238 (0 without the list, or
+//                    with 128 drives or fewer).
 std::vector<std::uint8_t> BuildIdentifyController(const Controller& controller);
 
 }  // namespace Sim

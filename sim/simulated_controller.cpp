@@ -23,6 +23,7 @@
 #include "sim/controller_diagnostics.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
+#include "sim/local_nvram.h"
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/logical_drive_label.h"
@@ -94,6 +95,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseCacheConfigStatus, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetTotalBoardPower, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeGetPowerMode, false, &SimulatedController::SenseControllerInformation},
+      {kOpcodeSenseLocalNvram, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEncryption, true, &SimulatedController::SetEncryption},
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
@@ -450,6 +452,7 @@ void SimulatedController::SenseControllerInformation(const Command& command, Scs
     case kOpcodeSenseMnpStatus: reply = BuildMnpStatus(model); break;
     case kOpcodeGetTotalBoardPower: reply = BuildTotalBoardPower(model); break;
     case kOpcodeGetPowerMode: reply = BuildPowerMode(model); break;
+    case kOpcodeSenseLocalNvram: reply = BuildLocalNvram(model); break;
     case kOpcodeSenseDriveEraseProgress: reply = BuildEraseState(model); break;
     case kOpcodeEncryption: reply = BuildEncryptionStatus(model, command.commandValue); break;
     case kOpcodeSenseCacheConfigStatus:

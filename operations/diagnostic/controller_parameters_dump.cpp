@@ -108,16 +108,30 @@ std::uint16_t ConfiguredLogicalDrives(BMICDevice& device) {
   return static_cast<std::uint16_t>(bytes[kExtendedLogicalUnitCount] | bytes[kExtendedLogicalUnitCount + 1] << 8);
 }
 
+bool RapidRebuildSupported(Schema::ArrayController& controller) {
+  return controller.HasAttributeAndIs(AC::ATTR_NAME_RAPID_REBUILD_SUPPORTED, AC::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE);
+}
+
+void DumpParameters(bool rapidRebuild, std::uint16_t count, BMICDevice& device, RecordNode parent);
+
 }  // namespace
 
 void DumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent) {
-  DumpControllerParameters(
-      controller.HasAttributeAndIs(AC::ATTR_NAME_RAPID_REBUILD_SUPPORTED, AC::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE),
-      device, parent);
+  DumpControllerParameters(RapidRebuildSupported(controller), device, parent);
 }
 
 void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent) {
-  const std::uint16_t count = ConfiguredLogicalDrives(device);
+  DumpParameters(rapidRebuild, ConfiguredLogicalDrives(device), device, parent);
+}
+
+void DumpControllerParameters(Schema::ArrayController& controller, std::uint16_t configuredLogicalDrives,
+                              BMICDevice& device, RecordNode parent) {
+  DumpParameters(RapidRebuildSupported(controller), configuredLogicalDrives, device, parent);
+}
+
+namespace {
+
+void DumpParameters(bool rapidRebuild, std::uint16_t count, BMICDevice& device, RecordNode parent) {
   SenseControllerCommand<SenseControllerParametersTrait> command;
   // The password's record is made without its value, so no stop between
   // the walk and the annotations can leave the password in the tree.
@@ -154,5 +168,7 @@ void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode 
   AppendFlags(structure, "bDriveConfigurationFlags", DAC::ATTR_NAME_DRIVE_CONFIGURATION_FLAG,
               bytes[kDriveConfigurationFlags], kDriveConfigurationMeanings);
 }
+
+}  // namespace
 
 }  // namespace Operations

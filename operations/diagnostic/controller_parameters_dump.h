@@ -33,6 +33,10 @@ namespace Operations {
 void DumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent);
 // The same with the rapid-rebuild support given.
 void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent);
+// The same with the configured logical-drive count given (a caller that
+// has read the identify already): only the parameters are sent.
+void DumpControllerParameters(Schema::ArrayController& controller, std::uint16_t configuredLogicalDrives,
+                              BMICDevice& device, RecordNode parent);
 
 }  // namespace Operations
 

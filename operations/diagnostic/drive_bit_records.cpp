@@ -1,7 +1,9 @@
 #include "operations/diagnostic/drive_bit_records.h"
 
 #include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/nimbmod_device.h"
 #include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/diagnostic/value_printers.h"
 
 namespace Operations {
 
@@ -15,6 +17,21 @@ void AppendDriveBitRecords(const RecordNode& member, const std::uint8_t* map, st
     bit[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(number));
     member->AddChild(NewRecordNode("ATTR_NAME_BIT_POSITION", bit));
   }
+}
+
+RecordNode AppendDriveMapMember(const RecordNode& structure, const char* name, std::uint16_t offset,
+                                const std::uint8_t* map, std::size_t count) {
+  namespace Composite = Interface::DiagnosticMod::AttributeComposite;
+  RecordMap member;
+  member[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(name);
+  member[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Core::AttributeValue::Of<const char*>("BYTE []");
+  member["ATTR_NAME_OFFSET"] = UInt16Value(offset);
+  member[Composite::ATTR_NAME_SIZE] = UInt32Value(static_cast<std::uint32_t>(8 * count));
+  member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatBytes(map, static_cast<std::uint32_t>(count)));
+  RecordNode record = NewRecordNode(Composite::ATTR_NAME_MEMBER, member);
+  structure->AddChild(record);
+  AppendDriveBitRecords(record, map, count);
+  return record;
 }
 
 }  // namespace Operations

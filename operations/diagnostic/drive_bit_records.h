@@ -17,6 +17,13 @@ namespace Operations {
 // map: count bytes.
 void AppendDriveBitRecords(const RecordNode& member, const std::uint8_t* map, std::size_t count);
 
+// A drive map that the structure's layout does not list (an extended map
+// at the place an offset field holds), appended to structure as a member
+// record of its own: name, type "BYTE []", the offset field's value, its
+// size in drive bits (8 x count) and its bytes; then its drive bit records.
+RecordNode AppendDriveMapMember(const RecordNode& structure, const char* name, std::uint16_t offset,
+                                const std::uint8_t* map, std::size_t count);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_BIT_RECORDS_H_

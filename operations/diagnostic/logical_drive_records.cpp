@@ -4,13 +4,11 @@
 
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/diagnosticmod_logical_drive.h"
-#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/drive_bit_records.h"
-#include "operations/diagnostic/value_printers.h"
 #include "operations/framework/drive_map_reader.h"
 #include "schema/array.h"
 #include "schema/logical_drive_geometry.h"
@@ -45,8 +43,6 @@ constexpr std::size_t kLuCacheWritePolicy = 274;
 constexpr std::size_t kIdentifyBiosDisableFlag = 24;
 
 const char* const kWarning = Composite::ATTR_VALUE_STATUS_WARNING;
-
-Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
 
 std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
@@ -134,16 +130,7 @@ void AppendExtendedAssignmentMap(const RecordNode& structure, const char* name, 
                                  std::size_t offsetWord) {
   DriveMap map;
   if (!View::Read(config, bytesReceived, maxPhysicalDrives, map)) return;
-  const auto length = static_cast<std::uint32_t>(map.GetByteCount());
-  RecordMap member;
-  member[Composite::ATTR_NAME_NAME] = Text(name);
-  member[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Text("BYTE []");
-  member["ATTR_NAME_OFFSET"] = UInt16Value(Word(config, offsetWord));
-  member[Composite::ATTR_NAME_SIZE] = UInt32Value(8 * length);
-  member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatBytes(map.GetBytes(), length));
-  RecordNode record = NewRecordNode(Composite::ATTR_NAME_MEMBER, member);
-  structure->AddChild(record);
-  AppendDriveBitRecords(record, map.GetBytes(), length);
+  AppendDriveMapMember(structure, name, Word(config, offsetWord), map.GetBytes(), map.GetByteCount());
 }
 
 }  // namespace

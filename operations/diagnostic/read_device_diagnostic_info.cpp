@@ -16,6 +16,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "operations/diagnostic/bus_parameters_dump.h"
+#include "operations/diagnostic/controller_visit.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/drive_visits.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
@@ -63,7 +64,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Array& d) {
   return Visit(d, SM::Array::ATTR_VALUE_TYPE_ARRAY);
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& d) {
-  return Visit(d, SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+  return Visit(d, SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+               [&d](const RecordNode& root) { DumpControllerDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& d) {
   return Visit(d, SM::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);

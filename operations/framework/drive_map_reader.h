@@ -123,6 +123,26 @@ template <typename S, std::uint32_t O1, std::uint32_t L1, std::uint32_t O2,
 struct PhysicalDriveDriveMapTemplate2
     : PhysicalDriveDriveMapTemplate3<S, O1, L1, O1, L1, O2, L2> {};
 
+// A drive bitmap of structure S that exists only in the extended form: its
+// position in the field of L3 bytes at O3. A controller of 128 drives or
+// fewer has no such map (Read answers false, the map empty).
+template <typename S, std::uint32_t O3, std::uint32_t L3>
+struct PhysicalDriveDriveMapTemplate1 {
+  typedef S Structure;
+  static constexpr DriveMapLayout kLayout = {O3, 0u, O3, 16u, O3, L3};
+  static_assert(O3 + L3 <= sizeof(S));
+
+  static bool Read(const std::uint8_t* structure, std::size_t bytesReceived,
+                   std::uint32_t maxPhysicalDrives, DriveMap& map) {
+    if (!kLayout.UsesExtended(maxPhysicalDrives)) {
+      map = DriveMap();
+      return false;
+    }
+    return ReadDriveMapFromStructure(kLayout, structure, bytesReceived,
+                                     maxPhysicalDrives, map);
+  }
+};
+
 // The map views of the structures that discovery reads.
 typedef PhysicalDriveDriveMapTemplate3<_LOGICAL_DRIVE_CONFIG, 46u, 4u, 98u, 16u, 250u, 2u>
     LogicalDriveDataDriveMapView;
@@ -152,6 +172,8 @@ typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 22u, 4u, 70u, 16u, 
     ExternalDriveMapView;
 typedef PhysicalDriveDriveMapTemplate3<_IDENTIFY_CONTROLLER, 31u, 4u, 86u, 16u, 166u, 2u>
     NonDiskMapView;
+typedef PhysicalDriveDriveMapTemplate1<_IDENTIFY_CONTROLLER, 238u, 2u>
+    ZonedInDriveMapView;
 // The logical drives the array accelerator is off for: 4 bytes at 0, or
 // where the offset at byte 9 says beyond 32 logical drives.
 typedef LogicalDriveDriveMapTemplate2<_CACHE_CONFIG_STATUS, 0u, 4u, 9u, 2u> CacheDisabledMapView;

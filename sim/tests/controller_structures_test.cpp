@@ -415,6 +415,105 @@ TEST_F(ControllerStructuresTest, ControllerWideSensesFollowTheInformationKeys) {
   m_port->Close(fd);
 }
 
+// The identity's flag bytes, its redundancy state and fixed length come
+// from "identify"; above 128 drives the zoned-in drives get a fourth map
+// after the other three, its place at byte 238.
+TEST_F(ControllerStructuresTest, IdentifyFlagsAndTheZonedInMap) {
+  nlohmann::json topology = Testing::BaseTopology();
+  nlohmann::json& controller = topology["controllers"][0];
+  controller["limits"]["maxPhysicalDrives"] = 256;
+  controller["information"]["identify"] = {
+      {"swappedCableFlags", "0xFF"}, {"controllerFlags", "0x81"}, {"expandDisableCode", 3},
+      {"moreSwappedCableFlags", 4}, {"yetMoreSwappedCableFlags", "0x0102"}, {"fixedLength", 300},
+      {"redundancy", {{"supported", 5}, {"current", 1}, {"status", 7}, {"failureReason", 8}}},
+      {"zonedInDrives", {"1I:1:2"}}};
+  Load(topology);
+  const int fd = OpenNode();
+  const Answer identify = Sense(fd, 0x11, 0, 0, 4096);
+  ASSERT_EQ(identify.commandStatus, 0);
+  const std::vector<std::uint8_t>& d = identify.data;
+  EXPECT_EQ(d[30], 0xFF);
+  EXPECT_EQ(d[41], 0x81);
+  EXPECT_EQ(d[43], 3);
+  EXPECT_EQ((std::vector<std::uint8_t>{d[105], d[106], d[107], d[108]}), (std::vector<std::uint8_t>{5, 1, 7, 8}));
+  EXPECT_EQ(d[114], 4);
+  EXPECT_EQ(Le16(&d[234]), 0x0102u);
+  EXPECT_EQ(Le32(&d[240]), 300u);
+  EXPECT_EQ(Le16(&d[162]), 512u);
+  EXPECT_EQ(Le16(&d[166]), 576u);
+  EXPECT_EQ(Le16(&d[238]), 608u);
+  EXPECT_EQ(Le32(&d[196]), 640u);  // the answer covers the fourth map
+  EXPECT_EQ(d[608 + 1], 0x02);     // drive 9
+  for (std::size_t i = 608; i < 640; ++i) {
+    if (i == 609) continue;
+    ASSERT_EQ(d[i], 0) << i;
+  }
+
+  m_port->Close(fd);
+
+  // Without zoned-in drives there is no fourth map.
+  controller["information"]["identify"].erase("zonedInDrives");
+  Load(topology);
+  const int again = OpenNode();
+  const Answer plain = Sense(again, 0x11, 0, 0, 4096);
+  EXPECT_EQ(Le16(&plain.data[238]), 0u);
+  EXPECT_EQ(Le32(&plain.data[196]), 608u);
+  EXPECT_EQ(Le32(&plain.data[240]), 300u);
+  m_port->Close(again);
+}
+
+// The local NVRAM (0x43): 1,024 bytes on a C2xx board, 8,192 on another,
+// the topology's bytes first and zeros after them, a fixed pattern when it
+// names none.
+TEST_F(ControllerStructuresTest, TheLocalNvramOfEachBoard) {
+  const struct {
+    const char* board;  // subsystem device
+    const char* nvram;  // null: no key
+    std::uint32_t size;
+    std::vector<std::uint8_t> first;
+  } cases[] = {
+      {"0x2201", "C0FFEE", 1024, {0xC0, 0xFF, 0xEE, 0x00}},
+      {"0x4001", "C0FFEE", 8192, {0xC0, 0xFF, 0xEE, 0x00}},
+      {"0x2001", nullptr, 1024, {0, 1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.board);
+    nlohmann::json topology = Testing::BaseTopology();
+    topology["controllers"][0]["pciIds"]["subsystemDevice"] = c.board;
+    if (c.nvram != nullptr) topology["controllers"][0]["information"]["localNvram"] = c.nvram;
+    Load(topology);
+    const int fd = OpenNode();
+    const Answer nvram = Sense(fd, 0x43, 0, 0, 8192);
+    EXPECT_EQ(nvram.commandStatus, 0);
+    EXPECT_EQ(nvram.residual, 8192 - c.size);
+    EXPECT_EQ(std::vector<std::uint8_t>(nvram.data.begin(), nvram.data.begin() + 4), c.first);
+    if (c.nvram == nullptr) {
+      EXPECT_EQ(nvram.data[251], 0);  // the pattern runs modulo 251
+    }
+    m_port->Close(fd);
+  }
+  // What does not fit is refused when the topology is loaded.
+  const struct {
+    const char* what;
+    const char* board;
+    nlohmann::json information;
+  } refused[] = {
+      {"not hexadecimal", "0x4001", {{"localNvram", "C0FFEG"}}},
+      {"longer than the NVRAM", "0x2201", {{"localNvram", std::string(2 * 1025, '0')}}},
+      {"a zoned-in drive the controller lacks", "0x4001", {{"identify", {{"zonedInDrives", {"2I:1:1"}}}}}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = Testing::BaseTopology();
+    topology["controllers"][0]["pciIds"]["subsystemDevice"] = c.board;
+    topology["controllers"][0]["information"] = c.information;
+    WriteTopology(topology);
+    std::string error;
+    EXPECT_EQ(SimulatedPort::Load(m_topologyPath, error), nullptr);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
 TEST_F(ControllerStructuresTest, HostRescanWritesAreTakenInAndCounted) {
   Load(Bundled("single-controller.json"));
   Counters* counters = CountersOf(*m_port);
