@@ -38,22 +38,30 @@ std::string SharedText(std::uintptr_t address, unsigned long count) {
 
 Any::ValueInterface::~ValueInterface() = default;
 
-Any::Any(const std::string& text) : m_value(new Value<std::string>(text)) {}
+Any::Any(const std::string& text) : m_value(nullptr) { HoldString(text); }
 
-Any::Any(std::string&& text) : m_value(new Value<std::string>(std::move(text))) {}
+Any::Any(std::string&& text) : m_value(nullptr) { HoldString(std::move(text)); }
 
-Any::Any(const char* text)
-    : m_value(new Value<std::string>(text == nullptr ? std::string()
-                                                     : std::string(text))) {}
+Any::Any(const char* text) : m_value(nullptr) {
+  if (text == nullptr) {
+    HoldString(std::string());
+  } else {
+    HoldString(text);
+  }
+}
 
-Any::Any(const Any& other)
-    : m_value(other.m_value == nullptr ? nullptr : other.m_value->clone()) {}
+Any::Any(const Any& other) : m_value(nullptr) {
+  if (other.m_inlineHeld) {
+    HoldString(static_cast<const Value<std::string>*>(other.m_value)->value());
+  } else if (other.m_value != nullptr) {
+    m_value = other.m_value->clone();
+  }
+}
 
 Any& Any::operator=(Any&& other) noexcept {
   if (this != &other) {
-    delete m_value;
-    m_value = other.m_value;
-    other.m_value = nullptr;
+    Release();
+    TakeFrom(other);
   }
   return *this;
 }
@@ -61,14 +69,14 @@ Any& Any::operator=(Any&& other) noexcept {
 Any& Any::operator=(const Any& other) {
   // The copy is made before the old value goes, so assigning a holder to
   // itself keeps its value.
-  ValueInterface* copy =
-      other.m_value == nullptr ? nullptr : other.m_value->clone();
-  delete m_value;
-  m_value = copy;
+  if (this == &other) return *this;
+  Any copy(other);
+  Release();
+  TakeFrom(copy);
   return *this;
 }
 
-Any::~Any() { delete m_value; }
+Any::~Any() { Release(); }
 
 std::string Any::toString() const {
   return m_value == nullptr ? std::string() : m_value->toString();

@@ -8,6 +8,10 @@
 //
 // Any itself is the plain owner of one holder (or of none): copying clones
 // the holder, and its text is the holder's text, "" when it holds nothing.
+// A string holder, by far the most frequent, lives inside the Any itself,
+// so a string value costs no allocation of its own; other holders live on
+// the heap. A holder reached through content() stays where it is until its
+// Any is moved, changed or destroyed.
 //
 // The text and equality of a held type come from AnyValueTraits<T>; a
 // subsystem that needs other rules for one of its types specialises it
@@ -17,6 +21,7 @@
 #define QMVLK_COMMON_ANY_H_
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -160,7 +165,7 @@ class Any {
   Any(const Any& other);
   Any& operator=(const Any& other);
   // Takes the other's holder; the other is left holding nothing.
-  Any(Any&& other) noexcept : m_value(other.m_value) { other.m_value = nullptr; }
+  Any(Any&& other) noexcept;
   Any& operator=(Any&& other) noexcept;
   ~Any();
 
@@ -172,7 +177,22 @@ class Any {
   bool empty() const { return m_value == nullptr; }
 
  private:
+  // Room for a string holder: its table pointer and the string.
+  static constexpr std::size_t kInlineSize = sizeof(void*) + sizeof(std::string);
+
+  // Makes a string holder with text in the inline room; nothing is held.
+  template <typename Text>
+  void HoldString(Text&& text);
+  // Takes over other's holder (moving an inline string); nothing is held
+  // here, and other is left holding nothing.
+  void TakeFrom(Any& other) noexcept;
+  // Destroys the holder; nothing is held afterwards.
+  void Release() noexcept;
+
   ValueInterface* m_value;
+  // Whether m_value is the string holder in m_inline.
+  bool m_inlineHeld = false;
+  alignas(void*) unsigned char m_inline[kInlineSize];
 };
 
 template <typename T>
@@ -203,6 +223,35 @@ class Any::Value : public Any::ValueInterface {
  private:
   T m_value;
 };
+
+template <typename Text>
+void Any::HoldString(Text&& text) {
+  static_assert(sizeof(Value<std::string>) <= kInlineSize && alignof(Value<std::string>) <= alignof(void*));
+  m_value = ::new (static_cast<void*>(m_inline)) Value<std::string>(std::string(std::forward<Text>(text)));
+  m_inlineHeld = true;
+}
+
+inline void Any::Release() noexcept {
+  if (m_inlineHeld) {
+    m_value->~ValueInterface();
+    m_inlineHeld = false;
+  } else {
+    delete m_value;
+  }
+  m_value = nullptr;
+}
+
+inline void Any::TakeFrom(Any& other) noexcept {
+  if (other.m_inlineHeld) {
+    HoldString(std::move(static_cast<Value<std::string>*>(other.m_value)->value()));
+    other.Release();
+  } else {
+    m_value = other.m_value;
+    other.m_value = nullptr;
+  }
+}
+
+inline Any::Any(Any&& other) noexcept : m_value(nullptr) { TakeFrom(other); }
 
 namespace any_detail {
 

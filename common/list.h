@@ -1,13 +1,14 @@
 // list: the doubly linked list of the foundation library, and ListIterator,
 // the node iterator shared with map.
 //
-// The list is circular through a sentinel node that is created on first
-// use, so a list that is never used allocates nothing. The sentinel holds a
-// default-constructed T, so T must be default-constructible. There is no
+// The list is circular through a sentinel that lives inside the list object
+// itself and holds only the two links, no T: an empty list allocates
+// nothing, and each element costs one allocation, its own node. There is no
 // stored size: size() walks the nodes. Nodes never move, so references to
-// elements stay valid until their own node is erased.
+// elements stay valid until their own node is erased; moving a list hands
+// its nodes over (end() is then the new owner's).
 //
-// Not thread-safe; even reads may create the sentinel.
+// Not thread-safe.
 
 #ifndef QMVLK_COMMON_LIST_H_
 #define QMVLK_COMMON_LIST_H_
@@ -20,9 +21,17 @@
 namespace Common {
 
 template <typename T>
-struct ListNode {
-  ListNode* next;
-  ListNode* prev;
+struct ListNode;
+
+// The links of a node; the sentinel of a list is links alone.
+template <typename T>
+struct ListLinks {
+  ListNode<T>* next;
+  ListNode<T>* prev;
+};
+
+template <typename T>
+struct ListNode : ListLinks<T> {
   T value;
 };
 
@@ -89,14 +98,14 @@ class list {
   typedef ListIterator<T, T&, T*> iterator;
   typedef ListIterator<T, const T&, const T*> const_iterator;
 
-  list() : m_head(nullptr), m_initialised(false) {}
+  list() { Reset(); }
 
-  list(const list& other) : m_head(nullptr), m_initialised(false) {
-    init();
+  list(const list& other) {
+    Reset();
     try {
       AppendAll(other);
     } catch (...) {
-      Destroy();
+      clear();
       throw;
     }
   }
@@ -104,69 +113,48 @@ class list {
   list& operator=(const list& other) {
     if (this == &other) return *this;
     clear();
-    init();
     AppendAll(other);
     return *this;
   }
 
   // Takes the other's nodes (they stay where they are, so iterators and
-  // references into them stay valid); the other is left empty.
-  list(list&& other) noexcept : m_head(other.m_head), m_initialised(other.m_initialised) {
-    other.m_head = nullptr;
-    other.m_initialised = false;
-  }
+  // references to elements stay valid); the other is left empty.
+  list(list&& other) noexcept { Adopt(other); }
 
   list& operator=(list&& other) noexcept {
     if (this == &other) return *this;
-    Destroy();
-    m_head = other.m_head;
-    m_initialised = other.m_initialised;
-    other.m_head = nullptr;
-    other.m_initialised = false;
+    clear();
+    Adopt(other);
     return *this;
   }
 
-  ~list() { Destroy(); }
+  ~list() { clear(); }
 
-  iterator begin() {
-    init();
-    return iterator(m_head->next);
-  }
-  iterator end() {
-    init();
-    return iterator(m_head);
-  }
-  const_iterator begin() const {
-    init();
-    return const_iterator(m_head->next);
-  }
-  const_iterator end() const {
-    init();
-    return const_iterator(m_head);
-  }
+  iterator begin() { return iterator(m_head.next); }
+  iterator end() { return iterator(Sentinel()); }
+  const_iterator begin() const { return const_iterator(m_head.next); }
+  const_iterator end() const { return const_iterator(Sentinel()); }
 
-  // The number of nodes, counted; 0 for a list never used.
+  // The number of nodes, counted.
   size_t size() const {
-    if (!m_initialised) return 0;
     size_t count = 0;
-    for (Node* n = m_head->next; n != m_head; n = n->next) ++count;
+    for (const Node* n = m_head.next; n != Sentinel(); n = n->next) ++count;
     return count;
   }
-  bool empty() const { return !m_initialised || m_head->next == m_head; }
+  bool empty() const { return m_head.next == Sentinel(); }
 
   void push_back(const T& value) { insert(end(), value); }
   void push_back(T&& value) { insert(end(), std::move(value)); }
 
   // Inserts a copy of value before position; returns the new node.
-  iterator insert(iterator position, const T& value) { return Link(position, new Node{nullptr, nullptr, value}); }
+  iterator insert(iterator position, const T& value) { return Link(position, new Node{{nullptr, nullptr}, value}); }
   // Inserts value, moved in, before position.
   iterator insert(iterator position, T&& value) {
-    return Link(position, new Node{nullptr, nullptr, std::move(value)});
+    return Link(position, new Node{{nullptr, nullptr}, std::move(value)});
   }
 
   // Deletes the node at position; returns the node that followed it.
   iterator erase(iterator position) {
-    init();
     Node* node = position.node();
     Node* next = node->next;
     Unlink(node);
@@ -174,17 +162,16 @@ class list {
     return iterator(next);
   }
 
-  // Deletes every node; the sentinel stays.
+  // Deletes every node.
   void clear() {
-    if (!m_initialised) return;
-    Node* n = m_head->next;
-    while (n != m_head) {
+    Node* sentinel = Sentinel();
+    Node* n = m_head.next;
+    while (n != sentinel) {
       Node* next = n->next;
       delete n;
       n = next;
     }
-    m_head->next = m_head;
-    m_head->prev = m_head;
+    Reset();
   }
 
  private:
@@ -193,24 +180,32 @@ class list {
   template <typename U>
   friend class vector;
 
-  // Creates the sentinel, linked to itself both ways.
-  void init() const {
-    if (m_initialised) return;
-    Node* sentinel = new Node{nullptr, nullptr, T()};
-    sentinel->next = sentinel;
-    sentinel->prev = sentinel;
-    m_head = sentinel;
-    m_initialised = true;
+  // The sentinel, seen as a node: only its links are ever used (the end
+  // iterator is never dereferenced), the way the node base of the standard
+  // library's lists is.
+  Node* Sentinel() const { return static_cast<Node*>(const_cast<ListLinks<T>*>(&m_head)); }
+
+  // Links the sentinel to itself both ways: no elements.
+  void Reset() {
+    m_head.next = Sentinel();
+    m_head.prev = Sentinel();
   }
 
-  Node* Sentinel() const {
-    init();
-    return m_head;
+  // Takes other's nodes, whose ends are re-linked to this sentinel; other
+  // is left empty. This list holds no nodes.
+  void Adopt(list& other) {
+    if (other.empty()) {
+      Reset();
+      return;
+    }
+    m_head = other.m_head;
+    m_head.next->prev = Sentinel();
+    m_head.prev->next = Sentinel();
+    other.Reset();
   }
 
   // Links node in before position; returns it.
   iterator Link(iterator position, Node* node) {
-    init();
     Node* next = position.node();
     node->next = next;
     node->prev = next->prev;
@@ -230,16 +225,7 @@ class list {
     }
   }
 
-  void Destroy() {
-    if (!m_initialised) return;
-    clear();
-    delete m_head;
-    m_head = nullptr;
-    m_initialised = false;
-  }
-
-  mutable Node* m_head;
-  mutable bool m_initialised;
+  ListLinks<T> m_head;
 };
 
 }  // namespace Common

@@ -174,11 +174,15 @@ class map : public Convertible {
   }
 
   // Links a copy of entry (whose key is absent) before the first entry not
-  // less than its key, and remembers it.
+  // less than its key, and remembers it. A key beyond the last entry (sets
+  // are often filled in key order) goes to the end without a walk.
   template <typename Entry>
   Node* InsertNew(Entry&& entry) {
     Node* sentinel = m_list.Sentinel();
     Node* next = sentinel->next;
+    if (next != sentinel && Less()(sentinel->prev->value.first, entry.first)) {
+      next = sentinel;
+    }
     while (next != sentinel && Less()(next->value.first, entry.first)) {
       next = next->next;
     }

@@ -1,5 +1,7 @@
 #include "common/mutex.h"
 
+#include <cerrno>
+
 namespace Common {
 namespace Synchronization {
 
@@ -16,54 +18,23 @@ int ProcessMutex::lock() { return pthread_mutex_lock(m_mutex); }
 
 int ProcessMutex::unlock() { return pthread_mutex_unlock(m_mutex); }
 
-RecursiveProcessMutex::RecursiveProcessMutex()
-    : m_guard(new pthread_mutex_t),
-      m_count(0),
-      m_condition(new pthread_cond_t),
-      m_owner(new pthread_t()),
-      m_locked(false) {
+RecursiveProcessMutex::RecursiveProcessMutex() {
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
-  pthread_mutex_init(m_guard, &attributes);
+  pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(&m_mutex, &attributes);
   pthread_mutexattr_destroy(&attributes);
-  pthread_cond_init(m_condition, nullptr);
 }
 
-RecursiveProcessMutex::~RecursiveProcessMutex() {
-  pthread_mutex_destroy(m_guard);
-  pthread_cond_destroy(m_condition);
-  delete m_guard;
-  delete m_condition;
-  delete m_owner;
-}
+RecursiveProcessMutex::~RecursiveProcessMutex() { pthread_mutex_destroy(&m_mutex); }
 
-int RecursiveProcessMutex::lock() {
-  int rc = pthread_mutex_lock(m_guard);
-  if (rc != 0) return rc;
-  const pthread_t self = pthread_self();
-  if (m_locked && pthread_equal(*m_owner, self)) {
-    ++m_count;
-    return pthread_mutex_unlock(m_guard);
-  }
-  while (m_locked) pthread_cond_wait(m_condition, m_guard);
-  *m_owner = self;
-  m_locked = true;
-  m_count = 1;
-  return pthread_mutex_unlock(m_guard);
-}
+int RecursiveProcessMutex::lock() { return pthread_mutex_lock(&m_mutex); }
 
 int RecursiveProcessMutex::unlock() {
-  int rc = pthread_mutex_lock(m_guard);
-  if (rc != 0) return rc;
-  // Only the owner may release; a stray unlock (by another thread, or of a
-  // free mutex) leaves every member as it was.
-  if (m_locked && pthread_equal(*m_owner, pthread_self())) {
-    if (--m_count == 0) {
-      m_locked = false;
-      pthread_cond_signal(m_condition);
-    }
-  }
-  return pthread_mutex_unlock(m_guard);
+  // A recursive mutex refuses an unlock by a thread that does not hold it
+  // (EPERM) and changes nothing; that stray unlock is no error here.
+  const int rc = pthread_mutex_unlock(&m_mutex);
+  return rc == EPERM ? 0 : rc;
 }
 
 }  // namespace Synchronization

@@ -40,19 +40,16 @@ class RecursiveProcessMutex : private Common::NonCopyable {
   RecursiveProcessMutex();
   virtual ~RecursiveProcessMutex();
 
-  // Blocks while another thread holds the mutex; returns the result of
-  // releasing the internal guard (0 on success).
+  // Blocks while another thread holds the mutex; returns the POSIX lock
+  // result (0 on success).
   int lock();
-  // Undoes one lock of the owner; the last one wakes one waiting thread.
-  // Returns the result of releasing the internal guard.
+  // Undoes one lock of the owner; the last one lets a waiting thread in.
+  // Returns the POSIX unlock result, 0 for an unlock that changed nothing.
   int unlock();
 
  private:
-  pthread_mutex_t* m_guard;      // protects the members below
-  int m_count;                   // locks held by the owner; 0 when free
-  pthread_cond_t* m_condition;   // waited on by threads that find it taken
-  pthread_t* m_owner;            // meaningful only while m_locked
-  bool m_locked;
+  // A recursive POSIX mutex, kept inline: one call per lock and unlock.
+  pthread_mutex_t m_mutex;
 };
 
 // Holds M (ProcessMutex or RecursiveProcessMutex) for its own lifetime.

@@ -37,8 +37,7 @@ OperationReturn& OperationReturn::operator=(OperationReturn&& other) noexcept {
 OperationReturn::~OperationReturn() = default;
 
 bool OperationReturn::IsSuccess() const {
-  return GetValueFor(Names::ATTR_NAME_STATUS) ==
-         Names::ATTR_VALUE_STATUS_SUCCESS;
+  return HasAttributeAndIs(Names::ATTR_NAME_STATUS, Names::ATTR_VALUE_STATUS_SUCCESS);
 }
 
 }  // namespace Core

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 
 #include "cli/strings/message_ids.h"
 #include "cli/strings/size_format.h"
@@ -79,10 +80,14 @@ Rule RuleFor(const std::string& name) {
       {DiagLD::ATTR_NAME_READ_CACHE_HIT_RATE, Rule::kPercent0},
       {DiagLD::ATTR_NAME_WRITE_CACHE_HIT_RATE, Rule::kPercent0},
   };
-  for (const NameRule& rule : kRules) {
-    if (name == rule.name) return rule.rule;
-  }
-  return Rule::kMapped;
+  // Every value shown asks for its rule, so the names are hashed once.
+  static const std::unordered_map<std::string_view, Rule> kByName = [] {
+    std::unordered_map<std::string_view, Rule> byName;
+    for (const NameRule& rule : kRules) byName.emplace(rule.name, rule.rule);
+    return byName;
+  }();
+  const auto found = kByName.find(name);
+  return found == kByName.end() ? Rule::kMapped : found->second;
 }
 
 bool IsPhysicalDriveType(const std::string& type) {

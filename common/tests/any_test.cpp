@@ -201,4 +201,44 @@ TEST(AnyHolder, CopiesAssignsAndPrints) {
   EXPECT_EQ("value", text.toString());
 }
 
+// Moves and assignments between string, other and empty holders, in every
+// pairing: the target ends with the source's text and type, a moved-from
+// source holds nothing and can take a value again.
+TEST(AnyHolder, MovesAndAssignmentsBetweenEveryKindOfHolder) {
+  const std::string longText(100, 'x');
+  auto make = [&](int kind) {
+    switch (kind) {
+      case 0: return Any();
+      case 1: return Any("short");
+      case 2: return Any(longText);
+      default: return Any(new Any::Value<int>(7));
+    }
+  };
+  const char* texts[] = {"", "short", longText.c_str(), "7"};
+  for (int from = 0; from < 4; ++from) {
+    for (int to = 0; to < 4; ++to) {
+      Any source = make(from);
+      Any target = make(to);
+      target = std::move(source);
+      EXPECT_EQ(texts[from], target.toString()) << from << " to " << to;
+      EXPECT_TRUE(source.empty());
+      source = Any("again");
+      EXPECT_EQ("again", source.toString());
+
+      Any copied = make(to);
+      const Any original = make(from);
+      copied = original;
+      EXPECT_EQ(texts[from], copied.toString());
+      EXPECT_EQ(original.empty(), copied.empty());
+      if (!original.empty()) {
+        EXPECT_TRUE(copied.content()->equals(original.content()));
+      }
+
+      Any constructed(std::move(copied));
+      EXPECT_EQ(texts[from], constructed.toString());
+      EXPECT_TRUE(copied.empty());
+    }
+  }
+}
+
 }  // namespace

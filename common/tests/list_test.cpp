@@ -80,4 +80,38 @@ TEST(List, ElementsStayInPlaceWhileOthersComeAndGo) {
   EXPECT_EQ("keep", *kept);
 }
 
+// A moved list lives on in its new owner and the source stays usable, for
+// sources of every length (the ends of a non-empty one are re-linked).
+TEST(List, MovedListsKeepTheirElementsAndBothStayUsable) {
+  for (const std::vector<std::string>& items :
+       {std::vector<std::string>{}, std::vector<std::string>{"one"}, std::vector<std::string>{"a", "b", "c"}}) {
+    Common::list<std::string> source;
+    for (const std::string& item : items) source.push_back(item);
+    const std::string* first = items.empty() ? nullptr : &*source.begin();
+    Common::list<std::string> moved(std::move(source));
+    EXPECT_EQ(items, Items(moved));
+    if (first != nullptr) {
+      EXPECT_EQ(first, &*moved.begin());
+    }
+    std::vector<std::string> backwards;
+    for (auto it = moved.end(); it != moved.begin();) backwards.insert(backwards.begin(), *--it);
+    EXPECT_EQ(items, backwards);
+    moved.push_back("tail");
+    EXPECT_EQ(items.size() + 1, moved.size());
+    EXPECT_TRUE(source.empty());
+    source.push_back("fresh");
+    EXPECT_EQ((std::vector<std::string>{"fresh"}), Items(source));
+
+    Common::list<std::string> target;
+    target.push_back("old");
+    target = std::move(moved);
+    std::vector<std::string> expected = items;
+    expected.push_back("tail");
+    EXPECT_EQ(expected, Items(target));
+    target.erase(target.begin());
+    EXPECT_EQ(expected.size() - 1, target.size());
+    EXPECT_TRUE(moved.empty());
+  }
+}
+
 }  // namespace

@@ -80,11 +80,25 @@ std::optional<unsigned int> OnlyBayLeft(const std::map<std::uint16_t, std::optio
   return *free.begin();
 }
 
+// A drive of the cage still to be placed: its identify failed and it has
+// no bay.
+bool AwaitsPlacement(const Handle& child) {
+  const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(child.get());
+  return drive != nullptr && IdentifyFailed(*drive) && !drive->HasAttribute(PD::ATTR_NAME_BAY);
+}
+
 }  // namespace
 
 void PlaceUnidentifiedDrives(const Handle& cageDevice) {
   Schema::DriveCage* cage = dynamic_cast<Schema::DriveCage*>(cageDevice.get());
   if (cage == nullptr) return;
+  // Runs after each drive of the cage is read; a cage whose drives all
+  // placed themselves (the usual case) is left before its bays are mapped.
+  bool anyAwaiting = false;
+  for (auto it = cage->ChildrenBegin(); it != cage->ChildrenEnd() && !anyAwaiting; ++it) {
+    anyAwaiting = AwaitsPlacement(*it);
+  }
+  if (!anyAwaiting) return;
   // The box number is the enclosure's only when the enclosure is this one
   // box.
   Schema::StorageEnclosure* enclosure = dynamic_cast<Schema::StorageEnclosure*>(cage->GetParent().get());
@@ -97,8 +111,8 @@ void PlaceUnidentifiedDrives(const Handle& cageDevice) {
 
   const std::map<std::uint16_t, std::optional<unsigned int>> bays = BaysByNumber(*cage);
   for (auto it = cage->ChildrenBegin(); it != cage->ChildrenEnd(); ++it) {
+    if (!AwaitsPlacement(*it)) continue;
     Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(it->get());
-    if (drive == nullptr || !IdentifyFailed(*drive) || drive->HasAttribute(PD::ATTR_NAME_BAY)) continue;
     const std::optional<unsigned int> bay = OnlyBayLeft(bays, bayCount);
     if (!bay) continue;
     PublishAttribute(*drive, Core::Attribute(PD::ATTR_NAME_PORT, port));
