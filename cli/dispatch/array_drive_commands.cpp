@@ -236,7 +236,7 @@ void StorageCLI::Add() {
   std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
   if (!driveType.empty() && !IsDriveTypeWord(driveType)) {
     m_printer.PrintLine("Invalid drive type specified.");
-    driveType = "?";
+    driveType.assign(1, '?');
   }
   bool stop = utils.ReportUnusedParameters();
   drives = ParsePhysicalDriveList(drives, m_printer, true);

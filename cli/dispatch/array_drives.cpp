@@ -117,7 +117,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   std::string driveType = TakeParameterValue(utils.m_parameters, "drivetype", "");
   if (!driveType.empty() && !IsAcceptedDriveType(driveType)) {
     m_printer.PrintLine("Invalid drive type specified.");
-    driveType = "?";
+    driveType.assign(1, '?');
   }
   const std::string typeArgument = driveType.empty() ? kAnyDriveType : driveType;
   const std::string parityGroups = TakeParameterValue(utils.m_parameters, "modifyparitygroups", "default");
@@ -191,7 +191,8 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   std::string candidates;
   const auto addCandidate = [&](const DeviceHandle& drive, bool isCurrent) {
     optionText += "\n   " + GetDeviceTypeText(drive, 0) + (isCurrent ? " (current value)" : "");
-    candidates += (hasCandidates ? "," : "") + AddressOf(drive);
+    if (hasCandidates) candidates.push_back(',');
+    candidates.append(AddressOf(drive));
     hasCandidates = true;
   };
   std::int32_t required = -1;

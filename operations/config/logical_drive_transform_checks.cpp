@@ -10,6 +10,11 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "operations/framework/apply_filter.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/transformation_filters.h"
+#include "schema/array.h"
+#include "schema/logical_drive.h"
 
 namespace Operations {
 
@@ -32,6 +37,47 @@ bool IsErasing(const Handle& array, const char* association) {
 }
 
 }  // namespace
+
+bool PassArrayTransformationFilters(Core::FilterReturn& result, const Handle& device) {
+  Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
+  if (array == nullptr) {
+    result.SetAvailable(false);
+    return false;
+  }
+  FilterIsDataLogicalDevice data;
+  if (!TakeFilterResult(result, data, device)) return false;
+  FilterIsNotCaching notCaching;
+  if (!TakeFilterResult(result, notCaching, device)) return false;
+  if (array->GetLogicalDriveMap().IsEmpty()) {
+    result.SetAvailable(false);
+    return false;
+  }
+  FilterControllerStatus controllerStatus;
+  if (!TakeFilterResult(result, controllerStatus, device)) return false;
+  FilterTransformationCapable transformable;
+  if (!TakeFilterResult(result, transformable, device)) return false;
+  FilterArrayTransformationCapable arrayTransformable;
+  if (!TakeFilterResult(result, arrayTransformable, device)) return false;
+  FilterCacheStatus cache;
+  return TakeFilterResult(result, cache, device);
+}
+
+bool PassLogicalDriveTransformationFilters(Core::FilterReturn& result, const Handle& device) {
+  if (!device || dynamic_cast<Schema::LogicalDrive*>(device.get()) == nullptr) {
+    result.SetAvailable(false);
+    return false;
+  }
+  FilterIsDataLogicalDevice data;
+  if (!TakeFilterResult(result, data, device)) return false;
+  FilterIsNotCaching notCaching;
+  if (!TakeFilterResult(result, notCaching, device)) return false;
+  FilterControllerStatus controller;
+  if (!TakeFilterResult(result, controller, device)) return false;
+  FilterTransformationCapable transformable;
+  if (!TakeFilterResult(result, transformable, device)) return false;
+  FilterCacheStatus cache;
+  return TakeFilterResult(result, cache, device);
+}
 
 Handle FindArrayOfLogicalDrive(const Handle& drive) {
   for (Handle at = drive; at; at = at->GetParent())

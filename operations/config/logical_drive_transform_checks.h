@@ -1,6 +1,8 @@
-// The checks that the operations which re-lay a logical drive in place
-// (extend, migrate, move) share: the array above the drive, an erase on
-// the array's drives or on the drive itself, and the array's status.
+// The checks that the transformations share: the opening filters of the
+// operations that change an array's drive set (expand, shrink, align) and
+// of those that re-lay a logical drive in place (extend, migrate), the
+// array above a drive, an erase on the array's drives or on the drive
+// itself, and the array's status.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_TRANSFORM_CHECKS_H_
 #define QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_TRANSFORM_CHECKS_H_
@@ -9,8 +11,22 @@
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
+#include "core/filter.h"
 
 namespace Operations {
+
+// The opening filters of an array transformation, in order: a data array
+// that is not a cache and holds logical drives, whose controller's status,
+// transformation support, the array's own transformation support and the
+// cache allow a change. False, with result holding the refusal, when one
+// refuses; device must be a Schema::Array.
+bool PassArrayTransformationFilters(Core::FilterReturn& result, const Common::shared_ptr<Core::Device>& device);
+
+// The opening filters of a logical drive re-laid in place, in order: a
+// data drive that is not a cache, on a controller whose status,
+// transformation support and cache allow a change. False, with result
+// holding the refusal, when one refuses.
+bool PassLogicalDriveTransformationFilters(Core::FilterReturn& result, const Common::shared_ptr<Core::Device>& device);
 
 // The first device from drive upwards (drive included) that is an array;
 // empty when there is none.

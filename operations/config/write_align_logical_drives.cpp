@@ -8,6 +8,7 @@
 #include "core/attributes/storagemod_array_status.h"
 #include "core/filter.h"
 #include "operations/config/virtual_array_factory.h"
+#include "operations/config/logical_drive_transform_checks.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/transformation_filters.h"
@@ -23,27 +24,7 @@ class WriteAlignLogicalDrivesFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
-    Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
-    if (array == nullptr) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterIsDataLogicalDevice data;
-    if (!TakeFilterResult(result, data, device)) return result;
-    FilterIsNotCaching notCaching;
-    if (!TakeFilterResult(result, notCaching, device)) return result;
-    if (array->GetLogicalDriveMap().IsEmpty()) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterControllerStatus controller;
-    if (!TakeFilterResult(result, controller, device)) return result;
-    FilterTransformationCapable transformable;
-    if (!TakeFilterResult(result, transformable, device)) return result;
-    FilterArrayTransformationCapable arrayTransformable;
-    if (!TakeFilterResult(result, arrayTransformable, device)) return result;
-    FilterCacheStatus cache;
-    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!PassArrayTransformationFilters(result, device)) return result;
     if (!device->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
                                    A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NO_UNALIGNED_LOGICAL_DRIVES);

@@ -28,6 +28,7 @@
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/virtual_array_factory.h"
+#include "operations/config/logical_drive_transform_checks.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -120,27 +121,7 @@ class WriteExpandArrayFilter : public Core::Filter {
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
-    Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
-    if (array == nullptr) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterIsDataLogicalDevice data;
-    if (!TakeFilterResult(result, data, device)) return result;
-    FilterIsNotCaching notCaching;
-    if (!TakeFilterResult(result, notCaching, device)) return result;
-    if (array->GetLogicalDriveMap().IsEmpty()) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterControllerStatus controllerStatus;
-    if (!TakeFilterResult(result, controllerStatus, device)) return result;
-    FilterTransformationCapable transformable;
-    if (!TakeFilterResult(result, transformable, device)) return result;
-    FilterArrayTransformationCapable arrayTransformable;
-    if (!TakeFilterResult(result, arrayTransformable, device)) return result;
-    FilterCacheStatus cache;
-    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!PassArrayTransformationFilters(result, device)) return result;
     if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
       result.SetUnavailableReason(Interface::ConfigMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
       return result;
@@ -160,7 +141,7 @@ class WriteExpandArrayFilter : public Core::Filter {
       return result;
     }
     if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
-        DataDriveCount(*array) ==
+        DataDriveCount(static_cast<Schema::Array&>(*device)) ==
             Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))) {
       result.SetUnavailableReason(kMaximumReached);
       return result;

@@ -65,20 +65,7 @@ class WriteExtendLogicalDriveFilter : public Core::Filter {
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
-    if (!device || dynamic_cast<Schema::LogicalDrive*>(device.get()) == nullptr) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterIsDataLogicalDevice data;
-    if (!TakeFilterResult(result, data, device)) return result;
-    FilterIsNotCaching notCaching;
-    if (!TakeFilterResult(result, notCaching, device)) return result;
-    FilterControllerStatus controller;
-    if (!TakeFilterResult(result, controller, device)) return result;
-    FilterTransformationCapable transformable;
-    if (!TakeFilterResult(result, transformable, device)) return result;
-    FilterCacheStatus cache;
-    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!PassLogicalDriveTransformationFilters(result, device)) return result;
     const Handle array = FindArrayOfLogicalDrive(device);
     if (!array) {
       result.SetAvailable(false);

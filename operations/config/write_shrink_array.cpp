@@ -27,6 +27,7 @@
 #include "operations/config/array_drive_change.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/config/virtual_array_factory.h"
+#include "operations/config/logical_drive_transform_checks.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -122,27 +123,7 @@ class WriteShrinkArrayFilter : public Core::Filter {
 
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
-    Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
-    if (array == nullptr) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterIsDataLogicalDevice data;
-    if (!TakeFilterResult(result, data, device)) return result;
-    FilterIsNotCaching notCaching;
-    if (!TakeFilterResult(result, notCaching, device)) return result;
-    if (array->GetLogicalDriveMap().IsEmpty()) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterControllerStatus controllerStatus;
-    if (!TakeFilterResult(result, controllerStatus, device)) return result;
-    FilterTransformationCapable transformable;
-    if (!TakeFilterResult(result, transformable, device)) return result;
-    FilterArrayTransformationCapable arrayTransformable;
-    if (!TakeFilterResult(result, arrayTransformable, device)) return result;
-    FilterCacheStatus cache;
-    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!PassArrayTransformationFilters(result, device)) return result;
     if (!device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
       return result;

@@ -40,8 +40,10 @@ std::string Sarnex::HexDump(const std::uint8_t* bytes, std::size_t length) {
       std::snprintf(digits, sizeof digits, "%02X ", bytes[start + i]);
       text.append(digits);
     }
-    std::snprintf(digits, sizeof digits, "| %0*zX | ", width, start);
-    text.append(digits);
+    std::snprintf(digits, sizeof digits, "%zX", start);
+    const std::string offsetText(digits);
+    text.append("| ").append(static_cast<std::size_t>(width) - std::min<std::size_t>(width, offsetText.size()), '0');
+    text.append(offsetText).append(" | ");
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint8_t c = bytes[start + i];
       text.push_back(c >= 0x20 && c <= 0x7E ? static_cast<char>(c) : '.');
