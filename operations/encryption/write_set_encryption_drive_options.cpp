@@ -146,15 +146,19 @@ Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::Array& array
 }
 
 Core::OperationReturn WriteSetEncryptionDriveOptions::visit(Schema::PhysicalDrive& drive) {
+  return SetPhysicalDriveVolatileKeys(*this, drive);
+}
+
+Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& operation, Schema::PhysicalDrive& drive) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Encryption encryption(ControllerOf(drive));
   if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  if (!HasArgument(V::ATTR_NAME_VOLATILE_KEY)) {
+  if (!operation.HasArgument(V::ATTR_NAME_VOLATILE_KEY)) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY, result);
     return result;
   }
   // Only the two values: a mistyped text never turns the keys off.
-  const std::string value = GetArgument(V::ATTR_NAME_VOLATILE_KEY);
+  const std::string value = operation.GetArgument(V::ATTR_NAME_VOLATILE_KEY);
   if (value != V::ATTR_VALUE_VOLATILE_KEY_TRUE && value != V::ATTR_VALUE_VOLATILE_KEY_FALSE) {
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_VOLATILE_KEY, result);
     return result;

@@ -54,6 +54,12 @@ class WriteSetEncryptionDriveOptions : public Schema::VisitorLogicalDrive,
   bool ReadLogicalDriveValues(std::uint16_t& feature, std::uint16_t& option, Core::OperationReturn& result) const;
 };
 
+// Turns a physical drive's volatile keys on or off as operation's
+// ATTR_NAME_VOLATILE_KEY says (_TRUE or _FALSE; missing or any other text
+// is refused unsent): one drive-features request. The key-action
+// operation's physical-drive form is this same request.
+Core::OperationReturn SetPhysicalDriveVolatileKeys(const Core::DeviceOperation& operation, Schema::PhysicalDrive& drive);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_ENCRYPTION_WRITE_SET_ENCRYPTION_DRIVE_OPTIONS_H_

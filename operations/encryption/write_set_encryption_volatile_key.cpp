@@ -8,6 +8,7 @@
 #include "operations/encryption/encryption_filters.h"
 #include "operations/encryption/encryption_operation_parts.h"
 #include "operations/encryption/volatile_key_checks.h"
+#include "operations/encryption/write_set_encryption_drive_options.h"
 #include "operations/encryption/volume_encryption_filters.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -27,9 +28,7 @@ using Handle = Common::shared_ptr<Core::Device>;
 
 constexpr std::uint32_t kCanSetVolatileKeys = 0x800000;
 constexpr std::uint16_t kKeyActionFeature = 1;
-constexpr std::uint16_t kVolatileFeature = 0;
 constexpr std::uint16_t kLogicalDriveType = 0;
-constexpr std::uint16_t kPhysicalDriveType = 1;
 constexpr char kTypeArray[] = "ATTR_VALUE_TYPE_ARRAY";
 constexpr char kTypeLogicalDrive[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
 constexpr char kTypePhysicalDrive[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
@@ -136,21 +135,7 @@ Core::OperationReturn WriteSetEncryptionVolatileKey::visit(Schema::LogicalDrive&
 }
 
 Core::OperationReturn WriteSetEncryptionVolatileKey::visit(Schema::PhysicalDrive& drive) {
-  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  Encryption encryption(ControllerOf(drive));
-  if (!encryption.IsLoginValid()) return FailureWithReason(V::ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT);
-  if (!HasArgument(V::ATTR_NAME_VOLATILE_KEY)) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, V::ATTR_NAME_VOLATILE_KEY, result);
-    return result;
-  }
-  const std::string value = GetArgument(V::ATTR_NAME_VOLATILE_KEY);
-  if (value != V::ATTR_VALUE_VOLATILE_KEY_TRUE && value != V::ATTR_VALUE_VOLATILE_KEY_FALSE) {
-    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, V::ATTR_NAME_VOLATILE_KEY, result);
-    return result;
-  }
-  encryption.SetDriveFeatures(drive.GetDriveNumber(), kVolatileFeature, value == V::ATTR_VALUE_VOLATILE_KEY_TRUE ? 1 : 0,
-                              kPhysicalDriveType, result);
-  return result;
+  return SetPhysicalDriveVolatileKeys(*this, drive);
 }
 
 Common::shared_ptr<Core::Capability> WriteSetEncryptionVolatileKey::pCapabilitiesImpl(Handle device) {
