@@ -123,6 +123,11 @@ inline std::string Unwrapped(const std::string& text) {
   return flat;
 }
 
+// True when output shows text, whatever the wrapping made of either.
+inline bool ShowsUnwrapped(const std::string& output, const std::string& text) {
+  return Unwrapped(output).find(Unwrapped(text)) != std::string::npos;
+}
+
 // A flat JSON reply of the server.
 inline nlohmann::json Reply(const nlohmann::json& values) {
   return nlohmann::json{{"json", values.is_null() ? nlohmann::json::object() : values}};

@@ -169,9 +169,7 @@ class ModifyEncryptionTest : public SimulatedAppTest {
   std::vector<Core::DeviceOperation*> m_added;
 };
 
-bool Has(const std::string& output, const std::string& text) {
-  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
-}
+bool Has(const std::string& output, const std::string& text) { return qmvlk_test::ShowsUnwrapped(output, text); }
 
 TEST_F(ModifyEncryptionTest, KeyManagerThenEnableWithTheMasterKeyRecord) {
   m_login.m_mode = StandInLogin::kSucceed;

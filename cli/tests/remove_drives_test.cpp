@@ -109,9 +109,7 @@ class RemoveDrivesTest : public SimulatedAppTest {
   Common::shared_ptr<Core::DeviceOperation> m_operation;
 };
 
-bool Has(const std::string& output, const std::string& text) {
-  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
-}
+bool Has(const std::string& output, const std::string& text) { return qmvlk_test::ShowsUnwrapped(output, text); }
 
 TEST_F(RemoveDrivesTest, AnOfferedDriveIsHandedOnWithTheShrinkType) {
   const std::string output = RunCommand("controller slot=2 array B remove drives=1I:1:6");

@@ -18,16 +18,9 @@ namespace {
 using qmvlk_test::Child;
 using qmvlk_test::ScratchDir;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using qmvlk_test::ReadFile;
 
-bool Has(const std::string& output, const std::string& text) {
-  return qmvlk_test::Unwrapped(output).find(qmvlk_test::Unwrapped(text)) != std::string::npos;
-}
+bool Has(const std::string& output, const std::string& text) { return qmvlk_test::ShowsUnwrapped(output, text); }
 
 // The configuration listing shows the drive as a spare.
 bool SpareLine(const std::string& output, const std::string& address) {
