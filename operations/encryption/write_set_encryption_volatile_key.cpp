@@ -37,7 +37,7 @@ struct Action {
   const char* value;
   std::uint16_t code;
 };
-constexpr Action kActions[] = {
+const Action kActions[] = {
     {V::ATTR_VALUE_VOLATILE_KEY_ACTION_BACKUP, 0},
     {V::ATTR_VALUE_VOLATILE_KEY_ACTION_RESTORE, 1},
     {V::ATTR_VALUE_VOLATILE_KEY_ACTION_REMOVE, 2},
