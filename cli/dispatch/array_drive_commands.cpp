@@ -109,23 +109,38 @@ struct ExpansionSelection {
   double smallest;
   unsigned selected = 0;
 
-  bool SelectAllUnassigned() {
-    for (const DeviceHandle& drive : DeviceListOf(controller)) {
-      if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
-          drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest)
-        continue;
-      SetExplicit(operation, kUniqueId, drive->GetValueFor(kUniqueId));
-      ++selected;
-    }
-    return true;
+  bool PredictiveRebuild() const {
+    return controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED",
+                                         "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE") &&
+           controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
   }
 
-  bool Select(const std::string& drives, const std::string& driveType) {
-    if (drives == "allunassigned" || drives == "all") return SelectAllUnassigned();
-    const bool predictiveRebuild =
-        controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED",
-                                      "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE") &&
-        controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
+  // The unassigned drives of the array's interface that are not smaller
+  // than its smallest drive and that the operation offers, as a list of
+  // addresses. Each then goes through the checks and questions a named
+  // drive gets: a drive the OS sees, or boots from, never joins unasked.
+  std::string AllUnassigned() const {
+    const bool predictiveRebuild = PredictiveRebuild();
+    std::string list;
+    for (const DeviceHandle& drive : DeviceListOf(controller)) {
+      if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
+          drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest ||
+          (predictiveRebuild && drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE")) ||
+          !CMFacade::IsCapabilityInstanceAvailable(array, operation, drive->GetValueFor(kUniqueId)))
+        continue;
+      if (!list.empty()) list.append(",");
+      list.append(GetPhysicalDriveDisplayName(drive, 0, false));
+    }
+    return list;
+  }
+
+  bool Select(const std::string& typed, const std::string& typedDriveType) {
+    const bool whole = typed == "allunassigned" || typed == "all";
+    const std::string drives = whole ? AllUnassigned() : typed;
+    // The whole-controller form chose its drives by the array's own
+    // interface; a drive type does not narrow it.
+    const std::string driveType = whole ? std::string() : typedDriveType;
+    const bool predictiveRebuild = PredictiveRebuild();
     bool exposed = false;
     std::vector<std::string> taken;
     for (const std::string& word : SplitQuoted(drives, true, ',')) {
@@ -298,14 +313,16 @@ void StorageCLI::Add() {
     if (!selection.Select(drives, driveType)) return;
   }
   capacityList += drives;
-  if (!forced && utils.DrivesDifferInCapacity(GetControllerOfDevice(first), capacityList, driveType) &&
+  if (!forced && parityWord != "?" &&
+      utils.DrivesDifferInCapacity(GetControllerOfDevice(first), capacityList, driveType) &&
       !Ask(false, "To avoid wasting drive capacity, select physical drives that are the same size for the new array. "
                   "Continue (y/n)?"))
     return;
-  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected);
-  if (!forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
-
   const std::string expandType = ExpandTypeOf(parityWord);
+  // A query of the expand types changes nothing: it asks nothing either.
+  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected);
+  if (expandType != "?" && !forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
+
   types = ChildClass(operation->pCapabilitiesImpl(array), kExpandType);
   const CapabilityHandle instance = CMFacade::FindCapabilityInstanceForValue(types, kExpandType, expandType);
   if (expandType.empty() || !types || (expandType != "?" && !instance)) {
@@ -369,6 +386,8 @@ void StorageCLI::Heal() {
   if (controller && controller->IsTrue("ATTR_NAME_ENCRYPTION_ENABLED")) {
     bool handled = false;
     ImplicitLoginFor(first, &handled);
+    // A login that failed has said why; nothing is healed without it.
+    if (CError::GetErrorCode() != 0) return;
   }
   if (utils.m_parameters.empty()) {
     Error(m_printer, kHealUsage);

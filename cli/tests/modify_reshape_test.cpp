@@ -401,3 +401,25 @@ TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
 }
 
 }  // namespace
+
+// "allunassigned" takes the boot-target drive 2I:1:1 only after its own
+// question and the exposure question; a "no" to the first adds nothing.
+TEST_F(ModifyReshapeTest, EveryUnassignedDriveIsAskedAboutBeforeItJoins) {
+  const std::string boot = "physicaldrive 2I:1:1 This drive is visible to the OS and has been set as a boot target.";
+  const std::string exposed = "One or more selected drive are currently exposed to the OS.";
+  const struct {
+    bool answer;
+    std::vector<std::string> questions;
+    std::size_t drives;
+  } cases[] = {{false, {boot}, 3}, {true, {boot, exposed}, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Questions::answer = c.answer;
+    const std::string output = Command("controller slot=0 array B add drives=allunassigned");
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_TRUE(Has(Questions::asked[i], c.questions[i])) << Questions::asked[i];
+    const nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(c.drives, saved["controllers"][0]["arrays"][1]["dataDrives"].size()) << output;
+  }
+}

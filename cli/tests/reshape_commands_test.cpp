@@ -85,6 +85,10 @@ TEST_F(ReshapeCommandsTest, ReshapesAreSaved) {
       // array grows by 1I:1:8.
       {"ctrl slot=0 array b modify drives=1I:1:3,1I:1:4,1I:1:5,1I:1:8 forced", "/controllers/0/arrays/1/dataDrives",
        json::array({"1I:1:3", "1I:1:4", "1I:1:5", "1I:1:8"}), ""},
+      // Every unassigned SAS drive the expansion offers; the spare of
+      // array A and the SATA drives stay out.
+      {"ctrl slot=0 array b add drives=allunassigned forced", "/controllers/0/arrays/1/dataDrives",
+       json::array({"1I:1:3", "1I:1:4", "1I:1:5", "1I:1:6", "1I:1:8", "1I:1:9", "1I:1:16", "2I:1:1"}), ""},
       // A strip of 128 KB is 256 blocks; RAID 5 has no parity groups to hand
       // on, and its own level stays.
       {"ctrl slot=0 ld 2 modify stripsize=128 forced", "/controllers/0/arrays/1/logicalDrives/0/stripeSize", 256, ""},
@@ -115,6 +119,10 @@ TEST_F(ReshapeCommandsTest, QueriesListOptionsAndChangeNothing) {
   } cases[] = {
       {"ctrl slot=0 array a modify drivetype=?", "Available options are:\n   sas\n   sata\n"},
       {"ctrl slot=0 ld 4 modify numberparitygroups=?", "Available options are:\n   2 (current value) (default value)\n"},
+      // Three drives of a mirror would ask about its layout; a query asks
+      // nothing and lists the expand types.
+      {"ctrl slot=0 array a add drives=1I:1:8 modifyparitygroups=?",
+       "Available options are:\n   no (increase number of drives in each parity group) (default value)\n"},
   };
   const std::string before = Text();
   for (const auto& c : cases) {
@@ -163,6 +171,11 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
        "Error: The maximum strip size has been exceeded."},
       // Other drives, fewer of them: nothing of array A goes to "remove".
       {"ctrl slot=0 array a modify drives=1I:1:8 forced", "Error: This operation is not supported"},
+      {"ctrl slot=0 array b add drives=1I:1:8,1I:1:8 forced", "Error: Duplicate PD specified: 1I:1:8"},
+      {"ctrl slot=0 array b add drives=1I:2:1 forced", "Error: Could not add drive 1I:2:1 due to drive mixing."},
+      // The boot-target drive among the unassigned ones: asked about, and
+      // a command line cannot answer.
+      {"ctrl slot=0 array b add drives=allunassigned", "you must use the \"forced\" flag"},
   };
   const std::string before = Text();
   for (const auto& c : cases) {
