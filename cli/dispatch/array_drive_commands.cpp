@@ -209,7 +209,10 @@ struct ExpansionSelection {
 };
 
 // The RAID 1(+0) question for n added drives; empty when none is asked.
-std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
+// refusal: the count is one a RAID 1(+0) (VOZ) drive cannot take, since an
+// expansion keeps its level; the text then says why, and nothing is asked.
+std::string MirrorQuestion(const DeviceHandle& array, unsigned n, bool& refusal) {
+  refusal = false;
   bool mirror = false;
   bool triple = false;
   Core::DeviceFinder finder(array);
@@ -221,11 +224,10 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
     mirror = mirror || raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10";
     triple = triple || raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ";
   }
+  refusal = triple && (n % 3 != 0 || (mirror && n % 2 != 0));
   if (mirror && triple && (n % 3 != 0 || n % 2 != 0))
     return "The number of physical drives must be a multiple of 3 and an even number because this array contains "
-           "both RAID 1(+0) and RAID 1(+0) (VOZ) logical drives. However, you can migrate all RAID 1(+0) (VOZ) logical "
-           "drives on this array to the highest available fault tolerance. Would you like to migrate all RAID 1(+0) "
-           "(VOZ) logical drives to the highest available fault tolerance? (y/n) ";
+           "both RAID 1(+0) and RAID 1(+0) (VOZ) logical drives.";
   if (mirror && !triple && n % 2 != 0)
     return "An even number of physical drives is required for this array because it has one or more logical drives "
            "with a fault tolerance of RAID 1(+0). However, you can migrate all RAID 1(+0) logical drives on this array "
@@ -233,9 +235,7 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
            "highest available fault tolerance? (y/n) ";
   if (triple && !mirror && n % 3 != 0)
     return "The number of physical drives must be a multiple of 3 for this array because it has one or more logical "
-           "drives with a fault tolerance of RAID 1(+0) (VOZ). However, you can migrate all RAID 1(+0) (VOZ) logical "
-           "drives on this array to the highest available fault tolerance. Would you like to migrate all RAID 1(+0) "
-           "(VOZ) logical drives to the highest available fault tolerance? (y/n) ";
+           "drives with a fault tolerance of RAID 1(+0) (VOZ).";
   return "";
 }
 
@@ -320,7 +320,12 @@ void StorageCLI::Add() {
     return;
   const std::string expandType = ExpandTypeOf(parityWord);
   // A query of the expand types changes nothing: it asks nothing either.
-  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected);
+  bool refusal = false;
+  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected, refusal);
+  if (expandType != "?" && refusal) {
+    Error(m_printer, mirrorQuestion);
+    return;
+  }
   if (expandType != "?" && !forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
 
   types = ChildClass(operation->pCapabilitiesImpl(array), kExpandType);

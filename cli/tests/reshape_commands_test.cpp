@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,12 @@ class ReshapeCommandsTest : public ::testing::Test {
     Restore();
   }
 
-  // The topology copy as the bundled file has it.
-  void Restore() {
+  // The topology copy as the bundled file has it, changed by edit.
+  void Restore(const std::function<void(json&)>& edit = nullptr) {
     std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/reshape-lab.json");
     json topology = json::parse(in);
     qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
     std::ofstream(m_topology) << topology.dump(2);
   }
 
@@ -183,6 +185,25 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
     std::string output;
     EXPECT_EQ(1, Run(c.command, output)) << output;
     EXPECT_NE(std::string::npos, output.find(c.message)) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+// An expansion keeps a RAID 1(+0) (VOZ) drive's level: a count it cannot
+// take is refused, asked about or not.
+TEST_F(ReshapeCommandsTest, ATripleMirrorTakesDrivesOnlyInThrees) {
+  Restore([](json& lab) {
+    json& a = lab["controllers"][0]["arrays"][0];
+    a["dataDrives"] = json::array({"1I:1:1", "1I:1:2", "1I:1:6"});
+    a["logicalDrives"][0]["raidLevel"] = "1voz";
+  });
+  const std::string before = Text();
+  for (const char* command : {"ctrl slot=0 array a add drives=1I:1:8", "ctrl slot=0 array a add drives=1I:1:8 forced"}) {
+    SCOPED_TRACE(command);
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Error: The number of physical drives must be a multiple of 3")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Under this environment")) << output;
     EXPECT_EQ(before, Text());
   }
 }
