@@ -109,23 +109,38 @@ struct ExpansionSelection {
   double smallest;
   unsigned selected = 0;
 
-  bool SelectAllUnassigned() {
-    for (const DeviceHandle& drive : DeviceListOf(controller)) {
-      if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
-          drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest)
-        continue;
-      SetExplicit(operation, kUniqueId, drive->GetValueFor(kUniqueId));
-      ++selected;
-    }
-    return true;
+  bool PredictiveRebuild() const {
+    return controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED",
+                                         "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE") &&
+           controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
   }
 
-  bool Select(const std::string& drives, const std::string& driveType) {
-    if (drives == "allunassigned" || drives == "all") return SelectAllUnassigned();
-    const bool predictiveRebuild =
-        controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD_SUPPORTED",
-                                      "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_SUPPORTED_TRUE") &&
-        controller->HasAttributeAndIs("ATTR_NAME_PREDICTIVE_SPARE_REBUILD", "ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED");
+  // The unassigned drives of the array's interface that are not smaller
+  // than its smallest drive and that the operation offers, as a list of
+  // addresses. Each then goes through the checks and questions a named
+  // drive gets: a drive the OS sees, or boots from, never joins unasked.
+  std::string AllUnassigned() const {
+    const bool predictiveRebuild = PredictiveRebuild();
+    std::string list;
+    for (const DeviceHandle& drive : DeviceListOf(controller)) {
+      if (!drive->HasAttributeAndIs(kDriveType, kUnassigned) ||
+          drive->GetValueFor(kInterface) != array->GetValueFor(kInterface) || SizeInMB(drive) < smallest ||
+          (predictiveRebuild && drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE")) ||
+          !CMFacade::IsCapabilityInstanceAvailable(array, operation, drive->GetValueFor(kUniqueId)))
+        continue;
+      if (!list.empty()) list.append(",");
+      list.append(GetPhysicalDriveDisplayName(drive, 0, false));
+    }
+    return list;
+  }
+
+  bool Select(const std::string& typed, const std::string& typedDriveType) {
+    const bool whole = typed == "allunassigned" || typed == "all";
+    const std::string drives = whole ? AllUnassigned() : typed;
+    // The whole-controller form chose its drives by the array's own
+    // interface; a drive type does not narrow it.
+    const std::string driveType = whole ? std::string() : typedDriveType;
+    const bool predictiveRebuild = PredictiveRebuild();
     bool exposed = false;
     std::vector<std::string> taken;
     for (const std::string& word : SplitQuoted(drives, true, ',')) {
@@ -194,7 +209,10 @@ struct ExpansionSelection {
 };
 
 // The RAID 1(+0) question for n added drives; empty when none is asked.
-std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
+// refusal: the count is one a RAID 1(+0) (VOZ) drive cannot take, since an
+// expansion keeps its level; the text then says why, and nothing is asked.
+std::string MirrorQuestion(const DeviceHandle& array, unsigned n, bool& refusal) {
+  refusal = false;
   bool mirror = false;
   bool triple = false;
   Core::DeviceFinder finder(array);
@@ -206,11 +224,10 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
     mirror = mirror || raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10";
     triple = triple || raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ";
   }
+  refusal = triple && (n % 3 != 0 || (mirror && n % 2 != 0));
   if (mirror && triple && (n % 3 != 0 || n % 2 != 0))
     return "The number of physical drives must be a multiple of 3 and an even number because this array contains "
-           "both RAID 1(+0) and RAID 1(+0) (VOZ) logical drives. However, you can migrate all RAID 1(+0) (VOZ) logical "
-           "drives on this array to the highest available fault tolerance. Would you like to migrate all RAID 1(+0) "
-           "(VOZ) logical drives to the highest available fault tolerance? (y/n) ";
+           "both RAID 1(+0) and RAID 1(+0) (VOZ) logical drives.";
   if (mirror && !triple && n % 2 != 0)
     return "An even number of physical drives is required for this array because it has one or more logical drives "
            "with a fault tolerance of RAID 1(+0). However, you can migrate all RAID 1(+0) logical drives on this array "
@@ -218,9 +235,7 @@ std::string MirrorQuestion(const DeviceHandle& array, unsigned n) {
            "highest available fault tolerance? (y/n) ";
   if (triple && !mirror && n % 3 != 0)
     return "The number of physical drives must be a multiple of 3 for this array because it has one or more logical "
-           "drives with a fault tolerance of RAID 1(+0) (VOZ). However, you can migrate all RAID 1(+0) (VOZ) logical "
-           "drives on this array to the highest available fault tolerance. Would you like to migrate all RAID 1(+0) "
-           "(VOZ) logical drives to the highest available fault tolerance? (y/n) ";
+           "drives with a fault tolerance of RAID 1(+0) (VOZ).";
   return "";
 }
 
@@ -298,14 +313,21 @@ void StorageCLI::Add() {
     if (!selection.Select(drives, driveType)) return;
   }
   capacityList += drives;
-  if (!forced && utils.DrivesDifferInCapacity(GetControllerOfDevice(first), capacityList, driveType) &&
+  if (!forced && parityWord != "?" &&
+      utils.DrivesDifferInCapacity(GetControllerOfDevice(first), capacityList, driveType) &&
       !Ask(false, "To avoid wasting drive capacity, select physical drives that are the same size for the new array. "
                   "Continue (y/n)?"))
     return;
-  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected);
-  if (!forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
-
   const std::string expandType = ExpandTypeOf(parityWord);
+  // A query of the expand types changes nothing: it asks nothing either.
+  bool refusal = false;
+  const std::string mirrorQuestion = MirrorQuestion(array, selection.selected, refusal);
+  if (expandType != "?" && refusal) {
+    Error(m_printer, mirrorQuestion);
+    return;
+  }
+  if (expandType != "?" && !forced && !mirrorQuestion.empty() && !Ask(false, mirrorQuestion)) return;
+
   types = ChildClass(operation->pCapabilitiesImpl(array), kExpandType);
   const CapabilityHandle instance = CMFacade::FindCapabilityInstanceForValue(types, kExpandType, expandType);
   if (expandType.empty() || !types || (expandType != "?" && !instance)) {
@@ -369,6 +391,8 @@ void StorageCLI::Heal() {
   if (controller && controller->IsTrue("ATTR_NAME_ENCRYPTION_ENABLED")) {
     bool handled = false;
     ImplicitLoginFor(first, &handled);
+    // A login that failed has said why; nothing is healed without it.
+    if (CError::GetErrorCode() != 0) return;
   }
   if (utils.m_parameters.empty()) {
     Error(m_printer, kHealUsage);

@@ -174,7 +174,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
       utils.m_parameters.push_back({"drives", JoinAddressesNotIn(named, current)});
       utils.m_parameters.push_back({"modifyparitygroups", parityGroups});
       if (forced) utils.m_parameters.push_back({"forced", ""});
-      AddArrayDrives();
+      Add();
       return;
     }
   }
@@ -356,10 +356,4 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     facade.CheckOperationReturn(result);
   }
   Reenumerate(array);
-}
-
-void StorageCLI::AddArrayDrives() {
-  // The growing of an array by "add drives=" is not part of this build:
-  // the hand-off is refused by name, never reported as done.
-  RefuseUnavailable("add");
 }

@@ -5,6 +5,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
+#include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -180,7 +181,12 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
   if (SparesWouldBeReleased(drive, raid) && !utils.ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
-  parameters.push_back(Common::pair<std::string, std::string>(kParityGroups, groups));
+  // Only RAID 50 and 60 have parity groups: a level without them offers no
+  // group count, so an untyped one is not handed on (its "default" would
+  // have nothing to resolve to and refuse the migration).
+  const std::string level = raid == "current" ? drive->GetValueFor(kRaid) : CMFacade::TranslateParameterValue(kRaid, raid);
+  if (groups != "default" || raid == "?" || level == kRaid50 || level == kRaid60)
+    parameters.push_back(Common::pair<std::string, std::string>(kParityGroups, groups));
   parameters.push_back(Common::pair<std::string, std::string>(kStripeSize, strip));
   utils.PerformOperation(kMigrate, parameters);
 }

@@ -88,9 +88,6 @@ class StorageCLI {
   // array, onto the named drives, or the hand-off of a shorter or longer
   // list to "remove" or "add" (cli/dispatch/array_drives.cpp).
   void ModifyArrayDrives(bool replace, bool forced, bool exposureAsked);
-  // The "add" handler for drives of an array, given its parameters in the
-  // list.
-  void AddArrayDrives();
   // "delete" (delete_command.cpp); "showmbr" and "fixmbr" (mbr_commands.cpp).
   void Delete();
   // The spares of arrays (cli/dispatch/spare_commands.cpp): "add spares="

@@ -158,6 +158,9 @@ TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChange
   const std::vector<Case> cases = {
       {"ctrl slot=0 array D add drives=1I:1:8", "Max physical drive and stripe size reached", nullptr},
       {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:10", "There cannot be duplicate drives specified.", nullptr},
+      // Array A has one failed drive.
+      {"ctrl slot=0 array A heal drives=1I:1:10,1I:1:11",
+       "The number of unassigned drives specified to heal the array must be", nullptr},
       {"ctrl slot=0 array B remove drives=1I:1:8", "One or more drives you explicitly indicated", nullptr},
       {"ctrl slot=0 array B heal drives=1I:1:10", "Array status ok", nullptr},
       {"ctrl slot=0 array A heal drives=1I:1:10", "Array is transforming",

@@ -60,14 +60,18 @@ class ModifyReshapeTest : public SimulatedAppTest {
   }
 
   void SetUp() override {
-    // The migration offers RAID 5 (current), 6, 50 and 0; one or two
-    // parity groups; strips of 64 and 128 KB (128 and 256 blocks).
+    // The migration offers RAID 5 (current), 6, 50 and 0; two or three
+    // parity groups under RAID 50 only, the one level that has them;
+    // strips of 64 and 128 KB (128 and 256 blocks).
     Add<Schema::LogicalDrive>("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", [](const Handle&) {
       const Node strips = Choice("ATTR_NAME_STRIPE_SIZE", {"128", "256"}, "256");
-      const Node groups = Choice("ATTR_NAME_PARITY_GROUP_COUNT", {"1", "2"}, "1", strips);
-      return Trees::Root({Choice("ATTR_NAME_RAID",
-                                 {"ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_6", "ATTR_VALUE_RAID_50", "ATTR_VALUE_RAID_0"},
-                                 "ATTR_VALUE_RAID_5", groups)});
+      const Node groups = Choice("ATTR_NAME_PARITY_GROUP_COUNT", {"2", "3"}, "2", strips);
+      const Node levels = Choice("ATTR_NAME_RAID", {"ATTR_VALUE_RAID_5", "ATTR_VALUE_RAID_6", "ATTR_VALUE_RAID_0"},
+                                 "ATTR_VALUE_RAID_5", strips);
+      Node grouped = Trees::Instance("ATTR_VALUE_RAID_50");
+      grouped->AddChild(groups->CopyTree());
+      levels->AddChild(grouped);
+      return Trees::Root({levels});
     });
     Add<Schema::LogicalDrive>("OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", [](const Handle&) {
       return Trees::Root({Trees::Set(Trees::Class("ATTR_NAME_LOGICAL_DRIVE_NAME", true), "ATTR_NAME_MAXIMUM_VALUE", "8")});
@@ -209,14 +213,22 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
     std::string printed;
   } cases[] = {
       {"controller slot=0 logicaldrive 2 modify raid=6 stripsize=128", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "1"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
        0, ""},
       {"controller slot=0 logicaldrive 2 modify stripesize=64", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "1"}, {"ATTR_NAME_STRIPE_SIZE", "128"}},
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_STRIPE_SIZE", "128"}},
        0, "Warning: stripesize is deprecated. Use stripsize instead.\n"},
+      // A grouped level takes its group count, typed or the default one.
+      {"controller slot=0 logicaldrive 2 modify raid=50 numberparitygroups=3", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
+       "logicaldrive 2",
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_50"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "3"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
+       0, ""},
+      {"controller slot=0 logicaldrive 2 modify raid=50", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_50"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "2"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
+       0, ""},
       // The last logical drive of A that needs its spare: asked first.
       {"controller slot=0 logicaldrive 1 modify raid=0", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 1",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "1"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
+       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
        1, ""},
       {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=boot", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", "logicaldrive 1",
        {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "boot"}}, 0, ""},
@@ -313,9 +325,6 @@ TEST_F(ModifyReshapeTest, RefusalsAskNothingAndRunNothing) {
                                                                        "configuration to 2 drive(s)."},
       {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:16", "Invalid parameters."},
       {"controller slot=0 logicaldrive 3 modify newarray=c", "Invalid array"},
-      // The longer list goes to "add", which this build lacks.
-      {"controller slot=0 array A modify drives=1I:1:1,1I:1:2,1I:1:8",
-       "The \"add\" command is not available in this version of the tool."},
       // Other drives, fewer of them: neither "remove" nor a move.
       {"controller slot=0 array A modify drives=1I:1:8",
        "Invalid number of drives specified. There must be 2 drives specified."},
@@ -392,3 +401,25 @@ TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
 }
 
 }  // namespace
+
+// "allunassigned" takes the boot-target drive 2I:1:1 only after its own
+// question and the exposure question; a "no" to the first adds nothing.
+TEST_F(ModifyReshapeTest, EveryUnassignedDriveIsAskedAboutBeforeItJoins) {
+  const std::string boot = "physicaldrive 2I:1:1 This drive is visible to the OS and has been set as a boot target.";
+  const std::string exposed = "One or more selected drive are currently exposed to the OS.";
+  const struct {
+    bool answer;
+    std::vector<std::string> questions;
+    std::size_t drives;
+  } cases[] = {{false, {boot}, 3}, {true, {boot, exposed}, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Questions::answer = c.answer;
+    const std::string output = Command("controller slot=0 array B add drives=allunassigned");
+    ASSERT_EQ(c.questions.size(), Questions::asked.size()) << output;
+    for (std::size_t i = 0; i < c.questions.size(); ++i)
+      EXPECT_TRUE(Has(Questions::asked[i], c.questions[i])) << Questions::asked[i];
+    const nlohmann::json saved = nlohmann::json::parse(qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(c.drives, saved["controllers"][0]["arrays"][1]["dataDrives"].size()) << output;
+  }
+}

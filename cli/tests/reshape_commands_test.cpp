@@ -1,12 +1,13 @@
 // Reshaping commands as a user meets them: the built qmvlkcli on a copy of
-// reshape-lab.json. Extending logical drive 1 is written through to the
-// saved topology; every refused command ends with code 1 and leaves the
-// saved topology byte for byte as it was.
+// reshape-lab.json. Extensions, migrations and the growing of an array are
+// written through to the saved topology; every refused command ends with
+// code 1 and leaves the saved topology byte for byte as it was.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,15 @@ class ReshapeCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_topology = m_dir.file("topology.json");
+    Restore();
+  }
+
+  // The topology copy as the bundled file has it, changed by edit.
+  void Restore(const std::function<void(json&)>& edit = nullptr) {
     std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/reshape-lab.json");
     json topology = json::parse(in);
     qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
     std::ofstream(m_topology) << topology.dump(2);
   }
 
@@ -67,6 +74,68 @@ TEST_F(ReshapeCommandsTest, ExtendingALogicalDriveIsSaved) {
   EXPECT_EQ(200000000u, LogicalDrive(1, 1)["sizeBlocks"].get<std::uint64_t>()) << Text();
 }
 
+// Each command on a fresh copy: what the controller saved afterwards, at
+// the place the command changed, and the lines it printed.
+TEST_F(ReshapeCommandsTest, ReshapesAreSaved) {
+  const struct {
+    const char* command;
+    const char* pointer;
+    json expected;
+    const char* line;
+  } cases[] = {
+      // A longer list that keeps every drive of array B goes to "add": the
+      // array grows by 1I:1:8.
+      {"ctrl slot=0 array b modify drives=1I:1:3,1I:1:4,1I:1:5,1I:1:8 forced", "/controllers/0/arrays/1/dataDrives",
+       json::array({"1I:1:3", "1I:1:4", "1I:1:5", "1I:1:8"}), ""},
+      // Every unassigned SAS drive the expansion offers; the spare of
+      // array A and the SATA drives stay out.
+      {"ctrl slot=0 array b add drives=allunassigned forced", "/controllers/0/arrays/1/dataDrives",
+       json::array({"1I:1:3", "1I:1:4", "1I:1:5", "1I:1:6", "1I:1:8", "1I:1:9", "1I:1:16", "2I:1:1"}), ""},
+      // A strip of 128 KB is 256 blocks; RAID 5 has no parity groups to hand
+      // on, and its own level stays.
+      {"ctrl slot=0 ld 2 modify stripsize=128 forced", "/controllers/0/arrays/1/logicalDrives/0/stripeSize", 256, ""},
+      {"ctrl slot=0 ld 2 modify stripesize=128 forced", "/controllers/0/arrays/1/logicalDrives/0/stripeSize", 256,
+       "Warning: stripesize is deprecated. Use stripsize instead."},
+      {"ctrl slot=0 ld 2 modify raid=0 forced", "/controllers/0/arrays/1/logicalDrives/0/raidLevel", "0", ""},
+      // RAID 50 keeps its two parity groups through a strip change.
+      {"ctrl slot=0 ld 4 modify stripsize=256 forced", "/controllers/0/arrays/2/logicalDrives/0/stripeSize", 512, ""},
+      {"ctrl slot=0 ld 4 modify stripsize=256 forced", "/controllers/0/arrays/2/logicalDrives/0/parityGroups", 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Restore();
+    std::string output;
+    EXPECT_EQ(0, Run(c.command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find(c.line)) << output;
+    const json saved = json::parse(Text());
+    const json::json_pointer pointer(c.pointer);
+    ASSERT_TRUE(saved.contains(pointer)) << Text();
+    EXPECT_EQ(c.expected, saved.at(pointer)) << Text();
+  }
+}
+
+TEST_F(ReshapeCommandsTest, QueriesListOptionsAndChangeNothing) {
+  const struct {
+    const char* command;
+    const char* listing;
+  } cases[] = {
+      {"ctrl slot=0 array a modify drivetype=?", "Available options are:\n   sas\n   sata\n"},
+      {"ctrl slot=0 ld 4 modify numberparitygroups=?", "Available options are:\n   2 (current value) (default value)\n"},
+      // Three drives of a mirror would ask about its layout; a query asks
+      // nothing and lists the expand types.
+      {"ctrl slot=0 array a add drives=1I:1:8 modifyparitygroups=?",
+       "Available options are:\n   no (increase number of drives in each parity group) (default value)\n"},
+  };
+  const std::string before = Text();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string output;
+    EXPECT_EQ(0, Run(c.command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find(c.listing)) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
 TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
   const struct {
     const char* command;
@@ -91,6 +160,24 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
       // An entry that names no drive refuses the whole list.
       {"ctrl slot=0 array a modify drives=1I:1:8,1I:1:30 forced", "Error: "},
       {"ctrl slot=0 modify drives=1I:1:8 forced", "Error: The specified target must be an array."},
+      // RAID 6 needs four drives; array B has three.
+      {"ctrl slot=0 ld 2 modify raid=6 stripsize=128 forced",
+       "Error: \"raid=6\" is not a valid option for logicaldrive 2"},
+      {"ctrl slot=0 ld 4 modify raid=50 numberparitygroups=3 forced",
+       "Error: \"numberparitygroups=3\" is not a valid option for logicaldrive 4"},
+      // The move of a logical drive is not offered by this controller.
+      {"ctrl slot=0 ld 3 modify newarray=a forced", "Error: This operation is not supported"},
+      // Handed to "add", which the controller refuses: three drives of a
+      // mirror exceed its strip limit.
+      {"ctrl slot=0 array a modify drives=1I:1:1,1I:1:2,1I:1:8 forced",
+       "Error: The maximum strip size has been exceeded."},
+      // Other drives, fewer of them: nothing of array A goes to "remove".
+      {"ctrl slot=0 array a modify drives=1I:1:8 forced", "Error: This operation is not supported"},
+      {"ctrl slot=0 array b add drives=1I:1:8,1I:1:8 forced", "Error: Duplicate PD specified: 1I:1:8"},
+      {"ctrl slot=0 array b add drives=1I:2:1 forced", "Error: Could not add drive 1I:2:1 due to drive mixing."},
+      // The boot-target drive among the unassigned ones: asked about, and
+      // a command line cannot answer.
+      {"ctrl slot=0 array b add drives=allunassigned", "you must use the \"forced\" flag"},
   };
   const std::string before = Text();
   for (const auto& c : cases) {
@@ -98,6 +185,25 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
     std::string output;
     EXPECT_EQ(1, Run(c.command, output)) << output;
     EXPECT_NE(std::string::npos, output.find(c.message)) << output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+// An expansion keeps a RAID 1(+0) (VOZ) drive's level: a count it cannot
+// take is refused, asked about or not.
+TEST_F(ReshapeCommandsTest, ATripleMirrorTakesDrivesOnlyInThrees) {
+  Restore([](json& lab) {
+    json& a = lab["controllers"][0]["arrays"][0];
+    a["dataDrives"] = json::array({"1I:1:1", "1I:1:2", "1I:1:6"});
+    a["logicalDrives"][0]["raidLevel"] = "1voz";
+  });
+  const std::string before = Text();
+  for (const char* command : {"ctrl slot=0 array a add drives=1I:1:8", "ctrl slot=0 array a add drives=1I:1:8 forced"}) {
+    SCOPED_TRACE(command);
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("Error: The number of physical drives must be a multiple of 3")) << output;
+    EXPECT_EQ(std::string::npos, output.find("Under this environment")) << output;
     EXPECT_EQ(before, Text());
   }
 }
