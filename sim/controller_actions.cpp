@@ -54,7 +54,7 @@ bool ClearDetailsFlag(LogicalDrive& drive, const char* flag) {
 bool AcceptBypassVolumeState(Controller& controller, std::uint16_t logicalDrive, bool& accepted) {
   LogicalDrive* drive = FindLogicalDrive(controller, logicalDrive);
   const bool changed = drive != nullptr && ClearDetailsFlag(*drive, "expandFailure");
-  accepted = changed || (drive != nullptr && drive->status != 0);
+  accepted = drive != nullptr;
   return changed;
 }
 

@@ -6,8 +6,8 @@
 //        waiting for a rescan ("onRescan") join the controller's drives.
 //   0x52 bypass volume state: for a logical drive disabled by a failed
 //        expansion ("details.expandFailure"), clears that flag; accepted
-//        unchanged for a drive whose unit status is not OK (the state a
-//        refresh bypasses); refused for any other drive.
+//        unchanged for any other drive the controller has (a logical-drive
+//        refresh sends it to every drive it rewrites).
 //   0xE0 accept media exchange: for a logical drive waiting for a media
 //        exchange ("details.mediaExchanged"), clears that flag; refused
 //        otherwise.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -202,9 +203,10 @@ TEST_F(LogicalDriveRenumberLabelTest, LabelReadsTheIdentifierThenWritesTheCleane
   std::vector<int> order;
   for (const Sent& s : m_sent)
     if (s.Opcode() == 0x10 || s.Opcode() == 0x57) order.push_back(s.Opcode());
-  ASSERT_GE(order.size(), 2u);
-  EXPECT_EQ(order[order.size() - 2], 0x10);
-  EXPECT_EQ(order.back(), 0x57);
+  const auto label = std::find(order.begin(), order.end(), 0x57);
+  ASSERT_NE(label, order.end());
+  ASSERT_NE(label, order.begin());
+  EXPECT_EQ(*(label - 1), 0x10);
   json saved = Saved();
   EXPECT_EQ(NameOf(saved, 0), "nightly");
   EXPECT_EQ(NameOf(saved, 1), "expanding");
