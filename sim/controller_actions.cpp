@@ -32,11 +32,36 @@ bool ResumeBackgroundActivity(Controller& controller) {
   return true;
 }
 
-bool AcceptBypassVolumeState(const Controller& controller, std::uint16_t logicalDrive) {
-  for (const Array& array : controller.arrays)
-    for (const LogicalDrive& drive : array.logicalDrives)
-      if (drive.number == logicalDrive) return true;
-  return false;
+namespace {
+
+LogicalDrive* FindLogicalDrive(Controller& controller, std::uint16_t number) {
+  for (Array& array : controller.arrays)
+    for (LogicalDrive& drive : array.logicalDrives)
+      if (drive.number == number) return &drive;
+  return nullptr;
+}
+
+// Clears the drive's details flag when it is set; true then.
+bool ClearDetailsFlag(LogicalDrive& drive, const char* flag) {
+  auto details = drive.extra.find("details");
+  if (details == drive.extra.end() || !details->is_object() || !Json::FlagOr(*details, flag, false)) return false;
+  details->erase(flag);
+  return true;
+}
+
+}  // namespace
+
+bool AcceptBypassVolumeState(Controller& controller, std::uint16_t logicalDrive, bool& accepted) {
+  LogicalDrive* drive = FindLogicalDrive(controller, logicalDrive);
+  const bool changed = drive != nullptr && ClearDetailsFlag(*drive, "expandFailure");
+  accepted = drive != nullptr;
+  return changed;
+}
+
+bool AcceptMediaExchange(Controller& controller, std::uint16_t logicalDrive, bool& accepted) {
+  LogicalDrive* drive = FindLogicalDrive(controller, logicalDrive);
+  accepted = drive != nullptr && ClearDetailsFlag(*drive, "mediaExchanged");
+  return accepted;
 }
 
 bool FailPhysicalDrive(Controller& controller, const std::uint8_t* block, std::size_t length) {

@@ -27,6 +27,7 @@
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/logical_drive_label.h"
+#include "sim/logical_drive_reorder.h"
 #include "sim/logical_drive_writes.h"
 #include "sim/lun_reports.h"
 #include "sim/physical_drive_details.h"
@@ -119,6 +120,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeFlushDisableCache, true, &SimulatedController::WriteCacheConfig},
       {kOpcodeLabelLogicalDrive, true, &SimulatedController::LabelLogicalDrive},
       {kOpcodeBypassVolumeState, true, &SimulatedController::ControllerAction},
+      {kOpcodeAcceptMediaExchange, true, &SimulatedController::ControllerAction},
+      {kOpcodeReorderLogicalDrives, true, &SimulatedController::ControllerAction},
       {kOpcodePauseBackgroundActivity, true, &SimulatedController::ControllerAction},
       {kOpcodeResumeBackgroundActivity, true, &SimulatedController::ControllerAction},
       {kOpcodeRecoverCacheModule, true, &SimulatedController::ControllerAction},
@@ -282,7 +285,9 @@ void SimulatedController::ControllerAction(const Command& command, ScsiExchange&
       ResumeBackgroundActivity(Model());
       changed = true;
       break;
-    case kOpcodeBypassVolumeState: accepted = AcceptBypassVolumeState(Model(), command.driveNumber); break;
+    case kOpcodeBypassVolumeState: changed = AcceptBypassVolumeState(Model(), command.driveNumber, accepted); break;
+    case kOpcodeAcceptMediaExchange: changed = AcceptMediaExchange(Model(), command.driveNumber, accepted); break;
+    case kOpcodeReorderLogicalDrives: accepted = changed = ApplyReorderLogicalDrives(Model(), block, length); break;
     case kOpcodeFailPhysicalDrive: accepted = changed = FailPhysicalDrive(Model(), block, length); break;
     default: accepted = changed = RecoverCacheModule(Model()); break;
   }

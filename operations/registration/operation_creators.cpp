@@ -2,6 +2,9 @@
 
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
+#include "operations/config/write_logical_drive_name.h"
+#include "operations/config/write_reenable_logical_drive.h"
+#include "operations/config/write_renumber_logical_drives.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_extend_logical_drive.h"
 #include "operations/config/write_create_array_clone.h"
@@ -187,6 +190,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_FLUSH_DISABLE_CACHE", &Creator<WriteFlushDisableCache>},
     {"OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION", &Creator<WriteManageLogicalDriveAcceleration>},
     {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
+    {"OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", &Creator<WriteReenableLogicalDrive>},
+    {"OPERATION_WRITE_REORDER_LOGICAL_DRIVE", &Creator<WriteRenumberLogicalDrive>},
+    {"OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", &Creator<WriteSetLogicalDriveName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},

@@ -1,0 +1,91 @@
+#include "operations/config/write_logical_drive_name.h"
+
+#include <cstring>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/filter.h"
+#include "operations/config/parameter_capabilities.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/filter_support.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Cap = Interface::NIMBMod::Capability;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+using FilterSupport::Is;
+using Handle = Common::shared_ptr<Core::Device>;
+
+constexpr char kOperationName[] = "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME";
+constexpr char kName[] = "ATTR_NAME_LOGICAL_DRIVE_NAME";
+constexpr char kStatus[] = "ATTR_NAME_STATUS";
+constexpr char kNotConfigured[] = "ATTR_VALUE_STATUS_NOT_CONFIGURED";
+constexpr char kInitializing[] = "ATTR_VALUE_STATUS_RPI_IN_PROGRESS";
+constexpr char kReasonNotConfigured[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_CONFIGURED";
+constexpr char kReasonInitializing[] = "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING";
+
+constexpr std::size_t kVolumeIdentifier = 26;  // in the identify data
+constexpr std::size_t kLabel = 4;              // in the label block
+constexpr std::size_t kLabelWidth = 64;
+
+class WriteSetLogicalDriveNameFilter : public Core::Filter {
+ public:
+  Core::FilterReturn Apply(Handle drive) override {
+    Core::FilterReturn result = FilterControllerStatus().Apply(drive);
+    if (result.IsAvailable() && Is(drive, kStatus, kNotConfigured)) result.SetUnavailableReason(kReasonNotConfigured);
+    if (result.IsAvailable() && Is(drive, kStatus, kInitializing)) result.SetUnavailableReason(kReasonInitializing);
+    return result;
+  }
+};
+
+}  // namespace
+
+Core::OperationReturn WriteSetLogicalDriveName::visit(Schema::LogicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!HasArgument(kName)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kName, result);
+    return result;
+  }
+  const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
+  SenseLogicalDriveCommand<IdentifyLogicalDriveTrait> identify(number);
+  if (!ExecuteAndRecordCommand(identify, drive, result) || !result.IsSuccess()) return result;
+  if (identify.GetBufferSize() < kVolumeIdentifier + 4) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+
+  Common::copy_ptr<BmicBytes<512>> block;
+  unsigned char* bytes = block.bytes();
+  std::memset(bytes, 0, block.size());
+  std::memcpy(bytes, identify.GetBytes() + kVolumeIdentifier, 4);
+  const std::string label = GetArgument(kName);
+  for (std::size_t i = 0; i < label.size() && i < kLabelWidth; ++i) {
+    const auto byte = static_cast<unsigned char>(label[i]);
+    bytes[kLabel + i] = byte < 32 || byte > 126 ? ' ' : byte;
+  }
+  SetLogicalDriveCommand<LabelLogicalDriveTrait> set(number);
+  set.SetBuffer(block);
+  ExecuteAndRecordCommand(set, drive, result);
+  return result;
+}
+
+Common::shared_ptr<Core::Capability> WriteSetLogicalDriveName::pCapabilitiesImpl(Handle device) {
+  using namespace ParameterCapabilities;
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> name =
+      Parameter(kName, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+  SetLimits(name, "0", std::to_string(kLabelWidth));
+  AddValue(name, device && device->HasAttribute(kName) ? device->GetValueFor(kName) : std::string(), true, true);
+  root->AddChild(name);
+  return root;
+}
+
+std::string WriteSetLogicalDriveName::nameImpl() const { return kOperationName; }
+
+Common::shared_ptr<Core::Filter> WriteSetLogicalDriveName::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteSetLogicalDriveNameFilter());
+}
+
+}  // namespace Operations
