@@ -40,6 +40,9 @@
 #include "operations/config/write_set_boot_volume.h"
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/config/write_set_split_read_cache.h"
+#include "operations/config/write_set_volume_mix_flag.h"
+#include "operations/config/write_set_volume_visibility.h"
+#include "operations/config/write_stop_drive_erase.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/config/raw_scsi_command.h"
 #include "operations/config/send_smp_command.h"
@@ -187,6 +190,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_FLUSH_DISABLE_CACHE", &Creator<WriteFlushDisableCache>},
     {"OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION", &Creator<WriteManageLogicalDriveAcceleration>},
     {"OPERATION_WRITE_DELETE_LOGICAL_DRIVE", &Creator<WriteDeleteLogicalDrive>},
+    {"OPERATION_WRITE_SET_VOLUME_VISIBILITY", &Creator<WriteSetVolumeVisibility>},
+    {"OPERATION_WRITE_SET_VOLUME_MIX_FLAG", &Creator<WriteSetVolumeMixFlag>},
+    {"OPERATION_WRITE_STOP_DRIVE_ERASE", &Creator<WriteStopDriveErase>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},
