@@ -49,6 +49,16 @@ bool IsFree(const Controller& controller, const PhysicalDrive& drive) {
   return true;
 }
 
+// A drive leaves an erase it has; a sanitize that still runs cannot be
+// left.
+bool CanLeaveErase(const PhysicalDrive& drive) {
+  const nlohmann::json& erase = Json::ObjectOr(Json::ObjectOr(drive.extra, "details"), "erase");
+  if (erase.empty()) return false;
+  const unsigned state = Json::ValueOr<unsigned>(erase, "state", 2);
+  const unsigned kind = Json::ValueOr<unsigned>(erase, "kind", 0);
+  return !((kind == 4 || kind == 5) && (state == 1 || state == 2));
+}
+
 nlohmann::json& DetailsOf(nlohmann::json& extra) {
   nlohmann::json& details = extra["details"];
   if (!details.is_object()) details = nlohmann::json::object();
@@ -112,10 +122,12 @@ bool ApplyEraseRequest(Controller& controller, const std::uint8_t* data, std::si
   const std::uint32_t physicalCount = physicalAt != 0 ? controller.limits.maxPhysicalDrives : 0;
   const std::uint32_t logicalCount = logicalAt != 0 ? controller.limits.maxLogicalDrives : 0;
   // Every word is checked before any is applied.
-  auto acceptable = [&](std::uint16_t word, bool logical, bool startable) {
+  auto acceptable = [&](std::uint16_t word, bool logical, bool startable, bool leavable) {
     const std::uint16_t request = word & kRequestMask;
+    // A plain 2 leaves the erase state of a logical drive as well.
+    if (logical && word == kLeave) return leavable;
     if (((word & kLogicalDriveBit) != 0) != logical) return false;
-    if (request == kLeave) return true;
+    if (request == kLeave) return leavable;
     if (request != kStart || !startable) return false;
     const unsigned kind = (word >> 5) & 0x7;
     return (kind != 4 && kind != 5) || sanitizeSupported;
@@ -127,7 +139,7 @@ bool ApplyEraseRequest(Controller& controller, const std::uint8_t* data, std::si
     const auto drive = std::find_if(controller.physicalDrives.begin(), controller.physicalDrives.end(),
                                     [&](const PhysicalDrive& d) { return d.number == number; });
     if (drive == controller.physicalDrives.end()) return false;
-    if (!acceptable(word, false, eraseSupported && IsFree(controller, *drive))) return false;
+    if (!acceptable(word, false, eraseSupported && IsFree(controller, *drive), CanLeaveErase(*drive))) return false;
     requests.push_back({false, static_cast<std::size_t>(drive - controller.physicalDrives.begin()), 0, word});
   }
   for (std::uint32_t number = 0; number < logicalCount; ++number) {
@@ -139,7 +151,8 @@ bool ApplyEraseRequest(Controller& controller, const std::uint8_t* data, std::si
       for (std::size_t l = 0; l < drives.size(); ++l) {
         if (drives[l].number != number) continue;
         found = true;
-        if (!acceptable(word, true, logicalSupported && l + 1 == drives.size())) return false;
+        const bool erasing = Json::ObjectOr(drives[l].extra, "details").contains("eraseWord");
+        if (!acceptable(word, true, logicalSupported && l + 1 == drives.size(), erasing)) return false;
         requests.push_back({true, l, a, word});
         break;
       }

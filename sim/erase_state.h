@@ -36,7 +36,10 @@ namespace Sim {
 // logical drives also extra controller flags bit 6 clear), and kinds 4 and
 // 5 only while it runs sanitize erases itself (extra flags bit 11). It
 // becomes the drive's "erase" object {state 1 (queued), kind, method,
-// percent 0} or the logical drive's "eraseWord"; leaving removes them. A
+// percent 0} or the logical drive's "eraseWord"; leaving (a logical
+// drive's word also a plain 2) removes them, taken only for a drive that
+// has one and never for a sanitize (kinds 4 and 5) still queued or under
+// way. A
 // record that breaks any rule is refused whole, with nothing changed.
 inline constexpr std::uint8_t kOpcodeSenseDriveEraseProgress = 0xE5;
 inline constexpr std::uint8_t kOpcodeEraseDrive = 0xE4;

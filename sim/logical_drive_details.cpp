@@ -170,7 +170,10 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
   if (Json::FlagOr(d, "ioBypass", false)) p[LogicalDriveConfig::kMoreUnitFlags] |= kIoBypassBit;
   Bytes::Put8(p, kSurfaceAnalysisControl, Json::ValueOr<std::uint8_t>(d, "surfaceAnalysisControl", 0));
   Bytes::Put8(p, kConfigurationFlags, Json::ValueOr<std::uint8_t>(d, "configurationFlags", 0));
-  Bytes::Put8(p, kDriveTypeMixFlag, ArrayDriveTypeMixing(controller, drive));
+  // A drive-mix flag written to the drive itself wins over its array's.
+  Bytes::Put8(p, kDriveTypeMixFlag,
+              d.contains("driveMix") ? (Json::FlagOr(d, "driveMix", false) ? 1 : 0)
+                                     : ArrayDriveTypeMixing(controller, drive));
   if (Json::FlagOr(d, "splitMirrorBackup", false)) p[kLogicalDriveProperty] |= kSplitMirrorBackup;
   Bytes::Put32(p, kBackupTimestamp, Json::ValueOr<std::uint32_t>(d, "backupTimestamp", 0));
   const nlohmann::json& caching = Json::ObjectOr(d, "ssdCaching");

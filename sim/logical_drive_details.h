@@ -18,6 +18,7 @@
 //     "otherVolume": 1,                split-mirror partner (its number)
 //     "splitMirrorBackup": true,       this is the backup half
 //     "hidden": true, "backupTimestamp": "0x7DD33843",
+//     "driveMix": true,                byte 131 of its record (else the array's)
 //     "encryptionFlags": 1, "spareStatus": 1,
 //     "mediaExchanged": true, "expandFailure": true,
 //     "eraseWord": "0x3202",           erase under way, its 0xE5 word

@@ -327,6 +327,22 @@ bool TakeSpareMap(Controller& controller, Array& array, LogicalDrive& drive, con
 constexpr std::size_t kBiosDisableFlag = 73;
 constexpr std::uint8_t kHiddenBit = 0x02;
 
+// Byte 131, the drive-mix flag (0 or 1): kept as the drive's details
+// "driveMix" once a write changes it.
+constexpr std::size_t kDriveMixFlag = 131;
+
+bool DriveMixIsValid(const std::uint8_t* record, std::string& reason) {
+  if (record[kDriveMixFlag] <= 1) return true;
+  return Refuse(reason, "the drive-mix flag " + std::to_string(record[kDriveMixFlag]) + " is neither 0 nor 1");
+}
+
+void KeepDriveMix(LogicalDrive& drive, const std::vector<std::uint8_t>& sensed, const std::uint8_t* record) {
+  if (sensed[kDriveMixFlag] == record[kDriveMixFlag]) return;
+  nlohmann::json& details = drive.extra["details"];
+  if (!details.is_object()) details = nlohmann::json::object();
+  details["driveMix"] = record[kDriveMixFlag] == 1;
+}
+
 void KeepVisibility(LogicalDrive& drive, const std::uint8_t* record) {
   const bool hidden = (record[kBiosDisableFlag] & kHiddenBit) != 0;
   nlohmann::json& details = drive.extra["details"];
@@ -422,7 +438,9 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   // A configured drive that has not failed takes a new spare map only:
   // its data drives must be the ones it has.
   if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0) {
+    if (!DriveMixIsValid(record, reason)) return false;
     if (!ApplySpareMapWrite(controller, *target.array, *target.drive, *sensed, record, length, reason)) return false;
+    KeepDriveMix(*target.drive, *sensed, record);
     KeepVisibility(*target.drive, record);
     return true;
   }

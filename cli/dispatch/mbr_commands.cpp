@@ -63,8 +63,9 @@ bool SetHidden(const Handle& drive, bool hidden) {
   if (!operation) return false;
   operation->SetArgument(Core::DeviceOperation::Argument(
       Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(LD::ATTR_NAME_IS_VOLUME_HIDDEN,
-                      Core::AttributeValue(hidden ? LD::ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE : LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE))));
+      Core::Attribute(ConfigDrive::ATTR_NAME_VOLUME_VISIBLE,
+                      Core::AttributeValue(hidden ? ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_FALSE
+                                                  : ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_TRUE))));
   return drive->Perform(operation).IsSuccess();
 }
 

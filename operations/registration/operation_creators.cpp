@@ -43,6 +43,9 @@
 #include "operations/config/write_set_boot_volume.h"
 #include "operations/config/write_set_capability_mask.h"
 #include "operations/config/write_set_split_read_cache.h"
+#include "operations/config/write_set_volume_mix_flag.h"
+#include "operations/config/write_set_volume_visibility.h"
+#include "operations/config/write_stop_drive_erase.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/config/raw_scsi_command.h"
 #include "operations/config/send_smp_command.h"
@@ -193,6 +196,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", &Creator<WriteReenableLogicalDrive>},
     {"OPERATION_WRITE_REORDER_LOGICAL_DRIVE", &Creator<WriteRenumberLogicalDrive>},
     {"OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", &Creator<WriteSetLogicalDriveName>},
+    {"OPERATION_WRITE_SET_VOLUME_VISIBILITY", &Creator<WriteSetVolumeVisibility>},
+    {"OPERATION_WRITE_SET_VOLUME_MIX_FLAG", &Creator<WriteSetVolumeMixFlag>},
+    {"OPERATION_WRITE_STOP_DRIVE_ERASE", &Creator<WriteStopDriveErase>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},

@@ -56,6 +56,8 @@ TEST_F(EraseRequestTest, RefusedRecordsChangeNothing) {
       {"an unknown request", 0, kPhysicalWords + 2 * 8, 0x0043},
       {"a drive the controller does not have", 0, kPhysicalWords + 2 * 200, 0x0041},
       {"a changed header", 0, 10, 0x0041},
+      {"leaving on a drive that has no erase", 0, kPhysicalWords + 2 * 8, 0x0002},
+      {"leaving on a logical drive that has no erase", 0, kLogicalWords + 2 * 1, 0x0002},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -94,6 +96,21 @@ TEST_F(EraseRequestTest, StartsAreKeptLeavingRemovesThemAndTheStepMovesThemOn) {
   record = Request(0, kPhysicalWords + 2 * 8, 0x0002);
   ASSERT_TRUE(Sim::ApplyEraseRequest(m_topology.controllers[0], record.data(), record.size()));
   EXPECT_FALSE(DriveDetails(0, 4).contains("erase"));
+}
+
+TEST_F(EraseRequestTest, ARunningSanitizeCannotBeLeftAnOrdinaryEraseCan) {
+  // Controller 1 runs sanitize erases: a crypto scramble under way stays.
+  Bytes record = Request(1, kPhysicalWords + 2 * 1, 0x0081);
+  ASSERT_TRUE(Sim::ApplyEraseRequest(m_topology.controllers[1], record.data(), record.size()));
+  record = Request(1, kPhysicalWords + 2 * 1, 0x0002);
+  EXPECT_FALSE(Sim::ApplyEraseRequest(m_topology.controllers[1], record.data(), record.size()));
+  EXPECT_EQ(DriveDetails(1, 1)["erase"]["kind"], 4);
+  // A logical drive's erase is left with a plain 2.
+  record = Request(0, kLogicalWords + 2 * 1, 0x8061);
+  ASSERT_TRUE(Sim::ApplyEraseRequest(m_topology.controllers[0], record.data(), record.size()));
+  record = Request(0, kLogicalWords + 2 * 1, 0x0002);
+  ASSERT_TRUE(Sim::ApplyEraseRequest(m_topology.controllers[0], record.data(), record.size()));
+  EXPECT_FALSE(m_topology.controllers[0].arrays[0].logicalDrives[1].extra["details"].contains("eraseWord"));
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// Hiding and showing logical drives, and their drive-mix flag, as the
+// started application performs them on a copy of two-arrays.json (array
+// A: logical drive 0; array B: logical drives 1 and 2): the configuration
+// writes and host rescans sent, and what the simulated controller saved.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/device_finder.h"
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "core/global_capability_mask.h"
+#include "operations/config/write_set_volume_mix_flag.h"
+#include "operations/config/write_set_volume_visibility.h"
+#include "schema/logical_drive.h"
+#include "sal/sal_globals.h"
+#include "sim/command_log.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+using nlohmann::json;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class LogicalDriveFlagsOperationTest : public SimulatedAppTest {
+ protected:
+  LogicalDriveFlagsOperationTest() : SimulatedAppTest("two-arrays.json") {}
+
+  void SetUp() override {
+    SimulatedAppTest::SetUp();
+    RunCommand("controller all show config");
+  }
+
+  Handle Find(const std::string& type, const std::string& name, const std::string& value) {
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+    finder.AddCriterion(Core::Attribute(name, value));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  Handle Array(int number) { return Find("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_NUMBER", std::to_string(number)); }
+  Handle Logical(int number) {
+    return Find("ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER", std::to_string(number));
+  }
+
+  Core::OperationReturn Perform(const Handle& device, const std::string& visible) {
+    return Perform(device, Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteSetVolumeVisibility()),
+                   "ATTR_NAME_VOLUME_VISIBLE", visible);
+  }
+  Core::OperationReturn Perform(const Handle& device, Common::shared_ptr<Core::DeviceOperation> operation,
+                                const std::string& name, const std::string& value) {
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    const std::string log = m_directory + "/commands.log";
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = device->Perform(operation);
+    Sim::SetCommandLogPath("");
+    return result;
+  }
+  // The configuration writes (BMIC 0x51) and host rescans the last
+  // Perform sent.
+  int Count(bool rescans) const {
+    int count = 0;
+    std::ifstream in(m_directory + "/commands.log");
+    for (std::string line; std::getline(in, line);) {
+      const json entry = json::parse(line);
+      if (rescans) {
+        count += entry.contains("hostRescan") ? 1 : 0;
+        continue;
+      }
+      const std::string cdb = entry.value("cdb", "");
+      if (cdb.size() >= 14 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "51") == 0) ++count;
+    }
+    return count;
+  }
+  // Whether the saved copy marks logical drive number of array index hidden.
+  bool SavedHidden(int array, int drive) const {
+    const json saved = json::parse(ReadFile(TopologyPath()));
+    const json& logical = saved["controllers"][0]["arrays"][array]["logicalDrives"][drive];
+    return logical.contains("details") && logical["details"].value("hidden", false);
+  }
+};
+
+TEST_F(LogicalDriveFlagsOperationTest, HidesAndShowsOneLogicalDrive) {
+  ASSERT_TRUE(Logical(0));
+  ASSERT_TRUE(Perform(Logical(0), "ATTR_VALUE_VOLUME_VISIBLE_FALSE").IsSuccess());
+  EXPECT_EQ(1, Count(false));
+  EXPECT_EQ(1, Count(true));
+  EXPECT_TRUE(SavedHidden(0, 0));
+  EXPECT_FALSE(SavedHidden(1, 0));
+
+  RunCommand("controller all show config");
+  ASSERT_TRUE(Logical(0));
+  EXPECT_EQ("ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE", Logical(0)->GetValueFor("ATTR_NAME_IS_VOLUME_HIDDEN"));
+  ASSERT_TRUE(Perform(Logical(0), "ATTR_VALUE_VOLUME_VISIBLE_TRUE").IsSuccess());
+  EXPECT_EQ(1, Count(false));
+  EXPECT_FALSE(SavedHidden(0, 0));
+}
+
+TEST_F(LogicalDriveFlagsOperationTest, AnArrayIsWrittenDriveByDriveAndRescannedOnce) {
+  const Handle arrayB = Array(1);
+  ASSERT_TRUE(arrayB);
+  ASSERT_TRUE(Perform(arrayB, "ATTR_VALUE_VOLUME_VISIBLE_FALSE").IsSuccess());
+  EXPECT_EQ(2, Count(false));
+  EXPECT_EQ(1, Count(true));
+  EXPECT_TRUE(SavedHidden(1, 0));
+  EXPECT_TRUE(SavedHidden(1, 1));
+  EXPECT_FALSE(SavedHidden(0, 0));
+}
+
+TEST_F(LogicalDriveFlagsOperationTest, AnInvalidValueSendsAndRescansNothing) {
+  const std::string before = ReadFile(TopologyPath());
+  for (const Handle& device : {Array(1), Logical(0)}) {
+    ASSERT_TRUE(device);
+    const Core::OperationReturn result = Perform(device, "ATTR_VALUE_VOLUME_VISIBLE_MAYBE");
+    EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", result.GetValueFor("ATTR_NAME_STATUS"));
+    EXPECT_EQ(0, Count(false));
+    EXPECT_EQ(0, Count(true));
+  }
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+TEST_F(LogicalDriveFlagsOperationTest, AnArrayOfHiddenAndVisibleDrivesIsRefused) {
+  const Handle arrayB = Array(1);
+  ASSERT_TRUE(arrayB);
+  Logical(1)->SetAttribute(Core::Attribute("ATTR_NAME_IS_VOLUME_HIDDEN", "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE"));
+  Logical(2)->SetAttribute(Core::Attribute("ATTR_NAME_IS_VOLUME_HIDDEN", "ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE"));
+  Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteSetVolumeVisibility());
+  const Core::FilterReturn mixed = operation->pFilter()->Apply(arrayB);
+  EXPECT_FALSE(mixed.IsAvailable());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_VOLUME_VISIBILITY_NOT_CONSISTENT",
+            mixed.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  Logical(2)->SetAttribute(Core::Attribute("ATTR_NAME_IS_VOLUME_HIDDEN", "ATTR_VALUE_IS_VOLUME_HIDDEN_TRUE"));
+  EXPECT_TRUE(operation->pFilter()->Apply(arrayB).IsAvailable());
+}
+
+// The record logical drive number's controller senses now.
+std::vector<std::uint8_t> Sensed(const Handle& drive) {
+  Schema::LogicalDrive* logical = dynamic_cast<Schema::LogicalDrive*>(drive.get());
+  if (logical == nullptr) return {};
+  SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(Schema::LogicalDrive::GetDriveNumber(*drive));
+  BMICDevice& transport = *logical;
+  if (!sense.Execute(&transport)) return {};
+  const std::uint8_t* bytes = sense.GetBuffer().bytes();
+  return std::vector<std::uint8_t>(bytes, bytes + sense.GetBuffer().size());
+}
+
+TEST_F(LogicalDriveFlagsOperationTest, TheDriveMixFlagChangesByte131Only) {
+  const Handle drive = Logical(1);
+  ASSERT_TRUE(drive);
+  Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteSetVolumeMixFlag());
+  // Offered only while the experimental flag is on.
+  const Core::FilterReturn off = operation->pFilter()->Apply(drive);
+  EXPECT_FALSE(off.IsAvailable());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_NOT_SUPPORTED", off.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  struct Experimental {
+    Experimental() { Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableExperimental = true; }
+    ~Experimental() { Interface::StorageMod::GlobalCapabilityMaskClass::m_EnableExperimental = false; }
+  } experimental;
+  EXPECT_TRUE(operation->pFilter()->Apply(drive).IsAvailable());
+
+  const std::string before = ReadFile(TopologyPath());
+  const Core::OperationReturn invalid = Perform(drive, operation, "ATTR_NAME_DRIVE_MIX", "ATTR_VALUE_DRIVE_MIX_MAYBE");
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", invalid.GetValueFor("ATTR_NAME_STATUS"));
+  EXPECT_EQ(0, Count(false));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  const std::vector<std::uint8_t> sensed = Sensed(drive);
+  ASSERT_GT(sensed.size(), 131u);
+  ASSERT_EQ(0, sensed[131]);
+  operation = Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteSetVolumeMixFlag());
+  ASSERT_TRUE(Perform(drive, operation, "ATTR_NAME_DRIVE_MIX", "ATTR_VALUE_DRIVE_MIX_TRUE").IsSuccess());
+  EXPECT_EQ(1, Count(false));
+  std::vector<std::uint8_t> expected = sensed;
+  expected[131] = 1;
+  EXPECT_EQ(expected, Sensed(drive));
+  const json saved = json::parse(ReadFile(TopologyPath()));
+  EXPECT_EQ(true, saved["controllers"][0]["arrays"][1]["logicalDrives"][0]["details"].value("driveMix", false));
+  EXPECT_FALSE(saved["controllers"][0]["arrays"][1]["logicalDrives"][1].contains("details"));
+}
+
+}  // namespace

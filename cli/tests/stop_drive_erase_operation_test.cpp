@@ -1,0 +1,143 @@
+// Stopping a drive erase as the started application performs it on a copy
+// of erase-lab.json (slots 0 and 1: 256 physical and 64 logical drives,
+// slot 1 running sanitize erases itself; slot 2: 128 physical drives),
+// with an ordinary erase running on 1I:1:9 of slot 0 and on 1I:1:2 of
+// slot 2, a crypto scramble on 1I:1:2 of slot 1, and logical drive 1 of
+// slot 0 being erased (hidden meanwhile): the commands sent and what the
+// simulated controller saved.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/device_finder.h"
+#include "operations/config/write_stop_drive_erase.h"
+#include "sal/sal_globals.h"
+#include "sim/command_log.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+using nlohmann::json;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StopDriveEraseOperationTest : public SimulatedAppTest {
+ protected:
+  StopDriveEraseOperationTest() : SimulatedAppTest("erase-lab.json") {}
+
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(ReadFile(path));
+    json& controllers = topology["controllers"];
+    controllers[0]["physicalDrives"][4]["details"]["erase"] = {{"state", 2}, {"kind", 1}, {"percent", 40}};
+    controllers[1]["physicalDrives"][1]["details"]["erase"] = {{"state", 2}, {"kind", 4}, {"method", 0}};
+    controllers[2]["physicalDrives"][1]["details"]["erase"] = {{"state", 2}, {"kind", 1}, {"percent", 40}};
+    json& details = controllers[0]["arrays"][0]["logicalDrives"][1]["details"];
+    details["eraseWord"] = "0x2802";
+    details["hidden"] = true;
+    std::ofstream(path) << topology.dump(2);
+  }
+
+  void SetUp() override {
+    SimulatedAppTest::SetUp();
+    RunCommand("controller all show config");
+  }
+
+  Handle Find(const std::string& slot, const std::string& type, const std::string& name, const std::string& value) {
+    Core::DeviceFinder controllers(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    controllers.AddCriterion(Core::Attribute("ATTR_NAME_SLOT", slot));
+    const Handle controller = controllers.FindFirst(Core::DeviceFinder::kDepthFirst);
+    if (!controller) return Handle();
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", type));
+    finder.AddCriterion(Core::Attribute(name, value));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  Handle Physical(const std::string& slot, const std::string& bay) {
+    return Find(slot, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_BAY", bay);
+  }
+
+  Core::OperationReturn Perform(const Handle& drive) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteStopDriveErase());
+    const std::string log = m_directory + "/commands.log";
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = drive->Perform(operation);
+    Sim::SetCommandLogPath("");
+    return result;
+  }
+  // The BMIC writes and logical-drive reads the last Perform sent, as two
+  // hex digits each (the erase-state read before 0xE4 is checked by the
+  // controller itself: it takes only a record with the header it senses).
+  std::string Opcodes() const {
+    std::string opcodes;
+    std::ifstream in(m_directory + "/commands.log");
+    for (std::string line; std::getline(in, line);) {
+      const std::string cdb = json::parse(line).value("cdb", "");
+      if (cdb.size() >= 14 && (cdb.compare(0, 2, "26") == 0 || cdb.compare(0, 2, "27") == 0))
+        opcodes += cdb.substr(12, 2) + " ";
+    }
+    return opcodes;
+  }
+  json Saved() const { return json::parse(ReadFile(TopologyPath())); }
+};
+
+TEST_F(StopDriveEraseOperationTest, AnOrdinaryEraseOfAPhysicalDriveStops) {
+  const Handle drive = Physical("0", "9");
+  ASSERT_TRUE(drive);
+  Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteStopDriveErase());
+  ASSERT_TRUE(operation->pFilter()->Apply(drive).IsAvailable());
+  ASSERT_TRUE(Perform(drive).IsSuccess());
+  EXPECT_EQ("E4 ", Opcodes());
+  const json saved = Saved();
+  EXPECT_FALSE(saved["controllers"][0]["physicalDrives"][4]["details"].contains("erase"));
+  // The completed erase of 1I:1:11 is no request and stays as it was.
+  EXPECT_EQ(3, saved["controllers"][0]["physicalDrives"][6]["details"]["erase"]["state"]);
+}
+
+TEST_F(StopDriveEraseOperationTest, ALogicalDriveStopsAndLosesItsEraseMark) {
+  const Handle drive = Find("0", "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "ATTR_NAME_DRIVE_NUMBER", "1");
+  ASSERT_TRUE(drive);
+  ASSERT_TRUE(Perform(drive).IsSuccess());
+  EXPECT_EQ("E4 50 51 ", Opcodes());
+  const json details = Saved()["controllers"][0]["arrays"][0]["logicalDrives"][1].value("details", json::object());
+  EXPECT_FALSE(details.contains("eraseWord")) << details.dump();
+  EXPECT_FALSE(details.contains("hidden")) << details.dump();
+}
+
+TEST_F(StopDriveEraseOperationTest, ASanitizeOrAControllerWithoutWordsSendsNothing) {
+  const std::string before = ReadFile(TopologyPath());
+  // A sanitize is not offered; asked anyway, its controller refuses the
+  // record and nothing changes.
+  const Handle sanitizing = Physical("1", "2");
+  ASSERT_TRUE(sanitizing);
+  sanitizing->SetAttribute(Core::Attribute("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"));
+  sanitizing->SetAttribute(Core::Attribute("ATTR_NAME_ERASE_PATTERN", "ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE"));
+  Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteStopDriveErase());
+  const Core::FilterReturn refused = operation->pFilter()->Apply(sanitizing);
+  EXPECT_FALSE(refused.IsAvailable());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_CANNOT_BE_STOPPED", refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  EXPECT_EQ("Sanitize erase is running on a Vespra controller.",
+            refused.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"));
+  EXPECT_FALSE(Perform(sanitizing).IsSuccess());
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  // A controller of 128 drives keeps no word for a physical drive: the
+  // record would go back unchanged, so nothing is sent at all.
+  const Handle small = Physical("2", "2");
+  ASSERT_TRUE(small);
+  const Core::OperationReturn unsupported = Perform(small);
+  EXPECT_EQ("ATTR_VALUE_STATUS_NOT_SUPPORTED", unsupported.GetValueFor("ATTR_NAME_STATUS"));
+  EXPECT_EQ("", Opcodes());
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+}  // namespace
