@@ -18,6 +18,7 @@
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
+#include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -64,6 +65,8 @@ enum class Handler {
   kNumber,
   kReenable,
   kConsolidate,
+  kErase,         // cli/dispatch/modify_erase.h
+  kEraseControl,
   kNotInThisBuild,
 };
 
@@ -138,9 +141,9 @@ const Keyword kKeywords[] = {
     {"size", Handler::kExtension},
     {"arrayaccelerator", Handler::kCache},
     {"caching", Handler::kCache},
-    {"stoperase", Handler::kNotInThisBuild},
-    {"enableeraseddrive", Handler::kNotInThisBuild},
-    {"erase", Handler::kNotInThisBuild},
+    {"stoperase", Handler::kEraseControl},
+    {"enableeraseddrive", Handler::kEraseControl},
+    {"erase", Handler::kErase},
     {"reenable", Handler::kReenable},
     {"nobatterywritecache", Handler::kCache},
     {"bootcontroller", Handler::kBootController},
@@ -358,6 +361,12 @@ void StorageCLI::Modify() {
       return;
     case Handler::kConsolidate:
       ModifyConsolidateSpace(utils, forced);
+      return;
+    case Handler::kErase:
+      ModifyEraseDrives(utils, m_printer, forced);
+      return;
+    case Handler::kEraseControl:
+      ModifyEraseControl(utils, m_printer, word);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
