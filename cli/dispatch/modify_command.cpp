@@ -18,6 +18,7 @@
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
+#include "cli/dispatch/modify_blink.h"
 #include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
@@ -67,6 +68,7 @@ enum class Handler {
   kConsolidate,
   kErase,         // cli/dispatch/modify_erase.h
   kEraseControl,
+  kBlink,         // cli/dispatch/modify_blink.h
   kNotInThisBuild,
 };
 
@@ -130,7 +132,7 @@ const Keyword kKeywords[] = {
     {"disablepd", Handler::kFailDrive},
     {"cacheratio", Handler::kCache},
     {"spares", Handler::kSpares},
-    {"led", Handler::kNotInThisBuild},
+    {"led", Handler::kBlink},
     {"logicaldrivelabel", Handler::kLabel},
     {"drivewritecache", Handler::kCache},
     {"number", Handler::kNumber},
@@ -367,6 +369,9 @@ void StorageCLI::Modify() {
       return;
     case Handler::kEraseControl:
       ModifyEraseControl(utils, m_printer, word);
+      return;
+    case Handler::kBlink:
+      ModifyBlink(utils, m_printer);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
