@@ -18,6 +18,7 @@
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
+#include "cli/dispatch/capability_mask_commands.h"
 #include "cli/dispatch/modify_blink.h"
 #include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
@@ -69,6 +70,7 @@ enum class Handler {
   kErase,         // cli/dispatch/modify_erase.h
   kEraseControl,
   kBlink,         // cli/dispatch/modify_blink.h
+  kCapabilityMask,  // cli/dispatch/capability_mask_commands.h
   kNotInThisBuild,
 };
 
@@ -175,7 +177,7 @@ const Keyword kKeywords[] = {
     {"volatileencryptionkeys", Handler::kEncryption},
     {"volatileencryptionkeyaction", Handler::kEncryption},
     {"keymanagerauthentication", Handler::kEncryption},
-    {"readpdctrlinfo", Handler::kNotInThisBuild},
+    {"readpdctrlinfo", Handler::kCapabilityMask},
     {"rebuildmode", Handler::kControllerMode},
     {"startrebuild", Handler::kControllerMode},
 };
@@ -372,6 +374,9 @@ void StorageCLI::Modify() {
       return;
     case Handler::kBlink:
       ModifyBlink(utils, m_printer);
+      return;
+    case Handler::kCapabilityMask:
+      ModifyReadPhysicalDriveControllerInfo(utils, m_printer);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",
