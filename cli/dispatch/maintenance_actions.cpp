@@ -1,10 +1,14 @@
 #include "cli/dispatch/maintenance_actions.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability_finder.h"
+#include "core/device_finder.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 
@@ -28,6 +32,44 @@ const char kFailQuestion[] =
     "The physical drive will be disabled until the next reboot, if the drive is replaced, or if the drive is hot "
     "plugged. The failed drive LED will display amber while the drive is in this state. Continue? (y/n)";
 
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+// The controller's write cache is in use (a cache board, a ratio that is
+// not all read) and a logical drive of array uses the accelerator.
+bool WriteCacheHoldsDataFor(const DeviceHandle& controller, const DeviceHandle& array) {
+  if (!controller->HasAttributeAndIs("ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE"))
+    return false;
+  if (!controller->HasAttribute("ATTR_NAME_CACHE_RATIO") ||
+      controller->HasAttributeAndIs("ATTR_NAME_CACHE_RATIO", "ATTR_VALUE_CACHE_RATIO_100_0"))
+    return false;
+  Core::DeviceFinder finder(array);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  Core::DeviceFinder::DeviceList logicalDrives;
+  finder.Find(logicalDrives, Core::DeviceFinder::kDepthFirst);
+  for (const DeviceHandle& logicalDrive : logicalDrives)
+    if (logicalDrive->HasAttributeAndIs("ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"))
+      return true;
+  return false;
+}
+
+// "setcache action=<action>" on controller alone, the command's selection
+// and parameters kept; true when it succeeded. Runs from a clean error
+// code and leaves it as it found it.
+bool RunSetCache(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& controller, const char* action) {
+  const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
+  const ParameterList parameters = utils.m_parameters;
+  const int code = CError::GetErrorCode();
+  CError::SetErrorCode(0);
+  utils.m_selectedDevices = {TargetEntry(controller, false)};
+  utils.m_parameters = {{"action", action}};
+  SetCache(utils, printer, false);
+  const bool succeeded = CError::GetErrorCode() == 0;
+  utils.m_selectedDevices = selection;
+  utils.m_parameters = parameters;
+  CError::SetErrorCode(code);
+  return succeeded;
+}
+
 }  // namespace
 
 void ModifyRescanOrRefresh(StorageUTILS& utils, const std::string& word) {
@@ -48,18 +90,47 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
   if (failed) return;
   if (!utils.ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
-  for (const auto& selected : utils.m_selectedDevices) {
-    if (CError::GetErrorCode() != 0) return;
-    const Common::shared_ptr<Core::Device>& drive = selected.first;
+
+  // The write cache of a controller may still hold data for a selected
+  // drive's array: it is flushed and disabled first, and no drive is
+  // failed unless every flush succeeded.
+  const StorageUTILS::SelectedDevices drives = utils.m_selectedDevices;
+  std::vector<DeviceHandle> flushed;
+  for (const auto& selected : drives) {
+    const DeviceHandle controller = selected.first ? GetControllerOfDevice(selected.first) : DeviceHandle();
+    const DeviceHandle array = selected.first ? GetArrayOfDevice(selected.first) : DeviceHandle();
+    if (!controller || !array || std::find(flushed.begin(), flushed.end(), controller) != flushed.end()) continue;
+    if (!WriteCacheHoldsDataFor(controller, array)) continue;
+    if (!RunSetCache(utils, printer, controller, "flushdisable")) {
+      for (const DeviceHandle& disabled : flushed) RunSetCache(utils, printer, disabled, "flushenable");
+      CError::SetErrorCode(1);
+      return;
+    }
+    flushed.push_back(controller);
+  }
+
+  // Every drive is tried; one that cannot be failed does not stop the
+  // others.
+  bool anyFailed = false;
+  for (const auto& selected : drives) {
+    const DeviceHandle& drive = selected.first;
     const Common::shared_ptr<Core::DeviceOperation> operation =
         drive && drive->HasOperation(kFail) ? drive->GetOperation(kFail) : Common::shared_ptr<Core::DeviceOperation>();
     if (!operation) {
       CError::PrintError(printer, GetPhysicalDriveDisplayName(drive, 0, true) + " does not have power down capability.",
                          "", 1);
+      anyFailed = true;
       continue;
     }
+    CError::SetErrorCode(0);
     utils.PerformAndCheck(drive, operation);
+    if (CError::GetErrorCode() != 0) anyFailed = true;
   }
+
+  // The cache comes back on whatever happened to the drives.
+  for (const DeviceHandle& controller : flushed)
+    if (!RunSetCache(utils, printer, controller, "flushenable")) anyFailed = true;
+  CError::SetErrorCode(anyFailed ? 1 : 0);
 }
 
 void ReenableCache(StorageUTILS& utils, CLIPrinter& printer) {

@@ -7,6 +7,11 @@
 // "action=flushenable" flushes and enables it again; any other value lists
 // the options).
 //
+// "failpd" first flushes and disables the write cache of each controller
+// whose cache holds data for a named drive's array, fails every named
+// drive only when those flushes succeeded, and enables the cache again
+// afterwards.
+//
 // Each checks its leftovers and its target before anything is asked or
 // sent; a refused action sends nothing, and a controller command that
 // fails behind one ends the command with an error and code 1.

@@ -18,6 +18,9 @@
 #include "cli/dispatch/modify_sep.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/modify_encryption.h"
+#include "cli/dispatch/capability_mask_commands.h"
+#include "cli/dispatch/modify_blink.h"
+#include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
@@ -64,6 +67,10 @@ enum class Handler {
   kNumber,
   kReenable,
   kConsolidate,
+  kErase,         // cli/dispatch/modify_erase.h
+  kEraseControl,
+  kBlink,         // cli/dispatch/modify_blink.h
+  kCapabilityMask,  // cli/dispatch/capability_mask_commands.h
   kNotInThisBuild,
 };
 
@@ -127,7 +134,7 @@ const Keyword kKeywords[] = {
     {"disablepd", Handler::kFailDrive},
     {"cacheratio", Handler::kCache},
     {"spares", Handler::kSpares},
-    {"led", Handler::kNotInThisBuild},
+    {"led", Handler::kBlink},
     {"logicaldrivelabel", Handler::kLabel},
     {"drivewritecache", Handler::kCache},
     {"number", Handler::kNumber},
@@ -138,9 +145,9 @@ const Keyword kKeywords[] = {
     {"size", Handler::kExtension},
     {"arrayaccelerator", Handler::kCache},
     {"caching", Handler::kCache},
-    {"stoperase", Handler::kNotInThisBuild},
-    {"enableeraseddrive", Handler::kNotInThisBuild},
-    {"erase", Handler::kNotInThisBuild},
+    {"stoperase", Handler::kEraseControl},
+    {"enableeraseddrive", Handler::kEraseControl},
+    {"erase", Handler::kErase},
     {"reenable", Handler::kReenable},
     {"nobatterywritecache", Handler::kCache},
     {"bootcontroller", Handler::kBootController},
@@ -170,7 +177,7 @@ const Keyword kKeywords[] = {
     {"volatileencryptionkeys", Handler::kEncryption},
     {"volatileencryptionkeyaction", Handler::kEncryption},
     {"keymanagerauthentication", Handler::kEncryption},
-    {"readpdctrlinfo", Handler::kNotInThisBuild},
+    {"readpdctrlinfo", Handler::kCapabilityMask},
     {"rebuildmode", Handler::kControllerMode},
     {"startrebuild", Handler::kControllerMode},
 };
@@ -358,6 +365,18 @@ void StorageCLI::Modify() {
       return;
     case Handler::kConsolidate:
       ModifyConsolidateSpace(utils, forced);
+      return;
+    case Handler::kErase:
+      ModifyEraseDrives(utils, m_printer, forced);
+      return;
+    case Handler::kEraseControl:
+      ModifyEraseControl(utils, m_printer, word);
+      return;
+    case Handler::kBlink:
+      ModifyBlink(utils, m_printer);
+      return;
+    case Handler::kCapabilityMask:
+      ModifyReadPhysicalDriveControllerInfo(utils, m_printer);
       return;
     case Handler::kNotInThisBuild:
       CError::PrintError(m_printer, "The \"" + word + "\" parameter of \"modify\" is not available in this version of the tool.",

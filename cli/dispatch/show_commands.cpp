@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch/capability_mask_commands.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "cli/targets/perform_op.h"
@@ -379,9 +380,4 @@ void StorageCLI::ShowSSDInfo() {
   if (summary) copy.PrintSSDInfoSummary();
 }
 
-void StorageCLI::ShowPhysicalDriveControllerInfo() {
-  // The creating-controller information of the drives is not read by this
-  // build: the form is refused rather than printing nothing.
-  CError::PrintError(m_printer, "The \"pdctrlinfo\" form of \"show\" is not available in this version of the tool.",
-                     "", 1);
-}
+void StorageCLI::ShowPhysicalDriveControllerInfo() { ShowCreatingControllers(*m_pUtils, m_printer); }

@@ -27,6 +27,7 @@
 #include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/logical_drive.h"
+#include "schema/physical_drive.h"
 
 namespace qmvlk_test {
 
@@ -78,6 +79,7 @@ class StandInOperation : public Core::DeviceOperation,
                          public Schema::VisitorArrayController,
                          public Schema::VisitorArray,
                          public Schema::VisitorLogicalDrive,
+                         public Schema::VisitorPhysicalDrive,
                          public Core::CapabilityPublisher {
  public:
   using Tree = std::function<CapabilityHandle(const Common::shared_ptr<Core::Device>&)>;
@@ -94,6 +96,7 @@ class StandInOperation : public Core::DeviceOperation,
   Core::OperationReturn visit(Schema::ArrayController& controller) override { return Record(controller); }
   Core::OperationReturn visit(Schema::Array& array) override { return Record(array); }
   Core::OperationReturn visit(Schema::LogicalDrive& drive) override { return Record(drive); }
+  Core::OperationReturn visit(Schema::PhysicalDrive& drive) override { return Record(drive); }
   CapabilityHandle pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override { return m_tree(device); }
   std::string nameImpl() const override { return m_name; }
   unsigned int typeImpl() const override { return KIND_WRITE; }
@@ -121,6 +124,8 @@ class StandInOperation : public Core::DeviceOperation,
     Run run{m_name, device.GetValueFor("ATTR_NAME_TYPE"), {}};
     if (device.HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
       run.device = GetLogicalDriveDisplayName(device.GetSelf(), 0);
+    if (device.HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"))
+      run.device = GetPhysicalDriveDisplayName(device.GetSelf(), 0, false);
     for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
       run.arguments.push_back({it->second.first, it->second.second.GetText()});
     m_runs.push_back(run);

@@ -305,3 +305,40 @@ TEST_F(MaintenanceActionsTest, FailpdAndReenablecacheChangeTheSavedController) {
 }
 
 }  // namespace
+
+namespace {
+
+// Failing drives of an array whose logical drives use the write cache: the
+// cache is flushed and disabled once, every named drive is failed, then
+// the cache is enabled again; with an all-read cache there is nothing to
+// flush and nothing to report.
+TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
+  const struct {
+    int readPercent;  // -1: as the lab has it (10/90)
+    std::vector<int> opcodes;  // flush (0xC2) and fail (0xF1) commands in order
+  } cases[] = {
+      {-1, {0xC2, 0xF1, 0xF1, 0xC2}},
+      {100, {0xF1, 0xF1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readPercent);
+    SetUp();
+    if (c.readPercent >= 0) {
+      json lab = Saved();
+      Controller(lab)["information"]["cache"]["readPercent"] = c.readPercent;
+      Controller(lab)["information"]["cache"]["writePercent"] = 100 - c.readPercent;
+      Save(lab);
+    }
+    ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 0) << m_output;
+    EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
+    std::vector<int> opcodes;
+    for (const Sent& s : m_sent)
+      if (s.Opcode() == 0xC2 || s.Opcode() == 0xF1) opcodes.push_back(s.Opcode());
+    EXPECT_EQ(opcodes, c.opcodes);
+    json saved = Saved();
+    for (const char* drive : {"1I:1:3", "1I:1:4"}) EXPECT_TRUE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
+    EXPECT_FALSE((*FindDrive(Controller(saved), "1I:1:5")).value("failed", false));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#include "cli/dispatch/capability_mask_commands.h"
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "core/device_finder.h"
+#include "core/device_operation.h"
+#include "sal/sal_globals.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+const char kSetCapabilityMask[] = "OPERATION_WRITE_SET_CAPABILITY_MASK";
+const char kReadControllerInfo[] = "ATTR_NAME_CAPABILITY_MASK_READ_PDRIVE_CONTROLLER_INFO";
+const char kControllerType[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
+const char kControllerMessage[] = "The specified target must be a controller.";
+const char kSerialNumber[] = "ATTR_NAME_CONTROLLER_SERIAL_NUMBER";
+const char kCreatingSerialNumber[] = "ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER";
+
+}  // namespace
+
+bool SetCapabilityMaskFlag(CLIPrinter& printer, const std::string& flag, const std::string& word) {
+  const DeviceHandle root = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
+  if (!root || !root->HasOperation(kSetCapabilityMask)) {
+    if (root) CError::PrintOperationNotSupported(printer, root, kSetCapabilityMask);
+    else CError::PrintError(printer, "The capability flags cannot be switched.", "", 1);
+    return false;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = root->GetOperation(kSetCapabilityMask);
+  if (!operation) {
+    CError::PrintOperationNotSupported(printer, root, kSetCapabilityMask);
+    return false;
+  }
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(flag, Core::AttributeValue(CMFacade::TranslateParameterValue(flag, word)))));
+  const Core::OperationReturn result = root->Perform(operation);
+  operation->ClearArguments();
+  if (result.IsSuccess()) return true;
+  CMFacade facade(printer);
+  facade.CheckOperationReturn(result);
+  if (CError::GetErrorCode() == 0) CError::SetErrorCode(1);
+  return false;
+}
+
+void ModifyReadPhysicalDriveControllerInfo(StorageUTILS& utils, CLIPrinter& printer) {
+  const std::string value = TakeParameterValue(utils.m_parameters, "readpdctrlinfo", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  utils.RequireTargetType(failed, kControllerType, kControllerMessage);
+  if ((!value.empty() || !failed) && value != "on" && value != "off") {
+    if (value == "?") {
+      printer.PrintLine("Available options are:\n   on\n   off");
+    } else {
+      CError::PrintError(printer, "Invalid parameters. readpdctrlinfo\nAvailable options are:\n   on\n   off", "",
+                         1);
+    }
+    failed = true;
+  }
+  if (failed) return;
+  SetCapabilityMaskFlag(printer, kReadControllerInfo, value);
+}
+
+void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
+  if (utils.ReportUnusedParameters()) return;
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (!selected.first || !selected.first->HasAttributeAndIs("ATTR_NAME_TYPE", kControllerType)) {
+      CError::PrintError(printer, kControllerMessage, "", 1);
+      return;
+    }
+  }
+  const StorageUTILS::SelectedDevices controllers = utils.m_selectedDevices;
+  for (const auto& selected : controllers) {
+    const DeviceHandle& controller = selected.first;
+    // The drives are read again while the flag is on; it is switched off
+    // whatever the read gave.
+    if (!SetCapabilityMaskFlag(printer, kReadControllerInfo, "on")) return;
+    Core::Device::ReenumeratePredicate predicate;
+    controller->Reenumerate(predicate);
+    printer.Print(GetDeviceTypeText(controller, 0), 0);
+    if (controller->HasAttribute(kSerialNumber))
+      printer.PrintLine(" " + MapString(kSerialNumber) + ": " + controller->GetValueFor(kSerialNumber));
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    Core::DeviceFinder::DeviceList drives;
+    finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+    for (const DeviceHandle& drive : drives) {
+      if (!drive->HasAttribute(kCreatingSerialNumber)) continue;
+      printer.Print("   " + GetDeviceTypeText(drive, 0), 0);
+      printer.PrintLine(" " + MapString(kCreatingSerialNumber) + ": " + drive->GetValueFor(kCreatingSerialNumber));
+    }
+    const bool switchedOff = SetCapabilityMaskFlag(printer, kReadControllerInfo, "off");
+    printer.PrintLine("");
+    if (!switchedOff) return;
+  }
+}

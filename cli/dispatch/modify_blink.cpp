@@ -1,0 +1,117 @@
+#include "cli/dispatch/modify_blink.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "cli/facade/device_relations.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/capability_finder.h"
+#include "core/device_operation.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+const char kBlink[] = "OPERATION_WRITE_DEVICE_BLINK";
+const char kBlinkInterval[] = "ATTR_NAME_BLINK_INTERVAL";
+const char kNotSupported[] =
+    "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
+    "additional details about the configuration.";
+
+constexpr std::uint32_t kDefaultMaximum = 86400;
+constexpr char kDefaultDuration[] = "3600";
+
+void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
+                         const std::string& value) {
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(name, Core::AttributeValue(value))));
+}
+
+// A limit of the capability: blanks skipped, an optional sign, digits.
+std::int64_t ReadLimit(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
+
+// The blink interval limits the first device's operation publishes.
+void ReadLimits(const DeviceHandle& device, std::int64_t& minimum, std::int64_t& maximum) {
+  if (!device || !device->HasOperation(kBlink)) return;
+  const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(kBlink);
+  const Common::shared_ptr<Core::Capability> root = operation ? operation->pCapabilities(device) : Common::shared_ptr<Core::Capability>();
+  if (!root) return;
+  Core::CapabilityFinder finder(root);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Capability::ATTR_NAME_ATTRIBUTE_NAME, kBlinkInterval));
+  const Common::shared_ptr<Core::Capability> interval = finder.FindFirst();
+  if (!interval) return;
+  if (interval->HasAttribute(Interface::NIMBMod::Capability::ATTR_NAME_MAXIMUM_VALUE))
+    maximum = ReadLimit(interval->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_MAXIMUM_VALUE));
+  if (interval->HasAttribute(Interface::NIMBMod::Capability::ATTR_NAME_MINIMUM_VALUE))
+    minimum = ReadLimit(interval->GetValueFor(Interface::NIMBMod::Capability::ATTR_NAME_MINIMUM_VALUE));
+}
+
+std::string RangeText(std::int64_t minimum, std::int64_t maximum) {
+  return "\nAvailable options are:\n   " + std::to_string(minimum + 1) + " - " + std::to_string(maximum) +
+         " seconds\n";
+}
+
+}  // namespace
+
+void ModifyBlink(StorageUTILS& utils, CLIPrinter& printer) {
+  const DeviceHandle first = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+  const std::string led = TakeParameterValue(utils.m_parameters, "led", "");
+  const std::string duration = TakeParameterValue(utils.m_parameters, "duration", "");
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  if (!failed && first) {
+    const DeviceHandle controller = GetControllerOfDevice(first);
+    if (controller && controller->HasAttributeAndIs("ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE")) {
+      CError::PrintError(printer, kNotSupported, "", 1);
+      failed = true;
+    }
+  }
+  if (!failed) {
+    if (led == "?") {
+      printer.PrintLine("\nAvailable options are:\n   on\n   off");
+      failed = true;
+    } else if (led != "on" && led != "off") {
+      CError::PrintError(printer, led, "", 1);
+      failed = true;
+    }
+  }
+
+  std::int64_t minimum = 0;
+  std::int64_t maximum = kDefaultMaximum;
+  ReadLimits(first, minimum, maximum);
+  if (duration == "?") {
+    printer.PrintLine(RangeText(minimum, maximum));
+    return;
+  }
+  // Digits only, and a value that fits: a number too long for 32 bits is
+  // refused, never read modulo 2^32.
+  std::uint32_t seconds = 0;
+  if (!duration.empty() && (!Common::TryStringToNumberStrict(duration, seconds) || seconds <= minimum ||
+                            seconds > maximum)) {
+    CError::PrintError(printer, "Invalid parameters." + RangeText(minimum, maximum), "", 1);
+    return;
+  }
+  if (failed) return;
+  const std::string text = duration.empty() ? std::string(kDefaultDuration) : std::to_string(seconds);
+  const StorageUTILS::SelectedDevices selection = utils.m_selectedDevices;
+  for (const auto& selected : selection) BlinkDevice(utils, printer, selected.first, led == "on", text);
+}
+
+void BlinkDevice(StorageUTILS& utils, CLIPrinter& printer, const DeviceHandle& device, bool on,
+                 const std::string& duration) {
+  if (!device) return;
+  // Every kind of device names its blink operation alike.
+  if (!device->HasOperation(kBlink)) {
+    CError::PrintOperationNotSupported(printer, device, kBlink);
+    return;
+  }
+  const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(kBlink);
+  if (!operation) return;
+  SetExplicitArgument(operation, kBlinkInterval, on ? (duration.empty() ? std::string(kDefaultDuration) : duration) : "0");
+  SetExplicitArgument(operation, "ATTR_NAME_CONCATENATE", "ATTR_VALUE_CONCATENATE_TRUE");
+  SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", device->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+  utils.PerformAndCheck(device, operation);
+}

@@ -1,0 +1,232 @@
+#include "cli/dispatch/modify_erase.h"
+
+#include <vector>
+
+#include "cli/facade/device_names.h"
+#include "cli/facade/mfacade.h"
+#include "cli/strings/string_mapper.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+
+const char kErase[] = "OPERATION_WRITE_ERASE_DRIVE";
+const char kStopErase[] = "OPERATION_WRITE_STOP_DRIVE_ERASE";
+const char kEnableErased[] = "OPERATION_WRITE_ENABLE_ERASED_DRIVE";
+const char kPatternName[] = "ATTR_NAME_ERASE_PATTERN";
+const char kCompletionModeName[] = "ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE";
+const char kPhysicalDriveType[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+const char kPhysicalDriveMessage[] = "The specified target must be a physical drive.";
+
+const char kNotSupportedText[] =
+    "This operation is not supported with the current configuration. Use the \"show\" command on devices to show "
+    "additional details about the configuration.";
+const char kUnsupportedMemberQuestion[] =
+    "This physical drive is part of a logical drive that is not supported by the current configuration. Any "
+    "configuration command (e.g. logical drive creation, array expansion, etc.) or modification to the controller "
+    "will result in the loss of all existing data on the disabled logical drive(s). Continue (y/n)";
+const char kNotQualifiedQuestion[] =
+    " This drive reports that it supports sanitize erase and is not a full featured QMK qualified drive. Continuing "
+    "may cause unexpected behavior and could render the drive inoperable. Continue? (y/n)";
+const char kMixedModeQuestion[] =
+    " This drive is connected to a mixed mode port. It will become unavailable to the operating system when the "
+    "erase starts. Continue? (y/n)";
+const char kRestrictedQuestion[] =
+    "Once started, until the drive SUCCESSFULLY completes a \"restricted\" sanitize mode, it will be unusable. If "
+    "the \"restricted\" sanitize fails, you will only be allowed to start another sanitize, or if under warranty "
+    "return the drive to QMK. The sanitize erase cannot be cancelled after it has been started. Under certain "
+    "controllers, drive capacity, status, and other information may not be available. Continue? (y/n)";
+const char kUnrestrictedQuestion[] =
+    "Performing a sanitize erase will cause a drive to become unavailable until the process is complete. The "
+    "sanitize erase cannot be cancelled after it has been started. Under certain controllers, drive capacity, "
+    "status, and other information may not be available. Continue? (y/n)";
+const char kEraseQuestion[] = "The erase process will begin immediately. All drive contents will be lost. Continue? (y/n) ";
+
+bool IsOneOf(const std::string& value, std::initializer_list<const char*> words) {
+  for (const char* word : words)
+    if (value == word) return true;
+  return false;
+}
+
+bool IsSanitizePattern(const std::string& pattern) { return IsOneOf(pattern, {"crypto", "block", "overwrite"}); }
+
+// The four lines of a drive the erase cannot take: the device, the
+// explanation, the reason (empty when there is none), an empty line.
+void PrintRefusalBlock(CLIPrinter& printer, const DeviceHandle& drive, const std::string& reason) {
+  printer.PrintLine("\nError: " + GetDeviceTypeText(drive, 0));
+  printer.PrintLine(WrapText(kNotSupportedText, "", 79));
+  printer.PrintLine(reason.empty() ? std::string() : "\nReason: " + MapString(reason));
+  printer.PrintLine("");
+}
+
+// A per-drive confirmation; true when the user went on.
+bool Confirm(const std::string& text) {
+  std::string unused;
+  return ConfirmOrPrompt(text, true, unused);
+}
+
+// What the examination found for one drive that stays selected: the
+// questions it still needs.
+struct ExaminedDrive {
+  DeviceHandle drive;
+  bool askUnsupportedMember = false;
+  bool askNotQualified = false;
+  bool askMixedMode = false;
+};
+
+}  // namespace
+
+void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
+  TakeFlagParameter(utils.m_parameters, "erase");
+  std::string pattern = TakeParameterValue(utils.m_parameters, "erasepattern", "default");
+  std::string unrestricted = TakeParameterValue(utils.m_parameters, "unrestricted", "");
+
+  bool invalidPattern = false;
+  bool invalidUnrestricted = false;
+  if (!IsOneOf(pattern, {"overwrite", "block", "crypto", "random_random_zero", "random_zero", "zero", "default", "?"})) {
+    printer.PrintLine("Error: Invalid parameters. erasepattern");
+    pattern = "?";
+    invalidPattern = true;
+  }
+  if (!IsOneOf(unrestricted, {"on", "off", "", "?"}) && !invalidPattern && pattern != "?") {
+    unrestricted = "?";
+    printer.PrintLine("Error: Invalid parameters. unrestricted");
+    invalidUnrestricted = true;
+  }
+  bool failed = false;
+  utils.CheckUnusedParameters(failed);
+  if (failed) return;
+
+  // The pattern decides the kind of erase, for every drive alike: a
+  // sanitize pattern sanitizes each drive it is sent to.
+  const bool sanitize = IsSanitizePattern(pattern);
+  if (sanitize && unrestricted.empty()) {
+    CError::PrintError(printer, "The sanitize method must be provided using the \"unrestricted=\" parameter.", "", 1);
+    return;
+  }
+  if (!sanitize && !unrestricted.empty()) {
+    CError::PrintError(printer, "The specified erase pattern does not support the \"unrestricted=\" parameter.", "",
+                       1);
+    return;
+  }
+
+  // Every check of every drive comes before the first question.
+  bool refused = false;
+  std::vector<ExaminedDrive> retained;
+  for (const auto& selected : utils.m_selectedDevices) {
+    const DeviceHandle& drive = selected.first;
+    if (!drive) continue;
+    if (!drive->HasOperation(kErase)) {
+      PrintRefusalBlock(printer, drive, CError::GetUnavailableReason(drive, kErase));
+      refused = true;
+      continue;
+    }
+    if (!drive->HasAttributeAndIs("ATTR_NAME_TYPE", kPhysicalDriveType)) {
+      CError::PrintError(printer, kPhysicalDriveMessage, "", 1);
+      return;
+    }
+    const bool unassigned = drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED");
+    const bool spare = drive->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_SPARE");
+    const bool inUse = (!unassigned && !spare) ||
+                       drive->HasAttributeAndIs("ATTR_NAME_IS_ACTIVE_SPARE", "ATTR_VALUE_IS_ACTIVE_SPARE_TRUE");
+    const bool unsupportedMember =
+        drive->HasAttributeAndIs("ATTR_NAME_UNSUPPORTED_CONFIG_MEMBER", "ATTR_VALUE_UNSUPPORTED_CONFIG_MEMBER_TRUE");
+    if (inUse && !unsupportedMember) {
+      PrintRefusalBlock(printer, drive, "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE");
+      refused = true;
+      continue;
+    }
+    if (pattern != "?" && pattern != "default" &&
+        !CMFacade::IsParameterValueOffered(drive, drive->GetOperation(kErase), kPatternName,
+                                           CMFacade::TranslateParameterValue(kPatternName, pattern))) {
+      printer.PrintLine("Error: " + GetDeviceTypeText(drive, 0) +
+                        " The specified erasepattern is not supported on this physical drive.");
+      refused = true;
+      continue;
+    }
+    if (sanitize && unrestricted == "on" &&
+        !drive->HasAttributeAndIs("ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED",
+                                  "ATTR_VALUE_SANITIZE_UNRESTRICTED_SUPPORTED_TRUE")) {
+      printer.PrintLine("Error: " + GetDeviceTypeText(drive, 0) +
+                        " Unrestricted sanitize is not supported on this physical drive.");
+      refused = true;
+      continue;
+    }
+    ExaminedDrive examined;
+    examined.drive = drive;
+    examined.askUnsupportedMember = inUse && !forced && !invalidPattern;
+    examined.askNotQualified =
+        sanitize && !forced &&
+        drive->HasAttributeAndIs("ATTR_NAME_SANITIZE_WHITELISTED_DRIVE", "ATTR_VALUE_SANITIZE_WHITELISTED_DRIVE_FALSE");
+    examined.askMixedMode =
+        !forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
+    retained.push_back(examined);
+  }
+  if (refused) CError::SetErrorCode(1);
+  if (retained.empty()) return;
+
+  // The questions of each drive; a drive the user declines is left out.
+  StorageUTILS::SelectedDevices kept;
+  for (const ExaminedDrive& examined : retained) {
+    const std::string text = GetDeviceTypeText(examined.drive, 0);
+    if (examined.askUnsupportedMember && !Confirm(kUnsupportedMemberQuestion)) continue;
+    if (examined.askNotQualified && !Confirm(text + kNotQualifiedQuestion)) continue;
+    if (examined.askMixedMode && !Confirm(text + kMixedModeQuestion)) continue;
+    for (const auto& selected : utils.m_selectedDevices)
+      if (selected.first == examined.drive) kept.push_back(selected);
+  }
+  utils.m_selectedDevices = kept;
+  if (kept.empty()) {
+    // Nothing is erased: the command must not end as a success.
+    CError::SetErrorCode(1);
+    return;
+  }
+
+  CMFacade::ParameterList parameters;
+  parameters.push_back(Common::pair<std::string, std::string>(kPatternName, pattern));
+  if (sanitize) parameters.push_back(Common::pair<std::string, std::string>(kCompletionModeName, unrestricted));
+
+  if (pattern == "?" || unrestricted == "?") {
+    // A query: the options are listed and nothing is erased.
+    CMFacade facade(printer);
+    CMFacade::ParameterList copy = parameters;
+    facade.ValidateParameters(kept.front().first, kErase, copy);
+    if (invalidPattern || invalidUnrestricted) CError::SetErrorCode(1);
+    return;
+  }
+
+  failed = false;
+  if (sanitize && unrestricted == "off") utils.ConfirmUnlessForced(failed, forced, kRestrictedQuestion);
+  if (sanitize && unrestricted == "on") utils.ConfirmUnlessForced(failed, forced, kUnrestrictedQuestion);
+  utils.ConfirmUnlessForced(failed, forced, kEraseQuestion);
+  if (failed) return;
+
+  // A refusal above already set the code; the drives that passed are still
+  // erased.
+  const int refusedCode = CError::GetErrorCode();
+  CError::SetErrorCode(0);
+  utils.PerformOperation(kErase, parameters);
+  if (refusedCode != 0) CError::SetErrorCode(refusedCode);
+}
+
+void ModifyEraseControl(StorageUTILS& utils, CLIPrinter& printer, const std::string& word) {
+  const bool enable = word == "enableeraseddrive";
+  const char* operationName = enable ? kEnableErased : kStopErase;
+  if (enable) {
+    bool failed = false;
+    utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
+    if (failed) return;
+  }
+  for (const auto& selected : utils.m_selectedDevices) {
+    const DeviceHandle& device = selected.first;
+    if (!device) continue;
+    if (!device->HasOperation(operationName)) {
+      CError::PrintOperationNotSupported(printer, device, operationName);
+      continue;
+    }
+    utils.PerformAndCheck(device, device->GetOperation(operationName));
+  }
+}
