@@ -19,7 +19,11 @@
 //     "splitMirrorBackup": true,       this is the backup half
 //     "hidden": true, "backupTimestamp": "0x7DD33843",
 //     "encryptionFlags": 1, "spareStatus": 1,
-//     "mediaExchanged": true, "expandFailure": true,
+//     "mediaExchanged": true,
+//     "expandFailure": 131,            reason code (true reads as 1)
+//     "cacheFailure": true,            failed from cache data loss
+//     "unitFlags": 4, "redundantCabling": 2,
+//     "replacedMarkedOk": ["1I:1:2"],  replaced drives marked good
 //     "eraseWord": "0x3202",           erase under way, its 0xE5 word
 //     "surfaceStatus": 5,              parity initialization status byte
 //     "initializationPercent": 40,
