@@ -37,17 +37,22 @@ constexpr std::uint8_t kCachingDrive = 0x04;
 
 // Status record.
 constexpr std::size_t kBlocksLeftToRecover = 421;
+constexpr std::size_t kDriveRebuilding = 425;
 constexpr std::size_t kReplacementDriveMap = 490;
 constexpr std::size_t kSpareStatus = 498;
 constexpr std::size_t kMediaExchanged = 535;
+constexpr std::size_t kCacheFailure = 536;
 constexpr std::size_t kExpandFailure = 537;
 constexpr std::size_t kUnitFlags = 538;
 constexpr std::size_t kBigReplacementDriveMap = 811;
+constexpr std::size_t kBigReplacedMarkedOKMap = 971;
 constexpr std::size_t kBigDriveRebuilding = 987;
 constexpr std::size_t kBigBlocksLeftToRecover = 988;
 constexpr std::size_t kExtendedDriveRebuilding = 1002;
 constexpr std::size_t kOffsetToExtendedReplacementDriveMap = 1006;
+constexpr std::size_t kOffsetToExtendedReplacedMarkedOKMap = 1010;
 constexpr std::size_t kEncryptionFlags = 1026;
+constexpr std::size_t kRedundantCablingFlags = 1027;
 // Bit 0 volatile data keys, bit 1 backed up to the remote key manager,
 // bits 2 to 4 the key action under way.
 constexpr std::size_t kVolatileKeyFlags = 1051;
@@ -199,10 +204,12 @@ void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDri
   if (left >= kFull32) Bytes::Put64(p, kBigBlocksLeftToRecover, left);
   const std::string rebuilding = Json::TextOr(d, "rebuildingDrive", "");
   if (const PhysicalDrive* target = rebuilding.empty() ? nullptr : DriveMaps::FindDriveAt(controller, rebuilding)) {
-    if (target->number < 0xFF)
+    // The byte forms name drives below 255; the word names every drive.
+    if (target->number < 0xFF) {
+      Bytes::Put8(p, kDriveRebuilding, static_cast<std::uint8_t>(target->number));
       Bytes::Put8(p, kBigDriveRebuilding, static_cast<std::uint8_t>(target->number));
-    else
-      Bytes::Put16(p, kExtendedDriveRebuilding, target->number);
+    }
+    Bytes::Put16(p, kExtendedDriveRebuilding, target->number);
   }
   DriveMaps::Placement replacement{kReplacementDriveMap, kBigReplacementDriveMap, kOffsetToExtendedReplacementDriveMap};
   if (DriveMaps::UsesExtendedMaps(controller)) replacement.extended = Bytes::Get16(p, kOffsetToExtendedReplacementDriveMap);
@@ -218,9 +225,26 @@ void PutLogicalDriveStatusDetails(const Controller& controller, const LogicalDri
   p = record.data();
   if (d.contains("spareStatus")) Bytes::Put8(p, kSpareStatus, Json::ValueOr<std::uint8_t>(d, "spareStatus", 0));
   Bytes::Put8(p, kMediaExchanged, Json::FlagOr(d, "mediaExchanged", false) ? 1 : 0);
-  Bytes::Put8(p, kExpandFailure, Json::FlagOr(d, "expandFailure", false) ? 1 : 0);
+  Bytes::Put8(p, kCacheFailure, Json::FlagOr(d, "cacheFailure", false) ? 1 : 0);
+  // The expansion-failure reason code; true reads as 1 (any reason).
+  const nlohmann::json& expand = d.contains("expandFailure") ? d["expandFailure"] : nlohmann::json(false);
+  Bytes::Put8(p, kExpandFailure,
+              expand.is_boolean() ? (expand.get<bool>() ? 1 : 0) : Json::ValueOr<std::uint8_t>(d, "expandFailure", 0));
+  p[kUnitFlags] |= Json::ValueOr<std::uint8_t>(d, "unitFlags", 0);
   if (d.contains("eraseWord")) p[kUnitFlags] |= kEraseInProgress;
   Bytes::Put8(p, kEncryptionFlags, Json::ValueOr<std::uint8_t>(d, "encryptionFlags", 0));
+  Bytes::Put8(p, kRedundantCablingFlags, Json::ValueOr<std::uint8_t>(d, "redundantCabling", 0));
+  DriveMaps::Placement markedOk{DriveMaps::kNone, kBigReplacedMarkedOKMap, kOffsetToExtendedReplacedMarkedOKMap};
+  if (DriveMaps::UsesExtendedMaps(controller)) markedOk.extended = Bytes::Get16(p, kOffsetToExtendedReplacedMarkedOKMap);
+  for (const std::string& location : Texts(d, "replacedMarkedOk")) {
+    const PhysicalDrive* target = DriveMaps::FindDriveAt(controller, location);
+    if (target == nullptr) {
+      Json::FaultRecorder::Note("\"replacedMarkedOk\" names no drive of the controller: \"" + location + "\"");
+      continue;
+    }
+    if (markedOk.extended == 0 || markedOk.extended + target->number / 8 < record.size())
+      DriveMaps::Mark(record, markedOk, target->number);
+  }
   Bytes::Put8(p, kVolatileKeyFlags, Json::ValueOr<std::uint8_t>(d, "volatileKeyFlags", 0));
 }
 

@@ -20,7 +20,11 @@
 //     "hidden": true, "backupTimestamp": "0x7DD33843",
 //     "driveMix": true,                byte 131 of its record (else the array's)
 //     "encryptionFlags": 1, "spareStatus": 1,
-//     "mediaExchanged": true, "expandFailure": true,
+//     "mediaExchanged": true,
+//     "expandFailure": 131,            reason code (true reads as 1)
+//     "cacheFailure": true,            failed from cache data loss
+//     "unitFlags": 4, "redundantCabling": 2,
+//     "replacedMarkedOk": ["1I:1:2"],  replaced drives marked good
 //     "eraseWord": "0x3202",           erase under way, its 0xE5 word
 //     "surfaceStatus": 5,              parity initialization status byte
 //     "initializationPercent": 40,

@@ -258,6 +258,31 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveStatus(const Controlle
     if (spareToReplace != 0) Bytes::Put16(data.data(), spareToReplace + 2u * spare, n);
   }
 
+  // The replaced-marked-good map, the remap counts and the redundant-path
+  // map follow, in that order, on controllers with extended maps.
+  DriveMaps::Placement markedOk{DriveMaps::kNone, kBigReplacedMarkedOKMap, kOffsetToExtendedReplacedMarkedOKMap};
+  DriveMaps::Placement redundantPath{DriveMaps::kNone, kBigRedundantPathFailureMap,
+                                     kOffsetToExtendedRedundantPathFailureMap};
+  std::size_t remapCounts = 0;
+  if (DriveMaps::UsesExtendedMaps(controller)) {
+    const std::size_t bytes = DriveMaps::ExtendedMapBytes(controller);
+    remapCounts = DriveMaps::PlaceExtended(data, markedOk, data.size(), bytes);
+    data.resize(remapCounts + 2u * controller.limits.maxPhysicalDrives, 0);
+    Bytes::Put16(data.data(), kOffsetToExtendedRemapCount, static_cast<std::uint16_t>(remapCounts));
+    DriveMaps::PlaceExtended(data, redundantPath, data.size(), bytes);
+  }
+  std::vector<std::uint16_t> members = placed->dataDrives;
+  members.insert(members.end(), placed->spares.begin(), placed->spares.end());
+  for (std::uint16_t n : members) {
+    const PhysicalDrive* drive = DriveMaps::FindDrive(controller, n);
+    if (drive == nullptr) continue;
+    const nlohmann::json& details = Json::ObjectOr(drive->extra, "details");
+    if (Json::FlagOr(details, "redundantPathFailed", false)) DriveMaps::Mark(data, redundantPath, n);
+    const std::uint16_t remaps = Json::ValueOr<std::uint16_t>(details, "remapCount", 0);
+    if (n < 128) Bytes::Put16(data.data(), kBigRemapCount + 2u * n, remaps);
+    if (remapCounts != 0) Bytes::Put16(data.data(), remapCounts + 2u * n, remaps);
+  }
+
   std::uint8_t* p = data.data();
   Bytes::Put8(p, kUnitStatus, placed->drive->status);
   Bytes::Put8(p, kSpareStatus, placed->spares.empty() ? 0 : kSparesDesignated);
@@ -275,7 +300,7 @@ std::optional<std::vector<std::uint8_t>> BuildMirrorDrivePairs(const Controller&
   if (!placed) return std::nullopt;
   std::vector<std::uint8_t> data(kFixedSize, 0);
   std::size_t table = kPairedDrive;
-  if (controller.limits.maxPhysicalDrives > kPairedDriveEntries) {
+  if (DriveMaps::UsesExtendedMaps(controller)) {
     table = kFixedSize;
     data.resize(kFixedSize + 2u * controller.limits.maxPhysicalDrives, 0);
     Bytes::Put16(data.data(), kOffsetToExtendedPairedDrive, static_cast<std::uint16_t>(table));
@@ -293,11 +318,13 @@ std::optional<std::vector<std::uint8_t>> BuildMirrorDrivePairs(const Controller&
     } else if (placed->layout.parityGroups != 0) {
       entry = static_cast<std::uint16_t>(k / (n / placed->layout.parityGroups));
     }
+    // The fixed table holds drives 0 to 255 on every controller; the
+    // extended one every drive.
+    if (drives[k] < kPairedDriveEntries) Bytes::Put16(data.data(), kPairedDrive + 2u * drives[k], entry);
     const std::size_t at = table + 2u * drives[k];
-    if (drives[k] < kPairedDriveEntries || table != kPairedDrive) {
-      if (at + 2 <= data.size()) Bytes::Put16(data.data(), at, entry);
-    }
+    if (table != kPairedDrive && at + 2 <= data.size()) Bytes::Put16(data.data(), at, entry);
   }
+  Bytes::Put16(data.data(), kMaximumDrivesPerLogicalUnit, controller.limits.maxDrivesPerLogicalDrive);
   Bytes::Put32(data.data(), kTotalStructureLength, static_cast<std::uint32_t>(data.size()));
   return data;
 }

@@ -78,16 +78,22 @@ inline constexpr std::size_t kUnitFlags = 538;              // u8
 inline constexpr std::size_t kBigFailureMap = 539;          // 16 bytes, drives 0..127
 inline constexpr std::size_t kBigReplacementDriveMap = 811; // 16 bytes
 inline constexpr std::size_t kBigActiveSpareMap = 827;      // 16 bytes
+inline constexpr std::size_t kBigRemapCount = 555;          // 128 x u16
 inline constexpr std::size_t kBigSpareToReplaceMap = 843;   // 128 x u8
+inline constexpr std::size_t kBigReplacedMarkedOKMap = 971; // 16 bytes
 inline constexpr std::size_t kBigDriveRebuilding = 987;     // u8, 0xFF none
 inline constexpr std::size_t kBigBlocksLeftToRecover = 988; // u64
 inline constexpr std::size_t kExtendedDriveRebuilding = 1002;  // u16, 0xFFFF none
 inline constexpr std::size_t kOffsetToExtendedFailureMap = 1004;           // u16
 inline constexpr std::size_t kOffsetToExtendedReplacementDriveMap = 1006;  // u16
 inline constexpr std::size_t kOffsetToExtendedActiveSpareMap = 1008;       // u16
+inline constexpr std::size_t kOffsetToExtendedReplacedMarkedOKMap = 1010;  // u16
 inline constexpr std::size_t kOffsetToExtendedSpareToReplaceMap = 1012;    // u16, one u16 per drive
+inline constexpr std::size_t kOffsetToExtendedRemapCount = 1014;           // u16, one u16 per drive
 inline constexpr std::size_t kOffsetToDriveRebuildPercentage = 1016;       // u16, one byte per drive
 inline constexpr std::size_t kTotalStructureLength = 1020;  // u32
+inline constexpr std::size_t kOffsetToExtendedRedundantPathFailureMap = 1024;  // u16
+inline constexpr std::size_t kBigRedundantPathFailureMap = 1028;  // 16 bytes
 inline constexpr std::size_t kFixedStructureLength = 1044;  // u32
 inline constexpr std::size_t kFixedSize = 1536;
 }  // namespace LogicalDriveStatus
@@ -100,6 +106,7 @@ namespace MirrorDrivePairs {
 inline constexpr std::size_t kPairedDrive = 0;              // 256 x u16
 inline constexpr std::size_t kPairedDriveEntries = 256;
 inline constexpr std::size_t kOffsetToExtendedPairedDrive = 512;  // u16
+inline constexpr std::size_t kMaximumDrivesPerLogicalUnit = 514;  // u16
 inline constexpr std::size_t kTotalStructureLength = 516;   // u32
 inline constexpr std::size_t kFixedSize = 1024;
 }  // namespace MirrorDrivePairs

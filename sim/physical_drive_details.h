@@ -21,7 +21,9 @@
 //     "wear": {"powerOnHours": 1000, "enduranceUsed": 5000, "tripped": false},
 //     "encryption": {"encrypted": true, "flags": 0x24, "keyName": "K1"},
 //     "authentication": {"drive": 128, "carrier": 1, "applicationVersion": 3,
-//                        "bootloaderVersion": 2}   // the controller's codes, default 0
+//                        "bootloaderVersion": 2},  // the controller's codes, default 0
+//     "remapCount": 3,                 // blocks remapped, in its logical drives' status (0x12)
+//     "redundantPathFailed": true      // its redundant path failed, likewise
 //   }
 //
 // "mnp" holds the drive's monitoring counters (SENSE MNP STATISTICS,

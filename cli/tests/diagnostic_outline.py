@@ -12,8 +12,11 @@ root, in order:
   "members"    how many member records the structure holds;
   "annotated"  per member that carries more than its walked entries: its
                meaning ("name=value"), status, offset and size when it is
-               a member the visit built itself, and its bit records as
-               "VALUE meaning status" or "VALUE -> device number".
+               a member the visit built itself, the device its association
+               entry names, and its bit and index records as
+               "VALUE meaning status" or "VALUE -> device number" followed
+               by the record's meaning and status when it has them (a
+               meaning that names a device as "name=#number").
 """
 import json
 import sys
@@ -21,17 +24,31 @@ import sys
 WALKED = {"ATTR_NAME_NAME", "ATTR_NAME_TYPE", "ATTR_NAME_OFFSET", "ATTR_NAME_SIZE", "ATTR_NAME_VALUE"}
 
 
+# The members a visit builds itself after the walked ones.
+BUILT_WORD_ARRAYS = {"wExtendedSpareToReplaceMap", "wExtendedRemapCount", "wExtendedPairedDrive"}
+
+
+def device(key):
+    return key.get("ATTR_NAME_DEVICE_NUMBER", "?") if isinstance(key, dict) else "?"
+
+
 def meaning(values):
     meta = values.get("ATTR_NAME_META_VALUE")
-    return None if meta is None else "%s=%s" % (meta[0], meta[1])
+    if meta is None:
+        return None
+    value = "#%s" % device(meta[1]) if isinstance(meta[1], dict) else meta[1]
+    return "%s=%s" % (meta[0], value)
 
 
 def bit_text(bit):
     values = bit["values"]
     text = values.get("ATTR_NAME_VALUE", "")
     if "ATTR_NAME_ASSOCIATION" in values:
-        return "%s -> %s" % (text, values["ATTR_NAME_ASSOCIATION"].get("ATTR_NAME_DEVICE_NUMBER", "?"))
-    parts = [text, meaning(values) or ""]
+        parts = ["%s -> %s" % (text, device(values["ATTR_NAME_ASSOCIATION"]))]
+        if meaning(values) is not None:
+            parts.append(meaning(values))
+    else:
+        parts = [text, meaning(values) or ""]
     if "ATTR_NAME_STATUS" in values:
         parts.append(values["ATTR_NAME_STATUS"])
     return " ".join(parts)
@@ -54,7 +71,8 @@ def outline(record):
         v = member["values"]
         extra = set(v) - WALKED
         bits = member.get("children", [])
-        built = v.get("ATTR_NAME_NAME", "").startswith("bExtended")
+        name = v.get("ATTR_NAME_NAME", "")
+        built = name.startswith("bExtended") or name in BUILT_WORD_ARRAYS
         if not extra and not bits and not built:
             continue
         note = {}
@@ -62,6 +80,8 @@ def outline(record):
             note["meaning"] = meaning(v)
         if "ATTR_NAME_STATUS" in v:
             note["status"] = v["ATTR_NAME_STATUS"]
+        if "ATTR_NAME_ASSOCIATION" in v:
+            note["association"] = device(v["ATTR_NAME_ASSOCIATION"])
         if built:
             note["offset"] = v.get("ATTR_NAME_OFFSET")
             note["size"] = v.get("ATTR_NAME_SIZE")

@@ -149,6 +149,83 @@ TEST_F(DriveDiagnosticsTest, FailedConfigurationSenseLeavesItsStatusRecordAndThe
                                                         "LOGICAL_DRIVE_STATUS", "VPD_PAGE_80", "VPD_PAGE_83"}));
   EXPECT_EQ(outline[1]["errors"].size(), 5u) << outline[1].dump();
   EXPECT_EQ(outline[1]["errors"][2], "bSenseKey=0x05");
+  EXPECT_FALSE(outline[2]["annotated"].contains("pwBigRemapCount"))
+      << "without the configuration no member drive is known: " << outline[2].dump();
+}
+
+// A status or mirror-pair sense the controller fails leaves its
+// command-status record in its place, and the visit goes on.
+TEST_F(DriveDiagnosticsTest, FailedStatusOrPairSenseLeavesItsStatusRecordAndTheVisitGoesOn) {
+  const struct {
+    const char* opcode;
+    int code;
+    std::vector<std::string> records;
+  } cases[] = {
+      {"0x12", 0x12, {"IDENTIFY_LOGICAL_DRIVE", "LOGICAL_DRIVE_CONFIG", "LOGICAL_DRIVE_STATUS (failed)",
+                      "MIRROR_DRIVE_PAIR_INFO", "VPD_PAGE_80", "VPD_PAGE_83"}},
+      {"0x5D", 0x5D, {"IDENTIFY_LOGICAL_DRIVE", "LOGICAL_DRIVE_CONFIG", "LOGICAL_DRIVE_STATUS",
+                      "MIRROR_DRIVE_PAIR_INFO (failed)", "VPD_PAGE_80", "VPD_PAGE_83"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opcode);
+    json lab = m_lab;
+    lab["controllers"] = json::array({m_lab["controllers"][0]});
+    Save(lab);
+    OwnCommands({"ctrl", "slot=0", "ld", "1"}, {"OPERATION_THAT_DOES_NOT_EXIST"});
+    const std::size_t startUpSenses = WithOpcode(m_sent, c.code).size();
+    lab["controllers"][0]["faults"] = json::array(
+        {{{"opcode", c.opcode}, {"after", startUpSenses}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}});
+    Save(lab);
+    const json outline = Outline({"ctrl", "slot=0", "ld", "1"});
+    ASSERT_FALSE(outline.is_discarded());
+    EXPECT_EQ(Records(outline), c.records) << outline.dump();
+  }
+}
+
+// The status and pair records as a reader of the report meets them: the
+// rebuilding RAID 5 drive of slot 0 with its flags and remap warning, the
+// parity groups of its RAID 50 drive, and on the 256-drive controller the
+// extended members after the walked ones and the pairs of drives 200-203.
+TEST_F(DriveDiagnosticsTest, StatusAndPairRecordsOfSmallAndLargeControllers) {
+  const json ld2 = Outline({"ctrl", "slot=0", "ld", "2"});
+  ASSERT_FALSE(ld2.is_discarded());
+  const json& status = ld2[2]["annotated"];
+  EXPECT_EQ(status["bUnitStatus"]["meaning"], "ATTR_NAME_STATUS=5");
+  EXPECT_EQ(status["bUnitStatus"]["status"], "ATTR_VALUE_STATUS_WARNING");
+  EXPECT_EQ(status["bDriveRebuilding"]["association"], "3") << "1I:1:4";
+  EXPECT_EQ(status["pwBigRemapCount"]["bits"], json({"2 -> 2 ATTR_VALUE_STATUS_WARNING", "3 -> 3", "4 -> 4"}));
+  EXPECT_EQ(status["bUnitFlags"]["bits"].size(), 1u);
+  EXPECT_EQ(status["bCacheFailure"]["bits"][0],
+            "0 ATTR_NAME_FAILED_FROM_CACHE_DATA_LOSS=ATTR_VALUE_FAILED_FROM_CACHE_DATA_LOSS_TRUE ATTR_VALUE_STATUS_CRITICAL");
+  EXPECT_EQ(status["bRedundantCablingFlags"]["bits"].size(), 1u);
+
+  const json ld3 = Outline({"ctrl", "slot=0", "ld", "3"});
+  ASSERT_FALSE(ld3.is_discarded());
+  std::vector<std::string> groups;
+  for (const json& pair : ld3[3]["annotated"]["pwPairedDrive"]["bits"]) {
+    const std::string text = pair;
+    groups.push_back(text.substr(text.find("ATTR_NAME_PARITY_GROUP=")));
+  }
+  std::vector<std::string> expected(3, "ATTR_NAME_PARITY_GROUP=0");
+  expected.insert(expected.end(), 3, "ATTR_NAME_PARITY_GROUP=1");
+  EXPECT_EQ(groups, expected);
+
+  const json large = Outline({"ctrl", "slot=1", "ld", "1"});
+  ASSERT_FALSE(large.is_discarded());
+  const json& extended = large[2]["annotated"];
+  for (const char* map : {"bExtendedDriveFailureMap", "bExtendedReplacementDriveMap", "bExtendedActiveSpareMap",
+                          "bExtendedReplacedMarkedOKMap", "bExtendedRedundantPathFailureMap"})
+    EXPECT_EQ(extended[map]["size"], "32") << map;
+  for (const char* array : {"wExtendedSpareToReplaceMap", "wExtendedRemapCount"})
+    EXPECT_EQ(extended[array]["size"], "256") << array;
+  EXPECT_EQ(extended["wExtendedRemapCount"]["bits"],
+            json({"200 -> 200", "201 -> 201", "202 -> 202", "203 -> 203", "204 -> 204"}));
+  const json& pairs = large[3]["annotated"]["wExtendedPairedDrive"]["bits"];
+  ASSERT_GE(pairs.size(), 4u) << large[3].dump();
+  EXPECT_EQ(pairs[0], "200 -> 200 ATTR_NAME_ASSOCIATION=#202");
+  EXPECT_EQ(pairs[1], "201 -> 201 ATTR_NAME_ASSOCIATION=#203");
+  EXPECT_EQ(pairs[2], "202 -> 202 ATTR_NAME_ASSOCIATION=#200");
+  EXPECT_EQ(pairs[3], "203 -> 203 ATTR_NAME_ASSOCIATION=#201");
 }
 
 }  // namespace

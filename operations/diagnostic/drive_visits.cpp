@@ -13,6 +13,7 @@
 #include "core/device_finder.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/logical_drive_records.h"
+#include "operations/diagnostic/logical_drive_status_records.h"
 #include "operations/diagnostic/mode_sense_dump.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
 #include "operations/diagnostic/ssd_wear_gauge.h"
@@ -120,20 +121,29 @@ void DumpLogicalDriveDiagnostics(Schema::LogicalDrive& drive, const RecordNode& 
   if (const RecordNode record = SenseStructure(identify, transport, "IDENTIFY_LOGICAL_DRIVE", root))
     AnnotateLogicalDriveIdentify(record, identify.GetBytes());
 
-  MemberDriveMap members{};
+  const std::uint32_t maxPhysicalDrives = transport.GetMaxPhysicalDrivesSupported();
+  MemberDriveMap fixedMembers{};
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
-  if (const RecordNode record = SenseStructure(config, transport, "LOGICAL_DRIVE_CONFIG", root)) {
-    AnnotateLogicalDriveConfig(record, config.GetBytes(), config.GetBufferSize(),
-                               transport.GetMaxPhysicalDrivesSupported(), members);
-    AnnotateLogicalDriveCache(record, config.GetBytes());
+  const RecordNode configRecord = SenseStructure(config, transport, "LOGICAL_DRIVE_CONFIG", root);
+  if (configRecord) {
+    AnnotateLogicalDriveConfig(configRecord, config.GetBytes(), config.GetBufferSize(), maxPhysicalDrives,
+                               fixedMembers);
+    AnnotateLogicalDriveCache(configRecord, config.GetBytes());
   }
+  const DriveMap members = LogicalDriveMemberSet(fixedMembers, configRecord ? config.GetBytes() : nullptr,
+                                                 config.GetBufferSize(), maxPhysicalDrives);
 
   SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
-  SenseStructure(status, transport, "LOGICAL_DRIVE_STATUS", root);
+  if (const RecordNode record = SenseStructure(status, transport, "LOGICAL_DRIVE_STATUS", root))
+    AnnotateLogicalDriveStatus(record, status.GetBytes(), status.GetBufferSize(), maxPhysicalDrives, members);
 
   if (MirrorConditionHolds(drive)) {
     SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> mirror(number);
-    SenseStructure(mirror, transport, "MIRROR_DRIVE_PAIR_INFO", root);
+    if (const RecordNode record = SenseStructure(mirror, transport, "MIRROR_DRIVE_PAIR_INFO", root))
+      AnnotateMirrorDrivePairs(record, mirror.GetBytes(), mirror.GetBufferSize(), maxPhysicalDrives,
+                               drive.HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_1) ||
+                                   drive.HasAttributeAndIs(LD::ATTR_NAME_RAID, LD::ATTR_VALUE_RAID_10),
+                               members);
   }
 
   SCSIDevice& scsi = drive;

@@ -1,5 +1,6 @@
 #include "operations/diagnostic/logical_drive_records.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -182,6 +183,19 @@ void AnnotateLogicalDriveConfig(const RecordNode& structure, const std::uint8_t*
   AppendExtendedAssignmentMap<LogicalDriveSpareDriveMapView>(structure, "bExtendedSpareAssignmentMap", config,
                                                              bytesReceived, maxPhysicalDrives,
                                                              kOffsetToExtendedSpareAssignmentMap);
+}
+
+DriveMap LogicalDriveMemberSet(const MemberDriveMap& members, const std::uint8_t* config, std::size_t bytesReceived,
+                               std::uint32_t maxPhysicalDrives) {
+  const std::size_t extendedBytes = (static_cast<std::size_t>(maxPhysicalDrives) + 7) / 8;
+  DriveMap set(std::max(kFixedMapBytes, extendedBytes));
+  if (config == nullptr) return set;
+  set.Add(DriveMap(members.data(), members.size()));
+  if (maxPhysicalDrives <= 128) return set;
+  DriveMap map;
+  if (LogicalDriveDataDriveMapView::Read(config, bytesReceived, maxPhysicalDrives, map)) set.Add(map);
+  if (LogicalDriveSpareDriveMapView::Read(config, bytesReceived, maxPhysicalDrives, map)) set.Add(map);
+  return set;
 }
 
 void AnnotateLogicalDriveCache(const RecordNode& structure, const std::uint8_t* config) {

@@ -31,6 +31,7 @@
 #include <cstdint>
 
 #include "operations/diagnostic/record_nodes.h"
+#include "schema/drive_map.h"
 
 namespace Operations {
 
@@ -46,6 +47,13 @@ void AnnotateLogicalDriveIdentify(const RecordNode& structure, const std::uint8_
 // into members.
 void AnnotateLogicalDriveConfig(const RecordNode& structure, const std::uint8_t* config, std::size_t bytesReceived,
                                 std::uint32_t maxPhysicalDrives, MemberDriveMap& members);
+
+// The member set the status and mirror records walk: members, and on
+// controllers of more than 128 drives the extended drive and spare
+// assignment maps of config that lie inside the bytes received. At least
+// 16 bytes, all clear when config is null (the command failed).
+DriveMap LogicalDriveMemberSet(const MemberDriveMap& members, const std::uint8_t* config, std::size_t bytesReceived,
+                               std::uint32_t maxPhysicalDrives);
 
 void AnnotateLogicalDriveCache(const RecordNode& structure, const std::uint8_t* config);
 

@@ -152,6 +152,67 @@ TEST_F(DiscoveryAnswersTest, DrivesBeyond256AreInTheExtendedPairTable) {
   EXPECT_EQ(300, Le16(&d[table + 2 * 301]));
 }
 
+// Above 128 drives the pair table also follows the fixed part, N entries at
+// the place bytes 512-513 name; the fixed table keeps drives 0 to 255, and
+// word 514 says how many drives a logical drive may hold.
+TEST_F(DiscoveryAnswersTest, Above128DrivesThePairTableFollowsTheFixedPart) {
+  nlohmann::json topology = OneArray(4, "1+0", 1000000, 200);
+  topology["controllers"][0]["limits"]["maxDrivesPerLogicalDrive"] = 600;
+  Load(topology);
+  const std::vector<std::uint8_t> d = Sense(0x5D, 0, 0, 2048);
+  ASSERT_EQ(1024, Le16(&d[512]));
+  EXPECT_EQ(600, Le16(&d[514]));
+  EXPECT_EQ(1024u + 2 * 200, Le32(&d[516]));
+  const std::uint16_t partners[] = {2, 3, 0, 1};
+  for (std::size_t n = 0; n < 4; ++n) {
+    EXPECT_EQ(partners[n], Le16(&d[2 * n])) << n;
+    EXPECT_EQ(partners[n], Le16(&d[1024 + 2 * n])) << n;
+  }
+}
+
+// The status record's cache loss, expansion-failure code, unit flags,
+// cabling flags, replaced-marked-good map, remap counts and redundant-path
+// map, at their fixed places and, above 128 drives, in the extended maps
+// and array inside the structure's total length.
+TEST_F(DiscoveryAnswersTest, StatusRecordCarriesTheDetailsOfTheDriveAndItsMembers) {
+  const struct {
+    nlohmann::json expandFailure;
+    int code;
+  } cases[] = {{131, 131}, {true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    nlohmann::json topology = OneArray(4, "1+0", 1000000, 200);
+    nlohmann::json& controller = topology["controllers"][0];
+    controller["arrays"][0]["logicalDrives"][0]["details"] = {{"cacheFailure", true},
+                                                             {"expandFailure", c.expandFailure},
+                                                             {"unitFlags", 4},
+                                                             {"redundantCabling", 2},
+                                                             {"replacedMarkedOk", {"1I:1:2"}}};
+    controller["physicalDrives"][2]["details"] = {{"remapCount", 3}, {"redundantPathFailed", true}};
+    Load(topology);
+    const std::vector<std::uint8_t> d = Sense(0x12, 0, 0, 4096);
+    EXPECT_EQ(1, d[536]);
+    EXPECT_EQ(c.code, d[537]);
+    EXPECT_EQ(0x04, d[538] & 0x04);
+    EXPECT_EQ(2, d[1027]);
+    EXPECT_EQ(0x02, d[971]);           // drive 1 replaced, marked good
+    EXPECT_EQ(3, Le16(&d[555 + 2 * 2]));  // drive 2's remap count
+    EXPECT_EQ(0, Le16(&d[555 + 2 * 1]));
+    EXPECT_EQ(0x04, d[1028]);          // drive 2's redundant path
+    const std::uint32_t total = Le32(&d[1020]);
+    const std::uint16_t markedOk = Le16(&d[1010]);
+    const std::uint16_t remaps = Le16(&d[1014]);
+    const std::uint16_t paths = Le16(&d[1024]);
+    ASSERT_GE(markedOk, 1536);
+    ASSERT_LE(markedOk + 25u, total);
+    ASSERT_LE(remaps + 400u, total);
+    ASSERT_LE(paths + 25u, total);
+    EXPECT_EQ(0x02, d[markedOk]);
+    EXPECT_EQ(3, Le16(&d[remaps + 2 * 2]));
+    EXPECT_EQ(0x04, d[paths]);
+  }
+}
+
 TEST_F(DiscoveryAnswersTest, EnclosureProcessorAnswersIdentifyAndIsCountedInItsBox) {
   nlohmann::json topology = SingleController();
   topology["controllers"][0]["enclosures"][0]["sep"] = nlohmann::json::object();

@@ -3,6 +3,7 @@
 // operations every record is built with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/drive_visits.h"
 #include "operations/diagnostic/logical_drive_records.h"
+#include "operations/diagnostic/logical_drive_status_records.h"
 #include "operations/diagnostic/structure_layouts.h"
 #include "operations/diagnostic/type_proxy_factory.h"
 #include "operations/diagnostic/value_printers.h"
@@ -73,6 +75,55 @@ std::vector<int> Drives(const RecordNode& member) {
   return drives;
 }
 
+// The device number a device key held in value names; "" when it holds none.
+std::string DeviceNumberIn(const Core::AttributeValue& value) {
+  const auto* key = dynamic_cast<const Common::Any::Value<RecordMap>*>(value.GetHolder());
+  if (key == nullptr) return "";
+  const auto found = key->value().find("ATTR_NAME_DEVICE_NUMBER");
+  return found == key->value().end() ? "?" : found->second.GetText();
+}
+
+// The drive a record's association entry names; "" when it has none.
+std::string Association(const RecordNode& node) {
+  const RecordMap* map = RecordMapOf(*node);
+  if (map == nullptr) return "";
+  const auto found = map->find("ATTR_NAME_ASSOCIATION");
+  return found == map->end() ? "" : DeviceNumberIn(found->second);
+}
+
+// "value->drive [name=meaning] [status]" per child of a member; a meaning
+// that is a device key shows as "name=#drive".
+std::vector<std::string> Entries(const RecordNode& member) {
+  std::vector<std::string> entries;
+  for (const RecordNode& child : Children(member)) {
+    std::string text = Value(child, "ATTR_NAME_VALUE");
+    if (!Association(child).empty()) text += "->" + Association(child);
+    const RecordMap* map = RecordMapOf(*child);
+    const auto meta = map->find("ATTR_NAME_META_VALUE");
+    if (meta != map->end()) {
+      const MetaValuePair* pair = MetaValuePairOf(meta->second);
+      const std::string key = pair == nullptr ? "" : DeviceNumberIn(pair->second);
+      text += " " + (key.empty() ? Meaning(child) : pair->first + "=#" + key);
+    }
+    const std::string status = Value(child, "ATTR_NAME_STATUS");
+    if (status != "<absent>") text += " " + status;
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+// The names of the member records after the walked ones that start with
+// prefix, each with its offset and size.
+std::vector<std::string> Extended(const RecordNode& structure, const char* prefix) {
+  std::vector<std::string> names;
+  for (const RecordNode& member : Children(structure)) {
+    const std::string name = Value(member, "ATTR_NAME_NAME");
+    if (name.rfind(prefix, 0) == 0)
+      names.push_back(name + " " + Value(member, "ATTR_NAME_OFFSET") + " " + Value(member, "ATTR_NAME_SIZE"));
+  }
+  return names;
+}
+
 class LogicalDriveRecordsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +145,37 @@ class LogicalDriveRecordsTest : public ::testing::Test {
     std::vector<std::uint8_t> config(size, 0);
     for (const auto& b : bytes) config[b.first] = b.second;
     return config;
+  }
+
+  // The walked and annotated status record of status, for a logical drive
+  // of the given member drives.
+  static RecordNode Status(const std::vector<std::uint8_t>& status, std::uint32_t maxPhysicalDrives = 128,
+                           std::initializer_list<std::uint32_t> memberDrives = {}) {
+    RecordNode record = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
+    DumpStructureMembers("LOGICAL_DRIVE_STATUS", status.data(), record);
+    AnnotateLogicalDriveStatus(record, status.data(), status.size(), maxPhysicalDrives,
+                               MemberSet(maxPhysicalDrives, memberDrives));
+    return record;
+  }
+
+  static RecordNode Mirror(const std::vector<std::uint8_t>& mirror, std::uint32_t maxPhysicalDrives,
+                           bool namesPairedDrive, std::initializer_list<std::uint32_t> memberDrives) {
+    RecordNode record = NewRecordNode("ATTR_NAME_STRUCTURE", RecordMap());
+    DumpStructureMembers("MIRROR_DRIVE_PAIR_INFO", mirror.data(), record);
+    AnnotateMirrorDrivePairs(record, mirror.data(), mirror.size(), maxPhysicalDrives, namesPairedDrive,
+                             MemberSet(maxPhysicalDrives, memberDrives));
+    return record;
+  }
+
+  static DriveMap MemberSet(std::uint32_t maxPhysicalDrives, std::initializer_list<std::uint32_t> drives) {
+    DriveMap set(std::max<std::size_t>(16, (maxPhysicalDrives + 7) / 8));
+    for (const std::uint32_t drive : drives) set.Set(drive);
+    return set;
+  }
+
+  static void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t word) {
+    bytes[at] = static_cast<std::uint8_t>(word);
+    bytes[at + 1] = static_cast<std::uint8_t>(word >> 8);
   }
 
   MemberDriveMap m_members{};
@@ -279,6 +361,251 @@ TEST_F(LogicalDriveRecordsTest, ExtendedAssignmentMapsOnlyInsideTheAnswer) {
       EXPECT_EQ(Value(Children(record).back(), "ATTR_NAME_NAME"), c.extended.back().substr(0, 27))
           << "after the walked members";
     }
+  }
+}
+
+constexpr std::size_t kStatusSize = 1536;
+
+// Unit status, rebuilding drive, spares, media exchange, cache loss and
+// expansion failure: one row per edge of their tables.
+TEST_F(LogicalDriveRecordsTest, StatusFirstMembersTakeTheirMeaningsAndStatuses) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+    const char* member;
+    std::string meaning;                // the member's own meta value
+    std::string status;                 // its own status entry
+    std::string association;            // the drive its association names
+    std::vector<std::string> children;  // Entries
+  } cases[] = {
+      {"status 0", {}, "bUnitStatus", "ATTR_NAME_STATUS=0", "<absent>", "", {}},
+      {"status 2", {{0, 2}}, "bUnitStatus", "ATTR_NAME_STATUS=2", "<absent>", "", {}},
+      {"status 13", {{0, 13}}, "bUnitStatus", "ATTR_NAME_STATUS=13", "ATTR_VALUE_STATUS_CRITICAL", "", {}},
+      {"status 12", {{0, 12}}, "bUnitStatus", "ATTR_NAME_STATUS=12", "ATTR_VALUE_STATUS_INFORMATIONAL", "", {}},
+      {"status 5", {{0, 5}}, "bUnitStatus", "ATTR_NAME_STATUS=5", "ATTR_VALUE_STATUS_WARNING", "", {}},
+      {"status 16", {{0, 16}}, "bUnitStatus", "ATTR_NAME_STATUS=16", "<absent>", "", {}},
+      {"status 20", {{0, 20}}, "bUnitStatus", "ATTR_NAME_STATUS=20", "<absent>", "", {}},
+      {"rebuilding while recovering", {{0, 5}, {425, 7}}, "bDriveRebuilding", "", "<absent>", "7", {}},
+      {"rebuilding byte while interim", {{0, 3}, {425, 7}}, "bDriveRebuilding", "", "<absent>", "", {}},
+      {"spare status 0x0A", {{498, 0x0A}}, "bSpareStatus", "", "<absent>", "",
+       {"1 ATTR_NAME_SPARE_STATUS=ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_REBUILDING ATTR_VALUE_STATUS_WARNING",
+        "3 ATTR_NAME_SPARE_STATUS=ATTR_VALUE_SPARE_STATUS_ACTIVATED_SPARE_FAILED ATTR_VALUE_STATUS_CRITICAL"}},
+      {"spare status 0xC0", {{498, 0xC0}}, "bSpareStatus", "", "<absent>", "", {}},
+      {"spares 0 and 31", {{494, 0x01}, {497, 0x80}, {499, 4}, {500, 6}, {530, 9}}, "bSpareToReplaceMap", "",
+       "<absent>", "", {"0->4", "31->9"}},
+      {"no active spare", {{499, 4}, {530, 9}}, "bSpareToReplaceMap", "", "<absent>", "", {}},
+      {"media 0x00", {}, "bMediaExchanged", "", "<absent>", "",
+       {"0 ATTR_NAME_MEDIA_EXCHANGE_READY=ATTR_VALUE_MEDIA_EXCHANGE_READY_FALSE"}},
+      {"media 0x01", {{535, 1}}, "bMediaExchanged", "", "<absent>", "",
+       {"0 ATTR_NAME_MEDIA_EXCHANGE_READY=ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE ATTR_VALUE_STATUS_INFORMATIONAL"}},
+      {"media 0xFE", {{535, 0xFE}}, "bMediaExchanged", "", "<absent>", "",
+       {"0 ATTR_NAME_MEDIA_EXCHANGE_READY=ATTR_VALUE_MEDIA_EXCHANGE_READY_FALSE"}},
+      {"cache 0x01", {{536, 1}}, "bCacheFailure", "", "<absent>", "",
+       {"0 ATTR_NAME_FAILED_FROM_CACHE_DATA_LOSS=ATTR_VALUE_FAILED_FROM_CACHE_DATA_LOSS_TRUE "
+        "ATTR_VALUE_STATUS_CRITICAL"}},
+      {"cache 0x00", {}, "bCacheFailure", "", "<absent>", "",
+       {"0 ATTR_NAME_FAILED_FROM_CACHE_DATA_LOSS=ATTR_VALUE_FAILED_FROM_CACHE_DATA_LOSS_FALSE"}},
+      {"expand 0", {}, "bExpandFailure", "ATTR_NAME_EXPAND_FAILURE_REASON=ATTR_VALUE_EXPAND_FAILURE_REASON_SUCCESS",
+       "<absent>", "", {}},
+      {"expand 1", {{537, 1}}, "bExpandFailure", "ATTR_NAME_EXPAND_FAILURE_REASON=ATTR_VALUE_EXPAND_FAILURE_REASON_ANY",
+       "ATTR_VALUE_STATUS_CRITICAL", "", {}},
+      {"expand 0x83", {{537, 0x83}}, "bExpandFailure",
+       "ATTR_NAME_EXPAND_FAILURE_REASON=ATTR_VALUE_EXPAND_FAILURE_REASON_FATAL_ERROR", "ATTR_VALUE_STATUS_CRITICAL", "",
+       {}},
+      {"expand 0x86", {{537, 0x86}}, "bExpandFailure",
+       "ATTR_NAME_EXPAND_FAILURE_REASON=ATTR_VALUE_EXPAND_FAILURE_REASON_ANY", "ATTR_VALUE_STATUS_CRITICAL", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> status(kStatusSize, 0);
+    for (const auto& b : c.bytes) status[b.first] = b.second;
+    const RecordNode member = FindChildByName(Status(status), c.member);
+    EXPECT_EQ(Meaning(member), c.meaning);
+    EXPECT_EQ(Value(member, "ATTR_NAME_STATUS"), c.status);
+    EXPECT_EQ(Association(member), c.association);
+    EXPECT_EQ(Entries(member), c.children);
+    EXPECT_NE(Value(member, "ATTR_NAME_OFFSET"), "<absent>") << "the walked entries stay";
+  }
+}
+
+// Unit flags, the 128-drive maps and arrays, the rebuilding members, and
+// the encryption and cabling bits.
+TEST_F(LogicalDriveRecordsTest, StatusFlagsMapsAndArraysOfTheFirst128Drives) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+    std::initializer_list<std::uint32_t> members;
+    const char* member;
+    std::string association;
+    std::vector<std::string> children;
+  } cases[] = {
+      {"unit flags 0xE0", {{538, 0xE0}}, {}, "bUnitFlags", "", {}},
+      {"unit flags 0x1F", {{538, 0x1F}}, {}, "bUnitFlags", "",
+       {"0 ATTR_NAME_UNIT_FLAGS=ATTR_VALUE_UNIT_FLAGS_REBUILD_ABORTED_FROM_READ_ERROR ATTR_VALUE_STATUS_CRITICAL",
+        "1 ATTR_NAME_UNIT_FLAGS=ATTR_VALUE_UNIT_FLAGS_REBUILD_ABORTED_FROM_WRITE_ERROR ATTR_VALUE_STATUS_CRITICAL",
+        "2 ATTR_NAME_UNIT_FLAGS=ATTR_VALUE_UNIT_FLAGS_FAILED_DURING_PREVIOUS_POWER_CYCLE ATTR_VALUE_STATUS_WARNING",
+        "3 ATTR_NAME_UNIT_FLAGS=ATTR_VALUE_UNIT_FLAGS_NEVER_ACCESSED_REGIONS_SKIPPED_DURING_EXPANSION",
+        "4 ATTR_NAME_UNIT_FLAGS=ATTR_VALUE_UNIT_FLAGS_NEVER_ACCESSED_REGIONS_SKIPPED_DURING_REBUILD"}},
+      {"failed drives 0 and 127", {{539, 0x01}, {554, 0x80}}, {}, "pbBigDriveFailureMap", "", {"0->0", "127->127"}},
+      {"failed drive 9", {{540, 0x02}}, {}, "pbBigDriveFailureMap", "", {"9->9"}},
+      {"remap counts of members only", {{555 + 10, 7}, {555 + 12, 40}}, {2, 5}, "pwBigRemapCount", "",
+       {"2->2", "5->5 ATTR_VALUE_STATUS_WARNING"}},
+      {"no members, no remap records", {{555, 1}, {557, 1}}, {}, "pwBigRemapCount", "", {}},
+      {"active spare 10", {{828, 0x04}, {843 + 10, 3}, {843 + 11, 5}}, {}, "pbBigActiveSpareMap", "", {"10->10"}},
+      {"spare 10 replaces 3", {{828, 0x04}, {843 + 10, 3}, {843 + 11, 5}}, {}, "pbBigSpareToReplaceMap", "",
+       {"10->3"}},
+      {"replaced marked good", {{971 + 1, 0x10}}, {}, "pbBigReplacedMarkedOKMap", "", {"12->12"}},
+      {"replacement drive", {{811, 0x80}}, {}, "pbBigReplacementDriveMap", "", {"7->7"}},
+      {"recovering, extended 3: big", {{0, 5}, {987, 3}, {1002, 3}}, {}, "bBigDriveRebuilding", "3", {}},
+      {"recovering, extended 3", {{0, 5}, {987, 3}, {1002, 3}}, {}, "wExtendedDriveRebuilding", "3", {}},
+      {"recovering, extended 300: big", {{0, 5}, {987, 3}, {1002, 0x2C}, {1003, 1}}, {}, "bBigDriveRebuilding", "", {}},
+      {"recovering, extended 300", {{0, 5}, {1002, 0x2C}, {1003, 1}}, {}, "wExtendedDriveRebuilding", "300", {}},
+      {"recovering, none: big", {{0, 5}, {987, 3}, {1002, 0xFF}, {1003, 0xFF}}, {}, "bBigDriveRebuilding", "", {}},
+      {"recovering, none", {{0, 5}, {1002, 0xFF}, {1003, 0xFF}}, {}, "wExtendedDriveRebuilding", "", {}},
+      {"interim: big", {{0, 3}, {987, 3}, {1002, 3}}, {}, "bBigDriveRebuilding", "", {}},
+      {"recovering, extended 0: big", {{0, 5}, {987, 7}}, {}, "bBigDriveRebuilding", "7", {}},
+      {"recovering, extended 0", {{0, 5}, {987, 7}}, {}, "wExtendedDriveRebuilding", "0", {}},
+      {"encryption 0x09", {{1026, 0x09}}, {}, "bEncryptionFlags", "",
+       {"0 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_ENCRYPTION_ENABLED",
+        "3 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_REKEY_RUNNING"}},
+      {"encryption 0xC0", {{1026, 0xC0}}, {}, "bEncryptionFlags", "", {}},
+      {"encryption 0xFF", {{1026, 0xFF}}, {}, "bEncryptionFlags", "",
+       {"0 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_ENCRYPTION_ENABLED",
+        "1 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_ENCRYPTION_KEY_WAIT",
+        "2 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_REKEY_REQUESTED",
+        "3 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_REKEY_RUNNING",
+        "4 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_ENCODE_REQUESTED",
+        "5 ATTR_NAME_ENCRYPTION_FLAGS=ATTR_VALUE_ENCRYPTION_FLAGS_ENCODE_RUNNING"}},
+      {"cabling 0x07", {{1027, 0x07}}, {}, "bRedundantCablingFlags", "",
+       {"0 ATTR_NAME_REDUNDANT_CABLING_FLAGS=ATTR_VALUE_REDUNDANT_CABLING_FLAGS_FULLY_PATH_REDUNDANT",
+        "1 ATTR_NAME_REDUNDANT_CABLING_FLAGS=ATTR_VALUE_REDUNDANT_CABLING_FLAGS_DEGRADED_PATH_REDUNDANCY "
+        "ATTR_VALUE_STATUS_WARNING",
+        "2 ATTR_NAME_REDUNDANT_CABLING_FLAGS=ATTR_VALUE_REDUNDANT_CABLING_FLAGS_PATH_REDUNDANCY_CHECK_DISABLED "
+        "ATTR_VALUE_STATUS_WARNING"}},
+      {"cabling 0xF8", {{1027, 0xF8}}, {}, "bRedundantCablingFlags", "", {}},
+      {"redundant path drives 0 and 127", {{1028, 0x01}, {1043, 0x80}}, {}, "pbBigRedundantPathFailureMap", "",
+       {"0->0", "127->127"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> status(kStatusSize, 0);
+    for (const auto& b : c.bytes) status[b.first] = b.second;
+    const RecordNode member = FindChildByName(Status(status, 128, c.members), c.member);
+    EXPECT_EQ(Association(member), c.association);
+    EXPECT_EQ(Entries(member), c.children);
+  }
+}
+
+// Above 128 drives the seven extended members follow the walked ones, in
+// table order, each read only when it lies wholly inside the answer (the
+// buffer is exactly the answer, so a read past it shows under the address
+// sanitizer). The member set reaches past drive 127 for the remap counts.
+TEST_F(LogicalDriveRecordsTest, ExtendedStatusMembersOnlyInsideTheAnswer) {
+  const std::vector<std::string> all200 = {
+      "bExtendedDriveFailureMap 1536 25",       "bExtendedReplacementDriveMap 1561 25",
+      "bExtendedActiveSpareMap 1586 25",        "bExtendedReplacedMarkedOKMap 1611 25",
+      "wExtendedSpareToReplaceMap 1636 200",    "wExtendedRemapCount 2036 200",
+      "bExtendedRedundantPathFailureMap 2436 25"};
+  const struct {
+    const char* name;
+    std::uint32_t limit;
+    std::size_t received;
+    std::size_t misplaced;  // an offset word pointing past the answer (0: none)
+    std::vector<std::string> extended;
+  } cases[] = {
+      {"128 drives", 128, 2461, 0, {}},
+      {"200 drives", 200, 2461, 0, all200},
+      {"the remap counts past the answer", 200, 2461, 1014,
+       {all200[0], all200[1], all200[2], all200[3], all200[4], all200[6]}},
+      {"the redundant-path map one byte past the answer", 200, 2460, 1024,
+       {all200[0], all200[1], all200[2], all200[3], all200[4], all200[5]}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> status(c.received, 0);
+    const std::uint16_t offsets[] = {1536, 1561, 1586, 1611, 1636, 2036};
+    for (std::size_t i = 0; i < 6; ++i) PutWord(status, 1004 + 2 * i, offsets[i]);
+    PutWord(status, 1024, 2436);
+    if (c.misplaced == 1014) PutWord(status, 1014, 0xFFF0);
+    status[1536] = 0x01;                  // failed drive 0
+    status[1536 + 24] = 0x01;             // failed drive 192
+    status[1586 + 18] = 0x40;             // active spare 150
+    PutWord(status, 1636 + 2 * 150, 7);   // replaces drive 7
+    PutWord(status, 1636 + 2 * 151, 8);   // not active
+    PutWord(status, 2036 + 2 * 3, 5);     // remap counts of drives 3, 150 and 181
+    PutWord(status, 2036 + 2 * 150, 9);
+    PutWord(status, 2036 + 2 * 181, 2);
+    const RecordNode record = Status(status, c.limit, {3, 4, 180, 181});
+    std::vector<std::string> extended;
+    for (const RecordNode& member : Children(record)) {
+      const std::string name = Value(member, "ATTR_NAME_NAME");
+      if (Value(member, "ATTR_NAME_TYPE") != "<absent>" && name.find("Extended") != std::string::npos &&
+          name != "wExtendedDriveRebuilding" && name.rfind("wOffset", 0) != 0)
+        extended.push_back(name + " " + Value(member, "ATTR_NAME_OFFSET") + " " + Value(member, "ATTR_NAME_SIZE"));
+    }
+    EXPECT_EQ(extended, c.extended);
+    if (c.extended.empty()) continue;
+    EXPECT_EQ(Value(Children(record).back(), "ATTR_NAME_NAME") + " ",
+              c.extended.back().substr(0, c.extended.back().find(' ') + 1))
+        << "after the walked members";
+    EXPECT_EQ(Entries(FindChildByName(record, "bExtendedDriveFailureMap")), (std::vector<std::string>{"0->0", "192->192"}));
+    EXPECT_EQ(Entries(FindChildByName(record, "wExtendedSpareToReplaceMap")), (std::vector<std::string>{"150->7"}));
+    if (c.misplaced != 1014) {
+      EXPECT_EQ(Entries(FindChildByName(record, "wExtendedRemapCount")),
+                (std::vector<std::string>{"3->3 ATTR_VALUE_STATUS_WARNING", "4->4", "180->180",
+                                          "181->181 ATTR_VALUE_STATUS_WARNING"}));
+    }
+    EXPECT_EQ(Entries(FindChildByName(record, "pwBigRemapCount")), (std::vector<std::string>{"3->3", "4->4"}))
+        << "the 128-drive record keeps drives 0-127 and its own counts";
+  }
+}
+
+// The pair records: partners for RAID 1 and 1+0, parity groups otherwise,
+// for member drives only; the extended array only when the structure
+// announces more than 512 drives per logical unit on a controller of more
+// than 128 drives, and only inside the answer.
+TEST_F(LogicalDriveRecordsTest, MirrorPairsAndParityGroups) {
+  const struct {
+    const char* name;
+    std::uint32_t limit;
+    bool namesPairedDrive;
+    std::initializer_list<std::uint32_t> members;
+    std::vector<std::pair<std::size_t, std::uint16_t>> words;  // element index, value
+    std::uint16_t perLogicalUnit;
+    std::uint16_t extendedOffset;
+    std::size_t received;
+    std::vector<std::string> paired;
+    std::vector<std::string> extended;  // "name offset size" then Entries
+  } cases[] = {
+      {"RAID 1", 128, true, {0, 1}, {{0, 1}, {1, 0}}, 64, 0, 1024,
+       {"0->0 ATTR_NAME_ASSOCIATION=#1", "1->1 ATTR_NAME_ASSOCIATION=#0"}, {}},
+      {"RAID 50", 128, false, {0, 1, 2, 3, 4, 5}, {{3, 1}, {4, 1}, {5, 1}}, 64, 0, 1024,
+       {"0->0 ATTR_NAME_PARITY_GROUP=0", "1->1 ATTR_NAME_PARITY_GROUP=0", "2->2 ATTR_NAME_PARITY_GROUP=0",
+        "3->3 ATTR_NAME_PARITY_GROUP=1", "4->4 ATTR_NAME_PARITY_GROUP=1", "5->5 ATTR_NAME_PARITY_GROUP=1"},
+       {}},
+      {"RAID 1+0 of three, group 300", 128, false, {2}, {{2, 300}}, 64, 0, 1024, {"2->2 ATTR_NAME_PARITY_GROUP=300"}, {}},
+      {"drive outside the members", 128, true, {4}, {{7, 9}}, 64, 0, 1024, {"4->4 ATTR_NAME_ASSOCIATION=#0"}, {}},
+      {"512 per unit", 200, true, {0}, {}, 512, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#0"}, {}},
+      {"600 per unit on 128 drives", 128, true, {0}, {}, 600, 1024, 1424, {"0->0 ATTR_NAME_ASSOCIATION=#0"}, {}},
+      {"RAID 60 with 256 drives", 256, false, {1, 200}, {{1, 2}, {512 + 1, 3}, {512 + 200, 201}}, 600, 1024, 1536,
+       {"1->1 ATTR_NAME_PARITY_GROUP=2"},
+       {"wExtendedPairedDrive 1024 256", "1->1 ATTR_NAME_ASSOCIATION=#3", "200->200 ATTR_NAME_ASSOCIATION=#201"}},
+      {"extended array one byte past the answer", 256, true, {1}, {}, 600, 1025, 1536,
+       {"1->1 ATTR_NAME_ASSOCIATION=#0"}, {}},
+      {"extended offset far past the answer", 200, true, {1}, {}, 600, 0xFFFE, 1424,
+       {"1->1 ATTR_NAME_ASSOCIATION=#0"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> mirror(c.received, 0);
+    for (const auto& w : c.words) PutWord(mirror, 2 * w.first, w.second);
+    PutWord(mirror, 512, c.extendedOffset);
+    PutWord(mirror, 514, c.perLogicalUnit);
+    const RecordNode record = Mirror(mirror, c.limit, c.namesPairedDrive, c.members);
+    EXPECT_EQ(Entries(FindChildByName(record, "pwPairedDrive")), c.paired);
+    std::vector<std::string> extended = Extended(record, "wExtendedPairedDrive");
+    for (const std::string& entry : Entries(FindChildByName(record, "wExtendedPairedDrive"))) extended.push_back(entry);
+    EXPECT_EQ(extended, c.extended);
   }
 }
 
