@@ -247,6 +247,69 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   return true;
 }
 
+// A change whose drive map shares no drive with the logical drive's array
+// moves the drive: into the array whose data drives the map names exactly,
+// or into a new array when the map names only drives no array holds. A
+// spare, a drive of two arrays or part of one array is refused. The drive
+// is taken over on a copy of the controller and laid out there by the
+// ordinary change path, which checks the fit and the overlaps in its new
+// array; the copy is kept only when accepted. An array its last logical
+// drive left is gone, and its drives are unassigned again.
+bool MoveLogicalDrive(Controller& controller, std::uint16_t number, const std::vector<std::string>& mapped,
+                      const std::uint8_t* record, std::size_t length, std::string& reason) {
+  Controller trial = controller;
+  const Located source = Locate(trial, number);
+  if (source.drive == nullptr) return Refuse(reason, "logical drive " + std::to_string(number) + " is not configured");
+  std::string homeId;
+  std::size_t held = 0;
+  for (const Array& array : trial.arrays) {
+    std::size_t mine = 0;
+    for (const std::string& location : mapped) {
+      if (std::find(array.spares.begin(), array.spares.end(), location) != array.spares.end())
+        return Refuse(reason, "drive " + location + " is a spare of array " + array.id);
+      if (std::find(array.dataDrives.begin(), array.dataDrives.end(), location) != array.dataDrives.end()) ++mine;
+    }
+    if (mine == 0) continue;
+    if (!homeId.empty()) return Refuse(reason, "the drive map names drives of two arrays");
+    homeId = array.id;
+    held = mine;
+    if (held != mapped.size() || array.dataDrives.size() != mapped.size())
+      return Refuse(reason, "the drive map mixes array " + array.id + "'s drives with others");
+  }
+  // Every drive of the source keeps the place it has now.
+  const std::vector<LogicalDriveExtent> extents = ExtentsOf(trial, *source.array);
+  for (std::size_t i = 0; i < extents.size(); ++i) source.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+  LogicalDrive moved = *source.drive;
+  const std::string sourceId = source.array->id;
+  auto& left = source.array->logicalDrives;
+  left.erase(std::remove_if(left.begin(), left.end(), [number](const LogicalDrive& d) { return d.number == number; }),
+             left.end());
+  if (left.empty())
+    trial.arrays.erase(std::remove_if(trial.arrays.begin(), trial.arrays.end(),
+                                      [&](const Array& a) { return a.id == sourceId; }),
+                       trial.arrays.end());
+  Array* home = nullptr;
+  for (Array& array : trial.arrays)
+    if (array.id == homeId) home = &array;
+  if (home == nullptr) {
+    Array fresh;
+    fresh.id = FreeArrayId(trial);
+    fresh.dataDrives = mapped;
+    trial.arrays.push_back(fresh);
+    home = &trial.arrays.back();
+  }
+  const std::vector<LogicalDriveExtent> there = ExtentsOf(trial, *home);
+  for (std::size_t i = 0; i < there.size(); ++i) home->logicalDrives[i].dataOffset = there[i].dataOffset;
+  std::uint64_t offset = Bytes::Get32(record, LogicalDriveConfig::kDataOffset);
+  if (offset == kFull32) offset = Bytes::Get64(record, LogicalDriveConfig::kExtendedOffsetToData);
+  moved.dataOffset = offset;
+  home->logicalDrives.push_back(moved);
+  if (!ApplyLogicalDriveConfigWrite(trial, kOpcodeChangeLogicalDriveConfig, number, record, length, reason))
+    return false;
+  controller = std::move(trial);
+  return true;
+}
+
 // The form of a drive map in use in record: the extended map at the offset
 // its field holds (which must lie inside the record), else the 16-byte map.
 // Nothing when the offset points outside.
@@ -443,6 +506,16 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     KeepDriveMix(*target.drive, *sensed, record);
     KeepVisibility(*target.drive, record);
     return true;
+  }
+
+  if (change) {
+    std::vector<std::string> mapped;
+    if (!MappedLocations(controller, record, length, mapped, reason)) return false;
+    const bool shares = std::any_of(mapped.begin(), mapped.end(), [&](const std::string& location) {
+      return std::find(target.array->dataDrives.begin(), target.array->dataDrives.end(), location) !=
+             target.array->dataDrives.end();
+    });
+    if (!mapped.empty() && !shares) return MoveLogicalDrive(controller, number, mapped, record, length, reason);
   }
 
   // The data drives: the extended map behind the fixed part on controllers

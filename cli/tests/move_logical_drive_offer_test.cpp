@@ -1,7 +1,8 @@
 // Where the started application offers to move a logical drive of
 // extend-lab.json: only to arrays with as many data drives as the drive's
 // own and room for it, or to a new array of unassigned drives of one
-// interface that has enough of them; performing the move sends nothing.
+// interface that has enough of them. Performing the move takes only what
+// the tree offers: anything else is refused before a command is sent.
 
 #include <gtest/gtest.h>
 
@@ -93,19 +94,67 @@ TEST_F(MoveLogicalDriveOfferTest, OffersArraysOfTheSameDriveCountAndANewArrayPer
   for (const std::string& id : offered) EXPECT_NE(unassigned.end(), std::find(unassigned.begin(), unassigned.end(), id));
 }
 
-TEST_F(MoveLogicalDriveOfferTest, PerformingTheMoveSendsNothingAndFails) {
+TEST_F(MoveLogicalDriveOfferTest, PerformingTheMoveCarriesTheDriveOverAndClosesTheGap) {
   const Handle drive = LogicalDrive(0);
   ASSERT_TRUE(drive);
-  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
   m_port->GetCounters().Reset();
   const std::vector<std::string> arrayC = IdsOf("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "C");
   ASSERT_EQ(1u, arrayC.size());
   const Core::OperationReturn result =
       Perform(drive, kMove, {{kMoveType, "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"}, {kUniqueId, arrayC[0]}});
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54));
+  ASSERT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_OPERATION_FAILURE_REASON");
+  // One change for the moved drive, one for A's drive behind it.
+  EXPECT_EQ(2u, m_port->GetCounters().Commands(0x54));
   EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
-  EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath()));
+  const json saved = SavedController();
+  ASSERT_EQ(1u, saved["arrays"][0]["logicalDrives"].size()) << saved.dump(1);
+  EXPECT_EQ(1, saved["arrays"][0]["logicalDrives"][0]["number"]);
+  EXPECT_EQ(0u, saved["arrays"][0]["logicalDrives"][0].value("dataOffset", 0ull));
+  ASSERT_EQ(2u, saved["arrays"][2]["logicalDrives"].size()) << saved.dump(1);
+  EXPECT_EQ(0, saved["arrays"][2]["logicalDrives"][1]["number"]);
+  EXPECT_EQ(1000000000u, saved["arrays"][2]["logicalDrives"][1]["sizeBlocks"].get<std::uint64_t>());
+}
+
+// Whatever the tree does not offer is refused by the visit itself, before
+// anything is sent or any array is made: the drive's own array, a device
+// that is no array, a data drive of another array, too few drives, two
+// interfaces, one drive named twice.
+TEST_F(MoveLogicalDriveOfferTest, TheMoveRefusesWhatItsTreeDoesNotOffer) {
+  const Handle drive = LogicalDrive(0);
+  ASSERT_TRUE(drive);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  const auto id = [&](const char* type, const char* name, const char* value) {
+    const std::vector<std::string> ids = IdsOf(type, name, value);
+    return ids.empty() ? std::string("none") : ids[0];
+  };
+  // By device number: 1I:1:n is drive n - 1.
+  const auto bay = [&](const char* number) { return id("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "ATTR_NAME_DEVICE_NUMBER", number); };
+  const std::string existing = "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY";
+  const std::string fresh = "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY";
+  const struct {
+    const char* what;
+    Pairs arguments;
+  } cases[] = {
+      {"its own array", {{kMoveType, existing}, {kUniqueId, id("ATTR_VALUE_TYPE_ARRAY", "ATTR_NAME_ARRAY_LABEL", "A")}}},
+      {"a drive as the array", {{kMoveType, existing}, {kUniqueId, bay("7")}}},
+      {"a data drive of array B",
+       {{kMoveType, fresh}, {kUniqueId, bay("4")}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")},
+        {kUniqueId, bay("13")}}},
+      {"three drives", {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")}}},
+      {"SAS and SATA",
+       {{kMoveType, fresh}, {kUniqueId, bay("11")}, {kUniqueId, bay("12")}, {kUniqueId, bay("13")},
+        {kUniqueId, bay("15")}}},
+  };
+  const std::size_t arrays = Operations::FindArrays(Controller()).size();
+  for (const auto& c : cases) {
+    m_port->GetCounters().Reset();
+    const Core::OperationReturn result = Perform(LogicalDrive(0), kMove, c.arguments);
+    EXPECT_FALSE(result.IsSuccess()) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x54)) << c.what;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51)) << c.what;
+    EXPECT_EQ(unchanged, qmvlk_test::ReadFile(TopologyPath())) << c.what;
+    EXPECT_EQ(arrays, Operations::FindArrays(Controller()).size()) << c.what;
+  }
 }
 
 // Only arrays A and B on bays 1 to 7: no other array of four drives and

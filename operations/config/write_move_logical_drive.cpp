@@ -29,7 +29,11 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "core/attributes/configmod_array.h"
+#include "operations/config/array_drive_change.h"
 #include "operations/config/logical_drive_transform_checks.h"
+#include "operations/config/virtual_array_factory.h"
+#include "operations/config/write_create_array.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
@@ -37,6 +41,7 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/transformation_filters.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 
 namespace Operations {
 
@@ -288,9 +293,126 @@ CapHandle WriteMoveLogicalDrive::pCapabilitiesImpl(Handle device) {
   return root;
 }
 
-Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive&) {
-  // The move itself is not carried out by this version: nothing is sent.
-  return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+namespace {
+
+namespace Change = ArrayDriveChange;
+namespace ConfigArray = Interface::ConfigMod::Array;
+
+// The parameter class below the move-type choice value in the tree, or
+// null when the tree does not offer that choice.
+CapHandle OfferedBelow(const CapHandle& root, const char* moveType, const char* parameter) {
+  return Change::ChildClass(Change::InstanceFor(Change::ChildClass(root, Move::ATTR_NAME_MOVE_TYPE), moveType),
+                            parameter);
+}
+
+// The new array's drives, each one the tree offers for its interface, all
+// of one interface and as many as the source array has data drives. A
+// drive the tree does not offer (a data drive of an array, a spare, a
+// drive of unknown size) and a device number that is not a number the
+// drive map holds refuse the whole list: nothing is created.
+Core::OperationReturn ChooseNewArrayDrives(const std::vector<std::string>& ids, const CapHandle& tree,
+                                           const Places& at, PhysicalDriveMap& map, std::string& interface,
+                                           std::vector<Handle>& chosen) {
+  const CapHandle interfaces = OfferedBelow(tree, Move::ATTR_VALUE_MOVE_TYPE_NEW_ARRAY, A::ATTR_NAME_INTERFACE);
+  const auto invalid = [] { return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID); };
+  for (const std::string& id : ids) {
+    const Handle drive = Change::FindDrive(at.owner, id);
+    if (!drive || !IsPhysicalDrive(*drive)) return invalid();
+    const std::string kind = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
+    if (!interface.empty() && kind != interface)
+      return Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_DRIVE_TYPE);
+    interface = kind;
+    if (!Change::Offers(Change::ChildClass(Change::InstanceFor(interfaces, kind), Dev::ATTR_NAME_UNIQUE_ID), id))
+      return invalid();
+    std::uint16_t number = 0;
+    if (!Common::TryStringToNumberStrict(drive->GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER), number) ||
+        number >= map.GetCapacity() || map.IsSet(number))
+      return invalid();
+    map.Set(number);
+    chosen.push_back(drive);
+  }
+  if (chosen.empty() || chosen.size() != DataDriveCount(at.array)) return invalid();
+  return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+}
+
+}  // namespace
+
+// Moves the logical drive through the planner: a copy of its record is
+// placed at the end of the target array and committed (the controller
+// takes the drive with its blocks to the target's drives), then the source
+// array's plan closes the gap it left, unless it was the source's last
+// logical drive. Only a target the move's own tree offers is taken; a new
+// array made for the move leaves the tree again when the move fails, and
+// its drives become data drives only once the move is committed.
+Core::OperationReturn WriteMoveLogicalDrive::visit(Schema::LogicalDrive& drive) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!HasArgument(Dev::ATTR_NAME_UNIQUE_ID))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Dev::ATTR_NAME_UNIQUE_ID, result);
+  if (!HasArgument(Move::ATTR_NAME_MOVE_TYPE))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, Move::ATTR_NAME_MOVE_TYPE, result);
+  if (!result.IsSuccess()) return result;
+  const Handle self = drive.GetSelf();
+  const Places at = self ? Locate(self) : Places();
+  Schema::Array* source = at.array ? dynamic_cast<Schema::Array*>(at.array.get()) : nullptr;
+  if (source == nullptr || !at.owner || !at.controller) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  const CapHandle tree = pCapabilitiesImpl(self);
+
+  Handle target;
+  Handle created;
+  std::vector<Handle> chosen;
+  if (!HasArgumentAndIs(Move::ATTR_NAME_MOVE_TYPE, Move::ATTR_VALUE_MOVE_TYPE_NEW_ARRAY)) {
+    const std::string id = GetArgument(Dev::ATTR_NAME_UNIQUE_ID);
+    const CapHandle targets = OfferedBelow(tree, Move::ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY, Dev::ATTR_NAME_UNIQUE_ID);
+    for (const Handle& array : FindArrays(at.owner))
+      if (array->HasAttributeAndIs(Dev::ATTR_NAME_UNIQUE_ID, id) && Change::Offers(targets, id)) target = array;
+    if (!target) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+  } else {
+    PhysicalDriveMap map = Change::EmptyMapFor(at.owner);
+    std::string interface;
+    result = ChooseNewArrayDrives(Change::NamedDriveIds(*this), tree, at, map, interface, chosen);
+    if (!result.IsSuccess()) return result;
+    Common::shared_ptr<Schema::Array> array;
+    result = WriteCreateArray::CreateArrayOnController(false, map, interface, at.owner, array);
+    if (!result.IsSuccess()) return result;
+    if (!array) return Change::ArgumentResult(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID);
+    created = array;
+    at.owner->AddChild(created);
+    target = created;
+    Core::Device::ReenumeratePredicate all;
+    target->Reenumerate(all);
+  }
+  const auto undo = [&](const Core::OperationReturn& failure) {
+    if (created) at.owner->RemoveChild(created);
+    return failure;
+  };
+  if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))
+    return undo(Change::Failure(ConfigArray::ATTR_VALUE_OPERATION_FAILURE_REASON_ARRAY_STATUS_NOT_OK));
+
+  const std::uint32_t logicalDrivesBefore = source->GetLogicalDriveMap().CountDrives();
+  std::uint16_t controllerDrives = 0;
+  Common::TryStringToNumberStrict(at.owner->GetValueFor(AC::ATTR_NAME_PHYSICAL_DRIVE_COUNT), controllerDrives);
+  {
+    VirtualLogicalDrive record(self);
+    record.AddDrives(source->GetDataDriveMap(), controllerDrives);
+    VirtualArrayFactory::ScopedModel plan(target);
+    if (!plan->IsValid()) return undo(Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE));
+    plan->AddLogicalDrive(record, true);
+    result = plan->Commit(false);
+  }
+  if (!result.IsSuccess()) return undo(result);
+  for (const Handle& each : chosen)
+    each->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_DATA)));
+
+  const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(drive);
+  source->RemoveLogicalDrive(number);
+  if (at.array->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) != drive.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)) {
+    VirtualArrayFactory::ScopedModel plan(at.array);
+    if (!plan->IsValid()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    plan->DeleteLogicalDrive(number);
+    result = plan->Commit(false);
+  }
+  if (result.IsSuccess() && logicalDrivesBefore == 1) source->SetChangedFlag(true);
+  return result;
 }
 
 std::string WriteMoveLogicalDrive::nameImpl() const { return Move::OPERATION_WRITE_MOVE_LOGICAL_DRIVE; }

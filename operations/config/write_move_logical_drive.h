@@ -10,9 +10,10 @@
 // many drives as the source array has data drives). A tree with no target
 // carries the reason on its root.
 //
-// Carrying out the move belongs to the array reconfiguration; until it is
-// built the visit sends nothing and reports the operation as not
-// supported.
+// The visit moves the drive through the layout planner and acts only on
+// what this tree offers: an id that names another device (the source
+// array, a data drive of another array, a spare) is refused before
+// anything is sent or created.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MOVE_LOGICAL_DRIVE_H_
 #define QMVLK_OPERATIONS_CONFIG_WRITE_MOVE_LOGICAL_DRIVE_H_

@@ -5,6 +5,7 @@
 #include "operations/config/write_logical_drive_name.h"
 #include "operations/config/write_reenable_logical_drive.h"
 #include "operations/config/write_renumber_logical_drives.h"
+#include "operations/config/write_remove_array_gaps.h"
 #include "operations/config/write_expand_array.h"
 #include "operations/config/write_extend_logical_drive.h"
 #include "operations/config/write_create_array_clone.h"
@@ -173,6 +174,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_SPLIT_READCACHE", &Creator<WriteSetSplitReadCache>},
     {"OPERATION_READ_BMIC_DATA", &Creator<ReadBMICData>},
     {"OPERATION_WRITE_ALIGN_LOGICAL_DRIVES", &Creator<WriteAlignLogicalDrives>},
+    {"OPERATION_WRITE_REMOVE_ARRAY_GAPS", &Creator<WriteRemoveArrayGaps>},
     {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", &Creator<WriteExtendLogicalDrive>},
     {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", &Creator<WriteMigrateLogicalDrive>},
     {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
