@@ -194,8 +194,6 @@ Common::vector<OperationButton> SALOperationHandler::GetButtons() {
 
 void SALOperationHandler::SetNotesAndWarnings(const OperationPagePtr&, const Common::shared_ptr<Core::Capability>&) {}
 
-void SALOperationHandler::AdjustControls(const OperationPagePtr&) {}
-
 bool SALOperationHandler::ValidatePage(AnswerList& answers, const OperationPagePtr& page) {
   m_arguments.clear();
   m_secondaryArguments.clear();

@@ -55,6 +55,8 @@ class SALOperationHandler {
   virtual void BuildInterfaceControl(const Common::shared_ptr<Core::Capability>& capability, OperationControl& control);
   virtual Common::vector<OperationButton> GetButtons();
   virtual void SetNotesAndWarnings(const OperationPagePtr& page, const Common::shared_ptr<Core::Capability>& capability);
+  // The operation's own touches on the built controls: widget kinds,
+  // preset flags, labels, narrowed choices (handlers/control_adjustments.cpp).
   virtual void AdjustControls(const OperationPagePtr& page);
   // True when the operation may run now; answers lose a last
   // ("Confirmed", ...) answer.
