@@ -6,9 +6,11 @@
 // result page. Every failure comes back as a page with an "ERROR" message.
 //
 // The family classes (operation_handler_classes.h) replace single steps
-// for their operations. The controls, notes and control adjustments of the
-// pages, and the families' own validation branches, are still to come:
-// the base class gives none and validates by copying the answers.
+// for their operations. GetControls builds one control per parameter of
+// the operation's capability tree (handlers/control_builder.cpp). The
+// notes and control adjustments of the pages, and the families' own
+// validation branches, are still to come: the base class gives none and
+// validates by copying the answers.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
@@ -43,9 +45,18 @@ class SALOperationHandler {
   // m_Label is the return operation's name, the other texts empty.
   virtual Operation GetReturnOperation();
   virtual OperationPagePtr BuildPage(const Common::shared_ptr<Core::Capability>& capability);
+  // One control per parameter below capability, in tree order, with its
+  // values, default and current marks and, under each value, the controls
+  // of the parameters that value brings. Nested levels are built through
+  // this same virtual call.
   virtual OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability);
+  // Fills control as the drive selector of an interface parameter: its
+  // name, bounds, candidate drives and their groups.
+  virtual void BuildInterfaceControl(const Common::shared_ptr<Core::Capability>& capability, OperationControl& control);
   virtual Common::vector<OperationButton> GetButtons();
   virtual void SetNotesAndWarnings(const OperationPagePtr& page, const Common::shared_ptr<Core::Capability>& capability);
+  // The operation's own touches on the built controls: widget kinds,
+  // preset flags, labels, narrowed choices (handlers/control_adjustments.cpp).
   virtual void AdjustControls(const OperationPagePtr& page);
   // True when the operation may run now; answers lose a last
   // ("Confirmed", ...) answer.
@@ -74,6 +85,18 @@ class SALOperationHandler {
   AnswerList m_secondaryArguments;
   Common::shared_ptr<Core::Device> m_targetDevice;
   std::string m_returnOperationName;
+
+ private:
+  // What one top-level GetControls call remembers while it descends: the
+  // last RAID level and parity-group count read, which the stripe-size
+  // values below them are computed with. Each top-level call starts empty
+  // and with one group, so no earlier dialog's level leaks in.
+  struct ControlBuildState {
+    unsigned int depth = 0;
+    std::string raid;
+    std::int32_t parityGroups = 1;
+  };
+  ControlBuildState m_controlBuild;
 };
 
 typedef Common::shared_ptr<SALOperationHandler> OperationHandlerPtr;

@@ -185,6 +185,56 @@ TEST_F(ControllerDialogTest, SettingTheRebuildPriorityIsSaved) {
   EXPECT_EQ("/controllers/0/information/parameters/rebuildPriority ", paths);
 }
 
+TEST_F(ControllerDialogTest, TheParametersPageOffersTheCurrentSettings) {
+  Select();
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kParameters);
+  ASSERT_TRUE(page);
+  // One control per parameter of the operation's capability tree, named
+  // and labelled by the parameter's attribute.
+  const Common::shared_ptr<Core::Capability> capability =
+      controller->GetOperation(kParameters)->GetCapabilities(controller);
+  ASSERT_TRUE(capability);
+  std::string parameters;
+  for (auto it = capability->Begin(); it != capability->End(); ++it)
+    parameters += static_cast<Core::AttributeSource&>(**it).GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") + "\n";
+  std::string names;
+  VLKSAL::AnswerList answers;
+  bool rebuild = false;
+  for (auto it = page->m_Controls.begin(); it != page->m_Controls.end(); ++it) {
+    names += it->m_Name + "\n";
+    EXPECT_EQ(it->m_Name, it->m_Label);
+    EXPECT_NE("", it->GetProperty("CONTROL_TYPE")) << it->m_Name;
+    const std::string current = it->GetCurrentValue();
+    if (current.empty()) continue;
+    // The current mark's index names the same value.
+    const unsigned int index = static_cast<unsigned int>(std::stoul(it->GetProperty("CURRENT_VALUE_INDEX")));
+    ASSERT_LT(index, it->m_Values.size()) << it->m_Name;
+    EXPECT_EQ(current, it->m_Values[index]) << it->m_Name;
+    std::string answer = current;
+    if (it->m_Name == "ATTR_NAME_REBUILD_PRIORITY") {
+      rebuild = true;
+      EXPECT_NE("ATTR_VALUE_REBUILD_PRIORITY_HIGH", current);
+      answer = "ATTR_VALUE_REBUILD_PRIORITY_HIGH";
+    }
+    answers.push_back(VLKSAL::Answer(it->m_Name, answer));
+  }
+  EXPECT_EQ(parameters, names);
+  EXPECT_TRUE(rebuild);
+  EXPECT_LT(3u, answers.size());
+
+  // Every setting answered as the page offered it, one changed: the
+  // controller saves that one only.
+  const nlohmann::json before = nlohmann::json::parse(ReadFile(TopologyPath()));
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithMessage", result->m_Result);
+  std::set<std::string> changed;
+  Differences(before, nlohmann::json::parse(ReadFile(TopologyPath())), "", changed);
+  std::string paths;
+  for (const std::string& path : changed) paths += path + " ";
+  EXPECT_EQ("/controllers/0/information/parameters/rebuildPriority ", paths);
+}
+
 TEST_F(RefusedWriteDialogTest, ARefusedWriteGivesTheErrorPageAndChangesNothing) {
   Select();
   ASSERT_TRUE(VLKSAL::GetOperationPage(kParameters));

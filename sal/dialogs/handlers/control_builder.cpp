@@ -1,0 +1,289 @@
+// The generic controls of a dialog page: one control per parameter of the
+// device operation's capability tree (see SALOperationHandler::GetControls).
+
+#include <cstdint>
+#include <string>
+
+#include "common/convertible.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+#include "sal/dialogs/handlers/drive_selector_groups.h"
+#include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/operation_handler.h"
+
+namespace VLKSAL {
+
+namespace {
+
+typedef Common::shared_ptr<Core::Capability> CapabilityPtr;
+
+const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
+const char kRaid[] = "ATTR_NAME_RAID";
+const char kParityGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
+const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
+
+bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
+  for (const char* name : names) {
+    if (text == name) return true;
+  }
+  return false;
+}
+
+bool EndsWithIncrement(const std::string& name) {
+  static const std::string kIncrement = "_INCREMENT";
+  return name.size() >= kIncrement.size() && name.compare(name.size() - kIncrement.size(), kIncrement.size(), kIncrement) == 0;
+}
+
+// The attributes of a capability node, in name order.
+Core::AttributeSource& AttributesOf(Core::Capability& node) { return static_cast<Core::AttributeSource&>(node); }
+
+std::string DataTypeOf(const std::string& instanceType, const std::string& parameter) {
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_STRING") {
+    return IsOneOf(parameter, {"ATTR_NAME_MNP_DELAY", "ATTR_NAME_SURFACE_ANALYSIS_DELAY", "ATTR_NAME_CACHE_LINE_SIZE",
+                               "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS",
+                               "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL",
+                               "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_EXPIRATION_TIME"})
+               ? "Integer"
+               : "String";
+  }
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_NUMERIC") return "Numeric";
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_DEVICE") return "DeviceID";
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_FILE") return "File";
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_TIME") return "Time";
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_LINK") return "Link";
+  if (instanceType == "ATTR_VALUE_INSTANCE_TYPE_BLOCK") return "Block";
+  return instanceType;
+}
+
+std::string ControlTypeOf(const std::string& dataType, const std::string& parameter, bool open, bool single) {
+  if (dataType == "String") {
+    if (open) {
+      if (IsOneOf(parameter, {"ATTR_NAME_CURRENT_PASSWORD", "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD", "ATTR_NAME_OLD_PASSWORD",
+                              "ATTR_NAME_ENCRYPTION_PASSWORD"}))
+        return "Password";
+      return parameter == "ATTR_NAME_NEW_PASSWORD" ? "SetPassword" : "TextBox";
+    }
+    if (!single) return "CheckBox";
+    return parameter == kStripeSize ? "SelectTable" : "Radio";
+  }
+  if (dataType == "Numeric" || dataType == "Time") return open ? "Slider" : single ? "Radio" : "CheckBox";
+  if (dataType == "DeviceID") return open ? "" : "DriveSelector";
+  if (dataType == "Block") return open && single ? "SizeControl" : "";
+  if (dataType == "File") return "File";
+  return open ? "TextBox" : single ? "Radio" : "CheckBox";
+}
+
+// Drive selectors of these operations offer their drives without the
+// interface filter.
+bool WithoutInterfaceFilter(const std::string& operation) {
+  return IsOneOf(operation, {"OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", "OPERATION_WRITE_HEAL_ARRAY",
+                             "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", "OPERATION_WRITE_JOIN_ARRAY",
+                             "OPERATION_WRITE_SET_ENCRYPTION_ENCODE"});
+}
+
+bool WantsAsciiText(const std::string& operation, const std::string& parameter) {
+  return IsOneOf(operation, {"OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_MANAGER", "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME",
+                             "OPERATION_WRITE_SET_ENCRYPTION_MODE", "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE_ENCRYPTION",
+                             "OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS"}) &&
+         IsOneOf(parameter,
+                 {"ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION", "ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER", "ATTR_NAME_KEK_NAME"});
+}
+
+// The drive groups of a selector, chosen by the kind of its first candidate.
+void FilterDriveSelector(const std::string& operation, OperationControl& control) {
+  if (WithoutInterfaceFilter(operation)) {
+    control.AddProperty("USE_INTERFACE_FILTER", "No");
+    return;
+  }
+  const Common::shared_ptr<Core::Device> first =
+      control.m_Values.empty() ? Common::shared_ptr<Core::Device>() : VLKSAL_PRIVATE::ResolveDevice(control.m_Values[0]);
+  const std::string type = first ? first->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
+  if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
+    VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, control.m_GroupAttribute, control.m_Groups);
+    control.AddProperty("USE_INTERFACE_FILTER", "Yes");
+  } else if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE" || type == "ATTR_VALUE_TYPE_ARRAY") {
+    // Logical drives and arrays are offered by their own groupings, which
+    // are not built yet: the list comes without groups.
+    control.AddProperty("USE_INTERFACE_FILTER", "Yes");
+  } else {
+    control.AddProperty("USE_INTERFACE_FILTER", "No");
+  }
+}
+
+}  // namespace
+
+OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capability) {
+  // Only the outermost call starts the remembered RAID level afresh; the
+  // nested calls of its values share it.
+  struct Depth {
+    explicit Depth(ControlBuildState& state) : m_state(state) {
+      if (m_state.depth++ == 0) {
+        m_state.raid.clear();
+        m_state.parityGroups = 1;
+      }
+    }
+    ~Depth() { --m_state.depth; }
+    ControlBuildState& m_state;
+  } depth(m_controlBuild);
+
+  OperationControlList controls;
+  if (!capability) return controls;
+  for (auto parameter = capability->Begin(); parameter != capability->End(); ++parameter) {
+    if (!*parameter) continue;
+    OperationControl control;
+    std::string name;
+    std::string dataType;
+    bool open = false;
+    bool single = true;
+    bool handedOver = false;
+    Core::AttributeSource& attributes = AttributesOf(**parameter);
+    for (auto it = attributes.Begin(); it != attributes.End() && !handedOver; ++it) {
+      const std::string& key = it->first;
+      const std::string value = it->second.GetText();
+      if (key == kAttributeName) {
+        if (value == "ATTR_NAME_INTERFACE") {
+          BuildInterfaceControl(*parameter, control);
+          handedOver = true;
+        } else {
+          name = value;
+          control.m_Name = value;
+          control.m_Label = value;
+        }
+      } else if (key == "ATTR_NAME_INSTANCE_RANGE") {
+        if (value == "ATTR_VALUE_INSTANCE_RANGE_OPEN") open = true;
+      } else if (key == "ATTR_NAME_CARDINALITY") {
+        const bool one = value == "ATTR_VALUE_CARDINALITY_SINGLE";
+        control.AddProperty("CARDINALITY", one ? "Single" : "Multiple");
+        if (!one) single = false;
+      } else if (key == "ATTR_NAME_INSTANCE_TYPE") {
+        dataType = DataTypeOf(value, name);
+        control.AddProperty("DATA_TYPE", dataType);
+      } else if (key == "ATTR_NAME_MAXIMUM_VALUE") {
+        control.AddProperty("MAXIMUM_VALUE", value);
+      } else if (key == "ATTR_NAME_MINIMUM_VALUE") {
+        control.AddProperty("MINIMUM_VALUE", value);
+      } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") {
+        control.AddProperty("MAXIMUM_SELECTION", value);
+      } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") {
+        control.AddProperty("MINIMUM_SELECTION", value);
+      } else if (EndsWithIncrement(key)) {
+        control.AddProperty("INCREMENT", value);
+      } else if (key != "ATTR_NAME_ACTION") {
+        control.AddProperty(key, value);
+      }
+    }
+    if (handedOver) {
+      controls.push_back(control);
+      continue;
+    }
+    const std::string controlType = ControlTypeOf(dataType, name, open, single);
+    if (controlType == "SelectTable") control.SetProperty("DATA_TYPE", "Integer");
+    control.AddProperty("CONTROL_TYPE", controlType);
+
+    int index = 0;
+    for (auto node = (*parameter)->Begin(); node != (*parameter)->End(); ++node, ++index) {
+      if (!*node) continue;
+      std::string value;
+      bool isDefault = false;
+      bool isCurrent = false;
+      Core::AttributeSource& marks = AttributesOf(**node);
+      for (auto it = marks.Begin(); it != marks.End(); ++it) {
+        const std::string& key = it->first;
+        const std::string text = it->second.GetText();
+        if (key == "ATTR_NAME_DEFAULT_VALUE" && text == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
+          isDefault = true;
+        } else if (key == name) {
+          value = text;
+          if (name == kRaid) m_controlBuild.raid = value;
+          if (name == kParityGroups) m_controlBuild.parityGroups = Common::StringToNumber(value);
+          if (name == kStripeSize) {
+            const std::int32_t strip = Common::StringToNumber(text);
+            const std::uint64_t fullStripe = VLKSAL_PRIVATE::ComputeUsableCapacity(
+                m_targetDevice ? m_targetDevice->GetParent() : Common::shared_ptr<Core::Device>(), m_controlBuild.raid,
+                static_cast<std::uint32_t>(m_controlBuild.parityGroups), static_cast<std::uint32_t>(strip));
+            const std::uint64_t half = static_cast<std::uint64_t>(static_cast<std::int64_t>(strip)) >> 1;
+            value = VLKSAL_PRIVATE::UInt64ToText(half);
+            value.append("|").append(VLKSAL_PRIVATE::UInt64ToText(fullStripe));
+          }
+        } else if (key == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE") {
+          isCurrent = true;
+        }
+      }
+      if (isDefault) {
+        control.AppendPropertyValue("DEFAULT_VALUE", value);
+        control.AppendPropertyValue("DEFAULT_VALUE_INDEX", Common::ToString(index));
+      }
+      if (isCurrent) {
+        control.AppendPropertyValue("CURRENT_VALUE", value);
+        control.AppendPropertyValue("CURRENT_VALUE_INDEX", Common::ToString(index));
+      }
+      control.m_Values.push_back(value);
+      const OperationControlList nested = GetControls(*node);
+      if (!nested.empty()) control.m_ChildControls.push_back(Common::pair<std::string, OperationControlList>(value, nested));
+    }
+
+    if (controlType == "DriveSelector") FilterDriveSelector(m_operationName, control);
+    if (controlType == "SetPassword") {
+      control.AddProperty("ASCII_ONLY", "TRUE");
+      control.AddProperty("PASSWORD_TYPE",
+                          m_operationName == "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD" ? "CONTROLLER" : "USER");
+    }
+    if (controlType == "TextBox" && WantsAsciiText(m_operationName, name)) control.AddProperty("ASCII_ONLY", "TRUE");
+    controls.push_back(control);
+  }
+  return controls;
+}
+
+void SALOperationHandler::BuildInterfaceControl(const CapabilityPtr& capability, OperationControl& control) {
+  control.AddProperty("CONTROL_TYPE", "DriveSelector");
+  control.AddProperty("DATA_TYPE", "DeviceID");
+  control.AddProperty("USE_INTERFACE_FILTER", "Yes");
+  std::string name;
+  if (capability) {
+    bool first = true;
+    for (auto set = capability->Begin(); set != capability->End(); ++set, first = false) {
+      if (!*set) continue;
+      for (auto parameter = (*set)->Begin(); parameter != (*set)->End(); ++parameter) {
+        if (!*parameter) continue;
+        if (first) {
+          Core::AttributeSource& attributes = AttributesOf(**parameter);
+          for (auto it = attributes.Begin(); it != attributes.End(); ++it) {
+            const std::string& key = it->first;
+            const std::string value = it->second.GetText();
+            if (key == kAttributeName) {
+              name = value;
+              control.m_Name = value;
+              control.m_Label = value;
+            } else if (key == "ATTR_NAME_CARDINALITY") {
+              control.AddProperty("CARDINALITY", value == "ATTR_VALUE_CARDINALITY_SINGLE" ? "Single" : "Multiple");
+            } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") {
+              control.AddProperty("MAXIMUM_SELECTION", value);
+            } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") {
+              control.AddProperty("MINIMUM_SELECTION", value);
+            } else if (EndsWithIncrement(key)) {
+              control.AddProperty("INCREMENT", value);
+            }
+          }
+        }
+        for (auto node = (*parameter)->Begin(); node != (*parameter)->End(); ++node) {
+          if (!*node) continue;
+          std::string value;
+          bool isDefault = false;
+          Core::AttributeSource& marks = AttributesOf(**node);
+          for (auto it = marks.Begin(); it != marks.End(); ++it) {
+            if (it->first == "ATTR_NAME_DEFAULT_VALUE" && it->second.GetText() == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
+              isDefault = true;
+            } else if (it->first == name) {
+              value = it->second.GetText();
+            }
+          }
+          if (isDefault) control.AddProperty("DEFAULT_VALUE", value);
+          control.m_Values.push_back(value);
+        }
+      }
+    }
+  }
+  VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, control.m_GroupAttribute, control.m_Groups);
+}
+
+}  // namespace VLKSAL

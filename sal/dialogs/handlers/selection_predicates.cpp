@@ -1,0 +1,154 @@
+#include "sal/dialogs/handlers/selection_predicates.h"
+
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/device_association.h"
+#include "core/device_finder.h"
+#include "sal/sal_globals.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace {
+
+namespace ArrayNames = Interface::StorageMod::Array;
+
+// The devices of the named association, none when it is absent.
+Common::vector<Common::shared_ptr<Core::Device> > AssociatedDevices(const Common::shared_ptr<Core::Device>& device,
+                                                                    const std::string& name) {
+  Common::vector<Common::shared_ptr<Core::Device> > devices;
+  if (!device || !device->HasAssociation(name)) return devices;
+  const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
+  if (!association) return devices;
+  for (auto it = association->Begin(); it != association->End(); ++it) devices.push_back(*it);
+  return devices;
+}
+
+// Data drives for the parity and group count, 0 where the drives do not
+// even cover the parity (the subtraction would wrap).
+std::uint32_t DataDriveFactor(const std::string& raid, std::uint32_t n, std::uint32_t p) {
+  if (raid == "ATTR_VALUE_RAID_1" || raid == "ATTR_VALUE_RAID_10") return n / 2;
+  if (raid == "ATTR_VALUE_RAID_5") return n >= 1 ? n - 1 : 0;
+  if (raid == "ATTR_VALUE_RAID_6") return n >= 2 ? n - 2 : 0;
+  if (raid == "ATTR_VALUE_RAID_50") return p != 0 && n >= p ? (n - p) / p : 0;
+  if (raid == "ATTR_VALUE_RAID_60") return p != 0 && n >= 2 * p ? (n - 2 * p) / p : 0;
+  if (raid == "ATTR_VALUE_RAID_0") return n;
+  if (raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ") return n / 3;
+  return 0;
+}
+
+}  // namespace
+
+Common::vector<std::string> SplitAtBar(const std::string& text) {
+  Common::vector<std::string> fields;
+  if (text.empty()) return fields;
+  std::string::size_type start = 0;
+  for (;;) {
+    const std::string::size_type bar = text.find('|', start);
+    if (bar == std::string::npos) {
+      fields.push_back(text.substr(start));
+      return fields;
+    }
+    fields.push_back(text.substr(start, bar - start));
+    start = bar + 1;
+  }
+}
+
+bool SameStringLists(const Common::vector<std::string>& a, const Common::vector<std::string>& b) {
+  if (a.size() != b.size()) return false;
+  for (unsigned int i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+std::uint64_t StringToUInt64(const std::string& text) { return Common::string_utils_internal::ScanDecimal(text).wrapped; }
+
+Common::shared_ptr<Core::Device> ResolveDevice(const std::string& id) { return SALGlobals.m_deviceManager.GetDevice(id); }
+
+std::uint64_t BlockCountOf(const Common::shared_ptr<Core::Device>& device) {
+  return device ? StringToUInt64(device->GetValueFor("ATTR_NAME_MARKETING_BLOCKS")) : 0;
+}
+
+bool SelectedDriveSizesDiffer(const IdList& ids) {
+  std::uint64_t reference = 0;
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    const Common::shared_ptr<Core::Device> drive = ResolveDevice(ids[i]);
+    if (!drive) continue;
+    const std::uint64_t blocks = BlockCountOf(drive);
+    if (reference == 0) {
+      reference = blocks;
+    } else if (blocks != reference) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SelectedDriveSizesDifferFromArray(const IdList& ids, const Common::shared_ptr<Core::Device>& array) {
+  std::uint64_t smallest = 0;
+  const Common::vector<Common::shared_ptr<Core::Device> > members = AssociatedDevices(array, ArrayNames::ASSOCIATION_DATA_DRIVE);
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    const std::uint64_t blocks = BlockCountOf(*it);
+    if (smallest == 0 || blocks < smallest) smallest = blocks;
+  }
+  if (smallest == 0) return SelectedDriveSizesDiffer(ids);
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    const Common::shared_ptr<Core::Device> drive = ResolveDevice(ids[i]);
+    if (drive && BlockCountOf(drive) != smallest) return true;
+  }
+  return false;
+}
+
+IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array) {
+  IdList ids;
+  const Common::vector<Common::shared_ptr<Core::Device> > members = AssociatedDevices(array, ArrayNames::ASSOCIATION_DATA_DRIVE);
+  for (auto it = members.begin(); it != members.end(); ++it) {
+    if (*it) ids.push_back((*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  }
+  return ids;
+}
+
+std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
+                                    std::uint32_t parityGroups, std::uint32_t size) {
+  const std::uint32_t drives =
+      static_cast<std::uint32_t>(AssociatedDevices(array, ArrayNames::ASSOCIATION_DATA_DRIVE).size());
+  const std::uint32_t product = DataDriveFactor(raid, drives, parityGroups) * size;
+  return product >> 1;
+}
+
+unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device) {
+  if (!device) return 0;
+  const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  unsigned int mask = 0;
+  if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+    Core::DeviceFinder finder(device);
+    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    Core::DeviceFinder::DeviceList drives;
+    finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+    for (auto it = drives.begin(); it != drives.end(); ++it) {
+      const std::string role = (*it)->GetValueFor("ATTR_NAME_DRIVE_TYPE");
+      if (role == "ATTR_VALUE_DRIVE_TYPE_DATA") {
+        mask |= (*it)->HasAssociation(Interface::StorageMod::PhysicalDrive::ASSOCIATION_TRANSIENT_DATA_DRIVE) ? 8u : 2u;
+      } else if (role == "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" || role == "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING") {
+        mask |= 1u;
+      } else if (role == "ATTR_VALUE_DRIVE_TYPE_SPARE") {
+        mask |= 4u;
+      }
+    }
+  } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
+    if (device->HasAssociation(ArrayNames::ASSOCIATION_SPARE_DRIVE)) mask |= 4u;
+    size_t transient = 0;
+    if (device->HasAssociation(ArrayNames::ASSOCIATION_TRANSIENT_DATA_DRIVE)) {
+      mask |= 8u;
+      transient = AssociatedDevices(device, ArrayNames::ASSOCIATION_TRANSIENT_DATA_DRIVE).size();
+    }
+    if (device->HasAssociation(ArrayNames::ASSOCIATION_DATA_DRIVE) &&
+        transient < AssociatedDevices(device, ArrayNames::ASSOCIATION_DATA_DRIVE).size())
+      mask |= 2u;
+  }
+  return mask;
+}
+
+}  // namespace VLKSAL_PRIVATE
