@@ -38,6 +38,7 @@ class SplitArrayOperationTest : public SimulatedAppTest {
   void PrepareTopology(const std::string& path) override {
     json topology = json::parse(qmvlk_test::ReadFile(path));
     qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
+    if (m_maxLogicalDrives != 0) topology["controllers"][0]["limits"]["maxLogicalDrives"] = m_maxLogicalDrives;
     for (const json& controller : topology["controllers"]) m_serials.push_back(controller["serialNumber"]);
     std::ofstream(path) << topology.dump(2);
   }
@@ -75,7 +76,39 @@ class SplitArrayOperationTest : public SimulatedAppTest {
   }
 
   std::vector<std::string> m_serials;
+  int m_maxLogicalDrives = 0;
 };
+
+// A controller of four logical drives holding three: one number is free
+// for the two logical drives of array A.
+class SplitArrayWithoutNumbersTest : public SplitArrayOperationTest {
+ protected:
+  SplitArrayWithoutNumbersTest() { m_maxLogicalDrives = 4; }
+};
+
+// First in this file: a controller's limits, once read, stay with this
+// process (ctest runs each test in a process of its own).
+TEST_F(SplitArrayWithoutNumbersTest, TooFewFreeNumbersAreFoundBeforeAnythingIsSent) {
+  const Handle controller = Controller(0);
+  ASSERT_TRUE(controller);
+  const Handle array = Array(controller, "A");
+  Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+  ASSERT_NE(nullptr, target);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  Operations::WriteCreateSplitMirrorBackup operation;
+  for (const char* location : {"1I:1:1", "1I:1:2"}) {
+    operation.SetArgument(Core::DeviceOperation::Argument(
+        Core::DeviceOperation::ACTION_EXPLICIT,
+        Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(IdOf(controller, location)))));
+  }
+  m_port->GetCounters().Reset();
+  // The visit itself, past the availability test that would turn it away.
+  const Core::OperationReturn result = operation.visit(*target);
+  EXPECT_EQ(Ret::ATTR_VALUE_STATUS_FAILURE, result.GetValueFor(Ret::ATTR_NAME_STATUS));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x5E));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath()));
+}
 
 TEST_F(SplitArrayOperationTest, OnlyOneSideOfEveryMirrorPairIsSent) {
   const Handle controller = Controller(0);
