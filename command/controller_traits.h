@@ -70,7 +70,9 @@ QMVLK_CONTROLLER_TRAIT(SenseOriginalLogicalDriveConfigurationTrait, 0x55, _LOGIC
 QMVLK_OUT_TRAIT(LabelLogicalDriveTrait, 0x57);
 QMVLK_CONTROLLER_TRAIT(MirrorDrivePairInfoTrait, 0x5D, _MIRROR_DRIVE_PAIR_INFO, 1024, SizeProbe::kLargeControllers,
                        0x204, None);
-QMVLK_PLAIN_TRAIT(JoinSplitLogicalDriveTrait, 0x5E, BmicBytes<512>, kUnusedDefaultSize, LogicalDriveConfig);
+// The join/split record is a whole logical-drive configuration (with the
+// extended drive maps behind the fixed part), sent as the caller holds it.
+QMVLK_PLAIN_TRAIT(JoinSplitLogicalDriveTrait, 0x5E, _LOGICAL_DRIVE_CONFIG, kUnusedDefaultSize, LogicalDriveConfig);
 QMVLK_OUT_TRAIT(AcceptMediaExchangeTrait, 0xE0);
 
 // Controller traits.

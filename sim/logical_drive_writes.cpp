@@ -482,11 +482,198 @@ bool ApplyIoBypassWrite(Controller& controller, const Located& target, const std
   return true;
 }
 
+// The join/split record (0x5E): byte 56 says what to do (1 splits), bytes
+// 232-233 name the new logical drive, bytes 58-61 carry its signature.
+constexpr std::size_t kBreakUpFlags = 56;
+constexpr std::uint8_t kBreakUpSplit = 1;
+constexpr std::size_t kOtherVolumeDriveNumber = 232;
+constexpr std::size_t kMoreControllerFlags = 145;  // identify controller, u8
+constexpr std::uint8_t kJoinSplitBit = 0x10;
+// The keys a logical drive split from its array keeps until it is split
+// too: the drives that leave and the array they go to.
+constexpr const char* kSplitPendingKey = "splitPending";
+constexpr const char* kSplitIntoKey = "splitInto";
+
+bool JoinSplitSupported(const Controller& controller) {
+  const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
+  return identify.size() > kMoreControllerFlags && (identify[kMoreControllerFlags] & kJoinSplitBit) != 0;
+}
+
+nlohmann::json& DetailsOf(LogicalDrive& drive) {
+  nlohmann::json& details = drive.extra["details"];
+  if (!details.is_object()) details = nlohmann::json::object();
+  return details;
+}
+
+// True when leaving (drive locations) holds, of the array's data drives in
+// their order, one drive of each mirror pair (drive k pairs with k + n/2)
+// or two of each group of three (drive k is in group k mod n/3).
+bool IsMirrorHalf(const std::vector<std::string>& drives, const std::vector<std::string>& leaving, bool triple) {
+  const std::size_t n = drives.size();
+  const std::size_t width = triple ? 3 : 2;
+  if (n == 0 || n % width != 0) return false;
+  const std::size_t groups = n / width;
+  std::vector<std::size_t> taken(groups, 0);
+  for (std::size_t k = 0; k < n; ++k)
+    if (std::find(leaving.begin(), leaving.end(), drives[k]) != leaving.end()) ++taken[k % groups];
+  const std::size_t wanted = triple ? 2 : 1;
+  return std::all_of(taken.begin(), taken.end(), [wanted](std::size_t t) { return t == wanted; }) &&
+         leaving.size() == groups * wanted;
+}
+
+// Splits mirrored logical drive number as the join/split record asks.
+bool ApplyLogicalDriveSplit(Controller& controller, std::uint16_t number, const std::uint8_t* record,
+                            std::size_t length, std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const std::string name = "logical drive " + std::to_string(number);
+  if (!JoinSplitSupported(controller)) return Refuse(reason, "the controller cannot split or join mirrors");
+  Located target = Locate(controller, number);
+  if (target.drive == nullptr) return Refuse(reason, name + " is not configured");
+  const std::optional<std::vector<std::uint8_t>> sensed = BuildLogicalDriveConfig(controller, number);
+  if (record == nullptr || !sensed || length < sensed->size())
+    return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
+                              " bytes");
+  if (record[kBreakUpFlags] != kBreakUpSplit) return Refuse(reason, "the record asks for no split");
+  const std::string level = target.drive->raidLevel;
+  const bool triple = level == "1voz" || level == "1+0voz";
+  if (!triple && level != "1" && level != "1+0" && level != "10") return Refuse(reason, name + " is not mirrored");
+  if (target.drive->status != 0) return Refuse(reason, name + " is not OK");
+
+  const std::uint16_t other = Bytes::Get16(record, kOtherVolumeDriveNumber);
+  if (other >= controller.limits.maxLogicalDrives)
+    return Refuse(reason, "logical drive " + std::to_string(other) + " is beyond the controller's limit");
+  if (Locate(controller, other).drive != nullptr)
+    return Refuse(reason, "logical drive " + std::to_string(other) + " is in use");
+
+  const auto map = MapInUse(controller, record, length, kBigDriveAssignmentMap, kOffsetToExtendedDriveAssignmentMap);
+  if (!map) return Refuse(reason, "the drive map offset lies outside the record");
+  std::vector<std::string> leaving;
+  for (std::size_t bit = 0; bit < map->size() * 8; ++bit) {
+    if (((*map)[bit / 8] & (1u << (bit % 8))) == 0) continue;
+    const PhysicalDrive* drive = DriveMaps::FindDrive(controller, static_cast<std::uint16_t>(bit));
+    if (drive == nullptr) return Refuse(reason, "drive " + std::to_string(bit) + " is missing");
+    leaving.push_back(drive->location.Text());
+  }
+  if (leaving.empty()) return Refuse(reason, "the drive map is empty");
+  if (Bytes::Get16(record, kAssignedDrives) != leaving.size())
+    return Refuse(reason, "the assigned drive count is not the map's " + std::to_string(leaving.size()));
+  const auto spares = MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
+  if (!spares || std::any_of(spares->begin(), spares->end(), [](std::uint8_t b) { return b != 0; }))
+    return Refuse(reason, "the split record names spares");
+  const std::string newLevel = LevelOf(static_cast<std::uint8_t>(Bytes::Get16(record, kFaultToleranceMode) & 0xFF), 0,
+                                       0, leaving.size());
+  if (newLevel.empty()) return Refuse(reason, "the RAID code does not fit " + std::to_string(leaving.size()) + " drives");
+
+  // A drive whose array an earlier split already halved goes after the
+  // drives that left then; any other takes one half of its own array.
+  const nlohmann::json& known = Json::ObjectOr(target.drive->extra, "details");
+  std::string into = Json::TextOr(known, kSplitIntoKey, "");
+  if (!into.empty()) {
+    std::vector<std::string> pending;
+    const auto found = known.find(kSplitPendingKey);
+    if (found != known.end() && found->is_array())
+      for (const auto& location : *found)
+        if (location.is_string()) pending.push_back(location.get<std::string>());
+    std::vector<std::string> sortedLeaving = leaving;
+    std::sort(pending.begin(), pending.end());
+    std::sort(sortedLeaving.begin(), sortedLeaving.end());
+    if (pending != sortedLeaving) return Refuse(reason, "the drives are not the half that left with array " + into);
+  } else if (!IsMirrorHalf(target.array->dataDrives, leaving, triple)) {
+    return Refuse(reason, triple ? "the drives are not two of each mirror group of " + name
+                                 : "the drives are not one of each mirror pair of " + name);
+  }
+
+  // Accepted. The array's logical drives keep the places they have now.
+  const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, *target.array);
+  for (std::size_t i = 0; i < extents.size(); ++i) target.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+  nlohmann::json& details = DetailsOf(*target.drive);
+  LogicalDrive split;
+  split.number = other;
+  split.raidLevel = newLevel;
+  split.sizeBlocks = target.drive->sizeBlocks;
+  split.stripeSize = target.drive->stripeSize;
+  split.dataOffset = target.drive->dataOffset;
+  DetailsOf(split)["otherVolume"] = number;
+  if ((record[kBiosDisableFlag] & kHiddenBit) != 0) DetailsOf(split)["hidden"] = true;
+  details["otherVolume"] = other;
+  details.erase(kSplitIntoKey);
+  details.erase(kSplitPendingKey);
+  target.drive->raidLevel = "0";
+
+  if (into.empty()) {
+    Array half;
+    half.id = FreeArrayId(controller);
+    half.dataDrives = leaving;
+    half.extra["splitFrom"] = target.array->id;
+    std::vector<std::string> kept;
+    for (const std::string& location : target.array->dataDrives)
+      if (std::find(leaving.begin(), leaving.end(), location) == leaving.end()) kept.push_back(location);
+    target.array->dataDrives = kept;
+    for (LogicalDrive& sibling : target.array->logicalDrives) {
+      if (&sibling == target.drive) continue;
+      DetailsOf(sibling)[kSplitIntoKey] = half.id;
+      DetailsOf(sibling)[kSplitPendingKey] = leaving;
+    }
+    into = half.id;
+    controller.arrays.push_back(std::move(half));
+  }
+  for (Array& array : controller.arrays)
+    if (array.id == into) array.logicalDrives.push_back(std::move(split));
+  return true;
+}
+
+// The backup marks of a split half: byte 73 bit 1 (hidden), byte 87 bit 1
+// (a split-mirror backup), bytes 89-92 (the backup date stamp) and byte 82
+// (the format version the host recomputes).
+constexpr std::size_t kLogicalDriveProperty = 87;
+constexpr std::uint8_t kSplitMirrorBackupBit = 0x02;
+constexpr std::size_t kBackupTimestamp = 89;
+
+// True when record differs from the sensed one of a split half only in its
+// backup marks and in the form its data-drive map takes (the same drives,
+// no spares).
+bool IsBackupMarkWrite(const Controller& controller, const LogicalDrive& drive, const std::vector<std::uint8_t>& sensed,
+                       const std::uint8_t* record, std::size_t length) {
+  using namespace LogicalDriveConfig;
+  if (!Json::ObjectOr(drive.extra, "details").contains("otherVolume")) return false;
+  const auto before = MapInUse(controller, sensed.data(), sensed.size(), kBigDriveAssignmentMap,
+                               kOffsetToExtendedDriveAssignmentMap);
+  const auto after = MapInUse(controller, record, length, kBigDriveAssignmentMap, kOffsetToExtendedDriveAssignmentMap);
+  const auto spares = MapInUse(controller, record, length, kBigSpareAssignmentMap, kOffsetToExtendedSpareAssignmentMap);
+  if (!before || !after || !spares || *before != *after) return false;
+  if (std::any_of(spares->begin(), spares->end(), [](std::uint8_t b) { return b != 0; })) return false;
+  std::size_t extended = sensed.size();
+  if (DriveMaps::UsesExtendedMaps(controller)) extended = Bytes::Get16(sensed.data(), kOffsetToExtendedDriveAssignmentMap);
+  const std::size_t extendedEnd = extended + DriveMaps::ExtendedMapBytes(controller);
+  for (std::size_t i = 0; i < sensed.size(); ++i) {
+    const bool map = (i >= kDriveAssignmentMap && i < kDriveAssignmentMap + 4) ||
+                     (i >= kBigDriveAssignmentMap && i < kBigDriveAssignmentMap + DriveMaps::kBigMapBytes) ||
+                     (i >= extended && i < extendedEnd);
+    if (map || i == kConfigModMajorVer || (i >= kBackupTimestamp && i < kBackupTimestamp + 4)) continue;
+    std::uint8_t mask = 0xFF;
+    if (i == kBiosDisableFlag) mask = static_cast<std::uint8_t>(~kHiddenBit);
+    if (i == kLogicalDriveProperty) mask = static_cast<std::uint8_t>(~kSplitMirrorBackupBit);
+    if ((sensed[i] & mask) != (record[i] & mask)) return false;
+  }
+  return true;
+}
+
+void KeepBackupMarks(LogicalDrive& drive, const std::uint8_t* record) {
+  KeepVisibility(drive, record);
+  nlohmann::json& details = DetailsOf(drive);
+  if ((record[kLogicalDriveProperty] & kSplitMirrorBackupBit) != 0) details["splitMirrorBackup"] = true;
+  else details.erase("splitMirrorBackup");
+  const std::uint32_t stamp = Bytes::Get32(record, kBackupTimestamp);
+  if (stamp != 0) details["backupTimestamp"] = stamp;
+  else details.erase("backupTimestamp");
+}
+
 }  // namespace
 
 bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
                                   const std::uint8_t* record, std::size_t length, std::string& reason) {
   using namespace LogicalDriveConfig;
+  if (opcode == kOpcodeJoinSplitLogicalDrive) return ApplyLogicalDriveSplit(controller, number, record, length, reason);
   const bool change = opcode == kOpcodeChangeLogicalDriveConfig;
   const Located target = Locate(controller, number);
   if (target.drive == nullptr && !change && record != nullptr && length >= kFixedSize &&
@@ -498,6 +685,10 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
                               " bytes");
   if (!change && IsIoBypassWrite(*sensed, record)) return ApplyIoBypassWrite(controller, target, record, reason);
+  if (!change && IsBackupMarkWrite(controller, *target.drive, *sensed, record, length)) {
+    KeepBackupMarks(*target.drive, record);
+    return true;
+  }
   // A configured drive that has not failed takes a new spare map only:
   // its data drives must be the ones it has.
   if (!change && target.drive->status != kStatusFailed && Bytes::Get16(record, kAssignedDrives) != 0) {

@@ -51,8 +51,21 @@ namespace Sim {
 
 inline constexpr std::uint8_t kOpcodeSetLogicalDriveConfig = 0x51;
 inline constexpr std::uint8_t kOpcodeChangeLogicalDriveConfig = 0x54;
+inline constexpr std::uint8_t kOpcodeJoinSplitLogicalDrive = 0x5E;
 
-// Applies the write of opcode (0x51 or 0x54) for logical drive number with
+// JOIN/SPLIT LOGICAL DRIVE (0x5E) with byte 56 = 1 splits a mirrored
+// logical drive n: the record's data map names the drives that leave (one
+// of each mirror pair, two of each group of three), bytes 232-233 the new
+// logical drive's free number. The new drive takes them as a new array, at
+// the level byte 12 names, with n's size, offset and strip; n keeps the
+// other drives as RAID 0. Both name each other ("otherVolume"); byte 73
+// bit 1 hides the new one. The array's other logical drives follow to the
+// same new array when they are split in turn, with the same drives.
+// Refused: no join/split support, a number in use or past the limit, an
+// unmirrored drive, another drive set, spares in the record, a record
+// shorter than the sensed one.
+//
+// Applies the write of opcode (0x51, 0x54 or 0x5E) for logical drive number with
 // the record of length bytes to controller. True when accepted (the
 // controller then holds the new layout); false, with controller unchanged
 // and a one-line reason, when refused.

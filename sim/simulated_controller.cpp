@@ -85,6 +85,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSetLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
       {kOpcodeChangeLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
+      {kOpcodeJoinSplitLogicalDrive, true, &SimulatedController::WriteLogicalDriveConfig},
       {kOpcodeSenseOriginalLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSenseBusParameters, false, &SimulatedController::SenseBusParameters},
       {kOpcodeMirrorDrivePairs, false, &SimulatedController::MirrorDrivePairs},
@@ -316,7 +317,8 @@ void SimulatedController::WriteLogicalDriveConfig(const Command& command, ScsiEx
   // A record written back as the controller reports it (a refresh) keeps
   // the layout as it is; a set brings a failed logical drive back.
   const std::optional<std::vector<std::uint8_t>> current = BuildLogicalDriveConfig(Model(), command.driveNumber);
-  const bool unchanged = current && record != nullptr && length >= current->size() &&
+  const bool unchanged = command.opcode != kOpcodeJoinSplitLogicalDrive && current && record != nullptr &&
+                         length >= current->size() &&
                          std::equal(current->begin(), current->end(), record);
   const bool accepted =
       unchanged ? RewriteLogicalDriveConfig(changed, command.opcode, command.driveNumber)

@@ -310,6 +310,10 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     Heal();
     return true;
   }
+  if (word == "splitmirror") {
+    SplitMirror();
+    return true;
+  }
   if (word == "flash") {
     Flash();
     return true;

@@ -102,6 +102,8 @@ class StorageCLI {
   void Add();
   // "heal drives=": replaces the failed data drives of the target array.
   void Heal();
+  // "splitmirror action=splitwithbackup" (cli/dispatch/split_mirror_command.cpp).
+  void SplitMirror();
   void ModifySpareType(bool forced);
   // "flash" (cli/dispatch/flash_command.cpp).
   void Flash();

@@ -71,6 +71,16 @@ TEST(ControllerCommandTest, EachFormBuildsItsRequest) {
       {"logical drive write",
        [](BMICDevice& d) { SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait>(5).Execute(&d); }, 0x51,
        Cmd::kDirectionOut, 0, 5, 1024, 0},
+      {"join/split of logical drive 5",
+       [](BMICDevice& d) { SetLogicalDriveCommand<JoinSplitLogicalDriveTrait>(5).Execute(&d); }, 0x5E,
+       Cmd::kDirectionOut, 0, 5, 1024, 0},
+      {"join/split sends a record with extended maps whole",
+       [](BMICDevice& d) {
+         SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> split(2);
+         split.SetBuffer(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>::ByteArray(1100));
+         split.Execute(&d);
+       },
+       0x5E, Cmd::kDirectionOut, 0, 2, 1100, 0},
       {"physical drive 0x0203, both drive-index bytes",
        [](BMICDevice& d) { SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true>(0x0203).Execute(&d); }, 0x15,
        Cmd::kDirectionIn, 0, 0x0203, 2560, 0},

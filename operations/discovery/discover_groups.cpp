@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/mirror_drive_pairs.h"
 #include "schema/array.h"
 #include "schema/array_controller.h"
 #include "schema/mirror_group.h"
@@ -24,62 +25,13 @@ namespace {
 
 namespace LD = Interface::StorageMod::LogicalDrive;
 
-constexpr std::size_t kPairedEntries = 256;
 constexpr std::size_t kTripleMirrorSets = 96;
 
 Core::OperationReturn Success() {
   return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
 }
 
-// The pair entries of a logical drive's data drives, in ascending drive
-// order, read once from the controller.
-struct PairInfo {
-  bool read = false;
-  std::vector<std::uint16_t> drives;   // the array's data drives, ascending
-  std::vector<std::uint16_t> paired;   // the entry of each, same order
-};
-
-// The entry of drive i: the first 256 in pwPairedDrive, beyond them the
-// 16-bit entry i of the table at wOffsetToExtendedPairedDrive, when the
-// answer has one and carries it whole.
-bool PairedEntry(const SenseLogicalDriveCommand<MirrorDrivePairInfoTrait>& command, std::uint32_t i,
-                 std::uint16_t& entry) {
-  const _MIRROR_DRIVE_PAIR_INFO& data = *command.GetData();
-  if (i < kPairedEntries) {
-    entry = data.pwPairedDrive[i];
-    return true;
-  }
-  const std::size_t offset = data.wOffsetToExtendedPairedDrive;
-  if (offset == 0 || offset + 2u * (i + 1u) > command.GetBufferSize()) return false;
-  const std::uint8_t* bytes = command.GetBytes() + offset + 2u * i;
-  entry = static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
-  return true;
-}
-
-PairInfo ReadPairs(Schema::LogicalDrive& drive) {
-  PairInfo info;
-  Common::shared_ptr<Core::Device> self = drive.GetSelf();
-  Schema::ArrayController* controller =
-      dynamic_cast<Schema::ArrayController*>(FindParentArrayController(self).get());
-  Core::DeviceFinder finder(self);
-  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                      Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY));
-  Schema::Array* array = dynamic_cast<Schema::Array*>(finder.FindFirst(Core::DeviceFinder::kUpward).get());
-  if (controller == nullptr || array == nullptr || !controller->IsJoinSplitSupported()) return info;
-  SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairs(Schema::LogicalDrive::GetDriveNumber(drive));
-  if (!pairs.Execute(&drive)) return info;
-  if (pairs.GetBufferSize() < sizeof(_MIRROR_DRIVE_PAIR_INFO)) return info;
-  const PhysicalDriveMap& data = array->GetDataDriveMap();
-  for (std::uint32_t i = 0; i < data.GetCapacity(); ++i) {
-    if (!data.IsSet(i)) continue;
-    std::uint16_t entry = 0;
-    if (!PairedEntry(pairs, i, entry)) return info;  // a drive the answer says nothing of
-    info.drives.push_back(static_cast<std::uint16_t>(i));
-    info.paired.push_back(entry);
-  }
-  info.read = true;
-  return info;
-}
+using PairInfo = MirrorDrivePairs;
 
 bool Contains(const Schema::MirrorGroup::DriveList& list, std::uint16_t drive) {
   for (auto it = list.begin(); it != list.end(); ++it) {
@@ -102,7 +54,7 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& drive) {
   const bool triple = raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ;
   const bool mirrored = hasRaid && (triple || raid == LD::ATTR_VALUE_RAID_1 || raid == LD::ATTR_VALUE_RAID_10);
   if (!mirrored) return Success();
-  const PairInfo pairs = ReadPairs(drive);
+  const PairInfo pairs = ReadMirrorDrivePairs(drive);
   if (!pairs.read) return Success();
 
   if (!triple) {
@@ -147,7 +99,7 @@ Core::OperationReturn DiscoverParityGroup::visit(Schema::LogicalDrive& drive) {
         raid == LD::ATTR_VALUE_RAID_10VOZ)) {
     return Success();
   }
-  const PairInfo pairs = ReadPairs(drive);
+  const PairInfo pairs = ReadMirrorDrivePairs(drive);
   if (!pairs.read) return Success();
 
   std::map<std::uint8_t, Schema::ParityGroup::DriveNumberList> groups;

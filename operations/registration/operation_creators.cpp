@@ -12,6 +12,7 @@
 #include "operations/config/write_migrate_logical_drive.h"
 #include "operations/config/write_move_logical_drive.h"
 #include "operations/config/write_heal_array.h"
+#include "operations/config/write_split_array.h"
 #include "operations/config/write_shrink_array.h"
 #include "operations/config/write_undo_redo.h"
 #include "operations/config/sep_configuration_mode.h"
@@ -180,6 +181,8 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
     {"OPERATION_WRITE_EXPAND_ARRAY", &Creator<WriteExpandArray>},
     {"OPERATION_WRITE_HEAL_ARRAY", &Creator<WriteHealArray>},
+    {"OPERATION_WRITE_SPLIT_ARRAY", &Creator<WriteSplitArray>},
+    {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", &Creator<WriteCreateSplitMirrorBackup>},
     {"OPERATION_WRITE_SHRINK_ARRAY", &Creator<WriteShrinkArray>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},

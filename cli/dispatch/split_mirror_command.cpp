@@ -1,0 +1,121 @@
+// "splitmirror action=splitwithbackup": splits the target mirrored array
+// with the operation the array offers, a hidden RAID 0 backup
+// (OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, confirmed unless "forced")
+// or, where that is not offered, two arrays (OPERATION_WRITE_SPLIT_ARRAY).
+// The drives that leave are the defaults of the operation's drive classes.
+// The other actions belong to the backup and join operations, which this
+// build does not hold: they are refused, never reported as done.
+
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/storage_cli.h"
+#include "cli/dispatch/storage_utils.h"
+#include "cli/facade/mfacade.h"
+#include "cli/words/cli_error.h"
+#include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+#include "core/capability.h"
+#include "core/device_operation.h"
+
+namespace {
+
+using DeviceHandle = Common::shared_ptr<Core::Device>;
+using CapabilityHandle = Common::shared_ptr<Core::Capability>;
+using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
+
+const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
+const char kCreateBackup[] = "OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP";
+const char kSplitArray[] = "OPERATION_WRITE_SPLIT_ARRAY";
+const char kManageBackup[] = "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP";
+const char kJoinArray[] = "OPERATION_WRITE_JOIN_ARRAY";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kInvalidAction[] = "Invalid parameters.\"action\"\n";
+const char kNotValid[] = "Split mirror operations are not valid for the specified target";
+const char kBackupQuestion[] =
+    "Please note that any spare drives assigned to this array will become unassigned drives after the split. A RAID 0 "
+    "backup array will be created from this mirrored array. This backup array will not be visible to the operating "
+    "system. Please note that a minor delay may occur while the data for each logical drive in this array is flushed "
+    "from the cache. Continue? (y/n)";
+
+// The unique ids of the default instances of each drive class of the
+// operation's tree for device, class by class; a class without a default
+// adds an empty list.
+std::vector<std::vector<std::string> > DefaultDrives(const OperationHandle& operation, const DeviceHandle& device) {
+  std::vector<std::vector<std::string> > classes;
+  const CapabilityHandle root = operation ? operation->pCapabilitiesImpl(device) : CapabilityHandle();
+  if (!root) return classes;
+  for (auto it = root->Begin(); it != root->End(); ++it) {
+    // Only the drive classes name drives; the hide choice keeps its
+    // default in the operation.
+    if (!*it || !(*it)->HasAttributeAndIs("ATTR_NAME_ATTRIBUTE_NAME", kUniqueId)) continue;
+    std::vector<std::string> ids;
+    for (auto instance = (*it)->Begin(); instance != (*it)->End(); ++instance)
+      if (*instance && (*instance)->HasAttributeAndIs("ATTR_NAME_DEFAULT_VALUE", "ATTR_VALUE_DEFAULT_VALUE_TRUE"))
+        ids.push_back((*instance)->GetValueFor(kUniqueId));
+    classes.push_back(ids);
+  }
+  return classes;
+}
+
+}  // namespace
+
+void StorageCLI::SplitMirror() {
+  StorageUTILS& utils = *m_pUtils;
+  CMFacade facade(m_printer);
+  const DeviceHandle array = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
+  if (!array) return;
+  const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
+  if (!facade.IsDeviceOfType(array, kArrayType)) {
+    CError::PrintError(m_printer, "The specified target must be an array.", "", 1);
+    return;
+  }
+  const std::string action = TakeParameterValue(utils.m_parameters, "action", "");
+  const bool backup = array->HasOperation(kCreateBackup);
+  const bool split = array->HasOperation(kSplitArray);
+  const bool manage = array->HasOperation(kManageBackup);
+  const bool join = array->HasOperation(kJoinArray);
+  if (!backup && !split && !manage && !join) {
+    CError::PrintOperationNotSupported(m_printer, array, kCreateBackup);
+    return;
+  }
+  if ((backup || split) && action != "splitwithbackup") {
+    if (action != "?") CError::PrintError(m_printer, kInvalidAction, "", 1);
+    m_printer.PrintLine("\nAvailable options are:\n   splitwithbackup\n");
+    return;
+  }
+  if (!backup && !split) {
+    // Remirror, roll back, activate and join are not part of this build.
+    CError::PrintOperationNotSupported(m_printer, array, manage ? kManageBackup : kJoinArray);
+    return;
+  }
+
+  const char* name = backup ? kCreateBackup : kSplitArray;
+  const OperationHandle operation = array->GetOperation(name);
+  if (!operation) {
+    CError::PrintOperationNotSupported(m_printer, array, name);
+    return;
+  }
+  std::vector<std::string> drives;
+  bool missing = false;
+  for (const std::vector<std::string>& ids : DefaultDrives(operation, array)) {
+    if (ids.empty() && !backup) {
+      CError::PrintError(m_printer, kNotValid, "", 1);
+      missing = true;
+    }
+    drives.insert(drives.end(), ids.begin(), ids.end());
+  }
+  if (missing) return;
+  std::string answer;
+  if (backup && !forced && !ConfirmOrPrompt(kBackupQuestion, true, answer)) return;
+  for (const std::string& id : drives)
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                           Core::Attribute(kUniqueId, Core::AttributeValue(id))));
+  const Core::OperationReturn result = array->Perform(operation);
+  operation->ClearArguments();
+  if (!result.IsSuccess()) {
+    CError::PrintOperationNotSupported(m_printer, array, name);
+    return;
+  }
+  array->Refresh();
+}
