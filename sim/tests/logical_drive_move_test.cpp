@@ -83,8 +83,11 @@ TEST_F(LogicalDriveMoveTest, TheDriveGoesToTheArrayOrNewArrayItsMapNames) {
     ASSERT_NE(nullptr, home) << c.what;
     EXPECT_EQ(c.array, home->id) << c.what;
     EXPECT_EQ(c.arrayDrives, home->dataDrives) << c.what;
-    for (const LogicalDrive& drive : home->logicalDrives)
-      if (drive.number == kNumber) EXPECT_EQ(c.offset, drive.dataOffset.value_or(~0ull)) << c.what;
+    for (const LogicalDrive& drive : home->logicalDrives) {
+      if (drive.number == kNumber) {
+        EXPECT_EQ(c.offset, drive.dataOffset.value_or(~0ull)) << c.what;
+      }
+    }
     // B keeps its other drive, where it was.
     const Array* b = ArrayOf(2);
     ASSERT_NE(nullptr, b) << c.what;
