@@ -388,7 +388,12 @@ TEST_F(ShowFormsTest, FormsBelowTheController) {
        0,
        {"\n   Corvex E1200 Enclosure Processor  (WWID: "},
        {}},
-      {"two-arrays.json", {"ctrl", "slot=2", "show", "pdctrlinfo"}, 1, {"Error: The \"pdctrlinfo\" form"}, {}},
+      {"two-arrays.json",
+       {"ctrl", "slot=2", "show", "pdctrlinfo"},
+       0,
+       {"Corvex C400i in Slot 2 Controller Serial Number: CVX4I0TWOARR\n",
+        "\n   physicaldrive 1I:1:1 Creating Controller Serial Number: CVX4I0TWOARR\n"},
+       {}},
   };
   for (const Case& c : cases) {
     std::string label = std::string(c.topology) + ":";

@@ -316,13 +316,18 @@ TEST_F(ControllerStructuresTest, ExtendedDriveMapsFollowTheFixedRecords) {
   const Answer status = Sense(fd, 0x12, 0, 0, 4096);
   ASSERT_EQ(status.commandStatus, 0);
   const std::vector<std::uint8_t>& s = status.data;
-  const std::uint32_t length = 1536 + 3 * 32 + 256;  // three maps and a byte per drive
+  // Three maps and a byte per drive, then the replaced-marked-good map, a
+  // remap count word per drive and the redundant-path map.
+  const std::uint32_t length = 1536 + 3 * 32 + 256 + 32 + 2 * 256 + 32;
   EXPECT_EQ(Le32(&s[1020]), length);
   EXPECT_EQ(status.residual, 4096 - length);
   EXPECT_EQ(Le16(&s[1004]), 1536);
   EXPECT_EQ(Le16(&s[1006]), 1536 + 32);
   EXPECT_EQ(Le16(&s[1008]), 1536 + 64);
   EXPECT_EQ(Le16(&s[1016]), 1536 + 96);
+  EXPECT_EQ(Le16(&s[1010]), 1536 + 96 + 256);
+  EXPECT_EQ(Le16(&s[1014]), 1536 + 96 + 256 + 32);
+  EXPECT_EQ(Le16(&s[1024]), 1536 + 96 + 256 + 32 + 512);
   for (std::size_t i = 1536; i < length; ++i) ASSERT_EQ(s[i], 0) << i;
   m_port->Close(fd);
 }
