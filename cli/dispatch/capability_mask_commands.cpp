@@ -82,7 +82,7 @@ void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
     controller->Reenumerate(predicate);
     printer.Print(GetDeviceTypeText(controller, 0), 0);
     if (controller->HasAttribute(kSerialNumber))
-      printer.PrintLine(" " + MapString(kSerialNumber) + ": " + controller->GetValueFor(kSerialNumber));
+      printer.PrintLine(std::string(1, ' ').append(MapString(kSerialNumber)).append(": ").append(controller->GetValueFor(kSerialNumber)));
     Core::DeviceFinder finder(controller);
     finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
     Core::DeviceFinder::DeviceList drives;
@@ -90,7 +90,8 @@ void ShowCreatingControllers(StorageUTILS& utils, CLIPrinter& printer) {
     for (const DeviceHandle& drive : drives) {
       if (!drive->HasAttribute(kCreatingSerialNumber)) continue;
       printer.Print("   " + GetDeviceTypeText(drive, 0), 0);
-      printer.PrintLine(" " + MapString(kCreatingSerialNumber) + ": " + drive->GetValueFor(kCreatingSerialNumber));
+      printer.PrintLine(
+          std::string(1, ' ').append(MapString(kCreatingSerialNumber)).append(": ").append(drive->GetValueFor(kCreatingSerialNumber)));
     }
     const bool switchedOff = SetCapabilityMaskFlag(printer, kReadControllerInfo, "off");
     printer.PrintLine("");

@@ -6,6 +6,7 @@
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/filter.h"
+#include "operations/config/logical_drive_transform_checks.h"
 #include "operations/config/virtual_array_factory.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
@@ -22,27 +23,7 @@ class WriteRemoveGapsFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
-    Schema::Array* array = device ? dynamic_cast<Schema::Array*>(device.get()) : nullptr;
-    if (array == nullptr) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterIsDataLogicalDevice data;
-    if (!TakeFilterResult(result, data, device)) return result;
-    FilterIsNotCaching notCaching;
-    if (!TakeFilterResult(result, notCaching, device)) return result;
-    if (array->GetLogicalDriveMap().IsEmpty()) {
-      result.SetAvailable(false);
-      return result;
-    }
-    FilterControllerStatus controller;
-    if (!TakeFilterResult(result, controller, device)) return result;
-    FilterTransformationCapable transformable;
-    if (!TakeFilterResult(result, transformable, device)) return result;
-    FilterArrayTransformationCapable arrayTransformable;
-    if (!TakeFilterResult(result, arrayTransformable, device)) return result;
-    FilterCacheStatus cache;
-    if (!TakeFilterResult(result, cache, device)) return result;
+    if (!PassArrayTransformationFilters(result, device)) return result;
     const bool gaps = device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_LOGICAL_DRIVES_NOT_CONTIGUOUS);
     if (!gaps && !device->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK)) {
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK);
