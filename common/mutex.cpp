@@ -28,13 +28,18 @@ RecursiveProcessMutex::RecursiveProcessMutex() {
 
 RecursiveProcessMutex::~RecursiveProcessMutex() { pthread_mutex_destroy(&m_mutex); }
 
-int RecursiveProcessMutex::lock() { return pthread_mutex_lock(&m_mutex); }
+int RecursiveProcessMutex::lock() {
+  const int rc = pthread_mutex_lock(&m_mutex);
+  if (rc == 0 && m_depth++ == 0) m_owner.store(pthread_self(), std::memory_order_relaxed);
+  return rc;
+}
 
 int RecursiveProcessMutex::unlock() {
-  // A recursive mutex refuses an unlock by a thread that does not hold it
-  // (EPERM) and changes nothing; that stray unlock is no error here.
-  const int rc = pthread_mutex_unlock(&m_mutex);
-  return rc == EPERM ? 0 : rc;
+  // An unlock by a thread that does not hold the mutex changes nothing and
+  // is no error here.
+  if (!pthread_equal(m_owner.load(std::memory_order_relaxed), pthread_self())) return 0;
+  if (--m_depth == 0) m_owner.store(0, std::memory_order_relaxed);
+  return pthread_mutex_unlock(&m_mutex);
 }
 
 }  // namespace Synchronization

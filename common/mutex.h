@@ -13,6 +13,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 #include "common/non_copyable.h"
 
 namespace Common {
@@ -50,6 +52,11 @@ class RecursiveProcessMutex : private Common::NonCopyable {
  private:
   // A recursive POSIX mutex, kept inline: one call per lock and unlock.
   pthread_mutex_t m_mutex;
+  // The thread that holds it (0 when none) and how often it locked it;
+  // only the owner changes them, so an unlock by any other thread is
+  // recognised without touching the mutex.
+  std::atomic<pthread_t> m_owner{0};
+  int m_depth = 0;
 };
 
 // Holds M (ProcessMutex or RecursiveProcessMutex) for its own lifetime.

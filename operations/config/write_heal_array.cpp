@@ -60,8 +60,6 @@ const char kErasing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL
 const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
 const char kTooSmall[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_DRIVE_SIZE_TOO_SMALL";
 const char kWrongCount[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_NUMBER_OF_DISKS";
-const char kComment[] = "ATTR_NAME_UNAVAILABLE_REASON_COMMENT";
-const char kAdvice[] = "ATTR_NAME_FIX_ADVICE";
 
 bool IsFailed(const Core::Device& drive) {
   const std::string status = drive.GetValueFor(PD::ATTR_NAME_STATUS);
