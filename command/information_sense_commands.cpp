@@ -35,9 +35,3 @@ bool SenseMNPStatistics::Send(BMICDevice& device) {
   return SensePhysicalDriveCommand<SenseMNPStatisticsTrait, false>::Send(device);
 }
 
-bool SenseSerialSCSIErrorLog::Send(BMICDevice& device) {
-  SetDriveIndexLow(0);
-  SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
-  SetCommandValue(std::uint32_t{static_cast<std::uint8_t>(m_driveNumber)} << 24);
-  return SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false>::Send(device);
-}

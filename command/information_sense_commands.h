@@ -29,6 +29,8 @@
 //     byte in CDB byte 9, CDB bytes 1 and 3 to 5 zero. The transfer size
 //     is the one the device keeps for the opcode (1,536, then kept, when
 //     it keeps none); the buffer grows to it.
+//   - SenseSpecialInquiry: the special inquiry of a tape drive (0x92, 802
+//     bytes), addressed as the error log is.
 #pragma once
 
 #include <cstdint>
@@ -125,13 +127,34 @@ class SenseMNPStatistics : public SensePhysicalDriveCommand<SenseMNPStatisticsTr
   std::uint8_t m_function;
 };
 
-class SenseSerialSCSIErrorLog : public SensePhysicalDriveCommand<GetSerialSCSIPhysicalDriveErrorLogTrait, false> {
+// A physical-drive sense addressed by the block field: the drive number's
+// low byte in CDB byte 2, its high byte in CDB byte 9, CDB bytes 1 and 3
+// to 5 zero.
+template <typename Trait>
+class BlockAddressedDriveSense : public SensePhysicalDriveCommand<Trait, false> {
  public:
-  explicit SenseSerialSCSIErrorLog(std::uint16_t driveNumber) : m_driveNumber(driveNumber) {}
+  explicit BlockAddressedDriveSense(std::uint16_t driveNumber) : m_driveNumber(driveNumber) {}
 
  protected:
-  bool Send(BMICDevice& device) override;
+  bool Send(BMICDevice& device) override {
+    this->SetDriveIndexLow(0);
+    this->SetDriveNumber(static_cast<std::uint8_t>(m_driveNumber >> 8));
+    this->SetCommandValue(std::uint32_t{static_cast<std::uint8_t>(m_driveNumber)} << 24);
+    return SensePhysicalDriveCommand<Trait, false>::Send(device);
+  }
 
  private:
   std::uint16_t m_driveNumber;
+};
+
+class SenseSerialSCSIErrorLog : public BlockAddressedDriveSense<GetSerialSCSIPhysicalDriveErrorLogTrait> {
+ public:
+  using BlockAddressedDriveSense::BlockAddressedDriveSense;
+};
+
+// The outcome and answers of the INQUIRY commands the controller runs on a
+// tape drive for the host (0x92, 802 bytes).
+class SenseSpecialInquiry : public BlockAddressedDriveSense<PassThroughSpecialInquiryTrait> {
+ public:
+  using BlockAddressedDriveSense::BlockAddressedDriveSense;
 };

@@ -400,8 +400,17 @@ void SimulatedController::IdentifyPhysicalDrive(const Command& command, ScsiExch
   ReplyOrRefuse(reply, exchange);
 }
 
+// The special inquiry takes the drive number's low byte either in CDB byte
+// 1 (as IDENTIFY PHYSICAL DRIVE does) or in CDB byte 2 (as the error log
+// does), the high byte in byte 9; a request naming a low byte in both
+// places is refused.
 void SimulatedController::PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange) {
-  ReplyOrRefuse(BuildSpecialInquiry(Model(), command.driveNumber), exchange);
+  const auto blockLow = static_cast<std::uint8_t>(command.commandValue >> 24);
+  if ((command.driveNumber & 0x00FF) != 0 && blockLow != 0) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  ReplyOrRefuse(BuildSpecialInquiry(Model(), static_cast<std::uint16_t>(command.driveNumber | blockLow)), exchange);
 }
 
 // The statistics block: CDB byte 1 is 0, byte 2 the drive number's low
@@ -564,11 +573,12 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
   m_counters.CountScsiCommand(operation);
   if (!IsControllerLun(exchange.lun)) {
     // A device behind the controller answers for itself; a LUN at which
-    // the controller has none is refused. A tape drive takes its KTVM page.
+    // the controller has none is refused. A tape drive takes its KTVM page
+    // and answers INQUIRY.
     const std::vector<std::string> names = exchange.message ? std::vector<std::string>() : DeviceNames(exchange);
     if (!names.empty() && ApplyFiredFault(m_faults.TakeDeviceCommand(exchange.node, operation, names), exchange))
       return;
-    if (ExecuteTapeDriveAtLun(Model(), exchange)) return;
+    if (ExecuteTapeDriveAtLun(Model(), exchange) || AnswerTapeDriveInquiry(Model(), exchange)) return;
     if (m_devices == nullptr || !m_devices->Execute(Model(), exchange))
       exchange.CheckCondition(kSenseKeyIllegalRequest, kAscLogicalUnitNotSupported, 0);
     return;

@@ -1,5 +1,6 @@
 #include "sim/tape_drives.h"
 
+#include <array>
 #include <string>
 
 #include "sim/json_values.h"
@@ -205,6 +206,36 @@ std::optional<std::vector<std::uint8_t>> BuildTapeDriveStatus(const Controller& 
   Bytes::PutText(p, TapeStatus::kLongConnectorName, TapeStatus::kLongConnectorNameWidth,
                  tape->longConnectorName.empty() ? tape->port : tape->longConnectorName, '\0');
   return data;
+}
+
+bool AnswerTapeDriveInquiry(const Controller& controller, ScsiExchange& exchange) {
+  constexpr std::uint8_t kInquiry = 0x12;
+  constexpr std::size_t kStandardLength = 36;
+  if (exchange.message || exchange.cdb.size() < 6 || exchange.cdb[0] != kInquiry) return false;
+  for (const TapeDriveModel& tape : TapeDrivesOf(controller)) {
+    if (exchange.lun != PhysicalDriveLunBytes(tape.number)) continue;
+    const auto type = static_cast<std::uint8_t>(tape.deviceType & 0x1F);
+    const std::size_t allocation = static_cast<std::size_t>(exchange.cdb[3]) << 8 | exchange.cdb[4];
+    std::vector<std::uint8_t> reply;
+    if ((exchange.cdb[1] & 0x01) == 0) {
+      reply.assign(kStandardLength, 0);
+      PutInquiryTexts(reply.data(), type, tape.vendor, tape.product, tape.revision);
+      reply[4] = kStandardLength - 5;
+    } else if (exchange.cdb[2] == 0x80) {
+      reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(tape.serialNumber.size())};
+      reply.insert(reply.end(), tape.serialNumber.begin(), tape.serialNumber.end());
+    } else if (exchange.cdb[2] == 0x83) {
+      const std::array<std::uint8_t, 8> sas = PhysicalDriveSasAddress(controller, tape.number);
+      reply = {type, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08};
+      reply.insert(reply.end(), sas.begin(), sas.end());
+    } else {
+      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+      return true;
+    }
+    exchange.Reply(reply, allocation);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace Sim

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/scsi_exchange.h"
 #include "sim/topology.h"
 
 namespace Sim {
@@ -41,5 +42,12 @@ std::vector<std::vector<std::uint8_t>> TapeDriveLunEntries(const Controller& con
 // drive is set to fail the command.
 std::optional<std::vector<std::uint8_t>> BuildSpecialInquiry(const Controller& controller, std::uint16_t number);
 std::optional<std::vector<std::uint8_t>> BuildTapeDriveStatus(const Controller& controller, std::uint16_t number);
+
+// An INQUIRY sent through the controller to the LUN of one of its tape
+// drives: the standard data, the unit serial number page (0x80) or the
+// device identification page (0x83: the drive's SAS address as an NAA 5
+// designator); any other page is refused. False, with nothing answered,
+// for any other command or LUN.
+bool AnswerTapeDriveInquiry(const Controller& controller, ScsiExchange& exchange);
 
 }  // namespace Sim

@@ -124,19 +124,26 @@ DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<C
   return MakeDeviceNumberKey(DriveIndexToDeviceNumber(index, device));
 }
 
-void DumpTotalBoardPower(Core::Device& controller, RecordNode parent) {
-  RecordMap structure;
-  structure[Composite::ATTR_NAME_NAME] = Text("TOTAL_BOARD_POWER");
-  RecordNode record = Append(parent, Composite::ATTR_NAME_STRUCTURE, structure);
-  const char* power = Interface::StorageMod::ArrayController::ATTR_NAME_POWER_CONSUMPTION;
-  if (!controller.HasAttribute(power)) return;
-  const std::string text = controller.GetValueFor(power);
+RecordNode AppendStructureRecord(const RecordNode& parent, const char* name, const char* variation) {
+  RecordMap map;
+  map[Composite::ATTR_NAME_NAME] = Text(name);
+  if (variation != nullptr) map[Composite::ATTR_NAME_VARIATION] = Text(variation);
+  return Append(parent, Composite::ATTR_NAME_STRUCTURE, map);
+}
+
+void AppendTextMember(const RecordNode& structure, const char* name, const std::string& value) {
   RecordMap member;
   member[ATTR_NAME_TYPE] = Text("char []");
-  member[Composite::ATTR_NAME_SIZE] = UInt32Value(static_cast<std::uint32_t>(text.size()));
-  member[Composite::ATTR_NAME_NAME] = Text("PowerConsumption");
-  member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(text);
-  Append(record, Composite::ATTR_NAME_MEMBER, member);
+  member[Composite::ATTR_NAME_SIZE] = UInt32Value(static_cast<std::uint32_t>(value.size()));
+  member[Composite::ATTR_NAME_NAME] = Text(name);
+  member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(value);
+  Append(structure, Composite::ATTR_NAME_MEMBER, member);
+}
+
+void DumpTotalBoardPower(Core::Device& controller, RecordNode parent) {
+  const RecordNode record = AppendStructureRecord(parent, "TOTAL_BOARD_POWER");
+  const char* power = Interface::StorageMod::ArrayController::ATTR_NAME_POWER_CONSUMPTION;
+  if (controller.HasAttribute(power)) AppendTextMember(record, "PowerConsumption", controller.GetValueFor(power));
 }
 
 void DumpStructureMembers(const char* structureName, const void* buffer, RecordNode parent,

@@ -34,15 +34,6 @@ constexpr std::uint8_t kCheckCondition = 2;
 constexpr std::uint8_t kSenseKeyIllegalRequest = 5;
 constexpr std::uint8_t kAscCachedCopy = 0x3A;
 
-RecordNode AppendStructure(const RecordNode& root, const char* name, const char* variation = nullptr) {
-  RecordMap map;
-  map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(name);
-  if (variation != nullptr) map[Composite::ATTR_NAME_VARIATION] = Core::AttributeValue::Of<const char*>(variation);
-  RecordNode record = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
-  root->AddChild(record);
-  return record;
-}
-
 // Sends command; on success its walked record (returned), else its
 // command-status record (and an empty handle).
 template <typename Command>
@@ -51,7 +42,7 @@ RecordNode SenseStructure(Command& command, BMICDevice& transport, const char* n
     DumpCommandStatus(command, name, root);
     return RecordNode();
   }
-  RecordNode record = AppendStructure(root, name);
+  RecordNode record = AppendStructureRecord(root, name);
   DumpStructureMembers(name, command.GetBytes(), record);
   return record;
 }
@@ -86,21 +77,21 @@ void DumpStatistics(BMICDevice& transport, std::uint16_t number, std::uint8_t se
   static const char kName[] = "SENSE_MNP_STATISTICS";
   SenseMNPStatistics command(number, selector, SenseMNPStatistics::kReadStatistics);
   if (command.Execute(&transport)) {
-    DumpStructureMembers(kName, command.GetBytes(), AppendStructure(root, kName, live));
+    DumpStructureMembers(kName, command.GetBytes(), AppendStructureRecord(root, kName, live));
     return;
   }
   DumpCommandStatus(command, kName, root, live);
-  if (IsCachedAnswer(command)) DumpStructureMembers(kName, command.GetBytes(), AppendStructure(root, kName, cached));
+  if (IsCachedAnswer(command)) DumpStructureMembers(kName, command.GetBytes(), AppendStructureRecord(root, kName, cached));
 }
 
 void DumpErrorLog(BMICDevice& transport, std::uint16_t number, const RecordNode& root) {
   static const char kName[] = "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG";
   SenseSerialSCSIErrorLog command(number);
   if (command.Execute(&transport)) {
-    DumpStructureMembers(kName, command.GetBytes(), AppendStructure(root, kName));
+    DumpStructureMembers(kName, command.GetBytes(), AppendStructureRecord(root, kName));
   } else if (IsCachedAnswer(command)) {
     DumpStructureMembers(kName, command.GetBytes(),
-                         AppendStructure(root, kName, Composite::ATTR_VALUE_VARIATION_SERIAL_SCSI_DRIVE_LOG_CACHED));
+                         AppendStructureRecord(root, kName, Composite::ATTR_VALUE_VARIATION_SERIAL_SCSI_DRIVE_LOG_CACHED));
   } else {
     DumpCommandStatus(command, kName, root);
   }

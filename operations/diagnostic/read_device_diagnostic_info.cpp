@@ -17,6 +17,7 @@
 #include "core/attributes/storagemod_tape_drive.h"
 #include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/controller_visit.h"
+#include "operations/diagnostic/device_info_visits.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/drive_visits.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
@@ -68,7 +69,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ArrayController& d
                [&d](const RecordNode& root) { DumpControllerDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::ExternalArrayController& d) {
-  return Visit(d, SM::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
+  return Visit(d, SM::ExternalArrayController::ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER,
+               [&d](const RecordNode& root) { DumpExternalControllerDiagnostics(d, root); });
 }
 // The cage's bus parameters, by the index its second identifying byte
 // (high) and first (low) make.
@@ -88,7 +90,8 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::Expander& d) {
   });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::HostBusAdapter& d) {
-  return Visit(d, SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA);
+  return Visit(d, SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA,
+               [&d](const RecordNode& root) { DumpHostBusAdapterDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::LogicalDrive& d) {
   return Visit(d, SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE,
@@ -99,14 +102,19 @@ Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::PhysicalDrive& d) 
                [&d](const RecordNode& root) { DumpPhysicalDriveDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::NonCorvexPhysicalDrive& d) {
-  return Visit(d, SM::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE);
+  return Visit(d, SM::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE,
+               [&d](const RecordNode& root) { DumpNonCorvexDriveDiagnostics(d, root); });
 }
-Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& d) { return Visit(d, SM::SEP::ATTR_VALUE_TYPE_SEP); }
+Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::SEP& d) {
+  return Visit(d, SM::SEP::ATTR_VALUE_TYPE_SEP, [&d](const RecordNode& root) { DumpSepDiagnostics(d, root); });
+}
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::StorageEnclosure& d) {
-  return Visit(d, SM::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+  return Visit(d, SM::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE,
+               [&d](const RecordNode& root) { DumpStorageEnclosureDiagnostics(d, root); });
 }
 Core::OperationReturn ReadDeviceDiagnosticInfo::visit(Schema::TapeDrive& d) {
-  return Visit(d, SM::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE);
+  return Visit(d, SM::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE,
+               [&d](const RecordNode& root) { DumpTapeDriveDiagnostics(d, root); });
 }
 
 }  // namespace Operations

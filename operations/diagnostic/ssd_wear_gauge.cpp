@@ -3,19 +3,16 @@
 #include <cstring>
 #include <string>
 
-#include "core/attributes/diagnosticmod_attribute_composite.h"
-#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_extended_info.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
+#include "operations/diagnostic/diagnostic_records.h"
 
 namespace Operations {
 
 namespace {
 
-namespace Composite = Interface::DiagnosticMod::AttributeComposite;
 namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace HbaDrive = Interface::StorageMod::NonCorvexPhysicalDrive;
-using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 
 // One member: its name, the attribute it copies, and the length of the
 // value family's prefix that is cut off (0 for numbers).
@@ -64,32 +61,20 @@ const WearMember kWarnings[] = {
 // The text after the first cut characters; a shorter text gives "".
 std::string Cut(const std::string& text, std::size_t cut) { return text.size() <= cut ? std::string() : text.substr(cut); }
 
-void AppendText(const RecordNode& structure, const char* name, const std::string& value) {
-  RecordMap map;
-  map[ATTR_NAME_TYPE] = Core::AttributeValue::Of<const char*>("char []");
-  map[Composite::ATTR_NAME_SIZE] = UInt32Value(static_cast<std::uint32_t>(value.size()));
-  map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(name);
-  map[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(value);
-  structure->AddChild(NewRecordNode(Composite::ATTR_NAME_MEMBER, map));
-}
-
 // Appends the member when the drive has its attribute.
 void AppendIfPresent(Core::Device& drive, const RecordNode& structure, const WearMember& member) {
   if (!drive.HasAttribute(member.attribute)) return;
-  AppendText(structure, member.name, Cut(drive.GetValueFor(member.attribute), member.cut));
+  AppendTextMember(structure, member.name, Cut(drive.GetValueFor(member.attribute), member.cut));
 }
 
 }  // namespace
 
 void DumpSsdWearGauge(Core::Device& drive, RecordNode parent) {
-  RecordMap map;
-  map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>("TELVAR_SSD_WEAR_GAUGE");
-  const RecordNode structure = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
-  parent->AddChild(structure);
+  const RecordNode structure = AppendStructureRecord(parent, "TELVAR_SSD_WEAR_GAUGE");
   AppendIfPresent(drive, structure, kStatus);
   const std::string supported =
       drive.HasAttribute(kSupported.attribute) ? Cut(drive.GetValueFor(kSupported.attribute), kSupported.cut) : "FALSE";
-  AppendText(structure, kSupported.name, supported);
+  AppendTextMember(structure, kSupported.name, supported);
   if (supported != "TRUE") return;
   for (const WearMember& member : kUsage) AppendIfPresent(drive, structure, member);
   bool tripped = false;

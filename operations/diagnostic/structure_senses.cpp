@@ -56,9 +56,9 @@ void SenseBusParameters(BMICDevice& transport, std::uint8_t first, std::uint8_t 
   DumpSenseBusParameters(transport, parent, &second, &first);
 }
 
-// The first SEP below a storage enclosure. SEPs are found when first
-// named, so the enclosure looks for its own then, as naming one does.
-Common::shared_ptr<Core::Device> SepOfEnclosure(Core::Device& device) {
+}  // namespace
+
+Common::shared_ptr<Core::Device> FindFirstSepOfEnclosure(Core::Device& device) {
   if (dynamic_cast<Schema::StorageEnclosure*>(&device) == nullptr) return Common::shared_ptr<Core::Device>();
   const Common::shared_ptr<Core::Device> self = device.GetSelf();
   auto find = [&self]() {
@@ -76,15 +76,13 @@ Common::shared_ptr<Core::Device> SepOfEnclosure(Core::Device& device) {
   return sep;
 }
 
-}  // namespace
-
 bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent,
                          const std::string& form) {
   if (structureName == "SUBCOMPONENT_VERSIONS") {
     if (form != "1" && form != "2") return false;
     Schema::SEP* sep = dynamic_cast<Schema::SEP*>(&device);
     Common::shared_ptr<Core::Device> below;  // holds the enclosure's SEP while it is read
-    if (sep == nullptr) below = SepOfEnclosure(device);
+    if (sep == nullptr) below = FindFirstSepOfEnclosure(device);
     if (below) sep = dynamic_cast<Schema::SEP*>(below.get());
     if (sep == nullptr) return false;
     if (form == "1") DumpSubcomponentVersions(*sep, parent);

@@ -37,12 +37,6 @@ using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
 constexpr std::uint8_t kKindSep = 6;
 constexpr std::uint8_t kOutsideEnclosures = 0xFF;
 
-// Enclosure models whose processors list their subcomponents' versions,
-// by trimmed product id: the older ones in a vendor buffer, the newer one
-// in the SES element descriptors.
-const char* const kOlderVersionModels[] = {"CVX E1200 SAS", "CVX E1225 SAS", "CVX E1260 SAS"};
-const char* const kNewerVersionModel = "CVX E3300 12G";
-
 const char* const kOlderVersionNames[ReadEnclosureSubcomponentVersions::kComponentTypes] = {
     SepNames::ATTR_NAME_SEP_VERSION,           SepNames::ATTR_NAME_BPM_VERSION,
     SepNames::ATTR_NAME_FCM_VERSION,           SepNames::ATTR_NAME_HMM_VERSION,
@@ -203,7 +197,7 @@ void DiscoverSEP::ReadSEPVersions(const Common::shared_ptr<Core::Device>& device
   Schema::SEP& sep = *processor;
   const std::string model = Common::Trim(GetProductID(device));
   bool older = false;
-  for (const char* name : kOlderVersionModels) older = older || model == name;
+  for (const char* name : kVendorBufferVersionModels) older = older || model == name;
   SCSIDevice& transport = sep;
   if (older) {
     std::vector<std::uint8_t> buffer(ReadEnclosureSubcomponentVersions::kLength, 0);
@@ -213,7 +207,7 @@ void DiscoverSEP::ReadSEPVersions(const Common::shared_ptr<Core::Device>& device
       Publish(sep, kOlderVersionNames[type], read.GetVersion(type));
     return;
   }
-  if (model != kNewerVersionModel) return;
+  if (model != kDescriptorVersionModel) return;
   std::vector<std::uint8_t> configuration(ReadEnclosureConfigurationDiagnosticPage::kLength, 0);
   ReadEnclosureConfigurationDiagnosticPage page(configuration.data());
   if (!page.Send(transport)) return;

@@ -33,6 +33,12 @@ inline constexpr char const* PRODUCT_ID_PARDEW_LINK = "PARDEW LINK 3   ";
 inline constexpr char const* PRODUCT_ID_FENNORY_LFF = "FENNORY N LFF   ";
 inline constexpr char const* PRODUCT_ID_FENNORY_SFF = "FENNORY N SFF   ";
 
+// Enclosure models whose processors list their subcomponents' versions,
+// by trimmed product id: the older models in a vendor buffer, the newer
+// one in the configuration and element descriptor pages.
+inline constexpr char const* kVendorBufferVersionModels[] = {"CVX E1200 SAS", "CVX E1225 SAS", "CVX E1260 SAS"};
+inline constexpr char const* kDescriptorVersionModel = "CVX E3300 12G";
+
 std::string GetProductID(Common::shared_ptr<Core::Device> device);
 
 #endif  // QMVLK_OPERATIONS_FRAMEWORK_PRODUCT_IDENTIFICATION_H_
