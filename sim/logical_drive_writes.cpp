@@ -255,6 +255,8 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
 // ordinary change path, which checks the fit and the overlaps in its new
 // array; the copy is kept only when accepted. An array its last logical
 // drive left is gone, and its drives are unassigned again.
+constexpr const char* kMovedFromKey = "movedFrom";
+
 bool MoveLogicalDrive(Controller& controller, std::uint16_t number, const std::vector<std::string>& mapped,
                       const std::uint8_t* record, std::size_t length, std::string& reason) {
   Controller trial = controller;
@@ -281,22 +283,35 @@ bool MoveLogicalDrive(Controller& controller, std::uint16_t number, const std::v
   for (std::size_t i = 0; i < extents.size(); ++i) source.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
   LogicalDrive moved = *source.drive;
   const std::string sourceId = source.array->id;
+  const std::size_t sourceIndex = static_cast<std::size_t>(source.array - trial.arrays.data());
   auto& left = source.array->logicalDrives;
   left.erase(std::remove_if(left.begin(), left.end(), [number](const LogicalDrive& d) { return d.number == number; }),
              left.end());
-  if (left.empty())
-    trial.arrays.erase(std::remove_if(trial.arrays.begin(), trial.arrays.end(),
-                                      [&](const Array& a) { return a.id == sourceId; }),
-                       trial.arrays.end());
-  Array* home = nullptr;
-  for (Array& array : trial.arrays)
-    if (array.id == homeId) home = &array;
-  if (home == nullptr) {
+  const bool emptied = left.empty();
+  if (emptied) trial.arrays.erase(trial.arrays.begin() + static_cast<std::ptrdiff_t>(sourceIndex));
+  std::size_t homeIndex = trial.arrays.size();
+  for (std::size_t i = 0; i < trial.arrays.size(); ++i)
+    if (trial.arrays[i].id == homeId) homeIndex = i;
+  if (homeIndex == trial.arrays.size()) {
     Array fresh;
     fresh.id = FreeArrayId(trial);
     fresh.dataDrives = mapped;
+    // The first logical drive of an array moving onto new drives: the new
+    // array is that array's until its last logical drive has followed.
+    if (!emptied) fresh.extra[kMovedFromKey] = sourceId;
     trial.arrays.push_back(fresh);
-    home = &trial.arrays.back();
+  }
+  // An array whose last logical drive goes where its others went (or onto
+  // new drives) has moved: the array there keeps its name and its place.
+  Array* home = &trial.arrays[homeIndex];
+  if (emptied && (homeId.empty() || Json::TextOr(home->extra, kMovedFromKey, "") == sourceId)) {
+    Array renamed = std::move(*home);
+    renamed.id = sourceId;
+    renamed.extra.erase(kMovedFromKey);
+    trial.arrays.erase(trial.arrays.begin() + static_cast<std::ptrdiff_t>(homeIndex));
+    const std::size_t at = std::min(sourceIndex, trial.arrays.size());
+    trial.arrays.insert(trial.arrays.begin() + static_cast<std::ptrdiff_t>(at), std::move(renamed));
+    home = &trial.arrays[at];
   }
   const std::vector<LogicalDriveExtent> there = ExtentsOf(trial, *home);
   for (std::size_t i = 0; i < there.size(); ++i) home->logicalDrives[i].dataOffset = there[i].dataOffset;

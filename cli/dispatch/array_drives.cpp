@@ -6,7 +6,9 @@
 //
 // Nothing runs on a list with a refused entry, with a drive the operation
 // does not offer, or with a different number of drives than the move can
-// take; a failed move is reported, never retried as something else.
+// take; a failed move is reported, never retried as something else. A list
+// of drives the move does not offer goes to the replacement, which makes
+// a new array of them or refuses them.
 
 #include <cstdint>
 #include <set>
@@ -282,9 +284,15 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
       candidates.empty() ? DeviceList() : ParseDriveList(controller, candidateError, candidates, "", unassigned, wildcard);
   const Drives candidateSet(candidateList.begin(), candidateList.end());
   // Every named drive must be one the operation offers; none is passed
-  // over.
+  // over. A drive the move does not offer (another interface, another
+  // array's) may still make a new array for the array's data: the
+  // replacement decides, and refuses what it does not offer either.
   for (const DeviceHandle& drive : named) {
     if (HasDrive(candidateSet, drive)) continue;
+    if (!replace) {
+      reenter(drives, exposureAsked);
+      return;
+    }
     CError::PrintError(m_printer, "Invalid drive specified: " + AddressOf(drive) + "\n", "", 1);
     m_printer.PrintLine(optionText);
     Reenumerate(drive);

@@ -267,6 +267,14 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
         {"ATTR_NAME_UNIQUE_ID", Drive("1I:2:2")},
         {"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}},
        1, ""},
+      // The same drives without "drivetype=": the move does not offer
+      // them, the replacement does.
+      {"controller slot=0 array A modify drives=1I:2:1,1I:2:2", "OPERATION_WRITE_REPLACE_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
+       {{"ATTR_NAME_UNIQUE_ID", Drive("1I:2:1")},
+        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
+        {"ATTR_NAME_UNIQUE_ID", Drive("1I:2:2")},
+        {"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}},
+       1, ""},
       // A shorter list of the array's own drives: the others go to
       // "remove".
       {"controller slot=0 array A modify drives=1I:1:1 forced", "OPERATION_WRITE_SHRINK_ARRAY", "ATTR_VALUE_TYPE_ARRAY",

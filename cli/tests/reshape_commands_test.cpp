@@ -171,8 +171,10 @@ TEST_F(ReshapeCommandsTest, RefusedCommandsChangeNothing) {
       // mirror exceed its strip limit.
       {"ctrl slot=0 array a modify drives=1I:1:1,1I:1:2,1I:1:8 forced",
        "Error: The maximum strip size has been exceeded."},
-      // Other drives, fewer of them: nothing of array A goes to "remove".
-      {"ctrl slot=0 array a modify drives=1I:1:8 forced", "Error: This operation is not supported"},
+      // Other drives, fewer of them: nothing of array A goes to "remove",
+      // and the move takes as many drives as A has.
+      {"ctrl slot=0 array a modify drives=1I:1:8 forced",
+       "Error: Invalid number of drives specified. There must be 2 drives specified."},
       {"ctrl slot=0 array b add drives=1I:1:8,1I:1:8 forced", "Error: Duplicate PD specified: 1I:1:8"},
       {"ctrl slot=0 array b add drives=1I:2:1 forced", "Error: Could not add drive 1I:2:1 due to drive mixing."},
       // The boot-target drive among the unassigned ones: asked about, and

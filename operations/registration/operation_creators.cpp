@@ -10,7 +10,9 @@
 #include "operations/config/write_extend_logical_drive.h"
 #include "operations/config/write_create_array_clone.h"
 #include "operations/config/write_migrate_logical_drive.h"
+#include "operations/config/write_move_array.h"
 #include "operations/config/write_move_logical_drive.h"
+#include "operations/config/write_replace_array.h"
 #include "operations/config/write_heal_array.h"
 #include "operations/config/write_split_array.h"
 #include "operations/config/write_shrink_array.h"
@@ -179,6 +181,8 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_EXTEND_LOGICAL_DRIVE", &Creator<WriteExtendLogicalDrive>},
     {"OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", &Creator<WriteMigrateLogicalDrive>},
     {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", &Creator<WriteMoveLogicalDrive>},
+    {"OPERATION_WRITE_MOVE_ARRAY", &Creator<WriteMoveArray>},
+    {"OPERATION_WRITE_REPLACE_ARRAY", &Creator<WriteReplaceArray>},
     {"OPERATION_WRITE_EXPAND_ARRAY", &Creator<WriteExpandArray>},
     {"OPERATION_WRITE_HEAL_ARRAY", &Creator<WriteHealArray>},
     {"OPERATION_WRITE_SPLIT_ARRAY", &Creator<WriteSplitArray>},

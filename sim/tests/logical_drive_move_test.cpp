@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,10 +48,22 @@ class LogicalDriveMoveTest : public ::testing::Test {
     return record;
   }
 
-  bool Change(const std::vector<std::uint8_t>& record) {
+  bool Change(const std::vector<std::uint8_t>& record, std::uint16_t number = kNumber) {
     reason.clear();
-    return ApplyLogicalDriveConfigWrite(*controller, kOpcodeChangeLogicalDriveConfig, kNumber, record.data(),
+    return ApplyLogicalDriveConfigWrite(*controller, kOpcodeChangeLogicalDriveConfig, number, record.data(),
                                         record.size(), reason);
+  }
+
+  // Logical drive number's own record, its data offset kept, on the drives
+  // numbered drives.
+  std::vector<std::uint8_t> OnDrives(std::uint16_t number, const std::vector<std::uint16_t>& drives) const {
+    using namespace LogicalDriveConfig;
+    std::vector<std::uint8_t> record = *BuildLogicalDriveConfig(*controller, number);
+    for (std::size_t i = 0; i < 16; ++i) record[kBigDriveAssignmentMap + i] = 0;
+    for (std::uint16_t drive : drives)
+      record[kBigDriveAssignmentMap + drive / 8] = static_cast<std::uint8_t>(record[kBigDriveAssignmentMap + drive / 8] | (1u << (drive % 8)));
+    Bytes::Put16(record.data(), kAssignedDrives, static_cast<std::uint16_t>(drives.size()));
+    return record;
   }
 
   const Array* ArrayOf(std::uint16_t number) const {
@@ -115,6 +128,50 @@ TEST_F(LogicalDriveMoveTest, WhatNoControllerTakesChangesNothing) {
     EXPECT_FALSE(Change(Record(c.drives, c.offset))) << c.what;
     EXPECT_NE(std::string::npos, reason.find(c.why)) << c.what << ": " << reason;
     EXPECT_EQ(before, SerializeTopology(topology)) << c.what;
+  }
+}
+
+// An array moving onto new drives sends one change per logical drive: the
+// first reads as that drive alone moving to a new array; once the last one
+// has followed, the array has moved and keeps its name and its place, and
+// the drives it left are unassigned. Drives of another interface make no
+// difference to the controller.
+TEST_F(LogicalDriveMoveTest, AnArrayWhoseLogicalDrivesAllMoveKeepsItsNameAndPlace) {
+  const struct {
+    const char* what;
+    std::vector<std::uint16_t> drives;
+    std::vector<std::string> locations;
+  } cases[] = {
+      {"SAS drives", {7, 8, 9, 10}, {"1I:1:8", "1I:1:9", "1I:1:10", "1I:1:11"}},
+      {"SATA drives", {12, 25, 30, 31}, {"1I:1:13", "1I:1:16", "2I:1:15", "2I:1:16"}},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const std::vector<std::uint8_t> first = OnDrives(1, c.drives);
+    const std::vector<std::uint8_t> second = OnDrives(2, c.drives);
+    ASSERT_TRUE(Change(first, 1)) << c.what << ": " << reason;
+    ASSERT_NE(nullptr, ArrayOf(2)) << c.what;
+    EXPECT_EQ("B", ArrayOf(2)->id) << c.what;
+    EXPECT_NE("B", ArrayOf(1)->id) << c.what;
+    ASSERT_TRUE(Change(second, 2)) << c.what << ": " << reason;
+
+    // Read back from the saved form.
+    Topology saved;
+    std::string error;
+    ASSERT_TRUE(ParseTopology(SerializeTopology(topology), saved, error)) << error;
+    const Controller& after = saved.controllers.at(0);
+    ASSERT_EQ(4u, after.arrays.size()) << c.what;
+    const Array& b = after.arrays.at(1);
+    EXPECT_EQ("B", b.id) << c.what;
+    EXPECT_EQ(c.locations, b.dataDrives) << c.what;
+    ASSERT_EQ(2u, b.logicalDrives.size()) << c.what;
+    EXPECT_EQ(1, b.logicalDrives[0].number) << c.what;
+    EXPECT_EQ(2, b.logicalDrives[1].number) << c.what;
+    EXPECT_FALSE(b.extra.contains("movedFrom")) << c.what;
+    for (const Array& array : after.arrays)
+      for (const char* left : {"1I:1:4", "1I:1:5", "1I:1:6", "1I:1:7"})
+        EXPECT_EQ(array.dataDrives.end(), std::find(array.dataDrives.begin(), array.dataDrives.end(), left))
+            << c.what << ": " << left << " is still in array " << array.id;
   }
 }
 
