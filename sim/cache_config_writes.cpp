@@ -62,6 +62,10 @@ constexpr std::uint8_t kSettableFlags = 0x06;  // no-battery write cache, wait f
 constexpr std::size_t kCacheFlags = 32;        // u32
 constexpr std::size_t kTotalMemorySize = 38;   // u16
 constexpr std::size_t kBoardPresent = 210;
+// The shares the controller reports follow the sizes a write sets: a
+// record sensed before an earlier size change carries the old ones.
+constexpr std::size_t kPercentRead = 224;
+constexpr std::size_t kPercentWrite = 225;
 constexpr std::uint32_t kTemporarilyDisabled = 0x02;
 
 nlohmann::json& CacheSection(Controller& controller) {
@@ -92,6 +96,7 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
   }
   for (std::size_t i = kFreeHeadEnd; i < kRecordBytes && i < reported.size(); ++i) {
     if (limit > kShortMapLimit && i >= mapOffset && i < mapOffset + mapBytes) continue;
+    if (i == kPercentRead || i == kPercentWrite) continue;
     const std::uint8_t mask = i == kConfigurationFlags ? static_cast<std::uint8_t>(~kSettableFlags) : 0xFF;
     if ((record[i] & mask) != (reported[i] & mask))
       return Refuse(reason, "byte " + std::to_string(i) + " of the cache configuration is not the host's to change");

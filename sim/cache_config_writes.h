@@ -7,7 +7,8 @@
 //      beyond that where the 16-bit offset at byte 9 says, which must stay
 //      the controller's), the read and write cache sizes (4-5, 6-7; their
 //      sum at most the memory at 38-39; saved as "readCache" and
-//      "writeCache", the reported shares at 224-225 following them), the
+//      "writeCache", the reported shares at 224-225 following them, so a
+//      record may carry any shares there), the
 //      all-off flag (8, 0 or 1: every drive off) and bits 1 and 2 of the
 //      configuration flags (15: no-battery write cache, wait for cache
 //      room; "configurationFlags"). Any other byte that differs from the

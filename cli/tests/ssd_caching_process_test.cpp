@@ -30,10 +30,14 @@ class SsdCachingProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/ssd-caching-lab.json");
-    nlohmann::json parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(parsed);
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
     m_topology = m_dir.file("topology.json");
-    std::ofstream(m_topology) << parsed.dump(2);
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
   }
 
   std::string Saved() const { return ReadFile(m_topology); }
@@ -94,6 +98,7 @@ class SsdCachingProcessTest : public ::testing::Test {
 
   ScratchDir m_dir;
   std::string m_topology;
+  nlohmann::json m_parsed;
 };
 
 TEST_F(SsdCachingProcessTest, CreateBuildsTheCacheArrayAndBindsTheCachingDrive) {
@@ -163,6 +168,26 @@ TEST_F(SsdCachingProcessTest, ModifyChangesThePairsWritePolicyAndReadLimit) {
     EXPECT_EQ(128, pair.value("lineSize", 0)) << number;
     EXPECT_EQ(3, pair.value("warmDepth", 0)) << number;
   }
+}
+
+// The controller refuses the pairing after the cache configuration gave
+// ld 1 all the cache memory for writing: that change is written back, and
+// the caching drive is taken off again.
+TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 1}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(kCreate, output)) << output;
+  const std::vector<std::string> writes = Writes();
+  ASSERT_GE(writes.size(), 4u) << output;
+  EXPECT_EQ("270100010002C0020000", writes[2].substr(0, 20));
+  EXPECT_EQ("270000000000C0020000", writes[3].substr(0, 20));
+  const nlohmann::json cache = Controller(0)["information"]["cache"];
+  // 2048 MB of cache, 10 % for reading.
+  EXPECT_EQ(204, cache.value("readCache", -1));
+  EXPECT_EQ(1843, cache.value("writeCache", -1));
+  EXPECT_TRUE(Drive(0, 2).is_null()) << Saved();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty());
 }
 
 // Each refusal names what is wrong, exits 1 and changes nothing.
