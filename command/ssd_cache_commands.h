@@ -47,4 +47,17 @@ class SetSSDCacheCreate : public SetControllerCommand<SetSSDCacheLUNTrait> {
   }
 };
 
+// Changes the write policy and command limits of the SSD cache pair that
+// cache unit cacheUnit belongs to; the 512-byte record (SetBuffer) names
+// the pair's primary unit.
+class SetSSDCacheChangeParameters : public SetControllerCommand<SetSSDCacheLUNTrait> {
+ public:
+  static constexpr std::uint32_t kChangeParameters = 5;
+
+  explicit SetSSDCacheChangeParameters(std::uint16_t cacheUnit)
+      : SetControllerCommand<SetSSDCacheLUNTrait>((kChangeParameters << 16) | cacheUnit) {
+    SetDriveIndexLow(SetSSDCacheDestroy::kLogicalUnitForm);
+  }
+};
+
 #endif  // QMVLK_COMMAND_SSD_CACHE_COMMANDS_H_

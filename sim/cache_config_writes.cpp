@@ -1,5 +1,6 @@
 #include "sim/cache_config_writes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "sim/controller_information.h"
@@ -61,6 +62,10 @@ constexpr std::uint8_t kSettableFlags = 0x06;  // no-battery write cache, wait f
 constexpr std::size_t kCacheFlags = 32;        // u32
 constexpr std::size_t kTotalMemorySize = 38;   // u16
 constexpr std::size_t kBoardPresent = 210;
+// The shares the controller reports follow the sizes a write sets: a
+// record sensed before an earlier size change carries the old ones.
+constexpr std::size_t kPercentRead = 224;
+constexpr std::size_t kPercentWrite = 225;
 constexpr std::uint32_t kTemporarilyDisabled = 0x02;
 
 nlohmann::json& CacheSection(Controller& controller) {
@@ -91,6 +96,7 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
   }
   for (std::size_t i = kFreeHeadEnd; i < kRecordBytes && i < reported.size(); ++i) {
     if (limit > kShortMapLimit && i >= mapOffset && i < mapOffset + mapBytes) continue;
+    if (i == kPercentRead || i == kPercentWrite) continue;
     const std::uint8_t mask = i == kConfigurationFlags ? static_cast<std::uint8_t>(~kSettableFlags) : 0xFF;
     if ((record[i] & mask) != (reported[i] & mask))
       return Refuse(reason, "byte " + std::to_string(i) + " of the cache configuration is not the host's to change");
@@ -146,12 +152,59 @@ bool ApplyFlushDisableCache(Controller& controller, const std::uint8_t* record, 
 
 namespace {
 
-// LU_CACHE_CREATE, as the create function carries it.
+// LU_CACHE_CREATE, as the create and change functions carry it.
 constexpr std::size_t kCreateBlockBytes = 512;
 constexpr std::size_t kAlgorithm = 3;
 constexpr std::size_t kWritePolicy = 4;
 constexpr std::size_t kPrimaryUnit = 5;  // u16
 constexpr std::size_t kLineSize = 7;     // u32, blocks
+constexpr std::size_t kMaxWriteCommands = 11;
+constexpr std::size_t kMaxReadCommands = 12;
+constexpr std::size_t kWarmDepth = 75;
+constexpr std::uint8_t kMostCommands = 64;
+constexpr std::uint32_t kChangeParameters = 5;
+
+// The cache memory report (0xC1 function 3): the memory the caching may
+// use at 7, then records of 7 bytes from 11 (type, bytes per cache line,
+// u16 fixed header size, ...), as many as the valid length at 0 holds.
+constexpr std::size_t kRamValidLength = 0;
+constexpr std::size_t kRamAvailable = 7;
+constexpr std::size_t kRamFirstRecord = 11;
+constexpr std::size_t kRamRecordSize = 7;
+constexpr std::uint32_t kMostCacheLines = 512;
+
+// The cache lines the caching memory holds for algorithm, at most 512;
+// kMostCacheLines for an algorithm the report holds no record of (its
+// lines are then not the memory's to limit).
+std::uint32_t CacheLineCount(const Controller& controller, std::uint8_t algorithm) {
+  const std::vector<std::uint8_t> ram = BuildCacheRamInfo(controller);
+  const std::uint8_t* p = ram.data();
+  const std::size_t valid = Bytes::Get16(p, kRamValidLength);
+  const std::uint32_t available = Bytes::Get32(p, kRamAvailable);
+  for (std::size_t at = kRamFirstRecord; at + kRamRecordSize <= ram.size() && at + kRamRecordSize <= valid + 2;
+       at += kRamRecordSize) {
+    if (Bytes::Get8(p, at) != algorithm) continue;
+    const std::uint32_t perLine = Bytes::Get8(p, at + 1);
+    const std::uint32_t header = Bytes::Get16(p, at + 2);
+    if (perLine == 0 || available < header) return 0;
+    return std::min(kMostCacheLines, (available - header) / perLine);
+  }
+  return kMostCacheLines;
+}
+
+bool IsCacheLun(const LogicalDrive& drive) {
+  return Json::FlagOr(Json::ObjectOr(drive.extra, "details"), "cacheLun", false);
+}
+
+// The policy and the two command limits, which both functions carry.
+bool CheckPolicyAndLimits(const std::uint8_t* record, std::string& reason) {
+  const std::uint8_t policy = Bytes::Get8(record, kWritePolicy);
+  if (policy < 1 || policy > 3) return Refuse(reason, "write policy " + std::to_string(policy) + " is not taken");
+  for (std::size_t at : {kMaxWriteCommands, kMaxReadCommands})
+    if (Bytes::Get8(record, at) > kMostCommands)
+      return Refuse(reason, "a limit of " + std::to_string(Bytes::Get8(record, at)) + " commands is above 64");
+  return true;
+}
 
 bool CreatePair(Controller& controller, std::uint16_t unit, const std::uint8_t* record, std::size_t length,
                 std::string& reason) {
@@ -161,9 +214,13 @@ bool CreatePair(Controller& controller, std::uint16_t unit, const std::uint8_t* 
   const std::uint16_t primaryUnit = Bytes::Get16(record, kPrimaryUnit);
   const std::uint32_t line = Bytes::Get32(record, kLineSize);
   if (algorithm < 1 || algorithm > 4) return Refuse(reason, "caching algorithm " + std::to_string(algorithm) + " is not taken");
-  if (policy < 1 || policy > 3) return Refuse(reason, "write policy " + std::to_string(policy) + " is not taken");
+  if (!CheckPolicyAndLimits(record, reason)) return false;
   if (line < 32 || line > 512 || (line & (line - 1)) != 0)
     return Refuse(reason, "a cache line of " + std::to_string(line) + " blocks is not taken");
+  if (line > CacheLineCount(controller, algorithm))
+    return Refuse(reason, "a cache line of " + std::to_string(line) + " blocks is above the " +
+                              std::to_string(CacheLineCount(controller, algorithm)) + " lines of algorithm " +
+                              std::to_string(algorithm));
   if (primaryUnit == unit) return Refuse(reason, "logical drive " + std::to_string(unit) + " cannot cache itself");
   LogicalDrive* cache = FindDrive(controller, unit);
   LogicalDrive* primary = FindDrive(controller, primaryUnit);
@@ -172,13 +229,54 @@ bool CreatePair(Controller& controller, std::uint16_t unit, const std::uint8_t* 
     if (CachingOf(*drive) != nullptr)
       return Refuse(reason, "logical drive " + std::to_string(number) + " is in a cache pair already");
   }
+  if (!IsCacheLun(*cache)) return Refuse(reason, "logical drive " + std::to_string(unit) + " is not on the cache array");
+  if (IsCacheLun(*primary) || Json::FlagOr(Json::ObjectOr(primary->extra, "details"), "splitMirrorBackup", false))
+    return Refuse(reason, "logical drive " + std::to_string(primaryUnit) + " is not a data logical drive");
+  const std::uint8_t writes = Bytes::Get8(record, kMaxWriteCommands);
+  const std::uint8_t reads = Bytes::Get8(record, kMaxReadCommands);
+  const std::uint8_t warm = Bytes::Get8(record, kWarmDepth);
   auto bind = [&](LogicalDrive& drive, const char* role, std::uint16_t other) {
-    drive.extra["details"]["ssdCaching"] = {{"role", role},         {"other", other},        {"algorithm", algorithm},
-                                            {"writePolicy", policy}, {"lineSize", line},      {"state", 1},
-                                            {"requestedWritePolicy", policy}};
+    drive.extra["details"]["ssdCaching"] = {{"role", role},
+                                            {"other", other},
+                                            {"algorithm", algorithm},
+                                            {"writePolicy", policy},
+                                            {"lineSize", line},
+                                            {"state", 1},
+                                            {"requestedWritePolicy", policy},
+                                            {"maxWriteCommands", writes},
+                                            {"maxReadCommands", reads},
+                                            {"warmDepth", warm}};
   };
   bind(*cache, "cache", primaryUnit);
   bind(*primary, "primary", unit);
+  return true;
+}
+
+// Function 5 on a cache LUN: the pair's write policy and command limits.
+// The block names the pair's primary; algorithm, line size and warm
+// depth stay the pair's.
+bool ChangePair(Controller& controller, std::uint16_t unit, const std::uint8_t* record, std::size_t length,
+                std::string& reason) {
+  if (record == nullptr || length < kCreateBlockBytes) return Refuse(reason, "the SSD cache change block is short");
+  LogicalDrive* cache = FindDrive(controller, unit);
+  if (cache == nullptr) return Refuse(reason, "logical drive " + std::to_string(unit) + " is not configured");
+  const nlohmann::json* caching = CachingOf(*cache);
+  if (caching == nullptr || Json::TextOr(*caching, "role", "") != "cache")
+    return Refuse(reason, "logical drive " + std::to_string(unit) + " is no cache LUN of a pair");
+  const auto other = Json::ValueOr<std::uint16_t>(*caching, "other", 0);
+  if (Bytes::Get16(record, kPrimaryUnit) != other)
+    return Refuse(reason, "the block names primary " + std::to_string(Bytes::Get16(record, kPrimaryUnit)) +
+                              ", the pair's is " + std::to_string(other));
+  if (!CheckPolicyAndLimits(record, reason)) return false;
+  LogicalDrive* primary = FindDrive(controller, other);
+  for (LogicalDrive* half : {cache, primary}) {
+    if (half == nullptr) continue;
+    nlohmann::json& entry = half->extra["details"]["ssdCaching"];
+    entry["writePolicy"] = Bytes::Get8(record, kWritePolicy);
+    entry["requestedWritePolicy"] = Bytes::Get8(record, kWritePolicy);
+    entry["maxWriteCommands"] = Bytes::Get8(record, kMaxWriteCommands);
+    entry["maxReadCommands"] = Bytes::Get8(record, kMaxReadCommands);
+  }
   return true;
 }
 
@@ -189,6 +287,7 @@ bool ApplySsdCacheWrite(Controller& controller, std::uint32_t blockValue, const 
   const std::uint32_t function = blockValue >> 16;
   const auto unit = static_cast<std::uint16_t>(blockValue & 0xFFFF);
   if (function == kCreate) return CreatePair(controller, unit, record, length, reason);
+  if (function == kChangeParameters) return ChangePair(controller, unit, record, length, reason);
   if (function != kDestroyForced && function != kDestroySafe)
     return Refuse(reason, "SSD cache function " + std::to_string(function) + " is not taken");
   LogicalDrive* drive = FindDrive(controller, unit);
@@ -199,6 +298,9 @@ bool ApplySsdCacheWrite(Controller& controller, std::uint32_t blockValue, const 
   for (LogicalDrive* half : {drive, FindDrive(controller, other)}) {
     if (half == nullptr || !half->extra.contains("details")) continue;
     nlohmann::json& details = half->extra["details"];
+    // The cache half stays a cache LUN on the cache array, unpaired.
+    const nlohmann::json* pair = CachingOf(*half);
+    if (pair != nullptr && Json::TextOr(*pair, "role", "") == "cache") details["cacheLun"] = true;
     details.erase("ssdCaching");
     if (details.empty()) half->extra.erase("details");
   }

@@ -309,14 +309,32 @@ std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller) {
   Bytes::Put8(p, 2, 1);
   Bytes::Put32(p, 3, Value<std::uint32_t>(c, "lunCacheUsedBytes", 0));
   Bytes::Put32(p, 7, Value<std::uint32_t>(c, "lunCacheAvailableBytes", 256u << 20));
-  // One caching algorithm: 64-byte lines, a 4 KiB header, up to 16 data
-  // volumes of 2^40 blocks per cache volume of 2^36.
-  Bytes::Put8(p, 11, 1);
-  Bytes::Put8(p, 12, 64);
-  Bytes::Put16(p, 13, 4096);
-  Bytes::Put8(p, 15, 16);
-  Bytes::Put8(p, 16, 36);
-  Bytes::Put8(p, 17, 40);
+  // The caching algorithms: the topology's "ssdAlgorithms" (at most four),
+  // else one: 64-byte lines, a 4 KiB header, up to 16 data volumes of 2^40
+  // blocks per cache volume of 2^36.
+  const nlohmann::json& algorithms = c.contains("ssdAlgorithms") ? c["ssdAlgorithms"] : nlohmann::json::array();
+  if (!algorithms.is_array() || algorithms.empty()) {
+    Bytes::Put8(p, 11, 1);
+    Bytes::Put8(p, 12, 64);
+    Bytes::Put16(p, 13, 4096);
+    Bytes::Put8(p, 15, 16);
+    Bytes::Put8(p, 16, 36);
+    Bytes::Put8(p, 17, 40);
+    return data;
+  }
+  constexpr std::size_t kRecordSize = 7;
+  for (std::size_t k = 0; k < algorithms.size() && k < 4; ++k) {
+    const nlohmann::json& a = algorithms[k];
+    const std::size_t at = 11 + k * kRecordSize;
+    Bytes::Put8(p, at, Value<std::uint8_t>(a, "type", static_cast<std::uint8_t>(k + 1)));
+    Bytes::Put8(p, at + 1, Value<std::uint8_t>(a, "bytesPerCacheLine", 64));
+    Bytes::Put16(p, at + 2, Value<std::uint16_t>(a, "fixedHeaderSize", 4096));
+    Bytes::Put8(p, at + 4, Value<std::uint8_t>(a, "dataVolumesPerCacheVolume", 16));
+    Bytes::Put8(p, at + 5, Value<std::uint8_t>(a, "maxCacheVolumeBits", 36));
+    Bytes::Put8(p, at + 6, Value<std::uint8_t>(a, "maxDataVolumeBits", 40));
+  }
+  if (!c.contains("lunCacheValidLength"))
+    Bytes::Put16(p, 0, static_cast<std::uint16_t>(9 + kRecordSize * std::min<std::size_t>(algorithms.size(), 4)));
   return data;
 }
 

@@ -28,6 +28,7 @@ constexpr std::size_t kLuCacheOtherUnitNumber = 271;
 constexpr std::size_t kLuCacheCachingAlgorithm = 273;
 constexpr std::size_t kLuCacheWritePolicy = 274;
 constexpr std::size_t kCacheLineSizeBlocks = 275;
+constexpr std::size_t kLuCacheWarmDepth = 299;  // last byte of the algorithm details
 constexpr std::uint8_t kHidden = 0x02;
 // The identify data of a hidden drive also says that the BIOS does not
 // boot it (bit 0).
@@ -180,6 +181,8 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
               d.contains("driveMix") ? (Json::FlagOr(d, "driveMix", false) ? 1 : 0)
                                      : ArrayDriveTypeMixing(controller, drive));
   if (Json::FlagOr(d, "splitMirrorBackup", false)) p[kLogicalDriveProperty] |= kSplitMirrorBackup;
+  // A cache LUN is one from its creation on, paired or not.
+  if (Json::FlagOr(d, "cacheLun", false)) p[kLogicalDriveProperty] |= kCachingDrive;
   Bytes::Put32(p, kBackupTimestamp, Json::ValueOr<std::uint32_t>(d, "backupTimestamp", 0));
   const nlohmann::json& caching = Json::ObjectOr(d, "ssdCaching");
   const std::uint8_t bits = RoleBits(caching);
@@ -191,6 +194,8 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
     Bytes::Put8(p, kLuCacheCachingAlgorithm, Json::ValueOr<std::uint8_t>(caching, "algorithm", 1));
     Bytes::Put8(p, kLuCacheWritePolicy, Json::ValueOr<std::uint8_t>(caching, "writePolicy", 2));
     Bytes::Put32(p, kCacheLineSizeBlocks, Json::ValueOr<std::uint32_t>(caching, "lineSize", 64));
+    if (record.size() > kLuCacheWarmDepth)
+      Bytes::Put8(p, kLuCacheWarmDepth, Json::ValueOr<std::uint8_t>(caching, "warmDepth", 0));
   }
 }
 

@@ -30,8 +30,11 @@
 //     "initializationPercent": 40,
 //     "passTime": 7, "passCount": 2, "blocksReassigned": 0,
 //     "controllerResets": 1, "inconsistentBlock": 4096,
+//     "cacheLun": true,                written as a cache LUN (byte 87 bit 4)
 //     "ssdCaching": {"role": "cache", "other": 1, "algorithm": 1,
 //                    "writePolicy": 3, "lineSize": 64, "state": 1,
+//                    "maxWriteCommands": 0, "maxReadCommands": 16,
+//                    "warmDepth": 3,
 //                    "dirtyLines": 250, "startingDirtyLines": 1000,
 //                    "requestedWritePolicy": 3, "writePolicyReason": 0}
 //   }

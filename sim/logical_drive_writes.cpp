@@ -195,6 +195,13 @@ namespace {
 bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
                          std::size_t length, std::string& reason);
 
+// Byte 87 bit 4 of a new drive's record makes it a cache LUN; byte 73
+// bit 1 hides it from the host.
+constexpr std::size_t kNewLogicalDriveProperty = 87;
+constexpr std::uint8_t kCacheLunBit = 0x04;
+constexpr std::size_t kNewBiosDisableFlag = 73;
+constexpr std::uint8_t kNewHiddenBit = 0x02;
+
 // A set on a number no logical drive holds creates one: in the array whose
 // data drives the map names exactly, or in a new array when the map names
 // only drives no array holds. The new drive is laid out by the ordinary
@@ -235,6 +242,13 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   if (!ApplyLogicalDriveConfigWrite(trial, kOpcodeSetLogicalDriveConfig, number, record, length, reason)) return false;
   // The spares the record names are the new drive's, and so the array's.
   if (!TakeCreatedSpareMap(trial, *home, number, record, length, reason)) return false;
+  // A drive written as a cache LUN stays one, and so its array is the
+  // cache array; its visibility is the record's.
+  for (LogicalDrive& drive : home->logicalDrives) {
+    if (drive.number != number) continue;
+    if ((record[kNewLogicalDriveProperty] & kCacheLunBit) != 0) drive.extra["details"]["cacheLun"] = true;
+    if ((record[kNewBiosDisableFlag] & kNewHiddenBit) != 0) drive.extra["details"]["hidden"] = true;
+  }
   // With encryption on, the controller encrypts every drive it makes.
   if (EncryptsNewVolumes(trial)) {
     for (LogicalDrive& drive : home->logicalDrives) {

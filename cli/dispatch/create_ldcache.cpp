@@ -286,7 +286,14 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   }
   m_builtCacheArray = !m_existingCacheArray;
   m_cacheArray = FindCacheArray(controller);
-  if (!m_cacheArray) Fail("The cache array was created but cannot be found on the controller.");
+  if (!m_cacheArray) {
+    Fail("The cache array was created but cannot be found on the controller.");
+    return;
+  }
+  // The new array's free space and drives, which its logical drive's
+  // sizes are worked out from.
+  const Core::Device::ResultList reread = m_cacheArray->Refresh();
+  (void)reread;
 }
 
 void CachingLogicalDriveCreator::CheckExistingCacheArray() {
@@ -352,6 +359,9 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     RemoveNewCacheArray();
     return false;
   }
+  // Whether the drive can be cached depends on the cache array, which this
+  // command may have built since the drive's operations were judged.
+  if (m_builtCacheArray) m_dataDrive->RefreshWriteOperations();
   if (!m_dataDrive->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_dataDrive, kCreateLun);
     m_failed = true;

@@ -418,7 +418,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     }
     array.AddLogicalDrive(number);
     if (plaintext) encryption.DisableOnLogicalDrive(number, result);
-    SetArrayAccelerator(array, number, result);
+    // A caching drive's controller cache goes off with the pairing's one
+    // cache configuration change (ConfigureSSDCaching).
+    if (!m_isCaching) SetArrayAccelerator(array, number, result);
     LabelNewLogicalDrive(array, number, result);
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> made;
     if (!result.IsSuccess() || !SenseConfig(array, number, result, made)) {

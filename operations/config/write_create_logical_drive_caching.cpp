@@ -77,10 +77,11 @@ bool Lookup(const Choice (&table)[N], const std::string& value, std::uint32_t& c
 void Put16(unsigned char* at, std::uint16_t value) { std::memcpy(at, &value, sizeof value); }
 void Put32(unsigned char* at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
-// Turns the controller cache on for drive number in a sensed cache
-// configuration, the way a new drive's accelerator setting does without
-// the single-drive form.
-bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t limit, std::uint16_t number) {
+// Turns the controller cache on for drive number and off for the caching
+// drive in a sensed cache configuration, the way a new drive's accelerator
+// setting does without the single-drive form.
+bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_t limit, std::uint16_t number,
+                    std::uint16_t cachingDrive) {
   unsigned char* bytes = record.bytes();
   const std::size_t size = record.size();
   if (bytes == nullptr || size < sizeof(_CACHE_CONFIG_STATUS)) return false;
@@ -91,6 +92,7 @@ bool EnableCacheFor(Common::copy_ptr<_CACHE_CONFIG_STATUS>& record, std::uint32_
     for (std::size_t i = 0; i < enabled.GetByteCount(); ++i)
       enabled.GetBytes()[i] = static_cast<std::uint8_t>(~disabled.GetBytes()[i]);
   enabled.Set(number);
+  enabled.Clear(cachingDrive);
   return WriteAcceleratorMap(enabled, limit, bytes, size);
 }
 
@@ -163,7 +165,9 @@ bool WriteCreateLogicalDrive::BuildCacheCreateRecord(Schema::Array& array, std::
       commands[i] = static_cast<std::uint8_t>(value);
   }
   const std::uint64_t blocks = Common::StringToNumber<unsigned long long>(GetArgument(LD::ATTR_NAME_USEABLE_BLOCKS));
-  if (blocks > MaxDataVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
+  // The caching drive is a cache volume: its limit is the default
+  // algorithm's cache-volume size.
+  if (blocks > MaxCacheVolumeSize(firstVersion ? 1 : 2) || blocks < kSmallestCachingDrive)
     invalid(LD::ATTR_NAME_USEABLE_BLOCKS);
   if (!result.IsSuccess()) return false;
   bytes[kAlgorithm] = static_cast<unsigned char>(algorithm);
@@ -193,10 +197,13 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     return false;
   }
   // The drive cached gets the controller cache, all of it for writing.
+  // What the controller had is kept to be written back should the pair
+  // not be made, so that a failed creation leaves the cache as it was.
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
+  bool changed = false;
   if (ExecuteAndRecordCommand(sense, array, result)) {
     Common::copy_ptr<_CACHE_CONFIG_STATUS> edited = sense.GetBuffer();
-    if (!EnableCacheFor(edited, array.GetMaxLogicalDrivesSupported(), primary)) {
+    if (!EnableCacheFor(edited, array.GetMaxLogicalDrivesSupported(), primary, number)) {
       Common::DebugLog::Printf("The cache configuration's logical-drive map lies outside its record");
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       return false;
@@ -205,7 +212,7 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     edited->wWriteCacheSize = edited->wTotalMemorySize;
     SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
     set.SetBuffer(edited);
-    ExecuteAndRecordCommand(set, array, result);
+    changed = ExecuteAndRecordCommand(set, array, result) && result.IsSuccess();
   }
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> again;
   if (ExecuteAndRecordCommand(again, array, result) && again.GetBuffer()->bDisableFlag != 0) {
@@ -218,6 +225,14 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   SetSSDCacheCreate bind(number);
   bind.SetBuffer(create);
   ExecuteAndRecordCommand(bind, *target, result);
+  if (!result.IsSuccess() && changed) {
+    // The result keeps the failure; the write-back has a result of its own.
+    Core::OperationReturn restored(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    SetControllerCommand<SetControllerCacheConfigStatusTrait> restore;
+    restore.SetBuffer(sense.GetBuffer());
+    if (!ExecuteAndRecordCommand(restore, array, restored) || !restored.IsSuccess())
+      Common::DebugLog::Printf("The cache configuration could not be written back after a failed SSD cache pairing");
+  }
   return result.IsSuccess();
 }
 

@@ -27,7 +27,10 @@
 #include "operations/config/write_clear_controller_config_bmic.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_create_array_and_r0.h"
+#include "operations/config/write_create_caching_array.h"
 #include "operations/config/write_create_caching_logical_drive.h"
+#include "operations/config/write_delete_ssd_caching.h"
+#include "operations/config/write_manage_ssd_caching.h"
 #include "operations/config/write_create_logical_drive.h"
 #include "operations/config/write_delete_array.h"
 #include "operations/config/write_delete_array_drive.h"
@@ -193,6 +196,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_CLONE_ARRAY", &Creator<WriteCreateArrayClone>},
     {"OPERATION_WRITE_CREATE_LOGICAL_DRIVE", &Creator<WriteCreateLogicalDrive>},
     {"OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE", &Creator<WriteCreateCachingLogicalDrive>},
+    {"OPERATION_WRITE_CREATE_CACHING_ARRAY", &Creator<WriteCreateCachingArray>},
+    {"OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS", &Creator<WriteManageSSDCaching>},
+    {"OPERATION_WRITE_DELETE_SSD_CACHING", &Creator<WriteDeleteSSDCaching>},
     {"OPERATION_WRITE_DELETE_ARRAY", &Creator<WriteDeleteArray>},
     {"OPERATION_WRITE_UNDO", &Creator<WriteUndo>},
     {"OPERATION_WRITE_REDO", &Creator<WriteRedo>},

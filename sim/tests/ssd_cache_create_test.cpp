@@ -31,14 +31,20 @@ class SsdCacheCreateTest : public ::testing::Test {
   }
 
   static std::vector<std::uint8_t> Block(std::uint16_t primary, std::uint8_t algorithm = 2, std::uint8_t policy = 3,
-                                         std::uint32_t line = 128) {
+                                         std::uint32_t line = 128, std::uint8_t writes = 0, std::uint8_t reads = 0) {
     std::vector<std::uint8_t> block(512, 0);
     Bytes::Put8(block.data(), 3, algorithm);
     Bytes::Put8(block.data(), 4, policy);
     Bytes::Put16(block.data(), 5, primary);
     Bytes::Put32(block.data(), 7, line);
+    Bytes::Put8(block.data(), 11, writes);
+    Bytes::Put8(block.data(), 12, reads);
     Bytes::Put8(block.data(), 75, 3);
     return block;
+  }
+  bool Change(std::uint16_t unit, const std::vector<std::uint8_t>& block) {
+    reason.clear();
+    return ApplySsdCacheWrite(*controller, (5u << 16) | unit, block.data(), block.size(), reason);
   }
   bool Create(std::uint16_t unit, const std::vector<std::uint8_t>& block) {
     reason.clear();
@@ -87,10 +93,67 @@ TEST_F(SsdCacheCreateTest, WhatAControllerRefusesChangesNothing) {
       {"write policy 4", 6, Block(4, 1, 4)},
       {"a line of 48 blocks", 6, Block(4, 1, 2, 48)},
       {"a short block", 6, std::vector<std::uint8_t>(8, 0)},
+      {"65 write commands", 6, Block(4, 2, 3, 128, 65)},
+      {"65 read commands", 6, Block(4, 2, 3, 128, 0, 65)},
+      {"a unit off the cache array", 1, Block(4)},
+      {"a cache LUN as the primary", 6, Block(7)},
   };
   const std::string before = SerializeTopology(topology);
   for (const Case& c : cases) {
     EXPECT_FALSE(Create(c.unit, c.block)) << c.what;
+    EXPECT_FALSE(reason.empty()) << c.what;
+    EXPECT_EQ(before, SerializeTopology(topology)) << c.what;
+  }
+}
+
+// A destroyed pair leaves its cache LUN on the cache array, ready for the
+// next pair; the limits and warm depth are saved with the pair.
+TEST_F(SsdCacheCreateTest, TheCacheLunStaysOneAndThePairKeepsItsLimits) {
+  ASSERT_TRUE(Create(6, Block(4, 2, 2, 128, 8, 16))) << reason;
+  const nlohmann::json cache = SavedCaching(6);
+  EXPECT_EQ(8, cache.value("maxWriteCommands", -1));
+  EXPECT_EQ(16, cache.value("maxReadCommands", -1));
+  EXPECT_EQ(3, cache.value("warmDepth", -1));
+}
+
+// Memory for 100 lines of algorithm 2 takes lines of 64 blocks, not 128.
+TEST_F(SsdCacheCreateTest, ALineSizeAboveTheAlgorithmsLineCountIsRefused) {
+  nlohmann::json& cache = controller->extra["information"]["cache"];
+  cache["lunCacheAvailableBytes"] = 4096 + 64 * 100;
+  cache["ssdAlgorithms"] = {{{"type", 2}, {"bytesPerCacheLine", 64}, {"fixedHeaderSize", 4096}}};
+  const std::string before = SerializeTopology(topology);
+  EXPECT_FALSE(Create(6, Block(4, 2, 3, 128)));
+  EXPECT_NE(std::string::npos, reason.find("100 lines")) << reason;
+  EXPECT_EQ(before, SerializeTopology(topology));
+  EXPECT_TRUE(Create(6, Block(4, 2, 3, 64))) << reason;
+}
+
+TEST_F(SsdCacheCreateTest, AChangeSetsThePairsPolicyAndLimitsOnly) {
+  ASSERT_TRUE(Create(6, Block(4, 2, 2, 128))) << reason;
+  // Algorithm and line size of the block are not the change's.
+  ASSERT_TRUE(Change(6, Block(4, 1, 3, 64, 0, 16))) << reason;
+  for (std::uint16_t number : {4, 6}) {
+    const nlohmann::json pair = SavedCaching(number);
+    EXPECT_EQ(3, pair.value("writePolicy", 0)) << number;
+    EXPECT_EQ(16, pair.value("maxReadCommands", -1)) << number;
+    EXPECT_EQ(0, pair.value("maxWriteCommands", -1)) << number;
+    EXPECT_EQ(2, pair.value("algorithm", 0)) << number;
+    EXPECT_EQ(128, pair.value("lineSize", 0)) << number;
+  }
+  const std::string before = SerializeTopology(topology);
+  struct Case {
+    const char* what;
+    std::uint16_t unit;
+    std::vector<std::uint8_t> block;
+  } cases[] = {
+      {"the primary as the unit", 4, Block(4)},
+      {"another primary", 6, Block(5)},
+      {"a drive in no pair", 1, Block(4)},
+      {"65 read commands", 6, Block(4, 2, 3, 128, 0, 65)},
+      {"write policy 0", 6, Block(4, 2, 0)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(Change(c.unit, c.block)) << c.what;
     EXPECT_FALSE(reason.empty()) << c.what;
     EXPECT_EQ(before, SerializeTopology(topology)) << c.what;
   }

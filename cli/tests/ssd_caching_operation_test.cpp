@@ -1,0 +1,209 @@
+// The SSD caching removal and the refusals of the pair's parameter change,
+// as the started application performs them on the simulated controllers:
+// what reached the controller (0xC0 requests) and what it saved.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "cli/tests/simulated_app_fixture.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/device_finder.h"
+#include "operations/config/write_create_caching_array.h"
+#include "operations/config/write_create_caching_logical_drive.h"
+#include "operations/config/write_delete_ssd_caching.h"
+#include "operations/config/write_manage_ssd_caching.h"
+#include "sal/sal_globals.h"
+#include "sim/command_log.h"
+
+namespace {
+
+using Handle = Common::shared_ptr<Core::Device>;
+using nlohmann::json;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class SsdCachingOperationTest : public SimulatedAppTest {
+ protected:
+  explicit SsdCachingOperationTest(const char* topology = "ssd-caching-lab.json") : SimulatedAppTest(topology) {}
+
+  Handle Logical(int slot, int number) {
+    Core::DeviceFinder controllers(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    controllers.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
+    Core::DeviceFinder::DeviceList found;
+    controllers.Find(found, Core::DeviceFinder::kDepthFirst);
+    for (const Handle& controller : found) {
+      if (controller->GetValueFor("ATTR_NAME_SLOT") != std::to_string(slot)) continue;
+      Core::DeviceFinder finder(controller);
+      finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+      finder.AddCriterion(Core::Attribute("ATTR_NAME_DRIVE_NUMBER", std::to_string(number)));
+      return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    }
+    return Handle();
+  }
+  // Performs operation on device with the command log on.
+  Core::OperationReturn Perform(const Handle& device, Common::shared_ptr<Core::DeviceOperation> operation) {
+    const std::string log = m_directory + "/commands.log";
+    std::ofstream(log, std::ios::trunc).close();
+    Sim::SetCommandLogPath(log);
+    const Core::OperationReturn result = device->Perform(operation);
+    Sim::SetCommandLogPath("");
+    return result;
+  }
+  // The 0xC0 requests of the last Perform, each as its CDB.
+  std::vector<std::string> SsdCacheRequests() const {
+    std::vector<std::string> requests;
+    std::ifstream in(m_directory + "/commands.log");
+    for (std::string line; std::getline(in, line);) {
+      const std::string cdb = json::parse(line).value("cdb", "");
+      if (cdb.size() >= 20 && cdb.compare(0, 2, "27") == 0 && cdb.compare(12, 2, "C0") == 0) requests.push_back(cdb);
+    }
+    return requests;
+  }
+  json SavedPair(int slot, int number) const {
+    const json saved = json::parse(ReadFile(TopologyPath()));
+    for (const json& controller : saved["controllers"]) {
+      if (controller.value("slot", -1) != slot) continue;
+      for (const json& array : controller["arrays"])
+        for (const json& drive : array["logicalDrives"])
+          if (drive["number"] == number)
+            return drive.value("details", json::object()).value("ssdCaching", json::object());
+    }
+    return json();
+  }
+};
+
+TEST_F(SsdCachingOperationTest, RemovalDestroysTheCacheLunsPairWithZeroBytes) {
+  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+             "forced");
+  ASSERT_EQ("cache", SavedPair(0, 2).value("role", ""));
+  RunCommand("controller slot=0 show config");
+  const Handle primary = Logical(0, 0);
+  ASSERT_TRUE(primary);
+  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+  EXPECT_TRUE(removal->pFilter()->Apply(primary).IsAvailable());
+  const Core::OperationReturn result = Perform(primary, removal);
+  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor("ATTR_NAME_STATUS");
+  EXPECT_EQ((std::vector<std::string>{"270100020002C0020000"}), SsdCacheRequests());
+  EXPECT_TRUE(SavedPair(0, 0).empty());
+  EXPECT_TRUE(SavedPair(0, 2).empty());
+}
+
+// A drive without a cache LUN attribute, or with one that is no number,
+// would name cache LUN 0: nothing is sent.
+TEST_F(SsdCachingOperationTest, RemovalWithoutACacheLunNumberSendsNothing) {
+  RunCommand("controller slot=0 show config");
+  const Handle drive = Logical(0, 0);
+  ASSERT_TRUE(drive);
+  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_CACHED_PRIMARY_VOLUME",
+            removal->pFilter()->Apply(drive).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+  const std::string before = ReadFile(TopologyPath());
+  for (const char* text : {"", "x"}) {
+    if (*text != '\0') drive->SetAttribute(Core::Attribute("ATTR_NAME_CACHE_LUN", text));
+    Common::shared_ptr<Core::DeviceOperation> again(new Operations::WriteDeleteSSDCaching());
+    EXPECT_FALSE(Perform(drive, again).IsSuccess()) << "\"" << text << "\"";
+    EXPECT_TRUE(SsdCacheRequests().empty()) << "\"" << text << "\"";
+  }
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+// A cache LUN whose primary no logical drive carries has no drive to go
+// through: a failure, and nothing is sent.
+TEST_F(SsdCachingOperationTest, AChangeOnACacheLunWithoutItsPrimaryFailsAndSendsNothing) {
+  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+             "forced");
+  RunCommand("controller slot=0 show config");
+  const Handle cache = Logical(0, 2);
+  ASSERT_TRUE(cache);
+  ASSERT_EQ("ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN", cache->GetValueFor("ATTR_NAME_CACHING_ASSOCIATION"));
+  cache->SetAttribute(Core::Attribute("ATTR_NAME_PRIMARY_LUN", "9"));
+  const std::string before = ReadFile(TopologyPath());
+  Common::shared_ptr<Core::DeviceOperation> change(new Operations::WriteManageSSDCaching());
+  change->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", "ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK")));
+  EXPECT_FALSE(Perform(cache, change).IsSuccess());
+  EXPECT_TRUE(SsdCacheRequests().empty());
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+TEST_F(SsdCachingOperationTest, ASecondCacheArrayIsNotOffered) {
+  RunCommand("controller slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough "
+             "forced");
+  RunCommand("controller slot=0 show config");
+  const Handle controller = Logical(0, 0)->GetParent()->GetParent();
+  ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
+  Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_ARRAY_EXISTS",
+            creation->pFilter()->Apply(controller).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+}
+
+// Each controller has a cache array of two SSDs; slot 1's caching memory
+// holds cache volumes of up to 41,943,040 blocks, slot 0's 536,870,912.
+class TwoCacheArraysTest : public SsdCachingOperationTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    json topology = json::parse(ReadFile(path));
+    for (json& controller : topology["controllers"])
+      controller["arrays"].push_back({{"id", "C"},
+                                      {"dataDrives", {"1I:1:5", "1I:1:6"}},
+                                      {"spares", json::array()},
+                                      {"logicalDrives",
+                                       {{{"number", 2},
+                                         {"raidLevel", "1"},
+                                         {"sizeBlocks", 33554432},
+                                         {"details", {{"cacheLun", true}, {"hidden", true}}}}}}});
+    std::ofstream(path, std::ios::trunc) << topology.dump(2);
+  }
+  // The largest caching drive the tree of ld 1 of slot offers at RAID 0.
+  std::string LargestOffered(int slot) {
+    const Handle drive = Logical(slot, 0);
+    if (!drive) return "no drive";
+    Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingLogicalDrive());
+    const Common::shared_ptr<Core::Capability> root = creation->pCapabilities(drive);
+    for (auto raids = root->Begin(); raids != root->End(); ++raids)
+      for (auto level = (*raids)->Begin(); level != (*raids)->End(); ++level)
+        for (auto cls = (*level)->Begin(); cls != (*level)->End(); ++cls)
+          if ((*cls)->GetValueFor("ATTR_NAME_ATTRIBUTE_NAME") == "ATTR_NAME_USEABLE_BLOCKS")
+            return (*cls)->GetValueFor("ATTR_NAME_MAXIMUM_VALUE");
+    return "none";
+  }
+};
+
+// The caching limits are process-wide; whatever controller loaded them
+// last, each tree is built with its own controller's.
+TEST_F(TwoCacheArraysTest, EachTreeUsesItsOwnControllersCachingLimits) {
+  RunCommand("controller all show config");
+  const Handle slot0 = Logical(0, 0);
+  const Handle slot1 = Logical(1, 0);
+  ASSERT_TRUE(slot0 && slot1);
+  Operations::WriteCreateCachingLogicalDrive::LoadCachingLimits(slot0);
+  EXPECT_EQ("41943040", LargestOffered(1));
+  Operations::WriteCreateCachingLogicalDrive::LoadCachingLimits(slot1);
+  EXPECT_EQ("100000000", LargestOffered(0));
+}
+
+class WriteBackPairTest : public SsdCachingOperationTest {
+ protected:
+  WriteBackPairTest() : SsdCachingOperationTest("logical-drive-states.json") {}
+};
+
+// Logical drive 3 is the write-back primary of cache LUN 4.
+TEST_F(WriteBackPairTest, AWriteBackPairIsNotOfferedForRemoval) {
+  RunCommand("controller slot=0 show config");
+  const Handle primary = Logical(0, 3);
+  ASSERT_TRUE(primary);
+  Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
+  EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK",
+            removal->pFilter()->Apply(primary).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+}
+
+}  // namespace

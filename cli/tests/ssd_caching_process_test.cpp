@@ -1,0 +1,226 @@
+// SSD caching as a user meets it: the built tool on a copy of
+// ssd-caching-lab.json. "create type=ldcache" builds the cache array of
+// SSDs and a caching logical drive for a data logical drive, and binds
+// the pair; "modify writepolicy" changes the pair's write policy and
+// command limits. The saved topology shows what the simulated controller
+// took and the next run reports it; a refused command prints why, exits 1
+// and leaves the topology byte for byte as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using qmvlk_test::Child;
+using qmvlk_test::ReadFile;
+using qmvlk_test::ScratchDir;
+
+const char kCreate[] =
+    "ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max writepolicy=writethrough forced";
+
+bool Has(const std::string& output, const std::string& text) { return qmvlk_test::ShowsUnwrapped(output, text); }
+
+class SsdCachingProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/ssd-caching-lab.json");
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+
+  std::string Saved() const { return ReadFile(m_topology); }
+  nlohmann::json Controller(int slot) const {
+    const nlohmann::json saved = nlohmann::json::parse(Saved());
+    for (const auto& controller : saved["controllers"])
+      if (controller.value("slot", -1) == slot) return controller;
+    return nlohmann::json();
+  }
+  // The saved logical drive numbered number of the controller in slot.
+  nlohmann::json Drive(int slot, int number) const {
+    const nlohmann::json controller = Controller(slot);
+    for (const auto& array : controller["arrays"])
+      for (const auto& drive : array["logicalDrives"])
+        if (drive["number"] == number) return drive;
+    return nlohmann::json();
+  }
+  static nlohmann::json Pair(const nlohmann::json& drive) {
+    return drive.value("details", nlohmann::json::object()).value("ssdCaching", nlohmann::json::object());
+  }
+
+  int Run(const std::string& command, std::string& output) {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
+                m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+
+  // The controller command blocks (CDBs of 0x26/0x27) of the last run.
+  std::vector<std::string> Cdbs() {
+    std::vector<std::string> cdbs;
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    for (std::string line; std::getline(lines, line);) {
+      const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+      if (cdb.size() >= 20 && (cdb.compare(0, 2, "26") == 0 || cdb.compare(0, 2, "27") == 0)) cdbs.push_back(cdb);
+    }
+    return cdbs;
+  }
+  static int Opcode(const std::string& cdb) { return std::stoi(cdb.substr(12, 2), nullptr, 16); }
+  int Count(int opcode) {
+    int count = 0;
+    for (const std::string& cdb : Cdbs()) count += Opcode(cdb) == opcode ? 1 : 0;
+    return count;
+  }
+  // The writes of the last run (0x51 and 0xC0), each as its whole CDB.
+  std::vector<std::string> Writes() {
+    std::vector<std::string> writes;
+    for (const std::string& cdb : Cdbs())
+      if (Opcode(cdb) == 0x51 || Opcode(cdb) == 0xC0) writes.push_back(cdb);
+    return writes;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  nlohmann::json m_parsed;
+};
+
+TEST_F(SsdCachingProcessTest, CreateBuildsTheCacheArrayAndBindsTheCachingDrive) {
+  std::string output;
+  ASSERT_EQ(0, Run(kCreate, output)) << output;
+  // One configuration write for the caching drive, one cache configuration
+  // set, then the SSD cache create of cache LUN 2.
+  const std::vector<std::string> writes = Writes();
+  ASSERT_EQ(3u, writes.size()) << output;
+  EXPECT_EQ(0x51, Opcode(writes[0]));
+  EXPECT_EQ("270000000000C0020000", writes[1].substr(0, 20));
+  EXPECT_EQ("270100010002C0020000", writes[2].substr(0, 20));
+  // Between the configuration write and the pairing: the cache
+  // configuration is sensed, set and sensed again.
+  std::vector<int> between;
+  bool written = false;
+  for (const std::string& cdb : Cdbs()) {
+    if (cdb.substr(0, 20) == writes[2].substr(0, 20)) break;
+    if (written && (Opcode(cdb) == 0xC1 || Opcode(cdb) == 0xC0)) between.push_back(Opcode(cdb));
+    written = written || Opcode(cdb) == 0x51;
+  }
+  EXPECT_EQ((std::vector<int>{0xC1, 0xC0, 0xC1}), between);
+
+  const nlohmann::json cache = Drive(0, 2);
+  ASSERT_FALSE(cache.is_null()) << Saved();
+  EXPECT_EQ("1", cache.value("raidLevel", ""));
+  EXPECT_EQ(128, cache.value("stripeSize", 0));
+  const nlohmann::json details = cache.value("details", nlohmann::json::object());
+  EXPECT_TRUE(details.value("cacheLun", false)) << cache.dump();
+  EXPECT_TRUE(details.value("hidden", false)) << cache.dump();
+  const nlohmann::json pair = Pair(cache);
+  EXPECT_EQ("cache", pair.value("role", ""));
+  EXPECT_EQ(0, pair.value("other", -1));
+  EXPECT_EQ(2, pair.value("algorithm", 0));
+  EXPECT_EQ(2, pair.value("writePolicy", 0));
+  EXPECT_EQ(128, pair.value("lineSize", 0));
+  EXPECT_EQ(3, pair.value("warmDepth", 0));
+  EXPECT_EQ(0, pair.value("maxReadCommands", -1));
+  EXPECT_EQ("primary", Pair(Drive(0, 0)).value("role", ""));
+  EXPECT_EQ(2, Pair(Drive(0, 0)).value("other", -1));
+  // ld 1 has the controller cache, all of it for writing.
+  EXPECT_FALSE(Drive(0, 0).value("details", nlohmann::json::object()).value("cacheDisabled", false));
+  const nlohmann::json memory = Controller(0)["information"]["cache"];
+  EXPECT_EQ(0, memory.value("readCache", -1));
+  EXPECT_EQ(2048, memory.value("writeCache", -1));
+
+  ASSERT_EQ(0, Run("ctrl slot=0 show config", output)) << output;
+  EXPECT_TRUE(Has(output, "Zephcache Array C")) << output;
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 show", output)) << output;
+  EXPECT_TRUE(Has(output, "Cache LUN: 3")) << output;
+}
+
+TEST_F(SsdCachingProcessTest, ModifyChangesThePairsWritePolicyAndReadLimit) {
+  std::string output;
+  ASSERT_EQ(0, Run(kCreate, output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify writepolicy=writeback maxlureadcmds=16", output)) << output;
+  const std::vector<std::string> writes = Writes();
+  ASSERT_EQ(1u, writes.size()) << output;
+  EXPECT_EQ("00050002C0", writes[0].substr(4, 10));
+  EXPECT_GE(Count(0x50), 1);
+  for (int number : {0, 2}) {
+    const nlohmann::json pair = Pair(Drive(0, number));
+    EXPECT_EQ(3, pair.value("writePolicy", 0)) << number;
+    EXPECT_EQ(16, pair.value("maxReadCommands", -1)) << number;
+    EXPECT_EQ(0, pair.value("maxWriteCommands", -1)) << number;
+    EXPECT_EQ(2, pair.value("algorithm", 0)) << number;
+    EXPECT_EQ(128, pair.value("lineSize", 0)) << number;
+    EXPECT_EQ(3, pair.value("warmDepth", 0)) << number;
+  }
+}
+
+// The controller refuses the pairing after the cache configuration gave
+// ld 1 all the cache memory for writing: that change is written back, and
+// the caching drive is taken off again.
+TEST_F(SsdCachingProcessTest, AFailedPairingLeavesTheCacheConfigurationAsItWas) {
+  m_parsed["controllers"][0]["faults"] = {{{"opcode", "0xC0"}, {"after", 1}, {"commandStatus", 4}, {"count", 1}}};
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run(kCreate, output)) << output;
+  const std::vector<std::string> writes = Writes();
+  ASSERT_GE(writes.size(), 4u) << output;
+  EXPECT_EQ("270100010002C0020000", writes[2].substr(0, 20));
+  EXPECT_EQ("270000000000C0020000", writes[3].substr(0, 20));
+  const nlohmann::json cache = Controller(0)["information"]["cache"];
+  // 2048 MB of cache, 10 % for reading.
+  EXPECT_EQ(204, cache.value("readCache", -1));
+  EXPECT_EQ(1843, cache.value("writeCache", -1));
+  EXPECT_TRUE(Drive(0, 2).is_null()) << Saved();
+  EXPECT_TRUE(Pair(Drive(0, 0)).empty());
+}
+
+// Each refusal names what is wrong, exits 1 and changes nothing.
+TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
+  struct Case {
+    const char* command;
+    const char* text;
+    bool afterCreate;
+  } cases[] = {
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=max forced",
+       "Invalid parameters. \"datald\"", false},
+      {"ctrl slot=0 create type=ldcache drives=1I:1:9 datald=1 raid=1 size=max forced", "Invalid drive specified",
+       false},
+      {"ctrl slot=1 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=0 size=max writepolicy=writeback forced",
+       "Invalid parameters.", false},
+      {"ctrl slot=0 ld 1 modify writepolicy=writeback maxlureadcmds=65", "=65\" is not a valid option", true},
+      // A second cache array (the controller's filter: CACHE_ARRAY_EXISTS).
+      {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
+  };
+  bool created = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::string output;
+    if (c.afterCreate && !created) {
+      ASSERT_EQ(0, Run(kCreate, output)) << output;
+      created = true;
+    }
+    ASSERT_EQ(c.afterCreate, created);
+    const std::string before = Saved();
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, c.text)) << output;
+    EXPECT_EQ(before, Saved());
+  }
+}
+
+}  // namespace
