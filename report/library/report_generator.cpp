@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_sep.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
+#include "core/module.h"
 #include "core/root_settings.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/library/selected_ids.h"
@@ -48,9 +49,6 @@ DeviceList ChildrenOf(const DevicePtr& device) {
 }
 
 bool IsModRoot(const DevicePtr& device) { return TypeOf(device) == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT; }
-
-// Device-model module version parts, written into the second root member.
-constexpr unsigned kModuleVersion[4] = {8, 4, 13, 0};
 
 }  // namespace
 
@@ -166,8 +164,9 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   PropertyFactory::GetRoot(wearGauge ? "TelvarSSDWearGaugeReport" : "YRNReport");
   AddRootMember(m_versionName, m_version);
   char moduleVersion[48];
-  std::snprintf(moduleVersion, sizeof moduleVersion, "%u.%u.%u.%u", kModuleVersion[0] & 0xFFu,
-                kModuleVersion[1] & 0xFFu, kModuleVersion[2] & 0xFFu, kModuleVersion[3] & 0xFFu);
+  std::snprintf(moduleVersion, sizeof moduleVersion, "%u.%u.%u.%u", Interface::NIMBMod::GetVersionMajor() & 0xFFu,
+                Interface::NIMBMod::GetVersionMinor() & 0xFFu, Interface::NIMBMod::GetVersionRevision() & 0xFFu,
+                Interface::NIMBMod::GetVersionBuild() & 0xFFu);
   AddRootMember("Diagnostic Module Version", moduleVersion);
   const std::string timeText = FormatReportTime();
 
