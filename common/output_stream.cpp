@@ -69,15 +69,16 @@ void OutputStreamToFile::open(const std::string& path, bool append) {
 
 void OutputStreamToFile::write(const void* data, const uint32_t& count) {
   if (m_file == nullptr) return;
-  if (count != 0) std::fwrite(data, count, 1, m_file);
-  std::fflush(m_file);
+  if (count != 0 && std::fwrite(data, count, 1, m_file) != 1) m_failed = true;
+  if (std::fflush(m_file) != 0) m_failed = true;
 }
 
-void OutputStreamToFile::close() {
+bool OutputStreamToFile::close() {
   if (m_file != nullptr) {
-    std::fclose(m_file);
+    if (std::fclose(m_file) != 0) m_failed = true;
     m_file = nullptr;
   }
+  return !m_failed;
 }
 
 // OutputStreamToLog::write lives with the debug log (debug_log.cpp), so

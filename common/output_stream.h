@@ -67,13 +67,18 @@ class OutputStreamToFile : public OutputStream {
 
   // Writes the bytes as one item and flushes the file.
   void write(const void* data, const uint32_t& count) override;
-  void close();
+  // Closes the file; false when a write or the close itself failed (a full
+  // disk, an I/O error), so the caller never takes a short file for whole.
+  bool close();
   bool isOpen() const { return m_file != nullptr; }
+  // A write since the open did not reach the file.
+  bool failed() const { return m_failed; }
 
  private:
   void open(const std::string& path, bool append);
 
   FILE* m_file = nullptr;
+  bool m_failed = false;
 };
 
 // The debug log: each write becomes one message of the general category,

@@ -208,7 +208,19 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
           if (!file.isOpen()) return Refuse(kAbortFileOpenFailed);
           Say("\n   Generating diagnostic report...");
           result = ContinueCLICommand("", file, status, parameterText);
-          file.close();
+          const bool written = file.close();
+          const bool failed = result != 0 || status == kStatusError || status == kStatusErrorExit;
+          if (failed || !written) {
+            // The file is left as it is (the name may be any path, a device
+            // node included), but the command never ends "done" for a
+            // report that did not reach it whole.
+            if (!failed) {
+              Say("\nError: The diagnostic report could not be written to " + fileName + ".\n\n");
+              result = 1;
+              status = kStatusError;
+            }
+            break;
+          }
           Say("done\n\n");
           break;
         }

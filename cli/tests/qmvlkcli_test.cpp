@@ -77,13 +77,13 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       {{"set", "eoe=enable", ";", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
       {{"-exitonerror", "nonsense", ";", "set", "view=p"}, 1, {kStopNotice}, {"view=physical"}},
       {{"-eoe", "set", "eoe=disable", ";", "nonsense", ";", "set", "view=p"}, 1, {"view=physical"}, {kStopNotice}},
-      // Report commands check their parameters; the report itself cannot
-      // be made yet, which is an error, never a success.
+      // Report commands check their parameters before any file is opened
+      // (r.zip never appears); a report that passes them is written.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
       {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Syntax error at \"bogus\""}, {}},
       {{"ctrl", "all", "diag", "file=r.zip", "raid=5"}, 1, {"Error: Invalid parameters."}, {}},
       {{"ctrl", "all", "diag", "file=r.zip", "logs=on", "zip=on"}, 1, {"Error: Invalid for this report type."}, {}},
-      {{"ctrl", "all", "diag", "file=r.zip"}, 1, {"The report cannot be generated"}, {}},
+      {{"ctrl", "all", "diag", "file=made.zip"}, 0, {"Generating diagnostic report...done"}, {"Error"}},
       {{"rescan"}, 0, {}, {"Error"}},
       {{"-mopup", "set", "view=p"}, 0, {}, {"view"}},
   };
@@ -97,6 +97,7 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
     for (const std::string& text : c.notShown) EXPECT_EQ(output.find(text), std::string::npos) << output;
   }
   EXPECT_FALSE(std::filesystem::exists(m_dir.file("r.zip")));
+  EXPECT_TRUE(std::filesystem::exists(m_dir.file("made.zip")));
 }
 
 TEST_F(QmvlkcliTest, ConfigurationFileJoinsTheCommand) {

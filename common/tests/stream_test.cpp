@@ -187,6 +187,24 @@ TEST(OutputStreamToFile, FailedOpenWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
 
+TEST(OutputStreamToFile, AWriteThatDoesNotReachTheFileFailsTheClose) {
+  // /dev/full opens and refuses every write (no space left).
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Common::OutputStreamToFile full("/dev/full", false);
+  ASSERT_TRUE(full.isOpen());
+  EXPECT_FALSE(full.failed());
+  Write(full, "report bytes");
+  EXPECT_TRUE(full.failed());
+  EXPECT_FALSE(full.close());
+
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  Common::OutputStreamToFile good(dir.file("ok.bin"), false);
+  Write(good, "whole");
+  EXPECT_FALSE(good.failed());
+  EXPECT_TRUE(good.close());
+}
+
 // --- file input stream ---------------------------------------------------
 
 std::vector<std::string> ReadLines(InputStream& in) {

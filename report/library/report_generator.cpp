@@ -1,0 +1,315 @@
+#include "report/library/report_generator.h"
+
+#include <cstdio>
+
+#include "common/output_stream.h"
+#include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_mod_root.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_expander.h"
+#include "core/attributes/storagemod_failed_array_controller.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_non_corvex_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/attributes/storagemod_tape_drive.h"
+#include "core/module.h"
+#include "core/root_settings.h"
+#include "report/library/report_top_level_predicate.h"
+#include "report/library/selected_ids.h"
+#include "report/presenter/device_report_names.h"
+#include "report/presenter/size_time_text.h"
+#include "report/tree/property_factory.h"
+
+namespace VLKSDL_PRIVATE {
+
+namespace {
+
+namespace Dev = Interface::NIMBMod::Device;
+namespace SM = Interface::StorageMod;
+namespace PD = Interface::StorageMod::PhysicalDrive;
+
+typedef CReportGenerator::DevicePtr DevicePtr;
+
+std::string TypeOf(const DevicePtr& device) { return device ? device->GetValueFor(Dev::ATTR_NAME_TYPE) : std::string(); }
+std::string IdOf(const DevicePtr& device) { return device ? device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : std::string(); }
+
+// A copy of the children, so that the walk is not disturbed by a list that
+// changes under it.
+DeviceList ChildrenOf(const DevicePtr& device) {
+  DeviceList children;
+  for (Core::Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+    children.push_back(*it);
+  return children;
+}
+
+bool IsModRoot(const DevicePtr& device) { return TypeOf(device) == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT; }
+
+}  // namespace
+
+CReportGenerator::CReportGenerator()
+    : m_pStateReporter(nullptr),
+      m_topLevelCount(0),
+      m_deviceIndex(0),
+      m_deviceCount(0),
+      m_totalDevices(0),
+      m_visitedDevices(0),
+      m_topLevelOnly(false),
+      m_wearGauge(false),
+      m_continue(true),
+      m_countWalks(0) {
+  struct TypeRow {
+    const char* type;
+    bool wearGauge;
+    bool wearGaugeBasic;
+  };
+  const TypeRow rows[] = {
+      {SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, true, true},
+      {SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER, true, true},
+      {SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA, true, true},
+      {SM::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, false, true},
+      {SM::Array::ATTR_VALUE_TYPE_ARRAY, false, false},
+      {SM::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE, false, false},
+      {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, true, true},
+      {PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, true, true},
+      {SM::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE, true, true},
+      {SM::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE, false, false},
+      {SM::SEP::ATTR_VALUE_TYPE_SEP, false, false},
+      {SM::Expander::ATTR_VALUE_TYPE_EXPANDER, false, false},
+  };
+  for (const TypeRow& row : rows) {
+    m_reportTypes.insert(row.type);
+    if (row.wearGauge) m_wearGaugeTypes.insert(row.type);
+    if (row.wearGaugeBasic) m_wearGaugeBasicTypes.insert(row.type);
+  }
+}
+
+CReportGenerator::~CReportGenerator() = default;
+
+bool CReportGenerator::Report(uint32_t visited) {
+  if (m_pStateReporter == nullptr) return m_continue;
+  return m_pStateReporter->UpdateState(m_topLevelCount, m_deviceIndex, m_deviceCount, m_topLevelName, visited,
+                                       m_totalDevices, m_currentActivity);
+}
+
+uint32_t CReportGenerator::CountReportDevices(const DevicePtr& device, const std::string& ids) const {
+  ++m_countWalks;
+  return CountSubtree(device, ids);
+}
+
+uint32_t CReportGenerator::CountSubtree(const DevicePtr& device, const std::string& ids) const {
+  if (!device) return 0;
+  const std::string type = TypeOf(device);
+  uint32_t n = IsReportType(type) ? 1 : 0;
+  if (n == 1 && !ids.empty()) {
+    const bool failed = type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER;
+    const bool topController =
+        type == SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER && IsModRoot(device->GetParent());
+    if ((failed || topController) && !IsIdInList(ids, IdOf(device))) return 0;
+  }
+  for (Core::Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+    n += CountSubtree(*it, ids);
+  return n;
+}
+
+void CReportGenerator::DiscoverTopLevelController(DevicePtr, void* context, const std::string& ids) {
+  CReportGenerator* self = static_cast<CReportGenerator*>(context);
+  if (self->m_pStateReporter == nullptr) return;
+  self->m_totalDevices = self->CountReportDevices(self->m_root, ids);
+  self->Report(0);
+}
+
+void CReportGenerator::ReportDevice(DevicePtr device, void* context, const std::string& ids) {
+  DiscoverTopLevelController(device, context, ids);
+}
+
+void CReportGenerator::ReportTopLevelController(DevicePtr device, void* context, const std::string& ids) {
+  CReportGenerator* self = static_cast<CReportGenerator*>(context);
+  ++self->m_topLevelCount;
+  if (self->m_pStateReporter == nullptr) return;
+  self->m_totalDevices = self->CountReportDevices(self->m_root, ids);
+  self->m_topLevelName = GetReportDeviceName(device);
+  self->Report(0);
+}
+
+void CReportGenerator::AddRootMember(const std::string& id, const std::string& value) {
+  PropertyPtr member = PropertyFactory::Create("MetaProperty");
+  member->SetAttribute("id", id);
+  member->SetAttribute("value", value);
+  PropertyFactory::GetRoot("")->AddChild(member);
+}
+
+bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* reporter, const std::string& ids,
+                                       bool topLevelOnly, bool wearGauge) {
+  // R1: a fresh run.
+  m_root = root;
+  m_deviceIndex = 0;
+  m_deviceCount = 0;
+  m_visitedDevices = 0;
+  m_totalDevices = 0;
+  m_pStateReporter = reporter;
+  m_topLevelName.clear();
+  m_currentActivity.clear();
+  m_topLevelOnly = topLevelOnly;
+  m_wearGauge = wearGauge;
+  m_continue = true;
+  m_continue = Report(0);
+
+  // R2: the root and its first members; the time is that of the start.
+  PropertyFactory::GetRoot(wearGauge ? "TelvarSSDWearGaugeReport" : "YRNReport");
+  AddRootMember(m_versionName, m_version);
+  char moduleVersion[48];
+  std::snprintf(moduleVersion, sizeof moduleVersion, "%u.%u.%u.%u", Interface::NIMBMod::GetVersionMajor() & 0xFFu,
+                Interface::NIMBMod::GetVersionMinor() & 0xFFu, Interface::NIMBMod::GetVersionRevision() & 0xFFu,
+                Interface::NIMBMod::GetVersionBuild() & 0xFFu);
+  AddRootMember("Diagnostic Module Version", moduleVersion);
+  const std::string timeText = FormatReportTime();
+
+  // R3: the selected part of the snapshot brought up to date.
+  m_topLevelCount = 0;
+  if (reporter != nullptr) m_continue = Report(0);
+  if (root) {
+    ReportTopLevelControllerPredicate predicate(&CReportGenerator::DiscoverTopLevelController,
+                                                &CReportGenerator::ReportTopLevelController,
+                                                &CReportGenerator::ReportDevice, this, ids);
+    if (ids.empty()) {
+      VLKCOMMON::FlushDeviceCache(root);
+      root->Reenumerate(predicate);
+      if (reporter != nullptr) m_continue = Report(0);
+    } else {
+      DeviceList children = ChildrenOf(root);
+      for (DeviceList::iterator it = children.begin(); it != children.end(); ++it) {
+        if (!IsIdInList(ids, IdOf(*it))) continue;
+        VLKCOMMON::FlushDeviceCache(*it);
+        (*it)->Reenumerate(predicate);
+      }
+    }
+  }
+
+  // R4: the remaining members.
+  if (root && root->HasAttribute("ATTR_NAME_RAVLIX_VERSION"))
+    AddRootMember("RAVLIX Version", root->GetValueFor("ATTR_NAME_RAVLIX_VERSION"));
+  AddRootMember("Time Generated", timeText);
+
+  // R5: the count the walk's progress is measured against.
+  m_totalDevices = CountReportDevices(root, ids);
+  m_visitedDevices = 0;
+  if (reporter != nullptr) m_continue = Report(0);
+
+  // R6: the walk.
+  PropertyPtr reportRoot = PropertyFactory::GetRoot("");
+  if (root) {
+    if (ids.empty()) {
+      GenerateDeviceReport(root, reportRoot, topLevelOnly, wearGauge);
+    } else {
+      DeviceList children = ChildrenOf(root);
+      for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
+        if (IsIdInList(ids, IdOf(*it))) GenerateDeviceReport(*it, reportRoot, topLevelOnly, wearGauge);
+    }
+  }
+  if (reporter != nullptr) m_continue = Report(m_visitedDevices);
+  return m_continue;
+}
+
+void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly,
+                                            bool wearGauge) {
+  if (!device) return;
+  PropertyPtr childParent = parent;
+  const bool isRoot = device.get() == m_root.get();
+  const bool topLevel = !isRoot && IsModRoot(device->GetParent());
+  const std::string type = TypeOf(device);
+  if (isRoot) {
+    if (topLevelOnly) return;
+  } else {
+    bool stopped = false;
+    if (m_pStateReporter != nullptr) {
+      if (topLevel) {
+        m_topLevelName = GetReportDeviceName(device);
+        m_deviceIndex = 0;
+        m_deviceCount = CountReportDevices(device, "");
+      }
+      const bool goOn = Report(m_visitedDevices);
+      if (IsReportType(type)) ++m_visitedDevices;
+      if (!goOn) {
+        m_continue = false;
+        stopped = true;
+      }
+    }
+    // The per-device collection decides about the record; it records no
+    // device yet, so the walk only reports its progress and descends.
+    if (!stopped && IsReportType(type)) m_currentDevice = device;
+    if (stopped || topLevelOnly) {
+      if (topLevel && m_pStateReporter != nullptr) Report(m_visitedDevices);
+      return;
+    }
+  }
+
+  const std::string controllerType = SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER;
+  if (type == controllerType || type == SM::HostBusAdapter::ATTR_VALUE_TYPE_HBA) {
+    DeviceList arrays;
+    DeviceList others;
+    for (Core::Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+      if (TypeOf(*it) == SM::Array::ATTR_VALUE_TYPE_ARRAY)
+        arrays.push_back(*it);
+      else
+        others.push_back(*it);
+    }
+    SortDevices(others.begin(), others.end(), &PhysicalDriveSortPredicate);
+    for (DeviceList::iterator it = arrays.begin(); it != arrays.end(); ++it)
+      GenerateDeviceReport(*it, childParent, false, wearGauge);
+    for (DeviceList::iterator it = others.begin(); it != others.end(); ++it)
+      GenerateDeviceReport(*it, childParent, false, wearGauge);
+  } else {
+    DeviceList children = ChildrenOf(device);
+    for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
+      GenerateDeviceReport(*it, childParent, false, wearGauge);
+  }
+  if (topLevel && m_pStateReporter != nullptr) Report(m_visitedDevices);
+}
+
+bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common::shared_ptr<Core::Device>& b) {
+  if (!a || !b) return true;
+  if (!a->HasAttribute(PD::ATTR_NAME_PORT) || !b->HasAttribute(PD::ATTR_NAME_PORT)) return true;
+  const std::string pa = a->GetValueFor(PD::ATTR_NAME_PORT);
+  const std::string pb = b->GetValueFor(PD::ATTR_NAME_PORT);
+  if (pa == pb) {
+    if (!a->HasAttribute(PD::ATTR_NAME_BOX) || !b->HasAttribute(PD::ATTR_NAME_BOX)) return true;
+    const std::string boxA = a->GetValueFor(PD::ATTR_NAME_BOX);
+    const std::string boxB = b->GetValueFor(PD::ATTR_NAME_BOX);
+    if (boxA == boxB) {
+      if (!a->HasAttribute(PD::ATTR_NAME_BAY) || !b->HasAttribute(PD::ATTR_NAME_BAY)) return true;
+      return Common::StringToNumber(a->GetValueFor(PD::ATTR_NAME_BAY)) <
+             Common::StringToNumber(b->GetValueFor(PD::ATTR_NAME_BAY));
+    }
+    return Common::StringToNumber(boxA) < Common::StringToNumber(boxB);
+  }
+  if (pa.size() == 2 && pb.size() == 2) {
+    const bool digitA = pa[1] >= '0' && pa[1] <= '9';
+    const bool digitB = pb[1] >= '0' && pb[1] <= '9';
+    if (digitA && digitB) return pa < pb;
+    if (digitA) return false;
+    if (digitB) return true;
+    if (pa[1] != pb[1]) return pa[1] != 'E';
+    return static_cast<signed char>(pa[0]) < static_cast<signed char>(pb[0]);
+  }
+  if (pa.size() == pb.size()) return pa < pb;
+  return pa.size() < pb.size();
+}
+
+std::string WriteReportText(const CReportGenerator& generator, int32_t format) {
+  if (format < 0 || format > 3) return "";
+  PropertyPtr root = PropertyFactory::CurrentRoot();
+  Common::OutputStreamToBuffer out;
+  if (root) root->Write(out, format, generator.WearGauge(), 0);
+  std::string text;
+  if (format == 2) text.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+  text.append(out.getBuffer());
+  return text;
+}
+
+}  // namespace VLKSDL_PRIVATE

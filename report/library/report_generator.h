@@ -1,0 +1,115 @@
+// CReportGenerator: turns the report library's snapshot of the device tree
+// into the report's property tree.
+//
+// One run (BuildReportRoot) starts a fresh tree with the root members (the
+// library and module versions, the time), re-enumerates the selected part
+// of the snapshot while reporting progress, and walks the tree depth first:
+// a controller's arrays first, then its other children in port, box and bay
+// order. The per-device collection decides which device gets a record; a
+// device's children land below the record of its nearest recorded
+// ancestor. The generator keeps its type sets and version texts from run to
+// run; the tree itself belongs to PropertyFactory, and each run replaces it.
+
+#ifndef QMVLK_REPORT_LIBRARY_REPORT_GENERATOR_H_
+#define QMVLK_REPORT_LIBRARY_REPORT_GENERATOR_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/set.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
+#include "report/library/report_state_reporter.h"
+#include "report/tree/property.h"
+
+namespace VLKSDL_PRIVATE {
+
+class CReportGenerator {
+ public:
+  typedef Common::shared_ptr<Core::Device> DevicePtr;
+
+  CReportGenerator();
+  virtual ~CReportGenerator();
+  CReportGenerator(const CReportGenerator&) = delete;
+  CReportGenerator& operator=(const CReportGenerator&) = delete;
+
+  // One run over root (the snapshot's module root). Returns the continue
+  // flag of the last progress report; true without a reporter.
+  bool BuildReportRoot(const DevicePtr& root, YRNStateReporter* reporter, const std::string& ids, bool topLevelOnly,
+                       bool wearGauge);
+
+  // The re-enumeration callbacks; context is the generator.
+  static void DiscoverTopLevelController(DevicePtr device, void* context, const std::string& ids);
+  static void ReportTopLevelController(DevicePtr device, void* context, const std::string& ids);
+  static void ReportDevice(DevicePtr device, void* context, const std::string& ids);
+
+  // The report devices in device's subtree; a top-level controller (or any
+  // failed controller) outside a non-empty ids is not counted, nor is its
+  // subtree.
+  uint32_t CountReportDevices(const DevicePtr& device, const std::string& ids) const;
+
+  // Records device under parent (as the per-device collection decides) and
+  // walks its children.
+  void GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly, bool wearGauge);
+
+  bool IsReportType(const std::string& type) const { return m_reportTypes.find(type) != m_reportTypes.end(); }
+
+  // Set by the library's initialisation.
+  void SetVersion(const std::string& name, const std::string& version) {
+    m_versionName = name;
+    m_version = version;
+  }
+  const std::string& VersionName() const { return m_versionName; }
+  const std::string& Version() const { return m_version; }
+  bool WearGauge() const { return m_wearGauge; }
+  uint32_t TopLevelCount() const { return m_topLevelCount; }
+  uint32_t TotalDevices() const { return m_totalDevices; }
+  uint32_t VisitedDevices() const { return m_visitedDevices; }
+  // Device-count walks since construction: one per CountReportDevices
+  // started from outside (its own recursion not counted).
+  uint64_t CountWalks() const { return m_countWalks; }
+
+ private:
+  uint32_t CountSubtree(const DevicePtr& device, const std::string& ids) const;
+  bool Report(uint32_t visited);
+  void AddRootMember(const std::string& id, const std::string& value);
+
+  DevicePtr m_root;  // the snapshot root of the current run
+  DevicePtr m_currentDevice;
+  PropertyPtr m_currentErrors;
+  YRNStateReporter* m_pStateReporter;
+  uint32_t m_topLevelCount;
+  uint32_t m_deviceIndex;
+  uint32_t m_deviceCount;
+  uint32_t m_totalDevices;
+  uint32_t m_visitedDevices;
+  std::string m_topLevelName;
+  std::string m_currentActivity;
+  std::string m_versionName;
+  std::string m_version;
+  bool m_topLevelOnly;
+  bool m_wearGauge;
+  bool m_continue;
+  mutable uint64_t m_countWalks;
+  Common::set<std::string> m_reportTypes;
+  Common::set<std::string> m_wearGaugeTypes;
+  Common::set<std::string> m_wearGaugeBasicTypes;
+};
+
+// True when a may stay before b: by port (two-character names with a digit
+// second first, then the others with E last), then box, then bay, the
+// numbers compared as numbers. A device without a port, box or bay never
+// moves past its neighbour.
+bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common::shared_ptr<Core::Device>& b);
+
+// The current report tree in the format (0 HTML body, 1 JSON script, 2 XML
+// after its declaration line, 3 text); the empty text for any other format.
+std::string WriteReportText(const CReportGenerator& generator, int32_t format);
+// The same under the name the XML side uses.
+inline std::string WriteXmlReport(const CReportGenerator& generator, int32_t format) {
+  return WriteReportText(generator, format);
+}
+
+}  // namespace VLKSDL_PRIVATE
+
+#endif  // QMVLK_REPORT_LIBRARY_REPORT_GENERATOR_H_

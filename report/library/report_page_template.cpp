@@ -1,0 +1,207 @@
+#include "report/library/report_page_template.h"
+
+namespace VLKSDL_PRIVATE {
+
+namespace {
+
+// Written with line feeds; ReportPageTemplate ends each line with CR LF.
+constexpr char kPage[] = R"page(<html>
+<head>
+<title>YRN Report Viewer</title>
+<style type="text/css">
+body, td, th, p, div, span {
+   font-family: Arial, sans-serif;
+   font-size: 70%;
+}
+body.olderBrowser, body.olderBrowser td, body.olderBrowser th {
+   font-size: 67%;
+}
+table td, table th {
+   font-size: 100%;
+}
+.dataTable {
+   border: 1px solid #968F89;
+   border-top: none;
+   width: 100%;
+   border-collapse: collapse;
+}
+.dataTable td {
+   background-color: #eeeeee;
+   border-top: 1px solid #ccc;
+   vertical-align: top;
+   padding: 2px 5px 1px 5px;
+}
+.altRowColor td {
+   background-color: #f5f5f5;
+}
+.captionRow th {
+   background-color: #716B66;
+   color: #ffffff;
+   font-weight: bold;
+   text-align: left;
+   padding: 3px 5px 2px 5px;
+   border-right: 1px solid #ccc;
+}
+.captionRow th a, .captionRow th a:visited {
+   color: #ffffff;
+   text-decoration: none;
+}
+.nestedTable {
+   color: #0000cd;
+}
+.nestedTable td {
+   background-color: #ffffff;
+}
+caption {
+   background-color: #716B66;
+   color: #ffffff;
+   font-weight: bold;
+   text-align: left;
+   padding: 3px 5px 2px 5px;
+   border-right: 1px solid #ccc;
+}
+</style>
+<script type="text/javascript">
+function onLoadHandler()
+{
+   onResizeHandler();
+}
+
+function onResizeHandler()
+{
+   var container = document.getElementById("YRN_CONTAINER_AREA");
+   if (container)
+   {
+      container.style.height = document.body.clientHeight + "px";
+      container.style.width = document.body.clientWidth + "px";
+   }
+}
+
+function AsyncLoadXML(documentXMLPath, documentXSLPath, documentDOMID)
+{
+   var target = document.getElementById(documentDOMID);
+   if (!target)
+   {
+      return;
+   }
+   var xmlDocument = new ActiveXObject("Msxml2.DOMDocument");
+   var xslDocument = new ActiveXObject("Msxml2.DOMDocument");
+   xmlDocument.async = true;
+   xslDocument.async = true;
+   xmlDocument.onreadystatechange = function()
+   {
+      if (xmlDocument.readyState != 4 || xslDocument.readyState != 4)
+      {
+         return;
+      }
+      var error = xmlDocument.parseError.errorCode != 0 ? xmlDocument.parseError : xslDocument.parseError;
+      if (error.errorCode != 0)
+      {
+         target.innerHTML = "Internal XML Error<br>Code: " + error.errorCode +
+                            "<br>Reason: " + error.reason +
+                            "<br>Line: " + error.line +
+                            "<br>File position: " + error.filepos;
+         return;
+      }
+      target.innerHTML = xmlDocument.transformNode(xslDocument);
+   };
+   xslDocument.onreadystatechange = xmlDocument.onreadystatechange;
+   xmlDocument.load(documentXMLPath);
+   xslDocument.load(documentXSLPath);
+}
+
+function ResetYRNReportSections()
+{
+}
+
+function ScrollToYRNReportTop()
+{
+   var container = document.getElementById("YRN_CONTAINER_AREA");
+   if (container)
+   {
+      container.scrollTop = 0;
+   }
+}
+
+function ScrollToYRNReportDevice(sID)
+{
+   var element = document.getElementById(sID);
+   if (!element)
+   {
+      return;
+   }
+   var container = document.getElementById("YRN_CONTAINER_AREA");
+   if (container)
+   {
+      container.scrollTop = element.offsetTop;
+   }
+   else
+   {
+      window.scrollTo(0, element.offsetTop);
+   }
+}
+
+function ScrollToYRNReportDeviceSection(sID, sectionID)
+{
+   var element = document.getElementById(sID);
+   var container = document.getElementById("YRN_CONTAINER_AREA");
+   if (!element || !container)
+   {
+      return;
+   }
+   var rows = element.getElementsByTagName("tr");
+   for (var i = 0; i < rows.length; i++)
+   {
+      if (rows[i].className == "captionRow" && rows[i].id == sectionID)
+      {
+         container.scrollTop = element.offsetTop + rows[i].offsetTop;
+         return;
+      }
+   }
+}
+
+function AddFilterToIcon(parentID, iconFileName, iconHeight, iconWidth, iconClass, iconID)
+{
+}
+</script>
+</head>
+<body onload="onLoadHandler();" onresize="onResizeHandler();" scroll="no">
+<div id="YRN_CONTAINER_AREA" style="position: absolute; overflow: auto; background-color: #ffffff;">
+   <!.DiagHtmlOutput>
+</div>
+</body>
+</html>
+)page";
+
+constexpr char kSaveButtonText[] = "by clicking on the \"Save Report\" button below";
+constexpr char kXmlMemberText[] = "in YRNReport.xml";
+
+}  // namespace
+
+const char kReportPagePlaceholder[] = "<!.DiagHtmlOutput>";
+
+const std::string& ReportPageTemplate() {
+  static const std::string page = [] {
+    std::string text;
+    for (const char* p = kPage; *p != '\0'; ++p) {
+      if (*p == '\n') text.push_back('\r');
+      text.push_back(*p);
+    }
+    return text;
+  }();
+  return page;
+}
+
+std::string BuildReportPage(const std::string& body) {
+  std::string page = ReportPageTemplate();
+  const std::string::size_type at = page.find(kReportPagePlaceholder);
+  if (at != std::string::npos) page.replace(at, sizeof kReportPagePlaceholder - 1, body);
+  const std::string button(kSaveButtonText);
+  std::string::size_type from = 0;
+  while ((from = page.find(button, from)) != std::string::npos) {
+    page.replace(from, button.size(), kXmlMemberText);
+  }
+  return page;
+}
+
+}  // namespace VLKSDL_PRIVATE

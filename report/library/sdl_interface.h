@@ -1,0 +1,94 @@
+// VLKSDL: the diagnostic report library's interface, the free functions
+// through which the "diag" command (and any other client) makes reports.
+//
+// The library never reads the application's device tree: Initialize takes
+// a deep copy of it, the snapshot, and every selection, re-enumeration and
+// report walk goes through the snapshot's root. The selection names the
+// devices that the next run covers, by unique id; a run started without a
+// completion callback happens in the caller's thread.
+//
+// Call order: Initialize; a selection (GetReportDevices, or
+// SelectReportDevices and SetReportDevice); GenerateYRNReport; SaveReport.
+
+#ifndef QMVLK_REPORT_LIBRARY_SDL_INTERFACE_H_
+#define QMVLK_REPORT_LIBRARY_SDL_INTERFACE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "common/output_stream.h"
+#include "common/vector.h"
+
+namespace VLKSDL {
+
+// The report classes, each holding its own name.
+extern const std::string SDLClassYRNReport;
+extern const std::string SDLClassSSDReport;
+extern const std::string SDLClassHasConsole;
+extern const std::string SDLClassAllDevices;
+
+// The progress of the current run. Code 0: building the tree; 1: writing
+// its files; 2: no run active; 3: a cancel was asked for. The texts and
+// numbers are filled only while the tree is built.
+struct ReportStatus {
+  uint32_t m_code = 2;
+  std::string m_activity;
+  std::string m_topLevelName;
+  uint32_t m_deviceIndex = 0;
+  uint32_t m_deviceCount = 0;
+  uint32_t m_visitedDevices = 0;
+  uint32_t m_totalDevices = 0;
+};
+
+// One diagnostic message of the error report; severity 0 "Critical", 1
+// "Warning", 2 "Info".
+struct ErrorReportDevice {
+  std::string m_uniqueId;
+  uint32_t m_severity = 0;
+  std::string m_message;
+};
+
+typedef void (*ReportCallback)(void* context);
+
+// Once per process: the operation sets registered, the snapshot taken and
+// refreshed, the version text stored (null: 2.40.13.0). Later calls change
+// nothing. Always true.
+bool Initialize(bool logToConsole, bool keepDiscoveryMask, bool setUpRoot, const char* version);
+
+// Replaces the selection with every report device of the class, after a
+// refresh of the snapshot's top level; false, selection empty, for an
+// unknown class.
+bool GetReportDevices(const std::string& reportClass);
+// The unique ids of the snapshot's array controllers, depth first, as
+// candidates for SetReportDevice; empty for an unknown class.
+Common::vector<std::string> SelectReportDevices(const std::string& reportClass);
+// Makes the recorded device with that id the only one selected; false,
+// selection unchanged, for an id never recorded.
+bool SetReportDevice(const std::string& uniqueId);
+inline bool SelectReportDevice(const std::string& uniqueId) { return SetReportDevice(uniqueId); }
+void ClearReportDevices();
+// The selection, in order.
+Common::vector<std::string> ReportDevices();
+
+void GenerateYRNReport(bool writeFiles, ReportCallback callback, void* context);
+void GenerateSSDWearReport(bool writeFiles, ReportCallback callback, void* context);
+void GenerateTopLevelReport(ReportCallback callback, void* context);
+void CancelReport();
+ReportStatus GetReportStatus();
+// The last run's tree in the format (0 HTML, 1 JSON script, 2 XML, 3 text).
+std::string GetReportText(int32_t format);
+
+// Writes the archive of the last run to out. True when that run left a
+// complete archive and its bytes went to out; false, nothing written,
+// when the run built no tree or its archive could not be created, filled
+// or closed.
+bool SaveReport(Common::OutputStream& out);
+inline bool WriteReport(Common::OutputStream& out) { return SaveReport(out); }
+
+// The diagnostic messages of the one selected device and its descendants;
+// empty unless exactly one device is selected.
+Common::vector<ErrorReportDevice> GetErrorReportDevices();
+
+}  // namespace VLKSDL
+
+#endif  // QMVLK_REPORT_LIBRARY_SDL_INTERFACE_H_
