@@ -159,6 +159,17 @@ TEST_F(DriveLedProcessTest, AWholeControllerOfManyDrivesBlinksEveryDrive) {
   EXPECT_EQ(all, blinking);
 }
 
+// The record's full length, once learnt, is what later senses on the same
+// controller read: the second blink of a chain reads all 768 bytes at once.
+TEST_F(DriveLedProcessTest, ASecondBlinkInTheSameRunReadsTheWholeRecord) {
+  Load("physical-drive-states.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 pd 1I:1:9 modify led=on ; ctrl slot=2 pd 1I:1:10 modify led=on", output)) << output;
+  EXPECT_EQ((std::vector<std::size_t>{512, 768, 768}), Commands("26", "17").lengths) << output;
+  EXPECT_EQ((std::vector<std::size_t>{768, 768}), Commands("27", "16").lengths);
+  EXPECT_EQ(json({"1I:1:9", "1I:1:10"}), Maintenance(2)["identifyingDrives"]);
+}
+
 TEST_F(DriveLedProcessTest, ARefusedBlinkWritesNothing) {
   const struct {
     const char* topology;
