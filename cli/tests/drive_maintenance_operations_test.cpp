@@ -160,6 +160,33 @@ TEST_F(LedLabBlinkTest, ASelectionTheHbaPortEmptiesWritesNothing) {
   EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
 }
 
+// The HBA controller in slot 3 hides 1I:1:1 (drive number 0) and 1I:1:2
+// (drive number 1) for their configuration data.
+TEST_F(LedLabBlinkTest, AControllerClearSendsOneRecordPerMaskedDriveWithItsOwnNumber) {
+  const Handle controller = Controller(3);
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(controller->HasOperation("OPERATION_WRITE_CLEAR_RIS"));
+  const OperationHandle operation = controller->GetOperation("OPERATION_WRITE_CLEAR_RIS");
+  m_port->GetCounters().Reset();
+  ASSERT_TRUE(controller->Perform(operation).IsSuccess());
+  const std::vector<Sent> clears = Commands(0x27, 0x6E);
+  ASSERT_EQ(2u, clears.size());
+  for (std::uint8_t number = 0; number < 2; ++number) {
+    std::vector<std::uint8_t> expected(512, 0);
+    expected[0] = 2;
+    expected[4] = number;
+    EXPECT_EQ(expected, clears[number].dataOut) << "drive number " << int{number};
+  }
+  // Both drives were read again: neither is offered a clear any more.
+  for (const char* location : {"1I:1:1", "1I:1:2"}) {
+    const Handle drive = DriveAt(controller, location);
+    ASSERT_TRUE(drive) << location;
+    EXPECT_FALSE(drive->HasOperation("OPERATION_WRITE_CLEAR_RIS")) << location;
+  }
+  controller->Refresh();
+  EXPECT_FALSE(controller->HasOperation("OPERATION_WRITE_CLEAR_RIS"));
+}
+
 class ManyDrivesTest : public DriveMaintenanceTest {
  protected:
   ManyDrivesTest() : DriveMaintenanceTest("physical-drive-states.json") {}
