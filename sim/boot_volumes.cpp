@@ -40,18 +40,9 @@ bool ParseId(const std::string& text, BootVolumeId& id) {
   return true;
 }
 
-bool InAnyArray(const Controller& controller, const PhysicalDrive& drive) {
-  for (const Array& array : controller.arrays) {
-    for (const auto* list : {&array.dataDrives, &array.spares})
-      for (const std::string& location : *list)
-        if (DriveMaps::FindDriveAt(controller, location) == &drive) return true;
-  }
-  return false;
-}
-
 bool PassedToHost(const Controller& controller, const PhysicalDrive& drive) {
   const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
-  return !drive.failed && !Json::FlagOr(details, "maskedFromHost", false) && !InAnyArray(controller, drive);
+  return !drive.failed && !Json::FlagOr(details, "maskedFromHost", false) && !DriveMaps::InAnyArray(controller, drive);
 }
 
 bool IsZero(const std::uint8_t* p) {

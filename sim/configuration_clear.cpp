@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "sim/drive_maps.h"
 #include "sim/identify_controller.h"
 #include "sim/le_bytes.h"
 
@@ -33,7 +34,11 @@ bool ApplyClearConfiguration(Controller& controller, const std::uint8_t* data, s
   const std::uint32_t number = Bytes::Get32(data, kDriveSpecifier);
   for (PhysicalDrive& drive : controller.physicalDrives) {
     if (drive.number != number) continue;
-    drive.extra["details"]["ris"] = {{"valid", false}};
+    // The configuration data of a drive an array still counts on stays.
+    if (DriveMaps::InAnyArray(controller, drive)) return false;
+    nlohmann::json& details = drive.extra["details"];
+    details["ris"] = {{"valid", false}};
+    details.erase("maskedFromHost");
     return true;
   }
   return false;

@@ -3,8 +3,9 @@
 //
 // Action 1 removes every array with its logical drives; action 2 clears
 // the configuration data that the physical drive numbered by the drive
-// specifier keeps (its "details.ris" becomes {"valid": false}). Any other
-// action, a drive specifier that names no drive, a short record, or a
+// specifier keeps (its "details.ris" becomes {"valid": false} and it is no
+// longer "maskedFromHost"). Any other action, a drive specifier that names
+// no drive or a data drive or spare of an array, a short record, or a
 // controller whose identify data lacks the clear support bit (bit 3 of
 // the extra controller flags, "identify.extraFlags") is refused and
 // changes nothing.

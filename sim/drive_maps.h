@@ -77,4 +77,14 @@ inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std:
   return nullptr;
 }
 
+// A data drive or a spare of any of the controller's arrays.
+inline bool InAnyArray(const Controller& controller, const PhysicalDrive& drive) {
+  for (const Array& array : controller.arrays) {
+    for (const auto* list : {&array.dataDrives, &array.spares})
+      for (const std::string& location : *list)
+        if (FindDriveAt(controller, location) == &drive) return true;
+  }
+  return false;
+}
+
 }  // namespace Sim::DriveMaps

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sim/controller_devices.h"
+#include "sim/drive_identification.h"
 #include "sim/drive_maps.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -96,11 +97,6 @@ constexpr std::size_t kWritePolicyReason = 14;
 
 // Maintenance.
 constexpr std::size_t kSmallStructure = 512;
-constexpr std::size_t kIdentifyDuration = 0;
-constexpr std::size_t kIdentifyElapsed = 4;
-constexpr std::size_t kMaintenanceFlags = 8;
-constexpr std::size_t kOffsetToExtendedMaintenanceFlags = 264;
-constexpr std::size_t kMaintenanceTotalLength = 268;
 
 const nlohmann::json& Details(const LogicalDrive& drive) { return Json::ObjectOr(drive.extra, "details"); }
 
@@ -359,33 +355,6 @@ std::optional<std::vector<std::uint8_t>> BuildLuCacheReport(const Controller& co
   } else {
     Bytes::Put8(p, kRequestedWritePolicy, Json::ValueOr<std::uint8_t>(caching, "requestedWritePolicy", 0));
     Bytes::Put8(p, kWritePolicyReason, Json::ValueOr<std::uint8_t>(caching, "writePolicyReason", 0));
-  }
-  return data;
-}
-
-std::vector<std::uint8_t> BuildMaintenance(const Controller& controller) {
-  const nlohmann::json& m = Json::ObjectOr(controller.extra, "maintenance");
-  std::vector<std::uint8_t> data(kSmallStructure, 0);
-  std::uint8_t* p = data.data();
-  Bytes::Put32(p, kIdentifyDuration, Json::ValueOr<std::uint32_t>(m, "identifyDuration", 0));
-  Bytes::Put32(p, kIdentifyElapsed, Json::ValueOr<std::uint32_t>(m, "identifyElapsed", 0));
-  const std::size_t limit = controller.limits.maxPhysicalDrives;
-  std::size_t flags = kMaintenanceFlags;
-  if (DriveMaps::UsesExtendedMaps(controller)) {
-    // The extended flags follow the 512-byte part, one byte per drive.
-    flags = kSmallStructure;
-    data.resize(kSmallStructure + limit, 0);
-    p = data.data();
-    Bytes::Put16(p, kOffsetToExtendedMaintenanceFlags, static_cast<std::uint16_t>(flags));
-  }
-  Bytes::Put32(p, kMaintenanceTotalLength, static_cast<std::uint32_t>(data.size()));
-  for (const std::string& location : Texts(m, "identifyingDrives")) {
-    const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location);
-    if (drive == nullptr) {
-      Json::FaultRecorder::Note("\"identifyingDrives\" names no drive of the controller: \"" + location + "\"");
-      continue;
-    }
-    if (flags != 0 && drive->number < limit && flags + drive->number < data.size()) Bytes::Put8(p, flags + drive->number, 1);
   }
   return data;
 }

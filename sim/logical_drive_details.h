@@ -4,9 +4,8 @@
 // encryption and media flags, the identify data of each logical drive
 // (0x10: label and identifier), the logical-drive part of the surface
 // status (0x70), of the cache configuration status and the logical-unit
-// cache reports (0xC1), the drives' erase words (0xE5) and the identify-blink
-// state of the maintenance sense (0x17). Every field is placed at its byte
-// offset by hand.
+// cache reports (0xC1) and the drives' erase words (0xE5). Every field
+// is placed at its byte offset by hand.
 //
 // A logical drive's optional "details" object says what is under way; a
 // drive without one is idle, initialized and in no pair:
@@ -39,10 +38,8 @@
 //                    "requestedWritePolicy": 3, "writePolicyReason": 0}
 //   }
 //
-// The controller's optional "maintenance" object gives the identify blink:
-//
-//   "maintenance": {"identifyDuration": 601, "identifyElapsed": 20,
-//                   "identifyingDrives": ["1I:1:1"]}
+// The controller's "maintenance" object (the identify blink, 0x17 and
+// 0x16) is sim/drive_identification.h's.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +52,6 @@
 namespace Sim {
 
 inline constexpr std::uint8_t kOpcodeIdentifyLogicalDrive = 0x10;
-inline constexpr std::uint8_t kOpcodeSenseMaintenance = 0x17;
 
 // The logical-unit cache reports of 0xC1 by their function code.
 inline constexpr std::uint32_t kLuCacheSettingsFunction = 0;
@@ -76,7 +72,6 @@ void PutCacheDisabledMap(const Controller& controller, std::vector<std::uint8_t>
 std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Controller& controller, std::uint16_t number);
 std::optional<std::vector<std::uint8_t>> BuildLuCacheReport(const Controller& controller, std::uint32_t function,
                                                             std::uint16_t number);
-std::vector<std::uint8_t> BuildMaintenance(const Controller& controller);
 // The drive's erase-progress word in the erase-state record (0xE5,
 // sim/erase_state.h); 0 when no erase is under way.
 std::uint16_t LogicalDriveEraseWord(const LogicalDrive& drive);

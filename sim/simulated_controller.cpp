@@ -10,6 +10,8 @@
 #include "sim/cache_config_writes.h"
 #include "sim/controller_information.h"
 #include "sim/controller_maintenance.h"
+#include "sim/drive_identification.h"
+#include "sim/drive_statistics_writes.h"
 #include "sim/controller_parameter_writes.h"
 #include "sim/drive_error_log.h"
 #include "sim/encryption_engine.h"
@@ -81,6 +83,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeIdentifyPhysicalDrive, false, &SimulatedController::IdentifyPhysicalDrive},
       {kOpcodePassThroughSpecialInquiry, false, &SimulatedController::PassThroughSpecialInquiry},
       {kOpcodeSenseMnpStatistics, false, &SimulatedController::SenseMnpStatistics},
+      {kOpcodeSenseMnpStatistics, true, &SimulatedController::SenseMnpStatistics},
+      {kOpcodeSetMnpStatistics, true, &SimulatedController::SenseMnpStatistics},
       {kOpcodeSenseDriveErrorLog, false, &SimulatedController::SenseDriveErrorLog},
       {kOpcodeSenseLogicalDriveConfig, false, &SimulatedController::SenseLogicalDriveConfig},
       {kOpcodeSetLogicalDriveConfig, true, &SimulatedController::WriteLogicalDriveConfig},
@@ -103,7 +107,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeIdentifyLogicalDrive, false, &SimulatedController::SenseLogicalDriveDetails},
       {kOpcodeSenseDriveEraseProgress, false, &SimulatedController::SenseControllerInformation},
       {kOpcodeEraseDrive, true, &SimulatedController::EraseDrive},
-      {kOpcodeSenseMaintenance, false, &SimulatedController::SenseLogicalDriveDetails},
+      {kOpcodeSenseMaintenance, false, &SimulatedController::Maintenance},
+      {kOpcodeSetMaintenance, true, &SimulatedController::Maintenance},
       {kOpcodeReadLogicalDrive, false, &SimulatedController::TransferLogicalDrive},
       {kOpcodeWriteLogicalDrive, true, &SimulatedController::TransferLogicalDrive},
       {kOpcodeSetControllerParameters, true, &SimulatedController::WriteControllerSettings},
@@ -415,22 +420,38 @@ void SimulatedController::PassThroughSpecialInquiry(const Command& command, Scsi
 
 // The statistics block: CDB byte 1 is 0, byte 2 the drive number's low
 // byte, byte 3 the set (0 since the factory, 1 since the last reset), byte
-// 4 the function, byte 5 0 and byte 9 the number's high byte. Only the
-// read function (2) is answered.
+// 4 the function, byte 5 0 and byte 9 the number's high byte. A read
+// answers the read function (2) and the read after a write (8); the writes
+// are sim/drive_statistics_writes.h's.
 void SimulatedController::SenseMnpStatistics(const Command& command, ScsiExchange& exchange) {
   constexpr std::uint8_t kReadStatistics = 2;
+  constexpr std::uint8_t kReadAfterWrite = 8;
   const std::uint8_t driveLow = static_cast<std::uint8_t>(command.commandValue >> 24);
   const std::uint8_t selector = static_cast<std::uint8_t>(command.commandValue >> 16);
   const std::uint8_t function = static_cast<std::uint8_t>(command.commandValue >> 8);
-  const bool wellFormed = (command.driveNumber & 0x00FF) == 0 && (command.commandValue & 0xFF) == 0 && selector <= 1 &&
-                          function == kReadStatistics;
+  const bool read = !command.write && selector <= 1 && (function == kReadStatistics || function == kReadAfterWrite);
+  const bool wellFormed = (command.driveNumber & 0x00FF) == 0 && (command.commandValue & 0xFF) == 0 &&
+                          (read || command.write);
   if (!wellFormed) {
     ReplyOrRefuse(std::nullopt, exchange);
     return;
   }
   const auto number = static_cast<std::uint16_t>((command.driveNumber & 0xFF00) | driveLow);
   if (RefuseForDrive(number, command.opcode, exchange)) return;
-  ReplyOrRefuse(BuildMnpStatistics(Model(), number, selector == 1), exchange);
+  if (!command.write) {
+    ReplyOrRefuse(BuildMnpStatistics(Model(), number, selector == 1), exchange);
+    return;
+  }
+  const std::uint8_t* data = exchange.DataOut() ? exchange.data : nullptr;
+  const bool applied = command.opcode == kOpcodeSetMnpStatistics
+                           ? ApplySetMnpStatistics(Model(), number, selector, function, data, exchange.dataLength)
+                           : ApplyResetMnpStatistics(Model(), number, selector, function, data, exchange.dataLength);
+  if (!applied) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
+  exchange.modelChanged = true;
 }
 
 // The error log is addressed like the statistics: byte 2 the drive
@@ -504,14 +525,20 @@ void SimulatedController::SetEncryption(const Command& command, ScsiExchange& ex
 }
 
 void SimulatedController::SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange) {
-  switch (command.opcode) {
-    case kOpcodeIdentifyLogicalDrive:
-      ReplyOrRefuse(BuildIdentifyLogicalDrive(Model(), command.driveNumber), exchange);
-      return;
-    default:
-      exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
-      return;
+  ReplyOrRefuse(BuildIdentifyLogicalDrive(Model(), command.driveNumber), exchange);
+}
+
+void SimulatedController::Maintenance(const Command& command, ScsiExchange& exchange) {
+  if (!command.write) {
+    exchange.Reply(BuildMaintenance(Model()), exchange.dataLength);
+    return;
   }
+  if (!exchange.DataOut() || !ApplySetMaintenance(Model(), exchange.data, exchange.dataLength)) {
+    ReplyOrRefuse(std::nullopt, exchange);
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
+  exchange.modelChanged = true;
 }
 
 void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExchange& exchange) {

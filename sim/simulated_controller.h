@@ -128,9 +128,10 @@ class SimulatedController {
   void SenseControllerInformation(const Command& command, ScsiExchange& exchange);
   // 0x1E written: the encryption engine (sim/encryption_engine.h).
   void SetEncryption(const Command& command, ScsiExchange& exchange);
-  // 0x10 (identify logical drive) and 0x17 (maintenance):
-  // sim/logical_drive_details.h.
+  // 0x10 (identify logical drive): sim/logical_drive_details.h.
   void SenseLogicalDriveDetails(const Command& command, ScsiExchange& exchange);
+  // 0x17 and 0x16 (the maintenance record): sim/drive_identification.h.
+  void Maintenance(const Command& command, ScsiExchange& exchange);
   // 0x20 and 0x30: blocks of a logical drive's volume, from the block the
   // command value names, as many as the transfer length counts.
   void TransferLogicalDrive(const Command& command, ScsiExchange& exchange);

@@ -168,8 +168,9 @@ TEST_F(SimulationTest, InjectedCheckConditionDecodesIntoSCSIStatus) {
 
 // The simulated controller reads the MNP statistics block as the
 // controller does: drive number low byte in CDB byte 2, set in byte 3,
-// function in byte 4, high byte in byte 9, byte 1 zero; it refuses any other
-// function and the drive-index form of other drive commands.
+// function in byte 4, high byte in byte 9, byte 1 zero; it answers the read
+// (2) and the read after a write (8), and refuses any other function and
+// the drive-index form of other drive commands.
 TEST(SimulatedMnpStatisticsTest, TheControllerDecodesTheBlockAndRefusesAnotherFunction) {
   char pattern[] = "/tmp/qmvlk_mnp_XXXXXX";
   const std::string root = ::mkdtemp(pattern);
@@ -202,7 +203,8 @@ TEST(SimulatedMnpStatisticsTest, TheControllerDecodesTheBlockAndRefusesAnotherFu
       {"drive 1, since the factory", 0x01000200, 0x0000, true},
       {"drive 1, since the last reset", 0x01010200, 0x0000, true},
       {"drive 1 in the drive index", 0x00000200, 0x0001, false},
-      {"drive 1, function 8", 0x01000800, 0x0000, false},
+      {"drive 1, read after a write (function 8)", 0x01000800, 0x0000, true},
+      {"drive 1, function 4", 0x01000400, 0x0000, false},
       {"drive 1, unknown set", 0x01020200, 0x0000, false},
       {"drive 0x0101: none", 0x01000200, 0x0100, false},
   };

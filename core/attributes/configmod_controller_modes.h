@@ -41,6 +41,8 @@ namespace UnavailableOperationReason {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES)
 QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_POWER_MODE_NOT_SUPPORTED)
+// No drive (or not this drive) carries configuration data that hides it.
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE_NO_RIS)
 
 }  // namespace UnavailableOperationReason
 }  // namespace ConfigMod

@@ -1,5 +1,6 @@
 // Interface::StorageMod::Device: the in-process pass-through operations
-// that several device types offer, and their pointer-valued arguments.
+// that several device types offer, and their pointer-valued arguments;
+// the re-enumeration on demand.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DEVICE_H_
 #define QMVLK_CORE_ATTRIBUTES_STORAGEMOD_DEVICE_H_
@@ -35,6 +36,14 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_SCSI_REQUEST)
 QMVLK_NAME_CONSTANT(OPERATION_SEND_SMP_COMMAND)
 QMVLK_NAME_CONSTANT(ATTR_NAME_SMP_REQUEST)
 QMVLK_NAME_CONSTANT(ATTR_NAME_SMP_COMMAND)
+
+// Re-enumeration on demand: the whole subtree, the logical side of a
+// controller, or its own information and its storage enclosures.
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_REENUMERATE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_REENUMERATE_TYPE)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_REENUMERATE_TYPE_DEFAULT)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_REENUMERATE_TYPE_LOGICAL)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_REENUMERATE_TYPE_PHYSICAL)
 
 }  // namespace Device
 }  // namespace StorageMod

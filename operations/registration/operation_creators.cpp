@@ -25,6 +25,10 @@
 #include "operations/config/write_configure_unassigned_physical_drive.h"
 #include "operations/config/write_configure_unused_space.h"
 #include "operations/config/write_clear_controller_config_bmic.h"
+#include "operations/config/write_clear_ris.h"
+#include "operations/config/write_device_blink.h"
+#include "operations/config/write_modify_ris.h"
+#include "operations/config/write_storage_reenumerate.h"
 #include "operations/config/write_create_array.h"
 #include "operations/config/write_create_array_and_r0.h"
 #include "operations/config/write_create_caching_array.h"
@@ -172,6 +176,10 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_BUS_RESCAN_TYPE", &Creator<WriteBusRescanType>},
     {"OPERATION_WRITE_SET_CAPABILITY_MASK", &Creator<WriteSetCapabilityMask>},
     {"OPERATION_WRITE_CACHE_SETTINGS", &Creator<WriteCacheSettings>},
+    {"OPERATION_WRITE_DEVICE_BLINK", &Creator<WriteDeviceBlink>},
+    {"OPERATION_WRITE_CLEAR_RIS", &Creator<WriteClearRIS>},
+    {"OPERATION_WRITE_MODIFY_RIS", &Creator<WriteModifyRIS>},
+    {"OPERATION_WRITE_REENUMERATE", &Creator<WriteStorageReenumerate>},
     {"OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS", &Creator<WriteManageControllerParameters>},
     {"OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS", &Creator<WriteManageAdvancedControllerParameters>},
     {"OPERATION_WRITE_SET_BOOT_VOLUME", &Creator<WriteSetBootVolume>},

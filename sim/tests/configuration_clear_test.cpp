@@ -44,11 +44,21 @@ class ConfigurationClearTest : public SimFixture {
   int m_fd = -1;
 };
 
+// The base topology with an unassigned drive 12 whose configuration data
+// hides it from the host.
+nlohmann::json WithMaskedDrive() {
+  nlohmann::json t = BaseTopology();
+  t["controllers"][0]["physicalDrives"].push_back(
+      {{"location", "1I:1:3"}, {"number", 12}, {"serialNumber", "D3"}, {"details", {{"maskedFromHost", true}}}});
+  return t;
+}
+
 TEST_F(ConfigurationClearTest, ActionOneRemovesEveryArrayAndActionTwoOneDrivesData) {
-  Start(BaseTopology());
-  EXPECT_EQ(Clear(2, 9), 0);
-  EXPECT_EQ(Saved()["physicalDrives"][1]["details"]["ris"], (nlohmann::json{{"valid", false}}));
+  Start(WithMaskedDrive());
+  EXPECT_EQ(Clear(2, 12), 0);
+  EXPECT_EQ(Saved()["physicalDrives"][2]["details"], (nlohmann::json{{"ris", {{"valid", false}}}}));
   EXPECT_FALSE(Saved()["physicalDrives"][0].contains("details"));
+  EXPECT_FALSE(Saved()["physicalDrives"][1].contains("details"));
   EXPECT_EQ(Saved()["arrays"].size(), 1u);
 
   EXPECT_EQ(Clear(1, 0), 0);
@@ -58,6 +68,9 @@ TEST_F(ConfigurationClearTest, ActionOneRemovesEveryArrayAndActionTwoOneDrivesDa
 TEST_F(ConfigurationClearTest, RefusedClearsChangeNothing) {
   nlohmann::json unsupported = BaseTopology();
   unsupported["controllers"][0]["information"]["identify"]["extraFlags"] = 0;
+  nlohmann::json spare = BaseTopology();
+  spare["controllers"][0]["physicalDrives"].push_back({{"location", "1I:1:3"}, {"number", 12}, {"serialNumber", "D3"}});
+  spare["controllers"][0]["arrays"][0]["spares"] = {"1I:1:3"};
   const struct {
     const char* label;
     nlohmann::json topology;
@@ -67,6 +80,8 @@ TEST_F(ConfigurationClearTest, RefusedClearsChangeNothing) {
       {"other action bits", BaseTopology(), 3, 0, 512},
       {"no action", BaseTopology(), 0, 0, 512},
       {"no such drive", BaseTopology(), 2, 5, 512},
+      {"a data drive of an array", BaseTopology(), 2, 9, 512},
+      {"a spare of an array", spare, 2, 12, 512},
       {"short record", BaseTopology(), 1, 0, 4},
       {"controller without clear support", unsupported, 1, 0, 512},
   };

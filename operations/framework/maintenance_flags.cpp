@@ -1,0 +1,65 @@
+#include "operations/framework/maintenance_flags.h"
+
+#include <algorithm>
+
+namespace Operations {
+
+using namespace MaintenanceLayout;
+
+namespace {
+
+constexpr std::uint16_t kStandardLimit = 128;
+
+}  // namespace
+
+MaintenanceFlagArray::MaintenanceFlagArray(std::uint16_t maxPhysicalDrives)
+    : m_extended(maxPhysicalDrives > kStandardLimit),
+      m_flags(maxPhysicalDrives == 0 ? kStandardLimit
+                                     : (m_extended ? maxPhysicalDrives
+                                                   : std::min<std::size_t>(maxPhysicalDrives, kStandardFlagsLength)),
+              0) {}
+
+std::optional<std::optional<std::size_t>> MaintenanceFlagArray::Locate(const std::uint8_t* structure,
+                                                                       std::size_t size) const {
+  if (structure == nullptr || size < kFixedLength) return std::nullopt;
+  const std::size_t offset =
+      static_cast<std::size_t>(structure[kExtendedFlagsOffset] | (structure[kExtendedFlagsOffset + 1] << 8));
+  if (offset == 0) {
+    if (m_extended) return std::nullopt;
+    return std::optional<std::size_t>();
+  }
+  if (offset < kFixedLength || offset + m_flags.size() > size) return std::nullopt;
+  return std::optional<std::size_t>(offset);
+}
+
+bool MaintenanceFlagArray::Load(const std::uint8_t* structure, std::size_t size) {
+  Clear();
+  const auto place = Locate(structure, size);
+  if (!place) return false;
+  const std::size_t at = m_extended ? **place : kStandardFlags;
+  std::copy_n(structure + at, m_flags.size(), m_flags.begin());
+  return true;
+}
+
+bool MaintenanceFlagArray::WriteToStructure(std::uint8_t* structure, std::size_t size) const {
+  const auto place = Locate(structure, size);
+  if (!place) return false;
+  if (m_extended) std::fill_n(structure + kStandardFlags, kStandardFlagsLength, 0);
+  if (*place) std::copy(m_flags.begin(), m_flags.end(), structure + **place);
+  if (!m_extended) std::copy(m_flags.begin(), m_flags.end(), structure + kStandardFlags);
+  return true;
+}
+
+bool MaintenanceFlagArray::Set(std::uint32_t index, std::uint8_t flags) {
+  if (index >= m_flags.size()) return false;
+  m_flags[index] = flags;
+  return true;
+}
+
+void MaintenanceFlagArray::Clear() { std::fill(m_flags.begin(), m_flags.end(), 0); }
+
+unsigned MaintenanceFlagArray::CountSet() const {
+  return static_cast<unsigned>(std::count_if(m_flags.begin(), m_flags.end(), [](std::uint8_t f) { return f != 0; }));
+}
+
+}  // namespace Operations

@@ -1,0 +1,93 @@
+// The maintenance record's flag array on records built at their literal
+// offsets: where the entries are read from and written to in each layout,
+// and which records give them no place.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "operations/framework/maintenance_flags.h"
+
+namespace Operations {
+namespace {
+
+std::vector<std::uint8_t> Record(std::size_t size, std::uint16_t extendedAt) {
+  std::vector<std::uint8_t> r(size, 0);
+  r[264] = static_cast<std::uint8_t>(extendedAt);
+  r[265] = static_cast<std::uint8_t>(extendedAt >> 8);
+  return r;
+}
+
+TEST(MaintenanceFlagArrayTest, EntriesComeFromAndGoToTheLayoutsPlaces) {
+  const struct {
+    const char* label;
+    std::uint16_t drives;
+    std::size_t size;
+    std::uint16_t extendedAt;
+    std::size_t readFrom;                 // where entry 0 is loaded from
+    std::vector<std::size_t> writtenTo;   // where entry 0 lands
+    std::vector<std::size_t> zeroed;      // stale bytes written as 0
+  } cases[] = {
+      {"128 drives, no extended area", 128, 512, 0, 8, {8}, {}},
+      {"128 drives with an extended area", 128, 768, 512, 8, {8, 512}, {}},
+      {"256 drives", 256, 768, 512, 512, {512}, {8, 8 + 255}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::uint8_t> r = Record(c.size, c.extendedAt);
+    r[c.readFrom] = 0x04;       // a load test running on drive 0
+    r[c.readFrom + 3] = 0x01;   // drive 3 blinking
+    for (std::size_t z : c.zeroed) r[z] = 0x55;
+    MaintenanceFlagArray flags(c.drives);
+    ASSERT_TRUE(flags.Load(r.data(), r.size()));
+    EXPECT_EQ(0x04, flags.Get(0));
+    EXPECT_EQ(0x01, flags.Get(3));
+    EXPECT_EQ(2u, flags.CountSet());
+    EXPECT_TRUE(flags.Set(0, 0x05));
+    ASSERT_TRUE(flags.WriteToStructure(r.data(), r.size()));
+    for (std::size_t at : c.writtenTo) EXPECT_EQ(0x05, r[at]) << at;
+    for (std::size_t z : c.zeroed) EXPECT_EQ(0, r[z]) << z;
+  }
+}
+
+TEST(MaintenanceFlagArrayTest, TheStandardLayoutTouchesOnlyItsEntries) {
+  std::vector<std::uint8_t> r = Record(512, 0);
+  r[8 + 128] = 0x77;  // past 128 entries: not a drive of this controller
+  MaintenanceFlagArray flags(128);
+  ASSERT_TRUE(flags.Load(r.data(), r.size()));
+  EXPECT_EQ(128u, flags.capacity());
+  EXPECT_FALSE(flags.Set(128, 1));
+  flags.Set(127, 1);
+  ASSERT_TRUE(flags.WriteToStructure(r.data(), r.size()));
+  EXPECT_EQ(1, r[8 + 127]);
+  EXPECT_EQ(0x77, r[8 + 128]);
+}
+
+TEST(MaintenanceFlagArrayTest, ARecordThatGivesTheEntriesNoPlaceIsRefused) {
+  const struct {
+    const char* label;
+    std::uint16_t drives;
+    std::size_t size;
+    std::uint16_t extendedAt;
+  } cases[] = {
+      {"256 drives without an extended area", 256, 768, 0},
+      {"extended area inside the fixed part", 256, 768, 264},
+      {"extended area past the bytes received", 256, 600, 512},
+      {"128 drives, extended area past the bytes received", 128, 512, 512},
+      {"shorter than the fixed part", 128, 300, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::uint8_t> r = Record(c.size, c.extendedAt);
+    if (r.size() > 20) r[8] = 0x01;
+    const std::vector<std::uint8_t> before = r;
+    MaintenanceFlagArray flags(c.drives);
+    EXPECT_FALSE(flags.Load(r.data(), r.size()));
+    EXPECT_EQ(0u, flags.CountSet());
+    EXPECT_FALSE(flags.WriteToStructure(r.data(), r.size()));
+    EXPECT_EQ(before, r);
+  }
+}
+
+}  // namespace
+}  // namespace Operations
