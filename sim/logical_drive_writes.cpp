@@ -194,6 +194,7 @@ namespace {
 
 bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
                          std::size_t length, std::string& reason);
+void KeepVisibility(LogicalDrive& drive, const std::uint8_t* record);
 
 // A set on a number no logical drive holds creates one: in the array whose
 // data drives the map names exactly, or in a new array when the map names
@@ -235,6 +236,9 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   if (!ApplyLogicalDriveConfigWrite(trial, kOpcodeSetLogicalDriveConfig, number, record, length, reason)) return false;
   // The spares the record names are the new drive's, and so the array's.
   if (!TakeCreatedSpareMap(trial, *home, number, record, length, reason)) return false;
+  // A drive made hidden (byte 73 bit 1) stays hidden from the host.
+  for (LogicalDrive& drive : home->logicalDrives)
+    if (drive.number == number) KeepVisibility(drive, record);
   // With encryption on, the controller encrypts every drive it makes.
   if (EncryptsNewVolumes(trial)) {
     for (LogicalDrive& drive : home->logicalDrives) {
@@ -749,9 +753,18 @@ bool ApplyLogicalDriveJoin(Controller& controller, std::uint16_t number, const s
     return Refuse(reason, name + " and " + otherName + " are not the two halves of a split mirror");
   const std::optional<LogicalDriveExtent> a = ExtentOf(controller, *keeper.array, *keeper.drive);
   const std::optional<LogicalDriveExtent> b = ExtentOf(controller, *partner.array, *partner.drive);
-  if (!a || !b || keeper.drive->sizeBlocks != partner.drive->sizeBlocks || a->dataOffset != b->dataOffset ||
+  // A twin written from the keeper's record has the size that record
+  // names, which leaves out blocks past the last whole cylinder.
+  std::uint64_t named = 0;
+  std::string unused;
+  const bool twinSize = !halves && SizeOf(sensed->data(), 0, named, unused) && named == partner.drive->sizeBlocks;
+  if (!a || !b || (keeper.drive->sizeBlocks != partner.drive->sizeBlocks && !twinSize) || a->dataOffset != b->dataOffset ||
       keeper.drive->stripeSize != partner.drive->stripeSize)
-    return Refuse(reason, otherName + " differs from " + name + " in size, offset or strip");
+    return Refuse(reason, otherName + " differs from " + name + " in size, offset or strip (" +
+                              std::to_string(partner.drive->sizeBlocks) + "@" + std::to_string(b ? b->dataOffset : 0) +
+                              "/" + std::to_string(partner.drive->stripeSize) + " against " +
+                              std::to_string(keeper.drive->sizeBlocks) + "@" + std::to_string(a ? a->dataOffset : 0) +
+                              "/" + std::to_string(keeper.drive->stripeSize) + ")");
 
   std::vector<std::string> mapped;
   if (!MappedLocations(controller, record, length, mapped, reason)) return false;

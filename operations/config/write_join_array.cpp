@@ -203,6 +203,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     const Handle& keeper = aSurvives ? a : x;
     const Handle& gone = aSurvives ? x : a;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(NumberOf(keeper));
+    sense.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(sense, array, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
     Halves::JoinRequest request;
@@ -216,7 +217,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     join.SetBuffer(record);
     if (!ExecuteAndRecordCommand(join, array, result)) break;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> reread(NumberOf(keeper));
-    reread.SetNoCacheStore(true);
+    reread.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(reread, array, result)) break;
     result.SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_NUMBER", Core::AttributeValue(array.GetValueFor("ATTR_NAME_ARRAY_NUMBER"))));
     if (expose && (record->bBIOSDisableFlag & kHiddenBit) != 0) {

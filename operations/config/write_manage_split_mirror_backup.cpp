@@ -199,6 +199,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       const Handle& keeper = pKeeps ? p : b;
       const Handle& other = pKeeps ? b : p;
       SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(NumberOf(keeper));
+      sense.SetBypassCache(true);  // the record as the controller holds it now
       if (!ExecuteAndRecordCommand(sense, array, result)) break;
       Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
       Halves::JoinRequest request;
@@ -225,6 +226,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
   for (const Handle& drive : Halves::LogicalDrivesInOffsetOrder(target)) {
     if (!result.IsSuccess()) break;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(NumberOf(drive));
+    sense.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(sense, *backup, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
     std::uint8_t* bytes = record.bytes();

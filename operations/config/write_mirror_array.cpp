@@ -271,10 +271,11 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
     if (!result.IsSuccess()) break;
     const std::uint16_t x = Schema::LogicalDrive::GetDriveNumber(*drive);
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> senseX(x);
+    senseX.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(senseX, array, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> original = senseX.GetBuffer();
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> senseT(t);
-    senseT.SetNoCacheStore(true);
+    senseT.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(senseT, array, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> made = senseT.GetBuffer();
     if (made->wAssignedDrives != 0) {
@@ -330,7 +331,7 @@ Core::OperationReturn WriteMirrorArray::visit(Schema::Array& array) {
     // The join failed: the twin goes again, so that its number is free.
     Core::OperationReturn scratch("ATTR_VALUE_STATUS_SUCCESS");
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> again(t);
-    again.SetNoCacheStore(true);
+    again.SetBypassCache(true);  // the record as the controller holds it now
     if (ExecuteAndRecordCommand(again, array, scratch)) {
       Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> gone = again.GetBuffer();
       gone->wAssignedDrives = 0;
