@@ -46,7 +46,9 @@ class SplitMirrorCommandTest : public ::testing::Test {
     for (std::string word; words >> word;) args.push_back(word);
     const std::string log = m_dir.file("commands.log");
     std::filesystem::remove(log);
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log, "OZTCLI="},
+    Child child(QMVLKCLI_PATH, args,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log,
+                 std::string("OZTCLI=") + (m_offline ? "TRUE" : "")},
                 "", m_dir.path());
     const int status = child.Wait();
     output = child.output();
@@ -80,6 +82,7 @@ class SplitMirrorCommandTest : public ::testing::Test {
   std::string m_topology;
   std::vector<Sent> m_sent;
   int m_rescans = 0;
+  bool m_offline = false;  // the tool runs in offline mode
 };
 
 // The logical drives of a saved controller: number -> (array id, drive).
@@ -297,6 +300,59 @@ TEST_F(SplitMirrorCommandTest, ARefusedEndOfASplitSendsNothingAndSavesNothing) {
     if (std::string(c.name) != "a join the controller refuses") {
       EXPECT_TRUE(Writes().empty()) << c.name;
     }
+    EXPECT_TRUE(before == Text()) << c.name;
+  }
+}
+
+// split-lab.json's slot 2: A (logical drive 0 on 1I:1:1) and B (1 on
+// 1I:1:2) are the halves of a split without a backup; only offline may
+// they be joined.
+TEST_F(SplitMirrorCommandTest, OfflineRemirrorJoinsTwoSplitHalvesThePartnersDriveSurviving) {
+  UseTopology();
+  m_offline = true;
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 array A splitmirror action=remirror forced", output)) << output;
+  std::vector<std::pair<int, int>> writes;
+  for (const Sent& s : Writes()) writes.push_back({s.opcode, s.drive});
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{0x5E, 1}}), writes);
+  const json arrays = json::parse(Text())["controllers"][2]["arrays"];
+  const auto drives = DrivesOf(arrays);
+  EXPECT_EQ(0u, drives.count(0));
+  ASSERT_EQ(1u, drives.count(1));
+  EXPECT_EQ("B", drives.at(1).first);
+  EXPECT_EQ("1", drives.at(1).second["raidLevel"]);
+  EXPECT_FALSE(CarriesSplitMarks(drives.at(1).second)) << drives.at(1).second.dump();
+  EXPECT_EQ((std::vector<std::string>{"1I:1:2", "1I:1:1"}), DataDrivesOf(arrays, "B"));
+  EXPECT_EQ(2u, arrays.size());
+
+  // The next run lists one array fewer: the joined one first, on both drives.
+  ASSERT_EQ(0, Run("ctrl slot=2 show config", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("logicaldrive 2 (250.0 GB, RAID 1, OK)")) << output;
+  EXPECT_EQ(std::string::npos, output.find("logicaldrive 1 (")) << output;
+}
+
+TEST_F(SplitMirrorCommandTest, AJoinOutsideOfflineModeOrOfNoSplitHalfIsRefused) {
+  struct Case {
+    const char* name;
+    bool offline;
+    const char* command;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"online", false, "ctrl slot=2 array A splitmirror action=remirror",
+       "This operation is not supported with the current configuration."},
+      {"another action", true, "ctrl slot=2 array A splitmirror action=rollback", "Available options are:\nremirror"},
+      {"an array without partner", true, "ctrl slot=2 array C splitmirror action=remirror",
+       "This operation is not supported with the current configuration."},
+  };
+  for (const Case& c : cases) {
+    UseTopology();
+    m_offline = c.offline;
+    const std::string before = Text();
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << c.name << "\n" << output;
+    EXPECT_NE(std::string::npos, output.find(c.message)) << c.name << "\n" << output;
+    EXPECT_TRUE(Writes().empty()) << c.name;
     EXPECT_TRUE(before == Text()) << c.name;
   }
 }
