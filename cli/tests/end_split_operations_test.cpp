@@ -25,6 +25,7 @@
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
 #include "operations/config/write_join_array.h"
+#include "operations/config/write_manage_split_mirror_backup.h"
 #include "operations/config/write_mirror_array.h"
 #include "operations/framework/device_lookup.h"
 #include "sal/sal_globals.h"
@@ -369,5 +370,36 @@ class BackupRecordTest : public EndSplitOperationsTest {
 TEST_F(BackupRecordTest, RemirrorSendsTheJoinToThePrimaryNamingTheBackup) { ExpectJoinRecord("remirror", 5, 6, 2); }
 
 TEST_F(BackupRecordTest, RollbackSendsTheJoinToTheBackupNamingThePrimary) { ExpectJoinRecord("rollback", 6, 5, 14); }
+
+TEST_F(BackupRecordTest, AnArrayWithNeitherABackupNorTheOrphanTypeHasNothingToJoin) {
+  const Handle controller = Controller(0);
+  ASSERT_TRUE(controller);
+  const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());
+  struct Case {
+    const char* what;
+    const char* array;
+    const char* action;
+  };
+  const Case cases[] = {
+      {"remirror of a RAID 0 data array", "E", "ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR"},
+      {"rollback of a RAID 0 data array", "E", "ATTR_VALUE_SPLIT_MIRROR_ACTION_ROLLBACK"},
+      {"activation of a RAID 0 data array", "E", "ATTR_VALUE_SPLIT_MIRROR_ACTION_ACTIVATE_BACKUP"},
+      {"remirror of the backup itself", "G", "ATTR_VALUE_SPLIT_MIRROR_ACTION_REMIRROR"},
+      {"an unknown action on the primary", "F", "ATTR_VALUE_SPLIT_MIRROR_ACTION_MERGE"},
+  };
+  for (const Case& c : cases) {
+    const Handle array = Array(controller, c.array);
+    Schema::Array* target = array ? dynamic_cast<Schema::Array*>(array.get()) : nullptr;
+    ASSERT_NE(nullptr, target) << c.what;
+    Operations::WriteManageSplitMirrorBackup operation;
+    Set(operation, "ATTR_NAME_SPLIT_MIRROR_ACTION", c.action);
+    m_port->GetCounters().Reset();
+    // The visit itself, past the availability test that would turn it away.
+    const Core::OperationReturn result = operation.visit(*target);
+    EXPECT_EQ(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, result.GetValueFor(Ret::ATTR_NAME_STATUS)) << c.what;
+    EXPECT_TRUE(Writes().empty()) << c.what;
+    EXPECT_TRUE(unchanged == qmvlk_test::ReadFile(TopologyPath())) << c.what;
+  }
+}
 
 }  // namespace
