@@ -194,13 +194,11 @@ namespace {
 
 bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
                          std::size_t length, std::string& reason);
+void KeepVisibility(LogicalDrive& drive, const std::uint8_t* record);
 
-// Byte 87 bit 4 of a new drive's record makes it a cache LUN; byte 73
-// bit 1 hides it from the host.
+// Byte 87 bit 4 of a new drive's record makes it a cache LUN.
 constexpr std::size_t kNewLogicalDriveProperty = 87;
 constexpr std::uint8_t kCacheLunBit = 0x04;
-constexpr std::size_t kNewBiosDisableFlag = 73;
-constexpr std::uint8_t kNewHiddenBit = 0x02;
 
 // A set on a number no logical drive holds creates one: in the array whose
 // data drives the map names exactly, or in a new array when the map names
@@ -243,11 +241,12 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   // The spares the record names are the new drive's, and so the array's.
   if (!TakeCreatedSpareMap(trial, *home, number, record, length, reason)) return false;
   // A drive written as a cache LUN stays one, and so its array is the
-  // cache array; its visibility is the record's.
+  // cache array; a drive made hidden (byte 73 bit 1) stays hidden from the
+  // host.
   for (LogicalDrive& drive : home->logicalDrives) {
     if (drive.number != number) continue;
+    KeepVisibility(drive, record);
     if ((record[kNewLogicalDriveProperty] & kCacheLunBit) != 0) drive.extra["details"]["cacheLun"] = true;
-    if ((record[kNewBiosDisableFlag] & kNewHiddenBit) != 0) drive.extra["details"]["hidden"] = true;
   }
   // With encryption on, the controller encrypts every drive it makes.
   if (EncryptsNewVolumes(trial)) {
@@ -515,6 +514,8 @@ bool ApplyIoBypassWrite(Controller& controller, const Located& target, const std
 // 232-233 name the new logical drive, bytes 58-61 carry its signature.
 constexpr std::size_t kBreakUpFlags = 56;
 constexpr std::uint8_t kBreakUpSplit = 1;
+constexpr std::uint8_t kBreakUpRemirror = 2;   // join, the addressed drive's blocks win
+constexpr std::uint8_t kBreakUpRollback = 14;  // the same, sent to the backup half
 constexpr std::size_t kOtherVolumeDriveNumber = 232;
 constexpr std::size_t kMoreControllerFlags = 145;  // identify controller, u8
 constexpr std::uint8_t kJoinSplitBit = 0x10;
@@ -653,7 +654,9 @@ bool ApplyLogicalDriveSplit(Controller& controller, std::uint16_t number, const 
 
 // The backup marks of a split half: byte 73 bit 1 (hidden), byte 87 bit 1
 // (a split-mirror backup), bytes 89-92 (the backup date stamp) and byte 82
-// (the format version the host recomputes).
+// (the format version the host recomputes); bytes 58-61 written as 0 end
+// the half's tie to its partner, and it becomes an ordinary drive.
+constexpr std::size_t kOtherVolumeSignature = 58;
 constexpr std::size_t kLogicalDriveProperty = 87;
 constexpr std::uint8_t kSplitMirrorBackupBit = 0x02;
 constexpr std::size_t kBackupTimestamp = 89;
@@ -679,6 +682,9 @@ bool IsBackupMarkWrite(const Controller& controller, const LogicalDrive& drive, 
                      (i >= kBigDriveAssignmentMap && i < kBigDriveAssignmentMap + DriveMaps::kBigMapBytes) ||
                      (i >= extended && i < extendedEnd);
     if (map || i == kConfigModMajorVer || (i >= kBackupTimestamp && i < kBackupTimestamp + 4)) continue;
+    // The partner's signature may go: the half is then a split half no more.
+    if (i >= kOtherVolumeSignature && i < kOtherVolumeSignature + 4 && Bytes::Get32(record, kOtherVolumeSignature) == 0)
+      continue;
     std::uint8_t mask = 0xFF;
     if (i == kBiosDisableFlag) mask = static_cast<std::uint8_t>(~kHiddenBit);
     if (i == kLogicalDriveProperty) mask = static_cast<std::uint8_t>(~kSplitMirrorBackupBit);
@@ -695,6 +701,130 @@ void KeepBackupMarks(LogicalDrive& drive, const std::uint8_t* record) {
   const std::uint32_t stamp = Bytes::Get32(record, kBackupTimestamp);
   if (stamp != 0) details["backupTimestamp"] = stamp;
   else details.erase("backupTimestamp");
+  if (Bytes::Get32(record, kOtherVolumeSignature) == 0) details.erase("otherVolume");
+  if (details.empty()) drive.extra.erase("details");
+}
+
+// The offset a logical drive of array starts at now, and its blocks on each drive.
+std::optional<LogicalDriveExtent> ExtentOf(const Controller& controller, const Array& array, const LogicalDrive& drive) {
+  for (const LogicalDriveExtent& extent : ExtentsOf(controller, array))
+    if (extent.drive == &drive) return extent;
+  return std::nullopt;
+}
+
+// A temporary half: a hidden RAID 0 logical drive alone in its array that
+// names no partner, written to be joined into a drive of another array.
+bool IsTemporaryHalf(const Array& array, const LogicalDrive& drive) {
+  const nlohmann::json& details = Json::ObjectOr(drive.extra, "details");
+  return array.logicalDrives.size() == 1 && drive.raidLevel == "0" && Json::FlagOr(details, "hidden", false) &&
+         !details.contains("otherVolume");
+}
+
+constexpr const char* kJoinPendingKey = "joinPending";
+
+// Once every logical drive of the keeper's array has been joined with one
+// of the partner array's (each join takes the partner's logical drive out
+// of its array), the set becomes one array: the keeper's, on its drives
+// and then the partner's (drive k mirrors drive k + n/2), each logical
+// drive at the level its join named, no longer a split half, with the
+// marks its join record carried. The emptied
+// partner array is gone. Before that the keeper array waits.
+void SettleJoin(Controller& controller, Array& keeper, const std::string& partnerId) {
+  auto found = std::find_if(controller.arrays.begin(), controller.arrays.end(),
+                            [&](const Array& a) { return a.id == partnerId; });
+  if (found == controller.arrays.end() || !found->logicalDrives.empty()) return;
+  for (const LogicalDrive& drive : keeper.logicalDrives) {
+    const nlohmann::json& pending = Json::ObjectOr(Json::ObjectOr(drive.extra, "details"), kJoinPendingKey);
+    if (Json::TextOr(pending, "array", "") != partnerId) return;
+  }
+  for (LogicalDrive& drive : keeper.logicalDrives) {
+    nlohmann::json& details = DetailsOf(drive);
+    drive.raidLevel = Json::TextOr(details[kJoinPendingKey], "level", drive.raidLevel);
+    for (const char* key : {kJoinPendingKey, "otherVolume"}) details.erase(key);
+    if (details.empty()) drive.extra.erase("details");
+  }
+  for (const std::string& location : found->dataDrives) keeper.dataDrives.push_back(location);
+  keeper.extra.erase("splitFrom");
+  controller.arrays.erase(found);
+}
+
+// Joins logical drive number (the keeper, whose blocks the joined drive
+// keeps) with the one bytes 232-233 name, as the join record asks.
+bool ApplyLogicalDriveJoin(Controller& controller, std::uint16_t number, const std::uint8_t* record,
+                           std::size_t length, std::string& reason) {
+  using namespace LogicalDriveConfig;
+  const std::string name = "logical drive " + std::to_string(number);
+  if (!JoinSplitSupported(controller)) return Refuse(reason, "the controller cannot split or join mirrors");
+  const Located keeper = Locate(controller, number);
+  if (keeper.drive == nullptr) return Refuse(reason, name + " is not configured");
+  const std::optional<std::vector<std::uint8_t>> sensed = BuildLogicalDriveConfig(controller, number);
+  if (record == nullptr || !sensed || length < sensed->size())
+    return Refuse(reason, "the record is shorter than the controller's " + std::to_string(sensed ? sensed->size() : 0) +
+                              " bytes");
+  const std::uint16_t other = Bytes::Get16(record, kOtherVolumeDriveNumber);
+  const std::string otherName = "logical drive " + std::to_string(other);
+  const Located partner = Locate(controller, other);
+  if (partner.drive == nullptr || other == number) return Refuse(reason, otherName + " is no other configured drive");
+  if (partner.array == keeper.array) return Refuse(reason, otherName + " is in the array of " + name);
+  if (keeper.drive->status != 0 || partner.drive->status != 0) return Refuse(reason, "a half of the join is not OK");
+
+  const nlohmann::json& mine = Json::ObjectOr(keeper.drive->extra, "details");
+  const nlohmann::json& theirs = Json::ObjectOr(partner.drive->extra, "details");
+  const bool halves = mine.contains("otherVolume") && theirs.contains("otherVolume") &&
+                      Json::ValueOr<std::uint16_t>(mine, "otherVolume", 0) == other &&
+                      Json::ValueOr<std::uint16_t>(theirs, "otherVolume", 0) == number;
+  if (!halves && !(IsTemporaryHalf(*partner.array, *partner.drive) && !mine.contains("otherVolume")))
+    return Refuse(reason, name + " and " + otherName + " are not the two halves of a split mirror");
+  const std::optional<LogicalDriveExtent> a = ExtentOf(controller, *keeper.array, *keeper.drive);
+  const std::optional<LogicalDriveExtent> b = ExtentOf(controller, *partner.array, *partner.drive);
+  // A twin written from the keeper's record has the size that record
+  // names, which leaves out blocks past the last whole cylinder.
+  std::uint64_t named = 0;
+  std::string unused;
+  const bool twinSize = !halves && SizeOf(sensed->data(), 0, named, unused) && named == partner.drive->sizeBlocks;
+  if (!a || !b || (keeper.drive->sizeBlocks != partner.drive->sizeBlocks && !twinSize) || a->dataOffset != b->dataOffset ||
+      keeper.drive->stripeSize != partner.drive->stripeSize)
+    return Refuse(reason, otherName + " differs from " + name + " in size, offset or strip (" +
+                              std::to_string(partner.drive->sizeBlocks) + "@" + std::to_string(b ? b->dataOffset : 0) +
+                              "/" + std::to_string(partner.drive->stripeSize) + " against " +
+                              std::to_string(keeper.drive->sizeBlocks) + "@" + std::to_string(a ? a->dataOffset : 0) +
+                              "/" + std::to_string(keeper.drive->stripeSize) + ")");
+
+  std::vector<std::string> mapped;
+  if (!MappedLocations(controller, record, length, mapped, reason)) return false;
+  std::vector<std::string> both = keeper.array->dataDrives;
+  both.insert(both.end(), partner.array->dataDrives.begin(), partner.array->dataDrives.end());
+  std::vector<std::string> sortedMapped = mapped;
+  std::sort(sortedMapped.begin(), sortedMapped.end());
+  std::sort(both.begin(), both.end());
+  if (sortedMapped != both) return Refuse(reason, "the drive map is not the drives of both halves");
+  const std::size_t n = mapped.size();
+  if (Bytes::Get16(record, kAssignedDrives) != n)
+    return Refuse(reason, "the assigned drive count is not the map's " + std::to_string(n));
+  const std::uint8_t code = static_cast<std::uint8_t>(Bytes::Get16(record, kFaultToleranceMode) & 0xFF);
+  const bool triple = keeper.drive->raidLevel != "0" || partner.drive->raidLevel != "0";
+  if (code != (triple ? FaultTolerance::kTripleMirror : FaultTolerance::kMirror))
+    return Refuse(reason, "the RAID code " + std::to_string(code) + " is not the mirror of the two halves");
+  if (triple && Bytes::Get16(record, kDrivesForFaultTolerance) != 2 * n / 3)
+    return Refuse(reason, "the drives for fault tolerance are not " + std::to_string(2 * n / 3));
+  const std::string level = LevelOf(code, 0, 0, n);
+  if (level.empty()) return Refuse(reason, "the RAID code does not fit " + std::to_string(n) + " drives");
+
+  // Accepted: the partner's number is free at once; the set settles once
+  // its last pair is joined.
+  const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, *keeper.array);
+  for (std::size_t i = 0; i < extents.size(); ++i) keeper.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+  // The joined drive takes the record's marks: hidden or shown, a backup
+  // or not.
+  KeepBackupMarks(*keeper.drive, record);
+  DetailsOf(*keeper.drive)[kJoinPendingKey] = {{"partner", other}, {"array", partner.array->id}, {"level", level}};
+  const std::string partnerId = partner.array->id;
+  auto& left = partner.array->logicalDrives;
+  left.erase(std::remove_if(left.begin(), left.end(), [other](const LogicalDrive& d) { return d.number == other; }),
+             left.end());
+  Array& keeperArray = *keeper.array;
+  SettleJoin(controller, keeperArray, partnerId);
+  return true;
 }
 
 }  // namespace
@@ -702,7 +832,12 @@ void KeepBackupMarks(LogicalDrive& drive, const std::uint8_t* record) {
 bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, std::uint16_t number,
                                   const std::uint8_t* record, std::size_t length, std::string& reason) {
   using namespace LogicalDriveConfig;
-  if (opcode == kOpcodeJoinSplitLogicalDrive) return ApplyLogicalDriveSplit(controller, number, record, length, reason);
+  if (opcode == kOpcodeJoinSplitLogicalDrive) {
+    const bool join = record != nullptr && length > kBreakUpFlags &&
+                      (record[kBreakUpFlags] == kBreakUpRemirror || record[kBreakUpFlags] == kBreakUpRollback);
+    return join ? ApplyLogicalDriveJoin(controller, number, record, length, reason)
+                : ApplyLogicalDriveSplit(controller, number, record, length, reason);
+  }
   const bool change = opcode == kOpcodeChangeLogicalDriveConfig;
   const Located target = Locate(controller, number);
   if (target.drive == nullptr && !change && record != nullptr && length >= kFixedSize &&

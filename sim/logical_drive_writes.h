@@ -65,6 +65,18 @@ inline constexpr std::uint8_t kOpcodeJoinSplitLogicalDrive = 0x5E;
 // unmirrored drive, another drive set, spares in the record, a record
 // shorter than the sensed one.
 //
+// JOIN/SPLIT LOGICAL DRIVE (0x5E) with byte 56 = 2 (remirror) or 14
+// (rollback) joins logical drive n, the keeper, with the drive bytes
+// 232-233 name: the two must be the halves of one split (each names the
+// other as "otherVolume") or the other a hidden RAID 0 twin alone in its
+// array, of equal size, offset and strip; the map names exactly both
+// halves' drives, byte 12 the mirror code (2, or 6 with bytes 14-15 =
+// 2n/3 when a half is two of a three-way mirror). n keeps its blocks and
+// takes the record's marks (byte 73 bit 1 hidden, byte 87 bit 1 backup,
+// bytes 89-92 stamp); the other number is free at once. When the last
+// logical drive of the keeper's array is joined, the two arrays become
+// the keeper's one on all the drives, each drive at its mirrored level.
+//
 // Applies the write of opcode (0x51, 0x54 or 0x5E) for logical drive number with
 // the record of length bytes to controller. True when accepted (the
 // controller then holds the new layout); false, with controller unchanged

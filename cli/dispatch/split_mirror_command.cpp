@@ -3,8 +3,10 @@
 // (OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP, confirmed unless "forced")
 // or, where that is not offered, two arrays (OPERATION_WRITE_SPLIT_ARRAY).
 // The drives that leave are the defaults of the operation's drive classes.
-// The other actions belong to the backup and join operations, which this
-// build does not hold: they are refused, never reported as done.
+// "remirror", "rollback" and "activatebackup" end a split-mirror backup
+// set (OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP); on a split half that
+// offers only the join, "remirror" joins it with its default partner
+// (OPERATION_WRITE_JOIN_ARRAY), the joined volume exposed.
 
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ const char kSplitArray[] = "OPERATION_WRITE_SPLIT_ARRAY";
 const char kManageBackup[] = "OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP";
 const char kJoinArray[] = "OPERATION_WRITE_JOIN_ARRAY";
 const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kAction[] = "ATTR_NAME_SPLIT_MIRROR_ACTION";
+const char kExpose[] = "ATTR_NAME_EXPOSE_JOIN_VOLUME";
+const char kExposeTrue[] = "ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE";
 const char kInvalidAction[] = "Invalid parameters.\"action\"\n";
 const char kNotValid[] = "Split mirror operations are not valid for the specified target";
 const char kBackupQuestion[] =
@@ -60,6 +65,50 @@ std::vector<std::vector<std::string> > DefaultDrives(const OperationHandle& oper
 
 }  // namespace
 
+void StorageCLI::RunManageBackup(const Common::shared_ptr<Core::Device>& array, const std::string& action) {
+  const OperationHandle operation = array->GetOperation(kManageBackup);
+  if (!operation) {
+    CError::PrintOperationNotSupported(m_printer, array, kManageBackup);
+    return;
+  }
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(kAction, Core::AttributeValue(CMFacade::TranslateParameterValue(kAction, action)))));
+  const Core::OperationReturn result = array->Perform(operation);
+  operation->ClearArguments();
+  if (!result.IsSuccess()) {
+    CError::PrintOperationNotSupported(m_printer, array, kManageBackup);
+    return;
+  }
+  array->Refresh();
+}
+
+void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
+  const OperationHandle operation = array->GetOperation(kJoinArray);
+  if (!operation) {
+    CError::PrintOperationNotSupported(m_printer, array, kJoinArray);
+    return;
+  }
+  // The partner is the default of the first class that names devices.
+  const std::vector<std::vector<std::string> > classes = DefaultDrives(operation, array);
+  if (classes.empty() || classes.front().empty()) {
+    CError::PrintError(m_printer, kNotValid, "", 1);
+    return;
+  }
+  for (const std::string& id : classes.front())
+    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                           Core::Attribute(kUniqueId, Core::AttributeValue(id))));
+  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                         Core::Attribute(kExpose, Core::AttributeValue(kExposeTrue))));
+  const Core::OperationReturn result = array->Perform(operation);
+  operation->ClearArguments();
+  if (!result.IsSuccess()) {
+    CError::PrintOperationNotSupported(m_printer, array, kJoinArray);
+    return;
+  }
+  array->Refresh();
+}
+
 void StorageCLI::SplitMirror() {
   StorageUTILS& utils = *m_pUtils;
   CMFacade facade(m_printer);
@@ -84,9 +133,27 @@ void StorageCLI::SplitMirror() {
     m_printer.PrintLine("\nAvailable options are:\n   splitwithbackup\n");
     return;
   }
+  const bool manageWord = action == "splitwithbackup" || action == "remirror" || action == "rollback" ||
+                          action == "activatebackup";
+  if (manage && !manageWord) {
+    const OperationHandle operation = array->GetOperation(kManageBackup);
+    if (action != "?") CError::PrintError(m_printer, kInvalidAction, "", 1);
+    m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(array, operation, kAction));
+    return;
+  }
+  if (join && action != "remirror") {
+    if (action != "?") CError::PrintError(m_printer, kInvalidAction, "", 1);
+    m_printer.PrintLine("Available options are:\nremirror");
+    return;
+  }
   if (!backup && !split) {
-    // Remirror, roll back, activate and join are not part of this build.
-    CError::PrintOperationNotSupported(m_printer, array, manage ? kManageBackup : kJoinArray);
+    if (action == "splitwithbackup") {
+      CError::PrintOperationNotSupported(m_printer, array, kCreateBackup);
+    } else if (manage) {
+      RunManageBackup(array, action);
+    } else {
+      RunJoin(array);
+    }
     return;
   }
 

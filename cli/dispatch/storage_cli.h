@@ -102,8 +102,12 @@ class StorageCLI {
   void Add();
   // "heal drives=": replaces the failed data drives of the target array.
   void Heal();
-  // "splitmirror action=splitwithbackup" (cli/dispatch/split_mirror_command.cpp).
+  // "splitmirror action=..." (cli/dispatch/split_mirror_command.cpp).
   void SplitMirror();
+  // The two ways of ending a split that "splitmirror" takes: the backup
+  // operation with the action word, or the join with its default partner.
+  void RunManageBackup(const Common::shared_ptr<Core::Device>& array, const std::string& action);
+  void RunJoin(const Common::shared_ptr<Core::Device>& array);
   void ModifySpareType(bool forced);
   // "flash" (cli/dispatch/flash_command.cpp).
   void Flash();

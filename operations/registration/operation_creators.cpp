@@ -14,6 +14,9 @@
 #include "operations/config/write_move_logical_drive.h"
 #include "operations/config/write_replace_array.h"
 #include "operations/config/write_heal_array.h"
+#include "operations/config/write_join_array.h"
+#include "operations/config/write_manage_split_mirror_backup.h"
+#include "operations/config/write_mirror_array.h"
 #include "operations/config/write_split_array.h"
 #include "operations/config/write_shrink_array.h"
 #include "operations/config/write_undo_redo.h"
@@ -198,6 +201,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_HEAL_ARRAY", &Creator<WriteHealArray>},
     {"OPERATION_WRITE_SPLIT_ARRAY", &Creator<WriteSplitArray>},
     {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", &Creator<WriteCreateSplitMirrorBackup>},
+    {"OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP", &Creator<WriteManageSplitMirrorBackup>},
+    {"OPERATION_WRITE_JOIN_ARRAY", &Creator<WriteJoinArray>},
+    {"OPERATION_WRITE_MIRROR_ARRAY", &Creator<WriteMirrorArray>},
     {"OPERATION_WRITE_SHRINK_ARRAY", &Creator<WriteShrinkArray>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},
     {"OPERATION_WRITE_CREATE_ARRAY_AND_RAID0", &Creator<WriteCreateArrayAndR0>},

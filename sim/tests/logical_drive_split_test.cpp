@@ -1,11 +1,13 @@
 // JOIN/SPLIT LOGICAL DRIVE (0x5E) splitting a mirrored logical drive, and
 // the SET that marks a split half as a backup, on the split lab: the
 // record's data map names the drives that leave, bytes 232-233 the new
-// logical drive; the controller refuses, and changes nothing, what a real
-// one refuses.
+// logical drive; and the same command joining two halves again (byte 56 =
+// 2 or 14), keeping the addressed drive's blocks. The controller refuses,
+// and changes nothing, what a real one refuses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,6 +161,85 @@ TEST(LogicalDriveSplitTest, RefusedSplitsChangeNothing) {
     const std::string before = Saved(controller);
     std::string reason;
     EXPECT_FALSE(Split(controller, c.number, record, reason)) << c.name;
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+    EXPECT_EQ(Saved(controller), before) << c.name;
+  }
+}
+
+// The sensed record of keeper made a join record with other: both
+// halves' drives in the map, byte 12 the mirror code, byte 56 breakUp.
+std::vector<std::uint8_t> JoinRecord(const Controller& controller, std::uint16_t keeper, std::uint16_t other,
+                                     const std::vector<std::uint16_t>& drives, std::uint8_t code,
+                                     std::uint8_t breakUp) {
+  std::vector<std::uint8_t> record = SplitRecord(controller, keeper, drives, other, code);
+  record[kBreakUp] = breakUp;
+  Bytes::Put32(record.data(), 58, 0);
+  return record;
+}
+
+// Slot 2 of the split lab: logical drives 0 (array A, drive 0) and 1
+// (array B, drive 1) are the halves of one split; 2 is RAID 0 on drives 2
+// and 3 (array C); drives 4 and 5 are unassigned.
+TEST(LogicalDriveJoinTest, AJoinKeepsTheAddressedHalfOnBothHalvesDrives) {
+  for (const std::uint8_t breakUp : {std::uint8_t{2}, std::uint8_t{14}}) {
+    Controller controller = Lab().controllers.at(2);
+    std::string reason;
+    ASSERT_TRUE(Split(controller, 1, JoinRecord(controller, 1, 0, {0, 1}, 2, breakUp), reason)) << reason;
+    ASSERT_EQ(controller.arrays.size(), 2u);
+    EXPECT_EQ(controller.arrays[0].id, "B");
+    EXPECT_EQ(controller.arrays[0].dataDrives, (std::vector<std::string>{"1I:1:2", "1I:1:1"}));
+    ASSERT_EQ(controller.arrays[0].logicalDrives.size(), 1u);
+    EXPECT_EQ(controller.arrays[0].logicalDrives[0].number, 1);
+    EXPECT_EQ(controller.arrays[0].logicalDrives[0].raidLevel, "1");
+    EXPECT_TRUE(controller.arrays[0].logicalDrives[0].extra.value("details", nlohmann::json::object()).empty());
+  }
+}
+
+TEST(LogicalDriveJoinTest, RefusedJoinsChangeNothing) {
+  const Topology lab = Lab();
+  // A hidden RAID 0 twin of logical drive 2 on drives 4 and 5 (logical
+  // drive 3), of another size when short.
+  const auto withTwin = [](Controller& c, std::uint64_t size, std::uint64_t offset) {
+    Array twin;
+    twin.id = "D";
+    twin.dataDrives = {"1I:1:5", "1I:1:6"};
+    LogicalDrive drive;
+    drive.number = 3;
+    drive.raidLevel = "0";
+    drive.sizeBlocks = size;
+    drive.dataOffset = offset;
+    drive.extra["details"]["hidden"] = true;
+    twin.logicalDrives.push_back(drive);
+    c.arrays.push_back(twin);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Controller&)> edit;
+    std::uint16_t keeper;
+    std::uint16_t other;
+    std::vector<std::uint16_t> drives;
+    std::uint8_t code;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a drive that is not the keeper's partner", nullptr, 1, 2, {1, 2, 3}, 2, "not the two halves"},
+      {"only the keeper's drive in the map", nullptr, 1, 0, {1}, 2, "not the drives of both halves"},
+      {"a drive of another array in the map", nullptr, 1, 0, {0, 1, 2}, 2, "not the drives of both halves"},
+      {"no mirror code", nullptr, 1, 0, {0, 1}, 0, "is not the mirror"},
+      {"a twin of another size", [&](Controller& c) { withTwin(c, 1000, 0); }, 2, 3, {2, 3, 4, 5}, 2,
+       "in size, offset or strip"},
+      {"a twin at another offset", [&](Controller& c) { withTwin(c, 524288000, 4096); }, 2, 3, {2, 3, 4, 5}, 2,
+       "in size, offset or strip"},
+      {"no join/split support", [](Controller& c) { c.extra["information"]["identify"]["moreFlags"] = 0; }, 1, 0,
+       {0, 1}, 2, "cannot split or join"},
+  };
+  for (const Case& c : cases) {
+    Controller controller = lab.controllers.at(2);
+    if (c.edit) c.edit(controller);
+    const std::vector<std::uint8_t> record = JoinRecord(controller, c.keeper, c.other, c.drives, c.code, 2);
+    const std::string before = Saved(controller);
+    std::string reason;
+    EXPECT_FALSE(Split(controller, c.keeper, record, reason)) << c.name;
     EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
     EXPECT_EQ(Saved(controller), before) << c.name;
   }

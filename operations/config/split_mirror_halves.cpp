@@ -1,0 +1,76 @@
+#include "operations/config/split_mirror_halves.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/drive_map_reader.h"
+#include "operations/framework/sort_devices_by_attribute.h"
+
+namespace Operations::SplitMirrorHalves {
+
+namespace {
+
+// Members of the join record the structure keeps as reserved bytes.
+constexpr std::size_t kBreakUpFlags = 56;
+constexpr std::size_t kOtherVolumeSignature = 58;
+constexpr std::size_t kBackupTimestamp = 89;
+constexpr std::size_t kOtherVolumeDriveNumber = 232;
+constexpr std::uint8_t kHiddenBit = 0x02;
+constexpr std::uint8_t kBackupBit = 0x02;
+
+}  // namespace
+
+std::vector<Handle> LogicalDrivesInOffsetOrder(const Handle& device) {
+  const DeviceList found = FindLogicalDrives(device);
+  std::vector<Handle> drives(found.begin(), found.end());
+  SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey("ATTR_NAME_DATA_OFFSET", false));
+  return drives;
+}
+
+bool SignaturesCross(const Core::Device& a, const Core::Device& b) {
+  return a.GetValueFor("ATTR_NAME_SIGNATURE_OTHER") == b.GetValueFor("ATTR_NAME_SIGNATURE") &&
+         b.GetValueFor("ATTR_NAME_SIGNATURE_OTHER") == a.GetValueFor("ATTR_NAME_SIGNATURE");
+}
+
+bool IsTwoWayHalf(const Core::Device& drive) {
+  return drive.HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1") ||
+         drive.HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_10");
+}
+
+PhysicalDriveMap JoinedDrives(Schema::Array& first, Schema::Array& second) {
+  PhysicalDriveMap joined = first.GetDataDriveMap();
+  joined.Add(second.GetDataDriveMap());
+  return joined;
+}
+
+bool MakeJoinRecord(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record, const PhysicalDriveMap& joined,
+                    std::uint16_t maxPhysical, const JoinRequest& request) {
+  std::uint8_t* bytes = record.bytes();
+  _LOGICAL_DRIVE_CONFIG& r = *record;
+  const std::uint16_t n = static_cast<std::uint16_t>(joined.CountDrives());
+  bytes[kOtherVolumeDriveNumber] = static_cast<std::uint8_t>(request.other);
+  bytes[kOtherVolumeDriveNumber + 1] = static_cast<std::uint8_t>(request.other >> 8);
+  if (request.threeWay) {
+    r.wFaultToleranceMode = 6;
+    r.wDrivesConsumedForFaultTolerance = static_cast<std::uint16_t>(2 * n / 3);
+  } else {
+    r.wFaultToleranceMode = 2;
+  }
+  r.wAssignedDrives = n;
+  if (!LogicalDriveDataDriveMapView::Write(joined, maxPhysical, bytes, record.size())) return false;
+  std::memset(bytes + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
+  bytes[kBreakUpFlags] = request.breakUpFlags;
+  std::memset(bytes + kOtherVolumeSignature, 0, 4);
+  return true;
+}
+
+void ClearBackupMarks(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record) {
+  std::uint8_t* bytes = record.bytes();
+  record->bBIOSDisableFlag = static_cast<std::uint8_t>(record->bBIOSDisableFlag & ~kHiddenBit);
+  record->bLogicalDriveProperty = static_cast<std::uint8_t>(record->bLogicalDriveProperty & ~kBackupBit);
+  std::memset(bytes + kOtherVolumeSignature, 0, 4);
+  std::memset(bytes + kBackupTimestamp, 0, 4);
+}
+
+}  // namespace Operations::SplitMirrorHalves

@@ -1,0 +1,244 @@
+#include "operations/config/write_join_array.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "core/device_finder.h"
+#include "core/filter.h"
+#include "core/global_capability_mask.h"
+#include "operations/config/array_drive_change.h"
+#include "operations/config/split_mirror_halves.h"
+#include "operations/framework/apply_filter.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/transformation_filters.h"
+#include "schema/logical_drive.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Halves = SplitMirrorHalves;
+namespace Change = ArrayDriveChange;
+using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
+using Handle = Common::shared_ptr<Core::Device>;
+using CapHandle = Common::shared_ptr<Core::Capability>;
+
+const char kOperation[] = "OPERATION_WRITE_JOIN_ARRAY";
+const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
+const char kExpose[] = "ATTR_NAME_EXPOSE_JOIN_VOLUME";
+const char kExposeTrue[] = "ATTR_VALUE_EXPOSE_JOIN_VOLUME_TRUE";
+const char kExposeFalse[] = "ATTR_VALUE_EXPOSE_JOIN_VOLUME_FALSE";
+constexpr std::uint8_t kHiddenBit = 0x02;
+
+std::uint16_t NumberOf(const Handle& drive) { return drive ? Schema::LogicalDrive::GetDriveNumber(*drive) : 0; }
+
+CapHandle SingleClass(const char* name, const char* type) {
+  return CapHandle(new Core::CapabilityClass(
+      Core::AttributeValue(name), Core::AttributeValue(type), Core::AttributeValue("ATTR_VALUE_CARDINALITY_SINGLE"),
+      Core::AttributeValue("ATTR_VALUE_ACTION_ABSOLUTE"), Core::AttributeValue("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
+}
+
+void AddInstance(const CapHandle& parameterClass, const std::string& value, bool isDefault) {
+  parameterClass->AddChild(CapHandle(new Core::CapabilityInstance(Core::AttributeValue(value), isDefault, false)));
+}
+
+// The partner's logical drives pair with this array's one for one: the
+// same count on the same interface, each pair OK and split-mirror
+// partners.
+bool Pairs(const Handle& array, const Handle& other, const Handle& controller) {
+  if (!array->HasAttribute("ATTR_NAME_INTERFACE") || !other->HasAttribute("ATTR_NAME_INTERFACE") ||
+      array->GetValueFor("ATTR_NAME_INTERFACE") != other->GetValueFor("ATTR_NAME_INTERFACE"))
+    return false;
+  const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(array);
+  const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(other);
+  if (mine.empty() || mine.size() != theirs.size()) return false;
+  Handle root = controller;
+  for (std::size_t i = 0; i < mine.size(); ++i) {
+    auto* a = dynamic_cast<Schema::LogicalDrive*>(mine[i].get());
+    auto* x = dynamic_cast<Schema::LogicalDrive*>(theirs[i].get());
+    if (a == nullptr || x == nullptr || !a->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") ||
+        !x->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK") ||
+        !Schema::LogicalDrive::IsSplitMirrorPartner(*a, root, *x))
+      return false;
+  }
+  return true;
+}
+
+class WriteJoinArrayFilter : public Core::Filter {
+ public:
+  explicit WriteJoinArrayFilter(WriteJoinArray* operation) : m_operation(operation) {}
+
+  Core::FilterReturn Apply(Handle device) override {
+    Core::FilterReturn result;
+    FilterIsDataLogicalDevice data;
+    if (!TakeFilterResult(result, data, device)) return result;
+    FilterControllerStatus controllerStatus;
+    if (!TakeFilterResult(result, controllerStatus, device)) return result;
+    FilterSplitMirrorSupported supported;
+    if (!TakeFilterResult(result, supported, device)) return result;
+    if (!Mask::m_EnableOfflineSupport) {
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ONLINE_SPLIT_MIRROR_NOT_SUPPORTED");
+      return result;
+    }
+    const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
+    if (!device->HasAttribute("ATTR_NAME_STATUS") ||
+        (status != "ATTR_VALUE_STATUS_OK" && status != "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"))
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
+    if (status == "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE") {
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE");
+      return result;
+    }
+    Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
+    if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED");
+      return result;
+    }
+    const Handle controller = FindParentArrayController(device);
+    const bool nWay = controller && controller->HasAttributeAndIs("ATTR_NAME_NWAY_MIRRORING_SUPPORTED",
+                                                                  "ATTR_VALUE_NWAY_MIRRORING_SUPPORTED_TRUE");
+    for (const Handle& drive : FindLogicalDrives(device)) {
+      if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
+        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
+        return result;
+      }
+      if (!drive->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0") && !(nWay && Halves::IsTwoWayHalf(*drive))) {
+        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
+        return result;
+      }
+    }
+    const CapHandle root = m_operation->pCapabilitiesImpl(device);
+    if (!root || root->Begin() == root->End())
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_MATCHING_ARRAY_NOT_FOUND");
+    return result;
+  }
+
+ private:
+  WriteJoinArray* m_operation;
+};
+
+}  // namespace
+
+CapHandle WriteJoinArray::pCapabilitiesImpl(Handle device) {
+  CapHandle root(new Core::Capability());
+  const Handle controller = FindParentArrayController(device);
+  if (!device || !controller || !device->HasAttribute("ATTR_NAME_ARRAY_NUMBER")) return root;
+  const CapHandle arrays = SingleClass(kUniqueId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE");
+  bool offered = false;
+  for (const Handle& other : FindArrays(controller)) {
+    if (!other || !other->HasAttribute("ATTR_NAME_ARRAY_NUMBER") ||
+        other->GetValueFor("ATTR_NAME_ARRAY_NUMBER") == device->GetValueFor("ATTR_NAME_ARRAY_NUMBER"))
+      continue;
+    if (!Pairs(device, other, controller)) continue;
+    const CapHandle instance(
+        new Core::CapabilityInstance(Core::AttributeValue(other->GetValueFor(kUniqueId)), !offered, false));
+    const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(device);
+    const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(other);
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+      const CapHandle pair = SingleClass(kUniqueId, "ATTR_VALUE_INSTANCE_TYPE_DEVICE");
+      AddInstance(pair, mine[i]->GetValueFor(kUniqueId), true);
+      AddInstance(pair, theirs[i]->GetValueFor(kUniqueId), false);
+      instance->AddChild(pair);
+    }
+    arrays->AddChild(instance);
+    offered = true;
+  }
+  if (!offered) return root;
+  root->AddChild(arrays);
+  const CapHandle expose = SingleClass(kExpose, "ATTR_VALUE_INSTANCE_TYPE_STRING");
+  AddInstance(expose, kExposeTrue, true);
+  AddInstance(expose, kExposeFalse, false);
+  root->AddChild(expose);
+  return root;
+}
+
+Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
+  const Handle self = array.GetSelf();
+  const Handle controller = FindParentArrayController(self);
+  BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
+  if (transport == nullptr) return Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+  const bool expose = HasArgumentAndIs(kExpose, kExposeTrue);
+
+  // The named partner must be one the tree offers; a named logical drive
+  // must be one of this array's, whose blocks then survive its pair.
+  const CapHandle root = pCapabilitiesImpl(self);
+  const CapHandle offered = Change::ChildClass(root, kUniqueId);
+  LogicalDriveMap survivors(LogicalDriveMap::ByteCountFor(transport->GetMaxLogicalDrivesSupported()));
+  Handle partner;
+  const DeviceList mineList = FindLogicalDrives(self);
+  for (const std::string& id : Change::NamedDriveIds(*this)) {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
+    const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    if (found && found->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY") && Change::Offers(offered, id)) {
+      partner = found;
+      continue;
+    }
+    const bool mine = found && std::find(mineList.begin(), mineList.end(), found) != mineList.end();
+    if (!mine) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
+    const std::uint16_t number = NumberOf(found);
+    if (number < survivors.GetCapacity()) survivors.Set(number);
+  }
+  Schema::Array* other = partner ? dynamic_cast<Schema::Array*>(partner.get()) : nullptr;
+  if (other == nullptr) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kUniqueId);
+
+  const PhysicalDriveMap joined = Halves::JoinedDrives(array, *other);
+  const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
+  const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(self);
+  const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(partner);
+  Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+  bool matched = true;
+  for (std::size_t i = 0; i < mine.size() && i < theirs.size() && result.IsSuccess(); ++i) {
+    const Handle& a = mine[i];
+    const Handle& x = theirs[i];
+    if (!Halves::SignaturesCross(*a, *x)) {
+      matched = false;
+      break;
+    }
+    const bool aSurvives = survivors.IsSet(NumberOf(a));
+    const Handle& keeper = aSurvives ? a : x;
+    const Handle& gone = aSurvives ? x : a;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(NumberOf(keeper));
+    sense.SetBypassCache(true);  // the record as the controller holds it now
+    if (!ExecuteAndRecordCommand(sense, array, result)) break;
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
+    Halves::JoinRequest request;
+    request.other = NumberOf(gone);
+    request.threeWay = Halves::IsTwoWayHalf(*a) || Halves::IsTwoWayHalf(*x);
+    if (!Halves::MakeJoinRecord(record, joined, maxPhysical, request)) {
+      result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+      break;
+    }
+    SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> join(NumberOf(keeper));
+    join.SetBuffer(record);
+    if (!ExecuteAndRecordCommand(join, array, result)) break;
+    SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> reread(NumberOf(keeper));
+    reread.SetBypassCache(true);  // the record as the controller holds it now
+    if (!ExecuteAndRecordCommand(reread, array, result)) break;
+    result.SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_NUMBER", Core::AttributeValue(array.GetValueFor("ATTR_NAME_ARRAY_NUMBER"))));
+    if (expose && (record->bBIOSDisableFlag & kHiddenBit) != 0) {
+      record->bBIOSDisableFlag = static_cast<std::uint8_t>(record->bBIOSDisableFlag & ~kHiddenBit);
+      SetLogicalDriveCommand<ChangeLogicalDriveConfigurationTrait> show(NumberOf(keeper));
+      show.SetBuffer(record);
+      if (!ExecuteAndRecordCommand(show, array, result)) break;
+    }
+  }
+  if (!matched) {
+    result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+    result.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON",
+                                        Core::AttributeValue("ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH")));
+  }
+  return result;
+}
+
+std::string WriteJoinArray::nameImpl() const { return kOperation; }
+
+Common::shared_ptr<Core::Filter> WriteJoinArray::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new WriteJoinArrayFilter(const_cast<WriteJoinArray*>(this)));
+}
+
+}  // namespace Operations
