@@ -189,8 +189,10 @@ TEST_F(DriveEraseCommandTest, RefusedErasesExitOneWithTheirReasonAndSendNoReques
     const char* printed;
   } cases[] = {
       // 128 drives: the controller keeps no word for the drive.
-      {"ctrl slot=2 pd 1I:1:2 modify erase erasepattern=zero forced", nullptr, "Error"},
-      {"ctrl slot=0 pd 1I:1:1 modify erase forced", nullptr, "Error: physicaldrive 1I:1:1"},
+      {"ctrl slot=2 pd 1I:1:2 modify erase erasepattern=zero forced", nullptr,
+       "Error: This command did not complete properly."},
+      {"ctrl slot=0 pd 1I:1:1 modify erase forced", nullptr,
+       "Reason: Not available because the drive is currently configured"},
       {"ctrl slot=0 pd 1I:1:9 modify enableeraseddrive",
        [](json& t) {
          for (json& drive : t["controllers"][0]["physicalDrives"])
@@ -202,7 +204,7 @@ TEST_F(DriveEraseCommandTest, RefusedErasesExitOneWithTheirReasonAndSendNoReques
          t["controllers"][0]["faults"] = json::array(
              {{{"opcode", "0xE5"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}});
        },
-       "Error"},
+       "Error: This command did not complete properly."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
