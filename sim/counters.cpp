@@ -51,6 +51,13 @@ std::uint64_t Counters::HostRescans(const std::string& host) const {
   return Lookup(m_hostRescans, host);
 }
 
+std::uint64_t Counters::HostRescans() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::uint64_t total = 0;
+  for (const auto& host : m_hostRescans) total += host.second;
+  return total;
+}
+
 void Counters::Reset() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_hostRescans.clear();

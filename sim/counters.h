@@ -30,9 +30,12 @@ class Counters {
   // Open calls on a path, whatever their result.
   std::uint64_t Opens(const std::string& path) const;
   // Writes to the rescan file of a SCSI host ("/sys/class/scsi_host/host3"
-  // for ".../host3/rescan"). The simulated platform takes them in and
-  // changes nothing.
+  // for ".../host3/rescan"), and the block driver's requests to register
+  // new disks (by the node they were sent on, "/dev/zrdrv0"). The simulated
+  // platform takes them in and changes nothing.
   std::uint64_t HostRescans(const std::string& host) const;
+  // The same, of every host together.
+  std::uint64_t HostRescans() const;
   // The configuration writes, with what each changed.
   ConfigWriteLog& ConfigWrites() { return m_configWrites; }
   const ConfigWriteLog& ConfigWrites() const { return m_configWrites; }

@@ -214,6 +214,7 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
       result = ServeSgIo(*controller, file.path, IsBsgPath(file.path), arg, modelChanged);
       break;
     case Wire::kRegisterNewDisks:
+      m_counters.CountHostRescan(file.path);
       AppendHostRescanToCommandLog(file.path);
       result = 0;
       break;

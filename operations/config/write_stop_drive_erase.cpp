@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/device_association.h"
+#include "operations/config/logical_drive_erase_mark.h"
 #include "operations/config/logical_drive_transform_checks.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/bus_rescan_type.h"
@@ -39,14 +40,6 @@ namespace Why = Interface::ConfigMod::UnavailableOperationReason;
 using Handle = Common::shared_ptr<Core::Device>;
 
 constexpr std::uint16_t kLeaveEraseState = 2;
-constexpr std::size_t kBiosDisableFlag = 73;
-constexpr std::uint8_t kEraseMark = 0x02;
-// The spare maps of the configuration record.
-constexpr std::size_t kSpareMap = 52;            // 4 bytes
-constexpr std::size_t kBigSpareMap = 114;        // 16 bytes
-constexpr std::size_t kExtendedSpareOffset = 252;  // u16, or 16 bytes up to 128 drives
-constexpr std::size_t kMapBytes = 16;
-constexpr std::uint32_t kShortFormDrives = 128;
 
 bool IsLogicalDrive(const Core::Device& device) {
   return device.HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE);
@@ -102,19 +95,6 @@ class WriteStopDriveEraseFilter : public Core::Filter {
   }
 };
 
-// Clears every spare map of the record, in the controller's form.
-void ClearSpareMaps(std::uint8_t* record, std::size_t size, std::uint32_t maxDrives) {
-  std::memset(record + kSpareMap, 0, 4);
-  std::memset(record + kBigSpareMap, 0, kMapBytes);
-  if (maxDrives <= kShortFormDrives) {
-    std::memset(record + kExtendedSpareOffset, 0, kMapBytes);
-    return;
-  }
-  const std::size_t at = record[kExtendedSpareOffset] | (record[kExtendedSpareOffset + 1] << 8);
-  const std::size_t bytes = (maxDrives + 7) / 8;
-  if (at >= 512 && at + bytes <= size) std::memset(record + at, 0, bytes);
-}
-
 // The erase mark of a logical drive's configuration, cleared once its
 // erase has stopped.
 void ClearEraseMark(Core::Device& drive, BMICDevice& device, Core::OperationReturn& result) {
@@ -123,11 +103,11 @@ void ClearEraseMark(Core::Device& drive, BMICDevice& device, Core::OperationRetu
   if (!ExecuteAndRecordCommand(sense, device, result)) return;
   Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
   std::uint8_t* bytes = record.bytes();
-  if ((bytes[kBiosDisableFlag] & kEraseMark) == 0) return;
-  bytes[kBiosDisableFlag] = static_cast<std::uint8_t>(bytes[kBiosDisableFlag] & ~kEraseMark);
+  if ((bytes[kBiosDisableFlagOffset] & kEraseMarkBit) == 0) return;
+  bytes[kBiosDisableFlagOffset] = static_cast<std::uint8_t>(bytes[kBiosDisableFlagOffset] & ~kEraseMarkBit);
   const Handle array = FindArrayOfLogicalDrive(drive.GetSelf());
   if (array && FindLogicalDrives(array).size() > 1)
-    ClearSpareMaps(bytes, record.size(), device.GetMaxPhysicalDrivesSupported());
+    ClearSpareAssignmentMaps(bytes, record.size(), device.GetMaxPhysicalDrivesSupported());
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
   set.SetBuffer(record);
   ExecuteAndRecordCommand(set, device, result);

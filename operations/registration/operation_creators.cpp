@@ -46,6 +46,8 @@
 #include "operations/config/write_manage_logical_drive_acceleration.h"
 #include "operations/config/write_manage_spare_drive.h"
 #include "operations/config/write_delete_logical_drive.h"
+#include "operations/config/write_enable_erased_drive.h"
+#include "operations/config/write_erase_drive.h"
 #include "operations/config/send_ata_command.h"
 #include "operations/config/write_allowed_controller_discovery.h"
 #include "operations/config/read_bmic_data.h"
@@ -228,6 +230,8 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_VOLUME_VISIBILITY", &Creator<WriteSetVolumeVisibility>},
     {"OPERATION_WRITE_SET_VOLUME_MIX_FLAG", &Creator<WriteSetVolumeMixFlag>},
     {"OPERATION_WRITE_STOP_DRIVE_ERASE", &Creator<WriteStopDriveErase>},
+    {"OPERATION_WRITE_ERASE_DRIVE", &Creator<WriteEraseDrive>},
+    {"OPERATION_WRITE_ENABLE_ERASED_DRIVE", &Creator<WriteEnableErasedDrive>},
     {"OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", &Creator<WriteSetEncryptionRescanKeys>},
     {"OPERATION_WRITE_SET_ENCRYPTION_SERVER_NAME", &Creator<WriteSetEncryptionSetServerName>},
     {"OPERATION_WRITE_SET_ENCRYPTION_MODE", &Creator<WriteSetEncryptionMode>},

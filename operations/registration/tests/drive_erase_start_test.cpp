@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,17 @@
 #include "core/attributes/storagemod_device.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_erase.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
+#include "core/attributes/configmod_physical_drive.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_logical_drive_details.h"
+#include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/device_association.h"
 #include "core/mod_root.h"
+#include "operations/framework/device_lookup.h"
+#include "operations/config/write_enable_erased_drive.h"
+#include "operations/config/write_erase_drive.h"
+#include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/erase_state.h"
 #include "operations/framework/sanitize.h"
 #include "operations/registration/registration_entry_points.h"
@@ -350,6 +361,374 @@ TEST_F(DriveEraseStartTest, OneChangeAndOneStartSendOnlyWhatTheyNeed) {
   EXPECT_EQ(Counters().ScsiCommands(0xA3), 3u);  // REPORT SUPPORTED OPERATION CODES, one per method
   EXPECT_EQ(Counters().ScsiCommands(0x03), 1u);  // REQUEST SENSE: the drive's sanitize state
   EXPECT_EQ(Counters().ScsiCommands(kScsiSanitize), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// The erase operation and the re-enabling of erased drives, performed on the
+// drives of the lab: slot 0 holds array A with logical drives 0 and 1 and the
+// spare 1I:1:4, 256 drives supported (the extended spare map); slot 1 runs
+// sanitize erases itself.
+
+namespace LDA = Interface::StorageMod::LogicalDrive;
+namespace ConfigPD = Interface::ConfigMod::PhysicalDrive;
+
+constexpr std::uint8_t kSenseConfig = 0x50;
+constexpr std::uint8_t kSetConfig = 0x51;
+
+class DriveEraseOperationTest : public DriveEraseStartTest {
+ protected:
+  void TearDown() override {
+    Operations::WriteBusRescanType::SetRescanFlags(true, true);
+    DriveEraseStartTest::TearDown();
+  }
+
+  DevicePtr LogicalDrive(std::uint16_t number) {
+    std::vector<DevicePtr> found;
+    FindLogicalDrives(m_root->GetSelf(), number, found);
+    if (found.empty()) ADD_FAILURE() << "no logical drive " << number;
+    return found.empty() ? DevicePtr() : found.front();
+  }
+
+  // The first controller's logical drive number (slot 0 comes first).
+  void FindLogicalDrives(const DevicePtr& device, std::uint16_t number, std::vector<DevicePtr>& out) {
+    if (device->GetValueFor(ATTR_NAME_TYPE) == LDA::ATTR_VALUE_TYPE_LOGICAL_DRIVE &&
+        device->GetValueFor(LDA::ATTR_NAME_DRIVE_NUMBER) == std::to_string(number))
+      out.push_back(device);
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) FindLogicalDrives(*it, number, out);
+  }
+
+  static Core::OperationReturn Erase(const DevicePtr& drive, const std::vector<std::pair<const char*, std::string>>& args) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteEraseDrive());
+    for (const auto& arg : args)
+      operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                             Core::Attribute(arg.first, Core::AttributeValue(arg.second))));
+    return drive->Perform(operation);
+  }
+  static Core::OperationReturn Enable(const DevicePtr& drive) {
+    Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteEnableErasedDrive());
+    return drive->Perform(operation);
+  }
+  static Core::FilterReturn EraseFilter(const DevicePtr& device) {
+    return Operations::WriteEraseDrive().pFilter()->Apply(device);
+  }
+
+  std::uint64_t Rescans() { return Counters().HostRescans(); }
+
+  // The word of the single ERASE DRIVE sent since the last reset, at index
+  // of the logical-drive (logical) or physical-drive words, with every other
+  // word of both arrays checked to be 0.
+  std::uint16_t OnlyRequestWord(bool logical, std::size_t index) {
+    const auto erase = Sent(kEraseDrive, true);
+    EXPECT_EQ(erase.size(), 1u);
+    if (erase.size() != 1) return 0;
+    const Bytes& record = erase[0].dataOut;
+    const std::size_t physical = Le32(record, 0), logicals = Le32(record, 4);
+    const std::size_t target = (logical ? logicals : physical) + 2 * index;
+    for (std::size_t at = 512; at + 1 < record.size(); at += 2) {
+      if (at == target) continue;
+      EXPECT_EQ(Le16(record, at), 0) << at;
+    }
+    return Le16(record, target);
+  }
+
+  nlohmann::json SavedLogicalDrive(std::size_t controller, std::size_t index) {
+    std::ifstream in(TopologyPath());
+    const nlohmann::json saved = nlohmann::json::parse(in);
+    return saved["controllers"][controller]["arrays"][0]["logicalDrives"][index];
+  }
+};
+
+TEST_F(DriveEraseOperationTest, PatternsGiveTheirWordsAndUnknownTextsAreRefusedWithNothingSent) {
+  const struct {
+    const char* serial;
+    std::vector<std::pair<const char*, std::string>> args;
+    const char* status;
+    std::uint16_t word;  // 0: no request sent
+  } cases[] = {
+      {"CVXE0D0009", {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_3}}, Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0041},
+      {"CVXE0D0009", {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_1}}, Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0001},
+      // The completion mode means nothing to a numbered pattern.
+      {"CVXE0D0009",
+       {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_2},
+        {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, ConfigPD::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0021},
+      // The controller that sanitizes by itself takes the sanitize patterns.
+      {"CVXE1D0002", {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS, 0x0081},
+      {"CVXE1D0002",
+       {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE},
+        {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, ConfigPD::ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED}},
+       Ret::ATTR_VALUE_STATUS_SUCCESS, 0x00A9},
+      {"CVXE0D0009", {}, Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, 0},
+      {"CVXE0D0009", {{PD::ATTR_NAME_ERASE_PATTERN, "ATTR_VALUE_ERASE_PATTERN_5"}}, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
+      {"CVXE0D0009",
+       {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_CRYPTO_SCRAMBLE},
+        {ConfigPD::ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_PARTIAL"}},
+       Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.serial) + " " + (c.args.empty() ? "" : c.args.front().second));
+    Load();
+    const DevicePtr drive = Drive(c.serial);
+    // The transport has learnt the record's length once.
+    SenseControllerCommand<SenseDriveEraseProgressTrait> warm;
+    ASSERT_TRUE(warm.Execute(dynamic_cast<BMICDevice*>(drive.get())));
+    Counters().Reset();
+    const Core::OperationReturn result = Erase(drive, c.args);
+    EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_STATUS), c.status);
+    if (c.word == 0) {
+      EXPECT_EQ(Counters().TotalCommands(), 0u);
+      EXPECT_TRUE(Counters().SentCdbs().empty());
+      if (std::string(c.status) == Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) {
+        EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME), c.args.back().first);
+      }
+      continue;
+    }
+    const bool slot1 = std::string(c.serial) == "CVXE1D0002";
+    EXPECT_EQ(OnlyRequestWord(false, slot1 ? 1 : 8), c.word);
+    EXPECT_EQ(Counters().Commands(kSenseEraseProgress), 1u);
+    EXPECT_EQ(Counters().TotalCommands(), 2u);
+  }
+}
+
+TEST_F(DriveEraseOperationTest, TheLastLogicalDriveIsMarkedUnsparedRescannedThenRequested) {
+  Load();
+  const DevicePtr last = LogicalDrive(1);
+  ASSERT_TRUE(EraseFilter(last).IsAvailable()) << EraseFilter(last).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON");
+  Counters().Reset();
+  const Core::OperationReturn result = Erase(last, {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}});
+  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  EXPECT_EQ(Counters().Commands(kSenseConfig), 1u);
+  EXPECT_EQ(Counters().Commands(kSetConfig), 1u);
+  EXPECT_EQ(Counters().Commands(kSenseEraseProgress), 1u);
+  EXPECT_EQ(Counters().Commands(kEraseDrive), 1u);
+  EXPECT_EQ(Rescans(), 1u);
+  const auto set = Sent(kSetConfig, true);
+  ASSERT_EQ(set.size(), 1u);
+  const Bytes& record = set[0].dataOut;
+  ASSERT_GE(record.size(), 512u);
+  EXPECT_EQ(record[73] & 0x02, 0x02);
+  for (std::size_t at = 52; at < 56; ++at) EXPECT_EQ(record[at], 0) << at;
+  for (std::size_t at = 114; at < 130; ++at) EXPECT_EQ(record[at], 0) << at;
+  const std::size_t extended = Le16(record, 252);
+  ASSERT_GE(extended, 512u);
+  for (std::size_t at = extended; at < extended + 32; ++at) EXPECT_EQ(record[at], 0) << at;
+  EXPECT_EQ(OnlyRequestWord(true, 1), 0x8061);
+  const nlohmann::json saved = SavedLogicalDrive(0, 1);
+  EXPECT_EQ(saved["details"]["hidden"], true) << saved.dump();
+  EXPECT_TRUE(saved["details"].contains("eraseWord")) << saved.dump();
+  EXPECT_EQ(saved["spareMap"], nlohmann::json::array()) << saved.dump();
+
+  // The first logical drive is not the last one of the array.
+  const Core::FilterReturn first = EraseFilter(LogicalDrive(0));
+  EXPECT_FALSE(first.IsAvailable());
+  EXPECT_EQ(first.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_LAST_LOGICAL_DRIVE_IN_ARRAY");
+}
+
+TEST_F(DriveEraseOperationTest, ARefusedRequestGivesTheLogicalDriveItsRecordBack) {
+  Load(nlohmann::json::array({{{"opcode", "0xE4"}, {"checkCondition", {{"senseKey", 5}, {"asc", "0x24"}, {"ascq", 0}}}}}));
+  const DevicePtr last = LogicalDrive(1);
+  Counters().Reset();
+  const Core::OperationReturn result = Erase(last, {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}});
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
+  const auto set = Sent(kSetConfig, true);
+  ASSERT_EQ(set.size(), 2u);
+  EXPECT_EQ(set[1].dataOut[73] & 0x02, 0);
+  EXPECT_EQ(Rescans(), 2u);
+  // Shown again, with its spare and no erase.
+  const nlohmann::json saved = SavedLogicalDrive(0, 1);
+  EXPECT_FALSE(saved.value("details", nlohmann::json::object()).contains("hidden")) << saved.dump();
+  EXPECT_FALSE(saved.value("details", nlohmann::json::object()).contains("eraseWord")) << saved.dump();
+  EXPECT_EQ(saved.value("spareMap", nlohmann::json::array({"1I:1:4"})), nlohmann::json::array({"1I:1:4"})) << saved.dump();
+}
+
+TEST_F(DriveEraseOperationTest, AnErasedLogicalDriveIsReenabledAndShownAgain) {
+  Load();
+  const DevicePtr last = LogicalDrive(1);
+  ASSERT_TRUE(Erase(last, {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_4}}).IsSuccess());
+  // Not yet completed: refused.
+  last->Refresh();
+  EXPECT_EQ(Operations::WriteEnableErasedDrive().pFilter()->Apply(last).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"),
+            "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_YET_COMPLETED");
+  std::string error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { Sim::AdvanceErases(t); }, error)) << error;
+  ASSERT_TRUE(m_port->ChangeTopology([](Sim::Topology& t) { Sim::AdvanceErases(t); }, error)) << error;
+  last->Refresh();
+  ASSERT_EQ(last->GetValueFor(LDA::ATTR_NAME_ERASE_STATUS), LDA::ATTR_VALUE_ERASE_STATUS_COMPLETED);
+  ASSERT_TRUE(Operations::WriteEnableErasedDrive().pFilter()->Apply(last).IsAvailable());
+
+  Counters().Reset();
+  const Core::OperationReturn result = Enable(last);
+  EXPECT_TRUE(result.IsSuccess()) << result.GetValueFor(Ret::ATTR_NAME_STATUS);
+  EXPECT_EQ(OnlyRequestWord(true, 1), 0x0002);
+  const auto set = Sent(kSetConfig, true);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(set[0].dataOut[73] & 0x02, 0);
+  EXPECT_EQ(Rescans(), 1u);
+  const nlohmann::json saved = SavedLogicalDrive(0, 1);
+  EXPECT_FALSE(saved.contains("details") && saved["details"].contains("hidden")) << saved.dump();
+  EXPECT_FALSE(saved.contains("details") && saved["details"].contains("eraseWord")) << saved.dump();
+}
+
+TEST_F(DriveEraseOperationTest, WithBusRescansDisabledNoHostIsRescanned) {
+  Load();
+  Operations::WriteBusRescanType::SetRescanFlags(false, false);
+  Counters().Reset();
+  EXPECT_TRUE(Erase(LogicalDrive(1), {{PD::ATTR_NAME_ERASE_PATTERN, PD::ATTR_VALUE_ERASE_PATTERN_2}}).IsSuccess());
+  EXPECT_EQ(Counters().Commands(kSetConfig), 1u);
+  EXPECT_EQ(Rescans(), 0u);
+}
+
+// The filter's checks, each on a freshly loaded lab with one fact changed:
+// the free drive 1I:1:9, the last logical drive of slot 0, their array and
+// controller.
+TEST_F(DriveEraseOperationTest, FilterGivesEachRefusalItsReasonAndComment) {
+  enum class On { kFreeDrive, kLastLogicalDrive, kArray, kController };
+  // other: a device that any association may name.
+  using Change = std::function<void(const DevicePtr& target, const DevicePtr& other)>;
+  const auto set = [](const char* name, const char* value) -> Change {
+    return [name, value](const DevicePtr& target, const DevicePtr&) {
+      target->SetAttribute(Core::Attribute(name, value));
+    };
+  };
+  const auto onController = [](const char* name, const char* value) -> Change {
+    return [name, value](const DevicePtr& target, const DevicePtr&) {
+      Operations::FindParentArrayController(target)->SetAttribute(Core::Attribute(name, value));
+    };
+  };
+  const auto associate = [](const char* name, bool inUse) -> Change {
+    return [name, inUse](const DevicePtr& target, const DevicePtr& other) {
+      Common::shared_ptr<Core::DeviceAssociation> association(new Core::DeviceAssociation(name));
+      if (inUse) other->SetAttribute(Core::Attribute("ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE"));
+      association->AddDevice(other);
+      target->AddAssociation(association);
+    };
+  };
+  const struct {
+    On on;
+    Change change;
+    const char* reason;  // empty: available
+    const char* comment;
+  } cases[] = {
+      {On::kFreeDrive, nullptr, "", ""},
+      {On::kFreeDrive, set("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ERASING"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_NOT_ERASEABLE_FROM_STATUS",
+       "The physical drive erase status is bad - ATTR_NAME_ERASE_STATUS != ATTR_VALUE_ERASE_STATUS_ABORTED or "
+       "ATTR_VALUE_ERASE_STATUS_FAILED"},
+      {On::kFreeDrive, set("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_COMPLETED"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_NOT_ERASEABLE_FROM_STATUS",
+       "The physical drive erase status is bad - ATTR_NAME_ERASE_STATUS != ATTR_VALUE_ERASE_STATUS_ABORTED or "
+       "ATTR_VALUE_ERASE_STATUS_FAILED"},
+      {On::kFreeDrive, set("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_FAILED"), "", ""},
+      {On::kFreeDrive, set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_NOT_ERASEABLE_FROM_STATUS",
+       "The physical drive status is bad - ATTR_NAME_STATUS != OK or PREDICTIVE_FAILURE or REBUILDING"},
+      {On::kFreeDrive, set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE"), "", ""},
+      {On::kFreeDrive, set("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_DATA"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_IS_CONFIGURED", "The physical drive is configured"},
+      {On::kFreeDrive, set("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_HBA_MODE"), "", ""},
+      {On::kFreeDrive, associate("ASSOCIATION_ACTIVE_SPARE", false),
+       "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE",
+       "The physical drive is not erasable because it's a spare - ASSOCIATION_ACTIVE_SPARE"},
+      {On::kFreeDrive, set("ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE", "ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_TRUE"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
+       "The encrypted physical drive is not erasable - ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE = TRUE"},
+      {On::kFreeDrive, onController("ATTR_NAME_DRIVE_ERASE_SUPPORTED", "ATTR_VALUE_DRIVE_ERASE_SUPPORTED_FALSE"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED",
+       "The controller does not support this feature - (pIDControllerBuffer->pbFeaturesSupported[0] & 0x01)"},
+      {On::kFreeDrive, onController("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK", "Controller attr ATTR_NAME_STATUS is not OK"},
+      {On::kLastLogicalDrive, nullptr, "", ""},
+      {On::kLastLogicalDrive, onController("ATTR_NAME_LOGICAL_DRIVE_ERASE_SUPPORTED",
+                                           "ATTR_VALUE_LOGICAL_DRIVE_ERASE_SUPPORTED_FALSE"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_SUPPORTED",
+       "The controller does not support this feature - (pIDControllerBuffer->pbFeaturesSupported[0] & 0x01)"},
+      {On::kLastLogicalDrive, onController("ATTR_NAME_CACHE_ARRAY_COUNT", "1"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_CONTROLLER_HAS_CACHE_DRIVE",
+       "The array controller currently has a Zephcache array"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_PHYSICAL_DRIVE_NOT_ERASEABLE_FROM_STATUS",
+       "The logical drive erase status is not ATTR_VALUE_ERASE_STATUS_ABORTED or ATTR_VALUE_ERASE_STATUS_FAILED"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_ABORTED"), "", ""},
+      {On::kLastLogicalDrive, associate("ASSOCIATION_STORAGE_VOLUME_DEVICE", true),
+       "ATTR_VALUE_UNAVAILABLE_REASON_IN_USE_BY_OS", "The logical drive is mounted (Linux only)"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_RPI_QUEUED"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_INITIALIZING",
+       "The array status is Initializing - STATUS = ATTR_VALUE_STATUS_RPI_IN_PROGRESS or ATTR_VALUE_STATUS_RPI_QUEUED"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK", "The array status is not OK - ATTR_NAME_STATUS != OK"},
+      {On::kLastLogicalDrive,
+       [](const DevicePtr& target, const DevicePtr&) {
+         target->GetParent()->SetAttribute(
+             Core::Attribute("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE"));
+       },
+       "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK",
+       "The array status is not OK - ATTR_NAME_STATUS = ATTR_VALUE_STATUS_HAS_FAILED_PHYSICAL_DRIVE"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE",
+       "This logical volume is a backup volume - ATTR_NAME_LOGICAL_DRIVE_TYPE == "
+       "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE",
+       "Erase is not supported on cache drives - ATTR_NAME_LOGICAL_DRIVE_TYPE = CACHE"},
+      {On::kLastLogicalDrive, set("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON"),
+       "ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE",
+       "Erase is not supported on encrypted drives - ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION = ON"},
+      {On::kArray, nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_IS_CONFIGURED", "The physical drive is configured"},
+      {On::kController, nullptr, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_IS_CONFIGURED", "The physical drive is configured"},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(row++);
+    Load();
+    DevicePtr target;
+    switch (c.on) {
+      case On::kFreeDrive: target = Drive("CVXE0D0009"); break;
+      case On::kLastLogicalDrive: target = LogicalDrive(1); break;
+      case On::kArray: target = LogicalDrive(1)->GetParent(); break;
+      case On::kController: target = Operations::FindParentArrayController(LogicalDrive(1)); break;
+    }
+    ASSERT_TRUE(target);
+    // Only the other end's attributes are read.
+    if (c.change) c.change(target, Drive("CVXE0D0010"));
+    const Core::FilterReturn result = EraseFilter(target);
+    EXPECT_EQ(result.IsAvailable(), std::string(c.reason).empty());
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), c.reason);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON_COMMENT"), c.comment);
+  }
+}
+
+// The re-enable filter: completed erases only, split-mirror backups first.
+TEST_F(DriveEraseOperationTest, ReenableFilterWantsACompletedErase) {
+  const struct {
+    const char* eraseStatus;  // nullptr: none
+    bool backup;
+    const char* reason;
+  } cases[] = {
+      {nullptr, false, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_RUNNING"},
+      {"ATTR_VALUE_ERASE_STATUS_ERASING", false, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_YET_COMPLETED"},
+      {"ATTR_VALUE_ERASE_STATUS_FAILED", false, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_YET_COMPLETED"},
+      {"ATTR_VALUE_ERASE_STATUS_ABORTED", false, "ATTR_VALUE_UNAVAILABLE_REASON_DRIVE_ERASE_NOT_YET_COMPLETED"},
+      {"ATTR_VALUE_ERASE_STATUS_COMPLETED", false, ""},
+      {"ATTR_VALUE_ERASE_STATUS_COMPLETED", true, "ATTR_VALUE_UNAVAILABLE_REASON_UNSUPPORTED_FOR_THIS_DRIVE_TYPE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.eraseStatus ? c.eraseStatus : "none") + (c.backup ? " backup" : ""));
+    Load();
+    // A data drive of array A, standing for any drive the filter reads.
+    const DevicePtr drive = Drive("CVXE0D0002");
+    drive->RemoveAttribute("ATTR_NAME_ERASE_STATUS");
+    if (c.eraseStatus) drive->SetAttribute(Core::Attribute("ATTR_NAME_ERASE_STATUS", c.eraseStatus));
+    if (c.backup) {
+      ASSERT_TRUE(drive->HasAssociation(PD::ASSOCIATION_DATA_DRIVE));
+      const auto arrays = drive->GetAssociation(PD::ASSOCIATION_DATA_DRIVE);
+      (*arrays->Begin())->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP"));
+    }
+    const Core::FilterReturn result = Operations::WriteEnableErasedDrive().pFilter()->Apply(drive);
+    EXPECT_EQ(result.IsAvailable(), std::string(c.reason).empty());
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), c.reason);
+  }
 }
 
 }  // namespace

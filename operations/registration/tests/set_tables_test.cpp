@@ -27,8 +27,6 @@ using Operations::OperationSetTable;
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
     "OPERATION_READ_NVRAM",
-    "OPERATION_WRITE_ENABLE_ERASED_DRIVE",
-    "OPERATION_WRITE_ERASE_DRIVE",
     "OPERATION_WRITE_FLASH_BACKPLANE_PIC",
     "OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER",
     "OPERATION_WRITE_FLASH_FBWC",

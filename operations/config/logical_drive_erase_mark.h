@@ -1,0 +1,28 @@
+// The erase mark of a logical drive's configuration record (0x50 read,
+// 0x51 write): bit 0x02 of byte 73 (bBIOSDisableFlag) keeps the drive away
+// from the host while it is erased and until it is taken back into use.
+// While marked the drive carries no spares, so setting the mark (and
+// clearing it on a drive that shares its array) empties every spare map of
+// the record.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_ERASE_MARK_H_
+#define QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_ERASE_MARK_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Operations {
+
+inline constexpr std::size_t kBiosDisableFlagOffset = 73;
+inline constexpr std::uint8_t kEraseMarkBit = 0x02;
+
+// Clears the 4-byte spare map at 52 and the 16-byte one at 114; up to 128
+// drives also the 16 bytes from 252, beyond that the extended map whose
+// offset the 16-bit field at 252 holds ((maxDrives + 7) / 8 bytes, left
+// alone when the offset does not lie inside the record past its first
+// 512 bytes).
+void ClearSpareAssignmentMaps(std::uint8_t* record, std::size_t size, std::uint32_t maxDrives);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_ERASE_MARK_H_
