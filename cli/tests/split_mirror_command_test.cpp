@@ -17,65 +17,21 @@
 namespace {
 
 using nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
+using Sent = qmvlk_test::SentCommand;
 
-struct Sent {
-  int opcode;
-  bool write;
-  int drive;
-  int length;
-};
-
-class SplitMirrorCommandTest : public ::testing::Test {
+class SplitMirrorCommandTest : public qmvlk_test::TopologyCopyTest {
  protected:
   void UseTopology(const std::function<void(json&)>& edit = nullptr) {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/split-lab.json");
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (edit) edit(topology);
-    std::ofstream(m_topology) << topology.dump(2);
+    TopologyCopyTest::UseTopology("split-lab.json", edit);
   }
 
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> args;
-    std::istringstream words(command);
-    for (std::string word; words >> word;) args.push_back(word);
-    const std::string log = m_dir.file("commands.log");
-    std::filesystem::remove(log);
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log, "OZTCLI="},
-                "", m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    m_sent.clear();
-    std::ifstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-      const json entry = json::parse(line, nullptr, false);
-      if (!entry.is_object() || !entry.contains("cdb") || entry.value("toDevice", false)) continue;
-      const std::string cdb = entry["cdb"];
-      if (cdb.size() < 20) continue;
-      const int kind = std::stoi(cdb.substr(0, 2), nullptr, 16);
-      if (kind != 0x26 && kind != 0x27) continue;
-      m_sent.push_back({std::stoi(cdb.substr(12, 2), nullptr, 16), kind == 0x27, std::stoi(cdb.substr(2, 2), nullptr, 16),
-                        entry.value("length", 0)});
-    }
-    return status;
-  }
-
-  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
-  json Arrays() const { return json::parse(Text())["controllers"][0]["arrays"]; }
+  json Arrays() const { return Saved()["controllers"][0]["arrays"]; }
   std::vector<Sent> Writes() const {
     std::vector<Sent> writes;
     for (const Sent& s : m_sent)
-      if (s.write) writes.push_back(s);
+      if (s.IsWrite()) writes.push_back(s);
     return writes;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  std::vector<Sent> m_sent;
 };
 
 TEST_F(SplitMirrorCommandTest, ABackupSplitMakesAHiddenStampedRaid0ArrayOfEachLogicalDrivesOtherHalf) {
@@ -86,9 +42,9 @@ TEST_F(SplitMirrorCommandTest, ABackupSplitMakesAHiddenStampedRaid0ArrayOfEachLo
   // marks of the new logical drive (0x51); nothing else is written.
   std::vector<std::pair<int, int>> writes;
   for (const Sent& s : Writes()) {
-    writes.push_back({s.opcode, s.drive});
-    if (s.opcode == 0x5E) {
-      EXPECT_EQ(1024, s.length);
+    writes.push_back({s.Opcode(), static_cast<int>(s.DriveIndex())});
+    if (s.Opcode() == 0x5E) {
+      EXPECT_EQ(1024u, s.length);
     }
   }
   EXPECT_EQ((std::vector<std::pair<int, int>>{{0x5E, 0}, {0x51, 3}, {0x5E, 1}, {0x51, 4}}), writes);
