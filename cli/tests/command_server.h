@@ -238,12 +238,14 @@ inline std::vector<std::string> CommandWords(const std::string& line) {
 
 // One command of a run as the simulator logged it: its CDB, the length of
 // its data, whether it went to a device behind the controller, and the
-// data it sent (empty for a read).
+// data it sent (empty for a read); or a host rescan, which has no CDB and
+// names the host it rescanned.
 struct SentCommand {
   std::vector<std::uint8_t> cdb;
   std::size_t length = 0;
   bool toDevice = false;
   std::vector<std::uint8_t> data;
+  std::string hostRescan;
 
   // The controller command's opcode (CDB byte 6 of 0x26 and 0x27); -1 for
   // any other CDB.
@@ -259,13 +261,19 @@ struct SentCommand {
   unsigned DriveIndex() const { return cdb[1] | cdb[9] << 8; }
 };
 
-// The commands of a simulator command log in the order sent; host
-// rescans (entries without a CDB) are left out.
+// The commands and host rescans of a simulator command log in the order
+// sent; the device requests of a host bus adapter are left out.
 inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
   std::vector<SentCommand> sent;
   std::ifstream log(path);
   for (std::string text; std::getline(log, text);) {
     const nlohmann::json entry = nlohmann::json::parse(text);
+    if (entry.contains("hostRescan")) {
+      SentCommand rescan;
+      rescan.hostRescan = entry["hostRescan"];
+      sent.push_back(rescan);
+      continue;
+    }
     if (!entry.contains("cdb")) continue;
     const auto bytes = [](const std::string& hex) {
       std::vector<std::uint8_t> out;
@@ -281,14 +289,6 @@ inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
     sent.push_back(command);
   }
   return sent;
-}
-
-// How many host rescans a simulator command log holds.
-inline std::size_t CountHostRescans(const std::string& path) {
-  std::size_t count = 0;
-  std::ifstream log(path);
-  for (std::string text; std::getline(log, text);) count += nlohmann::json::parse(text).contains("hostRescan");
-  return count;
 }
 
 // The built qmvlkcli as a user runs it, on a copy of a bundled topology in
@@ -315,8 +315,7 @@ class TopologyCopyTest : public ::testing::Test {
   std::string Text() const { return ReadFile(m_topology); }
 
   // Runs program with the words of line; its exit status. m_output holds
-  // what it printed, m_sent the commands it sent, m_rescans the host
-  // rescans it asked for.
+  // what it printed, m_sent the commands and host rescans it sent.
   int Run(const std::string& line, const char* program = QMVLKCLI_PATH) {
     std::filesystem::remove(m_log);
     Child child(program, CommandWords(line),
@@ -324,7 +323,6 @@ class TopologyCopyTest : public ::testing::Test {
     const int status = child.Wait();
     m_output = child.output();
     m_sent = ReadCommandLog(m_log);
-    m_rescans = CountHostRescans(m_log);
     return status;
   }
   int Run(const std::string& line, std::string& output) {
@@ -371,7 +369,6 @@ class TopologyCopyTest : public ::testing::Test {
   std::string m_log = m_dir.file("commands.log");
   std::string m_output;
   std::vector<SentCommand> m_sent;
-  std::size_t m_rescans = 0;
 };
 
 }  // namespace qmvlk_test
