@@ -20,6 +20,10 @@ std::string& LogPath() {
   return *path;
 }
 
+// Of a command's data only the first bytes are logged, enough for any
+// configuration record; a firmware image is not copied whole.
+constexpr std::size_t kLoggedDataBytes = 4096;
+
 }  // namespace
 
 void SetCommandLogPath(const std::string& path) {
@@ -45,16 +49,22 @@ void AppendHostRescanToCommandLog(const std::string& host) {
   out << line.dump() << '\n';
 }
 
-void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice) {
+void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice,
+                        const std::vector<std::uint8_t>& dataOut) {
   std::lock_guard<std::mutex> lock(LogMutex());
   if (LogPath().empty()) return;
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (std::uint8_t byte : cdb) {
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0x0F]);
-  }
-  const nlohmann::json line = {{"cdb", hex}, {"length", length}, {"toDevice", toDevice}};
+  const auto hex = [](const std::vector<std::uint8_t>& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size() && i < kLoggedDataBytes; ++i) {
+      const std::uint8_t byte = bytes[i];
+      text.push_back(kDigits[byte >> 4]);
+      text.push_back(kDigits[byte & 0x0F]);
+    }
+    return text;
+  };
+  nlohmann::json line = {{"cdb", hex(cdb)}, {"length", length}, {"toDevice", toDevice}};
+  if (!dataOut.empty()) line["data"] = hex(dataOut);
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';
 }

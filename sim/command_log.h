@@ -7,7 +7,9 @@
 //
 // (the CDB as hex digits without blanks, the transfer length either way,
 // and whether it was addressed to a LUN behind the controller), so that
-// tests of the built programs can count what a run sent. A CSMI device
+// tests of the built programs can count what a run sent. A command that
+// carries data to the controller or device has the bytes it sent too (the
+// first 4096 of them), as hex digits: "data": "0000FF...". A CSMI device
 // request (pause or resume of a device behind a host bus adapter) is one
 // line too:
 //
@@ -30,7 +32,9 @@ namespace Sim {
 
 // Starts logging to path; an empty path stops it.
 void SetCommandLogPath(const std::string& path);
-void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice);
+// dataOut: the bytes a command sent; empty for one that sent none.
+void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice,
+                        const std::vector<std::uint8_t>& dataOut = {});
 void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress);
 void AppendHostRescanToCommandLog(const std::string& host);
 

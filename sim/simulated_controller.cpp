@@ -164,7 +164,7 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
     if (exchange.DataOut() && exchange.data != nullptr)
       sent.dataOut.assign(exchange.data, exchange.data + exchange.dataLength);
     sent.toDevice = !IsControllerLun(exchange.lun);
-    AppendToCommandLog(sent.cdb, exchange.dataLength, sent.toDevice);
+    AppendToCommandLog(sent.cdb, exchange.dataLength, sent.toDevice, sent.dataOut);
     m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];

@@ -16,6 +16,7 @@
 #include "core/attributes/configmod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
+#include "core/operation_registration.h"
 
 namespace {
 
@@ -53,6 +54,15 @@ bool ReadBlockZero(SCSIDevice& device, std::vector<unsigned char>& block) {
   SCSIRead10 read(0, block.data(), kBlockSize);
   read.SetBypassCache(true);
   return read.Send(device);
+}
+
+// The visibility operation of logical drives is registered without being
+// enabled: no other command of this tool offers it. fixmbr enables it for
+// the drive it repairs, so that the drive is hidden from the host while its
+// block 0 is rewritten.
+void OfferVisibility(const Handle& drive) {
+  Core::EnableDeviceOperation(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE, ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
+  drive->RefreshWriteOperations();
 }
 
 // Sets the drive's visibility; true when the operation ran and succeeded.
@@ -95,6 +105,7 @@ void StorageCLI::FixMbr() {
   if (block[kSignature] != 0xDE || block[kSignature + 1] != 0xAD) return;
   m_printer.PrintLine("Fixing MBR ...");
   const bool visible = drive->HasAttributeAndIs(LD::ATTR_NAME_IS_VOLUME_HIDDEN, LD::ATTR_VALUE_IS_VOLUME_HIDDEN_FALSE);
+  if (visible) OfferVisibility(drive);
   const bool hid = visible && SetHidden(drive, true);
   block[kSignature] = 0x55;
   block[kSignature + 1] = 0xAA;

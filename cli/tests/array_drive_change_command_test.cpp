@@ -18,72 +18,22 @@
 namespace {
 
 using nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
+using Sent = qmvlk_test::SentCommand;
 
-// One controller command of a run: its opcode, whether it wrote, and the
-// logical drive it named.
-struct Sent {
-  int opcode;
-  bool write;
-  int drive;
-};
-
-class ArrayDriveChangeCommandTest : public ::testing::Test {
+class ArrayDriveChangeCommandTest : public qmvlk_test::TopologyCopyTest {
  protected:
   void UseTopology(const std::function<void(json&)>& edit = nullptr) {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/transform-lab.json");
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (edit) edit(topology);
-    std::ofstream(m_topology) << topology.dump(2);
+    TopologyCopyTest::UseTopology("transform-lab.json", edit);
   }
 
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> args;
-    std::istringstream words(command);
-    for (std::string word; words >> word;) args.push_back(word);
-    const std::string log = m_dir.file("commands.log");
-    std::filesystem::remove(log);
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log, "OZTCLI="},
-                "", m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    m_sent.clear();
-    std::ifstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-      const json entry = json::parse(line, nullptr, false);
-      if (!entry.is_object() || !entry.contains("cdb") || entry.value("toDevice", false)) continue;
-      const std::string cdb = entry["cdb"];
-      if (cdb.size() < 20) continue;
-      const int kind = std::stoi(cdb.substr(0, 2), nullptr, 16);
-      if (kind != 0x26 && kind != 0x27) continue;
-      m_sent.push_back({std::stoi(cdb.substr(12, 2), nullptr, 16), kind == 0x27, std::stoi(cdb.substr(2, 2), nullptr, 16)});
-    }
-    return status;
-  }
-
-  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
   json Array(const std::string& id) const {
-    const json saved = json::parse(Text());
-    for (const json& array : saved["controllers"][0]["arrays"])
-      if (array["id"] == id) return array;
-    return json();
+    json saved = Saved();
+    const json* array = FindArray(Controller(saved), id);
+    return array != nullptr ? *array : json();
   }
   std::vector<std::string> DataDrives(const std::string& id) const {
     return Array(id)["dataDrives"].get<std::vector<std::string>>();
   }
-  std::size_t Count(int opcode, bool write) const {
-    return static_cast<std::size_t>(std::count_if(m_sent.begin(), m_sent.end(), [&](const Sent& s) {
-      return s.opcode == opcode && s.write == write;
-    }));
-  }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  std::vector<Sent> m_sent;
 };
 
 TEST_F(ArrayDriveChangeCommandTest, AddingDrivesGrowsTheArrayWithOneChangePerLogicalDrive) {
@@ -93,9 +43,9 @@ TEST_F(ArrayDriveChangeCommandTest, AddingDrivesGrowsTheArrayWithOneChangePerLog
   // Each logical drive of B (1 and 2) changed once, and nothing else written.
   std::vector<int> changed;
   for (const Sent& s : m_sent) {
-    if (!s.write) continue;
-    EXPECT_EQ(0x54, s.opcode);
-    changed.push_back(s.drive);
+    if (!s.IsWrite()) continue;
+    EXPECT_EQ(0x54, s.Opcode());
+    changed.push_back(static_cast<int>(s.DriveIndex()));
   }
   std::sort(changed.begin(), changed.end());
   EXPECT_EQ((std::vector<int>{1, 2}), changed);

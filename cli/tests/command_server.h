@@ -10,10 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -222,6 +226,149 @@ class Child {
   int m_out = -1;
   bool m_waited = false;
   std::string m_output;
+};
+
+// The words of a command line, split at blanks.
+inline std::vector<std::string> CommandWords(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// One command of a run as the simulator logged it: its CDB, the length of
+// its data, whether it went to a device behind the controller, and the
+// data it sent (empty for a read); or a host rescan, which has no CDB and
+// names the host it rescanned.
+struct SentCommand {
+  std::vector<std::uint8_t> cdb;
+  std::size_t length = 0;
+  bool toDevice = false;
+  std::vector<std::uint8_t> data;
+  std::string hostRescan;
+
+  // The controller command's opcode (CDB byte 6 of 0x26 and 0x27); -1 for
+  // any other CDB.
+  int Opcode() const {
+    if (toDevice || cdb.size() < 10 || (cdb[0] != 0x26 && cdb[0] != 0x27)) return -1;
+    return cdb[6];
+  }
+  // True for a controller command that carries data to the controller.
+  bool IsWrite() const { return Opcode() >= 0 && cdb[0] == 0x27; }
+  std::uint32_t Block() const {
+    return static_cast<std::uint32_t>(cdb[2]) << 24 | cdb[3] << 16 | cdb[4] << 8 | cdb[5];
+  }
+  unsigned DriveIndex() const { return cdb[1] | cdb[9] << 8; }
+};
+
+// The commands and host rescans of a simulator command log in the order
+// sent; the device requests of a host bus adapter are left out.
+inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
+  std::vector<SentCommand> sent;
+  std::ifstream log(path);
+  for (std::string text; std::getline(log, text);) {
+    const nlohmann::json entry = nlohmann::json::parse(text);
+    if (entry.contains("hostRescan")) {
+      SentCommand rescan;
+      rescan.hostRescan = entry["hostRescan"];
+      sent.push_back(rescan);
+      continue;
+    }
+    if (!entry.contains("cdb")) continue;
+    const auto bytes = [](const std::string& hex) {
+      std::vector<std::uint8_t> out;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+      return out;
+    };
+    SentCommand command;
+    command.cdb = bytes(entry["cdb"]);
+    command.data = bytes(entry.value("data", ""));
+    command.length = entry.value("length", 0u);
+    command.toDevice = entry.value("toDevice", false);
+    sent.push_back(command);
+  }
+  return sent;
+}
+
+// The built qmvlkcli as a user runs it, on a copy of a bundled topology in
+// a scratch directory whose controllers have serials of this process: the
+// output and exit status of a run, the controller commands it sent (from
+// the simulator's command log) and the topology the simulator saved.
+class TopologyCopyTest : public ::testing::Test {
+ protected:
+  using json = nlohmann::json;
+
+  // Writes the copy of the bundled topology name, changed by edit.
+  void UseTopology(const std::string& name, const std::function<void(json&)>& edit = nullptr) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    GiveControllersSerialsOfThisProcess(topology);
+    if (edit) edit(topology);
+    Save(topology);
+  }
+  void Save(const json& topology) {
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << topology.dump(2);
+  }
+  json Saved() const { return json::parse(ReadFile(m_topology)); }
+  std::string Text() const { return ReadFile(m_topology); }
+
+  // Runs program with the words of line; its exit status. m_output holds
+  // what it printed, m_sent the commands and host rescans it sent.
+  int Run(const std::string& line, const char* program = QMVLKCLI_PATH) {
+    std::filesystem::remove(m_log);
+    Child child(program, CommandWords(line),
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "", m_dir.path());
+    const int status = child.Wait();
+    m_output = child.output();
+    m_sent = ReadCommandLog(m_log);
+    return status;
+  }
+  int Run(const std::string& line, std::string& output) {
+    const int status = Run(line);
+    output = m_output;
+    return status;
+  }
+
+  std::vector<SentCommand> WithOpcode(int opcode) const {
+    std::vector<SentCommand> found;
+    for (const SentCommand& s : m_sent)
+      if (s.Opcode() == opcode) found.push_back(s);
+    return found;
+  }
+  // How many commands of opcode the last run sent as writes (or as reads).
+  std::size_t Count(int opcode, bool write) const {
+    std::size_t count = 0;
+    for (const SentCommand& s : m_sent) count += s.Opcode() == opcode && s.IsWrite() == write;
+    return count;
+  }
+
+  // The first controller of topology, and its array, logical drive and
+  // physical drive of the given id, number and location (null when none).
+  static json& Controller(json& topology) { return topology["controllers"][0]; }
+  static json* FindArray(json& controller, const std::string& id) {
+    for (json& array : controller["arrays"])
+      if (array["id"] == id) return &array;
+    return nullptr;
+  }
+  static json* FindLogicalDrive(json& controller, unsigned number) {
+    for (json& array : controller["arrays"])
+      for (json& drive : array["logicalDrives"])
+        if (drive["number"] == number) return &drive;
+    return nullptr;
+  }
+  static json* FindDrive(json& controller, const std::string& location) {
+    for (json& drive : controller["physicalDrives"])
+      if (drive["location"] == location) return &drive;
+    return nullptr;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology = m_dir.file("topology.json");
+  std::string m_log = m_dir.file("commands.log");
+  std::string m_output;
+  std::vector<SentCommand> m_sent;
 };
 
 }  // namespace qmvlk_test

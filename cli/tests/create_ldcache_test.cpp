@@ -13,6 +13,7 @@
 #include "cli/tests/capability_tree_fixture.h"
 #include "cli/tests/command_server.h"
 #include "cli/tests/encryption_stand_ins.h"
+#include "cli/tests/recording_stand_in.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "common/string_utils.h"
 #include "core/device_finder.h"
@@ -36,53 +37,7 @@ const char kDeleteArray[] = "OPERATION_WRITE_DELETE_ARRAY";
 const std::uint64_t kMinimumBlocks = 1000 * 2048 + 5;
 const std::uint64_t kMaximumBlocks = 500000ull * 2048 + 100;
 
-struct OperationRun {
-  std::string operation;
-  std::string device;
-  std::vector<std::string> arguments;
-};
-
-// An operation that publishes tree(device), records each run ("action
-// name=value" per argument) and then applies effect to the device.
-class StandIn : public Core::DeviceOperation,
-                public Schema::VisitorArrayController,
-                public Schema::VisitorArray,
-                public Schema::VisitorLogicalDrive,
-                public Core::CapabilityPublisher {
- public:
-  StandIn(std::string name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect,
-          std::vector<OperationRun>& runs)
-      : Core::DeviceOperation(kMaskOnDemand),
-        m_name(std::move(name)),
-        m_tree(std::move(tree)),
-        m_effect(std::move(effect)),
-        m_runs(runs) {}
-
-  using Core::DeviceOperation::visit;
-  Core::OperationReturn visit(Schema::ArrayController& device) override { return Record(device); }
-  Core::OperationReturn visit(Schema::Array& device) override { return Record(device); }
-  Core::OperationReturn visit(Schema::LogicalDrive& device) override { return Record(device); }
-  Node pCapabilitiesImpl(Handle device) override { return m_tree(device); }
-  std::string nameImpl() const override { return m_name; }
-  unsigned int typeImpl() const override { return KIND_WRITE; }
-
- private:
-  Core::OperationReturn Record(Core::Device& device) {
-    OperationRun run{m_name, device.GetValueFor("ATTR_NAME_TYPE"), {}};
-    for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
-      run.arguments.push_back(std::to_string(static_cast<int>(it->first)) + " " + it->second.first + "=" +
-                              it->second.second.GetText());
-    m_runs.push_back(run);
-    const bool ok = m_effect ? m_effect(device) : true;
-    return Core::OperationReturn(ok ? Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS
-                                    : Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_FAILURE);
-  }
-
-  std::string m_name;
-  std::function<Node(const Handle&)> m_tree;
-  std::function<bool(Core::Device&)> m_effect;
-  std::vector<OperationRun>& m_runs;
-};
+using qmvlk_test::OperationRun;
 
 Core::DeviceFinder::DeviceList FindOfType(const Handle& root, const char* type) {
   Core::DeviceFinder finder(root);
@@ -138,9 +93,9 @@ Node Level(const std::string& raid, bool byDefault) {
   return level;
 }
 
-class CreateLdCacheTest : public SimulatedAppTest {
+class CreateLdCacheTest : public qmvlk_test::StandInAppTest {
  protected:
-  CreateLdCacheTest() : SimulatedAppTest("showcase.json") {}
+  CreateLdCacheTest() : StandInAppTest("showcase.json", "controller slot=2 show status") {}
 
   void SetUp() override {
     // The cache array is made of the SSDs, which are SAS SSDs.
@@ -176,17 +131,7 @@ class CreateLdCacheTest : public SimulatedAppTest {
     Add<Schema::Array>(kCreateLun, lunTree, nullptr);
     Add<Schema::LogicalDrive>(kCreateLun, lunTree, nullptr);
     Add<Schema::Array>(kDeleteArray, [](const Handle&) { return Trees::Root({}); }, nullptr);
-    SimulatedAppTest::SetUp();
-    RunCommand("controller slot=2 show status");
-    VLKSCL_PRIVATE::SetInteractionHandler(&Questions::Handle);
-    Questions::asked.clear();
-    Questions::answer = true;
-  }
-
-  void TearDown() override {
-    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
-    SimulatedAppTest::TearDown();
-    for (const auto& added : m_added) added();
+    qmvlk_test::StandInAppTest::SetUp();
   }
 
   // Array C, a cache array without logical drives, under controller.
@@ -203,17 +148,8 @@ class CreateLdCacheTest : public SimulatedAppTest {
 
   template <typename DeviceType>
   void Add(const char* name, std::function<Node(const Handle&)> tree, std::function<bool(Core::Device&)> effect) {
-    Common::shared_ptr<Core::DeviceOperation> shared(new StandIn(name, std::move(tree), std::move(effect), m_runs));
-    auto& list = DeviceOperationRegistry<DeviceType>::sm_operations;
-    list.push_back(shared);
-    Core::DeviceOperation* raw = shared.get();
-    m_added.push_back([raw, &list] {
-      for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == raw) {
-          list.erase(it);
-          return;
-        }
-    });
+    m_standIns.Add<DeviceType>(Common::shared_ptr<Core::DeviceOperation>(
+        new qmvlk_test::RecordingStandIn(name, std::move(tree), std::move(effect), m_runs)));
   }
 
   // Every command starts on a controller without the cache array that a
@@ -240,7 +176,6 @@ class CreateLdCacheTest : public SimulatedAppTest {
   bool m_failCacheArray = false;
 
  private:
-  std::vector<std::function<void()>> m_added;
 };
 
 const char kNotice[] = "QMK Zephcache is currently enabled on this controller";

@@ -2,129 +2,47 @@
 // them: the built qmvlkcli on a copy of logical-drive-states.json, the
 // controller commands each run sent read from the simulator's command log,
 // and what a write changed read back from the saved topology.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <sstream>
 
 #include "cli/tests/command_server.h"
 
 namespace {
 
 using nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
-
-struct Sent {
-  std::vector<std::uint8_t> cdb;
-  std::size_t length = 0;
-  bool toDevice = false;
-
-  // The controller command's opcode (CDB byte 6 of 0x26 and 0x27); -1 for
-  // any other CDB.
-  int Opcode() const {
-    if (toDevice || cdb.size() < 10 || (cdb[0] != 0x26 && cdb[0] != 0x27)) return -1;
-    return cdb[6];
-  }
-  unsigned DriveIndex() const { return cdb[1] | cdb[9] << 8; }
-};
+using Sent = qmvlk_test::SentCommand;
 
 // The controller writes these runs may send.
 constexpr int kWrites[] = {0x51, 0x52, 0x56, 0x57, 0xE0};
 
-class LogicalDriveRenumberLabelTest : public ::testing::Test {
+class LogicalDriveRenumberLabelTest : public qmvlk_test::TopologyCopyTest {
  protected:
   void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    m_log = m_dir.file("commands.log");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/logical-drive-states.json");
-    json lab = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(lab);
-    // A drive disabled by a failed expansion (ld 8) and one waiting for a
-    // media exchange (ld 9).
-    Drive(lab, 7)["details"]["expandFailure"] = true;
-    Drive(lab, 8)["details"]["mediaExchanged"] = true;
-    // Firmware that takes the reorder command (identify flag bit 2), and
-    // no SSD caching pair, which rules renumbering out.
-    Controller(lab)["information"]["identify"]["yetMoreFlags"] = "0x18520214";
-    for (unsigned number : {3u, 4u}) Drive(lab, number)["details"].erase("ssdCaching");
-    Save(lab);
+    UseTopology("logical-drive-states.json", [](json& lab) {
+      // A drive disabled by a failed expansion (ld 8) and one waiting for a
+      // media exchange (ld 9).
+      Drive(lab, 7)["details"]["expandFailure"] = true;
+      Drive(lab, 8)["details"]["mediaExchanged"] = true;
+      // Firmware that takes the reorder command (identify flag bit 2), and
+      // no SSD caching pair, which rules renumbering out.
+      Controller(lab)["information"]["identify"]["yetMoreFlags"] = "0x18520214";
+      for (unsigned number : {3u, 4u}) Drive(lab, number)["details"].erase("ssdCaching");
+    });
   }
 
-  void Save(const json& topology) { std::ofstream(m_topology) << topology.dump(2); }
-  json Saved() const {
-    std::ifstream in(m_topology);
-    return json::parse(in);
-  }
-  std::string SavedText() const {
-    std::ifstream in(m_topology);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static json& Controller(json& topology) { return topology["controllers"][0]; }
   static json& Drive(json& topology, unsigned number) {
-    for (json& array : Controller(topology)["arrays"])
-      for (json& drive : array["logicalDrives"])
-        if (drive["number"] == number) return drive;
+    json* drive = FindLogicalDrive(Controller(topology), number);
     static json none;
-    return none;
+    return drive != nullptr ? *drive : none;
   }
   static std::string NameOf(json& topology, unsigned number) { return Drive(topology, number).value("name", ""); }
 
-  int Run(const std::string& line) {
-    std::vector<std::string> args;
-    std::istringstream words(line);
-    for (std::string word; words >> word;) args.push_back(word);
-    std::filesystem::remove(m_log);
-    const std::string out = m_dir.file("out.txt");
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="},
-                "", m_dir.path(), fd);
-    const int status = child.Wait();
-    ::close(fd);
-    std::ifstream text(out);
-    std::stringstream collected;
-    collected << text.rdbuf() << child.output();
-    m_output = collected.str();
-    m_sent.clear();
-    std::ifstream log(m_log);
-    for (std::string entryText; std::getline(log, entryText);) {
-      const json entry = json::parse(entryText);
-      if (!entry.contains("cdb")) continue;  // a host rescan
-      Sent sent;
-      const std::string hex = entry["cdb"];
-      for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        sent.cdb.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-      sent.length = entry["length"];
-      sent.toDevice = entry["toDevice"];
-      m_sent.push_back(sent);
-    }
-    return status;
-  }
-
-  std::vector<Sent> WithOpcode(int opcode) const {
-    std::vector<Sent> found;
-    for (const Sent& s : m_sent)
-      if (s.Opcode() == opcode) found.push_back(s);
-    return found;
-  }
   std::size_t Writes() const {
     std::size_t count = 0;
     for (int opcode : kWrites) count += WithOpcode(opcode).size();
     return count;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  std::string m_log;
-  std::string m_output;
-  std::vector<Sent> m_sent;
 };
 
 TEST_F(LogicalDriveRenumberLabelTest, ReenableSendsTheCommandOfTheDrivesStateWithoutDataAndClearsIt) {
@@ -184,13 +102,13 @@ TEST_F(LogicalDriveRenumberLabelTest, RefusedChangesFailAndLeaveTheControllerAsI
       {"ctrl slot=0 ld 3 modify number=0", "Value must be between 1 and 64"},
       {"ctrl slot=0 ld 1 modify reenable forced", "Error:"},
   };
-  const std::string before = SavedText();
+  const std::string before = Text();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(Run(c.line), 1) << m_output;
     EXPECT_NE(m_output.find(c.message), std::string::npos) << m_output;
     EXPECT_EQ(Writes(), 0u);
-    EXPECT_EQ(SavedText(), before);
+    EXPECT_EQ(Text(), before);
   }
 }
 

@@ -3,12 +3,8 @@
 // qmvlk-diagnostics) on a copy of actions-lab.json, the controller
 // commands each run sent read from the simulator's command log, and what
 // a write changed read back from the saved topology.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "cli/tests/command_server.h"
@@ -16,95 +12,11 @@
 namespace {
 
 using nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
+using Sent = qmvlk_test::SentCommand;
 
-struct Sent {
-  std::vector<std::uint8_t> cdb;
-  std::size_t length = 0;
-  bool toDevice = false;
-
-  // The controller command's opcode (CDB byte 6 of 0x26 and 0x27); -1 for
-  // any other CDB.
-  int Opcode() const {
-    if (toDevice || cdb.size() < 10 || (cdb[0] != 0x26 && cdb[0] != 0x27)) return -1;
-    return cdb[6];
-  }
-  std::uint32_t Block() const {
-    return static_cast<std::uint32_t>(cdb[2]) << 24 | cdb[3] << 16 | cdb[4] << 8 | cdb[5];
-  }
-  unsigned DriveIndex() const { return cdb[1] | cdb[9] << 8; }
-};
-
-class MaintenanceActionsTest : public ::testing::Test {
+class MaintenanceActionsTest : public qmvlk_test::TopologyCopyTest {
  protected:
-  void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    m_log = m_dir.file("commands.log");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/actions-lab.json");
-    json lab = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(lab);
-    Save(lab);
-  }
-
-  void Save(const json& topology) { std::ofstream(m_topology) << topology.dump(2); }
-  json Saved() const {
-    std::ifstream in(m_topology);
-    return json::parse(in);
-  }
-  json& Controller(json& topology) { return topology["controllers"][0]; }
-
-  // Runs the program with the words of line; its exit status. The output
-  // and the commands sent are kept.
-  int Run(const std::string& line, const char* program = QMVLKCLI_PATH) {
-    std::vector<std::string> args;
-    std::istringstream words(line);
-    for (std::string word; words >> word;) args.push_back(word);
-    std::filesystem::remove(m_log);
-    const std::string out = m_dir.file("out.txt");
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    Child child(program, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "",
-                m_dir.path(), fd);
-    const int status = child.Wait();
-    ::close(fd);
-    std::ifstream text(out);
-    std::stringstream collected;
-    collected << text.rdbuf() << child.output();
-    m_output = collected.str();
-    m_sent.clear();
-    std::ifstream log(m_log);
-    for (std::string entryText; std::getline(log, entryText);) {
-      const json entry = json::parse(entryText);
-      if (!entry.contains("cdb")) continue;  // a host rescan
-      Sent sent;
-      const std::string hex = entry["cdb"];
-      for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        sent.cdb.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-      sent.length = entry["length"];
-      sent.toDevice = entry["toDevice"];
-      m_sent.push_back(sent);
-    }
-    return status;
-  }
-
-  std::vector<Sent> WithOpcode(int opcode) const {
-    std::vector<Sent> found;
-    for (const Sent& s : m_sent)
-      if (s.Opcode() == opcode) found.push_back(s);
-    return found;
-  }
-
-  static json* FindDrive(json& controller, const std::string& location) {
-    for (json& drive : controller["physicalDrives"])
-      if (drive["location"] == location) return &drive;
-    return nullptr;
-  }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  std::string m_log;
-  std::string m_output;
-  std::vector<Sent> m_sent;
+  void SetUp() override { UseTopology("actions-lab.json"); }
 };
 
 TEST_F(MaintenanceActionsTest, SepShowPrintsTheBoardIdentitiesOfBothAreas) {

@@ -14,6 +14,7 @@
 #include "cli/tests/capability_tree_fixture.h"
 #include "cli/tests/command_server.h"
 #include "cli/tests/encryption_stand_ins.h"
+#include "cli/tests/recording_stand_in.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "common/string_utils.h"
 #include "core/device_finder.h"
@@ -32,46 +33,7 @@ const char kAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
 const char kSsdCaching[] = "OPERATION_WRITE_MODIFY_SSD_CACHING_PARAMETERS";
 const char kAcceleration[] = "OPERATION_WRITE_MANAGE_LOGICAL_DRIVE_ACCELERATION";
 
-// One run: the operation, the device's type, and "action name=value" per
-// argument in the order set.
-struct CacheRun {
-  std::string operation;
-  std::string device;
-  std::vector<std::string> arguments;
-};
-
-// A cache operation that publishes the tree of tree() and records its runs.
-class StandInCacheOperation : public Core::DeviceOperation,
-                              public Schema::VisitorArrayController,
-                              public Schema::VisitorArray,
-                              public Schema::VisitorLogicalDrive,
-                              public Core::CapabilityPublisher {
- public:
-  StandInCacheOperation(std::string name, std::function<Node(const Handle&)> tree, std::vector<CacheRun>& runs)
-      : Core::DeviceOperation(kMaskOnDemand), m_name(std::move(name)), m_tree(std::move(tree)), m_runs(runs) {}
-
-  using Core::DeviceOperation::visit;
-  Core::OperationReturn visit(Schema::ArrayController& device) override { return Record(device); }
-  Core::OperationReturn visit(Schema::Array& device) override { return Record(device); }
-  Core::OperationReturn visit(Schema::LogicalDrive& device) override { return Record(device); }
-  Node pCapabilitiesImpl(Handle device) override { return m_tree(device); }
-  std::string nameImpl() const override { return m_name; }
-  unsigned int typeImpl() const override { return KIND_WRITE; }
-
- private:
-  Core::OperationReturn Record(Core::Device& device) {
-    CacheRun run{m_name, device.GetValueFor("ATTR_NAME_TYPE"), {}};
-    for (ArgumentIterator it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
-      run.arguments.push_back(std::to_string(static_cast<int>(it->first)) + " " + it->second.first + "=" +
-                              it->second.second.GetText());
-    m_runs.push_back(run);
-    return Core::OperationReturn(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
-  }
-
-  std::string m_name;
-  std::function<Node(const Handle&)> m_tree;
-  std::vector<CacheRun>& m_runs;
-};
+using CacheRun = qmvlk_test::OperationRun;
 
 Node Choice(const std::string& attribute, std::initializer_list<const char*> values) {
   Node node = Trees::Class(attribute);
@@ -79,9 +41,9 @@ Node Choice(const std::string& attribute, std::initializer_list<const char*> val
   return node;
 }
 
-class ModifyCacheTest : public SimulatedAppTest {
+class ModifyCacheTest : public qmvlk_test::StandInAppTest {
  protected:
-  ModifyCacheTest() : SimulatedAppTest("showcase.json") {}
+  ModifyCacheTest() : StandInAppTest("showcase.json", "controller slot=2 show status") {}
 
   void SetUp() override {
     // The accelerator offers every logical drive; the current ones are
@@ -116,18 +78,7 @@ class ModifyCacheTest : public SimulatedAppTest {
       return Trees::Root({Choice("ATTR_NAME_ACCELERATION_MODE", {"ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH",
                                                                  "ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT"})});
     });
-    SimulatedAppTest::SetUp();
-    // The first command discovers the devices the tests look up.
-    RunCommand("controller slot=2 show status");
-    VLKSCL_PRIVATE::SetInteractionHandler(&Questions::Handle);
-    Questions::asked.clear();
-    Questions::answer = true;
-  }
-
-  void TearDown() override {
-    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
-    SimulatedAppTest::TearDown();
-    for (const auto& added : m_added) added();
+    qmvlk_test::StandInAppTest::SetUp();
   }
 
   // The ids of the logical drives whose accelerator is on.
@@ -138,17 +89,8 @@ class ModifyCacheTest : public SimulatedAppTest {
 
   template <typename DeviceType>
   void Add(const char* name, std::function<Node(const Handle&)> tree) {
-    Common::shared_ptr<Core::DeviceOperation> shared(new StandInCacheOperation(name, std::move(tree), m_runs));
-    auto& list = DeviceOperationRegistry<DeviceType>::sm_operations;
-    list.push_back(shared);
-    Core::DeviceOperation* raw = shared.get();
-    m_added.push_back([raw, &list] {
-      for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == raw) {
-          list.erase(it);
-          return;
-        }
-    });
+    m_standIns.Add<DeviceType>(Common::shared_ptr<Core::DeviceOperation>(
+        new qmvlk_test::RecordingStandIn(name, std::move(tree), nullptr, m_runs)));
   }
 
   // The logical drive of the given number (1-based) on slot 2.
@@ -182,7 +124,6 @@ class ModifyCacheTest : public SimulatedAppTest {
   std::vector<CacheRun> m_runs;
 
  private:
-  std::vector<std::function<void()>> m_added;
 };
 
 TEST_F(ModifyCacheTest, NoBatteryWriteCacheSendsTheAcceleratorChoicesBackUnchanged) {

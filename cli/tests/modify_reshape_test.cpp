@@ -17,6 +17,7 @@
 #include "cli/tests/capability_tree_fixture.h"
 #include "cli/tests/command_server.h"
 #include "cli/tests/encryption_stand_ins.h"
+#include "cli/tests/recording_stand_in.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/device_finder.h"
 #include "core/operation_registry.h"
@@ -45,9 +46,9 @@ Node Choice(const std::string& attribute, const std::vector<std::string>& values
   return node;
 }
 
-class ModifyReshapeTest : public SimulatedAppTest {
+class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
  protected:
-  ModifyReshapeTest() : SimulatedAppTest("reshape-lab.json") {}
+  ModifyReshapeTest() : StandInAppTest("reshape-lab.json", "controller slot=0 show config") {}
 
   // Logical drive 1 failed, and logical drive 4 in as many parity groups
   // as it has drives (a geometry without a data drive).
@@ -109,33 +110,14 @@ class ModifyReshapeTest : public SimulatedAppTest {
       original->AddChild(drives);
       return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_SHRINK_TYPE"), {original})});
     });
-    SimulatedAppTest::SetUp();
-    RunCommand("controller slot=0 show config");
-    VLKSCL_PRIVATE::SetInteractionHandler(&Questions::Handle);
-    Questions::asked.clear();
-    Questions::answer = true;
-  }
-
-  void TearDown() override {
-    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
-    SimulatedAppTest::TearDown();
-    for (const auto& remove : m_added) remove();
+    qmvlk_test::StandInAppTest::SetUp();
   }
 
   template <typename DeviceType>
   void Add(const char* name, StandInOperation::Tree tree) {
     auto* raw = new StandInOperation(name, std::move(tree), m_runs);
     m_operations[name] = raw;
-    Common::shared_ptr<Core::DeviceOperation> shared(raw);
-    auto& list = DeviceOperationRegistry<DeviceType>::sm_operations;
-    list.push_back(shared);
-    m_added.push_back([raw, &list] {
-      for (auto it = list.begin(); it != list.end(); ++it)
-        if (it->get() == raw) {
-          list.erase(it);
-          return;
-        }
-    });
+    m_standIns.Add<DeviceType>(Common::shared_ptr<Core::DeviceOperation>(raw));
   }
 
   // A unique-id class of the given ids.
@@ -198,7 +180,6 @@ class ModifyReshapeTest : public SimulatedAppTest {
   bool m_brokenLab = false;
 
  private:
-  std::vector<std::function<void()>> m_added;
 };
 
 // Each command as the stand-ins receive it: the one run's operation,

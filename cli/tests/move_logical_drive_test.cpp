@@ -17,54 +17,27 @@
 namespace {
 
 using json = nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
 
-class MoveLogicalDriveTest : public ::testing::Test {
+class MoveLogicalDriveTest : public qmvlk_test::TopologyCopyTest {
  protected:
   void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/transform-lab.json");
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    // The controller's identify data says it moves logical drives (as
-    // extend-lab.json's does).
-    topology["controllers"][0]["information"]["identify"]["features"] = json::parse("[3, 60, 0, 0, 12, 1]");
-    std::ofstream(m_topology) << topology.dump(2);
+    UseTopology("transform-lab.json", [](json& topology) {
+      // The controller's identify data says it moves logical drives (as
+      // extend-lab.json's does).
+      topology["controllers"][0]["information"]["identify"]["features"] = json::parse("[3, 60, 0, 0, 12, 1]");
+    });
   }
 
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> args;
-    std::string word;
-    for (const char c : command + " ") {
-      if (c != ' ') {
-        word += c;
-      } else if (!word.empty()) {
-        args.push_back(word);
-        word.clear();
-      }
-    }
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology}, "", m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-
-  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
   json Array(const std::string& id) const {
-    const json saved = json::parse(Text());
-    for (const json& array : saved["controllers"][0]["arrays"])
-      if (array["id"] == id) return array;
-    return json();
+    json saved = Saved();
+    const json* array = FindArray(Controller(saved), id);
+    return array != nullptr ? *array : json();
   }
   static std::vector<int> Numbers(const json& array) {
     std::vector<int> numbers;
     for (const json& drive : array["logicalDrives"]) numbers.push_back(drive["number"].get<int>());
     return numbers;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
 };
 
 TEST_F(MoveLogicalDriveTest, IntoAnotherArrayClosesTheGapItLeaves) {
@@ -132,9 +105,9 @@ class ConsolidateSpaceTest : public MoveLogicalDriveTest {
  protected:
   void SetUp() override {
     MoveLogicalDriveTest::SetUp();
-    json topology = json::parse(Text());
+    json topology = Saved();
     topology["controllers"][0]["arrays"][1]["logicalDrives"][1]["dataOffset"] = 200000000;
-    std::ofstream(m_topology) << topology.dump(2);
+    Save(topology);
   }
 };
 
@@ -166,26 +139,22 @@ TEST_F(ConsolidateSpaceTest, AnArrayWithoutGapsIsRefused) {
 
 // create-lab.json's slot 2 numbers its drives 0, 300 and 44 (a map of
 // more than 128 drives), given here one logical drive on drive 0.
-TEST(MoveLogicalDriveBeyondDrive255Test, TheNewArrayIsOnDrive300) {
-  ScratchDir dir;
-  const std::string path = dir.file("topology.json");
-  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/create-lab.json");
-  json topology = json::parse(in);
-  qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-  json* slot2 = nullptr;
-  for (json& controller : topology["controllers"])
-    if (controller["slot"] == 2) slot2 = &controller;
-  ASSERT_NE(nullptr, slot2);
-  // Its identify data says it moves logical drives.
-  (*slot2)["information"]["identify"]["features"][4] = 12;
-  (*slot2)["arrays"] = json::parse(
-      R"([{"id": "A", "dataDrives": ["1I:1:1"], "spares": [],
-           "logicalDrives": [{"number": 0, "raidLevel": "0", "sizeBlocks": 1000000, "name": "only"}]}])");
-  std::ofstream(path) << topology.dump(2);
-  Child child(QMVLKCLI_PATH, {"ctrl", "slot=2", "ld", "1", "modify", "drives=1I:1:2", "forced"},
-              {"QMVLK_SIMULATION=" + path}, "", dir.path());
-  ASSERT_EQ(0, child.Wait()) << child.output();
-  const json saved = json::parse(qmvlk_test::ReadFile(path));
+using MoveLogicalDriveBeyondDrive255Test = qmvlk_test::TopologyCopyTest;
+
+TEST_F(MoveLogicalDriveBeyondDrive255Test, TheNewArrayIsOnDrive300) {
+  UseTopology("create-lab.json", [](json& topology) {
+    json* slot2 = nullptr;
+    for (json& controller : topology["controllers"])
+      if (controller["slot"] == 2) slot2 = &controller;
+    ASSERT_NE(nullptr, slot2);
+    // Its identify data says it moves logical drives.
+    (*slot2)["information"]["identify"]["features"][4] = 12;
+    (*slot2)["arrays"] = json::parse(
+        R"([{"id": "A", "dataDrives": ["1I:1:1"], "spares": [],
+             "logicalDrives": [{"number": 0, "raidLevel": "0", "sizeBlocks": 1000000, "name": "only"}]}])");
+  });
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify drives=1I:1:2 forced")) << m_output;
+  const json saved = Saved();
   for (const json& controller : saved["controllers"]) {
     if (controller["slot"] != 2) continue;
     ASSERT_EQ(1u, controller["arrays"].size()) << controller.dump(1);

@@ -18,49 +18,17 @@
 namespace {
 
 using json = nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
 
-class ReshapeCommandsTest : public ::testing::Test {
+class ReshapeCommandsTest : public qmvlk_test::TopologyCopyTest {
  protected:
-  void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    Restore();
-  }
+  void SetUp() override { Restore(); }
 
   // The topology copy as the bundled file has it, changed by edit.
-  void Restore(const std::function<void(json&)>& edit = nullptr) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/reshape-lab.json");
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (edit) edit(topology);
-    std::ofstream(m_topology) << topology.dump(2);
-  }
+  void Restore(const std::function<void(json&)>& edit = nullptr) { UseTopology("reshape-lab.json", edit); }
 
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> args;
-    std::string word;
-    for (const char c : command + " ") {
-      if (c != ' ') {
-        word += c;
-      } else if (!word.empty()) {
-        args.push_back(word);
-        word.clear();
-      }
-    }
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology}, "", m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-
-  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
   json LogicalDrive(std::size_t array, std::size_t drive) const {
-    return json::parse(Text())["controllers"][0]["arrays"][array]["logicalDrives"][drive];
+    return Saved()["controllers"][0]["arrays"][array]["logicalDrives"][drive];
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
 };
 
 TEST_F(ReshapeCommandsTest, ExtendingALogicalDriveIsSaved) {

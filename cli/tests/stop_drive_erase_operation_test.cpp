@@ -11,8 +11,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/tests/simulated_app_fixture.h"
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
 #include "core/device_finder.h"
 #include "operations/config/write_stop_drive_erase.h"
 #include "sal/sal_globals.h"
@@ -138,6 +141,50 @@ TEST_F(StopDriveEraseOperationTest, ASanitizeOrAControllerWithoutWordsSendsNothi
   EXPECT_EQ("ATTR_VALUE_STATUS_NOT_SUPPORTED", unsupported.GetValueFor("ATTR_NAME_STATUS"));
   EXPECT_EQ("", Opcodes());
   EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+// The record the stop sends, byte for byte: what a sense of the record
+// gives, with every word of both word arrays 0 but the physical-drive word
+// of 1I:1:9 (drive number 8), which is 2. The sensed record carries words
+// of its own (the running and the completed erase), so a record sent back
+// unchanged or with only the target's word set shows here.
+TEST_F(StopDriveEraseOperationTest, TheStopSendsTheSensedRecordWithOnlyTheTargetsWordSet) {
+  const Handle drive = Physical("0", "9");
+  ASSERT_TRUE(drive);
+  BMICDevice* controller = dynamic_cast<BMICDevice*>(drive.get());
+  ASSERT_NE(nullptr, controller);
+  SenseControllerCommand<SenseDriveEraseProgressTrait> sense;
+  ASSERT_TRUE(sense.Execute(controller));
+  const Common::copy_ptr<_ERASE_STATE> record = sense.GetBuffer();
+  const std::vector<std::uint8_t> sensed(record.bytes(), record.bytes() + record.size());
+
+  ASSERT_TRUE(Perform(drive).IsSuccess());
+  std::vector<std::vector<std::uint8_t>> writes;
+  for (const auto& sent : m_port->GetCounters().SentCdbs())
+    if (!sent.toDevice && sent.cdb.size() > 6 && sent.cdb[0] == 0x27 && sent.cdb[6] == 0xE4)
+      writes.push_back(sent.dataOut);
+  ASSERT_EQ(1u, writes.size());
+  const std::vector<std::uint8_t>& stop = writes[0];
+
+  const auto u32 = [&sensed](std::size_t at) {
+    return static_cast<std::uint32_t>(sensed[at] | sensed[at + 1] << 8 | sensed[at + 2] << 16 | sensed[at + 3] << 24);
+  };
+  const std::size_t physical = u32(0);
+  const std::size_t logical = u32(4);
+  ASSERT_EQ(u32(12), stop.size());
+  ASSERT_LE(physical + 2 * 256, stop.size());
+  ASSERT_LE(logical + 2 * 64, stop.size());
+  std::vector<std::uint8_t> expected = sensed;
+  expected.resize(stop.size());
+  bool sensedWords = false;
+  for (std::size_t i = 0; i < 2 * 256; ++i) {
+    sensedWords = sensedWords || expected[physical + i] != 0;
+    expected[physical + i] = 0;
+  }
+  for (std::size_t i = 0; i < 2 * 64; ++i) expected[logical + i] = 0;
+  expected[physical + 2 * 8] = 2;
+  EXPECT_TRUE(sensedWords);
+  EXPECT_EQ(expected, stop);
 }
 
 }  // namespace

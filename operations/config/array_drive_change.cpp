@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "command/protocol_devices.h"
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_logical_drive.h"
 #include "core/device_finder.h"
 #include "operations/info/array_geometry.h"
 
@@ -88,6 +90,19 @@ Core::OperationReturn ArgumentResult(const char* status, const char* argument) {
 
 std::uint16_t CountMultiple(std::uint16_t a, std::uint16_t b) {
   return static_cast<std::uint16_t>(std::min<std::uint64_t>(LeastCommonMultiple(a, b), 0xFFFF));
+}
+
+std::uint64_t NumberOf(const Core::Device& device, const char* name) {
+  return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
+}
+
+std::uint16_t DataDriveCount(Schema::Array& array) {
+  return static_cast<std::uint16_t>(array.GetDataDriveMap().CountDrives());
+}
+
+bool IsGroupedRaid(const std::string& raid) {
+  namespace LD = Interface::StorageMod::LogicalDrive;
+  return raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60;
 }
 
 }  // namespace Operations::ArrayDriveChange

@@ -20,6 +20,7 @@
 #include "core/device.h"
 #include "core/device_operation.h"
 #include "core/operation_return.h"
+#include "schema/array.h"
 #include "schema/drive_map.h"
 
 namespace Operations::ArrayDriveChange {
@@ -57,6 +58,13 @@ Core::OperationReturn ArgumentResult(const char* status, const char* argument);
 // The least common multiple of two counts, 0 counting as 1, capped at
 // 65535.
 std::uint16_t CountMultiple(std::uint16_t a, std::uint16_t b);
+
+// The number device holds for attribute name, read as unsigned decimal.
+std::uint64_t NumberOf(const Core::Device& device, const char* name);
+// How many data drives array has.
+std::uint16_t DataDriveCount(Schema::Array& array);
+// True for the levels striped over parity groups (RAID 50 and 60).
+bool IsGroupedRaid(const std::string& raid);
 
 }  // namespace Operations::ArrayDriveChange
 

@@ -4,6 +4,7 @@
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
@@ -97,6 +98,31 @@ std::string ArrayStatusUnavailableReason(const Handle& array) {
     return Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE;
   if (status != A::ATTR_VALUE_STATUS_OK) return Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK;
   return std::string();
+}
+
+Handle FindArrayOfTransformedDrive(Core::FilterReturn& result, const Handle& drive) {
+  const Handle array = FindArrayOfLogicalDrive(drive);
+  if (!array) result.SetAvailable(false);
+  return array;
+}
+
+bool PassTransformedDriveArrayFilters(Core::FilterReturn& result, const Handle& array, const Handle& drive) {
+  if (array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
+                               A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES);
+    return false;
+  }
+  if (IsArrayOrLogicalDriveErasing(array, drive)) {
+    result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_ERASING);
+    return false;
+  }
+  const std::string statusReason = ArrayStatusUnavailableReason(array);
+  if (!statusReason.empty()) {
+    result.SetUnavailableReason(statusReason);
+    return false;
+  }
+  FilterArrayLDStatus logicalDrives;
+  return TakeFilterResult(result, logicalDrives, array);
 }
 
 }  // namespace Operations

@@ -42,6 +42,18 @@ bool IsArrayOrLogicalDriveErasing(const Common::shared_ptr<Core::Device>& array,
 // OK; empty for OK or an array without a status.
 std::string ArrayStatusUnavailableReason(const Common::shared_ptr<Core::Device>& array);
 
+// The array above a logical drive re-laid in place; empty, with result
+// unavailable, when the drive has none.
+Common::shared_ptr<Core::Device> FindArrayOfTransformedDrive(Core::FilterReturn& result,
+                                                             const Common::shared_ptr<Core::Device>& drive);
+
+// The checks of the array under a logical drive re-laid in place, in
+// order: no unaligned logical drives, no erase on the array's drives or
+// on drive, an OK array status and logical drives whose status allows a
+// change. False, with result holding the refusal, when one refuses.
+bool PassTransformedDriveArrayFilters(Core::FilterReturn& result, const Common::shared_ptr<Core::Device>& array,
+                                      const Common::shared_ptr<Core::Device>& drive);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_CONFIG_LOGICAL_DRIVE_TRANSFORM_CHECKS_H_

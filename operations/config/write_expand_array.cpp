@@ -66,23 +66,12 @@ const char kSmrMismatch[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_SMR_DISK_TYPE_M
 const char kStripExceeded[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED";
 const char kMaxDisks[] = "ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS";
 
-std::uint64_t Number(const Core::Device& device, const char* name) {
-  return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
-}
-
 bool IsMirror(const Core::Device& drive) {
   const std::string raid = drive.GetValueFor(LD::ATTR_NAME_RAID);
   return raid == LD::ATTR_VALUE_RAID_1 || raid == LD::ATTR_VALUE_RAID_10;
 }
 
-bool IsGrouped(const Core::Device& drive) {
-  const std::string raid = drive.GetValueFor(LD::ATTR_NAME_RAID);
-  return raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60;
-}
-
-std::uint16_t DataDriveCount(Schema::Array& array) {
-  return static_cast<std::uint16_t>(array.GetDataDriveMap().CountDrives());
-}
+bool IsGrouped(const Core::Device& drive) { return Change::IsGroupedRaid(drive.GetValueFor(LD::ATTR_NAME_RAID)); }
 
 // The smaller of the controller's safe full stripe and transformation
 // memory; nothing when it lacks either.
@@ -90,8 +79,8 @@ bool TransformableStripe(const Core::Device& controller, std::uint64_t& limit) {
   if (!controller.HasAttribute(AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE) ||
       !controller.HasAttribute(AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE))
     return false;
-  limit = std::min(Number(controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE),
-                   Number(controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE));
+  limit = std::min(Change::NumberOf(controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE),
+                   Change::NumberOf(controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE));
   return true;
 }
 
@@ -108,10 +97,10 @@ bool MirrorStripLimit(const Handle& array, const Handle& controller, std::uint16
     mirrored = true;
     strip = std::max(strip, Common::StringToNumber<std::uint32_t>(drive->GetValueFor(LD::ATTR_NAME_STRIPE_SIZE)));
   }
-  total = static_cast<std::uint32_t>(DataDriveCount(*device)) + added;
+  total = static_cast<std::uint32_t>(Change::DataDriveCount(*device)) + added;
   if (!mirrored || total % 2 == 0) return false;
-  limit = std::min(Number(*controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE),
-                   Number(*controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE));
+  limit = std::min(Change::NumberOf(*controller, AC::ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE),
+                   Change::NumberOf(*controller, AC::ATTR_NAME_TRANSFORMATION_CACHE_SIZE));
   return true;
 }
 
@@ -141,7 +130,7 @@ class WriteExpandArrayFilter : public Core::Filter {
       return result;
     }
     if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
-        DataDriveCount(static_cast<Schema::Array&>(*device)) ==
+        Change::DataDriveCount(static_cast<Schema::Array&>(*device)) ==
             Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY))) {
       result.SetUnavailableReason(kMaximumReached);
       return result;
@@ -196,7 +185,7 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
                                    [](const Handle& drive) { return IsGrouped(*drive); });
   const std::string interface = device->GetValueFor(A::ATTR_NAME_INTERFACE);
   const std::string recording = device->GetValueFor(A::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT);
-  const std::uint64_t needed = Number(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
+  const std::uint64_t needed = Change::NumberOf(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   std::vector<std::string> offered;
   for (const Handle& drive : FindPhysicalDrives(controller)) {
     if (!drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
@@ -204,10 +193,10 @@ CapHandle WriteExpandArray::pCapabilitiesImpl(Handle device) {
         drive->GetValueFor(PD::ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT) != recording)
       continue;
     if (IsUnofferedDriveStatus(drive->GetValueFor(PD::ATTR_NAME_STATUS), psr)) continue;
-    if (!drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || Number(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
+    if (!drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS) || Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < needed) continue;
     offered.push_back(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   }
-  const std::uint16_t dataDrives = DataDriveCount(*array);
+  const std::uint16_t dataDrives = Change::DataDriveCount(*array);
   const bool perArrayKnown = controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY);
   const std::uint16_t perArray = Common::StringToNumber<std::uint16_t>(controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY));
   std::uint64_t limit = 0;
@@ -336,9 +325,9 @@ Core::OperationReturn WriteExpandArray::visit(Schema::Array& array) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
       continue;
     }
-    alignment = LeastCommonMultiple(alignment, Number(*found, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
+    alignment = LeastCommonMultiple(alignment, Change::NumberOf(*found, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
   }
-  const std::uint32_t dataDrives = DataDriveCount(array);
+  const std::uint32_t dataDrives = Change::DataDriveCount(array);
   const std::uint32_t count = named.CountDrives();
   if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY) &&
       dataDrives + count >

@@ -40,9 +40,7 @@ namespace {
 
 namespace A = Interface::StorageMod::Array;
 namespace LD = Interface::StorageMod::LogicalDrive;
-namespace PD = Interface::StorageMod::PhysicalDrive;
 namespace Cap = Interface::NIMBMod::Capability;
-namespace Dev = Interface::NIMBMod::Device;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 namespace PC = ParameterCapabilities;
@@ -66,29 +64,11 @@ class WriteExtendLogicalDriveFilter : public Core::Filter {
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     if (!PassLogicalDriveTransformationFilters(result, device)) return result;
-    const Handle array = FindArrayOfLogicalDrive(device);
-    if (!array) {
-      result.SetAvailable(false);
-      return result;
-    }
+    const Handle array = FindArrayOfTransformedDrive(result, device);
+    if (!array) return result;
     FilterArrayTransformationCapable arrayTransformable;
     if (!TakeFilterResult(result, arrayTransformable, array)) return result;
-    if (array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
-                                 A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES);
-      return result;
-    }
-    if (IsArrayOrLogicalDriveErasing(array, device)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_ERASING);
-      return result;
-    }
-    const std::string statusReason = ArrayStatusUnavailableReason(array);
-    if (!statusReason.empty()) {
-      result.SetUnavailableReason(statusReason);
-      return result;
-    }
-    FilterArrayLDStatus logicalDrives;
-    if (!TakeFilterResult(result, logicalDrives, array)) return result;
+    if (!PassTransformedDriveArrayFilters(result, array, device)) return result;
     FilterArrayLDTransformStatus transforms;
     if (!TakeFilterResult(result, transforms, array)) return result;
     const CapHandle root = m_operation->pCapabilitiesImpl(device);

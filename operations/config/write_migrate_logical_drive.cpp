@@ -30,7 +30,6 @@ namespace Operations {
 
 namespace {
 
-namespace A = Interface::StorageMod::Array;
 namespace LD = Interface::StorageMod::LogicalDrive;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
@@ -85,11 +84,8 @@ class WriteMigrateLogicalDriveFilter : public Core::Filter {
   Core::FilterReturn Apply(Handle device) override {
     Core::FilterReturn result;
     if (!PassLogicalDriveTransformationFilters(result, device)) return result;
-    const Handle array = FindArrayOfLogicalDrive(device);
-    if (!array) {
-      result.SetAvailable(false);
-      return result;
-    }
+    const Handle array = FindArrayOfTransformedDrive(result, device);
+    if (!array) return result;
     for (const Handle& drive : FindLogicalDrives(array)) {
       if (drive->HasAttribute(LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM) &&
           drive->IsTrue(LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM)) {
@@ -98,22 +94,7 @@ class WriteMigrateLogicalDriveFilter : public Core::Filter {
         return result;
       }
     }
-    if (array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES,
-                                 A::ATTR_VALUE_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES_TRUE)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES);
-      return result;
-    }
-    if (IsArrayOrLogicalDriveErasing(array, device)) {
-      result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_ERASING);
-      return result;
-    }
-    const std::string statusReason = ArrayStatusUnavailableReason(array);
-    if (!statusReason.empty()) {
-      result.SetUnavailableReason(statusReason);
-      return result;
-    }
-    FilterArrayLDStatus logicalDrives;
-    if (!TakeFilterResult(result, logicalDrives, array)) return result;
+    if (!PassTransformedDriveArrayFilters(result, array, device)) return result;
     const CapHandle root = m_operation->pCapabilitiesImpl(device);
     if (!root || root->Begin() == root->End())
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_SPACE_FOR_TRANSFORMATION_NOT_AVAILABLE);

@@ -62,15 +62,9 @@ const char kNoRoom[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_NOT_ENOUGH_SPACE_ON_
 constexpr std::uint16_t kNoShrink = 0xFFFF;
 constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
 
-std::uint64_t Number(const Core::Device& device, const char* name) {
-  return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
-}
-
 std::uint16_t Groups(const Core::Device& drive) {
   return Common::StringToNumber<std::uint16_t>(drive.GetValueFor(LD::ATTR_NAME_PARITY_GROUP_COUNT));
 }
-
-bool IsGrouped(const std::string& raid) { return raid == LD::ATTR_VALUE_RAID_50 || raid == LD::ATTR_VALUE_RAID_60; }
 
 std::vector<Handle> LogicalDrivesOf(const Handle& array) {
   std::vector<Handle> drives;
@@ -154,7 +148,7 @@ std::uint16_t WriteShrinkArray::GetShrinkDriveIncrement(const Handle& drive, std
   const std::string raid = drive->GetValueFor(LD::ATTR_NAME_RAID);
   if (raid == LD::ATTR_VALUE_RAID_1 || raid == LD::ATTR_VALUE_RAID_10) return 2;
   if (raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ) return 3;
-  if (IsGrouped(raid)) {
+  if (Change::IsGroupedRaid(raid)) {
     const std::uint16_t groups = Groups(*drive);
     if (groups == 0) return 0;
     return removeGroups ? static_cast<std::uint16_t>(dataDrives / groups) : groups;
@@ -170,7 +164,7 @@ std::uint16_t WriteShrinkArray::GetShrinkMinimumDriveCount(const Handle& drive, 
   if (raid == LD::ATTR_VALUE_RAID_5) return 3;
   if (raid == LD::ATTR_VALUE_RAID_6) return 4;
   if (raid == LD::ATTR_VALUE_RAID_1VOZ || raid == LD::ATTR_VALUE_RAID_10VOZ) return 3;
-  if (IsGrouped(raid)) {
+  if (Change::IsGroupedRaid(raid)) {
     const std::uint16_t groups = Groups(*drive);
     if (groups == 0) return kNoShrink;
     if (removeGroups) return static_cast<std::uint16_t>(2 * (dataDrives / groups));
@@ -194,14 +188,14 @@ bool AreSparesLargeEnough(const Handle& array, const Handle& controller, const P
     const std::uint16_t number = member->GetDriveNumber();
     if (!device->GetDataDriveMap().IsSet(number) || leaving.IsSet(number) || !drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS))
       continue;
-    smallest = std::min(smallest, Number(*drive, PD::ATTR_NAME_TOTAL_BLOCKS));
+    smallest = std::min(smallest, Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS));
   }
   for (const Handle& drive : drives) {
     const Schema::PhysicalDrive* member = dynamic_cast<const Schema::PhysicalDrive*>(drive.get());
     if (member == nullptr || !drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE)) continue;
     if (!device->GetSpareDriveMap().IsSet(member->GetDriveNumber()) || !drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS))
       continue;
-    if (Number(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < smallest) return false;
+    if (Change::NumberOf(*drive, PD::ATTR_NAME_TOTAL_BLOCKS) < smallest) return false;
   }
   return true;
 }
@@ -210,7 +204,7 @@ std::uint64_t GetRequiredRawBlocks(const Handle& array, std::uint16_t currentCou
                                    bool keepGroupSize) {
   std::uint64_t total = 0;
   for (const Handle& drive : FindLogicalDrives(array)) {
-    const std::uint64_t usable = Number(*drive, LD::ATTR_NAME_USEABLE_BLOCKS);
+    const std::uint64_t usable = Change::NumberOf(*drive, LD::ATTR_NAME_USEABLE_BLOCKS);
     const std::string raid = drive->GetValueFor(LD::ATTR_NAME_RAID);
     std::uint64_t term = 0;
     if (raid == LD::ATTR_VALUE_RAID_0) {
@@ -223,7 +217,7 @@ std::uint64_t GetRequiredRawBlocks(const Handle& array, std::uint16_t currentCou
       term = Striped(usable, std::int32_t{newCount} - 1, newCount);
     } else if (raid == LD::ATTR_VALUE_RAID_6) {
       term = Striped(usable, std::int32_t{newCount} - 2, newCount);
-    } else if (IsGrouped(raid)) {
+    } else if (Change::IsGroupedRaid(raid)) {
       std::uint16_t groups = Groups(*drive);
       if (groups == 0) return kAllOnes;
       if (keepGroupSize) {
@@ -250,23 +244,23 @@ CapHandle WriteShrinkArray::pCapabilitiesImpl(Handle device) {
   };
   if (array == nullptr) return unavailable();
   const bool mpg = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_MPG_SUPPORTED, AC::ATTR_VALUE_MPG_SUPPORTED_TRUE);
-  const std::uint16_t n = static_cast<std::uint16_t>(array->GetDataDriveMap().CountDrives());
+  const std::uint16_t n = Change::DataDriveCount(*array);
   const std::uint64_t alignment =
-      device->HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Number(*device, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
+      device->HasAttribute(A::ATTR_NAME_ALIGNMENT_SIZE) ? Change::NumberOf(*device, A::ATTR_NAME_ALIGNMENT_SIZE) : 512;
   const std::uint64_t blockSize =
-      device->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) ? Number(*device, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) : 512;
+      device->HasAttribute(A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) ? Change::NumberOf(*device, A::ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE) : 512;
   // Without a block size no room can be measured.
   if (blockSize == 0) return unavailable();
   const std::vector<Handle> logicalDrives = LogicalDrivesOf(device);
   const bool grouped = std::any_of(logicalDrives.begin(), logicalDrives.end(), [](const Handle& drive) {
-    return IsGrouped(drive->GetValueFor(LD::ATTR_NAME_RAID));
+    return Change::IsGroupedRaid(drive->GetValueFor(LD::ATTR_NAME_RAID));
   });
   // One alignment's worth of blocks for each logical drive after the
   // first; none when the alignment is below one block.
   const std::uint64_t unit = alignment / blockSize;
   const std::uint64_t allowance =
       logicalDrives.empty() || unit == 0 ? 0 : (logicalDrives.size() - 1) * (unit - 1);
-  const std::uint64_t total = Number(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
+  const std::uint64_t total = Change::NumberOf(*device, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
   const std::uint64_t reserved = Common::StringToNumber<std::uint32_t>(device->GetValueFor(A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
   const std::uint64_t perDrive = total > reserved ? total - reserved : 0;
 
@@ -331,22 +325,22 @@ Core::OperationReturn WriteShrinkArray::visit(Schema::Array& array) {
   for (const Handle& drive : DataDrivesOf(self)) {
     const Schema::PhysicalDrive* member = dynamic_cast<const Schema::PhysicalDrive*>(drive.get());
     if (member != nullptr && !leaving.IsSet(member->GetDriveNumber()))
-      alignment = LeastCommonMultiple(alignment, Number(*drive, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
+      alignment = LeastCommonMultiple(alignment, Change::NumberOf(*drive, PD::ATTR_NAME_NATIVE_BLOCK_SIZE));
   }
   const bool removeGroups = type == kRemoveGroups;
-  const std::uint16_t n = static_cast<std::uint16_t>(array.GetDataDriveMap().CountDrives());
+  const std::uint16_t n = Change::DataDriveCount(array);
   const std::uint16_t d = static_cast<std::uint16_t>(leaving.CountDrives());
   std::uint16_t step = 1;
   std::uint16_t kept = 1;
   std::uint64_t size = 0;
   const std::vector<Handle> logicalDrives = LogicalDrivesOf(self);
-  for (const Handle& drive : logicalDrives) size += Number(*drive, LD::ATTR_NAME_TOTAL_BLOCKS);
+  for (const Handle& drive : logicalDrives) size += Change::NumberOf(*drive, LD::ATTR_NAME_TOTAL_BLOCKS);
   // No drive named would commit a change that removes nothing.
   if (!ShrinkLimits(logicalDrives, n, removeGroups, step, kept) || d == 0 || n < kept || d % step != 0 ||
       d > (n - kept) / step * step || n - d < kept)
     return Change::Failure(kWrongCount);
-  const std::uint64_t total = Number(*self, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
-  const std::uint64_t reserved = Number(*self, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE);
+  const std::uint64_t total = Change::NumberOf(*self, A::ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
+  const std::uint64_t reserved = Change::NumberOf(*self, A::ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE);
   if ((total > reserved ? total - reserved : 0) * (n - d) < size) return Change::Failure(kNoRoom);
 
   // Spares too small for the drives that stay leave with the change: the
