@@ -50,8 +50,6 @@ const char* const kExpectedMissing[] = {
     "OPERATION_WRITE_REENUMERATE",
     "OPERATION_WRITE_REPLACE_ARRAY",
     "OPERATION_WRITE_RESET_SEP",
-    "OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER",
-    "OPERATION_WRITE_TOGGLE_ACTIVE_ROM_IMAGE",
 };
 
 std::vector<const OperationSetTable*> Sets() {
