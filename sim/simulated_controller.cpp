@@ -131,6 +131,8 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeFreeCollectedBuffer, true, &SimulatedController::FlashFirmware},
       {kOpcodeFlashFirmware, true, &SimulatedController::FlashFirmware},
       {kOpcodeSoftReset, true, &SimulatedController::FlashFirmware},
+      {kOpcodeNvramPassThrough, false, &SimulatedController::FlashFirmware},
+      {kOpcodeNvramPassThrough, true, &SimulatedController::FlashFirmware},
       {kOpcodeToggleActiveRom, true, &SimulatedController::FlashFirmware},
       {kOpcodeWriteDeferredUpdate, true, &SimulatedController::DeferredUpdate},
       {kOpcodeSetDeferredUpdateStatus, true, &SimulatedController::DeferredUpdate},
@@ -258,6 +260,7 @@ void SimulatedController::FlashFirmware(const Command& command, ScsiExchange& ex
   switch (command.opcode) {
     case kOpcodeCollectBuffer: m_flash.Collect(command.commandValue, exchange); break;
     case kOpcodeFreeCollectedBuffer: m_flash.Free(); break;
+    case kOpcodeNvramPassThrough: NvramPassThrough(Model(), command.commandValue, exchange); break;
     case kOpcodeSoftReset:
     case kOpcodeToggleActiveRom: {
       const bool restart = command.opcode == kOpcodeSoftReset;

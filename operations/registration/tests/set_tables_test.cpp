@@ -26,7 +26,6 @@ using Operations::OperationSetTable;
 
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
-    "OPERATION_READ_NVRAM",
     "OPERATION_WRITE_CLEAR_RIS",
     "OPERATION_WRITE_CREATE_CACHING_ARRAY",
     "OPERATION_WRITE_DELETE_SSD_CACHING",
@@ -36,7 +35,6 @@ const char* const kExpectedMissing[] = {
     "OPERATION_WRITE_FLASH_BACKPLANE_PIC",
     "OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER",
     "OPERATION_WRITE_FLASH_FBWC",
-    "OPERATION_WRITE_FLASH_NVRAM",
     "OPERATION_WRITE_FLASH_SEP_FIRMWARE",
     "OPERATION_WRITE_FLASH_SES_FIRMWARE",
     "OPERATION_WRITE_FLASH_TAPE_DRIVE",
