@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "sim/controller_actions.h"
 #include "sim/json_values.h"
 
 namespace Sim {
@@ -82,6 +83,32 @@ void FlashCollection::Flash(Controller& controller, std::uint32_t block, ScsiExc
   flash["pendingVersion"] = version;
   flash["lastImage"] = {{"size", size}, {"crc32", crc}, {"zirl", block == kZirlBlock}};
   exchange.modelChanged = true;
+}
+
+bool RestartController(Controller& controller) {
+  nlohmann::json& information = controller.extra["information"];
+  nlohmann::json& flash = information["flash"];
+  if (Json::FlagOr(flash, "resetRefused", false)) return false;
+  const auto pending = flash.find("pendingVersion");
+  if (pending != flash.end()) {
+    if (pending->is_string()) controller.firmwareVersion = pending->get<std::string>();
+    flash.erase(pending);
+  }
+  ResumeBackgroundActivity(controller);
+  return true;
+}
+
+bool ToggleActiveRom(Controller& controller) {
+  constexpr std::uint8_t kNoRecoveryRom = 0x10;
+  nlohmann::json& information = controller.extra["information"];
+  const std::uint8_t romStatus = Json::ValueOr<std::uint8_t>(Json::ObjectOr(information, "identify"), "activeRomStatus", 0);
+  if ((romStatus & kNoRecoveryRom) != 0) return false;
+  nlohmann::json& flash = information["flash"];
+  const std::string other = Json::TextOr(flash, "otherRomVersion", controller.firmwareVersion);
+  flash["otherRomVersion"] = controller.firmwareVersion;
+  controller.firmwareVersion = other;
+  flash["activeRom"] = Json::ValueOr<std::uint8_t>(flash, "activeRom", 0) == 0 ? 1 : 0;
+  return true;
 }
 
 }  // namespace Sim

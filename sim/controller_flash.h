@@ -20,6 +20,17 @@
 //        until the controller restarts. The collection is gone afterwards
 //        either way.
 //
+//   0x40 (no data) restarts the controller: a pending firmware becomes
+//        "firmwareVersion" (and is pending no more), background activity
+//        resumes and the collection is gone. With
+//        "information.flash.resetRefused" true the controller refuses it
+//        ("invalid command").
+//   0xFC (no data) switches the active ROM image of a controller with a
+//        recovery ROM (identify "activeRomStatus" bit 4 clear):
+//        "firmwareVersion" and "information.flash.otherRomVersion" change
+//        places and "information.flash.activeRom" goes from 0 to 1 or back.
+//        A controller without one refuses it ("invalid command").
+//
 // The collection lives in the controller's memory, not in the topology.
 #pragma once
 
@@ -34,6 +45,12 @@ namespace Sim {
 inline constexpr std::uint8_t kOpcodeCollectBuffer = 0xD2;
 inline constexpr std::uint8_t kOpcodeFreeCollectedBuffer = 0xD3;
 inline constexpr std::uint8_t kOpcodeFlashFirmware = 0xF7;
+inline constexpr std::uint8_t kOpcodeSoftReset = 0x40;
+inline constexpr std::uint8_t kOpcodeToggleActiveRom = 0xFC;
+
+// False, changing nothing, when the controller refuses the command.
+bool RestartController(Controller& controller);
+bool ToggleActiveRom(Controller& controller);
 
 class FlashCollection {
  public:

@@ -57,6 +57,7 @@ constexpr std::size_t kDudSupport = 117;  // 0xC0..0xC9: RAID 6 (double parity) 
 constexpr std::size_t kFeaturesSupported = 118;  // 11 bytes
 constexpr std::size_t kFeaturesSupportedSize = 11;
 constexpr std::size_t kRomInactiveRevision = 129;  // 4 characters
+constexpr std::size_t kActiveRomStatus = 133;     // bit 4: no recovery ROM
 constexpr std::size_t kTotalAvailableMemory = 143;  // u16, megabytes
 constexpr std::size_t kMoreControllerFlags = 145;
 constexpr std::size_t kDdffVersion = 148;  // 4 characters
@@ -165,7 +166,10 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
     std::copy(bytes.begin(), bytes.end(), features);
   }
   std::copy(std::begin(features), std::end(features), p + Id::kFeaturesSupported);
-  Bytes::PutText(p, Id::kRomInactiveRevision, 4, controller.firmwareVersion, '\0');
+  const nlohmann::json& flash = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "flash");
+  Bytes::PutText(p, Id::kRomInactiveRevision, 4, Json::TextOr(flash, "otherRomVersion", controller.firmwareVersion),
+                 '\0');
+  Bytes::Put8(p, Id::kActiveRomStatus, Value<std::uint8_t>(s, "activeRomStatus", 0));
   Bytes::Put16(p, Id::kTotalAvailableMemory, Value<std::uint16_t>(s, "memoryMB", 4096));
   Bytes::Put8(p, Id::kMoreControllerFlags, Value<std::uint8_t>(s, "moreFlags", kDefaultMoreFlags));
   Bytes::PutText(p, Id::kDdffVersion, 4, Text(s, "ddffVersion", "0202"), '\0');

@@ -135,6 +135,10 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeCollectBuffer, true, &SimulatedController::FlashFirmware},
       {kOpcodeFreeCollectedBuffer, true, &SimulatedController::FlashFirmware},
       {kOpcodeFlashFirmware, true, &SimulatedController::FlashFirmware},
+      {kOpcodeSoftReset, true, &SimulatedController::FlashFirmware},
+      {kOpcodeNvramPassThrough, false, &SimulatedController::FlashFirmware},
+      {kOpcodeNvramPassThrough, true, &SimulatedController::FlashFirmware},
+      {kOpcodeToggleActiveRom, true, &SimulatedController::FlashFirmware},
       {kOpcodeWriteDeferredUpdate, true, &SimulatedController::DeferredUpdate},
       {kOpcodeSetDeferredUpdateStatus, true, &SimulatedController::DeferredUpdate},
       {kOpcodeSenseDeferredUpdateStatus, false, &SimulatedController::DeferredUpdate},
@@ -261,6 +265,19 @@ void SimulatedController::FlashFirmware(const Command& command, ScsiExchange& ex
   switch (command.opcode) {
     case kOpcodeCollectBuffer: m_flash.Collect(command.commandValue, exchange); break;
     case kOpcodeFreeCollectedBuffer: m_flash.Free(); break;
+    case kOpcodeNvramPassThrough: NvramPassThrough(Model(), command.commandValue, exchange); break;
+    case kOpcodeSoftReset:
+    case kOpcodeToggleActiveRom: {
+      const bool restart = command.opcode == kOpcodeSoftReset;
+      if (!(restart ? RestartController(Model()) : ToggleActiveRom(Model()))) {
+        ReplyOrRefuse(std::nullopt, exchange);
+        return;
+      }
+      if (restart) m_flash.Free();
+      exchange.transferred = 0;
+      exchange.modelChanged = true;
+      break;
+    }
     default: m_flash.Flash(Model(), command.commandValue, exchange); break;
   }
 }

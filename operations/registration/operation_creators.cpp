@@ -126,6 +126,8 @@
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/controller_nvram.h"
+#include "operations/flash/controller_reset.h"
 #include "operations/flash/physical_drive_write_deferred_update.h"
 #include "operations/flash/sense_deferred_update.h"
 #include "operations/flash/write_flash_array_controller_firmware.h"
@@ -344,6 +346,10 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", &Creator<WriteFlashPhysicalDrive>},
     {"OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", &Creator<PhysicalDriveWriteDeferredUpdate>},
     {"OPERATION_SENSE_DEFERRED_UPDATE_STATUS", &Creator<SenseDeferredUpdate>},
+    {"OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER", &Creator<WriteSoftResetArrayController>},
+    {"OPERATION_WRITE_TOGGLE_ACTIVE_ROM_IMAGE", &Creator<WriteToggleActiveRomImage>},
+    {"OPERATION_READ_NVRAM", &Creator<ReadNVRAM>},
+    {"OPERATION_WRITE_FLASH_NVRAM", &Creator<WriteFlashNVRAM>},
 };
 
 template <typename T>

@@ -1,0 +1,144 @@
+// A controller's NVRAMs as a caller meets them: qmvlk-diagnostics reads one
+// into a file and writes an image into one on a copy of flash-lab.json;
+// the commands sent, the file written and the saved NVRAM contents.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/diagnostics_tool_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::BlockField;
+using qmvlk_test::DiagnosticsToolTest;
+using qmvlk_test::Sent;
+
+const char kRead[] = "OPERATION_READ_NVRAM";
+const char kWrite[] = "OPERATION_WRITE_FLASH_NVRAM";
+
+std::string HexOf(const std::vector<std::uint8_t>& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+  }
+  return text;
+}
+
+class ControllerNvramTest : public DiagnosticsToolTest {
+ protected:
+  void SetUp() override {
+    Use("flash-lab.json");
+    // Slot 0 (a C400i) with a second box of bays: NVRAMs 4 and 5.
+    json& controller = m_lab["controllers"][0];
+    json box = controller["enclosures"][0];
+    box["port"] = "2I";
+    box["serialNumber"] = "CVXCGFL01";
+    controller["enclosures"].push_back(box);
+    for (std::size_t i = 0; i < 256; ++i) m_nvram4.push_back(static_cast<std::uint8_t>(i ^ 0x5A));
+    controller["information"]["nvram"]["4"] = HexOf(m_nvram4);
+    Save(m_lab);
+  }
+
+  std::string WriteImage(const std::string& name, std::size_t size, std::uint8_t seed) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i) bytes.push_back(static_cast<char>(seed + i));
+    const std::string path = m_dir.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::vector<const Sent*> Nvram() const { return WithOpcode(m_sent, 0x46); }
+  json SavedNvram(std::size_t controller = 0) { return Saved()["controllers"][controller]["information"]["nvram"]; }
+
+  std::vector<std::uint8_t> m_nvram4;
+};
+
+TEST_F(ControllerNvramTest, ReadCopiesTheNvramIntoTheFile) {
+  const std::string out = m_dir.file("nv4.bin");
+  ASSERT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + out, "ATTR_NAME_BMIC_I2C_ID=4"}), 0)
+      << m_output << m_errors;
+  ASSERT_EQ(Nvram().size(), 1u);
+  EXPECT_EQ(BlockField(*Nvram()[0]), 0x04000000u);
+  std::ifstream in(out, std::ios::binary);
+  const std::vector<std::uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got, m_nvram4);
+}
+
+TEST_F(ControllerNvramTest, ReadRefusesIdsTheControllerDoesNotOfferAndReportsAFileItCannotWrite) {
+  for (const char* id : {"260", "6", "8"}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + m_dir.file("x.bin"),
+                   std::string("ATTR_NAME_BMIC_I2C_ID=") + id}),
+              1);
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
+    EXPECT_TRUE(Nvram().empty());
+  }
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kRead, "ATTR_NAME_OUTPUT_FILE_NAME=" + m_dir.file("no/such/dir/x.bin"),
+                 "ATTR_NAME_BMIC_I2C_ID=4"}),
+            1);
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_FAILURE") << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"], std::to_string(ENOENT)) << m_output;
+}
+
+TEST_F(ControllerNvramTest, WriteSendsTheImageReadsItBackAndTheNvramKeepsIt) {
+  const std::string image = WriteImage("nv.bin", 100, 7);
+  ASSERT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + image, "ATTR_NAME_BMIC_I2C_ID=5"}), 0)
+      << m_output << m_errors;
+  const std::vector<const Sent*> sent = Nvram();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(BlockField(*sent[0]), 0x05010000u);
+  EXPECT_EQ(sent[0]->length, 100u);
+  EXPECT_EQ(BlockField(*sent[1]), 0x05000000u);
+  std::vector<std::uint8_t> expected(256, 0);
+  for (std::size_t i = 0; i < 100; ++i) expected[i] = static_cast<std::uint8_t>(7 + i);
+  EXPECT_EQ(SavedNvram()["5"], HexOf(expected));
+  EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4)) << "the other NVRAM is untouched";
+}
+
+TEST_F(ControllerNvramTest, WriteRefusesWhatTheNvramCannotTakeAndSendsNothing) {
+  const struct {
+    const char* what;
+    std::size_t size;
+    const char* id;
+  } cases[] = {
+      {"the board's id on a controller outside its family", 10, "8"},
+      {"an id of no NVRAM", 10, "6"},
+      {"an image larger than the NVRAM", 300, "4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string image = WriteImage("big.bin", c.size, 1);
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + image, std::string("ATTR_NAME_BMIC_I2C_ID=") + c.id}),
+              1);
+    EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << m_output;
+    EXPECT_TRUE(Nvram().empty());
+  }
+  EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4));
+}
+
+TEST_F(ControllerNvramTest, WriteWhoseReadBackDiffersFails) {
+  m_lab["controllers"][0]["information"]["nvram"]["ignoreWrites"] = {4};
+  Save(m_lab);
+  const std::string image = WriteImage("nv.bin", 16, 0xA0);
+  EXPECT_EQ(Run({"ctrl", "slot=0", "perform", kWrite, "image=" + image, "ATTR_NAME_BMIC_I2C_ID=4"}), 1) << m_output;
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_FAILURE") << m_output;
+  EXPECT_EQ(Nvram().size(), 2u);
+  EXPECT_EQ(SavedNvram()["4"], HexOf(m_nvram4));
+}
+
+// A controller whose buses report no bays has no NVRAM to offer.
+TEST_F(ControllerNvramTest, ControllerWithoutBaysOffersNeither) {
+  for (json& box : m_lab["controllers"][0]["enclosures"]) box["bays"] = 0;
+  Save(m_lab);
+  for (const char* operation : {kRead, kWrite}) {
+    SCOPED_TRACE(operation);
+    EXPECT_EQ(Run({"ctrl", "slot=0", "perform", operation}), 1);
+    EXPECT_NE(m_output.find("ATTR_VALUE_UNAVAILABLE_REASON_NVRAM_NOT_FOUND"), std::string::npos) << m_output;
+    EXPECT_TRUE(Nvram().empty());
+  }
+}
+
+}  // namespace

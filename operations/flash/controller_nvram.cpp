@@ -1,0 +1,258 @@
+#include "operations/flash/controller_nvram.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/debug_log.h"
+#include "core/attributes/flashmod_nvram.h"
+#include "core/attributes/flashmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "core/filter.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/framework/controller_status_filters.h"
+#include "operations/framework/execute_and_record.h"
+#include "operations/framework/operation_helpers.h"
+
+namespace Operations {
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+namespace Cap = Interface::NIMBMod::Capability;
+namespace NV = Interface::FlashMod::NVRAM;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+constexpr std::size_t kNvramSize = 256;
+constexpr std::size_t kBayCount = 266;  // in the bus parameters
+constexpr std::uint8_t kFirstBusNvram = 4;
+constexpr std::uint8_t kBoardNvram = 8;
+constexpr std::uint32_t kWriteFlag = 0x00010000;
+
+bool IsMoltra(const Core::Device& controller) {
+  return controller.HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
+                                      AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA);
+}
+
+// The ids a write may name: the probed ones, and the board's own on a
+// controller of the MOLTRA family.
+std::vector<std::uint8_t> WritableIds(Schema::ArrayController& controller) {
+  std::vector<std::uint8_t> ids = ProbeNvramIds(controller);
+  if (IsMoltra(controller)) ids.push_back(kBoardNvram);
+  return ids;
+}
+
+Common::shared_ptr<Core::Capability> IdParameter(const std::vector<std::uint8_t>& ids) {
+  Common::shared_ptr<Core::Capability> parameter =
+      FlashParameter(NV::ATTR_NAME_BMIC_I2C_ID, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+  for (std::uint8_t id : ids)
+    parameter->AddChild(Common::shared_ptr<Core::Capability>(
+        new Core::CapabilityInstance(Core::AttributeValue::Of<int>(id), false, false)));
+  return parameter;
+}
+
+Common::shared_ptr<Core::Capability> NotFound() {
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  PublishAttribute(*root, Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON,
+                                          Interface::FlashMod::UnavailableOperationReason::
+                                              ATTR_VALUE_UNAVAILABLE_REASON_NVRAM_NOT_FOUND));
+  return root;
+}
+
+class NvramFilter : public Core::Filter {
+ public:
+  NvramFilter(Core::DeviceOperation* operation, bool read) : m_operation(operation), m_read(read) {}
+
+  Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
+    Core::FilterReturn result = FilterControllerStatus().Apply(device);
+    if (!result.IsAvailable()) return result;
+    bool family = false;
+    for (const char* name : {AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT,
+                             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL,
+                             AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA})
+      family = family || device->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, name);
+    if (!family) {
+      result.SetUnavailableReason(
+          Interface::FlashMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED);
+      return result;
+    }
+    if (m_read && device->HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION) &&
+        static_cast<float>(std::strtod(device->GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION).c_str(), nullptr)) <
+            0.02f) {
+      result.SetUnavailableReason(
+          Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE);
+      return result;
+    }
+    const char* reasonName = Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON;
+    const Common::shared_ptr<Core::Capability> root = m_operation->GetCapabilities(device);
+    if (root && root->HasAttribute(reasonName)) result.SetUnavailableReason(root->GetValueFor(reasonName));
+    return result;
+  }
+
+ private:
+  Core::DeviceOperation* m_operation;
+  bool m_read;
+};
+
+// The I2C id argument, when it names one of ids; else result set.
+bool ReadOfferedId(const Core::DeviceOperation& operation, const std::vector<std::uint8_t>& ids, std::uint8_t& id,
+                   Core::OperationReturn& result) {
+  std::uint32_t value = 0;
+  if (!ReadNumberArgument(operation, NV::ATTR_NAME_BMIC_I2C_ID, value, result)) return false;
+  if (value > 0xFF || std::find(ids.begin(), ids.end(), static_cast<std::uint8_t>(value)) == ids.end()) {
+    SetArgumentInvalid(NV::ATTR_NAME_BMIC_I2C_ID, result);
+    return false;
+  }
+  id = static_cast<std::uint8_t>(value);
+  return true;
+}
+
+void FailWithErrno(int errnoValue, Core::OperationReturn& result) {
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO,
+                                           Core::AttributeValue::Of<int>(errnoValue)));
+}
+
+// Writes bytes to a new (or truncated) file at path; the errno of what
+// failed, 0 when all of it was written.
+int WriteWholeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return errno;
+  std::size_t done = 0;
+  int error = 0;
+  while (done < size) {
+    const ssize_t wrote = ::write(fd, bytes + done, size - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      error = wrote < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ProbeNvramIds(Schema::ArrayController& controller) {
+  std::vector<std::uint8_t> ids;
+  BMICDevice& transport = controller;
+  for (std::uint32_t bus = 0; bus < 2; ++bus) {
+    SenseControllerCommand<SenseBusParametersTrait> probe(bus);
+    if (probe.Execute(&transport) && probe.GetBufferSize() > kBayCount && probe.GetBytes()[kBayCount] != 0)
+      ids.push_back(static_cast<std::uint8_t>(kFirstBusNvram + bus));
+  }
+  return ids;
+}
+
+std::string ReadNVRAM::nameImpl() const { return NV::OPERATION_READ_NVRAM; }
+std::string WriteFlashNVRAM::nameImpl() const { return NV::OPERATION_WRITE_FLASH_NVRAM; }
+
+Common::shared_ptr<Core::Filter> ReadNVRAM::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new NvramFilter(const_cast<ReadNVRAM*>(this), true));
+}
+Common::shared_ptr<Core::Filter> WriteFlashNVRAM::pFilterImpl() const {
+  return Common::shared_ptr<Core::Filter>(new NvramFilter(const_cast<WriteFlashNVRAM*>(this), false));
+}
+
+Common::shared_ptr<Core::Capability> ReadNVRAM::pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) {
+  auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
+  const std::vector<std::uint8_t> ids = controller ? ProbeNvramIds(*controller) : std::vector<std::uint8_t>();
+  if (ids.empty()) return NotFound();
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  Common::shared_ptr<Core::Capability> file =
+      FlashParameter(NV::ATTR_NAME_OUTPUT_FILE_NAME, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+  AddFlashInstance(*file, "", true, false);
+  root->AddChild(file);
+  root->AddChild(IdParameter(ids));
+  return root;
+}
+
+Common::shared_ptr<Core::Capability> WriteFlashNVRAM::pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) {
+  auto* controller = dynamic_cast<Schema::ArrayController*>(device.get());
+  const std::vector<std::uint8_t> ids = controller ? WritableIds(*controller) : std::vector<std::uint8_t>();
+  if (ids.empty()) return NotFound();
+  Common::shared_ptr<Core::Capability> root(new Core::Capability());
+  for (const char* name : {NV::ATTR_NAME_BUFFER_ADDRESS, NV::ATTR_NAME_BUFFER_SIZE}) {
+    Common::shared_ptr<Core::Capability> parameter =
+        FlashParameter(name, Cap::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+    parameter->AddChild(Common::shared_ptr<Core::Capability>(
+        new Core::CapabilityInstance(Core::AttributeValue::Of<int>(0), false, false)));
+    root->AddChild(parameter);
+  }
+  root->AddChild(IdParameter(ids));
+  return root;
+}
+
+Core::OperationReturn ReadNVRAM::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  if (!HasArgument(NV::ATTR_NAME_OUTPUT_FILE_NAME))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NV::ATTR_NAME_OUTPUT_FILE_NAME, result);
+  if (!HasArgument(NV::ATTR_NAME_BMIC_I2C_ID))
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NV::ATTR_NAME_BMIC_I2C_ID, result);
+  if (!result.IsSuccess()) return result;
+  std::uint8_t id = 0;
+  if (!ReadOfferedId(*this, ProbeNvramIds(controller), id, result)) return result;
+  const std::string path = GetArgument(NV::ATTR_NAME_OUTPUT_FILE_NAME);
+
+  SenseControllerCommand<NVRAMPassThroughTrait> read(std::uint32_t{id} << 24);
+  read.SetBypassCache(true);
+  read.SetNoCacheStore(true);
+  if (!ExecuteAndRecordCommand(read, controller, result)) return result;
+  const int error = WriteWholeFile(path, read.GetBytes(), std::min<std::size_t>(kNvramSize, read.GetBufferSize()));
+  if (error != 0) FailWithErrno(error, result);
+  return result;
+}
+
+Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  FirmwareImage image;
+  const bool haveImage = TakeMemoryImage(*this, kNvramSize, image, result);
+  if (!HasArgument(NV::ATTR_NAME_BMIC_I2C_ID)) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, NV::ATTR_NAME_BMIC_I2C_ID, result);
+    return result;
+  }
+  if (!haveImage) return result;
+  std::uint8_t id = 0;
+  if (!ReadOfferedId(*this, WritableIds(controller), id, result)) return result;
+
+  const std::size_t size = image.Size();
+  Common::DebugLog::PrintfMask(kFlashLogMask, "Flashing NVRAM with I2C ID of %u", unsigned{id});
+  // The transfer is the image's own length.
+  SetControllerCommand<NVRAMPassThroughTrait> write((std::uint32_t{id} << 24) | kWriteFlag);
+  write.SetBuffer(Common::copy_ptr<NVRAMPassThroughTrait::Structure>::ByteArray(static_cast<unsigned int>(size)));
+  std::memcpy(write.GetBytes(), image.Data(), size);
+  if (!ExecuteAndRecordCommand(write, controller, result)) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Failed to flash NVRAM");
+    return result;
+  }
+  SenseControllerCommand<NVRAMPassThroughTrait> readBack(std::uint32_t{id} << 24);
+  readBack.SetBypassCache(true);
+  readBack.SetNoCacheStore(true);
+  if (!ExecuteAndRecordCommand(readBack, controller, result)) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Failed to verify (read back) NVRAM flash");
+    return result;
+  }
+  if (readBack.GetBufferSize() < size || std::memcmp(readBack.GetBytes(), image.Data(), size) != 0) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "NVRAM Flash verification failed (data mismatch)");
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    return result;
+  }
+  Common::DebugLog::PrintfMask(kFlashLogMask, "NVRAM Flash verified");
+  return result;
+}
+
+}  // namespace Operations
