@@ -10,9 +10,11 @@ std::string JoinBytes(const void* bytes, std::size_t count,
   if (bytes == nullptr || count == 0) return text;
   const unsigned char* b = static_cast<const unsigned char*>(bytes);
   text.reserve(count * (2 + separator.size()));
+  constexpr char kDigits[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) text += separator;
-    text += ByteToHexString(static_cast<const void*>(b + i));
+    text.push_back(kDigits[b[i] >> 4]);
+    text.push_back(kDigits[b[i] & 0x0F]);
   }
   return text;
 }

@@ -7,7 +7,8 @@
 // key and its answer, so that the frequent patterns are cheap: reading a key
 // right after inserting it, and asking again for a key just erased. It
 // holds the key last inserted as new, the key last erased (answer: absent)
-// or the key last looked up through lookup(); find() never writes it.
+// or the key last looked up through lookup(); find(), insert_absent() and
+// the erase of an entry by its position never write it.
 //
 // Entry nodes never move, so references to values stay valid until their
 // own entry is erased. Not thread-safe; even reads may write.
@@ -109,9 +110,12 @@ class map : public Convertible {
   }
 
   // Inserts entry in key order; the caller knows its key is absent (an
-  // index of its own says so), so no search for an equal key is made.
-  iterator insert_absent(const value_type& entry) { return iterator(InsertNew(entry)); }
-  iterator insert_absent(value_type&& entry) { return iterator(InsertNew(std::move(entry))); }
+  // index of its own says so), so no search for an equal key is made. The
+  // cache is forgotten rather than given the key: such a caller finds its
+  // entries through its index, and a copy of every key would cost it an
+  // allocation per entry.
+  iterator insert_absent(const value_type& entry) { return iterator(InsertAbsent(entry)); }
+  iterator insert_absent(value_type&& entry) { return iterator(InsertAbsent(std::move(entry))); }
 
   // The value of key; an absent key is first inserted with a default value.
   V& operator[](const K& key) {
@@ -128,6 +132,15 @@ class map : public Convertible {
     Remember(key, sentinel);
     List::Unlink(found);
     delete found;
+  }
+
+  // Takes the entry at position out; the caller found it itself (through
+  // an index of its own), so no search is made.
+  void erase(iterator position) {
+    Node* node = position.node();
+    if (m_cacheNode == node) m_cacheValid = false;
+    List::Unlink(node);
+    delete node;
   }
 
   void clear() {
@@ -174,10 +187,10 @@ class map : public Convertible {
   }
 
   // Links a copy of entry (whose key is absent) before the first entry not
-  // less than its key, and remembers it. A key beyond the last entry (sets
-  // are often filled in key order) goes to the end without a walk.
+  // less than its key; the cache is forgotten. A key beyond the last entry
+  // (sets are often filled in key order) goes to the end without a walk.
   template <typename Entry>
-  Node* InsertNew(Entry&& entry) {
+  Node* InsertAbsent(Entry&& entry) {
     Node* sentinel = m_list.Sentinel();
     Node* next = sentinel->next;
     if (next != sentinel && Less()(sentinel->prev->value.first, entry.first)) {
@@ -187,7 +200,13 @@ class map : public Convertible {
       next = next->next;
     }
     m_cacheValid = false;
-    Node* node = m_list.insert(iterator(next), std::forward<Entry>(entry)).node();
+    return m_list.insert(iterator(next), std::forward<Entry>(entry)).node();
+  }
+
+  // The same, remembering the new entry.
+  template <typename Entry>
+  Node* InsertNew(Entry&& entry) {
+    Node* node = InsertAbsent(std::forward<Entry>(entry));
     Remember(node->value.first, node);
     return node;
   }

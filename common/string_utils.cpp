@@ -182,10 +182,10 @@ unsigned HexStringToUInt32(const std::string& text, std::uint32_t& value) {
 }
 
 std::string ByteToHexString(const void* byte) {
-  char text[4];
-  std::snprintf(text, sizeof(text), "%02X",
-                *static_cast<const unsigned char*>(byte));
-  return text;
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  const unsigned char value = *static_cast<const unsigned char*>(byte);
+  const char text[2] = {kDigits[value >> 4], kDigits[value & 0x0F]};
+  return std::string(text, sizeof text);
 }
 
 std::string HexStringToBinary(const std::string& text) {

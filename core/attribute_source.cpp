@@ -147,7 +147,7 @@ void AttributeSource::SetAttribute(const Attribute& attribute) {
   try {
     IndexEntry(inserted.node());
   } catch (...) {
-    m_attributes.erase(attribute.first);
+    m_attributes.erase(inserted);
     throw;
   }
 }
@@ -162,16 +162,17 @@ void AttributeSource::SetAttribute(Attribute&& attribute) {
   try {
     IndexEntry(inserted.node());
   } catch (...) {
-    const std::string name = inserted.node()->value.first;
-    m_attributes.erase(name);
+    m_attributes.erase(inserted);
     throw;
   }
 }
 
 void AttributeSource::RemoveAttribute(const std::string& name) {
-  if (LocateEntry(name) == nullptr) return;
+  EntryNode* node = LocateEntry(name);
+  if (node == nullptr) return;
+  // The name may be the entry's own, so the entry goes last.
   UnindexEntry(name);
-  m_attributes.erase(name);
+  m_attributes.erase(Iterator(node));
 }
 
 bool AttributeSource::HasAttribute(std::string_view name) const { return LocateEntry(name) != nullptr; }

@@ -184,8 +184,12 @@ bool SimulatedController::ApplyFault(Fault::Trigger trigger, std::uint8_t opcode
 }
 
 std::vector<std::string> SimulatedController::DeviceNames(const ScsiExchange& exchange) const {
-  for (const PhysicalDrive& drive : Model().physicalDrives)
-    if (exchange.lun == PhysicalDriveLunBytes(drive.number)) return {drive.location.Text(), std::to_string(drive.number)};
+  // A physical drive's LUN form names its number, so only a drive of that
+  // number can answer to it.
+  const std::uint16_t number = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
+  if (exchange.lun == PhysicalDriveLunBytes(number))
+    for (const PhysicalDrive& drive : Model().physicalDrives)
+      if (drive.number == number) return {drive.location.Text(), std::to_string(drive.number)};
   for (const EnclosureProcessor& sep : EnclosureProcessorsOf(Model()))
     if (exchange.lun == PhysicalDriveLunBytes(sep.number)) return {std::to_string(sep.number)};
   return {};

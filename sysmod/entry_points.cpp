@@ -33,14 +33,61 @@ std::uint16_t ModeOf(const AddressFields& fields) {
   return static_cast<std::uint16_t>(ReadDecimal(fields[kFieldTransportMode]));
 }
 
+// The fields of the address a thread sent to last: a show sends each
+// device's reads one after the other, so its address is split once for the
+// run rather than once per request. A send made while the thread's fields
+// are in use (one request sent from inside another) splits its own.
+class LastAddressFields {
+ public:
+  LastAddressFields() = default;
+  LastAddressFields(const LastAddressFields&) = delete;
+  LastAddressFields& operator=(const LastAddressFields&) = delete;
+
+  // The fields of address, held until Release; null when they are held.
+  const AddressFields* Hold(const std::string& address) {
+    if (m_held) return nullptr;
+    if (!m_valid || m_address != address) {
+      m_valid = false;
+      ParseDeviceAddress(address, m_fields);
+      m_address = address;
+      m_valid = true;
+    }
+    m_held = true;
+    return &m_fields;
+  }
+  void Release() { m_held = false; }
+
+ private:
+  std::string m_address;
+  AddressFields m_fields;
+  bool m_valid = false;
+  bool m_held = false;
+};
+
+LastAddressFields& ThreadAddressFields() {
+  thread_local LastAddressFields last;
+  return last;
+}
+
 // Opens the node the address names, runs send on it and closes it.
 template <typename Send>
 bool OnAddressNode(const std::string& address, Send send) {
-  AddressFields fields;
-  ParseDeviceAddress(address, fields);
+  LastAddressFields& last = ThreadAddressFields();
+  const AddressFields* held = last.Hold(address);
+  if (held == nullptr) {
+    AddressFields fields;
+    ParseDeviceAddress(address, fields);
+    DeviceNode node;
+    node.OpenAddress(fields, false);
+    return send(node, fields);
+  }
+  struct Releaser {
+    LastAddressFields& last;
+    ~Releaser() { last.Release(); }
+  } releaser{last};
   DeviceNode node;
-  node.OpenAddress(fields, false);
-  return send(node, fields);
+  node.OpenAddress(*held, false);
+  return send(node, *held);
 }
 
 // A failed request must carry a reason; one that reported none gets a

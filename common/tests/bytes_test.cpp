@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,19 @@ TEST(JoinBytesTest, JoinsUpperCasePairsWithTheSeparator) {
   EXPECT_EQ(Common::JoinBytes(lun, 1, ","), "00");
   EXPECT_EQ(Common::JoinBytes(lun, 0, ","), "");
   EXPECT_EQ(Common::JoinBytes(nullptr, 8, ","), "");
+}
+
+// Every byte value reads as printf's "%02X" writes it.
+TEST(JoinBytesTest, EveryByteValueAsTwoUpperCaseDigits) {
+  unsigned char all[256];
+  std::string expected;
+  for (unsigned v = 0; v < 256; ++v) {
+    all[v] = static_cast<unsigned char>(v);
+    char text[3];
+    std::snprintf(text, sizeof text, "%02X", v);
+    expected += text;
+  }
+  EXPECT_EQ(Common::JoinBytes(all, 256, ""), expected);
 }
 
 TEST(HexToBytesTest, DecodesPairsUpToTheLimitAndLeavesTheRest) {

@@ -116,6 +116,31 @@ TEST(Map, RememberedAnswersFollowEveryChange) {
   EXPECT_EQ("replaced", map.lookup("k")->second);
 }
 
+// An entry placed by insert_absent or taken out by its position leaves no
+// stale answer behind: neither a remembered absence of its key nor a
+// remembered entry that no longer exists.
+TEST(Map, InsertAbsentAndEraseByPositionKeepTheAnswersTrue) {
+  StringMap map;
+  map.insert(Entry("b", "2"));
+  EXPECT_TRUE(map.lookup("c") == map.end());  // remembered as absent
+  StringMap::iterator placed = map.insert_absent(Entry("c", "3"));
+  ASSERT_FALSE(map.lookup("c") == map.end());
+  EXPECT_EQ("3", map.lookup("c")->second);
+  map.insert_absent(Entry("a", "1"));  // before the others, in key order
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Keys(map));
+
+  EXPECT_TRUE(map.lookup("c") == placed);  // remembered with its entry
+  map.erase(placed);
+  EXPECT_TRUE(map.lookup("c") == map.end());
+  EXPECT_TRUE(map.find("c") == map.end());
+  EXPECT_EQ((std::vector<std::string>{"a", "b"}), Keys(map));
+
+  map.lookup("a");  // an entry other than the one erased stays remembered
+  map.erase(map.find("b"));
+  EXPECT_EQ("1", map.lookup("a")->second);
+  EXPECT_EQ(1u, map.size());
+}
+
 // A moved map answers from the entries it took, and the map it took them
 // from forgets what it remembered about them.
 TEST(Map, MovesTakeTheEntriesAndLeaveTheSourceEmpty) {

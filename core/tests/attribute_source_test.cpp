@@ -99,6 +99,17 @@ TEST(AttributeSourceTest, ReplacingAValueKeepsItsEntry) {
   EXPECT_EQ(set.GetValueFor("B"), "two");
 }
 
+// A name read from the entry itself stays readable while the entry goes.
+TEST(AttributeSourceTest, RemovalByTheEntrysOwnName) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("ATTR_NAME_LONG_ENOUGH_NOT_TO_BE_INLINE", "1"));
+  set.SetAttribute(Attribute("ATTR_NAME_SECOND_LONG_ENOUGH_NAME", "2"));
+  set.RemoveAttribute(set.Begin()->first);
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"ATTR_NAME_SECOND_LONG_ENOUGH_NAME"}));
+  EXPECT_FALSE(set.HasAttribute("ATTR_NAME_LONG_ENOUGH_NOT_TO_BE_INLINE"));
+  EXPECT_EQ(set.GetValueFor("ATTR_NAME_SECOND_LONG_ENOUGH_NAME"), "2");
+}
+
 TEST(AttributeSourceTest, RemovalIsSeenByLaterLookups) {
   AttributeSource set;
   set.SetAttribute(Attribute("A", "1"));

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/shared_ptr.h"
 #include "core/attribute_value.h"
@@ -81,9 +82,9 @@ class AttributeWriter {
   void Set(std::string name, Core::AttributeValue value);
   // Written only when the value's text is not empty.
   void Publish(std::string name, Core::AttributeValue value);
-  void SetFlag(const std::string& name, bool value);
+  void SetFlag(std::string name, bool value);
   void Remove(const std::string& name);
-  static std::string FlagValue(const std::string& name, bool value);
+  static std::string FlagValue(std::string_view name, bool value);
   Core::Device& Device() { return m_device; }
 
  private:

@@ -101,13 +101,21 @@ void AttributeWriter::Publish(std::string name, Core::AttributeValue value) {
   Operations::PublishAttribute(m_device, Core::Attribute(std::move(name), std::move(value)));
 }
 
-std::string AttributeWriter::FlagValue(const std::string& name, bool value) {
-  static const std::string kNamePrefix = "ATTR_NAME_";
-  const std::string shortName = name.compare(0, kNamePrefix.size(), kNamePrefix) == 0 ? name.substr(kNamePrefix.size()) : name;
-  return "ATTR_VALUE_" + shortName + (value ? "_TRUE" : "_FALSE");
+std::string AttributeWriter::FlagValue(std::string_view name, bool value) {
+  constexpr std::string_view kNamePrefix = "ATTR_NAME_";
+  constexpr std::string_view kValuePrefix = "ATTR_VALUE_";
+  const std::string_view shortName = name.substr(0, kNamePrefix.size()) == kNamePrefix ? name.substr(kNamePrefix.size()) : name;
+  const std::string_view tail = value ? "_TRUE" : "_FALSE";
+  std::string flag;
+  flag.reserve(kValuePrefix.size() + shortName.size() + tail.size());
+  flag.append(kValuePrefix).append(shortName).append(tail);
+  return flag;
 }
 
-void AttributeWriter::SetFlag(const std::string& name, bool value) { Set(name, FlagValue(name, value)); }
+void AttributeWriter::SetFlag(std::string name, bool value) {
+  std::string flag = FlagValue(name, value);
+  Set(std::move(name), std::move(flag));
+}
 
 void AttributeWriter::Remove(const std::string& name) { m_device.RemoveAttribute(name); }
 
