@@ -73,4 +73,34 @@ void ClearBackupMarks(Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& record) {
   std::memset(bytes + kBackupTimestamp, 0, 4);
 }
 
+bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result) {
+  const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
+  if (!device->HasAttribute("ATTR_NAME_STATUS") ||
+      (status != "ATTR_VALUE_STATUS_OK" && status != "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"))
+    result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
+  if (status == "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE") {
+    result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE");
+    return false;
+  }
+  Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
+  if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
+    result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED");
+    return false;
+  }
+  const Handle controller = FindParentArrayController(device);
+  const bool nWay = controller && controller->HasAttributeAndIs("ATTR_NAME_NWAY_MIRRORING_SUPPORTED",
+                                                                "ATTR_VALUE_NWAY_MIRRORING_SUPPORTED_TRUE");
+  for (const Handle& drive : FindLogicalDrives(device)) {
+    if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
+      return false;
+    }
+    if (!drive->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0") && !(nWay && IsTwoWayHalf(*drive))) {
+      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace Operations::SplitMirrorHalves

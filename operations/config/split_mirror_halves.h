@@ -19,6 +19,7 @@
 #include "common/copy_ptr.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
+#include "core/filter.h"
 #include "schema/array.h"
 
 namespace Operations::SplitMirrorHalves {
@@ -34,6 +35,14 @@ bool SignaturesCross(const Core::Device& a, const Core::Device& b);
 
 // True for a RAID 1 or RAID 1+0 half (two of a three-way mirror).
 bool IsTwoWayHalf(const Core::Device& drive);
+
+// The checks an array passes before a split half can be joined, rolled
+// back or remirrored: its status OK (or only a spare too small; another
+// status leaves ARRAY_STATUS_NOT_OK in result and the checks go on), no
+// logical drive initializing, its logical drives saved, each of them OK and
+// RAID 0, or two of a three-way mirror on a controller with n-way
+// mirroring. False, with the reason in result, when a check ends them.
+bool PassSplitHalfArrayChecks(const Handle& device, Core::FilterReturn& result);
 
 // The data drives of both arrays.
 PhysicalDriveMap JoinedDrives(Schema::Array& first, Schema::Array& second);

@@ -65,33 +65,7 @@ class WriteJoinArrayFilter : public Core::Filter {
     if (!TakeFilterResult(result, notCaching, device)) return result;
     FilterMirrorBackupAndRollbackSupported supported;
     if (!TakeFilterResult(result, supported, device)) return result;
-    const std::string status = device->GetValueFor("ATTR_NAME_STATUS");
-    if (!device->HasAttribute("ATTR_NAME_STATUS") ||
-        (status != "ATTR_VALUE_STATUS_OK" && status != "ATTR_VALUE_STATUS_SPARE_DRIVE_SIZE_TOO_SMALL"))
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK");
-    if (status == "ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE") {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_INITIALIZING_LOGICAL_DRIVE");
-      return result;
-    }
-    Schema::Array* array = dynamic_cast<Schema::Array*>(device.get());
-    if (array == nullptr || array->GetLogicalDriveMap().CountDrives() == 0) {
-      result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_NOT_SAVED");
-      return result;
-    }
-    const Handle controller = FindParentArrayController(device);
-    const bool nWay = controller && controller->HasAttributeAndIs("ATTR_NAME_NWAY_MIRRORING_SUPPORTED",
-                                                                  "ATTR_VALUE_NWAY_MIRRORING_SUPPORTED_TRUE");
-    for (const Handle& drive : FindLogicalDrives(device)) {
-      if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_OK")) {
-        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_STATUS_NOT_OK");
-        return result;
-      }
-      const bool raid0 = drive->HasAttributeAndIs("ATTR_NAME_RAID", "ATTR_VALUE_RAID_0");
-      if (!raid0 && !(nWay && Halves::IsTwoWayHalf(*drive))) {
-        result.SetUnavailableReason("ATTR_VALUE_UNAVAILABLE_REASON_LOGICAL_DRIVE_NOT_RAID_0");
-        return result;
-      }
-    }
+    if (!Halves::PassSplitHalfArrayChecks(device, result)) return result;
     if (!result.IsAvailable()) return result;
     const std::string type = device->GetValueFor(kArrayType);
     if (type == kPrimary) {
