@@ -48,6 +48,7 @@ constexpr std::uint32_t kMiscEncrypted = 0x02;
 constexpr std::uint8_t kDeviceTypeSata = 1;
 constexpr std::uint8_t kPredictsFailure = 0x07;
 constexpr std::uint16_t kExtraFlagErasing = 0x0010;
+constexpr std::uint16_t kExtraFlagUnsupportedConfigMember = 0x0040;
 constexpr std::uint8_t kNcqCapable = 0x40;
 constexpr std::uint8_t kNcqEnabled = 0x80;
 
@@ -135,6 +136,12 @@ void PutPhysicalDriveDetails(const PhysicalDrive& drive, std::vector<std::uint8_
   const bool erased = !Object(details, "erase").empty();
   if (Flag(details, "erasing") || erased) {
     Bytes::Put16(p, kExtraDeviceFlags, static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagErasing));
+  }
+  // "unsupportedConfigMember": the drive belongs to a logical drive that
+  // the controller keeps disabled because it cannot run its configuration.
+  if (Flag(details, "unsupportedConfigMember")) {
+    Bytes::Put16(p, kExtraDeviceFlags,
+                 static_cast<std::uint16_t>(Bytes::Get16(p, kExtraDeviceFlags) | kExtraFlagUnsupportedConfigMember));
   }
   const nlohmann::json& wear = Object(details, "wear");
   if (!wear.empty()) {

@@ -177,6 +177,24 @@ void StorageUTILS::KeepDevicesSupportingValue(const std::string& attributeName, 
   m_selectedDevices.swap(kept);
 }
 
+Common::shared_ptr<Core::Capability> StorageUTILS::FindDefaultCapabilityInstance(
+    const std::string& attributeName, const Common::shared_ptr<Core::Capability>& tree) {
+  namespace Cap = Interface::NIMBMod::Capability;
+  if (!tree) return Common::shared_ptr<Core::Capability>();
+  Core::CapabilityFinder classes(tree);
+  classes.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
+  const Common::shared_ptr<Core::Capability> parameter = classes.FindFirst();
+  if (!parameter) return parameter;
+  // Only the class's own values: a default further down belongs to a
+  // parameter nested below one of them.
+  for (Core::Capability::Iterator it = parameter->Begin(); it != parameter->End(); ++it) {
+    const Common::shared_ptr<Core::Capability>& instance = *it;
+    if (instance && instance->HasAttributeAndIs(Cap::ATTR_NAME_DEFAULT_VALUE, Cap::ATTR_VALUE_DEFAULT_VALUE_TRUE))
+      return instance;
+  }
+  return Common::shared_ptr<Core::Capability>();
+}
+
 bool StorageUTILS::CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller,
                                           const std::string& drives, const std::string& driveType) {
   std::string error;

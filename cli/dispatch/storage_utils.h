@@ -62,6 +62,11 @@ class StorageUTILS {
   // their order; the selection may end up empty.
   void KeepDevicesSupportingValue(const std::string& attributeName, const std::string& operationName,
                                   const std::string& value);
+  // The instance of the first parameter class of attributeName in tree
+  // that is marked as the default value; empty when the tree has no such
+  // class or the class no default.
+  static Common::shared_ptr<Core::Capability> FindDefaultCapabilityInstance(
+      const std::string& attributeName, const Common::shared_ptr<Core::Capability>& tree);
   // Drives of a new array: one interface, usable states. True after a
   // report.
   bool CheckDrivesForNewArray(const Common::shared_ptr<Core::Device>& controller, const std::string& drives,

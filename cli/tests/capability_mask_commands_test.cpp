@@ -47,4 +47,32 @@ TEST_F(CapabilityMaskCommandsTest, CommandsAndTheFlagTheyLeave) {
   }
 }
 
+// The same commands as a user meets them: the built qmvlkcli on a copy of
+// the topology. The report prints each drive's creating controller; the
+// switch lists its values and takes only a controller.
+class CapabilityMaskProcessTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  void SetUp() override { UseTopology("physical-drive-states.json"); }
+};
+
+TEST_F(CapabilityMaskProcessTest, ReportAndSwitchThroughTheTool) {
+  const struct {
+    const char* command;
+    int code;
+    const char* printed;
+  } cases[] = {
+      {"ctrl slot=2 show pdctrlinfo", 0,
+       "physicaldrive 1I:1:6 Creating Controller Serial Number: CVX8ES000042\n"},
+      {"ctrl slot=2 modify readpdctrlinfo=?", 0, "Available options are:\n   on\n   off"},
+      {"ctrl slot=2 modify readpdctrlinfo=on", 0, ""},
+      {"ctrl slot=2 ld 1 modify readpdctrlinfo=on", 1, "The specified target must be a controller."},
+      {"ctrl slot=2 show pdctrlinfo extra", 1, "Error:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(c.code, Run(c.command)) << m_output;
+    EXPECT_NE(std::string::npos, m_output.find(c.printed)) << m_output;
+  }
+}
+
 }  // namespace

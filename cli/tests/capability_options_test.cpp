@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/dispatch/storage_utils.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "cli/tests/capability_tree_fixture.h"
@@ -68,6 +69,40 @@ TEST(CapabilityQueryTest, ListClassGivesTheFirstInstanceMatchingInAnyWay) {
   EXPECT_FALSE(Accepts(list, "ATTR_NAME_X", "c"));
   EXPECT_FALSE(Accepts(With(Class("ATTR_NAME_X"), {Instance("A")}), "ATTR_NAME_X", "default"));
   EXPECT_FALSE(Accepts(list, "ATTR_NAME_X", "max"));
+}
+
+// The default of a parameter: its first class in the tree, and only that
+// class's own values (a default of a parameter nested below a value, or of
+// a later class of the same name, is not it).
+TEST(CapabilityQueryTest, DefaultInstanceIsTheMarkedValueOfTheFirstClass) {
+  const Node nested = With(Class("ATTR_NAME_MODE"), {Instance("nested", true)});
+  const Node tree = Root({With(Class("ATTR_NAME_PATTERN"), {With(Instance("zero"), {nested}), Instance("crypto", true),
+                                                            Instance("block", true)}),
+                          With(Class("ATTR_NAME_PATTERN"), {Instance("later", true)}),
+                          With(Class("ATTR_NAME_NO_DEFAULT"), {Instance("a"), Instance("b")}),
+                          With(Class("ATTR_NAME_SPEED"), {Instance("fast", false, true)})});
+  const struct {
+    const char* name;
+    const char* found;  // nullptr: none
+  } cases[] = {{"ATTR_NAME_PATTERN", "crypto"},
+               // A class below a value is that value's own parameter, not
+               // one of the tree's.
+               {"ATTR_NAME_MODE", nullptr},
+               {"ATTR_NAME_NO_DEFAULT", nullptr},
+               // The current value is not the default.
+               {"ATTR_NAME_SPEED", nullptr},
+               {"ATTR_NAME_ABSENT", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Node found = StorageUTILS::FindDefaultCapabilityInstance(c.name, tree);
+    if (c.found == nullptr) {
+      EXPECT_FALSE(found);
+    } else {
+      ASSERT_TRUE(found);
+      EXPECT_EQ(c.found, found->GetValueFor(c.name));
+    }
+  }
+  EXPECT_FALSE(StorageUTILS::FindDefaultCapabilityInstance("ATTR_NAME_PATTERN", Node()));
 }
 
 TEST(CapabilityQueryTest, OfferedValuesDrivesAndTreeAttributes) {

@@ -180,6 +180,17 @@ TEST_F(DriveEraseCommandTest, PatternOptionsAndTheDrivesAPatternCanErase) {
     EXPECT_NE(std::string::npos, output.find(std::string("physicaldrive ") + bay)) << bay << "\n" << output;
   for (const char* bay : {"1I:1:1 ", "1I:1:11"})
     EXPECT_EQ(std::string::npos, output.find(std::string("physicaldrive ") + bay)) << bay << "\n" << output;
+
+  // Only a data drive named, or a pattern none of the named unassigned
+  // drives offers: nothing is left to list, and the command says so.
+  for (const char* command :
+       {"ctrl slot=0 pd 1I:1:1 show erasepattern=zero", "ctrl slot=0 pd 1I:1:1,1I:1:9 show erasepattern=crypto"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("The specified device does not have any supported physical drives."))
+        << output;
+    EXPECT_EQ(std::string::npos, output.find("physicaldrive 1I:1:")) << output;
+  }
 }
 
 TEST_F(DriveEraseCommandTest, RefusedErasesExitOneWithTheirReasonAndSendNoRequest) {

@@ -178,6 +178,8 @@ TEST_F(DriveLedProcessTest, ARefusedBlinkWritesNothing) {
       {"led-lab.json", "ctrl slot=2 pd 2I:1:1 modify led=on"},  // behind the HBA port
       {"led-lab.json", "ctrl slot=3 pd 1I:1:3 modify led=on"},  // an HBA-mode controller
       {"two-arrays.json", "ctrl slot=2 pd 1I:1:1 modify led=on duration=86401"},
+      // 2^32 + 1 seconds: past 32 bits, not read as one second.
+      {"two-arrays.json", "ctrl slot=2 pd 1I:1:1 modify led=on duration=4294967297"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/tests/command_server.h"
 
@@ -42,6 +45,35 @@ TEST_F(EraseLabShowTest, ADriveOfAControllerThatErasesItselfShowsTheSanitizeTheC
   // Its neighbour has no sanitize in the controller's data.
   ASSERT_EQ(Run({"ctrl", "slot=1", "pd", "1I:1:1", "show", "detail"}, output), 0) << output;
   EXPECT_NE(output.find("Sanitize Erase Supported: False"), std::string::npos) << output;
+}
+
+// A drive the topology marks as a member of an unsupported configuration:
+// its own listing warns, and a command that changes the controller names
+// it in the controller's report; its neighbour in the same array is
+// neither warned nor named.
+TEST_F(EraseLabShowTest, AnUnsupportedConfigurationMemberIsWarnedAndNamed) {
+  nlohmann::json lab = nlohmann::json::parse(qmvlk_test::ReadFile(m_topology));
+  for (nlohmann::json& drive : lab["controllers"][0]["physicalDrives"])
+    if (drive["location"] == "1I:1:3") drive["details"]["unsupportedConfigMember"] = true;
+  std::ofstream(m_topology) << lab.dump(2);
+  const std::string warning = "This physical drive is part of a logical drive that is not supported by the current";
+
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:3", "show"}, output), 0) << output;
+  EXPECT_NE(output.find(warning), std::string::npos) << output;
+  ASSERT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:1", "show"}, output), 0) << output;
+  EXPECT_EQ(output.find(warning), std::string::npos) << output;
+
+  // The drive itself stays configured: the erase refuses it after the
+  // report.
+  EXPECT_EQ(Run({"ctrl", "slot=0", "pd", "1I:1:3", "modify", "erase", "forced"}, output), 1) << output;
+  EXPECT_NE(output.find("Reason: Not available because the drive is currently configured"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("The following physical drive(s) is part of a logical drive that is not supported"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find(" 1I:1:3"), std::string::npos) << output;
+  EXPECT_EQ(output.find("1I:1:1,"), std::string::npos) << output;
 }
 
 }  // namespace

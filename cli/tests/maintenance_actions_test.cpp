@@ -253,4 +253,18 @@ TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
   }
 }
 
+// The controller refuses the flush: the cache may still hold the drives'
+// data, so no drive is failed and the command fails.
+TEST_F(MaintenanceActionsTest, ARefusedFlushFailsNoDrive) {
+  json lab = Saved();
+  Controller(lab)["faults"] = json::array({{{"opcode", "0xC2"}, {"commandStatus", 4}, {"count", 1}}});
+  Save(lab);
+  EXPECT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
+  EXPECT_EQ(WithOpcode(0xF1).size(), 0u);
+  json saved = Saved();
+  for (const char* drive : {"1I:1:3", "1I:1:4"})
+    EXPECT_FALSE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
+}
+
 }  // namespace
