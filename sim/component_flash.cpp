@@ -17,7 +17,7 @@ bool CacheInstalled(const Controller& controller) {
   const nlohmann::json& identify = Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), "identify");
   const auto features = identify.find("features");
   return features != identify.end() && features->is_array() && features->size() > 3 &&
-         (*features)[3].is_number_unsigned() && ((*features)[3].get<unsigned>() & kCacheInstalled) != 0;
+         (*features)[3].is_number_integer() && ((*features)[3].get<std::int64_t>() & kCacheInstalled) != 0;
 }
 
 // Where the component of block keeps its last image; null when the
