@@ -139,6 +139,7 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeNvramPassThrough, false, &SimulatedController::FlashFirmware},
       {kOpcodeNvramPassThrough, true, &SimulatedController::FlashFirmware},
       {kOpcodeToggleActiveRom, true, &SimulatedController::FlashFirmware},
+      {kOpcodeComponentFlash, true, &SimulatedController::FlashFirmware},
       {kOpcodeWriteDeferredUpdate, true, &SimulatedController::DeferredUpdate},
       {kOpcodeSetDeferredUpdateStatus, true, &SimulatedController::DeferredUpdate},
       {kOpcodeSenseDeferredUpdateStatus, false, &SimulatedController::DeferredUpdate},
@@ -270,6 +271,9 @@ void SimulatedController::FlashFirmware(const Command& command, ScsiExchange& ex
     case kOpcodeCollectBuffer: m_flash.Collect(command.commandValue, exchange); break;
     case kOpcodeFreeCollectedBuffer: m_flash.Free(); break;
     case kOpcodeNvramPassThrough: NvramPassThrough(Model(), command.commandValue, exchange); break;
+    case kOpcodeComponentFlash:
+      FlashComponent(Model(), command.commandValue, exchange.cdb[ControllerCdb::kDriveHigh], exchange);
+      break;
     case kOpcodeSoftReset:
     case kOpcodeToggleActiveRom: {
       const bool restart = command.opcode == kOpcodeSoftReset;

@@ -19,6 +19,7 @@
 
 #include "sim/counters.h"
 #include "sim/fault_set.h"
+#include "sim/component_flash.h"
 #include "sim/controller_flash.h"
 #include "sim/controller_nvram.h"
 #include "sim/deferred_update.h"
@@ -113,7 +114,8 @@ class SimulatedController {
   // 0x52, 0x98, 0x99, 0xC3 and 0xF1 (sim/controller_actions.h).
   void ControllerAction(const Command& command, ScsiExchange& exchange);
   // 0xD2, 0xD3, 0xF7, 0x40 and 0xFC: the firmware flash, restart and ROM
-  // switch (sim/controller_flash.h); 0x46 the NVRAMs (sim/controller_nvram.h).
+  // switch (sim/controller_flash.h); 0x46 the NVRAMs (sim/controller_nvram.h); 0x6C the
+  // component images (sim/component_flash.h).
   void FlashFirmware(const Command& command, ScsiExchange& exchange);
   void PassThroughSpecialInquiry(const Command& command, ScsiExchange& exchange);
   // 0xA0: the counters since the factory or since the last reset.

@@ -10,6 +10,8 @@ namespace FlashMod {
 namespace StorageEnclosure {
 
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_FLASH_BACKPLANE_PIC)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BUFFER_ADDRESS)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BUFFER_SIZE)
 
 }  // namespace StorageEnclosure
 }  // namespace FlashMod

@@ -126,6 +126,7 @@
 #include "operations/discovery/drive_associations.h"
 #include "operations/discovery/volume_port_associations.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/component_flash.h"
 #include "operations/flash/controller_nvram.h"
 #include "operations/flash/controller_reset.h"
 #include "operations/flash/physical_drive_write_deferred_update.h"
@@ -350,6 +351,9 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_TOGGLE_ACTIVE_ROM_IMAGE", &Creator<WriteToggleActiveRomImage>},
     {"OPERATION_READ_NVRAM", &Creator<ReadNVRAM>},
     {"OPERATION_WRITE_FLASH_NVRAM", &Creator<WriteFlashNVRAM>},
+    {"OPERATION_WRITE_FLASH_FBWC", &Creator<WriteFlashFBWC>},
+    {"OPERATION_WRITE_FLASH_BACKPLANE_PIC", &Creator<WriteFlashBackplanePIC>},
+    {"OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER", &Creator<WriteFlashDriveQuixCarrier>},
 };
 
 template <typename T>

@@ -26,9 +26,6 @@ using Operations::OperationSetTable;
 
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
-    "OPERATION_WRITE_FLASH_BACKPLANE_PIC",
-    "OPERATION_WRITE_FLASH_DRIVE_QUIX_CARRIER",
-    "OPERATION_WRITE_FLASH_FBWC",
     "OPERATION_WRITE_FLASH_SEP_FIRMWARE",
     "OPERATION_WRITE_FLASH_SES_FIRMWARE",
     "OPERATION_WRITE_FLASH_TAPE_DRIVE",
