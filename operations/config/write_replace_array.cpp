@@ -133,8 +133,12 @@ Core::OperationReturn WriteReplaceArray::visit(Schema::Array& array) {
     Core::Device::ReenumeratePredicate all;
     target->Reenumerate(all);
   }
+  // The new array's discovery marks its drives as data drives: they are
+  // unassigned again once it leaves the tree.
   const auto undo = [&](const Core::OperationReturn& failure) {
     if (created) owner->RemoveChild(created);
+    for (const Handle& drive : chosen)
+      drive->SetAttribute(Core::Attribute(PD::ATTR_NAME_DRIVE_TYPE, Core::AttributeValue(PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)));
     return failure;
   };
   if (!target->HasAttributeAndIs(A::ATTR_NAME_STATUS, A::ATTR_VALUE_STATUS_OK))

@@ -16,6 +16,7 @@
 #include "operations/config/write_heal_array.h"
 #include "operations/config/write_join_array.h"
 #include "operations/config/write_manage_split_mirror_backup.h"
+#include "operations/config/write_manage_data_drives.h"
 #include "operations/config/write_mirror_array.h"
 #include "operations/config/write_split_array.h"
 #include "operations/config/write_shrink_array.h"
@@ -208,6 +209,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", &Creator<WriteCreateSplitMirrorBackup>},
     {"OPERATION_WRITE_MANAGE_SPLIT_MIRROR_BACKUP", &Creator<WriteManageSplitMirrorBackup>},
     {"OPERATION_WRITE_JOIN_ARRAY", &Creator<WriteJoinArray>},
+    {"OPERATION_WRITE_MANAGE_DATA_DRIVES", &Creator<WriteManageDataDrives>},
     {"OPERATION_WRITE_MIRROR_ARRAY", &Creator<WriteMirrorArray>},
     {"OPERATION_WRITE_SHRINK_ARRAY", &Creator<WriteShrinkArray>},
     {"OPERATION_WRITE_CREATE_ARRAY", &Creator<WriteCreateArray>},

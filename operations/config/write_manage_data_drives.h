@@ -1,0 +1,46 @@
+// WriteManageDataDrives (OPERATION_WRITE_MANAGE_DATA_DRIVES on an array):
+// one operation for the ways an array's data drives can change, chosen by
+// ATTR_NAME_TRANSFORMATION_TYPE: expand (keeping the parity-group count or
+// adding whole groups), move, shrink (either form), replace onto drives of
+// another interface, or mirror a RAID 0 array. Each way is carried out by
+// the single-purpose operation of that change (expand, move, shrink,
+// replace, mirror), so the controller ends with the same layout as that
+// operation gives and is sent the same commands.
+//
+// Its parameter tree lists the ways possible now, in that order, the first
+// one the default, each with the drives it takes and their count (replace
+// groups its drives by target interface). The visit takes only a type and
+// drives this tree offers, all of one drive class (a replacement never
+// mixes interfaces); anything else is refused with nothing sent. Move,
+// shrink and replace need the controller's ACE support.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_
+#define QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_
+
+#include <string>
+
+#include "core/capability.h"
+#include "core/device_operation.h"
+#include "schema/array.h"
+
+namespace Operations {
+
+class WriteManageDataDrives : public Schema::VisitorArray,
+                              public Core::DeviceOperation,
+                              public Core::CapabilityPublisher {
+ public:
+  WriteManageDataDrives() : Core::DeviceOperation(kMaskDefault) {}
+  ~WriteManageDataDrives() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::Array& array) override;
+
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_WRITE_MANAGE_DATA_DRIVES_H_
