@@ -62,13 +62,13 @@ class CacheCommandsProcessTest : public ::testing::Test {
     return numbers;
   }
 
-  int Run(const std::string& command, std::string& output) {
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
     std::vector<std::string> words;
     std::istringstream in(command);
     for (std::string word; in >> word;) words.push_back(word);
     std::filesystem::remove(m_dir.file("commands.log"));
     Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, input,
                 m_dir.path());
     const int status = child.Wait();
     output = child.output();
@@ -247,6 +247,109 @@ TEST_F(CacheCommandsProcessTest, ARefusedCacheConfigurationSetIsReported) {
   EXPECT_TRUE(Has(output, "This command did not complete properly")) << output;
   EXPECT_EQ(1, Count(0xC0)) << output;
   EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
+}
+
+// showcase.json's slot 2: each cache keyword changes only what it names.
+// The no-battery write cache hands the accelerator choices back as they
+// are (ld 2's stays off), "caching" is the accelerator of every logical
+// drive, and a question that cannot be asked changes nothing.
+TEST_F(CacheCommandsProcessTest, ShowcaseCacheKeywordsChangeOnlyWhatTheyName) {
+  Load("showcase.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 2 modify arrayaccelerator=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{1}), DrivesWith(2, "cacheDisabled"));
+
+  // From a script the safety question cannot be asked: nothing changes.
+  const std::string before = ReadFile(m_topology);
+  EXPECT_EQ(1, Run("ctrl slot=2 modify nobatterywritecache=enable", output, "y\n")) << output;
+  EXPECT_TRUE(Has(output, "you must use the \"forced\" flag")) << output;
+  EXPECT_TRUE(Writes().empty()) << output;
+  EXPECT_EQ(before, ReadFile(m_topology));
+
+  ASSERT_EQ(0, Run("ctrl slot=2 modify nobatterywritecache=enable forced", output)) << output;
+  EXPECT_EQ((std::vector<int>{0xC0}), Writes()) << output;
+  EXPECT_EQ(0x02, Cache(2).value("configurationFlags", -1));
+  EXPECT_EQ((std::vector<int>{1}), DrivesWith(2, "cacheDisabled"));
+
+  ASSERT_EQ(0, Run("ctrl slot=2 modify waitforcacheroom=enable", output)) << output;
+  EXPECT_EQ(0x06, Cache(2).value("configurationFlags", -1));
+  EXPECT_EQ((std::vector<int>{1}), DrivesWith(2, "cacheDisabled"));
+
+  ASSERT_EQ(0, Run("ctrl slot=2 modify cacheratio=25/75", output)) << output;
+  EXPECT_EQ(25, Cache(2).value("readPercent", -1));
+  EXPECT_EQ(75, Cache(2).value("writePercent", -1));
+  EXPECT_EQ(0x06, Cache(2).value("configurationFlags", -1));
+
+  // One cache configuration set per logical drive.
+  ASSERT_EQ(0, Run("ctrl slot=2 ld all modify caching=enable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0xC0, 0xC0, 0xC0}), Writes()) << output;
+  EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify arrayaccelerator=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0}), DrivesWith(2, "cacheDisabled"));
+  EXPECT_EQ(25, Cache(2).value("readPercent", -1));
+}
+
+// A controller whose cache is not configured takes no cache ratio: the
+// reason, exit 1, nothing sent.
+TEST_F(CacheCommandsProcessTest, CacheRatioOfAnUnconfiguredCacheIsRefused) {
+  Load("showcase.json");
+  m_parsed["controllers"][0]["information"]["cache"]["flags"] = 0x10000;
+  Save();
+  const std::string before = ReadFile(m_topology);
+  for (const char* command : {"ctrl slot=2 modify cacheratio=25/75", "ctrl slot=2 modify cacheratio=?"}) {
+    SCOPED_TRACE(command);
+    std::string output;
+    EXPECT_EQ(1, Run(command, output)) << output;
+    EXPECT_TRUE(Has(output, "Caching is currently disabled for all logical drives. Setting the cache ratio is not "
+                            "allowed until a logical drive enables caching."))
+        << output;
+    EXPECT_TRUE(Writes().empty()) << output;
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
+}
+
+// The cache keywords' refusals, questions that a script cannot answer and
+// queries on the simulated controllers: the text, the exit code, no write sent and the
+// topology byte for byte as it was. logical-drive-states.json's ld 4 is the
+// write-back primary of a RAID 0 cache LUN.
+TEST_F(CacheCommandsProcessTest, CacheKeywordsThatChangeNothing) {
+  struct Case {
+    const char* topology;
+    const char* command;
+    const char* input;
+    int code;
+    const char* text;
+  } const cases[] = {
+      {"showcase.json", "ctrl slot=2 modify nobatterywritecache=yes", "", 1,
+       "Expecting \"nobatterywritecache=enable|disable|?\""},
+      {"showcase.json", "ctrl slot=2 modify nobatterywritecache=?", "", 0, "Available options are:"},
+      {"showcase.json", "ctrl slot=2 modify cacheratio=25/75 size=8", "", 1, "size"},
+      {"showcase.json", "ctrl slot=2 ld 1 modify cacheratio=25/75", "", 1, "The specified target must be a controller."},
+      {"showcase.json", "ctrl slot=2 ld 1 modify arrayaccelerator=on", "", 1, "Invalid parameters."},
+      {"showcase.json", "ctrl slot=2 modify arrayaccelerator=enable", "", 1,
+       "The specified target must be a logicaldrive."},
+      {"showcase.json", "ctrl slot=2 ld 1 modify arrayaccelerator=enable caching=disable", "", 1, "caching"},
+      {"showcase.json", "ctrl slot=2 ld 1 modify arrayaccelerator=?", "", 0, "enable (default value)"},
+      {"showcase.json", "ctrl slot=2 ld all modify caching=disable", "y\n", 1, "you must use the \"forced\" flag"},
+      {"showcase.json", "ctrl slot=2 ld 1 modify ssdflintpath=enable", "", 1, "The specified target must be an array."},
+      {"showcase.json", "ctrl slot=2 ld 1 modify writepolicy=writeback", "", 1,
+       "The selected logical drive does not have a cache LUN."},
+      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify arrayaccelerator=enable", "", 1,
+       "Cannot enable/disable caching on a logical drive that is"},
+      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback size=8", "", 1, "size"},
+      {"logical-drive-states.json", "ctrl slot=0 ld 4 modify writepolicy=writeback maxlureadcmds=16", "y\n", 1,
+       "you must use the \"forced\" flag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.topology) + ": " + c.command);
+    Load(c.topology);
+    const std::string before = ReadFile(m_topology);
+    std::string output;
+    EXPECT_EQ(c.code, Run(c.command, output, c.input)) << output;
+    EXPECT_TRUE(Has(output, c.text)) << output;
+    EXPECT_TRUE(Writes().empty()) << output;
+    EXPECT_EQ(before, ReadFile(m_topology));
+  }
 }
 
 }  // namespace

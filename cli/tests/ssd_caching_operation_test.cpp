@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "cli/facade/device_names.h"
+#include "cli/tests/command_server.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
@@ -204,6 +206,70 @@ TEST_F(WriteBackPairTest, AWriteBackPairIsNotOfferedForRemoval) {
   Common::shared_ptr<Core::DeviceOperation> removal(new Operations::WriteDeleteSSDCaching());
   EXPECT_EQ("ATTR_VALUE_UNAVAILABLE_REASON_CACHE_IS_WRITEBACK",
             removal->pFilter()->Apply(primary).GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"));
+}
+
+// A cache array that was there before the command (built by the cache
+// array operation itself, without logical drives): "create type=ldcache"
+// on it answers "datald=?" from its own tree, and neither that query nor a
+// refused data drive deletes it; the caching drive then goes on it.
+TEST_F(SsdCachingOperationTest, AnEmptyCacheArrayOutlivesQueriesAndRefusals) {
+  RunCommand("controller slot=0 show config");
+  const Handle controller = Logical(0, 0)->GetParent()->GetParent();
+  ASSERT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", controller->GetValueFor("ATTR_NAME_TYPE"));
+  Common::shared_ptr<Core::DeviceOperation> creation(new Operations::WriteCreateCachingArray());
+  const auto explicitly = [&creation](const char* name, const std::string& value) {
+    creation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                          Core::Attribute(name, Core::AttributeValue(value))));
+  };
+  explicitly("ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD");
+  Core::DeviceFinder drives(controller);
+  drives.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+  Core::DeviceFinder::DeviceList found;
+  drives.Find(found, Core::DeviceFinder::kDepthFirst);
+  int named = 0;
+  for (const Handle& drive : found) {
+    const std::string name = GetPhysicalDriveDisplayName(drive, 0, true);
+    if (name == "physicaldrive 1I:1:5" || name == "physicaldrive 1I:1:6") {
+      explicitly("ATTR_NAME_UNIQUE_ID", drive->GetValueFor("ATTR_NAME_UNIQUE_ID"));
+      ++named;
+    }
+  }
+  ASSERT_EQ(2, named);
+  ASSERT_TRUE(controller->Perform(creation).IsSuccess());
+  const auto cacheArrays = [&controller] {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_ARRAY_TYPE", "ATTR_VALUE_ARRAY_TYPE_CACHE"));
+    Core::DeviceFinder::DeviceList arrays;
+    finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+    return arrays;
+  };
+  ASSERT_EQ(1u, cacheArrays().size());
+  // Its label and free space, as the create command reads them.
+  (void)(*cacheArrays().begin())->Refresh();
+  ASSERT_EQ("C", (*cacheArrays().begin())->GetValueFor("ATTR_NAME_ARRAY_LABEL"));
+  const std::string before = ReadFile(TopologyPath());
+
+  CError::m_nErrorCode = 0;
+  std::string output = RunCommand("controller slot=0 array C create type=ldcache datald=?");
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Available options are:\n   1")) << output;
+  EXPECT_FALSE(qmvlk_test::ShowsUnwrapped(output, "   2")) << output;
+  EXPECT_EQ(1u, cacheArrays().size()) << output;
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  // ld 2 is too small to cache.
+  CError::m_nErrorCode = 0;
+  output = RunCommand("controller slot=0 array C create type=ldcache datald=2 raid=1 size=max forced");
+  EXPECT_EQ(1, CError::GetErrorCode()) << output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(output, "Invalid parameters. \"datald\"")) << output;
+  EXPECT_EQ(1u, cacheArrays().size()) << output;
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  CError::m_nErrorCode = 0;
+  output = RunCommand("controller slot=0 array C create type=ldcache datald=1 raid=1 size=max writepolicy=writethrough "
+                      "forced");
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_EQ("cache", SavedPair(0, 2).value("role", "")) << output;
+  EXPECT_EQ("primary", SavedPair(0, 0).value("role", ""));
 }
 
 }  // namespace

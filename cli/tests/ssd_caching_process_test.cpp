@@ -223,4 +223,82 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   }
 }
 
+// The write policies the pair's change offers, on logical-drive-states.json
+// whose ld 4 is the write-back primary of a RAID 0 cache LUN: write-back
+// only while the controller's SSD caching is enabled and past version 1,
+// write-through always. A pair left in write-back on a controller whose
+// SSD caching is off can still go back to write-through, never on.
+TEST_F(SsdCachingProcessTest, WriteBackIsOfferedOnlyWhileSsdCachingIsOn) {
+  struct Case {
+    const char* features;  // identify features byte 6: 0x80 SSD caching enabled
+    int version;           // identify features byte 7
+    const char* command;
+    int code;
+    std::vector<const char*> shown;
+    std::vector<const char*> absent;
+    int savedPolicy;  // the pair's saved write policy afterwards
+  } cases[] = {
+      {"0x9F", 2, "ctrl slot=0 ld 4 modify writepolicy=?", 0, {"writeback", "writethrough"}, {}, 3},
+      {"0x1F", 2, "ctrl slot=0 ld 4 modify writepolicy=?", 0, {"writethrough"}, {"writeback"}, 3},
+      {"0x1F", 2, "ctrl slot=0 ld 4 modify writepolicy=writeback forced", 1, {"writepolicy"}, {}, 3},
+      {"0x1F", 2, "ctrl slot=0 ld 4 modify writepolicy=writethrough forced", 0, {}, {}, 2},
+      {"0x9F", 1, "ctrl slot=0 ld 4 modify writepolicy=writethrough forced", 1, {"Error:"}, {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command + std::string(" features ") + c.features + " version " + std::to_string(c.version));
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/logical-drive-states.json");
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    nlohmann::json& features = m_parsed["controllers"][0]["information"]["identify"]["features"];
+    features[6] = c.features;
+    features[7] = c.version;
+    Save();
+    const std::string before = Saved();
+    std::string output;
+    EXPECT_EQ(c.code, Run(c.command, output)) << output;
+    for (const char* text : c.shown) EXPECT_TRUE(Has(output, text)) << text << "\n" << output;
+    for (const char* text : c.absent) EXPECT_FALSE(Has(output, text)) << text << "\n" << output;
+    EXPECT_EQ(c.savedPolicy, Pair(Drive(0, 3)).value("writePolicy", 0)) << Saved();
+    EXPECT_EQ(c.savedPolicy, Pair(Drive(0, 4)).value("writePolicy", 0));
+    if (c.savedPolicy == 3) {
+      EXPECT_EQ(before, Saved());
+    }
+  }
+}
+
+// showcase.json's slot 2 given the lab's SSD caching (features and caching
+// memory): the cache array of its two SAS SSDs and a caching drive for ld 1,
+// then the pair's write policy and read limit.
+TEST_F(SsdCachingProcessTest, ShowcaseCachesLogicalDriveOneOnItsSsds) {
+  const nlohmann::json lab = m_parsed["controllers"][0]["information"];
+  std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/showcase.json");
+  m_parsed = nlohmann::json::parse(in);
+  qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+  nlohmann::json& information = m_parsed["controllers"][0]["information"];
+  information["identify"]["features"] = lab["identify"]["features"];
+  information["cache"] = lab["cache"];
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 create type=ldcache drives=2E:1:1,2E:1:2 datald=1 raid=1 size=max "
+                   "writepolicy=writethrough forced",
+                   output))
+      << output;
+  const nlohmann::json cache = Drive(2, 3);
+  ASSERT_FALSE(cache.is_null()) << output << Saved();
+  EXPECT_EQ("1", cache.value("raidLevel", ""));
+  EXPECT_TRUE(cache.value("details", nlohmann::json::object()).value("cacheLun", false)) << cache.dump();
+  EXPECT_EQ("cache", Pair(cache).value("role", ""));
+  EXPECT_EQ(2, Pair(cache).value("writePolicy", 0));
+  EXPECT_EQ("primary", Pair(Drive(2, 0)).value("role", ""));
+  EXPECT_EQ(3, Pair(Drive(2, 0)).value("other", -1));
+  // The arrays of the data drives stay as they were.
+  EXPECT_TRUE(Pair(Drive(2, 1)).empty());
+
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify writepolicy=writeback maxlureadcmds=16", output)) << output;
+  for (int number : {0, 3}) {
+    EXPECT_EQ(3, Pair(Drive(2, number)).value("writePolicy", 0)) << number;
+    EXPECT_EQ(16, Pair(Drive(2, number)).value("maxReadCommands", -1)) << number;
+  }
+}
+
 }  // namespace
