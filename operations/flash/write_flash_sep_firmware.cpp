@@ -64,14 +64,18 @@ bool IsOfType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
 }
 
-// Whether the first array controller at or below parent has firmware new
-// enough for SEP flashing. Without one there is no firmware to trust, and
-// the flash is not offered.
-bool ControllerFirmwareAllowsFlash(const Handle& parent) {
-  Core::DeviceFinder finder(parent);
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  if (!controller) return false;
+// Why the first array controller at or below parent does not allow SEP
+// flashing: its firmware is too old for every row; empty when one row
+// allows it. Without such a controller there is nothing to pass the SEP's
+// commands on, and the flash does not apply.
+std::string ControllerFirmwareReason(const Handle& parent) {
+  Handle controller = parent;
+  if (!IsOfType(controller, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    Core::DeviceFinder finder(parent);
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+    controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  if (!controller) return Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
   float version = 0;
   std::string name;
   if (controller->HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
@@ -80,8 +84,8 @@ bool ControllerFirmwareAllowsFlash(const Handle& parent) {
   }
   const std::string family = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
   for (const FirmwareGateRow& row : kFirmwareGate)
-    if ((row.byName ? name : family) == row.value && version >= row.minimum) return true;
-  return false;
+    if ((row.byName ? name : family) == row.value && version >= row.minimum) return std::string();
+  return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
 }
 
 bool BehindAdapter(const Handle& parent) { return IsOfType(parent, HBA::ATTR_VALUE_TYPE_HBA); }
@@ -133,9 +137,7 @@ std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
   Handle sep = device;
   const std::string reason = SepReason(sep);
   if (!reason.empty()) return reason;
-  if (!behindAdapter && !ControllerFirmwareAllowsFlash(parent))
-    return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
-  return std::string();
+  return behindAdapter ? std::string() : ControllerFirmwareReason(parent);
 }
 
 std::string WriteFlashSEPFirmware::nameImpl() const { return FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE; }
