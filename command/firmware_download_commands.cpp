@@ -105,11 +105,24 @@ bool HasContent(const std::uint8_t* image, std::uint32_t size) {
   return false;
 }
 
-// Splits a text image of S-records into chunks (offset, length) of whole
-// records, each of at least kTextChunkCharacters but the last. The whole
-// text is read first: false, with nothing to send, when it holds no record,
-// when anything but blank space follows the last whole record, or when a
-// chunk's offset does not fit the CDB.
+// Whether the record of length characters at record is whole and sound:
+// a digit for its type, hexadecimal digits after it, and a checksum byte
+// that makes the low byte of the sum of its count, address, data and
+// checksum bytes 0xFF.
+bool IsSoundRecord(const std::uint8_t* record, std::uint32_t length) {
+  if (record[1] < '0' || record[1] > '9' || length < 6) return false;
+  unsigned sum = 0;
+  for (std::uint32_t i = 2; i + 1 < length; i += 2) {
+    const int high = HexDigit(record[i]);
+    const int low = HexDigit(record[i + 1]);
+    if (high < 0 || low < 0) return false;
+    sum += static_cast<unsigned>(high * 16 + low);
+  }
+  return (sum & 0xFF) == 0xFF;
+}
+
+}  // namespace
+
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks) {
   chunks.clear();
@@ -133,6 +146,10 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
         textEnded = true;
         break;
       }
+      if (!IsSoundRecord(image + at, recordLength)) {
+        chunks.clear();
+        return false;
+      }
       at = SkipLineBreaks(image, size, at + recordLength);
     }
     if (at > start) {
@@ -144,8 +161,6 @@ bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
     if (!IsBlank(image[i])) return false;
   return !chunks.empty();
 }
-
-}  // namespace
 
 // ---- WRITE BUFFER ----------------------------------------------------------
 

@@ -15,6 +15,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "command/scsi_command.h"
 #include "common/mutex.h"
@@ -48,6 +50,15 @@ class FlashPhysicalDriveFirmware : public SCSIWriteBuffer {
   std::uint32_t m_imageSize;
   std::uint32_t m_chunkSize;
 };
+
+// Splits a text image of S-records into chunks (offset, length) of whole
+// records, each of at least FlashSESFirmware::kTextChunkCharacters but the
+// last. The whole text is read first: false, with nothing to send, when it
+// holds no record, when a record has a character that is not hexadecimal
+// or a checksum that does not match, when anything but blank space follows
+// the last whole record, or when a chunk's offset does not fit the CDB.
+bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
+                    std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks);
 
 // The enclosure form: each chunk is retried on UNIT ATTENTION (at most 11
 // attempts) and TASK SET FULL (at most 12,001, 50 ms apart); the chunked

@@ -24,11 +24,19 @@ const nlohmann::json& FlashDetails(const PhysicalDrive& drive) {
   return Json::ObjectOr(Json::ObjectOr(drive.extra, "details"), "flash");
 }
 
+// What a download is checked against and what it changes: the "flash"
+// object of a drive's details or of an enclosure processor, and the
+// revision a listed image makes current.
+struct FlashTarget {
+  const nlohmann::json& flash;
+  std::string& revision;
+};
+
 // The revision of the listed image of exactly these bytes; empty when
 // none is. *larger tells whether a larger image is listed.
-std::string ListedRevision(const PhysicalDrive& drive, const std::vector<std::uint8_t>& bytes, bool* larger) {
+std::string ListedRevision(const FlashTarget& target, const std::vector<std::uint8_t>& bytes, bool* larger) {
   const auto crc = static_cast<std::uint64_t>(crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
-  const nlohmann::json& images = Json::ListOr(FlashDetails(drive), "images");
+  const nlohmann::json& images = Json::ListOr(target.flash, "images");
   std::string revision;
   *larger = false;
   if (!images.is_array()) return revision;
@@ -53,13 +61,13 @@ void Refuse(bool ata, std::uint8_t asc, ScsiExchange& exchange) {
     exchange.CheckCondition(kSenseKeyIllegalRequest, asc, 0);
 }
 
-void MakeCurrent(PhysicalDrive& drive, const std::string& revision, ScsiExchange& exchange) {
-  drive.firmwareVersion = revision;
+void MakeCurrent(const FlashTarget& target, const std::string& revision, ScsiExchange& exchange) {
+  target.revision = revision;
   exchange.modelChanged = true;
 }
 
 // One step of a download: data at offset.
-void Download(PhysicalDrive& drive, DriveDownload& download, Step step, bool ata, std::size_t offset,
+void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool ata, std::size_t offset,
               ScsiExchange& exchange) {
   const std::size_t length = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
   if (step == Step::kActivate) {
@@ -129,23 +137,29 @@ void ExtendedInquiryPage(const PhysicalDrive& drive, ScsiExchange& exchange) {
   exchange.Reply(page, allocation);
 }
 
+// A WRITE BUFFER of the forms above to target; false for another command.
+bool ExecuteWriteBuffer(const FlashTarget& target, DriveDownload& download, ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.empty() || cdb[0] != kWriteBuffer || cdb.size() < 10) return false;
+  const std::size_t offset = std::size_t{cdb[3]} << 16 | std::size_t{cdb[4]} << 8 | cdb[5];
+  const std::size_t length = std::size_t{cdb[6]} << 16 | std::size_t{cdb[7]} << 8 | cdb[8];
+  const std::size_t data = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
+  if (length != data || cdb[2] != 0) {
+    download = DriveDownload{};
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return true;
+  }
+  Download(target, download, WriteBufferStep(cdb[1]), false, offset, exchange);
+  return true;
+}
+
 }  // namespace
 
 bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange) {
   const std::vector<std::uint8_t>& cdb = exchange.cdb;
   if (cdb.empty()) return false;
-  if (cdb[0] == kWriteBuffer && cdb.size() >= 10) {
-    const std::size_t offset = std::size_t{cdb[3]} << 16 | std::size_t{cdb[4]} << 8 | cdb[5];
-    const std::size_t length = std::size_t{cdb[6]} << 16 | std::size_t{cdb[7]} << 8 | cdb[8];
-    const std::size_t data = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
-    if (length != data || cdb[2] != 0) {
-      download = DriveDownload{};
-      exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-      return true;
-    }
-    Download(drive, download, WriteBufferStep(cdb[1]), false, offset, exchange);
-    return true;
-  }
+  const FlashTarget target{FlashDetails(drive), drive.firmwareVersion};
+  if (ExecuteWriteBuffer(target, download, exchange)) return true;
   if (cdb[0] == kAtaPassThrough16 && cdb.size() >= 16 && cdb[14] == kDownloadMicrocode) {
     const std::size_t blocks = std::size_t{cdb[8]} << 8 | cdb[6];
     const std::size_t offset = std::size_t{cdb[12]} << 8 | cdb[10];
@@ -155,7 +169,7 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
       exchange.CheckCondition(kSenseKeyAbortedCommand, 0, 0);
       return true;
     }
-    Download(drive, download, AtaStep(cdb[4]), true, offset * kAtaBlock, exchange);
+    Download(target, download, AtaStep(cdb[4]), true, offset * kAtaBlock, exchange);
     return true;
   }
   if (cdb[0] == kInquiry && cdb.size() >= 6 && (cdb[1] & 1) != 0 && cdb[2] == kExtendedInquiryPage) {
@@ -174,6 +188,18 @@ void AdjustInquiryVersion(const PhysicalDrive& drive, ScsiExchange& exchange) {
   const nlohmann::json& flash = FlashDetails(drive);
   if (flash.contains("inquiryVersion") && Json::ToUnsigned(flash["inquiryVersion"], version) && version <= 0xFF)
     exchange.data[2] = static_cast<std::uint8_t>(version);
+}
+
+}  // namespace Sim
+
+namespace Sim {
+
+bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange) {
+  std::string revision = Json::TextOr(sep, "revision", "");
+  const FlashTarget target{Json::ObjectOr(sep, "flash"), revision};
+  if (!ExecuteWriteBuffer(target, download, exchange)) return false;
+  if (exchange.modelChanged) sep["revision"] = revision;
+  return true;
 }
 
 }  // namespace Sim

@@ -42,6 +42,11 @@ struct DriveDownload {
 // the exchange marked for saving.
 bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange);
 
+// The same WRITE BUFFER forms sent to an enclosure processor, whose
+// topology "sep" object holds the "flash" details and the "revision" a
+// listed image makes current (saved). True when exchange was one.
+bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange);
+
 // After the drive answered a standard INQUIRY: its VERSION byte as the
 // drive's "details"."flash" gives it.
 void AdjustInquiryVersion(const PhysicalDrive& drive, ScsiExchange& exchange);

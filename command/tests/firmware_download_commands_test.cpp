@@ -136,9 +136,10 @@ TEST_F(FirmwareDownloadTest, EnclosureChunkWaitsOutTaskSetFull) {
 }
 
 TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
-  // 30,000 characters of 44-character records ("S1" count "13" + 38 + CR LF).
+  // 30,000 characters of 44-character records ("S1" count "13" + 36 + the
+  // checksum "EC" + CR LF).
   std::string text = "\r\n";
-  const std::string record = "S113" + std::string(38, '0') + "\r\n";
+  const std::string record = "S113" + std::string(36, '0') + "EC\r\n";
   while (text.size() + record.size() <= 30002) text += record;
   FakeScsiDevice device;
   const std::uint32_t mode = 0x107, size = static_cast<std::uint32_t>(text.size()), chunk = 0;
@@ -173,6 +174,40 @@ TEST_F(FirmwareDownloadTest, TextImageIsSentInWholeRecords) {
                         static_cast<std::uint32_t>(trailed.size()), chunk, bufferId);
   EXPECT_TRUE(fine.Send(third));
   EXPECT_EQ(third.sent.size(), 1u);
+}
+
+// Every record is checked whole before the first goes out: a character
+// that is not hexadecimal, a type that is not a digit or a checksum that
+// does not match refuses the image, wherever the record stands.
+TEST_F(FirmwareDownloadTest, AnUnsoundRecordRefusesTheWholeTextImage) {
+  // "S1" count 05, address 0000, data 1234, checksum B4: 05+00+00+12+34+B4 = FF.
+  const std::string good = "S10500001234B4\r\n";
+  std::string many;
+  for (int k = 0; k < 1200; ++k) many += good;  // past one command
+  const struct {
+    std::string text;
+    bool sent;
+  } kCases[] = {
+      {good + good, true},
+      {many, true},
+      {good + "S10500001234B5\r\n", false},   // checksum one off
+      {good + "S1050000123GB4\r\n", false},   // a letter that is no digit
+      {"SX0500001234B4\r\n", false},          // a type that is no digit
+      {many + "S10500001235B4\r\n", false},   // a changed data byte, a whole command later
+      {"S100\r\n", false},                    // no checksum byte
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text.substr(c.text.size() > 40 ? c.text.size() - 40 : 0));
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> chunks;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.text.data());
+    const auto size = static_cast<std::uint32_t>(c.text.size());
+    EXPECT_EQ(SplitTextImage(bytes, size, chunks), c.sent);
+    EXPECT_EQ(chunks.empty(), !c.sent);
+    FakeScsiDevice device;
+    FlashSESFirmware command(0x10E, bytes, size, 4096, 0);
+    EXPECT_EQ(command.Send(device), c.sent);
+    EXPECT_EQ(device.sent.empty(), !c.sent);
+  }
 }
 
 // An image with nothing in it is refused before anything is sent, in every

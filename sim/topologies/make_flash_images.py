@@ -8,6 +8,9 @@ image the C400i in slot 0 takes as version "1.70".
 hpd9.bin: 100000 bytes, the drive image that drive-flash-lab.json's drive
 1I:1:1 takes as revision "HPD9" (four WRITE BUFFER chunks of 32768 bytes,
 the last 1696).
+sep-m7.bin: 10000 bytes, the image that sep-flash-lab.json's mode-7 SEP
+15872 takes as revision "2.10" (three WRITE BUFFER chunks of 4096, 4096
+and 1808 bytes).
 Their bytes are fixed pseudo-random streams, so the files are the same on
 every run.
 """
@@ -25,7 +28,8 @@ def stream(length, seed):
     return bytes(out)
 
 
-IMAGES = {"ctrl-170.bin": stream(40000, 170), "hpd9.bin": stream(100000, 9)}
+IMAGES = {"ctrl-170.bin": stream(40000, 170), "hpd9.bin": stream(100000, 9),
+          "sep-m7.bin": stream(10000, 7)}
 
 
 def main():

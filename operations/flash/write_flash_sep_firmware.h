@@ -1,0 +1,51 @@
+// Operations::WriteFlashSEPFirmware: flashes new firmware into one
+// enclosure processor (OPERATION_WRITE_FLASH_SEP_FIRMWARE on a SEP) by its
+// product's method (flash_product_table.h): mode 7 or mode E chunks
+// (sep_flash_threadable.h), on the thread that performs the operation.
+//
+// The image is the FirmwareImage in ATTR_NAME_BUFFER_ADDRESS, or the file
+// ATTR_NAME_FIRMWARE_FILE_NAME. It is read and checked, and the SEP checked
+// flashable, before anything reaches the controller: a refused SEP gets no
+// pause and no download. A SEP behind an array controller is flashed with
+// the controller's background activity paused (0x98, block field 1 unless
+// ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99)
+// whatever the outcome.
+//
+// Offered on a SEP whose product is known and whose firmware is at the
+// product's minimum, behind a CSMI host bus adapter or behind an array
+// controller that passes FilterControllerStatus and whose firmware is new
+// enough for SEP flashing.
+
+#ifndef QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SEP_FIRMWARE_H_
+#define QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SEP_FIRMWARE_H_
+
+#include <string>
+
+#include "core/capability.h"
+#include "core/device_operation.h"
+#include "schema/sep.h"
+
+namespace Operations {
+
+class WriteFlashSEPFirmware : public Schema::VisitorSEP,
+                              public Core::DeviceOperation,
+                              public Core::CapabilityPublisher {
+ public:
+  WriteFlashSEPFirmware() : Core::DeviceOperation(kMaskOnDemand) {}
+  ~WriteFlashSEPFirmware() override = default;
+
+  using Core::DeviceOperation::visit;
+  Core::OperationReturn visit(Schema::SEP& sep) override;
+
+  Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
+  std::string nameImpl() const override;
+  unsigned int typeImpl() const override { return KIND_WRITE; }
+  Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+// Why the SEP flash is not offered on device; empty when it is.
+std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SEP_FIRMWARE_H_
