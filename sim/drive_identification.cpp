@@ -68,12 +68,10 @@ void PutFlag(const Controller& controller, std::vector<std::uint8_t>& data, cons
 
 std::vector<std::uint8_t> BuildMaintenance(const Controller& controller) {
   const nlohmann::json& m = Json::ObjectOr(controller.extra, "maintenance");
-  std::vector<std::uint8_t> data(kFixedLength, 0);
-  if (DriveMaps::UsesExtendedMaps(controller)) {
-    // The extended flags follow the 512-byte part, one byte per drive.
-    data.resize(kFixedLength + controller.limits.maxPhysicalDrives, 0);
-    Bytes::Put16(data.data(), kOffsetToExtendedFlags, static_cast<std::uint16_t>(kFixedLength));
-  }
+  // The extended flags follow the 512-byte part, one byte per drive.
+  const bool extended = DriveMaps::UsesExtendedMaps(controller);
+  std::vector<std::uint8_t> data(kFixedLength + (extended ? controller.limits.maxPhysicalDrives : 0u), 0);
+  if (extended) Bytes::Put16(data.data(), kOffsetToExtendedFlags, static_cast<std::uint16_t>(kFixedLength));
   std::uint8_t* p = data.data();
   Bytes::Put32(p, kIdentifyDuration, Json::ValueOr<std::uint32_t>(m, "identifyDuration", 0));
   Bytes::Put32(p, kIdentifyElapsed, Json::ValueOr<std::uint32_t>(m, "identifyElapsed", 0));

@@ -1,5 +1,6 @@
 #include "sim/tape_drives.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -222,8 +223,12 @@ bool AnswerTapeDriveInquiry(const Controller& controller, ScsiExchange& exchange
       PutInquiryTexts(reply.data(), type, tape.vendor, tape.product, tape.revision);
       reply[4] = kStandardLength - 5;
     } else if (exchange.cdb[2] == 0x80) {
-      reply = {type, 0x80, 0x00, static_cast<std::uint8_t>(tape.serialNumber.size())};
-      reply.insert(reply.end(), tape.serialNumber.begin(), tape.serialNumber.end());
+      const std::size_t length = std::min<std::size_t>(tape.serialNumber.size(), 0xFF);
+      reply.assign(4 + length, 0);
+      reply[0] = type;
+      reply[1] = 0x80;
+      reply[3] = static_cast<std::uint8_t>(length);
+      std::copy_n(tape.serialNumber.begin(), length, reply.begin() + 4);
     } else if (exchange.cdb[2] == 0x83) {
       const std::array<std::uint8_t, 8> sas = PhysicalDriveSasAddress(controller, tape.number);
       reply = {type, 0x83, 0x00, 12, 0x01, 0x03, 0x00, 0x08};
