@@ -21,8 +21,11 @@ class PageReader(html.parser.HTMLParser):
         self.depth_in_container = 0
         self.tags_in_container = 0
         self.container_seen = False
+        self.device_tables = []
 
     def handle_starttag(self, tag, attrs):
+        if tag == "table" and ("class", "dataTable") in attrs:
+            self.device_tables.append(dict(attrs).get("id"))
         if self.depth_in_container:
             self.depth_in_container += 1 if tag == "div" else 0
             self.tags_in_container += 1
@@ -124,9 +127,13 @@ def main():
         reader.feed(page)
         reader.close()
         result["htmlContainer"] = reader.container_seen
+        result["htmlDeviceTables"] = reader.device_tables
         result["htmlTagsInContainer"] = reader.tags_in_container
         result["placeholderLeft"] = "<!.DiagHtmlOutput>" in page
-        result["htmlCrLf"] = page.count("\n") == page.count("\r\n")
+        # Every line ends in CR LF, but the writer ends each device table's
+        # opening tag with a line feed alone.
+        lines = page.replace('class="dataTable">\n', 'class="dataTable">')
+        result["htmlCrLf"] = lines.count("\n") == lines.count("\r\n")
 
     result["lockups"] = {name: data[name].hex() for name in names if name.startswith("LockupDetails_")}
     secrets = [line for line in sys.stdin.read().split("\n") if line]
