@@ -136,7 +136,9 @@ PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const
     record = MakeRecordProperty(composite, true);
     record->SetAttribute("id", CYRNPresenter::FormatValue("", device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ""));
     record->SetAttribute("marketingName", name);
-    if (kind.ssd) record->SetAttribute("port", CYRNPresenter::FormatValue(PD::ATTR_NAME_PORT, device->GetValueFor(PD::ATTR_NAME_PORT), ""));
+    if (kind.ssd)
+      record->SetAttribute("port",
+                           CYRNPresenter::FormatValue(PD::ATTR_NAME_PORT, device->GetValueFor(PD::ATTR_NAME_PORT), ""));
     PropertyPtr errors = PropertyFactory::Create("Errors");
     AddDeviceMessages(device, errors);
     record->AddChild(errors);
@@ -163,7 +165,8 @@ PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const
     }
 
     if (m_continue && device->HasOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)) {
-      Common::shared_ptr<Core::DeviceOperation> extra = device->GetOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO);
+      Common::shared_ptr<Core::DeviceOperation> extra =
+          device->GetOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO);
       const Core::OperationReturn workload = device->Perform(extra);
       extra.reset();
       if (workload.IsSuccess()) {
@@ -196,9 +199,8 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const DevicePtr& device) {
   structure->AddChild(MakeFieldProperty("Total LBA Written", writtenText));
   if (device->HasAttribute(DPD::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR)) {
     const std::string rating = device->GetValueFor(DPD::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR);
-    structure->AddChild(MakeFieldProperty("Workload Rating (TB/Yr)",
-                                          Common::StringToNumber<unsigned long long>(rating) == 0 ? std::string("None Available")
-                                                                                                 : rating));
+    const bool unrated = Common::StringToNumber<unsigned long long>(rating) == 0;
+    structure->AddChild(MakeFieldProperty("Workload Rating (TB/Yr)", unrated ? std::string("None Available") : rating));
   }
   const double months = static_cast<double>(hours) / 8760.0 * 12.0;
   const double terabytesRead = static_cast<double>(bytesRead) / 1e12;

@@ -55,7 +55,8 @@ void CReportGenerator::AddDriveErrorLogRecord(const RecordPtr& record, const Pro
     if (key == "PhysicalDriveErrorLogEntries") {
       PropertyPtr entries = MakeRecordProperty(child, false);
       Common::vector<RecordPtr> slots;
-      for (Core::AttributeComposite::Iterator slot = child->Begin(); slot != child->End(); ++slot) slots.push_back(*slot);
+      for (Core::AttributeComposite::Iterator slot = child->Begin(); slot != child->End(); ++slot)
+        slots.push_back(*slot);
       const std::size_t present = slots.size();
       if (present > 0) {
         if (errorsLogged <= entryCount) {
@@ -125,7 +126,8 @@ void CReportGenerator::AddPortInfoRecord(const RecordPtr& record, const Property
 void CReportGenerator::AddFirstChildMembers(const RecordPtr& record, const PropertyPtr& parent) {
   if (record->Begin() == record->End()) return;
   const RecordPtr first = *record->Begin();
-  for (Core::AttributeComposite::Iterator it = first->Begin(); it != first->End(); ++it) AddStructureRecord(*it, parent);
+  for (Core::AttributeComposite::Iterator it = first->Begin(); it != first->End(); ++it)
+    AddStructureRecord(*it, parent);
 }
 
 }  // namespace VLKSDL_PRIVATE

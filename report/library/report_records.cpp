@@ -67,7 +67,8 @@ std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std
 PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
   PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
   field->SetAttribute("id", id);
-  field->SetAttribute("size", size != nullptr ? std::string(size) : Common::ToString(static_cast<unsigned>(value.size())));
+  field->SetAttribute("size",
+                      size != nullptr ? std::string(size) : Common::ToString(static_cast<unsigned>(value.size())));
   field->SetAttribute("type", "char []");
   field->SetAttribute("value", value);
   return field;
@@ -238,10 +239,10 @@ void CReportGenerator::AddMemberAnnotations(const RecordMap& map, const Property
       statusSeen = true;
     }
   }
-  if (!statusSeen && defaultStatus)
-    parent->AddChild(MakeFieldProperty(
-        "Status", CYRNPresenter::FormatValue(kStatus, Interface::DiagnosticMod::AttributeComposite::ATTR_VALUE_STATUS_INFORMATIONAL, ""),
-        "13"));
+  if (!statusSeen && defaultStatus) {
+    const std::string informational = Interface::DiagnosticMod::AttributeComposite::ATTR_VALUE_STATUS_INFORMATIONAL;
+    parent->AddChild(MakeFieldProperty("Status", CYRNPresenter::FormatValue(kStatus, informational, ""), "13"));
+  }
 }
 
 void CReportGenerator::AddFlagMemberRecord(const RecordPtr& record, const PropertyPtr& parent) {

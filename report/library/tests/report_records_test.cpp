@@ -13,6 +13,7 @@
 #include "operations/diagnostic/record_nodes.h"
 #include "report/library/report_generator.h"
 #include "report/presenter/tests/presenter_test_devices.h"
+#include "sal/tests/sal_test_tree.h"
 #include "report/tree/property_factory.h"
 
 namespace {
@@ -327,6 +328,27 @@ TEST(ReportClassificationTest, TheWearGaugeReportKeepsSolidStateDrivesAndTheirAd
     EXPECT_EQ(c.kind, text) << c.device->GetValueFor("ATTR_NAME_TYPE") << " "
                             << c.device->GetValueFor("ATTR_NAME_INTERFACE") << " " << c.wearGauge;
   }
+}
+
+// A read that gives no diagnostic data leaves the device without a record;
+// its workload figures are not shown under the record above it either.
+TEST(ReportDeviceRecordTest, ADeviceWhoseReadGivesNoDataHasNoRecordAndNoFigures) {
+  SalTest::AddOperation("OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", Core::DeviceOperation::KIND_READ);
+  SalTest::AddOperation("OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", Core::DeviceOperation::KIND_READ);
+  presenter_test::Handle root = presenter_test::Root();
+  presenter_test::Handle controller = presenter_test::Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {}, root);
+  presenter_test::Make(kPD,
+                       {{"ATTR_NAME_WLL_POWER_ON_HOURS", "8760"},
+                        {"ATTR_NAME_WLL_TOTAL_LBA_READ", "1"},
+                        {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "1"}},
+                       controller);
+  CReportGenerator generator;
+  ASSERT_TRUE(generator.BuildReportRoot(root, nullptr, "", false, false));
+  const PropertyPtr report = PropertyFactory::GetRoot("");
+  std::string children;
+  for (auto it = report->ChildrenBegin(); it != report->ChildrenEnd(); ++it)
+    children += (children.empty() ? "" : " ") + (*it)->GetName();
+  EXPECT_EQ("MetaProperty MetaProperty MetaProperty", children);
 }
 
 }  // namespace
