@@ -57,10 +57,17 @@ std::optional<std::vector<std::uint8_t>> BuildDriveErrorLog(const Controller& co
   // The newest 64 entries stay, the oldest first.
   const std::size_t total = entries.size();
   const std::size_t kept = total < kEntryCapacity ? total : kEntryCapacity;
+  // The log is a ring written from slot 0: error n (counted from 0) takes
+  // slot n modulo the capacity, so once it has wrapped the oldest entry
+  // kept is in the slot the next error takes.
+  const std::uint32_t logged =
+      Json::ValueOr<std::uint32_t>(log, "errorsLogged", static_cast<std::uint32_t>(total));
+  const bool wrapped = logged >= kept && logged > kEntryCapacity;
   std::uint32_t latest = 0;
   for (std::size_t i = 0; i < kept; ++i) {
     const nlohmann::json& entry = entries[total - kept + i];
-    std::uint8_t* e = p + kEntries + i * kEntrySize;
+    const std::size_t slot = wrapped ? (logged - kept + i) % kEntryCapacity : i;
+    std::uint8_t* e = p + kEntries + slot * kEntrySize;
     Bytes::Put8(e, kErrorType, Json::ValueOr<std::uint8_t>(entry, "type", 0));
     Bytes::Put8(e, kScsiOperationCode, Json::ValueOr<std::uint8_t>(entry, "opcode", 0));
     Bytes::Put8(e, kScsiStatus, Json::ValueOr<std::uint8_t>(entry, "scsiStatus", 0));
@@ -77,9 +84,8 @@ std::optional<std::vector<std::uint8_t>> BuildDriveErrorLog(const Controller& co
   }
   Bytes::Put8(p, kEntrySizeByte, static_cast<std::uint8_t>(kEntrySize));
   Bytes::Put16(p, kEntryCount, static_cast<std::uint16_t>(kept));
-  Bytes::Put8(p, kNextEntryOffset, static_cast<std::uint8_t>(kept % kEntryCapacity));
-  Bytes::Put32(p, kErrorsLogged,
-               Json::ValueOr<std::uint32_t>(log, "errorsLogged", static_cast<std::uint32_t>(total)));
+  Bytes::Put8(p, kNextEntryOffset, static_cast<std::uint8_t>((wrapped ? logged : kept) % kEntryCapacity));
+  Bytes::Put32(p, kErrorsLogged, logged);
   Bytes::Put32(p, kReferenceTime, latest);
   return data;
 }

@@ -21,8 +21,11 @@ class PageReader(html.parser.HTMLParser):
         self.depth_in_container = 0
         self.tags_in_container = 0
         self.container_seen = False
+        self.device_tables = []
 
     def handle_starttag(self, tag, attrs):
+        if tag == "table" and ("class", "dataTable") in attrs:
+            self.device_tables.append(dict(attrs).get("id"))
         if self.depth_in_container:
             self.depth_in_container += 1 if tag == "div" else 0
             self.tags_in_container += 1
@@ -33,6 +36,54 @@ class PageReader(html.parser.HTMLParser):
     def handle_endtag(self, tag):
         if self.depth_in_container and tag == "div":
             self.depth_in_container -= 1
+
+
+def ElementChildren(node, tag=None):
+    return [c for c in node.childNodes if c.nodeType == c.ELEMENT_NODE and (tag is None or c.tagName == tag)]
+
+
+def NearestDevice(node):
+    node = node.parentNode
+    while node is not None and getattr(node, "tagName", None) != "Device":
+        node = node.parentNode
+    return node.getAttribute("marketingName") if node is not None else None
+
+
+def DescribeDevice(device):
+    """One report device: its attributes, the record it is shown under, its
+    sections in order (with their "variation" and the status levels of
+    their fields), the rows of its annotated members, and the values of
+    the fields of each section by id."""
+    sections = []
+    for section in ElementChildren(device, "MetaStructure"):
+        fields = ElementChildren(section, "MetaProperty")
+        rows = []
+        for member in ElementChildren(section, "MetaPropertyStructure"):
+            for row in ElementChildren(member, "MetaStructure"):
+                rows.append([member.getAttribute("id")] +
+                            [f.getAttribute("id") for f in ElementChildren(row, "MetaProperty")])
+        entries = []
+        for member in ElementChildren(section, "MetaProperty") + ElementChildren(section, "MetaPropertyStructure"):
+            for entry in ElementChildren(member, "MetaStructure"):
+                entries.append([[f.getAttribute("id"), f.getAttribute("value")]
+                                for f in ElementChildren(entry, "MetaProperty")])
+        sections.append({
+            "id": section.getAttribute("id"),
+            "variation": section.getAttribute("variation") if section.hasAttribute("variation") else None,
+            "levels": [f.getAttribute("statusLevel") for f in fields],
+            "values": {f.getAttribute("id"): f.getAttribute("value") for f in fields},
+            "rows": rows,
+            "entries": entries,
+        })
+    return {
+        "marketingName": device.getAttribute("marketingName"),
+        "deviceType": device.getAttribute("deviceType"),
+        "id": device.getAttribute("id"),
+        "port": device.getAttribute("port") if device.hasAttribute("port") else None,
+        "under": NearestDevice(device),
+        "errors": len(ElementChildren(device, "Errors")),
+        "sections": sections,
+    }
 
 
 def main():
@@ -67,15 +118,22 @@ def main():
         result["xmlMembers"] = [[n.getAttribute("id"), n.getAttribute("value")]
                                 for n in root.childNodes
                                 if n.nodeType == n.ELEMENT_NODE and n.tagName == "MetaProperty"]
+        result["devices"] = [DescribeDevice(device) for device in root.getElementsByTagName("Device")]
+    if "YRNReport.txt" in data:
+        result["text"] = data["YRNReport.txt"].decode("utf-8", "replace")
     if "YRNReport.htm" in data:
         page = data["YRNReport.htm"].decode("utf-8")
         reader = PageReader()
         reader.feed(page)
         reader.close()
         result["htmlContainer"] = reader.container_seen
+        result["htmlDeviceTables"] = reader.device_tables
         result["htmlTagsInContainer"] = reader.tags_in_container
         result["placeholderLeft"] = "<!.DiagHtmlOutput>" in page
-        result["htmlCrLf"] = page.count("\n") == page.count("\r\n")
+        # Every line ends in CR LF, but the writer ends each device table's
+        # opening tag with a line feed alone.
+        lines = page.replace('class="dataTable">\n', 'class="dataTable">')
+        result["htmlCrLf"] = lines.count("\n") == lines.count("\r\n")
 
     result["lockups"] = {name: data[name].hex() for name in names if name.startswith("LockupDetails_")}
     secrets = [line for line in sys.stdin.read().split("\n") if line]

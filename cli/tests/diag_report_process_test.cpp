@@ -7,6 +7,8 @@
 // without "done".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -230,3 +232,155 @@ TEST_F(DiagReportProcessTest, SecretsSetBeforeTheReportStayOutOfIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The devices of a report by name, and the one whose name ends with tail.
+const nlohmann::json& DeviceEndingWith(const nlohmann::json& zip, const std::string& tail) {
+  static const nlohmann::json none;
+  for (const nlohmann::json& device : zip["devices"]) {
+    const std::string name = device["marketingName"];
+    if (name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) return device;
+  }
+  ADD_FAILURE() << "no device " << tail;
+  return none;
+}
+
+const nlohmann::json& SectionStartingWith(const nlohmann::json& device, const std::string& head) {
+  static const nlohmann::json none;
+  for (const nlohmann::json& section : device["sections"])
+    if (section["id"].get<std::string>().rfind(head, 0) == 0) return section;
+  ADD_FAILURE() << "no section " << head << " in " << device.value("marketingName", "");
+  return none;
+}
+
+}  // namespace
+
+TEST_F(DiagReportProcessTest, EveryReportDeviceHasItsRecordInWalkOrder) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=r.zip", output)) << output;
+  const nlohmann::json zip = Inspect(m_dir.file("r.zip"));
+  ASSERT_TRUE(zip["devices"].is_array()) << zip.dump();
+
+  // Arrays with their logical drives first, then the cages with their
+  // drives by bay, then the expander; each below its nearest recorded
+  // ancestor. Drive cages hold no structures of a device of their own
+  // beyond their bus parameters.
+  std::vector<std::string> order;
+  for (const nlohmann::json& device : zip["devices"]) {
+    std::string name = device["marketingName"];
+    const std::string::size_type location = name.rfind(' ');
+    if (name.rfind("Physical Drive", 0) == 0) name = name.substr(location + 1);
+    order.push_back(name + " < " + (device["under"].is_null() ? "-" : device["under"].get<std::string>()));
+  }
+  const std::string controller = "Corvex C400i in Embedded Slot";
+  const std::string cage1 = "Internal Drive Cage at Port 1I : Box 1";
+  const std::string cage2 = "Internal Drive Cage at Port 2I : Box 1";
+  std::vector<std::string> expected = {controller + " < -",
+                                       "SAS Array A < " + controller,
+                                       "Logical Drive 1 < SAS Array A",
+                                       "SAS Array B < " + controller,
+                                       "Logical Drive 2 < SAS Array B",
+                                       "SAS Array C < " + controller,
+                                       "Logical Drive 3 < SAS Array C",
+                                       "SAS SSD Zephcache Array D < " + controller,
+                                       "Logical Drive 4 (Zephcache for Logical Drive 2) < SAS SSD Zephcache Array D",
+                                       cage1 + " < " + controller};
+  for (int bay = 1; bay <= 8; ++bay)
+    expected.push_back("1I:1:" + std::to_string(bay) + " < " + cage1);
+  expected.push_back(cage2 + " < " + controller);
+  for (int bay = 1; bay <= 7; ++bay)
+    expected.push_back("2I:1:" + std::to_string(bay) + " < " + cage2);
+  expected.push_back("Controller Expander < " + controller);
+  EXPECT_EQ(expected, order);
+
+  for (const nlohmann::json& device : zip["devices"]) {
+    const std::string name = device["marketingName"];
+    EXPECT_EQ(1, device["errors"].get<int>()) << name;
+    EXPECT_TRUE(device["port"].is_null()) << name;
+    for (const nlohmann::json& section : device["sections"]) {
+      std::string id = section["id"];
+      for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(std::string::npos, id.find("created")) << name << ": " << id;
+      if (id.rfind("surface status", 0) == 0) {
+        EXPECT_EQ("ArrayController", device["deviceType"]) << name;
+      }
+    }
+  }
+  EXPECT_EQ("ArrayController", zip["devices"][0]["deviceType"]);
+  SectionStartingWith(zip["devices"][0], "Surface Status");
+
+  // The controller's drive maps: one row per drive with its position, the
+  // drive and its status.
+  const nlohmann::json& identify = SectionStartingWith(zip["devices"][0], "Identify Controller");
+  ASSERT_FALSE(identify["rows"].empty());
+  for (const nlohmann::json& row : identify["rows"]) {
+    ASSERT_GE(row.size(), 3u) << row.dump();
+    EXPECT_EQ("Position", row[1]) << row.dump();
+    EXPECT_EQ("Status", row[row.size() - 1]) << row.dump();
+  }
+
+  // 1I:1:7's log has wrapped: its entries come oldest first, each once,
+  // with the sense code before its qualifier.
+  const nlohmann::json& log = SectionStartingWith(DeviceEndingWith(zip, "1I:1:7"), "Serial SCSI Physical Drive Error Log");
+  ASSERT_FALSE(log["entries"].empty());
+  std::vector<std::string> times;
+  for (const nlohmann::json& entry : log["entries"]) {
+    std::vector<std::string> ids;
+    for (const nlohmann::json& field : entry) {
+      ids.push_back(field[0]);
+      if (field[0] == "Reference Time") times.push_back(field[1]);
+    }
+    const auto code = std::find(ids.begin(), ids.end(), "ASC");
+    ASSERT_NE(ids.end(), code) << entry.dump();
+    EXPECT_EQ("ASCQ", *(code + 1)) << entry.dump();
+  }
+  ASSERT_EQ(log["entries"].size(), times.size());
+  for (std::size_t i = 1; i < times.size(); ++i)
+    EXPECT_LT(std::stoul(times[i - 1], nullptr, 16), std::stoul(times[i], nullptr, 16)) << i;
+
+  // 1I:1:8 keeps only cached statistics; the variation is in the title.
+  const nlohmann::json& refused = DeviceEndingWith(zip, "1I:1:8");
+  SectionStartingWith(refused, "Monitor and Performance Statistics (Since Factory - Cached Values)");
+  SectionStartingWith(refused, "Monitor and Performance Statistics (Since Reset - Cached Values)");
+
+  // Workload figures: the SATA SSD with its remaining usage, the rotating
+  // drive with its rating and no usage figure; other drives have none.
+  const nlohmann::json& ssd = SectionStartingWith(DeviceEndingWith(zip, "1I:1:6"), "Workload Information")["values"];
+  EXPECT_EQ("87.50", ssd["SSD Usage Remaining (%)"]);
+  EXPECT_EQ("12.000000", ssd["Month(s) of Operation"]);
+  EXPECT_EQ("0.166667", ssd["Workload Rate (TB/Month)"]);
+  const nlohmann::json& disk = SectionStartingWith(DeviceEndingWith(zip, "1I:1:5"), "Workload Information")["values"];
+  EXPECT_EQ("550", disk["Workload Rating (TB/Yr)"]);
+  EXPECT_EQ("Not Applicable", disk["SSD Usage Remaining (%)"]);
+  for (const nlohmann::json& section : DeviceEndingWith(zip, "1I:1:4")["sections"])
+    EXPECT_NE("Workload Information", section["id"]);
+
+  // The text lists the controller and its part; the page has one table
+  // per device after its top table.
+  const std::string text = zip["text"];
+  EXPECT_NE(std::string::npos, text.find("Device Summary:\r\n   " + controller)) << text.substr(0, 400);
+  EXPECT_NE(std::string::npos, text.find("Report for " + controller));
+  std::vector<std::string> ids;
+  for (const nlohmann::json& device : zip["devices"]) ids.push_back(device["id"]);
+  std::vector<std::string> tables = zip["htmlDeviceTables"];
+  ASSERT_FALSE(tables.empty());
+  EXPECT_EQ(ids, std::vector<std::string>(tables.begin() + 1, tables.end()));
+  EXPECT_EQ(0, BmicWrites());
+}
+
+TEST_F(DiagReportProcessTest, AFailedSenseIsASectionOfCriticalFields) {
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0x70"}, {"after", 0}, {"commandStatus", 4}}});
+  std::filesystem::remove(m_topology);
+  std::ofstream(m_topology) << m_parsed.dump(2);
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=f.zip", output)) << output;
+  const nlohmann::json zip = Inspect(m_dir.file("f.zip"));
+  const nlohmann::json& failed = SectionStartingWith(zip["devices"][0], "Surface Status");
+  ASSERT_FALSE(failed["levels"].empty());
+  EXPECT_EQ("0x0004", failed["values"]["Command Status"]);
+  for (const nlohmann::json& level : failed["levels"]) EXPECT_EQ("Critical", level);
+  // The other sections are read as before.
+  const nlohmann::json& identify = SectionStartingWith(zip["devices"][0], "Identify Controller");
+  for (const nlohmann::json& level : identify["levels"]) EXPECT_NE("Critical", level);
+}

@@ -226,6 +226,7 @@ void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const Prope
   if (isRoot) {
     if (topLevelOnly) return;
   } else {
+    const Classification kind = ClassifyDevice(device, wearGauge);
     bool stopped = false;
     if (m_pStateReporter != nullptr) {
       if (topLevel) {
@@ -240,9 +241,18 @@ void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const Prope
         stopped = true;
       }
     }
-    // The per-device collection decides about the record; it records no
-    // device yet, so the walk only reports its progress and descends.
-    if (!stopped && IsReportType(type)) m_currentDevice = device;
+    // The device's record, when it gets one, holds its children's records.
+    if (!stopped && IsReportType(type)) {
+      bool goOn = true;
+      PropertyPtr record = CollectDeviceRecord(device, kind, goOn);
+      if (!goOn) {
+        m_continue = false;
+        stopped = true;
+      } else if (record) {
+        parent->AddChild(record);
+        childParent = record;
+      }
+    }
     if (stopped || topLevelOnly) {
       if (topLevel && m_pStateReporter != nullptr) Report(m_visitedDevices);
       return;

@@ -18,6 +18,7 @@
 
 #include "common/set.h"
 #include "common/shared_ptr.h"
+#include "core/attribute_composite.h"
 #include "core/device.h"
 #include "report/library/report_state_reporter.h"
 #include "report/tree/property.h"
@@ -53,6 +54,61 @@ class CReportGenerator {
   void GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly, bool wearGauge);
 
   bool IsReportType(const std::string& type) const { return m_reportTypes.find(type) != m_reportTypes.end(); }
+
+  // ---- The per-device collection (report_device_records.cpp) -------------
+  // Which record a device gets in this run: full (its diagnostic data),
+  // basic (type, id and name only) or none; ssd marks a solid-state drive
+  // of the wear-gauge report, whose record also shows its port.
+  struct Classification {
+    bool full;
+    bool basic;
+    bool ssd;
+  };
+  Classification ClassifyDevice(const DevicePtr& device, bool wearGauge) const;
+  // The record of device for this run, or empty when it gets none; clears
+  // continueWalk when the reporter asked to stop (the record is then not
+  // to be attached).
+  PropertyPtr CollectDeviceRecord(const DevicePtr& device, const Classification& kind, bool& continueWalk);
+  // The "Workload Information" structure of a drive from its workload
+  // attributes; empty when its power-on hours are absent or "0".
+  static PropertyPtr MakeWorkloadStructure(const DevicePtr& device);
+
+  // ---- Diagnostic records into report properties (report_records.cpp) ---
+  typedef Common::shared_ptr<Core::AttributeComposite> RecordPtr;
+  typedef Common::pair<std::string, Core::AttributeValue> RecordField;
+
+  PropertyPtr MakeRecordProperty(const RecordPtr& record, bool deviceFlag);
+  void AddStructureRecord(const RecordPtr& record, const PropertyPtr& parent);
+  PropertyPtr AddCompositeRecord(const RecordPtr& record, const PropertyPtr& parent);
+  PropertyPtr MakeMemberStructureProperty(const RecordPtr& record);
+  void AddMemberAnnotations(const Common::map<std::string, Core::AttributeValue>& map, const PropertyPtr& parent,
+                            bool defaultStatus);
+  void AddFlagMemberRecord(const RecordPtr& record, const PropertyPtr& parent);
+  void AddIndexedFlagRecord(const RecordPtr& record, const PropertyPtr& parent);
+  DevicePtr FindAssociatedDevice(const RecordPtr& record) const;
+  static RecordField GetRecordField(const RecordPtr& record, const std::string& key);
+  // The text of the record's entry for key; empty when it has none.
+  static std::string RecordFieldText(const RecordPtr& record, const std::string& key);
+  // A "MetaProperty" field: id, size (the value's length in bytes unless
+  // size is given), type "char []" and value.
+  static PropertyPtr MakeFieldProperty(const std::string& id, const std::string& value, const char* size = nullptr);
+  void AddDeviceMessages(const DevicePtr& device, const PropertyPtr& parent);
+  PropertyPtr AddMessageRecord(const DevicePtr& device, const PropertyPtr& parent, const std::string& message,
+                               const std::string& severity);
+  static bool IsFailedStructure(const RecordPtr& record);
+  static bool HasIndexedBitRecords(const RecordPtr& record);
+  static bool HasBitRecords(const RecordPtr& record);
+
+  // ---- Records with a layout of their own (report_record_layouts.cpp) ----
+  void AddDriveErrorLogRecord(const RecordPtr& record, const PropertyPtr& parent);
+  void AddHexDumpRecord(const RecordPtr& record, const PropertyPtr& parent);
+  void AddPortInfoRecord(const RecordPtr& record, const PropertyPtr& parent);
+  void AddFirstChildMembers(const RecordPtr& record, const PropertyPtr& parent);
+
+  // The device whose records are being converted, and the tree the
+  // associations are looked up in; set by the walk (and by tests).
+  void SetCurrentDevice(const DevicePtr& device) { m_currentDevice = device; }
+  void SetSnapshotRoot(const DevicePtr& root) { m_root = root; }
 
   // Set by the library's initialisation.
   void SetVersion(const std::string& name, const std::string& version) {

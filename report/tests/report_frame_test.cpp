@@ -25,8 +25,9 @@ TEST(ReportFrameTest, FormatsOutsideTheDispatchTableWriteNothing) {
     bool wearGauge;
   };
   // Formats 1 and 3 of the wear-gauge report have writers of their own.
-  const Case cases[] = {{1, false}, {0, true}, {2, true}, {4, false}, {4, true}, {-1, false}, {1, true}, {3, true}};
+  const Case cases[] = {{1, false}, {0, true}, {2, true}, {4, false}, {4, true}, {-1, false}, {3, true}};
   for (const Case& c : cases) EXPECT_EQ(Render(c.format, c.wearGauge), "") << c.format << " " << c.wearGauge;
+  EXPECT_EQ(0u, Render(1, true).rfind("var TelvarSSDWearGaugeReportJSON = { \r\n", 0));
   EXPECT_NE(Render(0), "");
   EXPECT_NE(Render(2), "");
   EXPECT_NE(Render(3), "");

@@ -5,6 +5,7 @@
 #include "report/tree/property_composite.h"
 #include "report/tree/stream_text.h"
 #include "report/writers/html_report_writer.h"
+#include "report/writers/json_report_writer.h"
 #include "report/writers/markup_escape.h"
 #include "report/writers/text_report_writer.h"
 #include "report/writers/xml_report_writer.h"
@@ -40,7 +41,9 @@ void PropertyComposite::Write(Common::OutputStream& out, int32_t format, bool we
       if (!wearGauge) WriteHtmlReportFrame(*this, out);
       break;
     case 1:
-      // The wear-gauge data file has a writer of its own, not built yet.
+      // The renderer passes depth 0: the file is written with the compact
+      // section lists.
+      if (wearGauge) WriteWearGaugeJavaScript(*this, out, static_cast<int32_t>(depth), 0);
       break;
     case 2:
       if (!wearGauge) WriteXmlProperty(*this, out, 2, false, depth);

@@ -68,9 +68,11 @@ TEST_F(DriveErrorLogTest, ErrorLogKeepsTheNewest64EntriesAndCountsEveryError) {
   const std::uint8_t* d = log.data.data();
   EXPECT_EQ(d[0], 20);             // entry size
   EXPECT_EQ(Le16(d + 1), 64);      // entries held, at an odd offset
-  EXPECT_EQ(d[3], 0);              // the next entry wraps to slot 0
+  // A ring written from slot 0: errors 64 to 69 took slots 0 to 5 over, so
+  // the oldest kept (error 6) is in slot 6, where the next error goes.
+  EXPECT_EQ(d[3], 6);              // the next entry's slot
   EXPECT_EQ(Le32(d + 4), 70u);     // errors logged
-  const std::uint8_t* oldest = d + 8;  // error 6
+  const std::uint8_t* oldest = d + 8 + 6 * 20;  // error 6
   EXPECT_EQ(oldest[0], 1);
   EXPECT_EQ(oldest[1], 0x28);
   EXPECT_EQ(oldest[2], 2);
@@ -80,8 +82,9 @@ TEST_F(DriveErrorLogTest, ErrorLogKeepsTheNewest64EntriesAndCountsEveryError) {
   EXPECT_EQ(oldest[7], 1);         // block valid
   EXPECT_EQ(Le32(oldest + 8), 100000u + 512u * 6);
   EXPECT_EQ(Le32(oldest + 12), 6060u);
-  const std::uint8_t* newest = d + 8 + 63 * 20;  // error 69
+  const std::uint8_t* newest = d + 8 + 5 * 20;  // error 69
   EXPECT_EQ(Le32(newest + 12), 6690u);
+  EXPECT_EQ(Le32(d + 8 + 63 * 20 + 12), 6630u);  // error 63, before the wrap
   EXPECT_EQ(Le32(d + 1288), 6690u);  // the log's time: its newest entry's
   EXPECT_EQ(d[1292], 0);
 

@@ -1,0 +1,320 @@
+// The conversion of a device's diagnostic records into report properties:
+// the dispatcher, the generic record converter, the annotation forms of
+// flag and drive-map members, the device look-up behind an association,
+// and the advisory messages. The records are only read.
+
+#include <cstddef>
+
+#include "common/convertible.h"
+#include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_mod_root.h"
+#include "core/device_finder.h"
+#include "operations/diagnostic/record_nodes.h"
+#include "report/library/diagnostic_messages.h"
+#include "report/library/report_generator.h"
+#include "report/library/report_top_level_predicate.h"
+#include "report/presenter/cyrn_presenter.h"
+#include "report/presenter/device_references.h"
+#include "report/presenter/device_report_names.h"
+#include "report/presenter/member_value_text.h"
+#include "report/presenter/value_words.h"
+#include "report/tree/property_factory.h"
+
+namespace VLKSDL_PRIVATE {
+
+namespace {
+
+typedef CReportGenerator::RecordPtr RecordPtr;
+typedef Common::map<std::string, Core::AttributeValue> RecordMap;
+
+const char kStructure[] = "ATTR_NAME_STRUCTURE";
+const char kMember[] = "ATTR_NAME_MEMBER";
+const char kMemberStructure[] = "ATTR_NAME_MEMBER_STRUCTURE";
+const char kInstance[] = "ATTR_NAME_MEMBER_STRUCTURE_INSTANCE";
+const char kError[] = "ATTR_NAME_ERROR";
+const char kIndex[] = "ATTR_NAME_INDEX";
+const char kBitPosition[] = "ATTR_NAME_BIT_POSITION";
+const char kName[] = "ATTR_NAME_NAME";
+const char kValue[] = "ATTR_NAME_VALUE";
+const char kStatus[] = "ATTR_NAME_STATUS";
+const char kMetaValue[] = "ATTR_NAME_META_VALUE";
+const char kOffset[] = "ATTR_NAME_OFFSET";
+
+const RecordMap& MapOf(const RecordPtr& record) {
+  static const RecordMap empty;
+  const RecordMap* map = record ? Operations::RecordMapOf(*record) : nullptr;
+  return map == nullptr ? empty : *map;
+}
+
+std::string EntryText(const Core::AttributeValue& value) { return PrefixAttributeValue("", value); }
+
+// The key map an association entry holds; null for a value of any other
+// kind.
+const DeviceReference* ReferenceOf(const Core::AttributeValue& value) {
+  const auto* holder = dynamic_cast<const Common::Any::Value<DeviceReference>*>(value.GetHolder());
+  return holder == nullptr ? nullptr : &holder->value();
+}
+
+bool NamedAs(const RecordPtr& record, const char* name) { return record && record->first == name; }
+
+}  // namespace
+
+std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std::string& key) {
+  return PrefixAttributeValue("", GetRecordField(record, key).second);
+}
+
+PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
+  PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
+  field->SetAttribute("id", id);
+  field->SetAttribute("size",
+                      size != nullptr ? std::string(size) : Common::ToString(static_cast<unsigned>(value.size())));
+  field->SetAttribute("type", "char []");
+  field->SetAttribute("value", value);
+  return field;
+}
+
+CReportGenerator::RecordField CReportGenerator::GetRecordField(const RecordPtr& record, const std::string& key) {
+  const RecordMap& map = MapOf(record);
+  RecordMap::const_iterator it = map.find(key);
+  if (it == map.end()) return RecordField(std::string(), Core::AttributeValue(""));
+  return RecordField(it->first, it->second);
+}
+
+bool CReportGenerator::IsFailedStructure(const RecordPtr& record) {
+  return NamedAs(record, kStructure) && record->Begin() != record->End() && NamedAs(*record->Begin(), kError);
+}
+
+bool CReportGenerator::HasIndexedBitRecords(const RecordPtr& record) {
+  if (!record) return false;
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    if (!NamedAs(*it, kIndex)) continue;
+    for (Core::AttributeComposite::Iterator bit = (*it)->Begin(); bit != (*it)->End(); ++bit)
+      if (NamedAs(*bit, kBitPosition)) return true;
+  }
+  return false;
+}
+
+bool CReportGenerator::HasBitRecords(const RecordPtr& record) {
+  if (!record) return false;
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it)
+    if (NamedAs(*it, kBitPosition)) return true;
+  return false;
+}
+
+PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool deviceFlag) {
+  const std::string recordName = record ? record->first : std::string();
+  PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(recordName));
+  std::string nameText;
+  std::string offsetText;
+  const std::string typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+  const RecordMap& map = MapOf(record);
+  for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
+    const std::string& key = it->first;
+    const std::string text = EntryText(it->second);
+    if (key == kStatus) {
+      property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
+    } else if (deviceFlag && key == typeName) {
+      property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
+    } else if (key == kMetaValue) {
+      property->SetAttribute("metaValue", m_currentDevice ? CYRNPresenter::FormatAttribute(it->second, m_currentDevice)
+                                                          : std::string());
+    } else if (key == kOffset) {
+      offsetText = text;
+    } else if (key == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
+      // Shown only by the annotation forms.
+    } else {
+      if (key == kName) nameText = text;
+      property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+    }
+  }
+  if (!nameText.empty() && property->GetAttribute("metaValue").empty()) {
+    const std::string meaning = FormatStructureMemberValue(nameText, property->GetAttribute("value"), offsetText);
+    if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
+  }
+  if (recordName == kError)
+    property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, "Critical", ""));
+  return property;
+}
+
+void CReportGenerator::AddStructureRecord(const RecordPtr& record, const PropertyPtr& parent) {
+  if (!record || !parent) return;
+  const std::string& name = record->first;
+  const std::string key = RecordFieldText(record, kName);
+  const bool hasChildren = record->Begin() != record->End();
+  if (name == kStructure) {
+    if (hasChildren && IsFailedStructure(record)) {
+      AddCompositeRecord(record, parent);
+    } else if (key == "PARALLEL_SCSI_PHYSICAL_DRIVE_ERROR_LOG" || key == "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG") {
+      AddDriveErrorLogRecord(record, parent);
+    } else if (key == "SURFACE_STATUS") {
+      // Shown for a controller only; dropped below any other device.
+      if (parent->GetAttribute("deviceType") == "ArrayController") AddCompositeRecord(record, parent);
+    } else if (key != "CREATED_BY_DATA") {
+      AddCompositeRecord(record, parent);
+    }
+  } else if (name == kMember) {
+    if (!hasChildren) {
+      if (key == "bBuffer" || key == "bNVRAMRawHexDump")
+        AddHexDumpRecord(record, parent);
+      else
+        AddCompositeRecord(record, parent);
+    } else if (HasIndexedBitRecords(record)) {
+      AddIndexedFlagRecord(record, parent);
+    } else if (HasBitRecords(record) || key == "pwPairedDrive" || key == "wExtendedPairedDrive" ||
+               key == "wDeviceNumber" || key == "wPhysicalDriveEraseState" || key == "wLogicalDriveEraseState") {
+      AddFlagMemberRecord(record, parent);
+    } else {
+      AddCompositeRecord(record, parent);
+    }
+  } else if (name == kMemberStructure) {
+    if (key == "boxInquiryData" || key == "alarmData")
+      AddFirstChildMembers(record, parent);
+    else if (key == "internalPortInfo" || key == "externalPortInfo" || key == "additionalInternalPortInfo" ||
+             key == "additionalExternalPortInfo")
+      AddPortInfoRecord(record, parent);
+    else
+      AddCompositeRecord(record, parent);
+  } else {
+    AddCompositeRecord(record, parent);
+  }
+}
+
+PropertyPtr CReportGenerator::AddCompositeRecord(const RecordPtr& record, const PropertyPtr& parent) {
+  PropertyPtr property = MakeRecordProperty(record, false);
+  if (record) {
+    for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+      const RecordPtr& child = *it;
+      if (NamedAs(child, kIndex) || NamedAs(child, kBitPosition)) continue;
+      Core::AttributeComposite::Iterator next = it;
+      ++next;
+      // The sense code is shown before its qualifier.
+      if (RecordFieldText(child, kName) == "bQualifier" && next != record->End() &&
+          RecordFieldText(*next, kName) == "bSenseCode") {
+        AddCompositeRecord(*next, property);
+        AddCompositeRecord(child, property);
+        it = next;
+        continue;
+      }
+      AddStructureRecord(child, property);
+    }
+  }
+  parent->AddChild(property);
+  return property;
+}
+
+PropertyPtr CReportGenerator::MakeMemberStructureProperty(const RecordPtr& record) {
+  const std::string key = RecordFieldText(record, kName);
+  const std::string value = RecordFieldText(record, kValue);
+  PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberStructure));
+  property->SetAttribute("id", CYRNPresenter::FormatValue(kName, key, ""));
+  property->SetAttribute("size",
+                         CYRNPresenter::FormatValue(kName, Common::ToString(static_cast<unsigned>(value.size())), ""));
+  property->SetAttribute("type", "char []");
+  property->SetAttribute("value", CYRNPresenter::FormatValue(kValue, value, ""));
+  return property;
+}
+
+void CReportGenerator::AddMemberAnnotations(const RecordMap& map, const PropertyPtr& parent, bool defaultStatus) {
+  RecordMap::const_iterator valueEntry = map.find(kValue);
+  const std::string position = valueEntry == map.end() ? std::string() : EntryText(valueEntry->second);
+  const std::string association = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION;
+  bool statusSeen = false;
+  for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
+    if (it->first == association) {
+      parent->AddChild(MakeFieldProperty("Position", position));
+      const DeviceReference* reference = ReferenceOf(it->second);
+      const std::string deviceName =
+          GetReportDeviceNameById(reference == nullptr ? DeviceReference() : *reference, m_currentDevice);
+      if (!deviceName.empty()) parent->AddChild(MakeFieldProperty("Device", deviceName));
+    } else if (it->first == kMetaValue) {
+      const std::string meaningName = NamedAttributeName(it->second);
+      if (meaningName != association && meaningName != "ATTR_NAME_PARITY_GROUP")
+        parent->AddChild(MakeFieldProperty("Position", position));
+      parent->AddChild(MakeFieldProperty(
+          GetAttributeDisplayName(it->second),
+          m_currentDevice ? CYRNPresenter::FormatAttribute(it->second, m_currentDevice) : std::string()));
+    } else if (it->first == kStatus) {
+      parent->AddChild(MakeFieldProperty("Status", CYRNPresenter::FormatValue(kStatus, EntryText(it->second), "")));
+      statusSeen = true;
+    }
+  }
+  if (!statusSeen && defaultStatus) {
+    const std::string informational = Interface::DiagnosticMod::AttributeComposite::ATTR_VALUE_STATUS_INFORMATIONAL;
+    parent->AddChild(MakeFieldProperty("Status", CYRNPresenter::FormatValue(kStatus, informational, ""), "13"));
+  }
+}
+
+void CReportGenerator::AddFlagMemberRecord(const RecordPtr& record, const PropertyPtr& parent) {
+  PropertyPtr property = MakeMemberStructureProperty(record);
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
+    AddMemberAnnotations(MapOf(*it), instance, true);
+    property->AddChild(instance);
+  }
+  parent->AddChild(property);
+}
+
+void CReportGenerator::AddIndexedFlagRecord(const RecordPtr& record, const PropertyPtr& parent) {
+  PropertyPtr property = MakeMemberStructureProperty(record);
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    const std::string index = RecordFieldText(*it, kValue);
+    const DevicePtr device = FindAssociatedDevice(*it);
+    std::string deviceName;
+    std::string deviceType;
+    if (device) {
+      deviceName = GetReportDeviceName(device);
+      deviceType = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+    }
+    for (Core::AttributeComposite::Iterator bit = (*it)->Begin(); bit != (*it)->End(); ++bit) {
+      PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
+      instance->AddChild(MakeFieldProperty("Index", index));
+      if (deviceType.empty())
+        instance->AddChild(MakeFieldProperty("Device", "None", "4"));
+      else
+        instance->AddChild(MakeFieldProperty("Device", deviceName));
+      AddMemberAnnotations(MapOf(*bit), instance, true);
+      property->AddChild(instance);
+    }
+  }
+  parent->AddChild(property);
+}
+
+CReportGenerator::DevicePtr CReportGenerator::FindAssociatedDevice(const RecordPtr& record) const {
+  const RecordMap& map = MapOf(record);
+  RecordMap::const_iterator entry = map.find(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION);
+  if (entry == map.end() || !m_root) return DevicePtr();
+  Core::DeviceFinder finder(m_root);
+  const DeviceReference* reference = ReferenceOf(entry->second);
+  if (reference != nullptr)
+    for (DeviceReference::const_iterator it = reference->begin(); it != reference->end(); ++it)
+      finder.AddCriterion(Core::Attribute(it->first, EntryText(it->second)));
+  DevicePtr found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  if (found && found->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) ==
+                   Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)
+    return DevicePtr();
+  return found;
+}
+
+void CReportGenerator::AddDeviceMessages(const DevicePtr& device, const PropertyPtr& parent) {
+  if (!device) return;
+  MessageMap messages;
+  ApplyDiagnosticRules(device, messages);
+  for (MessageMap::const_iterator it = messages.begin(); it != messages.end(); ++it)
+    AddMessageRecord(device, parent, it->first, it->second);
+  for (Core::Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+    AddDeviceMessages(*it, parent);
+}
+
+PropertyPtr CReportGenerator::AddMessageRecord(const DevicePtr& device, const PropertyPtr& parent,
+                                               const std::string& message, const std::string& severity) {
+  PropertyPtr record = PropertyFactory::Create("Message");
+  record->SetAttribute("id", device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+  record->SetAttribute("marketingName", GetReportDeviceName(device));
+  record->SetAttribute("severity", severity);
+  record->SetAttribute("message", message);
+  parent->AddChild(record);
+  return record;
+}
+
+}  // namespace VLKSDL_PRIVATE

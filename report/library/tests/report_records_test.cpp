@@ -1,0 +1,354 @@
+// The conversion of diagnostic records into report properties, on records
+// and devices made by hand: which records the dispatcher shows and in what
+// form, the order of the sense code and its qualifier, the annotation
+// fields of flag and indexed members, the error-log ring, byte buffers and
+// port-information elements, and the workload figures of a drive.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/attributes/diagnosticmod_attribute_composite.h"
+#include "core/attributes/nimbmod_device.h"
+#include "operations/diagnostic/record_nodes.h"
+#include "report/library/report_generator.h"
+#include "report/presenter/tests/presenter_test_devices.h"
+#include "sal/tests/sal_test_tree.h"
+#include "report/tree/property_factory.h"
+
+namespace {
+
+using Operations::RecordMap;
+using Operations::RecordNode;
+using VLKSDL_PRIVATE::CReportGenerator;
+using VLKSDL_PRIVATE::PropertyFactory;
+using VLKSDL_PRIVATE::PropertyPtr;
+
+constexpr char kPD[] = "ATTR_VALUE_TYPE_PHYSICAL_DRIVE";
+
+RecordNode Record(const std::string& kind, std::initializer_list<std::pair<const char*, Core::AttributeValue>> entries,
+                  std::initializer_list<RecordNode> children = {}) {
+  RecordMap map;
+  for (const auto& entry : entries) map[entry.first] = entry.second;
+  RecordNode node = Operations::NewRecordNode(kind, map);
+  for (const RecordNode& child : children) node->AddChild(child);
+  return node;
+}
+
+RecordNode Member(const char* name, const char* value, std::initializer_list<RecordNode> children = {}) {
+  return Record("ATTR_NAME_MEMBER", {{"ATTR_NAME_NAME", Core::AttributeValue(name)},
+                                     {"ATTR_NAME_VALUE", Core::AttributeValue(value)},
+                                     {"ATTR_NAME_TYPE", Core::AttributeValue("BYTE")}},
+                children);
+}
+
+RecordNode Structure(const char* name, std::initializer_list<RecordNode> children) {
+  return Record("ATTR_NAME_STRUCTURE", {{"ATTR_NAME_NAME", Core::AttributeValue(name)}}, children);
+}
+
+// name{key=value;...}[children], with the attributes the test asks for.
+std::string Outline(const PropertyPtr& property, const std::vector<std::string>& keys) {
+  std::string text = property->GetName();
+  std::string attributes;
+  for (const std::string& key : keys) {
+    if (property->Attributes().find(key) == property->Attributes().end()) continue;
+    if (!attributes.empty()) attributes += ";";
+    attributes += key + "=" + property->GetAttribute(key);
+  }
+  if (!attributes.empty()) text += "{" + attributes + "}";
+  std::string children;
+  for (auto it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) {
+    if (!children.empty()) children += " ";
+    children += Outline(*it, keys);
+  }
+  if (!children.empty()) text += "[" + children + "]";
+  return text;
+}
+
+class ReportRecordsTest : public ::testing::Test {
+ protected:
+  ReportRecordsTest() : root_(presenter_test::Root()) {
+    drive_ = presenter_test::Make(kPD, {}, root_);
+    generator_.SetSnapshotRoot(root_);
+    generator_.SetCurrentDevice(drive_);
+  }
+
+  // What the dispatcher adds for record under a device property of that
+  // display type.
+  std::string Convert(const RecordNode& record, const char* deviceType, const std::vector<std::string>& keys) {
+    PropertyPtr device = PropertyFactory::Create("Device");
+    device->SetAttribute("deviceType", deviceType);
+    generator_.AddStructureRecord(record, device);
+    std::string text;
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) text += (text.empty() ? "" : " ") + Outline(*it, keys);
+    return text;
+  }
+
+  presenter_test::Handle root_;
+  presenter_test::Handle drive_;
+  CReportGenerator generator_;
+};
+
+TEST_F(ReportRecordsTest, TheDispatcherShowsEachStructureWhereItBelongs) {
+  const std::vector<std::string> values = {"value", "statusLevel"};
+  const RecordNode failure = Record("ATTR_NAME_ERROR", {{"ATTR_NAME_NAME", Core::AttributeValue("wCommandStatus")},
+                                                        {"ATTR_NAME_VALUE", Core::AttributeValue("0x0002")}});
+  const RecordNode failedSurface =
+      Record("ATTR_NAME_STRUCTURE",
+             {{"ATTR_NAME_NAME", Core::AttributeValue("SURFACE_STATUS")},
+              {"ATTR_NAME_VARIATION", Core::AttributeValue("SENSE_SURFACE_STATUS")}},
+             {failure});
+  const struct {
+    RecordNode record;
+    const char* deviceType;
+    const char* shown;
+  } cases[] = {
+      {Structure("SURFACE_STATUS", {Member("bState", "0x01")}), "ArrayController", "MetaStructure[MetaProperty{value=0x01}]"},
+      {Structure("SURFACE_STATUS", {Member("bState", "0x01")}), "PhysicalDrive", ""},
+      {Structure("CREATED_BY_DATA", {Member("bState", "0x01")}), "ArrayController", ""},
+      {Structure("IDENTIFY_CONTROLLER", {Member("bState", "0x01")}), "PhysicalDrive",
+       "MetaStructure[MetaProperty{value=0x01}]"},
+      // A failed sense is shown whatever its structure, each status field
+      // marked critical.
+      {failedSurface, "PhysicalDrive", "MetaStructure[MetaProperty{value=0x0002;statusLevel=Critical}]"},
+      // A member whose index records carry no bits shows none of them...
+      {Structure("S", {Member("wOther", "0x0001", {Record("ATTR_NAME_INDEX", {{"ATTR_NAME_VALUE", Core::AttributeValue("0")}})})}),
+       "PhysicalDrive", "MetaStructure[MetaProperty{value=0x0001}]"},
+      // ...unless it is one of the drive-map members, shown in flag form.
+      {Structure("S", {Member("wDeviceNumber", "0x0001", {Record("ATTR_NAME_INDEX", {{"ATTR_NAME_VALUE", Core::AttributeValue("0")}})})}),
+       "PhysicalDrive",
+       "MetaStructure[MetaPropertyStructure{value=0x0001}[MetaStructure[MetaProperty{value=Informational}]]]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.shown, Convert(c.record, c.deviceType, values)) << c.shown;
+  EXPECT_EQ("MetaStructure{variation=SENSE_SURFACE_STATUS}[MetaProperty{statusLevel=Critical}]",
+            Convert(failedSurface, "PhysicalDrive", {"variation", "statusLevel"}));
+}
+
+TEST_F(ReportRecordsTest, TheSenseCodeComesBeforeItsQualifierOnlyWhenItFollowsIt) {
+  const struct {
+    RecordNode record;
+    const char* order;
+  } cases[] = {
+      {Structure("E", {Member("bSenseKey", "0x03"), Member("bQualifier", "0x01"), Member("bSenseCode", "0x11")}),
+       "0x03 0x11 0x01"},
+      {Structure("E", {Member("bSenseKey", "0x03"), Member("bQualifier", "0x01")}), "0x03 0x01"},
+      {Structure("E", {Member("bQualifier", "0x01"), Member("bOther", "0x22"), Member("bSenseCode", "0x11")}),
+       "0x01 0x22 0x11"},
+  };
+  for (const auto& c : cases) {
+    PropertyPtr parent = PropertyFactory::Create("Device");
+    generator_.AddStructureRecord(c.record, parent);
+    std::string order;
+    PropertyPtr structure = *parent->ChildrenBegin();
+    for (auto it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it)
+      order += (order.empty() ? "" : " ") + (*it)->GetAttribute("value");
+    EXPECT_EQ(c.order, order);
+  }
+}
+
+TEST_F(ReportRecordsTest, AnIndexWithoutADeviceShowsNoneAndEachBitItsAnnotations) {
+  Operations::RecordMap nothing;
+  const RecordNode bitWithStatus =
+      Record("ATTR_NAME_BIT_POSITION", {{"ATTR_NAME_VALUE", Core::AttributeValue("3")},
+                                        {"ATTR_NAME_STATUS", Core::AttributeValue("ATTR_VALUE_STATUS_WARNING")}});
+  const RecordNode bitWithout = Record("ATTR_NAME_BIT_POSITION", {{"ATTR_NAME_VALUE", Core::AttributeValue("5")}});
+  // An empty key map matches only the module root, which is refused.
+  const RecordNode index = Record("ATTR_NAME_INDEX",
+                                  {{"ATTR_NAME_VALUE", Core::AttributeValue("7")},
+                                   {"ATTR_NAME_ASSOCIATION", Operations::MapValue(nothing)}},
+                                  {bitWithStatus, bitWithout});
+  const RecordNode empty = Record("ATTR_NAME_INDEX", {{"ATTR_NAME_VALUE", Core::AttributeValue("8")}});
+  PropertyPtr parent = PropertyFactory::Create("Device");
+  generator_.AddStructureRecord(Member("bFlags", "0x28", {index, empty}), parent);
+  EXPECT_EQ(
+      "MetaPropertyStructure{id=Flags;size=4;value=0x28}["
+      "MetaStructure[MetaProperty{id=Index;size=1;value=7} MetaProperty{id=Device;size=4;value=None} "
+      "MetaProperty{id=Status;size=7;value=Warning}] "
+      "MetaStructure[MetaProperty{id=Index;size=1;value=7} MetaProperty{id=Device;size=4;value=None} "
+      "MetaProperty{id=Status;size=13;value=Informational}]]",
+      Outline(*parent->ChildrenBegin(), {"id", "size", "value"}));
+}
+
+// The entries of an error log of that many errors logged and slots, with
+// that many entry records, by their values.
+std::string LogOrder(CReportGenerator& generator, const char* errorsLogged, const char* entryCount, int records) {
+  RecordNode entries = Record("ATTR_NAME_MEMBER_STRUCTURE",
+                              {{"ATTR_NAME_NAME", Core::AttributeValue("PhysicalDriveErrorLogEntries")}});
+  static const char* const kValues[] = {"0x00", "0x01", "0x02", "0x03", "0x04", "0x05", "0x06", "0x07"};
+  for (int i = 0; i < records; ++i)
+    entries->AddChild(Record("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE", {}, {Member("bSenseKey", kValues[i])}));
+  RecordNode log = Structure("SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", {Member("wEntryCount", entryCount),
+                                                                      Member("dwErrorsLogged", errorsLogged), entries});
+  PropertyPtr parent = PropertyFactory::Create("Device");
+  generator.AddStructureRecord(log, parent);
+  PropertyPtr structure = *parent->ChildrenBegin();
+  PropertyPtr shown;
+  int members = 0;
+  for (auto it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it, ++members) shown = *it;
+  EXPECT_EQ(3, members) << "both counters are shown as members";
+  std::string order;
+  for (auto it = shown->ChildrenBegin(); it != shown->ChildrenEnd(); ++it)
+    order += std::string(order.empty() ? "" : " ") + (*(*it)->ChildrenBegin())->GetAttribute("value").substr(3);
+  return order;
+}
+
+TEST_F(ReportRecordsTest, ErrorLogEntriesComeOldestFirstAndEachOnce) {
+  const struct {
+    const char* errorsLogged;
+    const char* entryCount;
+    int records;
+    const char* order;
+  } cases[] = {
+      {"0x00000003", "0x0008", 8, "0 1 2"},
+      {"0x0000000A", "0x0008", 8, "2 3 4 5 6 7 0 1"},
+      {"0x00000010", "0x0008", 8, "0 1 2 3 4 5 6 7"},
+      {"0x00000008", "0x0008", 8, "0 1 2 3 4 5 6 7"},
+      {"0x00000003", "0x0008", 2, "0 1"},
+      // A wrapped log without slots, or with fewer records than slots,
+      // starts at its start slot modulo the records present.
+      {"0x00000005", "0x0000", 3, "2 0 1"},
+      {"0x0000000E", "0x0008", 4, "2 3 0 1"},
+      {"0x00000000", "0x0008", 8, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.order, LogOrder(generator_, c.errorsLogged, c.entryCount, c.records))
+        << c.errorsLogged << "/" << c.entryCount << " with " << c.records;
+}
+
+TEST_F(ReportRecordsTest, ByteBuffersLoseTheirPrefixesAndPortElementsShowTheirNumber) {
+  const struct {
+    const char* name;
+    const char* value;
+    const char* shown;
+  } buffers[] = {
+      {"bNVRAMRawHexDump", "0x01 0x02 0x03", "01 02 03"},
+      {"bBuffer", "0x7f 0x80", "0x7f 0x80"},
+      {"bOther", "0x01 0x02 0x03", "0x01 0x02 0x03"},
+  };
+  for (const auto& c : buffers) {
+    PropertyPtr parent = PropertyFactory::Create("Device");
+    generator_.AddStructureRecord(Member(c.name, c.value), parent);
+    EXPECT_EQ(c.shown, (*parent->ChildrenBegin())->GetAttribute("value")) << c.name;
+  }
+
+  const struct {
+    const char* offset;
+    const char* size;
+    const char* index;
+  } elements[] = {{"24", "12", "2"}, {"7", "0", "7"}, {"30", "12", "2"}, {"", "12", "0"}};
+  for (const auto& c : elements) {
+    RecordNode element = Record("ATTR_NAME_MEMBER_STRUCTURE_INSTANCE",
+                                {{"ATTR_NAME_OFFSET", Core::AttributeValue(c.offset)},
+                                 {"ATTR_NAME_SIZE", Core::AttributeValue(c.size)}},
+                                {Member("bPort", "0x01")});
+    RecordNode ports = Record("ATTR_NAME_MEMBER_STRUCTURE",
+                              {{"ATTR_NAME_NAME", Core::AttributeValue("internalPortInfo")}}, {element});
+    PropertyPtr parent = PropertyFactory::Create("Device");
+    generator_.AddStructureRecord(ports, parent);
+    PropertyPtr shown = *(*parent->ChildrenBegin())->ChildrenBegin();
+    PropertyPtr first = *shown->ChildrenBegin();
+    EXPECT_EQ("Index", first->GetAttribute("id"));
+    EXPECT_EQ(c.index, first->GetAttribute("value")) << c.offset << "/" << c.size;
+  }
+}
+
+// The workload figures of a drive holding those attributes, as id=value.
+std::string Workload(presenter_test::Attributes attributes) {
+  presenter_test::Handle drive = presenter_test::Make(kPD, attributes);
+  PropertyPtr structure = CReportGenerator::MakeWorkloadStructure(drive);
+  if (!structure) return "none";
+  EXPECT_EQ("Workload Information", structure->GetAttribute("id"));
+  std::string text;
+  for (auto it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it) {
+    EXPECT_EQ(std::to_string((*it)->GetAttribute("value").size()), (*it)->GetAttribute("size"));
+    text += (text.empty() ? "" : "|") + (*it)->GetAttribute("id") + "=" + (*it)->GetAttribute("value");
+  }
+  return text;
+}
+
+TEST(ReportWorkloadTest, FiguresFollowFromHoursAndBlockCounts) {
+  EXPECT_EQ(
+      "Power-on Hours=8760|Total LBA Read=1953125000|Total LBA Written=1953125000|"
+      "Workload Rating (TB/Yr)=None Available|Month(s) of Operation=12.000000|Total Bytes Read (TB)=1.000000|"
+      "Total Bytes Written (TB)=1.000000|Total Combined Read/Write Bytes (TB)=2.000000|"
+      "Workload Rate (TB/Month)=0.166667|Projected Rate (TB/Year)=2.000000|SSD Usage Remaining (%)=87.50",
+      Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "8760"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_READ", "1953125000"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "1953125000"},
+                {"ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR", "0"},
+                {"ATTR_NAME_WLL_SSD_UTILIZATION", "12.5"},
+                {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"}}));
+  // No months of operation: no rate rather than inf or nan; an NVMe drive
+  // has no usage figure, and a rating is shown only when the drive has one.
+  EXPECT_EQ(
+      "Power-on Hours=00|Total LBA Read=0|Total LBA Written=0|Month(s) of Operation=0.000000|"
+      "Total Bytes Read (TB)=0.000000|Total Bytes Written (TB)=0.000000|"
+      "Total Combined Read/Write Bytes (TB)=0.000000|Workload Rate (TB/Month)=Not Applicable|"
+      "Projected Rate (TB/Year)=Not Applicable|SSD Usage Remaining (%)=Not Applicable",
+      Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "00"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_READ", "0"},
+                {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "0"},
+                {"ATTR_NAME_WLL_SSD_UTILIZATION", "12.5"},
+                {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"}}));
+  EXPECT_EQ("none", Workload({{"ATTR_NAME_WLL_POWER_ON_HOURS", "0"}}));
+  EXPECT_EQ("none", Workload({{"ATTR_NAME_WLL_TOTAL_LBA_READ", "5"}}));
+}
+
+TEST(ReportClassificationTest, TheWearGaugeReportKeepsSolidStateDrivesAndTheirAdapters) {
+  presenter_test::Handle root = presenter_test::Root();
+  presenter_test::Handle emptyAdapter = presenter_test::Make("ATTR_VALUE_TYPE_HBA", {}, root);
+  presenter_test::Handle ssdAdapter = presenter_test::Make("ATTR_VALUE_TYPE_HBA", {}, root);
+  presenter_test::Make("ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}},
+                       emptyAdapter);
+  presenter_test::Make("ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"}},
+                       ssdAdapter);
+  const struct {
+    presenter_test::Handle device;
+    bool wearGauge;
+    const char* kind;  // full, basic, ssd as F/B/S or -
+  } cases[] = {
+      {presenter_test::Make(kPD, {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA_SSD"}}), true, "F-S"},
+      {presenter_test::Make(kPD, {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_NVME"}}), true, "F-S"},
+      {presenter_test::Make(kPD, {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}), true, "---"},
+      {presenter_test::Make(kPD, {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"}}), false, "FB-"},
+      {presenter_test::Make("ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", {{"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS_SSD"}}),
+       true, "F-S"},
+      {emptyAdapter, true, "---"},
+      {ssdAdapter, true, "FB-"},
+      {emptyAdapter, false, "FB-"},
+      {presenter_test::Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {}), true, "FB-"},
+      {presenter_test::Make("ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", {}), true, "-B-"},
+      {presenter_test::Make("ATTR_VALUE_TYPE_ARRAY", {}), true, "---"},
+      {presenter_test::Make("ATTR_VALUE_TYPE_SEP", {}), true, "---"},
+  };
+  CReportGenerator generator;
+  for (const auto& c : cases) {
+    const CReportGenerator::Classification kind = generator.ClassifyDevice(c.device, c.wearGauge);
+    const std::string text = std::string(kind.full ? "F" : "-") + (kind.basic ? "B" : "-") + (kind.ssd ? "S" : "-");
+    EXPECT_EQ(c.kind, text) << c.device->GetValueFor("ATTR_NAME_TYPE") << " "
+                            << c.device->GetValueFor("ATTR_NAME_INTERFACE") << " " << c.wearGauge;
+  }
+}
+
+// A read that gives no diagnostic data leaves the device without a record;
+// its workload figures are not shown under the record above it either.
+TEST(ReportDeviceRecordTest, ADeviceWhoseReadGivesNoDataHasNoRecordAndNoFigures) {
+  SalTest::AddOperation("OPERATION_READ_DEVICE_DIAGNOSTIC_INFO", Core::DeviceOperation::KIND_READ);
+  SalTest::AddOperation("OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO", Core::DeviceOperation::KIND_READ);
+  presenter_test::Handle root = presenter_test::Root();
+  presenter_test::Handle controller = presenter_test::Make("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", {}, root);
+  presenter_test::Make(kPD,
+                       {{"ATTR_NAME_WLL_POWER_ON_HOURS", "8760"},
+                        {"ATTR_NAME_WLL_TOTAL_LBA_READ", "1"},
+                        {"ATTR_NAME_WLL_TOTAL_LBA_WRITTEN", "1"}},
+                       controller);
+  CReportGenerator generator;
+  ASSERT_TRUE(generator.BuildReportRoot(root, nullptr, "", false, false));
+  const PropertyPtr report = PropertyFactory::GetRoot("");
+  std::string children;
+  for (auto it = report->ChildrenBegin(); it != report->ChildrenEnd(); ++it)
+    children += (children.empty() ? "" : " ") + (*it)->GetName();
+  EXPECT_EQ("MetaProperty MetaProperty MetaProperty", children);
+}
+
+}  // namespace
