@@ -60,7 +60,8 @@ std::vector<std::string> SectionNames(const DevicePropertySections& page) {
 }
 
 // physical-drive-states.json with the states it lacks: a second array
-// that shares array A's spare, a drive queued for erase.
+// that shares array A's spare, a drive queued for erase, a dual-domain
+// drive reporting its two phys.
 class PhysicalDrivePageTest : public ViewsTopologyTest {
  protected:
   PhysicalDrivePageTest() : ViewsTopologyTest("physical-drive-states.json") {}
@@ -76,6 +77,10 @@ class PhysicalDrivePageTest : public ViewsTopologyTest {
                                     {"logicalDrives", {{{"number", 1}, {"raidLevel", "0"}, {"sizeBlocks", 2344225792}}}}});
     for (auto& drive : controller["physicalDrives"]) {
       if (drive["location"] == "1I:1:6") drive["details"]["erase"] = {{"state", 1}, {"kind", 0}};
+      if (drive["location"] == "1I:1:10") {
+        drive["details"]["phys"] = {{{"type", 2}, {"index", 0}, {"rate", 11}, {"maxRate", 11}},
+                                    {{"type", 2}, {"index", 1}, {"rate", 10}, {"maxRate", 11}}};
+      }
     }
     std::ofstream(path) << topology.dump(2);
   }
@@ -152,6 +157,8 @@ TEST_F(PhysicalDrivePageTest, RowsOfTheDrivesInTheirStates) {
   const DevicePropertySections dual = page("1I:1:10");
   EXPECT_EQ("STR_PORT_BOX_BAY|1I|1|10", RowOf(dual, "STR_PHYSICAL_DRIVE_DETAILS", "GUI_NAME_ACTIVE_PATH"));
   EXPECT_EQ("STR_PORT_BOX_BAY|2I|1|10", RowOf(dual, "STR_PHYSICAL_DRIVE_DETAILS", "GUI_NAME_REDUNDANT_PATH"));
+  EXPECT_EQ("STR_TRANSFER_RATE_2_PHYS|ATTR_VALUE_NEGOTIATED_LINK_RATE_12_0_GBPS|ATTR_VALUE_NEGOTIATED_LINK_RATE_6_0_GBPS",
+            RowOf(dual, "STR_PHYSICAL_DRIVE_DETAILS", "GUI_NAME_TRANSFER_SPEED"));
   // The reduced view repeats the details' size.
   EXPECT_EQ(RowOf(data, "STR_PHYSICAL_DRIVE_DETAILS", "ATTR_NAME_USEABLE_BLOCKS"),
             RowOf(data, "STR_LESS_INFO", "ATTR_NAME_MARKETING_BLOCKS"));
