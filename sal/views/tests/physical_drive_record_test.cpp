@@ -121,6 +121,10 @@ TEST_F(PhysicalDrivePageTest, EveryDrivePageAsTheClientReadsItSendsNothing) {
     all += "==== " + std::string(location) + "\n" + PageText(page);
   }
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands()) << "building the pages sent controller commands";
+  // Above 9 the level is 10 less, with the drive read again first.
+  const std::string id = drives["1I:1:10"]->GetUniqueId();
+  EXPECT_EQ(PageText(VLKSAL::GetDeviceDetails(id, 3, false)), PageText(VLKSAL::GetDeviceDetails(id, 13, false)));
+  EXPECT_EQ(0u, VLKSAL::GetDeviceDetails("no such id", 3, false).size());
   CheckGolden("physical_drive_pages.txt", all);
 }
 
