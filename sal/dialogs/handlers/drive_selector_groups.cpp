@@ -3,7 +3,6 @@
 #include <map>
 
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/storagemod_drive_cage.h"
 #include "sal/dialogs/handlers/drive_orderings.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_records.h"
@@ -31,17 +30,6 @@ VLKSAL::SortList Single(const Indexes& indexes) {
 }
 
 }  // namespace
-
-std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device) {
-  if (!device) return std::string();
-  Common::shared_ptr<Core::Device> holder = device;
-  if (holder->HasParent()) holder = holder->GetParent();
-  if (holder && holder->HasParent() &&
-      holder->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                Interface::StorageMod::DriveCage::ATTR_VALUE_TYPE_DRIVE_CAGE))
-    holder = holder->GetParent();
-  return holder ? holder->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID) : std::string();
-}
 
 void BuildDriveSelectorGroups(Common::vector<std::string> ids, std::string& groupAttribute, NamedGroups& groups) {
   std::map<std::string, Indexes> byInterface;

@@ -13,16 +13,12 @@
 #include "common/shared_ptr.h"
 #include "common/vector.h"
 #include "core/device.h"
+#include "sal/views/physical_drive_location.h"
 #include "sal/views/view_records.h"
 
 namespace VLKSAL_PRIVATE {
 
 typedef Common::vector<Common::pair<std::string, Common::vector<VLKSAL::Group> > > NamedGroups;
-
-// The unique id of the device that holds the drive: its parent, or the
-// parent's parent when the parent is a drive cage; the drive's own id when
-// it has no parent.
-std::string GetDriveHolderId(const Common::shared_ptr<Core::Device>& device);
 
 // Sets groupAttribute to "ATTR_NAME_INTERFACE" and appends one entry per
 // interface of the drives in ids. A drive the device registry does not

@@ -1,0 +1,33 @@
+#include "sal/views/device_details.h"
+
+#include "core/attributes/nimbmod_device.h"
+#include "sal/sal_globals.h"
+#include "sal/views/physical_drive_record.h"
+
+namespace VLKSAL {
+
+DevicePropertySections GetDeviceDetails(const std::string& id, int level, bool refresh) {
+  using VLKSAL_PRIVATE::SALGlobals;
+  DevicePropertySections page;
+  int detail = level;
+  if (level > 9) {
+    detail = level - 10;
+    refresh = true;
+  }
+  std::string wanted = id;
+  if (wanted.empty()) {
+    if (SALGlobals.m_selectedDeviceIds.size() != 1) return page;
+    wanted = SALGlobals.m_selectedDeviceIds[0];
+  }
+  const Common::shared_ptr<Core::Device> device = SALGlobals.m_deviceManager.GetDevice(wanted);
+  if (!device) return page;
+  if (refresh) SALGlobals.m_deviceManager.RefreshDevice(device);
+  const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN" ||
+      type == "ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE") {
+    page = VLKSAL_PRIVATE::GetPhysicalDriveDetails(device, detail);
+  }
+  return page;
+}
+
+}  // namespace VLKSAL
