@@ -2,6 +2,8 @@
 
 #include "core/attributes/nimbmod_device.h"
 #include "sal/sal_globals.h"
+#include "sal/views/adapter_port_tape_records.h"
+#include "sal/views/array_record.h"
 #include "sal/views/physical_drive_record.h"
 
 namespace VLKSAL {
@@ -26,6 +28,14 @@ DevicePropertySections GetDeviceDetails(const std::string& id, int level, bool r
   if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN" ||
       type == "ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE") {
     page = VLKSAL_PRIVATE::GetPhysicalDriveDetails(device, detail);
+  } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
+    page = VLKSAL_PRIVATE::GetArrayDetails(device, detail);
+  } else if (type == "ATTR_VALUE_TYPE_HBA") {
+    page = VLKSAL_PRIVATE::GetHostBusAdapterDetails(device, detail);
+  } else if (type == "ATTR_VALUE_TYPE_PORT") {
+    page = VLKSAL_PRIVATE::GetPortDetails(device, detail);
+  } else if (type == "ATTR_VALUE_TYPE_TAPE_DRIVE") {
+    page = VLKSAL_PRIVATE::GetTapeDriveDetails(device, detail);
   }
   return page;
 }
