@@ -4,6 +4,7 @@
 #include "sal/sal_globals.h"
 #include "sal/views/adapter_port_tape_records.h"
 #include "sal/views/array_record.h"
+#include "sal/views/controller_record.h"
 #include "sal/views/physical_drive_record.h"
 
 namespace VLKSAL {
@@ -28,6 +29,8 @@ DevicePropertySections GetDeviceDetails(const std::string& id, int level, bool r
   if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN" ||
       type == "ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE") {
     page = VLKSAL_PRIVATE::GetPhysicalDriveDetails(device, detail);
+  } else if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER" || type == "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER") {
+    page = VLKSAL_PRIVATE::GetControllerDetails(device, detail);
   } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
     page = VLKSAL_PRIVATE::GetArrayDetails(device, detail);
   } else if (type == "ATTR_VALUE_TYPE_HBA") {
