@@ -4,6 +4,7 @@
 #include "sal/sal_globals.h"
 #include "sal/views/adapter_port_tape_records.h"
 #include "sal/views/array_record.h"
+#include "sal/views/cache_records.h"
 #include "sal/views/controller_record.h"
 #include "sal/views/physical_drive_record.h"
 
@@ -26,6 +27,11 @@ DevicePropertySections GetDeviceDetails(const std::string& id, int level, bool r
   if (!device) return page;
   if (refresh) SALGlobals.m_deviceManager.RefreshDevice(device);
   const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  // A controller's cache nodes resolve to the controller; their suffix
+  // tells them apart.
+  const std::string suffix = wanted.size() >= 3 ? wanted.substr(wanted.size() - 3) : std::string();
+  if (suffix == ":CC") return VLKSAL_PRIVATE::GetControllerCacheDetails(device, detail);
+  if (suffix == ":CM") return VLKSAL_PRIVATE::GetCacheManagerDetails(device, detail);
   if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN" ||
       type == "ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE") {
     page = VLKSAL_PRIVATE::GetPhysicalDriveDetails(device, detail);
