@@ -6,6 +6,7 @@
 #include "sal/views/array_record.h"
 #include "sal/views/cache_records.h"
 #include "sal/views/controller_record.h"
+#include "sal/views/encryption_manager.h"
 #include "sal/views/physical_drive_record.h"
 
 namespace VLKSAL {
@@ -32,6 +33,7 @@ DevicePropertySections GetDeviceDetails(const std::string& id, int level, bool r
   const std::string suffix = wanted.size() >= 3 ? wanted.substr(wanted.size() - 3) : std::string();
   if (suffix == ":CC") return VLKSAL_PRIVATE::GetControllerCacheDetails(device, detail);
   if (suffix == ":CM") return VLKSAL_PRIVATE::GetCacheManagerDetails(device, detail);
+  if (suffix == ":EM") return VLKSAL_PRIVATE::GetEncryptionManagerDetails(device, detail);
   if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN" ||
       type == "ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE") {
     page = VLKSAL_PRIVATE::GetPhysicalDriveDetails(device, detail);
