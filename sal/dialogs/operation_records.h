@@ -15,6 +15,7 @@
 #include "common/pair.h"
 #include "common/shared_ptr.h"
 #include "common/vector.h"
+#include "sal/views/device_sort_orders.h"
 #include "sal/views/view_records.h"
 
 namespace VLKSAL {
@@ -154,24 +155,6 @@ namespace VLKSAL_PRIVATE {
 
 // Base ten, no sign, no leading zeros.
 std::string UInt64ToText(std::uint64_t number);
-
-// Orders positions [first, last) of an index list by neighbour exchange:
-// a pair is exchanged unless less(earlier, later) holds.
-template <typename Less>
-void SortIndexes(Common::vector<unsigned int>& indexes, unsigned int first, unsigned int last, Less less) {
-  if (last <= first || last - first < 2) return;
-  for (unsigned int m = last - first; m >= 2; --m) {
-    for (unsigned int j = 1; j < m; ++j) {
-      unsigned int& a = indexes[first + j - 1];
-      unsigned int& b = indexes[first + j];
-      if (!less(a, b)) {
-        const unsigned int kept = a;
-        a = b;
-        b = kept;
-      }
-    }
-  }
-}
 
 }  // namespace VLKSAL_PRIVATE
 

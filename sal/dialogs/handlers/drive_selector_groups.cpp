@@ -3,7 +3,7 @@
 #include <map>
 
 #include "core/attributes/nimbmod_device.h"
-#include "sal/dialogs/handlers/drive_orderings.h"
+#include "sal/views/device_sort_orders.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_records.h"
 
@@ -48,8 +48,8 @@ void BuildDriveSelectorGroups(Common::vector<std::string> ids, std::string& grou
     plain.m_Name = "STR_NONE";
     Common::vector<VLKSAL::SortList> orders;
     if (drives.size() > 1) {
-      orders.push_back(Sorted("STR_SIZE", drives, _DriveSizeSortPredicate(ids)));
-      orders.push_back(Sorted("STR_LOCATION", drives, _DriveLocationSortPredicate(ids)));
+      orders.push_back(Sorted("STR_SIZE", drives, SizeSortPredicate(ids)));
+      orders.push_back(Sorted("STR_LOCATION", drives, LocationSortPredicate(ids)));
     } else {
       orders.push_back(Single(drives));
     }
@@ -74,7 +74,7 @@ void BuildDriveSelectorGroups(Common::vector<std::string> ids, std::string& grou
         }
         if (both.empty()) continue;
         Common::vector<VLKSAL::SortList> bays;
-        bays.push_back(both.size() > 1 ? Sorted("Bay", both, _DriveBaySortPredicate(ids)) : Single(both));
+        bays.push_back(both.size() > 1 ? Sorted("Bay", both, BaySortPredicate(ids)) : Single(both));
         enclosures.m_SubGroups.push_back(Common::pair<std::string, Common::vector<VLKSAL::SortList> >(box->first, bays));
       }
       if (!enclosures.m_SubGroups.empty()) interfaceGroups.push_back(enclosures);
