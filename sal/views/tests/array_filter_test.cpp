@@ -19,29 +19,6 @@ namespace {
 using namespace VLKSAL_PRIVATE;
 typedef Common::shared_ptr<Core::Device> Handle;
 
-// "entry{group:item[list=i,j];...}" for the whole record.
-std::string FilterText(const VLKSAL::FilterInfo& filter) {
-  std::string out = filter.name;
-  for (unsigned int e = 0; e < filter.entries.size(); ++e) {
-    out += " " + filter.entries[e].first + "{";
-    for (unsigned int g = 0; g < filter.entries[e].second.size(); ++g) {
-      const VLKSAL::Group& group = filter.entries[e].second[g];
-      out += group.m_Name + ":";
-      for (unsigned int s = 0; s < group.m_SubGroups.size(); ++s) {
-        out += group.m_SubGroups[s].first + "[";
-        for (unsigned int l = 0; l < group.m_SubGroups[s].second.size(); ++l) {
-          const VLKSAL::SortList& list = group.m_SubGroups[s].second[l];
-          out += list.m_Name + "=";
-          for (unsigned int i = 0; i < list.m_Indexes.size(); ++i) out += (i ? "," : "") + std::to_string(list.m_Indexes[i]);
-        }
-        out += "]";
-      }
-    }
-    out += "}";
-  }
-  return out;
-}
-
 class ArrayFilterTest : public ViewsTopologyTest {
  protected:
   explicit ArrayFilterTest(const char* topology = "views-lab.json") : ViewsTopologyTest(topology) {}

@@ -16,6 +16,30 @@
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
 #include "sal/views/status_evaluation.h"
+#include "sal/views/view_records.h"
+
+// "entry{group:item[list=i,j];...}" for the whole record.
+inline std::string FilterText(const VLKSAL::FilterInfo& filter) {
+  std::string out = filter.name;
+  for (unsigned int e = 0; e < filter.entries.size(); ++e) {
+    out += " " + filter.entries[e].first + "{";
+    for (unsigned int g = 0; g < filter.entries[e].second.size(); ++g) {
+      const VLKSAL::Group& group = filter.entries[e].second[g];
+      out += group.m_Name + ":";
+      for (unsigned int s = 0; s < group.m_SubGroups.size(); ++s) {
+        out += group.m_SubGroups[s].first + "[";
+        for (unsigned int l = 0; l < group.m_SubGroups[s].second.size(); ++l) {
+          const VLKSAL::SortList& list = group.m_SubGroups[s].second[l];
+          out += list.m_Name + "=";
+          for (unsigned int i = 0; i < list.m_Indexes.size(); ++i) out += (i ? "," : "") + std::to_string(list.m_Indexes[i]);
+        }
+        out += "]";
+      }
+    }
+    out += "}";
+  }
+  return out;
+}
 
 class ViewsTopologyTest : public SimulatedAppTest {
  protected:
