@@ -67,6 +67,12 @@ class ControllerDialogTest : public ViewsTopologyTest {
     ViewsTopologyTest::SetUp();
     controller = Controller("0");
     ASSERT_TRUE(controller);
+    // The application layer lives for the whole test program: each test
+    // starts with nothing selected and no dialog open, as a client that
+    // has just started.
+    VLKSAL_PRIVATE::ClearDeviceSelection();
+    VLKSAL_PRIVATE::SALGlobals.m_operationTexts.clear();
+    VLKSAL_PRIVATE::SALGlobals.m_currentOperationName.clear();
     VLKSAL_PRIVATE::ClearCurrentPage();
   }
   void TearDown() override {
