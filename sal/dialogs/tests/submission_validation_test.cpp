@@ -3,18 +3,14 @@
 // registered as a client's lists register them: the drive questions the
 // checks ask (physical-drive-states.json: a drive predicting its failure,
 // a failed one, drives that sanitize), the drive arguments they build, the
-// choice of the operation family, and a family's submission that the
-// controller saves (controller-settings.json).
+// choice of the operation family.
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/handlers/submission_validation.h"
 #include "sal/views/tests/views_topology_fixture.h"
