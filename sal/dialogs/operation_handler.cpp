@@ -5,7 +5,6 @@
 #include "core/device_finder.h"
 #include "sal/dialogs/default_buttons.h"
 #include "sal/dialogs/dialog_entry_points.h"
-#include "sal/dialogs/handlers/submission_check.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL {
@@ -190,27 +189,6 @@ OperationPagePtr SALOperationHandler::BuildPage(const Common::shared_ptr<Core::C
 
 Common::vector<OperationButton> SALOperationHandler::GetButtons() {
   return VLKSAL_PRIVATE::DefaultButtons(m_operationName);
-}
-
-void SALOperationHandler::SetNotesAndWarnings(const OperationPagePtr&, const Common::shared_ptr<Core::Capability>&) {}
-
-bool SALOperationHandler::ValidatePage(AnswerList& answers, const OperationPagePtr& page) {
-  m_arguments.clear();
-  m_secondaryArguments.clear();
-  if (page) page->m_ConfirmMessages.clear();
-  // A last ("Confirmed", ...) answer is the user's reply to the warnings
-  // of the previous submission, never an argument; only "Yes" confirms.
-  bool confirmed = false;
-  if (!answers.empty() && answers[static_cast<unsigned int>(answers.size() - 1)].first == "Confirmed") {
-    confirmed = answers[static_cast<unsigned int>(answers.size() - 1)].second == "Yes";
-    answers.erase(answers.begin() + static_cast<std::int64_t>(answers.size() - 1));
-  }
-  VLKSAL_PRIVATE::SubmissionCheck check(confirmed);
-  // The operation families' checks join here as they are built; without
-  // checks of its own an operation runs with its answers as arguments.
-  if (!check.GoAhead()) return page ? check.Finish(*page) : false;
-  m_arguments = answers;
-  return true;
 }
 
 }  // namespace VLKSAL

@@ -7,10 +7,11 @@
 //
 // The family classes (operation_handler_classes.h) replace single steps
 // for their operations. GetControls builds one control per parameter of
-// the operation's capability tree (handlers/control_builder.cpp). The
-// notes and control adjustments of the pages, and the families' own
-// validation branches, are still to come: the base class gives none and
-// validates by copying the answers.
+// the operation's capability tree (handlers/control_builder.cpp); the
+// notes come from the chain of notes/operation_notes.cpp, the control
+// adjustments from handlers/control_adjustments.cpp and the checks of a
+// submission from the operation families of
+// handlers/submission_validation.cpp.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_

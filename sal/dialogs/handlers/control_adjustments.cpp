@@ -1,9 +1,11 @@
 // The operation-specific touches on a page's built controls: the widget
 // kinds, preset flags and narrowed choices of the controller parameter
-// pages. Operations not named here keep the page as built.
+// pages here, the other families through handlers/adjustment_families.h.
+// Operations named nowhere keep the page as built.
 
 #include <string>
 
+#include "sal/dialogs/handlers/adjustment_families.h"
 #include "sal/dialogs/operation_handler.h"
 
 namespace VLKSAL {
@@ -116,13 +118,14 @@ void AdjustAdvancedParameters(OperationPage& page, const Common::shared_ptr<Core
 
 void SALOperationHandler::AdjustControls(const OperationPagePtr& page) {
   if (!page) return;
-  // The other families' adjustments join here as they are built.
   if (m_operationName == "OPERATION_WRITE_MANAGE_CONTROLLER_PARAMETERS") {
     AdjustControllerParameters(*page, m_targetDevice);
   } else if (m_operationName == "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR") {
     AdjustArrayAccelerator(*page);
   } else if (m_operationName == "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS") {
     AdjustAdvancedParameters(*page, m_targetDevice);
+  } else if (VLKSAL_PRIVATE::AdjustmentFamily family = VLKSAL_PRIVATE::AdjustmentFamilyFor(m_operationName)) {
+    family(m_operationName, *page, m_targetDevice);
   }
 }
 

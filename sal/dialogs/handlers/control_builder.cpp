@@ -10,6 +10,8 @@
 #include "sal/dialogs/handlers/drive_selector_groups.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/views/array_type_filter.h"
+#include "sal/views/logical_drive_filter.h"
 
 namespace VLKSAL {
 
@@ -101,9 +103,11 @@ void FilterDriveSelector(const std::string& operation, OperationControl& control
   if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE") {
     VLKSAL_PRIVATE::BuildDriveSelectorGroups(control.m_Values, control.m_GroupAttribute, control.m_Groups);
     control.AddProperty("USE_INTERFACE_FILTER", "Yes");
-  } else if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE" || type == "ATTR_VALUE_TYPE_ARRAY") {
-    // Logical drives and arrays are offered by their own groupings, which
-    // are not built yet: the list comes without groups.
+  } else if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE") {
+    VLKSAL_PRIVATE::GroupByDriveType(control.m_Values, control.m_GroupAttribute, control.m_Groups);
+    control.AddProperty("USE_INTERFACE_FILTER", "Yes");
+  } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
+    VLKSAL_PRIVATE::GroupArraysByType(control.m_Values, control.m_GroupAttribute, control.m_Groups);
     control.AddProperty("USE_INTERFACE_FILTER", "Yes");
   } else {
     control.AddProperty("USE_INTERFACE_FILTER", "No");

@@ -6,6 +6,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "sal/application_info.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL_PRIVATE {
@@ -36,6 +37,24 @@ std::uint32_t DataDriveFactor(const std::string& raid, std::uint32_t n, std::uin
   if (raid == "ATTR_VALUE_RAID_0") return n;
   if (raid == "ATTR_VALUE_RAID_1VOZ" || raid == "ATTR_VALUE_RAID_10VOZ") return n / 3;
   return 0;
+}
+
+template <typename Test>
+bool AnyDevice(const IdList& ids, Test test) {
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    const Common::shared_ptr<Core::Device> device = ResolveDevice(ids[i]);
+    if (device && test(*device)) return true;
+  }
+  return false;
+}
+
+Core::DeviceFinder::DeviceList LogicalDrivesOf(const Common::shared_ptr<Core::Device>& device) {
+  Core::DeviceFinder::DeviceList drives;
+  if (!device) return drives;
+  Core::DeviceFinder finder(device);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+  return drives;
 }
 
 }  // namespace
@@ -116,6 +135,64 @@ std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& arra
       static_cast<std::uint32_t>(AssociatedDevices(array, ArrayNames::ASSOCIATION_DATA_DRIVE).size());
   const std::uint32_t product = DataDriveFactor(raid, drives, parityGroups) * size;
   return product >> 1;
+}
+
+bool AnyDriveSupportsSanitizeErase(const IdList& ids) {
+  return AnyDevice(ids, [](const Core::Device& d) { return d.IsTrue("ATTR_NAME_SANITIZE_ERASE_SUPPORTED"); });
+}
+
+bool AnySelectedDriveMaskedWithRIS(const IdList& ids) {
+  return AnyDevice(ids, [](const Core::Device& d) {
+    return d.HasAttributeAndIs("ATTR_NAME_MASKED_FROM_HBA_HAS_RIS", "ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE");
+  });
+}
+
+bool AnyDriveExposedToOS(const IdList& ids) {
+  return AnyDevice(ids, [](const Core::Device& d) {
+    return d.HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE");
+  });
+}
+
+bool AnyDriveIsBootTarget(const IdList& ids) {
+  return AnyDevice(ids, [](const Core::Device& d) {
+    return d.HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
+  });
+}
+
+bool AnySelectedDeviceFailed(const IdList& ids) {
+  return AnyDevice(ids, [](const Core::Device& d) { return d.GetValueFor("ATTR_NAME_STATUS") == "ATTR_VALUE_STATUS_FAILED"; });
+}
+
+bool AnySelectedDevicePredictiveFailure(const IdList& ids) {
+  return AnyDevice(ids, [](const Core::Device& d) {
+    return d.GetValueFor("ATTR_NAME_STATUS") == "ATTR_VALUE_STATUS_PREDICTIVE_FAILURE";
+  });
+}
+
+unsigned int CountNonRaid0LogicalDrives(const Common::shared_ptr<Core::Device>& device) {
+  const Core::DeviceFinder::DeviceList drives = LogicalDrivesOf(device);
+  unsigned int count = 0;
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    if ((*it)->GetValueFor("ATTR_NAME_RAID") != "ATTR_VALUE_RAID_0") ++count;
+  }
+  return count;
+}
+
+unsigned int CountLogicalDrivesWithRaid(const Common::shared_ptr<Core::Device>& device, const std::string& raid) {
+  const Core::DeviceFinder::DeviceList drives = LogicalDrivesOf(device);
+  unsigned int count = 0;
+  for (auto it = drives.begin(); it != drives.end(); ++it) {
+    if ((*it)->GetValueFor("ATTR_NAME_RAID") == raid) ++count;
+  }
+  return count;
+}
+
+bool IsSanitizeSupported() {
+  const VLKSAL::ApplicationInfo info = VLKSAL::GetApplicationInfo();
+  for (auto it = info.begin(); it != info.end(); ++it) {
+    if (it->first == "SanitizeSupport" && it->second == "YES") return true;
+  }
+  return false;
 }
 
 unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device) {

@@ -45,6 +45,23 @@ IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array);
 std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size);
 
+// Each true at the first listed device that passes its test; false for
+// none (an empty list included).
+bool AnyDriveSupportsSanitizeErase(const IdList& ids);
+bool AnySelectedDriveMaskedWithRIS(const IdList& ids);
+bool AnyDriveExposedToOS(const IdList& ids);
+bool AnyDriveIsBootTarget(const IdList& ids);
+bool AnySelectedDeviceFailed(const IdList& ids);
+bool AnySelectedDevicePredictiveFailure(const IdList& ids);
+
+// The logical drives at or below device whose ATTR_NAME_RAID is not RAID 0
+// (one without the attribute counts), and those whose level is raid.
+unsigned int CountNonRaid0LogicalDrives(const Common::shared_ptr<Core::Device>& device);
+unsigned int CountLogicalDrivesWithRaid(const Common::shared_ptr<Core::Device>& device, const std::string& raid);
+
+// True when the application says it supports sanitize erase.
+bool IsSanitizeSupported();
+
 // Drive roles present below a controller or in an array: 1 unassigned, 2
 // data, 4 spare, 8 transient data; 0 for any other device.
 unsigned int GetDriveRoleMask(const Common::shared_ptr<Core::Device>& device);

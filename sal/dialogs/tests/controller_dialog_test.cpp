@@ -12,6 +12,7 @@
 
 #include "core/controller_lock.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/handlers/submission_validation.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_log_capture.h"
@@ -67,6 +68,12 @@ class ControllerDialogTest : public ViewsTopologyTest {
     ViewsTopologyTest::SetUp();
     controller = Controller("0");
     ASSERT_TRUE(controller);
+    // The application layer lives for the whole test program: each test
+    // starts with nothing selected and no dialog open, as a client that
+    // has just started.
+    VLKSAL_PRIVATE::ClearDeviceSelection();
+    VLKSAL_PRIVATE::SALGlobals.m_operationTexts.clear();
+    VLKSAL_PRIVATE::SALGlobals.m_currentOperationName.clear();
     VLKSAL_PRIVATE::ClearCurrentPage();
   }
   void TearDown() override {
@@ -276,6 +283,28 @@ TEST_F(ControllerDialogTest, UnknownOperationsNoSelectionAndNoCurrentPage) {
   EXPECT_EQ("ExecutedWithError", page->m_Result);
   ASSERT_EQ(1u, page->m_Messages.size());
   EXPECT_EQ("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED", page->m_Messages[0].m_Texts[0]);
+}
+
+// The advanced parameters belong to the controller family: its submission
+// runs with the answers it gave and the controller keeps the one setting.
+TEST_F(ControllerDialogTest, AnAdvancedParameterSubmissionIsSaved) {
+  const char kAdvanced[] = "OPERATION_WRITE_MANAGE_ADVANCED_CONTROLLER_PARAMETERS";
+  ASSERT_NE(VLKSAL_PRIVATE::DefaultValidation, VLKSAL_PRIVATE::ValidationFamilyFor(kAdvanced, ""));
+  Select();
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAdvanced);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
+
+  const nlohmann::json before = nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]["information"]["parameters"];
+  VLKSAL::AnswerList answers;
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_ELEVATOR_SORT", "ATTR_VALUE_ELEVATOR_SORT_DISABLED"));
+  answers.push_back(VLKSAL::Answer("Confirmed", "No"));
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithMessage", result->m_Result);
+  const nlohmann::json after = nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]["information"]["parameters"];
+  EXPECT_EQ(1, after.value("elevatorState", -1));
+  for (auto it = before.begin(); it != before.end(); ++it) EXPECT_EQ(*it, after[it.key()]) << it.key();
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "sal/dialogs/dialog_entry_points.h"
@@ -106,6 +108,13 @@ TEST_F(ControllerPagesTest, TheParameterPagesShapedForTheirWidgets) {
   // Building both pages reads what the capability trees need and writes
   // nothing.
   RecordProperty("build_total", static_cast<int>(counters.TotalCommands()));
+  for (unsigned int opcode = 0; opcode < 256; ++opcode) {
+    const std::uint64_t sent = counters.Commands(static_cast<std::uint8_t>(opcode));
+    if (sent == 0) continue;
+    char key[16];
+    std::snprintf(key, sizeof key, "build_0x%02X", opcode);
+    RecordProperty(key, static_cast<int>(sent));
+  }
   EXPECT_EQ(0u, counters.Commands(0x63));
   EXPECT_EQ(0u, counters.Commands(0x64));
 }

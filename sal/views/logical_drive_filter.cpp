@@ -1,0 +1,102 @@
+#include "sal/views/logical_drive_filter.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "common/string_utils.h"
+#include "sal/sal_globals.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace {
+
+typedef std::map<std::string, Common::vector<unsigned int> > PositionMap;
+
+Common::pair<std::string, Common::vector<VLKSAL::SortList> > Bucket(const std::string& name, const std::string& listName,
+                                                                    const Common::vector<unsigned int>& positions) {
+  VLKSAL::SortList list;
+  list.m_Name = listName;
+  list.m_Indexes = positions;
+  Common::vector<VLKSAL::SortList> lists;
+  lists.push_back(list);
+  return Common::pair<std::string, Common::vector<VLKSAL::SortList> >(name, lists);
+}
+
+void AddView(const Common::vector<std::string>& ids, const std::string& name, const Common::vector<unsigned int>& positions,
+             const PositionMap& byArray, VLKSAL::FilterInfo& filter) {
+  if (positions.empty()) return;
+  Common::vector<VLKSAL::Group> groups;
+  VLKSAL::Group none;
+  none.m_Name = "None";
+  none.m_SubGroups.push_back(Bucket("none", "None", positions));
+  groups.push_back(none);
+  VLKSAL::Group arrays;
+  arrays.m_Name = "Array";
+  const std::vector<unsigned int> view(positions.begin(), positions.end());
+  for (auto it = byArray.begin(); it != byArray.end(); ++it) {
+    const std::vector<unsigned int> onArray(it->second.begin(), it->second.end());
+    std::vector<unsigned int> both;
+    std::set_intersection(onArray.begin(), onArray.end(), view.begin(), view.end(), std::back_inserter(both));
+    if (both.empty()) continue;
+    Common::vector<unsigned int> ordered;
+    for (unsigned int position : both) ordered.push_back(position);
+    SortPositionsByLogicalDrive(ordered, ids);
+    arrays.m_SubGroups.push_back(Bucket(it->first, "Location", ordered));
+  }
+  groups.push_back(arrays);
+  filter.entries.push_back(Common::pair<std::string, Common::vector<VLKSAL::Group> >(name, groups));
+}
+
+}  // namespace
+
+bool LogicalDriveLess(const Common::shared_ptr<Core::Device>& a, const Common::shared_ptr<Core::Device>& b) {
+  const char offset[] = "ATTR_NAME_DATA_OFFSET";
+  if (!a || !a->HasAttribute(offset) || !b || !b->HasAttribute(offset)) return true;
+  return static_cast<std::uint64_t>(Common::StringToNumber<long long>(a->GetValueFor(offset))) <
+         static_cast<std::uint64_t>(Common::StringToNumber<long long>(b->GetValueFor(offset)));
+}
+
+void SortPositionsByLogicalDrive(Common::vector<unsigned int>& positions, const Common::vector<std::string>& ids) {
+  auto deviceAt = [&ids](unsigned int position) {
+    return position < ids.size() ? SALGlobals.m_deviceManager.GetDevice(ids[position]) : Common::shared_ptr<Core::Device>();
+  };
+  for (unsigned int n = static_cast<unsigned int>(positions.size()); n >= 2; --n) {
+    for (unsigned int j = 0; j + 1 < n; ++j) {
+      if (!LogicalDriveLess(deviceAt(positions[j]), deviceAt(positions[j + 1]))) {
+        const unsigned int kept = positions[j];
+        positions[j] = positions[j + 1];
+        positions[j + 1] = kept;
+      }
+    }
+  }
+}
+
+void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter) {
+  if (ids.empty()) return;
+  filter.name = "Drive Type";
+  Common::vector<unsigned int> all;
+  PositionMap byType;
+  PositionMap byArray;
+  for (unsigned int i = 0; i < ids.size(); ++i) {
+    const Common::shared_ptr<Core::Device> drive = SALGlobals.m_deviceManager.GetDevice(ids[i]);
+    all.push_back(i);
+    byType[drive ? drive->GetValueFor("ATTR_NAME_LOGICAL_DRIVE_TYPE") : std::string()].push_back(i);
+    const Common::shared_ptr<Core::Device> array = drive ? drive->GetParent() : Common::shared_ptr<Core::Device>();
+    if (array) byArray[array->GetValueFor("ATTR_NAME_UNIQUE_ID")].push_back(i);
+  }
+  if (byType.size() != 1) AddView(ids, "STR_ALL", all, byArray, filter);
+  for (auto it = byType.begin(); it != byType.end(); ++it) AddView(ids, it->first, it->second, byArray, filter);
+}
+
+void GroupByDriveType(const Common::vector<std::string>& ids, std::string& groupAttribute, FilterEntries& groups) {
+  VLKSAL::FilterInfo filter;
+  filter.name = groupAttribute;
+  filter.entries = groups;
+  GroupByDriveType(ids, filter);
+  groupAttribute = filter.name;
+  groups = filter.entries;
+}
+
+}  // namespace VLKSAL_PRIVATE
