@@ -3,6 +3,7 @@
 #include <map>
 
 #include "sal/sal_globals.h"
+#include "sal/views/array_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -47,25 +48,8 @@ void AddEntry(const Common::vector<std::string>& ids, const std::string& label, 
 
 }  // namespace
 
-bool ArrayNumberLess(const Common::shared_ptr<Core::Device>& a, const Common::shared_ptr<Core::Device>& b) {
-  const char number[] = "ATTR_NAME_ARRAY_NUMBER";
-  if (!a || !a->HasAttribute(number) || !b || !b->HasAttribute(number)) return true;
-  return a->GetValueFor(number) < b->GetValueFor(number);
-}
-
 void SortByArrayNumber(Common::vector<unsigned int>& positions, const Common::vector<std::string>& ids) {
-  auto deviceAt = [&ids](unsigned int position) {
-    return position < ids.size() ? SALGlobals.m_deviceManager.GetDevice(ids[position]) : Common::shared_ptr<Core::Device>();
-  };
-  for (unsigned int n = static_cast<unsigned int>(positions.size()); n >= 2; --n) {
-    for (unsigned int k = 0; k + 1 < n; ++k) {
-      if (!ArrayNumberLess(deviceAt(positions[k]), deviceAt(positions[k + 1]))) {
-        const unsigned int kept = positions[k];
-        positions[k] = positions[k + 1];
-        positions[k + 1] = kept;
-      }
-    }
-  }
+  SortIndexes(positions, 0, static_cast<unsigned int>(positions.size()), ArrayNumberSortPredicate(ids));
 }
 
 void BuildArrayTypeFilter(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter) {
@@ -81,6 +65,12 @@ void BuildArrayTypeFilter(const Common::vector<std::string>& ids, VLKSAL::Filter
   filter.name = "ATTR_NAME_ARRAY_TYPE";
   if (types.size() >= 2) AddEntry(ids, kAll, all, types, filter);
   for (auto it = types.begin(); it != types.end(); ++it) AddEntry(ids, it->first, it->second, types, filter);
+}
+
+void GetLogicalArrayFilter(VLKSAL::FilterInfo& filter) {
+  Common::vector<std::string> ids;
+  GetLogicalArrayList(ids);
+  BuildArrayTypeFilter(ids, filter);
 }
 
 void GroupArraysByType(const Common::vector<std::string>& ids, std::string& groupAttribute, FilterEntries& groups) {

@@ -14,15 +14,12 @@
 #include "common/shared_ptr.h"
 #include "common/vector.h"
 #include "core/device.h"
+#include "sal/views/device_sort_orders.h"
 #include "sal/views/view_records.h"
 
 namespace VLKSAL_PRIVATE {
 
 typedef Common::vector<Common::pair<std::string, Common::vector<VLKSAL::Group> > > FilterEntries;
-
-// True when a stands before b: array numbers compared as texts ("10"
-// before "9"); true as well when either array has none.
-bool ArrayNumberLess(const Common::shared_ptr<Core::Device>& a, const Common::shared_ptr<Core::Device>& b);
 
 // Orders positions into ids by array number with neighbour exchanges: a
 // pair is exchanged unless the left one stands strictly first, so an array
@@ -33,6 +30,9 @@ void SortByArrayNumber(Common::vector<unsigned int>& positions, const Common::ve
 // empty list leaves the record as it is. An id the device registry does
 // not resolve counts as an array of the empty type without a number.
 void BuildArrayTypeFilter(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter);
+
+// The filter of the array list the current selection gives.
+void GetLogicalArrayFilter(VLKSAL::FilterInfo& filter);
 
 // The same for a dialog control's grouping record.
 void GroupArraysByType(const Common::vector<std::string>& ids, std::string& groupAttribute, FilterEntries& groups);

@@ -51,26 +51,12 @@ void AddView(const Common::vector<std::string>& ids, const std::string& name, co
 
 }  // namespace
 
-bool LogicalDriveLess(const Common::shared_ptr<Core::Device>& a, const Common::shared_ptr<Core::Device>& b) {
-  const char offset[] = "ATTR_NAME_DATA_OFFSET";
-  if (!a || !a->HasAttribute(offset) || !b || !b->HasAttribute(offset)) return true;
-  return static_cast<std::uint64_t>(Common::StringToNumber<long long>(a->GetValueFor(offset))) <
-         static_cast<std::uint64_t>(Common::StringToNumber<long long>(b->GetValueFor(offset)));
-}
-
 void SortPositionsByLogicalDrive(Common::vector<unsigned int>& positions, const Common::vector<std::string>& ids) {
   auto deviceAt = [&ids](unsigned int position) {
     return position < ids.size() ? SALGlobals.m_deviceManager.GetDevice(ids[position]) : Common::shared_ptr<Core::Device>();
   };
-  for (unsigned int n = static_cast<unsigned int>(positions.size()); n >= 2; --n) {
-    for (unsigned int j = 0; j + 1 < n; ++j) {
-      if (!LogicalDriveLess(deviceAt(positions[j]), deviceAt(positions[j + 1]))) {
-        const unsigned int kept = positions[j];
-        positions[j] = positions[j + 1];
-        positions[j + 1] = kept;
-      }
-    }
-  }
+  SortIndexes(positions, 0, static_cast<unsigned int>(positions.size()),
+              [&deviceAt](unsigned int a, unsigned int b) { return LogicalDriveLess(deviceAt(a), deviceAt(b)); });
 }
 
 void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter) {

@@ -15,13 +15,10 @@
 #include "common/vector.h"
 #include "core/device.h"
 #include "sal/views/array_type_filter.h"
+#include "sal/views/device_sort_orders.h"
 #include "sal/views/view_records.h"
 
 namespace VLKSAL_PRIVATE {
-
-// True when a stands before b on their array: the smaller
-// ATTR_NAME_DATA_OFFSET (unsigned); true as well when either has none.
-bool LogicalDriveLess(const Common::shared_ptr<Core::Device>& a, const Common::shared_ptr<Core::Device>& b);
 
 // Orders positions into ids by LogicalDriveLess with neighbour exchanges:
 // a pair is exchanged unless its left drive stands strictly first.

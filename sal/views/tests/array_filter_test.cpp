@@ -11,7 +11,7 @@
 
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
-#include "sal/views/array_filter.h"
+#include "sal/views/array_type_filter.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
 namespace {
