@@ -257,4 +257,117 @@ TEST_F(WearGaugeReportProcessTest, ThePageShowsEverySsdAndTheTotalsOfItsDataFile
       << dom.substr(0, 2000);
 }
 
+// A data file for the page: one controller of each make with the SSDs
+// below it as (deviceType, marketingName, wear list, drive list) and the
+// information items.
+std::string DataFile(const nlohmann::json& devices) {
+  nlohmann::json report = {{"MetaPropertyList", {{{"id", "YRN Version"}, {"value", "9.9 <beta>"}},
+                                                 {{"id", "Time Generated"}, {"value", "today & now"}}}},
+                           {"DeviceList", devices}};
+  return "var TelvarSSDWearGaugeReportJSON = " + nlohmann::json({{"TelvarSSDWearGaugeReport", report}}).dump(1);
+}
+
+nlohmann::json List(const std::vector<std::pair<std::string, std::string>>& entries) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& entry : entries) list.push_back({{"id", entry.first}, {"value", entry.second}});
+  return list;
+}
+
+TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
+  if (!Installed("node")) GTEST_SKIP() << "node is not installed";
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+
+  const auto drive = [](const std::string& blocks, const std::string& bay) {
+    return List({{"Total Blocks", blocks}, {"Device Type", "0x01"}, {"Physical Port", "1I"}, {"Physical Box", "0x01"},
+                 {"Physical Bay", bay}, {"Drive Serial Number", "S<" + bay + ">"}});
+  };
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"},
+      {"id", "C1"},
+      {"marketingName", "Corvex <C1> & co"},
+      {"DeviceList",
+       {{{"deviceType", "PhysicalDrive"}, {"id", "a"}, {"marketingName", "a"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+         {"PhysicalDriveStatus", drive("1953525168", "1")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "b"}, {"marketingName", "b"},
+         {"TelvarSSDWearGauge", List({{"Status", "FAILED"}, {"Supported", "TRUE"}, {"Log Full", "TRUE"},
+                                      {"Utilization", "50"}})},
+         {"PhysicalDriveStatus", drive("2000000", "2")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "c"}, {"marketingName", "c"},
+         {"TelvarSSDWearGauge", List({{"Status", "REBUILDING"}, {"Supported", "TRUE"}, {"Utilization", "20"},
+                                      {"Has 56 Day Warning", "TRUE"}})},
+         {"PhysicalDriveStatus", drive("4110000", "3")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}, {"Utilization", "96.5"},
+                                      {"Has Utilization Warning", "5PERCENT"}})},
+         {"PhysicalDriveStatus", drive("117210240", "4")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "e"}, {"marketingName", "e"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}, {"Utilization", "101"}})},
+         {"PhysicalDriveStatus", drive("12", "5")}}}}};
+  const nlohmann::json adapter = {
+      {"deviceType", "HBA"},
+      {"id", "H1"},
+      {"marketingName", "Adapter H1"},
+      {"DeviceList",
+       {{{"deviceType", "NonCorvexPhysicalDrive"}, {"id", "n"}, {"marketingName", "Solid State NVMe Drive <n>"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}, {"Utilization", "10"}})},
+         {"PhysicalDriveInfo", List({{"Interface", "NVME"}})}}}}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile({corvex, adapter});
+
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory, "Status",
+                       "Wear", "All"});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  EXPECT_EQ(nlohmann::json::array({"TelvarSSD Wear Gauge Report", "Version: 9.9 <beta>"}), page["banner"]);
+  // b failed (its full log does not lower it), c warning (its 56-day note
+  // is not counted as informational), d informational.
+  EXPECT_EQ("1", page["overall"]["Failed SSDs"]);
+  EXPECT_EQ("1", page["overall"]["Warning SSDs"]);
+  EXPECT_EQ("1", page["overall"]["Informational SSDs"]);
+  const nlohmann::json& summary = page["summary"];
+  EXPECT_EQ("5", summary["Total Corvex SSDs"]);
+  EXPECT_EQ("1", summary["Total Non Corvex SSDs"]);
+  EXPECT_EQ("1", summary["Total NVMe SSDs"]);
+  EXPECT_EQ("5", summary["Total SATA SSDs"]);
+  EXPECT_EQ("6", summary["Total SSDs"]);
+  EXPECT_NE(std::string::npos, page["summaryText"].get<std::string>().find(
+                                   "SSDs with Less Than an Estimated 56 Days of Life Remaining"));
+
+  // Grouped by status, sorted by wear: unknown usage (a, e) last within
+  // its group; fixed and computed sizes; the usage rounded down from 5 %.
+  const std::vector<std::string> expected = {
+      "-", "Failed Status", "(Usage Remaining: 50%) 1.024 GB SATA SSD at Port 1I : Box 1 : Bay 2",
+      "-", "Warning Status", "(Usage Remaining: 80%) 2.1 GB SATA SSD at Port 1I : Box 1 : Bay 3",
+      "-", "Informational Status", "(Usage Remaining: 3.50%) 60 GB SATA SSD at Port 1I : Box 1 : Bay 4",
+      "-", "OK Status", "(Usage Remaining: 90%)  Solid State NVMe Drive <n>", "1 TB SATA SSD at Port 1I : Box 1 : Bay 1",
+      "0.006144 MB SATA SSD at Port 1I : Box 1 : Bay 5"};
+  EXPECT_EQ(expected, page["tree"].get<std::vector<std::string>>()) << page["tree"].dump();
+
+  // Texts of the data file are text in the page, never markup.
+  for (const nlohmann::json& details : page["details"]) {
+    const std::string markup = details["markup"];
+    EXPECT_EQ(std::string::npos, markup.find("<n>")) << markup;
+    EXPECT_EQ(std::string::npos, markup.find("S<")) << markup;
+  }
+  // The reader's text drops tags: the name survives only as text.
+  EXPECT_NE(std::string::npos, page["summaryText"].get<std::string>().find("Corvex <C1> & co")) << page["summaryText"];
+}
+
+TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
+  if (!Installed("node")) GTEST_SKIP() << "node is not installed";
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array());
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  for (const char* total : {"Total SSDs with Wearout Status", "Total Corvex SSDs", "Total Non Corvex SSDs",
+                            "Total SAS SSDs", "Total SATA SSDs", "Total NVMe SSDs", "Total SSDs"})
+    EXPECT_EQ("0", page["summary"].value(total, "?")) << total;
+  EXPECT_TRUE(page["tree"].empty()) << page["tree"].dump();
+}
+
 }  // namespace
