@@ -161,10 +161,12 @@ def main():
     if "TelvarSSDWearGaugeReport.txt" in data:
         result["wearGaugeText"] = data["TelvarSSDWearGaugeReport.txt"].decode("utf-8", "replace")
     if "TelvarSSDWearGaugeReport.htm" in data:
+        page = data["TelvarSSDWearGaugeReport.htm"].decode("utf-8")
         reader = WearGaugePageReader()
-        reader.feed(data["TelvarSSDWearGaugeReport.htm"].decode("utf-8"))
+        reader.feed(page)
         reader.close()
-        result["wearGaugePage"] = {"scriptSources": reader.script_sources, "divisionIds": reader.division_ids}
+        result["wearGaugePage"] = {"scriptSources": reader.script_sources, "divisionIds": reader.division_ids,
+                                   "crLf": page.count("\n") == page.count("\r\n")}
 
     result["lockups"] = {name: data[name].hex() for name in names if name.startswith("LockupDetails_")}
     secrets = [line for line in sys.stdin.read().split("\n") if line]

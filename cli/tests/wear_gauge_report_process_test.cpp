@@ -165,6 +165,7 @@ TEST_F(WearGaugeReportProcessTest, BothCommandsWriteTheWearGaugeArchive) {
     const nlohmann::json& page = zip["wearGaugePage"];
     EXPECT_EQ(nlohmann::json::array({"TelvarSSDWearGaugeReport.js"}), page["scriptSources"]);
     EXPECT_EQ(nlohmann::json::array({"banner", "TelvarSSDWearGaugeReport"}), page["divisionIds"]);
+    EXPECT_TRUE(page["crLf"].get<bool>());
     EXPECT_EQ(0, BmicWrites()) << c.command;
   }
   EXPECT_EQ(before, ReadFile(m_topology));
