@@ -4,7 +4,9 @@ prints what it found as one JSON object: the members in archive order with
 their sizes, whether every "report.checksum" line names a member with its
 size and zlib's Adler-32, the XML report's root and root members, whether
 the HTML page parses with its rendering inside the container division, and
-the lock-up members. Texts given on standard input, one per line, are
+the lock-up members; of an SSD wear-gauge report the data file's object,
+the text and the page's script sources and divisions. Texts given on
+standard input, one per line, are
 searched in every decompressed member; only their count of hits is printed.
 """
 import html.parser
@@ -36,6 +38,23 @@ class PageReader(html.parser.HTMLParser):
     def handle_endtag(self, tag):
         if self.depth_in_container and tag == "div":
             self.depth_in_container -= 1
+
+
+class WearGaugePageReader(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__()
+        self.script_sources = []
+        self.division_ids = []
+
+    def handle_starttag(self, tag, attrs):
+        attributes = dict(attrs)
+        if tag == "script" and "src" in attributes:
+            self.script_sources.append(attributes["src"])
+        if tag == "div" and "id" in attributes:
+            self.division_ids.append(attributes["id"])
+
+
+WEAR_GAUGE_PREFIX = "var TelvarSSDWearGaugeReportJSON = "
 
 
 def ElementChildren(node, tag=None):
@@ -134,6 +153,20 @@ def main():
         # opening tag with a line feed alone.
         lines = page.replace('class="dataTable">\n', 'class="dataTable">')
         result["htmlCrLf"] = lines.count("\n") == lines.count("\r\n")
+
+    if "TelvarSSDWearGaugeReport.js" in data:
+        script = data["TelvarSSDWearGaugeReport.js"].decode("utf-8")
+        result["wearGaugePrefixed"] = script.startswith(WEAR_GAUGE_PREFIX)
+        result["wearGauge"] = json.loads(script[len(WEAR_GAUGE_PREFIX):])
+    if "TelvarSSDWearGaugeReport.txt" in data:
+        result["wearGaugeText"] = data["TelvarSSDWearGaugeReport.txt"].decode("utf-8", "replace")
+    if "TelvarSSDWearGaugeReport.htm" in data:
+        page = data["TelvarSSDWearGaugeReport.htm"].decode("utf-8")
+        reader = WearGaugePageReader()
+        reader.feed(page)
+        reader.close()
+        result["wearGaugePage"] = {"scriptSources": reader.script_sources, "divisionIds": reader.division_ids,
+                                   "crLf": page.count("\n") == page.count("\r\n")}
 
     result["lockups"] = {name: data[name].hex() for name in names if name.startswith("LockupDetails_")}
     secrets = [line for line in sys.stdin.read().split("\n") if line]

@@ -204,7 +204,8 @@ TEST_F(DiagReportProcessTest, SecretsSetBeforeTheReportStayOutOfIt) {
   ASSERT_EQ(0, Run({"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=" + userPassword, "user=crypto",
                     "password=" + cryptoPassword, ";", "ctrl", "slot=1", "setrecoveryparams",
                     "question=Name of the first data centre?", "answer=" + answer, "user=crypto",
-                    "password=" + cryptoPassword, ";", "ctrl", "all", "diag", "file=s.zip"},
+                    "password=" + cryptoPassword, ";", "ctrl", "all", "diag", "file=s.zip", ";", "ctrl", "all", "diag",
+                    "file=w.zip", "ssdrpt=on"},
                    output))
       << output;
   // The stored secrets and keys of every engine, as the controllers keep
@@ -227,6 +228,10 @@ TEST_F(DiagReportProcessTest, SecretsSetBeforeTheReportStayOutOfIt) {
   const nlohmann::json zip = Inspect(m_dir.file("s.zip"), texts);
   EXPECT_EQ(3u, zip["xmlMembers"].size());
   EXPECT_EQ(0, zip["secretHits"].get<int>());
+  // The SSD wear-gauge report of the same controllers.
+  const nlohmann::json wear = Inspect(m_dir.file("w.zip"), texts);
+  EXPECT_TRUE(wear["wearGauge"].is_object()) << wear.dump().substr(0, 400);
+  EXPECT_EQ(0, wear["secretHits"].get<int>());
   EXPECT_EQ(std::string::npos, output.find(userPassword));
   EXPECT_EQ(std::string::npos, output.find(answer));
 }

@@ -17,6 +17,7 @@
 #include "report/library/report_files.h"
 #include "report/library/report_page_template.h"
 #include "report/library/selected_ids.h"
+#include "report/writers/wear_gauge_viewer_page.h"
 #include "sal/reenumerate_predicates.h"
 
 namespace VLKSDL_PRIVATE {
@@ -161,9 +162,9 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
   std::string checksums;
   bool added = true;
   if (wearGauge) {
-    // The wear-gauge report needs its viewer page, which this build does
-    // not have: rather no archive than one without its page.
-    return false;
+    added = AddMember("TelvarSSDWearGaugeReport.txt", now, WriteReportText(m_generator, 3), checksums) &&
+            AddMember("TelvarSSDWearGaugeReport.htm", now, WearGaugeViewerPage(), checksums) &&
+            AddMember("TelvarSSDWearGaugeReport.js", now, WriteReportText(m_generator, 1), checksums);
   } else {
     added = AddMember("YRNReport.htm", now, BuildReportPage(WriteReportText(m_generator, 0)), checksums) &&
             AddMember("YRNReport.txt", now, WriteReportText(m_generator, 3), checksums) &&

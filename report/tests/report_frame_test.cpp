@@ -25,7 +25,7 @@ TEST(ReportFrameTest, FormatsOutsideTheDispatchTableWriteNothing) {
     bool wearGauge;
   };
   // Formats 1 and 3 of the wear-gauge report have writers of their own.
-  const Case cases[] = {{1, false}, {0, true}, {2, true}, {4, false}, {4, true}, {-1, false}, {3, true}};
+  const Case cases[] = {{1, false}, {0, true}, {2, true}, {4, false}, {4, true}, {-1, false}};
   for (const Case& c : cases) EXPECT_EQ(Render(c.format, c.wearGauge), "") << c.format << " " << c.wearGauge;
   EXPECT_EQ(0u, Render(1, true).rfind("var TelvarSSDWearGaugeReportJSON = { \r\n", 0));
   EXPECT_NE(Render(0), "");
@@ -99,6 +99,37 @@ TEST(ReportFrameTest, TheTextReportSummarisesDevicesAndTheirErrorsBeforeTheirPar
   };
   for (const std::string& piece : pieces) EXPECT_NE(text.find(piece), std::string::npos) << piece;
   EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+}
+
+TEST(ReportFrameTest, TheWearGaugeTextListsTheDevicesWithoutTheirErrorsOrOtherSections) {
+  BuildSampleReport();
+  const std::string text = Render(3, true);
+  const std::string expected =
+      "YRN Version" + B(29) + "2.1.0 & later\r\n" +
+      "Time Generated" + B(26) + "Tuesday May 14, 2024 at 10:42:07\r\n"
+      "\r\n"
+      "Device Summary:\r\n"
+      "   Corvex RX-840 in Slot 1 \"Primary\"\r\n"
+      "   Corvex HX-200 in Slot 2\r\n"
+      "\r\n"
+      "Report for Corvex RX-840 in Slot 1 \"Primary\"\r\n" +
+      std::string(44, '-') + "\r\n"
+      "\r\n"
+      "Corvex RX-840 in Slot 1 \"Primary\" : physicaldrive 1I:1:1 (port 1I:box 1:bay 1, SAS HDD, 1.2 TB, Failed)"
+      " : Physical Drive Info\r\n"
+      "\r\n" +
+      B(3) + "Model" + B(32) + "CORVEX DX1200 <SAS>\r\n"
+      "\r\n"
+      "Report for Corvex HX-200 in Slot 2\r\n" +
+      std::string(34, '-') + "\r\n"
+      "\r\n";
+  EXPECT_EQ(text, expected);
+
+  PropertyFactory::GetRoot("TelvarSSDWearGaugeReport");
+  EXPECT_EQ(Render(3, true), "");
+  Add(PropertyFactory::GetRoot(""), "MetaProperty", {{"id", "Time Generated"}, {"value", "now"}});
+  EXPECT_EQ(Render(3, true),
+            "Time Generated" + B(26) + "now\r\n\r\nDevice Summary:\r\n\r\nNo supported controllers were detected.\r\n\r\n");
 }
 
 TEST(ReportFrameTest, AMessageAboutTheControllerItselfNamesOnlyTheController) {

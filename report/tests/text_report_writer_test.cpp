@@ -23,6 +23,12 @@ std::string Text(const PropertyPtr& property, uint32_t depth) {
   return out.getBuffer();
 }
 
+std::string WearGaugeText(const PropertyPtr& property, uint32_t depth) {
+  Common::OutputStreamToBuffer out;
+  VLKSDL_PRIVATE::WriteWearGaugeTextProperty(out, property, depth);
+  return out.getBuffer();
+}
+
 std::string B(size_t n) { return std::string(n, ' '); }
 
 TEST(TextReportWriterTest, MembersStartTheirValueAtColumn40OrOneBlankAfterALongLabel) {
@@ -116,6 +122,47 @@ TEST(TextReportWriterTest, AnUnknownElementWritesNothingAndIsLogged) {
   EXPECT_EQ(Text(message, 0), "");
   Common::DebugLog::RemoveAllOutputStreams();
   EXPECT_NE(log->getBuffer().find("Plain text generator property name undefined: Message"), std::string::npos);
+}
+
+TEST(WearGaugeTextWriterTest, ANestedDrivesWearStructureIsTitledWithBothNamesAndIndentedOnce) {
+  const PropertyPtr root = PropertyFactory::GetRoot("TelvarSSDWearGaugeReport");
+  const PropertyPtr controller = Add(root, "Device", {{"marketingName", "D1"}});
+  const PropertyPtr drive = Add(controller, "Device", {{"marketingName", "D2"}});
+  const PropertyPtr wear = Add(drive, "MetaStructure", {{"id", "TelvarSSD Wear Gauge"}});
+  Add(wear, "MetaProperty", {{"id", "Utilization"}, {"value", "3"}});
+  const PropertyPtr info = Add(drive, "MetaStructure", {{"id", "Physical Drive Info"}, {"variation", "2"}});
+  Add(info, "MetaProperty", {{"id", "Status"}, {"value", ""}, {"metaValue", "OK"}});
+  const PropertyPtr map = Add(info, "MetaPropertyStructure", {{"id", "Map"}});
+  AddRow(map, {{"Bay", "6"}});
+  EXPECT_EQ(WearGaugeText(controller, 0),
+            "\r\nD1 : D2 : TelvarSSD Wear Gauge\r\n\r\n" + B(3) + "Utilization" + B(26) + "3\r\n" +
+                "\r\nD1 : D2 : Physical Drive Info (2)\r\n\r\n" + B(3) + "Status" + B(31) + "empty\r\n" + B(3) +
+                "Map" + B(34) + "Bay \r\n" + B(40) + "--- \r\n" + B(40) + "6   \r\n\r\n");
+}
+
+TEST(WearGaugeTextWriterTest, OtherStructuresAndErrorTablesAreLeftOutWithOneLogLineEach) {
+  const Common::shared_ptr<Common::OutputStreamToBuffer> log(new Common::OutputStreamToBuffer);
+  Common::DebugLog::AddOutputStream(1, log);
+  const PropertyPtr root = PropertyFactory::GetRoot("TelvarSSDWearGaugeReport");
+  const PropertyPtr controller = Add(root, "Device", {{"marketingName", "Controller X"}});
+  const PropertyPtr identify = Add(controller, "MetaStructure", {{"id", "Identify Controller"}});
+  Add(identify, "MetaProperty", {{"id", "Firmware Version"}, {"value", "1.02"}});
+  Add(Add(identify, "MetaStructure", {{"id", "TelvarSSD Wear Gauge"}}), "MetaProperty", {{"id", "Hidden"}, {"value", "1"}});
+  const PropertyPtr errors = Add(controller, "Errors", {});
+  Add(errors, "Message", {{"marketingName", "Controller X"}, {"severity", "Warning"}, {"message", "Cache disabled"}});
+  Add(controller, "MetaProperty", {{"id", "Kept"}, {"value", "yes"}});
+  const std::string text = WearGaugeText(controller, 0);
+  Common::DebugLog::RemoveAllOutputStreams();
+  EXPECT_EQ(text, "Kept" + B(36) + "yes\r\n");
+  // The full report writes both, as before.
+  EXPECT_NE(Text(controller, 0).find("Controller X : Identify Controller"), std::string::npos);
+  EXPECT_NE(Text(controller, 0).find("Controller X : Device Error Report"), std::string::npos);
+  const std::string lines = log->getBuffer();
+  const std::string structure = "Plain text generator property name undefined: MetaStructure";
+  const std::string table = "Plain text generator property name undefined: Errors";
+  ASSERT_NE(lines.find(structure), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(structure, lines.find(structure) + 1), std::string::npos) << lines;
+  EXPECT_NE(lines.find(table), std::string::npos) << lines;
 }
 
 }  // namespace

@@ -49,9 +49,13 @@ void PropertyComposite::Write(Common::OutputStream& out, int32_t format, bool we
       if (!wearGauge) WriteXmlProperty(*this, out, 2, false, depth);
       break;
     case 3:
-      // The wear-gauge text report has a property writer of its own, not
-      // built yet; it takes this frame without the error report.
-      if (!wearGauge) WriteTextReportFrame(*this, out, WriteYRNTextProperty, true);
+      // The wear-gauge text report takes the same frame without the
+      // consolidated error report.
+      if (wearGauge) {
+        WriteTextReportFrame(*this, out, WriteWearGaugeTextProperty, false);
+      } else {
+        WriteTextReportFrame(*this, out, WriteYRNTextProperty, true);
+      }
       break;
     default:
       break;

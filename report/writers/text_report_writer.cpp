@@ -11,20 +11,32 @@
 namespace VLKSDL_PRIVATE {
 namespace {
 
+// Which of the two text reports is written: the full report writes every
+// structure and the device error tables; the wear-gauge report only its
+// two structure kinds and no error table.
+enum class TextReport { kFull, kWearGauge };
+
+void WriteTextProperty(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth, TextReport report);
+
 std::string Blanks(size_t count) { return std::string(count, ' '); }
 
-void WriteChildren(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+void WriteChildren(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth, TextReport report) {
   for (Property::ChildIterator it = property->ChildrenBegin(); it != property->ChildrenEnd(); ++it) {
     const PropertyPtr child = *it;
-    WriteYRNTextProperty(out, child, depth);
+    WriteTextProperty(out, child, depth, report);
   }
 }
 
-void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uint32_t depth) {
+void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uint32_t depth, TextReport report) {
   std::string title;
   BuildPropertyTitle(structure, title, " : ");
   out << kTextLineEnd << title << kTextLineEnd << kTextLineEnd;
-  WriteChildren(out, structure, depth + 1);
+  WriteChildren(out, structure, depth + 1, report);
+}
+
+bool IsWearGaugeStructure(const PropertyPtr& structure) {
+  const std::string id = structure->GetAttribute("id");
+  return id == "TelvarSSD Wear Gauge" || id == "Physical Drive Info";
 }
 
 // Writes the indentation, the label and its blanks; returns the value column.
@@ -138,23 +150,33 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   out << kTextLineEnd;
 }
 
-}  // namespace
-
-void WriteYRNTextProperty(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+void WriteTextProperty(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth, TextReport report) {
   const std::string& name = property->GetName();
-  if (name == "MetaStructure") {
-    WriteStructure(out, property, depth);
-  } else if (name == "Errors") {
+  const bool full = report == TextReport::kFull;
+  if (name == "MetaStructure" && (full || IsWearGaugeStructure(property))) {
+    WriteStructure(out, property, depth, report);
+  } else if (name == "Errors" && full) {
     WriteErrorTable(out, property);
   } else if (name == "MetaProperty") {
     WriteMember(out, property, depth);
   } else if (name == "MetaPropertyStructure") {
     WriteMemberTable(out, property, depth);
   } else if (name == "Device") {
-    WriteChildren(out, property, depth);
+    WriteChildren(out, property, depth, report);
   } else {
+    // A left-out element costs one line, none for what lies below it.
     Common::DebugLog::Printf("Plain text generator property name undefined: %s", name.c_str());
   }
+}
+
+}  // namespace
+
+void WriteYRNTextProperty(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+  WriteTextProperty(out, property, depth, TextReport::kFull);
+}
+
+void WriteWearGaugeTextProperty(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
+  WriteTextProperty(out, property, depth, TextReport::kWearGauge);
 }
 
 }  // namespace VLKSDL_PRIVATE

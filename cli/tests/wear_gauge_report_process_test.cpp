@@ -1,0 +1,374 @@
+// The SSD wear-gauge report as a user meets it: "diag ... ssdrpt=on" and
+// "genssdrep" run the built tool on a copy of diag-lab.json and write a zip
+// of the text report, the viewer page, its data file and the checksums.
+// The archive is read back with python's zipfile, json and html.parser
+// (check_diag_report.py); the viewer page is run against its data file
+// without a browser (run_wear_gauge_page.js, when node is installed), and
+// in headless chromium when that is installed. The simulated controllers
+// are only read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using qmvlk_test::Child;
+using qmvlk_test::ReadFile;
+using qmvlk_test::ScratchDir;
+
+const std::vector<std::string> kWearGaugeMembers = {"TelvarSSDWearGaugeReport.txt", "TelvarSSDWearGaugeReport.htm",
+                                                    "TelvarSSDWearGaugeReport.js", "report.checksum"};
+
+// Whether program is on the search path.
+bool Installed(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream directories(path != nullptr ? path : "");
+  for (std::string directory; std::getline(directories, directory, ':');) {
+    if (!directory.empty() && std::filesystem::exists(directory + "/" + program)) return true;
+  }
+  return false;
+}
+
+// Calls visit for every device object below list, depth first.
+void ForEachDevice(const nlohmann::json& list, const std::function<void(const nlohmann::json&)>& visit) {
+  if (!list.is_array()) return;
+  for (const nlohmann::json& device : list) {
+    visit(device);
+    if (device.contains("DeviceList")) ForEachDevice(device["DeviceList"], visit);
+  }
+}
+
+std::string ValueOf(const nlohmann::json& section, const std::string& id) {
+  if (!section.is_array()) return "";
+  for (const nlohmann::json& entry : section)
+    if (entry.value("id", "") == id) return entry.value("value", "");
+  return "";
+}
+
+class WearGaugeReportProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Load("diag-lab.json"); }
+
+  void Load(const std::string& topology) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
+    m_parsed = nlohmann::json::parse(in);
+    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
+    m_topology = m_dir.file("topology.json");
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+
+  int Run(const std::vector<std::string>& words, std::string& output) {
+    std::filesystem::remove(m_dir.file("commands.log"));
+    Child child(QMVLKCLI_PATH, words,
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
+                m_dir.path());
+    const int status = child.Wait();
+    output = child.output();
+    return status;
+  }
+  int Run(const std::string& command, std::string& output) {
+    std::vector<std::string> words;
+    std::istringstream in(command);
+    for (std::string word; in >> word;) words.push_back(word);
+    return Run(words, output);
+  }
+
+  nlohmann::json Inspect(const std::string& zip, const std::string& texts = "") {
+    Child child("python3", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/check_diag_report.py", zip}, {}, texts);
+    const int status = child.Wait();
+    EXPECT_EQ(0, status) << child.output();
+    return nlohmann::json::parse(child.output(), nullptr, false);
+  }
+
+  // Unpacks zip into a directory of its own and returns the directory.
+  std::string Unpack(const std::string& zip) {
+    const std::string directory = m_dir.file("unpacked");
+    std::filesystem::remove_all(directory);
+    Child child("python3", {"-c", "import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", zip,
+                            directory});
+    EXPECT_EQ(0, child.Wait()) << child.output();
+    return directory;
+  }
+
+  int BmicWrites() {
+    int writes = 0;
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    for (std::string line; std::getline(lines, line);) {
+      const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+      if (cdb.compare(0, 2, "27") == 0) ++writes;
+    }
+    return writes;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  nlohmann::json m_parsed;
+};
+
+TEST_F(WearGaugeReportProcessTest, BothCommandsWriteTheWearGaugeArchive) {
+  const std::string before = ReadFile(m_topology);
+  const struct {
+    std::string command;
+    std::string file;
+  } cases[] = {{"ctrl slot=0 diag file=s.zip ssdrpt=on", "s.zip"}, {"ctrl slot=0 genssdrep file=t.zip", "t.zip"}};
+  for (const auto& c : cases) {
+    std::string output;
+    ASSERT_EQ(0, Run(c.command, output)) << c.command << "\n" << output;
+    EXPECT_NE(std::string::npos, output.find("done")) << output;
+    const nlohmann::json zip = Inspect(m_dir.file(c.file));
+    EXPECT_EQ(kWearGaugeMembers, zip["members"].get<std::vector<std::string>>()) << c.command;
+    EXPECT_TRUE(zip["checksumOk"].get<bool>()) << c.command;
+    EXPECT_TRUE(zip["wearGaugePrefixed"].get<bool>()) << c.command;
+
+    // The controller, its SATA SSD with its port and wear list, and no
+    // rotating drive.
+    const nlohmann::json& report = zip["wearGauge"]["TelvarSSDWearGaugeReport"];
+    ASSERT_EQ(1u, report["DeviceList"].size()) << report.dump();
+    const nlohmann::json& controller = report["DeviceList"][0];
+    EXPECT_EQ("ArrayController", controller["deviceType"]);
+    EXPECT_EQ("Corvex C400i in Embedded Slot", controller["marketingName"]);
+    std::vector<std::string> ssds;
+    ForEachDevice(controller["DeviceList"], [&](const nlohmann::json& device) {
+      const std::string name = device.value("marketingName", "");
+      EXPECT_EQ(std::string::npos, name.find("HDD")) << name;
+      if (!device.contains("TelvarSSDWearGauge")) return;
+      ssds.push_back(device.value("port", "?") + " " + name);
+      EXPECT_FALSE(device["TelvarSSDWearGauge"].empty()) << name;
+    });
+    ASSERT_FALSE(ssds.empty());
+    EXPECT_NE(std::string::npos, ssds[0].find("1I:1:6")) << ssds[0];
+    EXPECT_EQ(0u, ssds[0].rfind("1I ", 0)) << ssds[0];
+
+    // The text: the frame with the controller, its SSDs' wear structures
+    // and none of the full report's sections.
+    const std::string text = zip["wearGaugeText"];
+    EXPECT_NE(std::string::npos, text.find("Device Summary:\r\n   Corvex C400i in Embedded Slot\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("Report for Corvex C400i in Embedded Slot\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("1I:1:6")) << text;
+    EXPECT_NE(std::string::npos, text.find(" : TelvarSSD Wear Gauge\r\n")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Identify Controller")) << text;
+    EXPECT_EQ(std::string::npos, text.find("Consolidated Error Report")) << text;
+
+    // The page loads the data file beside it and has the divisions it
+    // draws into.
+    const nlohmann::json& page = zip["wearGaugePage"];
+    EXPECT_EQ(nlohmann::json::array({"TelvarSSDWearGaugeReport.js"}), page["scriptSources"]);
+    EXPECT_EQ(nlohmann::json::array({"banner", "TelvarSSDWearGaugeReport"}), page["divisionIds"]);
+    EXPECT_TRUE(page["crLf"].get<bool>());
+    EXPECT_EQ(0, BmicWrites()) << c.command;
+  }
+  EXPECT_EQ(before, ReadFile(m_topology));
+}
+
+TEST_F(WearGaugeReportProcessTest, AnyOtherSsdReportValueMakesTheFullReport) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=f.zip ssdrpt=off", output)) << output;
+  const nlohmann::json zip = Inspect(m_dir.file("f.zip"));
+  EXPECT_EQ("YRNReport.htm", zip["members"][0]);
+  EXPECT_FALSE(zip.contains("wearGauge"));
+}
+
+// The totals that a reader of the data file counts: SSDs by their drive
+// type and make, as the page is to show them.
+std::map<std::string, int> CountedTotals(const nlohmann::json& report) {
+  std::map<std::string, int> totals = {{"Total SSDs with Wearout Status", 0}, {"Total Corvex SSDs", 0},
+                                       {"Total Non Corvex SSDs", 0},          {"Total SAS SSDs", 0},
+                                       {"Total SATA SSDs", 0},                {"Total NVMe SSDs", 0},
+                                       {"Total SSDs", 0}};
+  for (const nlohmann::json& top : report["DeviceList"]) {
+    ForEachDevice(top.value("DeviceList", nlohmann::json::array()), [&](const nlohmann::json& device) {
+      if (!device.contains("TelvarSSDWearGauge")) return;
+      ++totals["Total SSDs"];
+      if (ValueOf(device["TelvarSSDWearGauge"], "Has Smart Trip SSD Wearout") == "TRUE")
+        ++totals["Total SSDs with Wearout Status"];
+      if (device.value("deviceType", "") == "NonCorvexPhysicalDrive") {
+        ++totals["Total Non Corvex SSDs"];
+        const std::string kind = ValueOf(device.value("PhysicalDriveInfo", nlohmann::json()), "Interface");
+        if (kind == "SAS_SSD") ++totals["Total SAS SSDs"];
+        if (kind == "SATA_SSD") ++totals["Total SATA SSDs"];
+        if (kind == "NVME") ++totals["Total NVMe SSDs"];
+      } else {
+        ++totals["Total Corvex SSDs"];
+        const bool sas = ValueOf(device.value("PhysicalDriveStatus", nlohmann::json()), "Device Type") == "0x02";
+        ++totals[sas ? "Total SAS SSDs" : "Total SATA SSDs"];
+      }
+    });
+  }
+  return totals;
+}
+
+TEST_F(WearGaugeReportProcessTest, ThePageShowsEverySsdAndTheTotalsOfItsDataFile) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl all diag file=a.zip ssdrpt=on", output)) << output;
+  const nlohmann::json zip = Inspect(m_dir.file("a.zip"));
+  EXPECT_EQ(kWearGaugeMembers, zip["members"].get<std::vector<std::string>>());
+  const nlohmann::json& report = zip["wearGauge"]["TelvarSSDWearGaugeReport"];
+  const std::map<std::string, int> totals = CountedTotals(report);
+  ASSERT_GT(totals.at("Total SSDs"), 0);
+  const std::string directory = Unpack(m_dir.file("a.zip"));
+
+  if (!Installed("node")) GTEST_SKIP() << "node is not installed: the page's script is read by html.parser only";
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  EXPECT_EQ(nlohmann::json::array({"TelvarSSD Wear Gauge Report", "Version: 2.40.13.0"}), page["banner"]);
+  EXPECT_EQ(ValueOf(report["MetaPropertyList"], "Time Generated"), page["overall"]["Time Generated"]);
+  EXPECT_EQ("TelvarSSD Wear Gauge Summary", page["summaryHeading"]);
+  for (const auto& total : totals)
+    EXPECT_EQ(std::to_string(total.second), page["summary"].value(total.first, "?")) << total.first;
+
+  // 1I:1:6 uses 12.5 % of its rated writes: 87 % remain, with its size,
+  // kind and place in the title and its figures in the details.
+  const std::string title = "(Usage Remaining: 87%) 960.197124096 GB SATA SSD at Port 1I : Box 1 : Bay 6";
+  bool found = false;
+  for (const nlohmann::json& details : page["details"]) {
+    if (details["heading"] != title) continue;
+    found = true;
+    EXPECT_EQ("OK", details["rows"]["SSD Wear Status"]);
+    EXPECT_EQ("87.50%", details["rows"]["Usage Remaining"]);
+    EXPECT_EQ("12.50%", details["rows"]["SSD Utilization"]);
+    EXPECT_EQ("Solid State SATA Drive", details["rows"]["Drive Type"]);
+    EXPECT_EQ("CVXDDG000006", details["rows"]["Serial Number"]);
+    EXPECT_EQ("6", details["rows"]["Bay"]);
+  }
+  EXPECT_TRUE(found) << page["details"].dump();
+  const std::vector<std::string> tree = page["tree"];
+  EXPECT_NE(tree.end(), std::find(tree.begin(), tree.end(), title)) << page["tree"].dump();
+  EXPECT_NE(tree.end(), std::find(tree.begin(), tree.end(), "Corvex C400i in Embedded Slot")) << page["tree"].dump();
+
+  // Where chromium is installed, the page as a browser draws it.
+  if (!Installed("chromium")) return;
+  Child browser("chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                             "--dump-dom", "file://" + directory + "/TelvarSSDWearGaugeReport.htm"});
+  ASSERT_EQ(0, browser.Wait()) << browser.output();
+  const std::string dom = browser.output();
+  EXPECT_NE(std::string::npos, dom.find("TelvarSSD Wear Gauge Summary")) << dom.substr(0, 2000);
+  EXPECT_NE(std::string::npos, dom.find("Total SSDs</td><td>" + std::to_string(totals.at("Total SSDs")) + "</td>"))
+      << dom.substr(0, 2000);
+}
+
+// A data file for the page: one controller of each make with the SSDs
+// below it as (deviceType, marketingName, wear list, drive list) and the
+// information items.
+std::string DataFile(const nlohmann::json& devices) {
+  nlohmann::json report = {{"MetaPropertyList", {{{"id", "YRN Version"}, {"value", "9.9 <beta>"}},
+                                                 {{"id", "Time Generated"}, {"value", "today & now"}}}},
+                           {"DeviceList", devices}};
+  return "var TelvarSSDWearGaugeReportJSON = " + nlohmann::json({{"TelvarSSDWearGaugeReport", report}}).dump(1);
+}
+
+nlohmann::json List(const std::vector<std::pair<std::string, std::string>>& entries) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& entry : entries) list.push_back({{"id", entry.first}, {"value", entry.second}});
+  return list;
+}
+
+TEST_F(WearGaugeReportProcessTest, ThePageDerivesStatusUsageAndSizeOfEachSsd) {
+  if (!Installed("node")) GTEST_SKIP() << "node is not installed";
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+
+  const auto drive = [](const std::string& blocks, const std::string& bay) {
+    return List({{"Total Blocks", blocks}, {"Device Type", "0x01"}, {"Physical Port", "1I"}, {"Physical Box", "0x01"},
+                 {"Physical Bay", bay}, {"Drive Serial Number", "S<" + bay + ">"}});
+  };
+  const nlohmann::json corvex = {
+      {"deviceType", "ArrayController"},
+      {"id", "C1"},
+      {"marketingName", "Corvex <C1> & co"},
+      {"DeviceList",
+       {{{"deviceType", "PhysicalDrive"}, {"id", "a"}, {"marketingName", "a"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}})},
+         {"PhysicalDriveStatus", drive("1953525168", "1")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "b"}, {"marketingName", "b"},
+         {"TelvarSSDWearGauge", List({{"Status", "FAILED"}, {"Supported", "TRUE"}, {"Log Full", "TRUE"},
+                                      {"Utilization", "50"}})},
+         {"PhysicalDriveStatus", drive("2000000", "2")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "c"}, {"marketingName", "c"},
+         {"TelvarSSDWearGauge", List({{"Status", "REBUILDING"}, {"Supported", "TRUE"}, {"Utilization", "20"},
+                                      {"Has 56 Day Warning", "TRUE"}})},
+         {"PhysicalDriveStatus", drive("4110000", "3")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "d"}, {"marketingName", "d"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}, {"Utilization", "96.5"},
+                                      {"Has Utilization Warning", "5PERCENT"}})},
+         {"PhysicalDriveStatus", drive("117210240", "4")}},
+        {{"deviceType", "PhysicalDrive"}, {"id", "e"}, {"marketingName", "e"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}, {"Utilization", "101"}})},
+         {"PhysicalDriveStatus", drive("12", "5")}}}}};
+  const nlohmann::json adapter = {
+      {"deviceType", "HBA"},
+      {"id", "H1"},
+      {"marketingName", "Adapter H1"},
+      {"DeviceList",
+       {{{"deviceType", "NonCorvexPhysicalDrive"}, {"id", "n"}, {"marketingName", "Solid State NVMe Drive <n>"},
+         {"TelvarSSDWearGauge", List({{"Status", "OK"}, {"Supported", "TRUE"}, {"Utilization", "10"}})},
+         {"PhysicalDriveInfo", List({{"Interface", "NVME"}})}}}}};
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile({corvex, adapter});
+
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory, "Status",
+                       "Wear", "All"});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  EXPECT_EQ(nlohmann::json::array({"TelvarSSD Wear Gauge Report", "Version: 9.9 <beta>"}), page["banner"]);
+  // b failed (its full log does not lower it), c warning (its 56-day note
+  // is not counted as informational), d informational.
+  EXPECT_EQ("1", page["overall"]["Failed SSDs"]);
+  EXPECT_EQ("1", page["overall"]["Warning SSDs"]);
+  EXPECT_EQ("1", page["overall"]["Informational SSDs"]);
+  const nlohmann::json& summary = page["summary"];
+  EXPECT_EQ("5", summary["Total Corvex SSDs"]);
+  EXPECT_EQ("1", summary["Total Non Corvex SSDs"]);
+  EXPECT_EQ("1", summary["Total NVMe SSDs"]);
+  EXPECT_EQ("5", summary["Total SATA SSDs"]);
+  EXPECT_EQ("6", summary["Total SSDs"]);
+  EXPECT_NE(std::string::npos, page["summaryText"].get<std::string>().find(
+                                   "SSDs with Less Than an Estimated 56 Days of Life Remaining"));
+
+  // Grouped by status, sorted by wear: unknown usage (a, e) last within
+  // its group; fixed and computed sizes; the usage rounded down from 5 %.
+  const std::vector<std::string> expected = {
+      "-", "Failed Status", "(Usage Remaining: 50%) 1.024 GB SATA SSD at Port 1I : Box 1 : Bay 2",
+      "-", "Warning Status", "(Usage Remaining: 80%) 2.1 GB SATA SSD at Port 1I : Box 1 : Bay 3",
+      "-", "Informational Status", "(Usage Remaining: 3.50%) 60 GB SATA SSD at Port 1I : Box 1 : Bay 4",
+      "-", "OK Status", "(Usage Remaining: 90%)  Solid State NVMe Drive <n>", "1 TB SATA SSD at Port 1I : Box 1 : Bay 1",
+      "0.006144 MB SATA SSD at Port 1I : Box 1 : Bay 5"};
+  EXPECT_EQ(expected, page["tree"].get<std::vector<std::string>>()) << page["tree"].dump();
+
+  // Texts of the data file are text in the page, never markup.
+  for (const nlohmann::json& details : page["details"]) {
+    const std::string markup = details["markup"];
+    EXPECT_EQ(std::string::npos, markup.find("<n>")) << markup;
+    EXPECT_EQ(std::string::npos, markup.find("S<")) << markup;
+  }
+  // The reader's text drops tags: the name survives only as text.
+  EXPECT_NE(std::string::npos, page["summaryText"].get<std::string>().find("Corvex <C1> & co")) << page["summaryText"];
+}
+
+TEST_F(WearGaugeReportProcessTest, APageWithoutSsdsShowsZeroTotals) {
+  if (!Installed("node")) GTEST_SKIP() << "node is not installed";
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 genssdrep file=t.zip", output)) << output;
+  const std::string directory = Unpack(m_dir.file("t.zip"));
+  std::ofstream(directory + "/TelvarSSDWearGaugeReport.js") << DataFile(nlohmann::json::array());
+  Child child("node", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/run_wear_gauge_page.js", directory});
+  ASSERT_EQ(0, child.Wait()) << child.output();
+  const nlohmann::json page = nlohmann::json::parse(child.output());
+  for (const char* total : {"Total SSDs with Wearout Status", "Total Corvex SSDs", "Total Non Corvex SSDs",
+                            "Total SAS SSDs", "Total SATA SSDs", "Total NVMe SSDs", "Total SSDs"})
+    EXPECT_EQ("0", page["summary"].value(total, "?")) << total;
+  EXPECT_TRUE(page["tree"].empty()) << page["tree"].dump();
+}
+
+}  // namespace
