@@ -155,6 +155,16 @@ TEST_F(PlainFlashTest, RefusedSesArgumentsSendNothing) {
   EXPECT_EQ(SepRevision(0), "2.00");
 }
 
+TEST_F(PlainFlashTest, ModeOneByNameIsChunkedWithTheGivenLength) {
+  ASSERT_EQ(PerformOnSep({"image=" + m_dir.file("sep-m7.bin"), "ATTR_NAME_SCSI_WRITE_BUFFER_MODE=1",
+                          "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE=6000"}),
+            0)
+      << m_output;
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"3B 01 00 00 00 00 00 17 70 00", "3B 01 00 00 17 70 00 0F A0 00"}));
+  EXPECT_EQ(SepRevision(0), "2.10");
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_UNIQUE_ID"], m_json["device"]["ATTR_NAME_UNIQUE_ID"]) << m_output;
+}
+
 TEST_F(PlainFlashTest, TheActivationAloneIsOneCommandWithoutData) {
   EXPECT_EQ(PerformOnSep({"ATTR_NAME_SCSI_WRITE_BUFFER_MODE=15", "ATTR_NAME_SCSI_WRITE_BUFFER_ID=3"}), 1) << m_output;
   EXPECT_EQ(Writes(), std::vector<std::string>{"3B 0F 00 00 00 00 00 00 00 00"});
