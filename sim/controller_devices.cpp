@@ -7,6 +7,7 @@
 #include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
+#include "sim/json_values.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
 #include "sim/reserved_sector.h"
@@ -167,6 +168,18 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
           volume = Volume(controller, logical.number);
           volumeModel = &logical;
         }
+  if (drive == nullptr && volume == nullptr && !exchange.message) {
+    // A tape drive takes its firmware download at its own LUN.
+    const auto tapes = controller.extra.find("tapeDrives");
+    if (tapes != controller.extra.end() && tapes->is_array())
+      for (nlohmann::json& tape : *tapes) {
+        if (!tape.is_object()) continue;
+        const std::uint16_t number = Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF);
+        if (SameLun(exchange.lun, PhysicalDriveLunBytes(number)) &&
+            ExecuteTapeFlash(tape, m_downloads[Key(controller, 'T', number)], exchange))
+          return true;
+      }
+  }
   if (drive == nullptr && volume == nullptr) return ExecuteAttachedDevice(controller, exchange);
 
   if (exchange.message) {

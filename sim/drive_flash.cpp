@@ -27,9 +27,12 @@ const nlohmann::json& FlashDetails(const PhysicalDrive& drive) {
 // What a download is checked against and what it changes: the "flash"
 // object of a drive's details or of an enclosure processor, and the
 // revision a listed image makes current.
+enum class Kind { kDrive, kSep, kTape };
+
 struct FlashTarget {
   const nlohmann::json& flash;
   std::string& revision;
+  Kind kind = Kind::kDrive;
 };
 
 // The revision of the listed image of exactly these bytes; empty when
@@ -61,6 +64,20 @@ void Refuse(bool ata, std::uint8_t asc, ScsiExchange& exchange) {
     exchange.CheckCondition(kSenseKeyIllegalRequest, asc, 0);
 }
 
+// The device refuses the image (ASC 0x2C); the flash object's "refusal"
+// {"information"} puts that number in the INFORMATION field of its sense
+// data (bytes 3-6, valid bit set), as a device tells why it refused.
+void RefuseImage(const FlashTarget& target, bool ata, ScsiExchange& exchange) {
+  Refuse(ata, kAscImageRefused, exchange);
+  const nlohmann::json& refusal = Json::ObjectOr(target.flash, "refusal");
+  std::uint64_t information = 0;
+  if (ata || !refusal.contains("information") || !Json::ToUnsigned(refusal["information"], information) ||
+      information > 0xFFFFFFFF || exchange.sense.size() < 7)
+    return;
+  exchange.sense[0] |= 0x80;
+  for (int i = 0; i < 4; ++i) exchange.sense[3 + i] = static_cast<std::uint8_t>(information >> (24 - 8 * i));
+}
+
 void MakeCurrent(const FlashTarget& target, const std::string& revision, ScsiExchange& exchange) {
   target.revision = revision;
   exchange.modelChanged = true;
@@ -73,7 +90,7 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
   if (step == Step::kActivate) {
     const std::string revision = download.pendingRevision;
     download = DriveDownload{};
-    if (length != 0 || revision.empty()) return Refuse(ata, kAscImageRefused, exchange);
+    if (length != 0 || revision.empty()) return RefuseImage(drive, ata, exchange);
     return MakeCurrent(drive, revision, exchange);
   }
   if (step == Step::kUnknown || length == 0) {
@@ -91,7 +108,7 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
   const std::string revision = ListedRevision(drive, download.bytes, &larger);
   if (revision.empty() && (!larger || step == Step::kWhole)) {
     download = DriveDownload{};
-    return Refuse(ata, kAscImageRefused, exchange);
+    return RefuseImage(drive, ata, exchange);
   }
   exchange.transferred = length;
   if (revision.empty()) return;
@@ -103,7 +120,12 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
   MakeCurrent(drive, revision, exchange);
 }
 
-Step WriteBufferStep(std::uint8_t mode) {
+// The modes each kind of device takes: a SEP also mode 1 in chunks, a
+// tape drive also mode 4 whole and mode 6 in chunks.
+Step WriteBufferStep(Kind kind, std::uint8_t mode) {
+  if (kind == Kind::kSep && mode == 0x01) return Step::kChunk;
+  if (kind == Kind::kTape && mode == 0x04) return Step::kWhole;
+  if (kind == Kind::kTape && mode == 0x06) return Step::kChunk;
   switch (mode) {
     case 0x05: return Step::kWhole;
     case 0x07: return Step::kChunk;
@@ -144,12 +166,14 @@ bool ExecuteWriteBuffer(const FlashTarget& target, DriveDownload& download, Scsi
   const std::size_t offset = std::size_t{cdb[3]} << 16 | std::size_t{cdb[4]} << 8 | cdb[5];
   const std::size_t length = std::size_t{cdb[6]} << 16 | std::size_t{cdb[7]} << 8 | cdb[8];
   const std::size_t data = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
-  if (length != data || cdb[2] != 0) {
+  // A tape drive keeps its firmware in the buffer the commands name; the
+  // other devices have buffer 0 alone.
+  if (length != data || (cdb[2] != 0 && target.kind != Kind::kTape)) {
     download = DriveDownload{};
     exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
     return true;
   }
-  Download(target, download, WriteBufferStep(cdb[1]), false, offset, exchange);
+  Download(target, download, WriteBufferStep(target.kind, cdb[1]), false, offset, exchange);
   return true;
 }
 
@@ -194,12 +218,26 @@ void AdjustInquiryVersion(const PhysicalDrive& drive, ScsiExchange& exchange) {
 
 namespace Sim {
 
-bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange) {
-  std::string revision = Json::TextOr(sep, "revision", "");
-  const FlashTarget target{Json::ObjectOr(sep, "flash"), revision};
+namespace {
+
+// A WRITE BUFFER to a device whose topology object holds "flash" and the
+// "revision" a listed image makes current (saved).
+bool ExecuteObjectFlash(nlohmann::json& device, Kind kind, DriveDownload& download, ScsiExchange& exchange) {
+  std::string revision = Json::TextOr(device, "revision", "");
+  const FlashTarget target{Json::ObjectOr(device, "flash"), revision, kind};
   if (!ExecuteWriteBuffer(target, download, exchange)) return false;
-  if (exchange.modelChanged) sep["revision"] = revision;
+  if (exchange.modelChanged) device["revision"] = revision;
   return true;
+}
+
+}  // namespace
+
+bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange) {
+  return ExecuteObjectFlash(sep, Kind::kSep, download, exchange);
+}
+
+bool ExecuteTapeFlash(nlohmann::json& tape, DriveDownload& download, ScsiExchange& exchange) {
+  return ExecuteObjectFlash(tape, Kind::kTape, download, exchange);
 }
 
 }  // namespace Sim

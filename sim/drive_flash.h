@@ -44,8 +44,14 @@ bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchan
 
 // The same WRITE BUFFER forms sent to an enclosure processor, whose
 // topology "sep" object holds the "flash" details and the "revision" a
-// listed image makes current (saved). True when exchange was one.
+// listed image makes current (saved); a SEP also takes mode 1 in chunks
+// as mode 7. True when exchange was one.
 bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange);
+
+// The same for a tape drive of the controller's "tapeDrives" list, its
+// "flash" and "revision" beside the drive's other keys: it also takes
+// mode 4 (whole, as 5) and mode 6 (chunks, as 7), and any buffer ID.
+bool ExecuteTapeFlash(nlohmann::json& tape, DriveDownload& download, ScsiExchange& exchange);
 
 // After the drive answered a standard INQUIRY: its VERSION byte as the
 // drive's "details"."flash" gives it.

@@ -169,8 +169,16 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
         return false;
       }
       fault.remaining = static_cast<long>(count);
+    } else if (json.contains("taskSetFull")) {
+      fault.outcome = Fault::Outcome::kTaskSetFull;
+      std::uint64_t count = 0;
+      if (!Json::ToUnsigned(json["taskSetFull"], count) || count > 1000000) {
+        error = "\"taskSetFull\" wants the number of sends";
+        return false;
+      }
+      fault.remaining = static_cast<long>(count);
     } else {
-      error = "a command fault needs \"commandStatus\", \"checkCondition\" or \"unitAttention\"";
+      error = "a command fault needs \"commandStatus\", \"checkCondition\", \"unitAttention\" or \"taskSetFull\"";
       return false;
     }
   } else {
@@ -229,6 +237,10 @@ nlohmann::json FaultToJson(const Fault& fault) {
           break;
         case Fault::Outcome::kUnitAttention:
           json["unitAttention"] = fault.remaining < 0 ? 0 : fault.remaining;
+          if (fault.after > 0) json["after"] = fault.after;
+          return json;
+        case Fault::Outcome::kTaskSetFull:
+          json["taskSetFull"] = fault.remaining < 0 ? 0 : fault.remaining;
           if (fault.after > 0) json["after"] = fault.after;
           return json;
         case Fault::Outcome::kErrno:

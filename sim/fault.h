@@ -1,7 +1,7 @@
 // Faults the simulated platform injects, as the topology describes them:
 // a node that does not open, an ioctl that fails, a controller or SCSI
 // command answered with a chosen command status or CHECK CONDITION, and a
-// unit attention for the first sends; a command fault may let its first
+// unit attention or a full task set for the first sends; a command fault may let its first
 // matching sends pass ("after"); a SCSI fault may aim at one device behind
 // the controller ("device"). Error paths above are tested with
 // these.
@@ -26,6 +26,7 @@ struct Fault {
     kCommandStatus,   // the controller answers `commandStatus`
     kCheckCondition,  // CHECK CONDITION with the sense below
     kUnitAttention,   // CHECK CONDITION, UNIT ATTENTION, power on or reset
+    kTaskSetFull,     // SCSI status TASK SET FULL (0x28), no sense
   };
 
   Trigger trigger = Trigger::kCommand;
@@ -33,7 +34,8 @@ struct Fault {
   std::string node;  // empty: every node of the controller that holds it
   // A SCSI fault's device: empty for the controller's own LUN; else the
   // location of a physical drive ("1I:1:1") or the device number of a
-  // drive or enclosure processor as decimal text, whose commands it hits.
+  // drive, enclosure processor or tape drive as decimal text, whose
+  // commands it hits.
   std::string device;
   unsigned long ioctlRequest = 0;
   int opcode = -1;
@@ -42,8 +44,8 @@ struct Fault {
   std::uint8_t senseKey = 0;
   std::uint8_t asc = 0;
   std::uint8_t ascq = 0;
-  // How many times the fault fires; -1 for ever. A unit attention fault
-  // fires for its first N sends.
+  // How many times the fault fires; -1 for ever. A unit attention or task
+  // set full fault fires for its first N sends.
   long remaining = -1;
   // How many matching sends pass untouched before the fault starts to fire.
   long after = 0;

@@ -21,6 +21,7 @@ inline constexpr std::uint16_t kCommandStatusInvalidCommand = 4;
 
 inline constexpr std::uint8_t kScsiStatusGood = 0x00;
 inline constexpr std::uint8_t kScsiStatusCheckCondition = 0x02;
+inline constexpr std::uint8_t kScsiStatusTaskSetFull = 0x28;
 
 inline constexpr std::uint8_t kSenseKeyNotReady = 0x02;
 inline constexpr std::uint8_t kSenseKeyIllegalRequest = 0x05;

@@ -24,6 +24,7 @@
 #include "sim/configuration_clear.h"
 #include "sim/controller_diagnostics.h"
 #include "sim/identify_controller.h"
+#include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/local_nvram.h"
 #include "sim/logical_drive_details.h"
@@ -193,6 +194,11 @@ std::vector<std::string> SimulatedController::DeviceNames(const ScsiExchange& ex
       if (drive.number == number) return {drive.location.Text(), std::to_string(drive.number)};
   for (const EnclosureProcessor& sep : EnclosureProcessorsOf(Model()))
     if (exchange.lun == PhysicalDriveLunBytes(sep.number)) return {std::to_string(sep.number)};
+  const auto tapes = Model().extra.find("tapeDrives");
+  if (tapes != Model().extra.end() && tapes->is_array())
+    for (const nlohmann::json& tape : *tapes)
+      if (tape.is_object() && exchange.lun == PhysicalDriveLunBytes(Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF)))
+        return {std::to_string(Json::ValueIn<std::uint16_t>(tape, "number", 0, 0xFFFF))};
   return {};
 }
 
@@ -209,6 +215,11 @@ bool SimulatedController::ApplyFiredFault(const std::optional<Fault>& fault, Scs
       break;
     case Fault::Outcome::kUnitAttention:
       exchange.CheckCondition(kSenseKeyUnitAttention, kAscPowerOnReset, 0);
+      break;
+    case Fault::Outcome::kTaskSetFull:
+      exchange.commandStatus = kCommandStatusTargetStatus;
+      exchange.scsiStatus = kScsiStatusTaskSetFull;
+      exchange.transferred = 0;
       break;
     case Fault::Outcome::kErrno:
       return false;

@@ -22,6 +22,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -150,7 +151,12 @@ std::string FailureDetail(const Core::OperationReturn& result) {
     detail.append(", SCSI status ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_STATUS));
     detail.append(", sense key ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY));
     detail.append(", ASC ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC));
-    detail.append(", ASCQ ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ)).append(")");
+    detail.append(", ASCQ ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ));
+    // What the device added to its refusal of the image.
+    if (result.HasAttribute(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS))
+      detail.append(", additional status ")
+          .append(result.GetValueFor(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS));
+    detail.append(")");
   } else if (result.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS)) {
     detail.append(" (transport error ").append(result.GetValueFor(Ret::ATTR_NAME_LOW_LEVEL_STATUS)).append(")");
   } else if (result.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME)) {

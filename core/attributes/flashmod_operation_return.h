@@ -1,5 +1,5 @@
 // Interface::FlashMod::OperationReturn: the result status of a firmware
-// image that a device refused.
+// image that a device refused, and what the device added to the refusal.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_FLASHMOD_OPERATION_RETURN_H_
 #define QMVLK_CORE_ATTRIBUTES_FLASHMOD_OPERATION_RETURN_H_
@@ -11,6 +11,8 @@ namespace FlashMod {
 namespace OperationReturn {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)
+// The sense INFORMATION field of the refused download, as decimal text.
+QMVLK_NAME_CONSTANT(ATTR_NAME_ADDITIONAL_STATUS)
 
 }  // namespace OperationReturn
 }  // namespace FlashMod

@@ -1,4 +1,5 @@
-// Interface::FlashMod::TapeDrive: the tape drive's firmware flash.
+// Interface::FlashMod::TapeDrive: the tape drive's firmware flash and its
+// arguments.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_FLASHMOD_TAPE_DRIVE_H_
 #define QMVLK_CORE_ATTRIBUTES_FLASHMOD_TAPE_DRIVE_H_
@@ -10,6 +11,11 @@ namespace FlashMod {
 namespace TapeDrive {
 
 QMVLK_NAME_CONSTANT(OPERATION_WRITE_FLASH_TAPE_DRIVE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BUFFER_ADDRESS)
+QMVLK_NAME_CONSTANT(ATTR_NAME_BUFFER_SIZE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_SCSI_WRITE_BUFFER_MODE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_SCSI_WRITE_BUFFER_ID)
+QMVLK_NAME_CONSTANT(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE)
 
 }  // namespace TapeDrive
 }  // namespace FlashMod

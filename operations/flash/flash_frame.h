@@ -31,6 +31,17 @@ namespace Operations {
 // Debug-log category of the flash progress lines.
 inline constexpr std::uint32_t kFlashLogMask = 2;
 
+// The largest length, and the largest offset, a WRITE BUFFER CDB carries
+// (24-bit fields).
+inline constexpr std::uint32_t kWriteBufferFieldMax = 0xFFFFFF;
+
+// Whether a WRITE BUFFER download of an image of size bytes (at least one)
+// fits the CDB: sent whole, its length; in chunks, the offset of every
+// chunk, which stays below the image's size.
+inline bool WriteBufferImageFits(bool whole, std::uint32_t size) {
+  return whole ? size <= kWriteBufferFieldMax : size - 1 <= kWriteBufferFieldMax;
+}
+
 // Replaces result by a fresh ATTR_VALUE_STATUS_ARGUMENT_INVALID naming
 // argument.
 void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result);

@@ -29,7 +29,6 @@ constexpr std::uint32_t kDefaultChunk = 32768;
 constexpr std::uint32_t kDownloadThenActivate = 239;
 constexpr std::uint32_t kDeferredDownload = 14;
 constexpr std::uint32_t kActivate = 15;
-constexpr std::uint32_t kMax24 = 0xFFFFFF;
 constexpr std::uint32_t kAtaBlock = 512;
 constexpr std::uint32_t kAtaMaxBlocks = 0xFFFF;
 
@@ -67,14 +66,15 @@ bool FormOf(bool ata, std::uint32_t mode, Form& form) {
 // Whether the CDB fields carry a command of length bytes (ATA: whole
 // blocks, counted in 16 bits).
 bool LengthFits(bool ata, std::uint32_t length) {
-  return ata ? length % kAtaBlock == 0 && length / kAtaBlock <= kAtaMaxBlocks : length <= kMax24;
+  return ata ? length % kAtaBlock == 0 && length / kAtaBlock <= kAtaMaxBlocks : length <= kWriteBufferFieldMax;
 }
 
 // Whether they carry the image: its whole length in one command, or the
 // offset of every chunk (below its size).
 bool ImageFits(bool ata, Form form, std::uint32_t size) {
+  if (!ata) return WriteBufferImageFits(form == Form::kWhole, size);
   if (form == Form::kWhole) return LengthFits(ata, size);
-  return ata ? size % kAtaBlock == 0 && (size - 1) / kAtaBlock <= kAtaMaxBlocks : size - 1 <= kMax24;
+  return size % kAtaBlock == 0 && (size - 1) / kAtaBlock <= kAtaMaxBlocks;
 }
 
 // Sends one download of mode over the image (whole or chunked).

@@ -64,30 +64,6 @@ bool IsOfType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
 }
 
-// Why the first array controller at or below parent does not allow SEP
-// flashing: its firmware is too old for every row; empty when one row
-// allows it. Without such a controller there is nothing to pass the SEP's
-// commands on, and the flash does not apply.
-std::string ControllerFirmwareReason(const Handle& parent) {
-  Handle controller = parent;
-  if (!IsOfType(controller, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-    Core::DeviceFinder finder(parent);
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  }
-  if (!controller) return Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-  float version = 0;
-  std::string name;
-  if (controller->HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
-    version = static_cast<float>(std::strtod(controller->GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION).c_str(), nullptr));
-    name = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
-  }
-  const std::string family = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
-  for (const FirmwareGateRow& row : kFirmwareGate)
-    if ((row.byName ? name : family) == row.value && version >= row.minimum) return std::string();
-  return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
-}
-
 bool BehindAdapter(const Handle& parent) { return IsOfType(parent, HBA::ATTR_VALUE_TYPE_HBA); }
 
 class WriteFlashSEPFirmwareFilter : public Core::Filter {
@@ -121,6 +97,26 @@ bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* name, con
 
 }  // namespace
 
+std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& parent) {
+  Handle controller = parent;
+  if (!IsOfType(controller, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    Core::DeviceFinder finder(parent);
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
+    controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+  if (!controller) return Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+  float version = 0;
+  std::string name;
+  if (controller->HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
+    version = static_cast<float>(std::strtod(controller->GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION).c_str(), nullptr));
+    name = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
+  }
+  const std::string family = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
+  for (const FirmwareGateRow& row : kFirmwareGate)
+    if ((row.byName ? name : family) == row.value && version >= row.minimum) return std::string();
+  return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
+}
+
 std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
   const char* notApplicable = Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
   if (!IsOfType(device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)) return notApplicable;
@@ -137,7 +133,7 @@ std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
   Handle sep = device;
   const std::string reason = SepReason(sep);
   if (!reason.empty()) return reason;
-  return behindAdapter ? std::string() : ControllerFirmwareReason(parent);
+  return behindAdapter ? std::string() : SEPControllerFirmwareReason(parent);
 }
 
 std::string WriteFlashSEPFirmware::nameImpl() const { return FSEP::OPERATION_WRITE_FLASH_SEP_FIRMWARE; }

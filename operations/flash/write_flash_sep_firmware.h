@@ -46,6 +46,14 @@ class WriteFlashSEPFirmware : public Schema::VisitorSEP,
 // Why the SEP flash is not offered on device; empty when it is.
 std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device);
 
+// Why the first array controller at or below parent does not allow SEP
+// flashing: its firmware is too old for every row of the firmware gate
+// (ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE);
+// empty when one row allows it. Without such a controller there is nothing
+// to pass the SEP's commands on, and the flash does not apply
+// (ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE).
+std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& parent);
+
 }  // namespace Operations
 
 #endif  // QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SEP_FIRMWARE_H_

@@ -11,6 +11,11 @@ the last 1696).
 sep-m7.bin: 10000 bytes, the image that sep-flash-lab.json's mode-7 SEP
 15872 takes as revision "2.10" (three WRITE BUFFER chunks of 4096, 4096
 and 1808 bytes).
+sep-srec.txt: 100 S1 records of 32 data bytes (7600 characters), the text
+image that sep-flash-lab.json's E+F SEP 15875 takes as revision "3.10"
+when it is sent raw in WRITE BUFFER mode 0x0E chunks.
+tape-t9.bin: 70000 bytes, the image that sep-flash-lab.json's tape drive
+100 takes as revision "T9" (chunks of 32768, 32768 and 4464 bytes).
 Their bytes are fixed pseudo-random streams, so the files are the same on
 every run.
 """
@@ -28,8 +33,19 @@ def stream(length, seed):
     return bytes(out)
 
 
+def srecords(count, seed):
+    data = stream(count * 32, seed)
+    lines = []
+    for i in range(count):
+        record = bytes([35]) + (i * 32).to_bytes(2, "big") + data[i * 32:(i + 1) * 32]
+        checksum = 0xFF - (sum(record) & 0xFF)
+        lines.append("S1" + (record + bytes([checksum])).hex().upper() + "\r\n")
+    return "".join(lines).encode("ascii")
+
+
 IMAGES = {"ctrl-170.bin": stream(40000, 170), "hpd9.bin": stream(100000, 9),
-          "sep-m7.bin": stream(10000, 7)}
+          "sep-m7.bin": stream(10000, 7), "sep-srec.txt": srecords(100, 75),
+          "tape-t9.bin": stream(70000, 99)}
 
 
 def main():

@@ -26,8 +26,6 @@ using Operations::OperationSetTable;
 
 // Operations that the sets name but that no class implements yet.
 const char* const kExpectedMissing[] = {
-    "OPERATION_WRITE_FLASH_SES_FIRMWARE",
-    "OPERATION_WRITE_FLASH_TAPE_DRIVE",
     "OPERATION_WRITE_RESET_SEP",
 };
 
