@@ -1,7 +1,9 @@
 // The handler classes of the operation families whose dialogs differ from
 // the generic one: each derives from SALOperationHandler, adds no data and
 // replaces only the steps of its own family (controls, buttons, execute,
-// result page). Until those steps land, each runs the generic ones.
+// result page); the steps a class does not name here are the generic ones.
+// The buttons are in handlers/family_buttons.cpp, the result pages in
+// handlers/family_result_pages.cpp.
 //
 // SALOperationHandler::Create (and the application globals' factory, which
 // goes through it) makes twelve of them by operation name; the delete-
@@ -18,16 +20,23 @@ namespace VLKSAL {
 class SALCreateArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // The new array becomes the operation's device, and its first logical
+  // drive's page follows; the one-step RAID 0 creation ends as any other.
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALSpareManageOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALCreateLogicalDriveHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Cancelling on an array without a logical drive offers to delete it.
+  Common::vector<OperationButton> GetButtons() override;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALDeleteMultipleArrayHandler : public SALOperationHandler {
@@ -43,11 +52,14 @@ class SALReplaceArrayOperationHandler : public SALOperationHandler {
 class SALCreateCacheLunHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  Common::vector<OperationButton> GetButtons() override;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALCreateCacheArrayHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALManageArrayAcceleratorHandler : public SALOperationHandler {
@@ -73,6 +85,10 @@ class SALDeleteCachingLunHandler : public SALOperationHandler {
 class SALEncryptionPasswordHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Cancelling while the crypto officer is logged in leads on to the
+  // password management page.
+  Common::vector<OperationButton> GetButtons() override;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALEncryptionManagePasswordHandler : public SALOperationHandler {
@@ -83,6 +99,7 @@ class SALEncryptionManagePasswordHandler : public SALOperationHandler {
 class SALJoinArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALEraseDrivesHandler : public SALOperationHandler {
