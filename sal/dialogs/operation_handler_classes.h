@@ -3,7 +3,8 @@
 // replaces only the steps of its own family (controls, buttons, execute,
 // result page); the steps a class does not name here are the generic ones.
 // The buttons are in handlers/family_buttons.cpp, the result pages in
-// handlers/family_result_pages.cpp.
+// handlers/family_result_pages.cpp, the execute steps in
+// handlers/family_executes.cpp.
 //
 // SALOperationHandler::Create (and the application globals' factory, which
 // goes through it) makes twelve of them by operation name; the delete-
@@ -42,6 +43,9 @@ class SALCreateLogicalDriveHandler : public SALOperationHandler {
 class SALDeleteMultipleArrayHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Deletes every array of the operation's devices: one note for all, or
+  // each array it could not delete told.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALReplaceArrayOperationHandler : public SALOperationHandler {
@@ -65,21 +69,29 @@ class SALCreateCacheArrayHandler : public SALOperationHandler {
 class SALManageArrayAcceleratorHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // The listed devices the answers leave out go along as further ids.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALBlinkDeviceHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Hands the drives of the chosen role to the LED manager; no device
+  // operation of the handler runs.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALDeleteLogicalDriveHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // The only logical drive of an array goes with its array.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALDeleteCachingLunHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALEncryptionPasswordHandler : public SALOperationHandler {
@@ -110,6 +122,9 @@ class SALEraseDrivesHandler : public SALOperationHandler {
 class SALSetAllPortsModeHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Sets every port below the master device to one mode, or each to the
+  // mode of its own answer; a failed port does not stop the others.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 }  // namespace VLKSAL

@@ -1,7 +1,8 @@
 // The dialogs of several selected drives on a copy of create-lab.json
-// (slot 1: unassigned SAS drives), the application layer started as the
-// tool starts it and the drives selected as a client selects them:
-// creating an array of them and erasing them.
+// (slot 1: unassigned SAS drives) and of led-lab.json, the application
+// layer started as the tool starts it and the drives selected as a client
+// selects them: creating an array of them, erasing them and blinking their
+// LEDs, with the blink checked in the saved topology.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,12 @@ class SelectionPagesTest : public DialogTopologyTest {
 
 };
 
+// led-lab.json: a controller of RAID ports only, whose drives 1I:1:1 and
+// 1I:1:2 each take an identification blink.
+class BlinkDialogTest : public SelectionPagesTest {
+ protected:
+  BlinkDialogTest() : SelectionPagesTest("led-lab.json", "1") {}
+};
 
 TEST_F(SelectionPagesTest, CreatingAnArrayHandsTheSelectedDrivesToTheDialog) {
   const Common::vector<std::string> ids = SelectDrives({"3", "1", "2"});
@@ -81,6 +88,58 @@ TEST_F(SelectionPagesTest, ErasingOpensTheEraseDialogOnTheDrivesController) {
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", VLKSAL_PRIVATE::CurrentPage()->m_Operation);
   ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
   EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
+}
+
+TEST_F(BlinkDialogTest, BlinkingTheSelectedDrivesAndSwitchingThemOff) {
+  const Common::vector<std::string> ids = SelectDrives({"2", "1"});
+  ASSERT_EQ(2u, ids.size());
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_DEVICE_BLINK");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("OPERATION_WRITE_DEVICE_BLINK", page->m_Operation);
+  EXPECT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  ASSERT_EQ(2u, SALGlobals.m_operationTexts.size());
+  EXPECT_EQ(ids[0], SALGlobals.m_operationTexts[0]);
+  EXPECT_EQ(ids[1], SALGlobals.m_operationTexts[1]);
+
+  struct Case {
+    const char* leds;
+    const char* set;
+    const char* duration;
+    const char* result;
+    const char* note;
+    const char* blinking;  // nullptr: the controller's one-second stop
+    int longerThanTenths;
+  };
+  const Case cases[] = {
+      {"ON", "ALL", "TIME1", "Executed", "", "[\"1I:1:1\",\"1I:1:2\"]", 35999},
+      {"OFF", "ALL", "TIME4", "ExecutedWithMessage", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_OFF", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    AnswerList answers;
+    answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS", std::string("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_") + c.leds));
+    answers.push_back(
+        Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", std::string("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_") + c.set));
+    answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION",
+                             std::string("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_") + c.duration));
+    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_DEVICE_BLINK"));
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(c.result, result->m_Result) << c.leds;
+    std::string note;
+    for (auto it = result->m_Messages.begin(); it != result->m_Messages.end(); ++it) note += it->m_Texts[0];
+    EXPECT_EQ(c.note, note) << c.leds;
+    const nlohmann::json maintenance = Saved()["maintenance"];
+    ASSERT_TRUE(maintenance.is_object()) << c.leds;
+    const int tenths = maintenance["identifyDuration"].get<int>();
+    EXPECT_LT(c.longerThanTenths, tenths) << c.leds;
+    if (c.blinking == nullptr) {
+      EXPECT_GE(11, tenths) << maintenance.dump();
+      continue;
+    }
+    std::vector<std::string> sorted = maintenance["identifyingDrives"].get<std::vector<std::string> >();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(c.blinking, nlohmann::json(sorted).dump()) << c.leds << " " << maintenance.dump();
+  }
 }
 
 TEST_F(SelectionPagesTest, NothingSelectedNothingOpens) {
