@@ -1,6 +1,7 @@
 #include "sal/dialogs/dialog_entry_points.h"
 
 #include "core/attributes/nimbmod_device.h"
+#include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL_PRIVATE {
@@ -159,11 +160,9 @@ OperationPagePtr GetOperationPage(const std::string& operationName) {
   OperationPagePtr page(new OperationPage(operationName));
   const unsigned int bits = VLKSAL_PRIVATE::ClassifySelection();
   const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
-  // The pages of several drives or arrays are built by the views still to
-  // come; until then they are the plain page.
   if (((bits & 1) != 0 && operationName == "OPERATION_WRITE_CREATE_ARRAY") ||
       operationName == "OPERATION_WRITE_DEVICE_BLINK" || operationName == "OPERATION_WRITE_ERASE_DRIVES") {
-    return page;
+    return VLKSAL_PRIVATE::BuildCreateArrayPage(operationName);
   }
   if (selected.size() == 1) {
     SALGlobals.m_operationTexts.clear();

@@ -1,7 +1,10 @@
 // The handler classes of the operation families whose dialogs differ from
 // the generic one: each derives from SALOperationHandler, adds no data and
 // replaces only the steps of its own family (controls, buttons, execute,
-// result page). Until those steps land, each runs the generic ones.
+// result page); the steps a class does not name here are the generic ones.
+// The buttons are in handlers/family_buttons.cpp, the result pages in
+// handlers/family_result_pages.cpp, the execute steps in
+// handlers/family_executes.cpp.
 //
 // SALOperationHandler::Create (and the application globals' factory, which
 // goes through it) makes twelve of them by operation name; the delete-
@@ -18,21 +21,31 @@ namespace VLKSAL {
 class SALCreateArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // The new array becomes the operation's device, and its first logical
+  // drive's page follows; the one-step RAID 0 creation ends as any other.
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALSpareManageOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALCreateLogicalDriveHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Cancelling on an array without a logical drive offers to delete it.
+  Common::vector<OperationButton> GetButtons() override;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALDeleteMultipleArrayHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Deletes every array of the operation's devices: one note for all, or
+  // each array it could not delete told.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALReplaceArrayOperationHandler : public SALOperationHandler {
@@ -43,36 +56,51 @@ class SALReplaceArrayOperationHandler : public SALOperationHandler {
 class SALCreateCacheLunHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  Common::vector<OperationButton> GetButtons() override;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALCreateCacheArrayHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALManageArrayAcceleratorHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // The listed devices the answers leave out go along as further ids.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALBlinkDeviceHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Hands the drives of the chosen role to the LED manager; no device
+  // operation of the handler runs.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALDeleteLogicalDriveHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // The only logical drive of an array goes with its array.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALDeleteCachingLunHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 class SALEncryptionPasswordHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Cancelling while the crypto officer is logged in leads on to the
+  // password management page.
+  Common::vector<OperationButton> GetButtons() override;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALEncryptionManagePasswordHandler : public SALOperationHandler {
@@ -83,6 +111,7 @@ class SALEncryptionManagePasswordHandler : public SALOperationHandler {
 class SALJoinArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 };
 
 class SALEraseDrivesHandler : public SALOperationHandler {
@@ -93,6 +122,9 @@ class SALEraseDrivesHandler : public SALOperationHandler {
 class SALSetAllPortsModeHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Sets every port below the master device to one mode, or each to the
+  // mode of its own answer; a failed port does not stop the others.
+  OperationPagePtr Execute(unsigned int tag) override;
 };
 
 }  // namespace VLKSAL

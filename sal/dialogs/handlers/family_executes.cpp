@@ -1,0 +1,334 @@
+// The execute steps of the delete, accelerator and identification-LED
+// dialogs: what they run instead of, or before, the generic step.
+
+#include <algorithm>
+#include <iterator>
+
+#include "core/attributes/nimbmod_device.h"
+#include "core/device_finder.h"
+#include "sal/dialogs/handlers/device_roles.h"
+#include "sal/dialogs/operation_handler_classes.h"
+#include "sal/sal_globals.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace {
+
+const char kType[] = "ATTR_NAME_TYPE";
+
+void AppendAssociation(const Common::shared_ptr<Core::Device>& device, const char* name,
+                       Common::list<Common::shared_ptr<Core::Device> >& devices, bool skipTransient) {
+  if (!device->HasAssociation(name)) return;
+  const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
+  if (!association) return;
+  for (auto it = association->Begin(); it != association->End(); ++it) {
+    if (!*it) continue;
+    if (skipTransient && (*it)->HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE")) continue;
+    devices.push_back(*it);
+  }
+}
+
+}  // namespace
+
+void CollectDevicesByRole(const Common::shared_ptr<Core::Device>& device,
+                          Common::list<Common::shared_ptr<Core::Device> >& devices, unsigned int mask) {
+  if (mask == 255) {
+    const Common::vector<std::string>& ids = SALGlobals.m_operationTexts;
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+      if (const DevicePtr found = SALGlobals.m_deviceManager.GetDevice(*it)) devices.push_back(found);
+    }
+    return;
+  }
+  if (!device) return;
+  const std::string type = device->GetValueFor(kType);
+  if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
+    Core::DeviceFinder finder(device);
+    finder.AddCriterion(Core::Attribute(kType, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+    Core::DeviceFinder::DeviceList drives;
+    finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+    for (auto it = drives.begin(); it != drives.end(); ++it) {
+      const std::string role = (*it)->GetValueFor("ATTR_NAME_DRIVE_TYPE");
+      bool wanted = false;
+      if (role == "ATTR_VALUE_DRIVE_TYPE_DATA") {
+        wanted = ((*it)->HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") ? mask & 8u : mask & 2u) != 0;
+      } else if (role == "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" || role == "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING") {
+        wanted = (mask & 1u) != 0;
+      } else {
+        wanted = (mask & 4u) != 0;
+      }
+      if (wanted) devices.push_back(*it);
+    }
+  } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
+    if ((mask & 4u) != 0) AppendAssociation(device, "ASSOCIATION_SPARE_DRIVE", devices, false);
+    if ((mask & 8u) != 0) AppendAssociation(device, "ASSOCIATION_TRANSIENT_DATA_DRIVE", devices, false);
+    if ((mask & 2u) != 0) AppendAssociation(device, "ASSOCIATION_DATA_DRIVE", devices, true);
+  }
+}
+
+}  // namespace VLKSAL_PRIVATE
+
+namespace VLKSAL {
+
+namespace {
+
+using VLKSAL_PRIVATE::SALGlobals;
+using LEDOption = VLKSAL_PRIVATE::_SALLEDManager::LEDManagerDurationOption;
+
+const char kDeleteArray[] = "OPERATION_WRITE_DELETE_ARRAY";
+
+// The text after a value's fixed prefix length; a shorter value has none.
+std::string After(const std::string& value, std::size_t prefix) {
+  return value.size() >= prefix ? value.substr(prefix) : std::string();
+}
+
+unsigned int RoleMask(const std::string& set) {
+  if (set == "DATA") return 2;
+  if (set == "SPARE") return 4;
+  if (set == "TRANSIENT") return 8;
+  if (set == "UNASSIGNED") return 1;
+  return 255;
+}
+
+struct DurationRow {
+  const char* text;
+  LEDOption option;
+};
+const DurationRow kDurations[] = {
+    {"DEFAULT", VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT},
+    {"TERMINATE", VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_TERMINATE},
+    {"TIME1", VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_TIME1},
+    {"TIME4", VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_TIME4},
+    {"TIME24", VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_TIME24},
+};
+
+// Deleting the only logical drive of an array deletes the array: the
+// handler then runs the array's deletion on the array. Only when the one
+// logical drive below the parent is the target itself, so that no array
+// holding another logical drive is ever taken for it.
+void DeleteArrayWithItsOnlyLogicalDrive(std::string& deviceOperation, Common::shared_ptr<Core::Device>& target) {
+  if (!target) return;
+  const Common::shared_ptr<Core::Device> array = target->GetParent();
+  if (!array) return;
+  Core::DeviceFinder finder(array);
+  finder.AddCriterion(Core::Attribute(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  Core::DeviceFinder::DeviceList drives;
+  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+  if (drives.size() != 1 || drives.begin()->get() != target.get()) return;
+  deviceOperation = kDeleteArray;
+  target = array;
+}
+
+}  // namespace
+
+OperationPagePtr SALDeleteLogicalDriveHandler::Execute(unsigned int tag) {
+  DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
+  return SALOperationHandler::Execute(tag);
+}
+
+OperationPagePtr SALDeleteCachingLunHandler::Execute(unsigned int tag) {
+  DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
+  return SALOperationHandler::Execute(tag);
+}
+
+OperationPagePtr SALManageArrayAcceleratorHandler::Execute(unsigned int tag) {
+  const char kId[] = "ATTR_NAME_UNIQUE_ID";
+  OperationPagePtr initial = GetInitialPage();
+  if (const OperationControl* control = initial ? initial->FindControl(kId, false) : nullptr) {
+    std::vector<std::string> listed(control->m_Values.begin(), control->m_Values.end());
+    std::sort(listed.begin(), listed.end());
+    std::vector<std::string> chosen;
+    for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
+      if (it->first == kId) chosen.push_back(it->second);
+    }
+    std::vector<std::string> others;
+    if (chosen.empty()) {
+      others = listed;
+    } else {
+      std::sort(chosen.begin(), chosen.end());
+      std::set_difference(listed.begin(), listed.end(), chosen.begin(), chosen.end(), std::back_inserter(others));
+    }
+    for (const std::string& id : others) m_secondaryArguments.push_back(Answer(kId, id));
+  }
+  return SALOperationHandler::Execute(tag);
+}
+
+OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
+  OperationPagePtr page = NewPage();
+  page->m_Tag = static_cast<std::int32_t>(tag);
+  if (!m_targetDevice || !m_targetDevice->HasAttributeAndIs(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_ARRAY")) return page;
+  VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
+  // Each array is deleted on its own; one the registry no longer resolves,
+  // or that refuses, stays and is told, never counted as deleted.
+  Common::vector<std::string> failures;
+  bool deleted = false;
+  const Common::vector<std::string> ids = SALGlobals.m_operationTexts;
+  for (auto it = ids.begin(); it != ids.end(); ++it) {
+    const Common::shared_ptr<Core::Device> array = manager.GetDevice(*it);
+    if (!array || !array->IsValid()) {
+      failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+      continue;
+    }
+    if (!array->HasOperation(kDeleteArray)) {
+      failures.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+      continue;
+    }
+    const Core::OperationReturn result = array->Perform(array->GetOperation(kDeleteArray));
+    if (result.IsSuccess()) {
+      deleted = true;
+    } else {
+      failures.push_back(VLKSAL_PRIVATE::FailureReasonOf(result));
+    }
+  }
+  manager.ReenumerateAfterOperation(m_targetDevice, kDeleteArray);
+  if (!failures.empty()) {
+    MakeErrorPage(page, failures, deleted ? "Refresh" : "Dismiss");
+    return page;
+  }
+  page->m_Messages.clear();
+  page->m_Messages.push_back(OperationMessage("NOTE", "STR_DELETE_ARRAYS_SUCCESS"));
+  page->m_Result = "ExecutedWithMessage";
+  page->m_AuxiliaryText = manager.GetMasterDeviceId();
+  Common::vector<OperationButton> buttons;
+  buttons.push_back(OperationButton("Dismiss", "", "STR_DISMISS", true));
+  page->SetButtons(buttons);
+  page->FillAllSALTypes();
+  return page;
+}
+
+OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
+  OperationPagePtr page = NewPage();
+  page->m_Tag = static_cast<std::int32_t>(tag);
+  bool on = true;
+  std::string set;
+  LEDOption option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT;
+  for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
+    if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS") {
+      on = it->second == "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON";
+    } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET") {
+      set = After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_"));
+    } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION") {
+      const std::string duration =
+          After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_"));
+      for (const DurationRow& row : kDurations) {
+        if (duration == row.text) option = row.option;
+      }
+    }
+  }
+  VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
+  if (on) {
+    VLKSAL_PRIVATE::CollectDevicesByRole(m_targetDevice, devices, RoleMask(set));
+  } else {
+    option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_OFF;
+  }
+  SALGlobals.m_ledManager.BlinkDevices(devices, option);
+  page->m_Result = "Executed";
+  page->m_Messages.clear();
+  if (option == VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_OFF) {
+    page->m_Messages.push_back(OperationMessage("NOTE", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_OFF"));
+  } else if (set != "ALL") {
+    page->m_Messages.push_back(OperationMessage("NOTE", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING"));
+  }
+  if (!page->m_Messages.empty()) {
+    page->m_Result = "ExecutedWithMessage";
+    Common::vector<OperationButton> buttons;
+    buttons.push_back(OperationButton("Dismiss", "", "STR_DISMISS", true));
+    page->SetButtons(buttons);
+  }
+  return page;
+}
+
+namespace {
+
+struct PortModeRow {
+  const char* all;
+  const char* mode;
+};
+const PortModeRow kAllPortModes[] = {
+    {"ATTR_VALUE_ALL_PORT_MODE_CORVEX", "ATTR_VALUE_PORT_MODE_CORVEX"},
+    {"ATTR_VALUE_ALL_PORT_MODE_HBA", "ATTR_VALUE_PORT_MODE_HBA"},
+    {"ATTR_VALUE_ALL_PORT_MODE_MIXED", "ATTR_VALUE_PORT_MODE_MIXED"},
+};
+const char kSetPortMode[] = "OPERATION_WRITE_SET_PORT_MODE";
+const char kPortAnswerPrefix[] = "STR_SEL_PORT_MODE_FOR_PORT_";
+
+// One port's mode change; what went wrong is appended to errors. A port
+// that does not offer the change now is passed over.
+void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string& mode,
+                 Common::vector<std::string>& errors) {
+  if (!port || !port->IsValid()) {
+    errors.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
+    return;
+  }
+  if (!port->HasOperation(kSetPortMode)) return;
+  Common::shared_ptr<Core::DeviceOperation> operation = port->GetOperation(kSetPortMode);
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_PORT_MODE", Core::AttributeValue(mode))));
+  const Core::OperationReturn result = port->Perform(operation);
+  SALGlobals.m_deviceManager.ReenumerateAfterOperation(port, kSetPortMode);
+  if (!result.HasAttribute("ATTR_NAME_STATUS")) {
+    errors.push_back("STR_ERROR_VERIFY_STATUS");
+    return;
+  }
+  if (result.IsSuccess()) return;
+  errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));
+  errors.push_back(VLKSAL_PRIVATE::FailureReasonOf(result));
+}
+
+}  // namespace
+
+OperationPagePtr SALSetAllPortsModeHandler::Execute(unsigned int tag) {
+  OperationPagePtr page = NewPage();
+  page->m_Tag = static_cast<std::int32_t>(tag);
+  VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
+  Common::vector<std::string> portIds;
+  if (const Common::shared_ptr<Core::Device>& master = manager.GetMasterDevice()) {
+    Core::DeviceFinder finder(master);
+    finder.AddCriterion(Core::Attribute(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_PORT"));
+    Core::DeviceFinder::DeviceList ports;
+    finder.Find(ports, Core::DeviceFinder::kDepthFirst);
+    for (auto it = ports.begin(); it != ports.end(); ++it) {
+      portIds.push_back((*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+    }
+  }
+  const std::string all = VLKSAL_PRIVATE::AnswerAt(m_arguments, 0).second;
+  const char* allMode = nullptr;
+  for (const PortModeRow& row : kAllPortModes) {
+    if (all == row.all) allMode = row.mode;
+  }
+  Common::vector<std::string> errors;
+  if (allMode != nullptr) {
+    for (auto it = portIds.begin(); it != portIds.end(); ++it) SetPortMode(manager.GetDevice(*it), allMode, errors);
+  } else {
+    // One answer per port after the set-type answer, each naming its port
+    // by id; a missing answer, or one of another name, sets nothing.
+    const std::size_t prefix = std::char_traits<char>::length(kPortAnswerPrefix);
+    for (unsigned int i = 1; i <= portIds.size(); ++i) {
+      const Answer answer = VLKSAL_PRIVATE::AnswerAt(m_arguments, i);
+      if (answer.first.size() < prefix || answer.first.compare(0, prefix, kPortAnswerPrefix) != 0) continue;
+      const std::string wanted = answer.first.substr(prefix);
+      for (auto it = portIds.begin(); it != portIds.end(); ++it) {
+        const Common::shared_ptr<Core::Device> port = manager.GetDevice(*it);
+        if (port && port->GetValueFor("ATTR_NAME_PORT_ID") == wanted) {
+          SetPortMode(port, answer.second, errors);
+          break;
+        }
+      }
+    }
+  }
+  Common::vector<OperationButton> buttons;
+  if (errors.empty()) {
+    page->m_Messages.push_back(OperationMessage("NOTE", "STR_SET_ALL_PORTS_EXECUTE_SUCCESS"));
+    buttons.push_back(OperationButton("Dismiss", "", "STR_DISMISS", true));
+    page->m_Result = "ExecutedWithMessage";
+  } else {
+    page->m_Messages.push_back(OperationMessage("ERROR", errors));
+    page->m_Messages.push_back(OperationMessage("NOTE", "STR_ERROR_SOME_PORTS_HAVE_ERRORS"));
+    buttons.push_back(OperationButton("Refresh", "", "STR_DISMISS", true));
+    page->m_Result = "ExecutedWithError";
+  }
+  page->SetButtons(buttons);
+  page->FillAllSALTypes();
+  return page;
+}
+
+}  // namespace VLKSAL

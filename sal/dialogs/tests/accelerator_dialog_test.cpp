@@ -1,0 +1,70 @@
+// The array-accelerator dialog on a copy of two-arrays.json (logical
+// drives 0, 1 and 2, all cached), the controller selected as a client
+// selects it: the logical drives the answers name keep the accelerator,
+// the ones the page listed and the answers left out lose it, as the saved
+// topology shows.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/sal_globals.h"
+#include "sal/views/sal_categories.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+const char kAccelerator[] = "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR";
+
+class AcceleratorDialogTest : public DialogTopologyTest {
+ protected:
+  AcceleratorDialogTest() : DialogTopologyTest("two-arrays.json", "") {}
+
+  std::string LogicalDriveId(const char* number) {
+    return Id(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_DRIVE_NUMBER", number}}, controller));
+  }
+  // The saved logical drives that keep the accelerator, by number.
+  std::string Cached() {
+    std::string out;
+    const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+    for (const auto& array : topology["controllers"][0]["arrays"]) {
+      for (const auto& drive : array["logicalDrives"]) {
+        const bool disabled = drive.contains("details") && drive["details"].value("cacheDisabled", false);
+        if (!disabled) out += std::to_string(drive["number"].get<int>()) + " ";
+      }
+    }
+    return out;
+  }
+};
+
+TEST_F(AcceleratorDialogTest, TheLogicalDrivesLeftOutLoseTheAccelerator) {
+  ASSERT_EQ("0 1 2 ", Cached());
+  struct Case {
+    const char* chosen;  // "" for no logical drive named
+    const char* cached;
+  };
+  const Case cases[] = {
+      {"1", "1 "},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAccelerator);
+    ASSERT_TRUE(page);
+    const VLKSAL::OperationControl* listed = page->FindControl("ATTR_NAME_UNIQUE_ID", false);
+    ASSERT_TRUE(listed) << "the page lists the logical drives";
+    EXPECT_EQ(3u, listed->m_Values.size());
+    VLKSAL::AnswerList answers;
+    if (*c.chosen != '\0') answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", LogicalDriveId(c.chosen)));
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ("ExecutedWithMessage", result->m_Result) << c.chosen;
+    ASSERT_EQ(1u, result->m_Messages.size());
+    EXPECT_EQ("STR_MANAGE_ARRAY_ACCELERATOR_SUCCESS", result->m_Messages[0].m_Texts[0]);
+    EXPECT_EQ(Id(controller), result->m_AuxiliaryText);
+    EXPECT_EQ(c.cached, Cached()) << c.chosen;
+  }
+}
+
+}  // namespace

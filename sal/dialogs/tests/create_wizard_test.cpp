@@ -1,0 +1,177 @@
+// The array-creation wizard as a client walks it on a copy of
+// create-lab.json (slot 1: eight unassigned SAS drives), the application
+// layer started as the tool starts it: a new array leads into its first
+// logical drive's page, whose cancel offers to delete the array again,
+// and a new logical drive ends on the next steps its array offers. Every
+// step is checked in the saved topology, which holds an array once a
+// logical drive is on it.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/operation_list.h"
+#include "sal/sal_globals.h"
+#include "sal/views/sal_categories.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+using VLKSAL::Answer;
+using VLKSAL::AnswerList;
+
+const char kCreateArray[] = "OPERATION_WRITE_CREATE_ARRAY";
+const char kCreateLogicalDrive[] = "OPERATION_WRITE_CREATE_LOGICAL_DRIVE";
+
+AnswerList Answers(std::initializer_list<Answer> answers) {
+  AnswerList list;
+  for (const Answer& answer : answers) list.push_back(answer);
+  return list;
+}
+
+class CreateWizardTest : public DialogTopologyTest {
+ protected:
+  CreateWizardTest() : DialogTopologyTest("create-lab.json", "1") {}
+
+  Handle Drive(const char* port, const char* bay) {
+    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", port}, {"ATTR_NAME_BAY", bay}},
+                controller);
+  }
+  nlohmann::json SavedArrays() {
+    return nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]["arrays"];
+  }
+  static const std::string& OnlyOperationDevice() {
+    static const std::string none;
+    const Common::vector<std::string>& ids = VLKSAL_PRIVATE::SALGlobals.m_operationTexts;
+    return ids.size() == 1 ? ids[0] : none;
+  }
+  static std::string Buttons(const VLKSAL::OperationPagePtr& page) {
+    std::string out;
+    for (auto it = page->m_Buttons.begin(); it != page->m_Buttons.end(); ++it) {
+      out += it->m_Action + " " + it->m_Operation + " " + it->m_Label + (it->m_IsDefault ? " default" : "");
+      for (auto m = it->m_Messages.begin(); m != it->m_Messages.end(); ++m) out += " " + m->m_Level + ":" + m->m_Texts[0];
+      out += "\n";
+    }
+    return out;
+  }
+
+  // The default of every control, and of the controls its default value
+  // brings, depth first.
+  static void DefaultAnswers(const VLKSAL::OperationControlList& controls, AnswerList& answers) {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      const std::string value = it->GetDefaultValue();
+      if (value.empty()) continue;
+      answers.push_back(Answer(it->m_Name, value));
+      DefaultAnswers(it->GetChildControls(value), answers);
+    }
+  }
+
+  // Opens the controller's create-array dialog and submits two drives.
+  VLKSAL::OperationPagePtr CreateArrayOfTwoDrives() {
+    const Handle first = Drive("1I", "1");
+    const Handle second = Drive("1I", "2");
+    if (!first || !second || !VLKSAL::GetOperationPage(kCreateArray)) return VLKSAL::OperationPagePtr();
+    return VLKSAL::SubmitOperationPage(
+        Answers({Answer("ATTR_NAME_UNIQUE_ID", Id(first)), Answer("ATTR_NAME_UNIQUE_ID", Id(second))}));
+  }
+};
+
+TEST_F(CreateWizardTest, ANewArrayLeadsIntoItsFirstLogicalDrivesPage) {
+  const std::string before = ReadFile(TopologyPath());
+  const VLKSAL::OperationPagePtr page = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(page);
+  // The controller keeps an array only with a logical drive on it: until
+  // then the array is the tool's alone.
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  // The next page is the new array's logical-drive page, made current.
+  const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller);
+  ASSERT_TRUE(array);
+  EXPECT_EQ(kCreateLogicalDrive, page->m_Operation);
+  EXPECT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  EXPECT_EQ(Id(array), OnlyOperationDevice());
+  EXPECT_EQ(array.get(), Manager().GetDevice(Id(array)).get());
+  EXPECT_TRUE(Manager().IsCreatedArray(Id(array)));
+  EXPECT_EQ(19u, page->m_AffectedTypes.size());
+  // The array holds no logical drive yet: cancelling asks whether to
+  // delete it again.
+  EXPECT_EQ(std::string("Execute ") + kCreateLogicalDrive + " " + kCreateLogicalDrive +
+                " default\n"
+                "ConfirmExecute OPERATION_WRITE_DELETE_ARRAY STR_CANCEL "
+                "CONFIRM:STR_WARNING_DELETE_NEW_ARRAY_NO_LOGICAL_DRIVE "
+                "CONFIRMNOTE:STR_WARNING_DELETE_NEW_ARRAY_NO_LOGICAL_DRIVE_QUESTION\n",
+            Buttons(page));
+
+  // Confirming the cancel deletes the array made here.
+  const VLKSAL::OperationPagePtr deleted = VLKSAL::SubmitOperationPage(
+      Answers({Answer("Button", "ConfirmExecute"), Answer("Operation", "OPERATION_WRITE_DELETE_ARRAY")}));
+  ASSERT_TRUE(deleted);
+  EXPECT_EQ("ExecutedDelete", deleted->m_Result);
+  ASSERT_EQ(1u, deleted->m_Messages.size());
+  EXPECT_EQ("STR_DELETE_ARRAY_SUCCESS", deleted->m_Messages[0].m_Texts[0]);
+  EXPECT_FALSE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+TEST_F(CreateWizardTest, ANewLogicalDriveEndsOnTheNextStepsOfItsArray) {
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(first);
+  const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller);
+  ASSERT_TRUE(array);
+  const std::string arrayId = Id(array);
+
+  // The logical drive as the page offers it, each setting's default, but
+  // of 1 GiB, so that the array has room for another.
+  AnswerList answers;
+  DefaultAnswers(first->m_Controls, answers);
+  bool sized = false;
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (it->first != "ATTR_NAME_USEABLE_BLOCKS") continue;
+    it->second = "2097152";
+    sized = true;
+  }
+  ASSERT_TRUE(sized);
+  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(page);
+  // The controller now keeps the array of the two drives, with its
+  // logical drive.
+  ASSERT_EQ(1u, SavedArrays().size());
+  EXPECT_EQ(2u, SavedArrays()[0]["dataDrives"].size()) << SavedArrays().dump();
+  ASSERT_EQ(1u, SavedArrays()[0]["logicalDrives"].size()) << SavedArrays().dump();
+  EXPECT_EQ("ExecutedWithMessage", page->m_Result);
+  ASSERT_EQ(1u, page->m_Messages.size());
+  EXPECT_EQ("NOTE", page->m_Messages[0].m_Level);
+  EXPECT_EQ("STR_CREATE_LOGICAL_DRIVE_SUCCESSFUL", page->m_Messages[0].m_Texts[0]);
+  // The client shows the new logical drive; the operation moves to its
+  // array.
+  const Handle drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}}, controller);
+  ASSERT_TRUE(drive);
+  EXPECT_EQ(Id(drive), page->m_AuxiliaryText);
+  EXPECT_EQ(arrayId, OnlyOperationDevice());
+  // The next steps the array offers, then the dismiss button (a logical
+  // drive is there now).
+  std::string expected;
+  Common::vector<VLKSAL::Operation> offered;
+  VLKSAL_PRIVATE::AddArrayOperations(offered, arrayId);
+  for (auto it = offered.begin(); it != offered.end(); ++it) {
+    if (it->m_Name == kCreateLogicalDrive || it->m_Name == "OPERATION_WRITE_MANAGE_SPARE_DRIVE" ||
+        it->m_Name == "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE") {
+      expected += "Execute " + it->m_Name + " " + it->m_Name + "\n";
+    }
+  }
+  EXPECT_NE(std::string::npos, expected.find(kCreateLogicalDrive));
+  EXPECT_EQ(expected + "Dismiss  STR_DISMISS default\n", Buttons(page));
+
+  // A logical-drive page of an array that holds one: a plain cancel.
+  const VLKSAL::OperationPagePtr again = VLKSAL::SubmitOperationPage(Answers({Answer("Button", kCreateLogicalDrive)}));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(kCreateLogicalDrive, again->m_Operation);
+  EXPECT_EQ(std::string("Execute ") + kCreateLogicalDrive + " " + kCreateLogicalDrive +
+                " default\nDismiss  STR_CANCEL\n",
+            Buttons(again));
+}
+
+}  // namespace

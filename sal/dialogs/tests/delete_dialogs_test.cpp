@@ -1,0 +1,135 @@
+// The delete dialogs on a copy of two-arrays.json (array A: logical drive
+// 0 alone; array B: logical drives 1 and 2), the application layer started
+// as the tool starts it and the devices selected as a client selects them:
+// the only logical drive of an array goes with its array, and the
+// several-arrays deletion tells every array it could not delete. Each case
+// is checked in the saved topology.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/operation_handler_classes.h"
+#include "sal/sal_globals.h"
+#include "sal/views/sal_categories.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+using VLKSAL_PRIVATE::SALGlobals;
+
+class DeleteDialogsTest : public DialogTopologyTest {
+ protected:
+  explicit DeleteDialogsTest(bool refuseSecondDeletion = false)
+      : DialogTopologyTest("two-arrays.json", ""), m_refuse(refuseSecondDeletion) {}
+
+  void PrepareTopology(const std::string& path) override {
+    if (!m_refuse) return;
+    // The logical drive removals pass once, then the controller refuses.
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    topology["controllers"][0]["faults"] =
+        nlohmann::json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
+    std::ofstream(path) << topology.dump(2) << "\n";
+  }
+  Handle LogicalDrive(const char* number) {
+    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}, {"ATTR_NAME_DRIVE_NUMBER", number}}, controller);
+  }
+  // The saved arrays, one a line: id and logical drive numbers.
+  std::string SavedArrays() {
+    std::string out;
+    const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+    for (const auto& array : topology["controllers"][0]["arrays"]) {
+      out += array["id"].get<std::string>() + ":";
+      for (const auto& drive : array["logicalDrives"]) out += " " + std::to_string(drive["number"].get<int>());
+      out += "\n";
+    }
+    return out;
+  }
+
+  bool m_refuse;
+};
+
+class RefusedDeletionTest : public DeleteDialogsTest {
+ protected:
+  RefusedDeletionTest() : DeleteDialogsTest(true) {}
+};
+
+TEST_F(DeleteDialogsTest, TheOnlyLogicalDriveOfAnArrayGoesWithItsArray) {
+  struct Case {
+    const char* drive;
+    const char* remaining;
+  };
+  // One case per fresh copy would repeat the start-up; the two cases touch
+  // different arrays, so they run one after the other.
+  const Case cases[] = {
+      {"2", "A: 0\nB: 1\n"},  // one of two: the logical drive alone
+      {"0", "B: 1\n"},        // the only one: its array too
+  };
+  ASSERT_EQ("A: 0\nB: 1 2\n", SavedArrays());
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Select(LogicalDrive(c.drive))) << c.drive;
+    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_DELETE_LOGICAL_DRIVE")) << c.drive;
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+    ASSERT_TRUE(result);
+    EXPECT_EQ("ExecutedDelete", result->m_Result) << c.drive;
+    ASSERT_EQ(1u, result->m_Messages.size()) << c.drive;
+    EXPECT_EQ("STR_DELETE_LOGICAL_DRIVE_SUCCESS", result->m_Messages[0].m_Texts[0]);
+    EXPECT_EQ(c.remaining, SavedArrays()) << c.drive;
+  }
+}
+
+// The several-arrays deletion over both arrays, as the selection of the
+// two arrays hands it over.
+VLKSAL::OperationPagePtr DeleteBothArrays(const Common::shared_ptr<Core::Device>& controller) {
+  Common::vector<std::string>& ids = SALGlobals.m_operationTexts;
+  ids.clear();
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+  Core::DeviceFinder::DeviceList arrays;
+  finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+  for (auto it = arrays.begin(); it != arrays.end(); ++it) {
+    SALGlobals.m_deviceManager.AddDevice((*it)->GetUniqueId(), *it);
+    ids.push_back((*it)->GetUniqueId());
+  }
+  VLKSAL::SALDeleteMultipleArrayHandler handler("OPERATION_WRITE_DELETE_ARRAY");
+  return handler.Execute(3);
+}
+
+TEST_F(DeleteDialogsTest, SeveralArraysDeletedWithOneNote) {
+  const VLKSAL::OperationPagePtr page = DeleteBothArrays(controller);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithMessage", page->m_Result);
+  EXPECT_EQ(3, page->m_Tag);
+  ASSERT_EQ(1u, page->m_Messages.size());
+  EXPECT_EQ("STR_DELETE_ARRAYS_SUCCESS", page->m_Messages[0].m_Texts[0]);
+  EXPECT_EQ(Id(controller), page->m_AuxiliaryText);
+  EXPECT_EQ("", SavedArrays());
+
+  // A target that is no array deletes nothing.
+  SALGlobals.m_operationTexts.clear();
+  SALGlobals.m_operationTexts.push_back(Id(controller));
+  VLKSAL::SALDeleteMultipleArrayHandler onController("OPERATION_WRITE_DELETE_ARRAY");
+  const VLKSAL::OperationPagePtr none = onController.Execute(0);
+  ASSERT_TRUE(none);
+  EXPECT_EQ("", none->m_Result);
+  EXPECT_EQ(0u, none->m_Messages.size());
+}
+
+TEST_F(RefusedDeletionTest, ARefusedArrayIsToldNeverCountedAsDeleted) {
+  const VLKSAL::OperationPagePtr page = DeleteBothArrays(controller);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("B: 1 2\n", SavedArrays());
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  ASSERT_EQ(1u, page->m_Messages.size());
+  EXPECT_EQ("ERROR", page->m_Messages[0].m_Level);
+  ASSERT_EQ(1u, page->m_Messages[0].m_Texts.size());
+  EXPECT_EQ(std::string::npos, page->m_Messages[0].m_Texts[0].find("SUCCESS"));
+  // One array went: the client reads the controller again.
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+}
+
+}  // namespace

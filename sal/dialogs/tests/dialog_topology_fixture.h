@@ -1,0 +1,43 @@
+// A dialog test on a copy of a bundled topology: the application layer
+// started as the tool starts it, one controller registered and selected as
+// a client selects it, no dialog open. Each test runs in a process of its
+// own: the device tree lives as long as the process.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/views/sal_categories.h"
+#include "sal/views/tests/views_topology_fixture.h"
+
+class DialogTopologyTest : public ViewsTopologyTest {
+ protected:
+  // slot: the controller's ATTR_NAME_SLOT; empty for the first controller.
+  DialogTopologyTest(std::string topology, std::string slot)
+      : ViewsTopologyTest(std::move(topology)), m_slot(std::move(slot)) {}
+
+  void SetUp() override {
+    ViewsTopologyTest::SetUp();
+    controller = m_slot.empty() ? Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}})
+                                : Controller(m_slot.c_str());
+    ASSERT_TRUE(controller);
+    VLKSAL_PRIVATE::ClearCurrentPage();
+    Select(controller);
+  }
+  void TearDown() override {
+    VLKSAL_PRIVATE::ClearCurrentPage();
+    ViewsTopologyTest::TearDown();
+  }
+
+  // Registers device, as the client's device lists do, and selects it.
+  Handle Select(const Handle& device) {
+    if (!device) return device;
+    Manager().AddDevice(Id(device), device);
+    EXPECT_TRUE(VLKSAL::SelectDevice(Id(device))) << Id(device);
+    return device;
+  }
+
+  std::string m_slot;
+  Handle controller;
+};

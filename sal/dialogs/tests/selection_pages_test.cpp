@@ -1,0 +1,162 @@
+// The dialogs of several selected drives on a copy of create-lab.json
+// (slot 1: unassigned SAS drives) and of led-lab.json, the application
+// layer started as the tool starts it and the drives selected as a client
+// selects them: creating an array of them, erasing them and blinking their
+// LEDs, with the blink checked in the saved topology.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/sal_globals.h"
+#include "sal/views/sal_categories.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+using VLKSAL::Answer;
+using VLKSAL::AnswerList;
+using VLKSAL_PRIVATE::SALGlobals;
+
+class SelectionPagesTest : public DialogTopologyTest {
+ protected:
+  explicit SelectionPagesTest(const char* topology = "create-lab.json", const char* slot = "1")
+      : DialogTopologyTest(topology, slot) {}
+
+  // Registers the drives at those bays of port 1I, as the client's drive
+  // list does, and selects them in that order.
+  Common::vector<std::string> SelectDrives(std::initializer_list<const char*> bays) {
+    Common::vector<std::string> ids;
+    for (const char* bay : bays) {
+      const Handle drive =
+          Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BAY", bay}},
+               controller);
+      EXPECT_TRUE(drive) << bay;
+      if (!drive) continue;
+      Manager().AddDevice(Id(drive), drive);
+      ids.push_back(Id(drive));
+    }
+    EXPECT_TRUE(VLKSAL::SelectDevices(ids));
+    return ids;
+  }
+  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]; }
+
+};
+
+// led-lab.json: a controller of RAID ports only, whose drives 1I:1:1 and
+// 1I:1:2 each take an identification blink.
+class BlinkDialogTest : public SelectionPagesTest {
+ protected:
+  BlinkDialogTest() : SelectionPagesTest("led-lab.json", "1") {}
+};
+
+TEST_F(SelectionPagesTest, CreatingAnArrayHandsTheSelectedDrivesToTheDialog) {
+  const Common::vector<std::string> ids = SelectDrives({"3", "1", "2"});
+  ASSERT_EQ(3u, ids.size());
+  const std::string before = ReadFile(TopologyPath());
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", page->m_Operation);
+  // The client's next answers go to a plain page of the operation, on the
+  // drives' controller.
+  const VLKSAL::OperationPagePtr& current = VLKSAL_PRIVATE::CurrentPage();
+  ASSERT_TRUE(current);
+  EXPECT_NE(page.get(), current.get());
+  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", current->m_Operation);
+  EXPECT_EQ("NORMAL", current->m_State);
+  EXPECT_EQ(0u, current->m_Controls.size());
+  ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
+  EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
+  // Naming the drives makes no array by itself.
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+TEST_F(SelectionPagesTest, ErasingOpensTheEraseDialogOnTheDrivesController) {
+  SelectDrives({"1", "2"});
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_ERASE_DRIVES");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", page->m_Operation);
+  EXPECT_EQ("", page->m_Result);
+  EXPECT_EQ(0u, page->m_Messages.size());
+  ASSERT_TRUE(VLKSAL_PRIVATE::CurrentPage());
+  EXPECT_NE(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", VLKSAL_PRIVATE::CurrentPage()->m_Operation);
+  ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
+  EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
+}
+
+TEST_F(BlinkDialogTest, BlinkingTheSelectedDrivesAndSwitchingThemOff) {
+  const Common::vector<std::string> ids = SelectDrives({"2", "1"});
+  ASSERT_EQ(2u, ids.size());
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_DEVICE_BLINK");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("OPERATION_WRITE_DEVICE_BLINK", page->m_Operation);
+  EXPECT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  ASSERT_EQ(2u, SALGlobals.m_operationTexts.size());
+  EXPECT_EQ(ids[0], SALGlobals.m_operationTexts[0]);
+  EXPECT_EQ(ids[1], SALGlobals.m_operationTexts[1]);
+
+  struct Case {
+    const char* leds;
+    const char* set;
+    const char* duration;
+    const char* result;
+    const char* note;
+    const char* blinking;  // nullptr: the controller's one-second stop
+    int longerThanTenths;
+  };
+  const Case cases[] = {
+      {"ON", "ALL", "TIME1", "Executed", "", "[\"1I:1:1\",\"1I:1:2\"]", 35999},
+      {"OFF", "ALL", "TIME4", "ExecutedWithMessage", "STR_NOTE_DEVICE_IDENTIFICATION_LEDS_OFF", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    AnswerList answers;
+    answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS", std::string("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_") + c.leds));
+    answers.push_back(
+        Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", std::string("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_") + c.set));
+    answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION",
+                             std::string("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_") + c.duration));
+    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_DEVICE_BLINK"));
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(c.result, result->m_Result) << c.leds;
+    std::string note;
+    for (auto it = result->m_Messages.begin(); it != result->m_Messages.end(); ++it) note += it->m_Texts[0];
+    EXPECT_EQ(c.note, note) << c.leds;
+    const nlohmann::json maintenance = Saved()["maintenance"];
+    ASSERT_TRUE(maintenance.is_object()) << c.leds;
+    const int tenths = maintenance["identifyDuration"].get<int>();
+    EXPECT_LT(c.longerThanTenths, tenths) << c.leds;
+    if (c.blinking == nullptr) {
+      EXPECT_GE(11, tenths) << maintenance.dump();
+      continue;
+    }
+    std::vector<std::string> sorted = maintenance["identifyingDrives"].get<std::vector<std::string> >();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(c.blinking, nlohmann::json(sorted).dump()) << c.leds << " " << maintenance.dump();
+  }
+}
+
+TEST_F(SelectionPagesTest, NothingSelectedNothingOpens) {
+  VLKSAL::ClearSelection(false);
+  SALGlobals.m_selectedDeviceIds.clear();
+  for (const char* name : {"OPERATION_WRITE_DEVICE_BLINK", "OPERATION_WRITE_ERASE_DRIVES"}) {
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back("untouched");
+    const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(name);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(name, page->m_Operation);
+    EXPECT_EQ("NORMAL", page->m_State);
+    EXPECT_EQ(0u, page->m_Messages.size() + page->m_Buttons.size() + page->m_Controls.size());
+    EXPECT_FALSE(VLKSAL_PRIVATE::CurrentPage()) << name;
+    ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
+    EXPECT_EQ("untouched", SALGlobals.m_operationTexts[0]);
+  }
+}
+
+}  // namespace
