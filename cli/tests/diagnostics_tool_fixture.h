@@ -25,6 +25,8 @@ struct Sent {
   std::vector<std::uint8_t> cdb;
   std::size_t length = 0;
   bool toDevice = false;
+  std::uint64_t clock = 0;  // the simulator's virtual clock, microseconds
+  std::vector<std::uint8_t> data;  // what it sent (the first 4096 bytes)
 };
 
 inline std::vector<std::uint8_t> Hex(const std::string& text) {
@@ -105,7 +107,8 @@ class DiagnosticsToolTest : public ::testing::Test {
         m_csmi.push_back(entry);
         continue;
       }
-      m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
+      m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"], entry.value("clock", std::uint64_t{0}),
+                                        Hex(entry.value("data", ""))});
     }
     return status;
   }
@@ -126,7 +129,8 @@ class DiagnosticsToolTest : public ::testing::Test {
     std::ifstream log(m_log);
     for (std::string line; std::getline(log, line);) {
       const json entry = json::parse(line);
-      if (entry.contains("cdb")) m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
+      if (entry.contains("cdb")) m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"], entry.value("clock", std::uint64_t{0}),
+                                        Hex(entry.value("data", ""))});
     }
     return status;
   }

@@ -11,6 +11,7 @@ namespace FlashMod {
 namespace OperationReturn {
 
 QMVLK_NAME_CONSTANT(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)
+QMVLK_NAME_CONSTANT(ATTR_NAME_ADDITIONAL_STATUS)
 
 }  // namespace OperationReturn
 }  // namespace FlashMod

@@ -135,6 +135,7 @@
 #include "operations/flash/write_flash_array_controller_firmware.h"
 #include "operations/flash/write_flash_physical_drive.h"
 #include "operations/flash/write_flash_sep_firmware.h"
+#include "operations/flash/write_reset_sep.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
@@ -349,6 +350,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE", &Creator<WriteBackgroundActivity>},
     {"OPERATION_WRITE_FLASH_PHYSICAL_DRIVE", &Creator<WriteFlashPhysicalDrive>},
     {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", &Creator<WriteFlashSEPFirmware>},
+    {"OPERATION_WRITE_RESET_SEP", &Creator<WriteResetSEP>},
     {"OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", &Creator<PhysicalDriveWriteDeferredUpdate>},
     {"OPERATION_SENSE_DEFERRED_UPDATE_STATUS", &Creator<SenseDeferredUpdate>},
     {"OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER", &Creator<WriteSoftResetArrayController>},

@@ -28,7 +28,6 @@ using Operations::OperationSetTable;
 const char* const kExpectedMissing[] = {
     "OPERATION_WRITE_FLASH_SES_FIRMWARE",
     "OPERATION_WRITE_FLASH_TAPE_DRIVE",
-    "OPERATION_WRITE_RESET_SEP",
 };
 
 std::vector<const OperationSetTable*> Sets() {
