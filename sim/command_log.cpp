@@ -51,6 +51,20 @@ void AppendHostRescanToCommandLog(const std::string& host) {
   out << line.dump() << '\n';
 }
 
+void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  if (LogPath().empty()) return;
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : cdb) {
+    std::snprintf(byte, sizeof byte, "%02X", b);
+    hex.append(byte);
+  }
+  const nlohmann::json line = {{"message", hex}, {"clock", VirtualNow()}};
+  std::ofstream out(LogPath(), std::ios::app);
+  out << line.dump() << '\n';
+}
+
 void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice,
                         const std::vector<std::uint8_t>& dataOut) {
   std::lock_guard<std::mutex> lock(LogMutex());

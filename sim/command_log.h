@@ -17,6 +17,10 @@
 //
 //   {"csmi": "CC770031", "sasAddress": "5000C500A1B2C3D4", "clock": ...}
 //
+// A controller message it takes (the scan message) is one line too:
+//
+//   {"message": "02000000000000000000000000000000", "clock": ...}
+//
 // A write to a SCSI host's rescan file, or a block driver's request to
 // register new disks on its node, is one line too:
 //
@@ -39,5 +43,6 @@ void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length
                         const std::vector<std::uint8_t>& dataOut = {});
 void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress);
 void AppendHostRescanToCommandLog(const std::string& host);
+void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb);
 
 }  // namespace Sim

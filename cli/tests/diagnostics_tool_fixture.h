@@ -99,10 +99,14 @@ class DiagnosticsToolTest : public ::testing::Test {
     m_json = json::parse(m_output, nullptr, false);
     m_sent.clear();
     m_csmi.clear();
+    m_rescans.clear();
     std::ifstream log(m_log);
     for (std::string line; std::getline(log, line);) {
       const json entry = json::parse(line);
-      if (entry.contains("hostRescan")) continue;
+      if (entry.contains("hostRescan") || entry.contains("message")) {  // a rescan
+        m_rescans.push_back(entry);
+        continue;
+      }
       if (!entry.contains("cdb")) {  // a CSMI device request
         m_csmi.push_back(entry);
         continue;
@@ -168,6 +172,9 @@ class DiagnosticsToolTest : public ::testing::Test {
   std::vector<Sent> m_sent;
   // The CSMI device requests of the run: {"csmi", "sasAddress"}.
   std::vector<json> m_csmi;
+  // The rescans the run asked for: of a SCSI host ({"hostRescan"}) or by
+  // the scan message to a controller ({"message", "clock"}).
+  std::vector<json> m_rescans;
   int m_status = 0;
 };
 
