@@ -11,6 +11,13 @@ the last 1696).
 sep-m7.bin: 10000 bytes, the image that sep-flash-lab.json's mode-7 SEP
 15872 takes as revision "2.10" (three WRITE BUFFER chunks of 4096, 4096
 and 1808 bytes).
+sep-ef.bin: 9000 bytes, the raw image that SEP 15874 (mode E then F)
+takes as revision "1.50" (chunks of 4096, 4096 and 808 bytes).
+sep-srec.txt: S-record text (an S0 header, S3 records of 32 data bytes
+over 12000 bytes, an S7 end, each line ended by CR LF), the image that SEP
+15875 takes as revision "3.10".
+sep-rc.bin: 8192 bytes, the image that slot 2's drive cage SEPs take as
+revision "1.10" (two chunks of 4096).
 Their bytes are fixed pseudo-random streams, so the files are the same on
 every run.
 """
@@ -28,8 +35,25 @@ def stream(length, seed):
     return bytes(out)
 
 
+def record(kind, address, data):
+    body = address + data
+    fields = bytes([len(body) + 1]) + body
+    checksum = (~sum(fields)) & 0xFF
+    return "S" + kind + fields.hex().upper() + "%02X" % checksum
+
+
+def s_records(length, seed):
+    data = stream(length, seed)
+    lines = [record("0", b"\0\0", b"CVX EPS 12G 3.10")]
+    for at in range(0, length, 32):
+        lines.append(record("3", at.to_bytes(4, "big"), data[at:at + 32]))
+    lines.append(record("7", bytes(4), b""))
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
 IMAGES = {"ctrl-170.bin": stream(40000, 170), "hpd9.bin": stream(100000, 9),
-          "sep-m7.bin": stream(10000, 7)}
+          "sep-m7.bin": stream(10000, 7), "sep-ef.bin": stream(9000, 0xEF),
+          "sep-srec.txt": s_records(12000, 0x5E), "sep-rc.bin": stream(8192, 0x8C)}
 
 
 def main():
