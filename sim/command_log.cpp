@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/virtual_now.h"
+
 namespace Sim {
 
 namespace {
@@ -36,7 +38,7 @@ void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasA
   if (LogPath().empty()) return;
   char hex[9];
   std::snprintf(hex, sizeof hex, "%08lX", code & 0xFFFFFFFFul);
-  const nlohmann::json line = {{"csmi", std::string(hex)}, {"sasAddress", sasAddress}};
+  const nlohmann::json line = {{"csmi", std::string(hex)}, {"sasAddress", sasAddress}, {"clock", VirtualNow()}};
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';
 }
@@ -45,6 +47,20 @@ void AppendHostRescanToCommandLog(const std::string& host) {
   std::lock_guard<std::mutex> lock(LogMutex());
   if (LogPath().empty()) return;
   const nlohmann::json line = {{"hostRescan", host}};
+  std::ofstream out(LogPath(), std::ios::app);
+  out << line.dump() << '\n';
+}
+
+void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb) {
+  std::lock_guard<std::mutex> lock(LogMutex());
+  if (LogPath().empty()) return;
+  std::string hex;
+  char byte[3];
+  for (std::uint8_t b : cdb) {
+    std::snprintf(byte, sizeof byte, "%02X", b);
+    hex.append(byte);
+  }
+  const nlohmann::json line = {{"message", hex}, {"clock", VirtualNow()}};
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';
 }
@@ -63,7 +79,7 @@ void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length
     }
     return text;
   };
-  nlohmann::json line = {{"cdb", hex(cdb)}, {"length", length}, {"toDevice", toDevice}};
+  nlohmann::json line = {{"cdb", hex(cdb)}, {"length", length}, {"toDevice", toDevice}, {"clock", VirtualNow()}};
   if (!dataOut.empty()) line["data"] = hex(dataOut);
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';

@@ -3,17 +3,23 @@
 // commands and SCSI CDBs alike, for the controller or a device behind it)
 // is appended there as one JSON line:
 //
-//   {"cdb": "26000000000011020000", "length": 512, "toDevice": false}
+//   {"cdb": "26000000000011020000", "length": 512, "toDevice": false,
+//    "clock": 1000050000}
 //
 // (the CDB as hex digits without blanks, the transfer length either way,
-// and whether it was addressed to a LUN behind the controller), so that
+// whether it was addressed to a LUN behind the controller, and the virtual
+// clock in microseconds when it arrived, sim/virtual_now.h), so that
 // tests of the built programs can count what a run sent. A command that
 // carries data to the controller or device has the bytes it sent too (the
 // first 4096 of them), as hex digits: "data": "0000FF...". A CSMI device
 // request (pause or resume of a device behind a host bus adapter) is one
 // line too:
 //
-//   {"csmi": "CC770031", "sasAddress": "5000C500A1B2C3D4"}
+//   {"csmi": "CC770031", "sasAddress": "5000C500A1B2C3D4", "clock": ...}
+//
+// A controller message it takes (the scan message) is one line too:
+//
+//   {"message": "02000000000000000000000000000000", "clock": ...}
 //
 // A write to a SCSI host's rescan file, or a block driver's request to
 // register new disks on its node, is one line too:
@@ -37,5 +43,6 @@ void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length
                         const std::vector<std::uint8_t>& dataOut = {});
 void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress);
 void AppendHostRescanToCommandLog(const std::string& host);
+void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb);
 
 }  // namespace Sim

@@ -154,8 +154,8 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller))
       if (SameLun(exchange.lun, PhysicalDriveLunBytes(sep.number))) {
         if (!exchange.message &&
-            ExecuteSepFlash(controller.enclosures[sep.enclosure].extra["sep"],
-                            m_downloads[Key(controller, 'P', sep.number)], exchange))
+            ExecuteSepFlash(controller.enclosures[sep.enclosure], m_downloads[Key(controller, 'P', sep.number)],
+                            exchange))
           return true;
         drive = Drive(Key(controller, 'P', sep.number), sep.description);
         break;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "sim/json_values.h"
+#include "sim/virtual_now.h"
 
 namespace Sim {
 
@@ -230,11 +231,123 @@ bool ExecuteObjectFlash(nlohmann::json& device, Kind kind, DriveDownload& downlo
   return true;
 }
 
+constexpr std::uint64_t kDefaultOfflineSeconds = 120;
+
+// The unsigned number at key of object, or fallback.
+std::uint64_t UnsignedOr(const nlohmann::json& object, const char* key, std::uint64_t fallback) {
+  std::uint64_t value = fallback;
+  if (object.is_object() && object.contains(key) && !Json::ToUnsigned(object[key], value)) value = fallback;
+  return value;
+}
+
+// The SEP's refusal of a download step: ILLEGAL REQUEST, ASC 0x2C, the
+// flash object's "refusal" {"information"} in the sense INFORMATION field.
+void RefuseImage(const nlohmann::json& flash, ScsiExchange& exchange) {
+  std::string unused;
+  RefuseImage(FlashTarget{flash, unused, Kind::kSep}, false, exchange);
+}
+
+// Whether the piece just taken ends the image: an S-record text (one that
+// begins with "S") ends with its termination record (S7, S8 or S9); a raw
+// image with a piece shorter than the first.
+bool EndsImage(const DriveDownload& download, const std::uint8_t* piece, std::size_t length) {
+  if (download.bytes.empty() || download.bytes[0] != 'S') return length < download.firstLength;
+  for (std::size_t i = 0; i + 1 < length; ++i)
+    if (piece[i] == 'S' && (i == 0 || piece[i - 1] == '\n' || piece[i - 1] == '\r') && piece[i + 1] >= '7' &&
+        piece[i + 1] <= '9')
+      return true;
+  return false;
+}
+
+// The SEP restarts with the activated firmware: it is away for its
+// "offlineSeconds" and comes back with the image's revision and, when the
+// flash details name one, the identity of "afterReset" (a new number, WWID,
+// port or box), which it keeps.
+void Restart(Enclosure& enclosure, nlohmann::json& sep, const std::string& revision, ScsiExchange& exchange) {
+  nlohmann::json& flash = sep["flash"];
+  sep["revision"] = revision;
+  sep["awayUntil"] = VirtualNow() + UnsignedOr(flash, "offlineSeconds", kDefaultOfflineSeconds) * 1000000;
+  const auto after = flash.find("afterReset");
+  if (after != flash.end() && after->is_object()) {
+    if (after->contains("number")) sep["number"] = (*after)["number"];
+    if (after->contains("wwid")) sep["wwid"] = (*after)["wwid"];
+    if (after->contains("port") && (*after)["port"].is_string()) enclosure.port = (*after)["port"].get<std::string>();
+    std::uint64_t box = 0;
+    if (after->contains("box") && Json::ToUnsigned((*after)["box"], box)) enclosure.box = static_cast<std::uint32_t>(box);
+    flash.erase("afterReset");
+  }
+  exchange.modelChanged = true;
+}
+
 }  // namespace
 
-bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange) {
-  return ExecuteObjectFlash(sep, Kind::kSep, download, exchange);
+bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange& exchange) {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  if (cdb.empty() || cdb[0] != kWriteBuffer || cdb.size() < 10) return false;
+  nlohmann::json& sep = enclosure.extra["sep"];
+  const nlohmann::json& flash = Json::ObjectOr(sep, "flash");
+  const std::uint8_t mode = cdb[1];
+  const std::size_t offset = std::size_t{cdb[3]} << 16 | std::size_t{cdb[4]} << 8 | cdb[5];
+  const std::size_t length = std::size_t{cdb[6]} << 16 | std::size_t{cdb[7]} << 8 | cdb[8];
+  const std::size_t data = exchange.DataOut() && exchange.data != nullptr ? exchange.dataLength : 0;
+  const Step step = WriteBufferStep(Kind::kSep, mode);
+  if (length != data || cdb[2] != 0 || step == Step::kUnknown || (step != Step::kActivate && data == 0)) {
+    download = DriveDownload{};
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return true;
+  }
+  if (step == Step::kActivate) {
+    const std::string revision = download.pendingRevision;
+    download = DriveDownload{};
+    if (revision.empty() || data != 0) {
+      RefuseImage(flash, exchange);
+      return true;
+    }
+    Restart(enclosure, sep, revision, exchange);
+    return true;
+  }
+  if (step == Step::kWhole) download = DriveDownload{};
+  if (offset != download.bytes.size()) {
+    download = DriveDownload{};
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
+    return true;
+  }
+  if (download.bytes.empty()) download.firstLength = length;
+  download.pendingRevision.clear();
+  download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
+  std::string current = Json::TextOr(sep, "revision", "");
+  const FlashTarget target{flash, current};
+  bool larger = false;
+  const std::string revision = ListedRevision(target, download.bytes, &larger);
+  const bool last = !revision.empty() || !larger || step == Step::kWhole ||
+                    EndsImage(download, exchange.data, length);
+  if (!last) {
+    exchange.transferred = length;
+    return true;
+  }
+  if (revision.empty()) {
+    download = DriveDownload{};
+    RefuseImage(flash, exchange);
+    return true;
+  }
+  if (step == Step::kDeferredChunk) {
+    download.pendingRevision = revision;
+    // Some SEPs answer the last piece of a good image with a refusal, yet
+    // take it and activate it on the reset.
+    if (Json::FlagOr(flash, "errorOnLastChunk", false))
+      RefuseImage(flash, exchange);
+    else
+      exchange.transferred = length;
+    return true;
+  }
+  download = DriveDownload{};
+  exchange.transferred = length;
+  sep["revision"] = revision;
+  exchange.modelChanged = true;
+  return true;
 }
+
+}  // namespace
 
 bool ExecuteTapeFlash(nlohmann::json& tape, DriveDownload& download, ScsiExchange& exchange) {
   return ExecuteObjectFlash(tape, Kind::kTape, download, exchange);

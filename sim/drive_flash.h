@@ -35,6 +35,7 @@ namespace Sim {
 struct DriveDownload {
   std::vector<std::uint8_t> bytes;
   std::string pendingRevision;  // a complete deferred download, to activate
+  std::size_t firstLength = 0;  // of the download's first piece (an enclosure processor's)
 };
 
 // Runs exchange when it is one of the commands above, or the page 0x86
@@ -42,11 +43,23 @@ struct DriveDownload {
 // the exchange marked for saving.
 bool ExecuteDriveFlash(PhysicalDrive& drive, DriveDownload& download, ScsiExchange& exchange);
 
-// The same WRITE BUFFER forms sent to an enclosure processor, whose
-// topology "sep" object holds the "flash" details and the "revision" a
-// listed image makes current (saved); a SEP also takes mode 1 in chunks
-// as mode 7. True when exchange was one.
-bool ExecuteSepFlash(nlohmann::json& sep, DriveDownload& download, ScsiExchange& exchange);
+// The same WRITE BUFFER forms sent to an enclosure processor (modes 1 and
+// 7 in chunks, 5, 0x0E and 0x0F), whose topology "sep" object holds the
+// "revision" and the "flash" details {"images", "refusal" {"information"},
+// "errorOnLastChunk",
+// "offlineSeconds" (120), "afterReset" {"number", "wwid", "port", "box"}}.
+// The SEP knows its image has ended at a listed size, at an S-record
+// termination record, or at a piece shorter than the first; an image it
+// does not list is then refused (ILLEGAL REQUEST, ASC 0x2C, the refusal's
+// "information" in the sense INFORMATION field), as is a mode 0x0F
+// without a complete 0x0E download before it. "errorOnLastChunk" refuses
+// the last piece of a good 0x0E image in the same way, though the image is
+// kept for activation. A listed mode 7 or 5 image takes effect at once;
+// after a 0x0F the SEP is away ("awayUntil" on the virtual clock,
+// sim/virtual_now.h) for "offlineSeconds" and then back with the image's
+// revision and the "afterReset" identity (saved; "afterReset" is used up).
+// True when exchange was a WRITE BUFFER.
+bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange& exchange);
 
 // The same for a tape drive of the controller's "tapeDrives" list, its
 // "flash" and "revision" beside the drive's other keys: it also takes

@@ -8,6 +8,7 @@
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
 #include "sim/lun_reports.h"
+#include "sim/virtual_now.h"
 
 namespace Sim {
 
@@ -49,6 +50,9 @@ std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controll
     std::uint64_t number = kFirstDefaultSepNumber + k;
     std::string fault;
     if (!Json::ReadUnsigned(sep, "number", kLastSepNumber, number, fault) || number > kLastSepNumber) continue;
+    // Restarting after a firmware activation: not there until it is back.
+    std::uint64_t awayUntil = 0;
+    if (sep.contains("awayUntil") && Json::ToUnsigned(sep["awayUntil"], awayUntil) && awayUntil > VirtualNow()) continue;
     EnclosureProcessor processor;
     processor.enclosure = k;
     processor.number = static_cast<std::uint16_t>(number);
@@ -58,6 +62,7 @@ std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controll
 
     nlohmann::json model = sep;
     model.erase("number");
+    model.erase("awayUntil");
     if (!model.contains("vendor") && !enclosure.vendor.empty()) model["vendor"] = enclosure.vendor;
     if (!model.contains("product") && !enclosure.product.empty()) model["product"] = enclosure.product;
     nlohmann::json& d = processor.description;

@@ -73,7 +73,13 @@ std::vector<std::uint8_t> BuildProcessorStatus(const Controller& controller, con
   Bytes::Put8(p, kPhysicalBay, kUnknownPlace);
   Bytes::Put8(p, kBoxIndex, PlaceByte(static_cast<std::uint32_t>(sep.enclosure)));
   Bytes::Put8(p, kDeviceType, DeviceType::kEnclosureProcessor);
-  const std::array<std::uint8_t, 8> wwid = PhysicalDriveSasAddress(controller, sep.number);
+  std::array<std::uint8_t, 8> wwid = PhysicalDriveSasAddress(controller, sep.number);
+  // A SEP may carry a WWID of its own (one it took on a restart): 16 hex
+  // digits.
+  const std::string own = Json::TextOr(Json::ObjectOr(enclosure.extra, "sep"), "wwid", "");
+  if (own.size() == 2 * wwid.size() && own.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+    for (std::size_t i = 0; i < wwid.size(); ++i)
+      wwid[i] = static_cast<std::uint8_t>(std::stoul(own.substr(2 * i, 2), nullptr, 16));
   std::copy(wwid.begin(), wwid.end(), data.begin() + kWorldWideId);
   return data;
 }

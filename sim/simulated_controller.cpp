@@ -44,6 +44,12 @@ namespace Sim {
 
 namespace {
 
+constexpr std::uint8_t kScanMessage = 0x02;
+
+}  // namespace
+
+namespace {
+
 constexpr std::uint8_t kScsiTestUnitReady = 0x00;
 constexpr std::uint8_t kScsiInquiry = 0x12;
 
@@ -648,6 +654,12 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
   }
   if (ApplyFault(Fault::Trigger::kScsiCommand, operation, exchange)) return;
   if (exchange.message) {
+    // The scan message (0x02, no data) has the controller look for its
+    // devices again; it answers from its model, so nothing else changes.
+    if (operation == kScanMessage && exchange.dataLength == 0) {
+      AppendMessageToCommandLog(exchange.cdb);
+      return;
+    }
     exchange.commandStatus = kCommandStatusInvalidCommand;
     return;
   }

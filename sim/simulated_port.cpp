@@ -16,6 +16,7 @@
 #include "sim/enclosure_processors.h"
 #include "sim/removable_media.h"
 #include "sim/simulated_platform.h"
+#include "sim/virtual_now.h"
 #include "sim/wire_formats.h"
 
 namespace Sim {
@@ -73,6 +74,14 @@ SimulatedPort::SimulatedPort(std::string path, Topology topology)
   if (m_topology.removableMedia) m_mounts = m_topology.removableMedia->mounts;
   const auto seed = m_topology.extra.find("randomSeed");
   if (seed != m_topology.extra.end() && seed->is_number_unsigned()) m_random = RandomStream(seed->get<std::uint64_t>());
+  // An enclosure processor away after its restart is back by the next run:
+  // the time it was away until counted on another run's clock.
+  for (Controller& controller : m_topology.controllers)
+    for (Enclosure& enclosure : controller.enclosures) {
+      const auto sep = enclosure.extra.find("sep");
+      if (sep != enclosure.extra.end() && sep->is_object()) sep->erase("awayUntil");
+    }
+  SetVirtualNow(kClockStart);
   Rebuild();
   for (const SimulatedController& controller : m_controllers)
     for (const Fault& fault : controller.Model().faults) m_faults.Add(fault, controller.Nodes());
@@ -185,6 +194,7 @@ int SimulatedPort::Ioctl(int fd, unsigned long request, void* arg) {
   const auto it = m_open.find(fd);
   if (it == m_open.end()) return -EBADF;
   m_counters.CountIoctl(request);
+  SetVirtualNow(kClockStart + m_clock);
   const OpenFile& file = it->second;
   if (!file.node) return -ENOTTY;
   if (const auto fault = m_faults.TakeIoctl(file.path, request)) return -fault->errnoValue;

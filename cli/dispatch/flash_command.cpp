@@ -142,7 +142,8 @@ bool ReadImage(CLIPrinter& printer, const std::string& file, std::vector<std::ui
 
 // What the failing command reported, for the line after the error: the
 // result's status and, when a controller command failed, its five status
-// fields (or the transport error); a file failure names its errno.
+// fields (or the transport error) and an enclosure processor's additional
+// status; a file failure names its errno.
 std::string FailureDetail(const Core::OperationReturn& result) {
   namespace Ret = Interface::NIMBMod::OperationReturn;
   std::string detail = "Status: " + result.GetValueFor(Ret::ATTR_NAME_STATUS);
@@ -162,6 +163,10 @@ std::string FailureDetail(const Core::OperationReturn& result) {
   } else if (result.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME)) {
     detail.append(" (").append(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME)).append(")");
   }
+  // An enclosure processor's own reason for refusing its image, and bit 31
+  // when it was not found again after its reset.
+  const char* additional = Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS;
+  if (result.HasAttribute(additional)) detail.append(", additional status ").append(result.GetValueFor(additional));
   return detail;
 }
 

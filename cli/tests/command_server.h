@@ -238,12 +238,14 @@ inline std::vector<std::string> CommandWords(const std::string& line) {
 
 // One command of a run as the simulator logged it: its CDB, the length of
 // its data, whether it went to a device behind the controller, and the
-// data it sent (empty for a read); or a host rescan, which has no CDB and
+// data it sent (empty for a read), and the simulator's virtual clock (in
+// microseconds) when it arrived; or a host rescan, which has no CDB and
 // names the host it rescanned.
 struct SentCommand {
   std::vector<std::uint8_t> cdb;
   std::size_t length = 0;
   bool toDevice = false;
+  std::uint64_t clock = 0;
   std::vector<std::uint8_t> data;
   std::string hostRescan;
 
@@ -286,6 +288,7 @@ inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
     command.data = bytes(entry.value("data", ""));
     command.length = entry.value("length", 0u);
     command.toDevice = entry.value("toDevice", false);
+    command.clock = entry.value("clock", std::uint64_t{0});
     sent.push_back(command);
   }
   return sent;

@@ -25,6 +25,8 @@ struct Sent {
   std::vector<std::uint8_t> cdb;
   std::size_t length = 0;
   bool toDevice = false;
+  std::uint64_t clock = 0;  // the simulator's virtual clock, microseconds
+  std::vector<std::uint8_t> data;  // what it sent (the first 4096 bytes)
 };
 
 inline std::vector<std::uint8_t> Hex(const std::string& text) {
@@ -97,15 +99,20 @@ class DiagnosticsToolTest : public ::testing::Test {
     m_json = json::parse(m_output, nullptr, false);
     m_sent.clear();
     m_csmi.clear();
+    m_rescans.clear();
     std::ifstream log(m_log);
     for (std::string line; std::getline(log, line);) {
       const json entry = json::parse(line);
-      if (entry.contains("hostRescan")) continue;
+      if (entry.contains("hostRescan") || entry.contains("message")) {  // a rescan
+        m_rescans.push_back(entry);
+        continue;
+      }
       if (!entry.contains("cdb")) {  // a CSMI device request
         m_csmi.push_back(entry);
         continue;
       }
-      m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
+      m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"], entry.value("clock", std::uint64_t{0}),
+                                        Hex(entry.value("data", ""))});
     }
     return status;
   }
@@ -126,7 +133,8 @@ class DiagnosticsToolTest : public ::testing::Test {
     std::ifstream log(m_log);
     for (std::string line; std::getline(log, line);) {
       const json entry = json::parse(line);
-      if (entry.contains("cdb")) m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"]});
+      if (entry.contains("cdb")) m_sent.push_back({Hex(entry["cdb"]), entry["length"], entry["toDevice"], entry.value("clock", std::uint64_t{0}),
+                                        Hex(entry.value("data", ""))});
     }
     return status;
   }
@@ -164,6 +172,9 @@ class DiagnosticsToolTest : public ::testing::Test {
   std::vector<Sent> m_sent;
   // The CSMI device requests of the run: {"csmi", "sasAddress"}.
   std::vector<json> m_csmi;
+  // The rescans the run asked for: of a SCSI host ({"hostRescan"}) or by
+  // the scan message to a controller ({"message", "clock"}).
+  std::vector<json> m_rescans;
   int m_status = 0;
 };
 

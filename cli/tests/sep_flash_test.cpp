@@ -3,6 +3,8 @@
 // What the run sent is read from the simulator's command log, the SEP's
 // revision from the saved topology.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cli/tests/diagnostics_tool_fixture.h"
 
@@ -27,8 +29,36 @@ class SepFlashTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("sep-flash-lab.json");
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/sep-m7.bin",
-                               m_dir.file("sep-m7.bin"));
+    for (const char* image : {"sep-m7.bin", "sep-ef.bin", "sep-srec.txt"})
+      std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + image,
+                                 m_dir.file(image));
+  }
+
+  // The run's WRITE BUFFERs of mode, in order.
+  std::vector<const Sent*> WriteBuffers(std::uint8_t mode) const {
+    std::vector<const Sent*> found;
+    for (const Sent& s : m_sent)
+      if (s.toDevice && s.cdb.size() >= 10 && s.cdb[0] == 0x3B && s.cdb[1] == mode) found.push_back(&s);
+    return found;
+  }
+  // The identity reads (0x15) between the activation (3B 0F) and the
+  // resume (0x99): the search for the SEP after its reset.
+  std::vector<const Sent*> SearchReads() const {
+    std::vector<const Sent*> reads;
+    bool reset = false;
+    for (const Sent& s : m_sent) {
+      if (s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x0F) reset = true;
+      if (reset && BmicOpcode(s) == 0x99) break;
+      if (reset && BmicOpcode(s) == 0x15) reads.push_back(&s);
+    }
+    return reads;
+  }
+  static unsigned DriveOf(const Sent& s) { return s.cdb[1] | s.cdb[9] << 8; }
+  static std::uint32_t Offset(const Sent& s) { return s.cdb[3] << 16 | s.cdb[4] << 8 | s.cdb[5]; }
+  static std::uint32_t Length(const Sent& s) { return s.cdb[6] << 16 | s.cdb[7] << 8 | s.cdb[8]; }
+  std::string FileText(const char* name) const {
+    std::ifstream in(m_dir.file(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   // The run's pauses (0x98, with their block field), WRITE BUFFERs to
@@ -109,6 +139,136 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
                                           "3B 07 00 00 20 00 00 07 10 00", "resume 0"};
   EXPECT_EQ(FlashSteps(), steps);
   EXPECT_EQ(SavedRevision(0, 0), "2.00");
+}
+
+TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRestarts) {
+  // 15874 answers the last chunk of its good image with a refusal; its
+  // product takes the image all the same and goes on to the reset.
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  const std::vector<std::string> steps = {"pause 1",
+                                          "3B 0E 00 00 00 00 00 10 00 00",
+                                          "3B 0E 00 00 10 00 00 10 00 00",
+                                          "3B 0E 00 00 20 00 00 03 28 00",
+                                          "3B 0F 00 00 00 00 00 00 00 00",
+                                          "resume 0"};
+  EXPECT_EQ(FlashSteps(), steps);
+  const std::vector<const Sent*> chunks = WriteBuffers(0x0E);
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_GE(chunks[1]->clock - chunks[0]->clock, 50000u);  // 50 ms between whole chunks
+  EXPECT_GE(chunks[2]->clock - chunks[1]->clock, 50000u);
+  // The SEP is looked for once it has had the 135 s of its restart: one
+  // identity read per SEP in list order, up to the one whose WWID matches.
+  const std::vector<const Sent*> reset = WriteBuffers(0x0F);
+  const std::vector<const Sent*> search = SearchReads();
+  ASSERT_EQ(search.size(), 3u) << m_output;
+  EXPECT_GE(search[0]->clock - reset[0]->clock, 135000000u);
+  EXPECT_EQ(DriveOf(*search[0]), 15872u);
+  EXPECT_EQ(DriveOf(*search[2]), 15874u);
+  EXPECT_EQ(SavedRevision(0, 2), "1.50");
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15874 show detail"), 0) << m_output;
+  EXPECT_NE(m_output.find("Firmware Version: 1.50"), std::string::npos) << m_output;
+}
+
+TEST_F(SepFlashTest, AnSRecordImageGoesUnchangedInWholeRecordsAndTheProductsLongerWaitIsKept) {
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  const std::string text = FileText("sep-srec.txt");
+  const std::vector<const Sent*> commands = WriteBuffers(0x0E);
+  ASSERT_GE(commands.size(), 2u);
+  std::uint32_t next = 0;
+  for (const Sent* c : commands) {
+    EXPECT_EQ(Offset(*c), next);
+    if (c != commands.back()) {
+      EXPECT_GT(Length(*c), 11263u);
+    }
+    EXPECT_EQ(std::string(c->data.begin(), c->data.end()), text.substr(Offset(*c), c->data.size()));
+    next = Offset(*c) + Length(*c);
+  }
+  EXPECT_EQ(next, text.size());
+  ASSERT_EQ(WriteBuffers(0x0F).size(), 1u);
+  // The SEP is away 300 s after its reset: the product's 375 s wait
+  // finds it, where 135 s would not.
+  const std::vector<const Sent*> search = SearchReads();
+  ASSERT_FALSE(search.empty()) << m_output;
+  EXPECT_GE(search[0]->clock - WriteBuffers(0x0F)[0]->clock, 375000000u);
+  EXPECT_EQ(DriveOf(*search.back()), 15875u);
+  EXPECT_EQ(SavedRevision(0, 3), "3.10");
+}
+
+TEST_F(SepFlashTest, AnSRecordImageWithACorruptRecordSendsNothing) {
+  std::string text = FileText("sep-srec.txt");
+  // The checksum byte of the second record, one higher.
+  const std::size_t end = text.find("\r\n", text.find("\r\n") + 2);
+  text[end - 1] = text[end - 1] == '9' ? 'A' : (text[end - 1] == 'F' ? '0' : static_cast<char>(text[end - 1] + 1));
+  std::ofstream(m_dir.file("corrupt.txt"), std::ios::binary) << text;
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=corrupt.txt immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error:"), std::string::npos) << m_output;
+  EXPECT_TRUE(FlashSteps().empty()) << m_output;
+  EXPECT_EQ(SavedRevision(0, 3), "3.00");
+}
+
+TEST_F(SepFlashTest, AnImageTheSepRefusesStandsWithItsReasonForAProductThatDoesNotTakeRefusedImages) {
+  json lab = m_lab;
+  lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["crc32"] = 1;
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("additional status 288"), std::string::npos) << m_output;
+  // No activation of what the SEP refused; the controller is resumed.
+  EXPECT_FALSE(WriteBuffers(0x0E).empty());
+  EXPECT_TRUE(WriteBuffers(0x0F).empty());
+  ASSERT_FALSE(FlashSteps().empty());
+  EXPECT_EQ(FlashSteps().back(), "resume 0");
+  EXPECT_EQ(SavedRevision(0, 3), "3.00");
+}
+
+TEST_F(SepFlashTest, ASepThatComesBackUnderAnotherIdentityIsReportedNotFoundAndListedUnderItsNewNumber) {
+  json lab = m_lab;
+  lab["controllers"][0]["enclosures"][2]["sep"]["flash"]["afterReset"] = {
+      {"number", 15880}, {"wwid", "5001E5C0DEADBE01"}, {"box", 7}};
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("additional status 2147483648"), std::string::npos) << m_output;
+  // Every SEP the controller lists was asked, once.
+  EXPECT_EQ(SearchReads().size(), 6u) << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["enclosures"][2]["sep"].value("number", 0), 15880);
+  EXPECT_EQ(SavedRevision(0, 2), "1.50");
+  ASSERT_EQ(RunCli("ctrl slot=0 sep all show"), 0) << m_output;
+  EXPECT_NE(m_output.find("15880"), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("15874"), std::string::npos) << m_output;
+}
+
+// The SEP reset by name: one activation WRITE BUFFER to a SEP of a two-step
+// product, nothing to any other.
+TEST_F(SepFlashTest, TheSepResetSendsOneActivationToASepOfATwoStepProductOnly) {
+  // 15874 has taken no image: it refuses the activation, and the refusal
+  // shows with the SEP's status fields.
+  EXPECT_EQ(Run({"ctrl", "slot=0", "sep", "15874", "perform", "OPERATION_WRITE_RESET_SEP"}), 1) << m_output;
+  EXPECT_EQ(FlashSteps(), std::vector<std::string>{"3B 0F 00 00 00 00 00 00 00 00"});
+  const json& result = m_json["result"];
+  EXPECT_EQ(result["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR") << m_output;
+  EXPECT_EQ(result["ATTR_NAME_SCSI_SENSE_KEY"], "5") << m_output;
+  EXPECT_EQ(result["ATTR_NAME_SCSI_ASC"], "44") << m_output;
+  EXPECT_EQ(SavedRevision(0, 2), "1.40");
+
+  const struct {
+    const char* slot;
+    const char* sep;
+    const char* reason;
+  } kRefused[] = {
+      {"slot=0", "15872", "ATTR_VALUE_UNAVAILABLE_REASON_SEP_CANNOT_BE_RESET"},  // mode 7
+      {"slot=0", "15873", "ATTR_VALUE_UNAVAILABLE_REASON_SEP_CANNOT_BE_RESET"},  // mode E
+      {"slot=0", "15876", "ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION"},
+      {"slot=1", "15872", "ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE"},
+  };
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(std::string(c.slot) + " " + c.sep);
+    EXPECT_EQ(Run({"ctrl", c.slot, "sep", c.sep, "perform", "OPERATION_WRITE_RESET_SEP"}), 1) << m_output;
+    EXPECT_NE(m_output.find(c.reason), std::string::npos) << m_output;
+    EXPECT_TRUE(FlashSteps().empty()) << m_output;
+  }
 }
 
 }  // namespace

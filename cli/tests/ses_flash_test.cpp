@@ -28,7 +28,7 @@ class PlainFlashTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("sep-flash-lab.json");
-    for (const char* name : {"sep-m7.bin", "sep-srec.txt", "tape-t9.bin"})
+    for (const char* name : {"sep-m7.bin", "sep-s1.txt", "tape-t9.bin"})
       std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + name,
                                  m_dir.file(name));
   }
@@ -80,7 +80,7 @@ TEST_F(PlainFlashTest, ASepTakesTheModeTheUserGivesAndShowsItsNewRevision) {
        "2.10"},
       {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=5 forced", {"3B 05 00 00 00 00 00 27 10 00"}, 0, "2.10"},
       // The text image goes raw, in 4096-byte chunks, then its activation.
-      {"ctrl slot=0 sep 15875 flash file=sep-srec.txt mode=e+f forced",
+      {"ctrl slot=0 sep 15875 flash file=sep-s1.txt mode=e+f forced",
        {"3B 0E 00 00 00 00 00 10 00 00", "3B 0E 00 00 10 00 00 0D B0 00", "3B 0F 00 00 00 00 00 00 00 00"},
        3,
        "3.10"},

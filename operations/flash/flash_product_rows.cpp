@@ -85,3 +85,9 @@ const std::size_t kSEPMinimumRevisionRowCount =
 
 const char* const kResetChoiceProducts[4] = {"CVX CAGE 8N     ", "CVX CAGE 8U     ", "CVX CAGE 24N    ", "CVX EXP 6G      "};
 const char* const kDeviceNumberOrderProducts[3] = {"CVX EPE 6G A    ", "CVX EPE 6G B    ", "CVX EXP 12G     "};
+// Products whose SEP, after its reset, counts as found again by its
+// product id alone.
+const char* const kSEPIdentityMatchProducts[2] = {"CVX JBOD 60     ", "CVX JBOD 70     "};
+// The product whose SEP's WWID moves by 8 in its last byte across firmware
+// revision 1.42.
+const char* const kSEPAddressShiftProducts[1] = {"CVX EXP 24G     "};

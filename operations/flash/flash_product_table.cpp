@@ -88,3 +88,15 @@ bool IsSEPRawImageProduct(const std::string& productId) {
   const FlashProductRow* row = RowOf(productId);
   return row != nullptr && row->rawImage;
 }
+
+bool IsSEPIdentityMatchProduct(const std::string& productId) {
+  for (const char* member : kSEPIdentityMatchProducts)
+    if (productId == member) return true;
+  return false;
+}
+
+bool IsSEPAddressShiftProduct(const std::string& productId) {
+  for (const char* member : kSEPAddressShiftProducts)
+    if (productId == member) return true;
+  return false;
+}

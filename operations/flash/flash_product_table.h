@@ -52,6 +52,10 @@ extern const std::size_t kSEPMinimumRevisionRowCount;
 extern const char* const kResetChoiceProducts[4];
 // Products whose SEPs a controller-wide flash orders by device number.
 extern const char* const kDeviceNumberOrderProducts[3];
+// Products whose SEP is found again after its reset by product id alone,
+// and the product whose SEP's WWID moves by 8 across revision 1.42.
+extern const char* const kSEPIdentityMatchProducts[2];
+extern const char* const kSEPAddressShiftProducts[1];
 
 void LoadFlashProductTable();
 std::string GetFlashProductId(Common::shared_ptr<Core::Device>& device);
@@ -65,5 +69,7 @@ bool IsFlashableSEP(Common::shared_ptr<Core::Device>& device);
 bool IsResetChoiceProduct(const std::string& productId);
 // Whether a mode 0xEF download of the product sends raw chunks.
 bool IsSEPRawImageProduct(const std::string& productId);
+bool IsSEPIdentityMatchProduct(const std::string& productId);
+bool IsSEPAddressShiftProduct(const std::string& productId);
 
 #endif  // QMVLK_OPERATIONS_FLASH_FLASH_PRODUCT_TABLE_H_

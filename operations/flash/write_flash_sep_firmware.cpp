@@ -1,10 +1,18 @@
 #include "operations/flash/write_flash_sep_firmware.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "command/firmware_download_commands.h"
+#include "sysmod/port/platform_port.h"
 
 #include "common/debug_log.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -20,11 +28,15 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/controller_wide_sep_flash.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/flash_product_table.h"
+#include "operations/flash/mode_ef_sep_flash_threadable.h"
+#include "operations/flash/operation_return_list.h"
 #include "operations/flash/sep_flash_threadable.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/product_identification.h"
 
 namespace Operations {
 
@@ -66,6 +78,30 @@ bool IsOfType(const Handle& device, const char* type) {
 
 bool BehindAdapter(const Handle& parent) { return IsOfType(parent, HBA::ATTR_VALUE_TYPE_HBA); }
 
+Core::DeviceFinder::DeviceList SepsBelow(const Handle& device) {
+  Core::DeviceFinder finder(device);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)));
+  Core::DeviceFinder::DeviceList seps;
+  finder.Find(seps, Core::DeviceFinder::kDepthFirst);
+  return seps;
+}
+
+// The reset and hot-plug choices of a product that offers them.
+void AddResetSEPCapabilities(Core::Capability& parent, const std::string& productId, bool withHotPlugChoice) {
+  if (!IsResetChoiceProduct(productId)) return;
+  Common::shared_ptr<Core::Capability> reset =
+      FlashParameter(FSEP::ATTR_NAME_RESET_SEP, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+  AddFlashInstance(*reset, FSEP::ATTR_VALUE_RESET_SEP_TRUE, false, false);
+  AddFlashInstance(*reset, FSEP::ATTR_VALUE_RESET_SEP_FALSE, true, false);
+  parent.AddChild(reset);
+  if (!withHotPlugChoice) return;
+  Common::shared_ptr<Core::Capability> hotplug = FlashParameter(
+      FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+  AddFlashInstance(*hotplug, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE, true, false);
+  AddFlashInstance(*hotplug, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE, false, false);
+  parent.AddChild(hotplug);
+}
+
 class WriteFlashSEPFirmwareFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
@@ -95,6 +131,13 @@ bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* name, con
   return operation.HasArgument(name) && operation.GetArgument(name) != value;
 }
 
+bool IsDeviceFlashError(const Core::OperationReturn& result) {
+  return result.GetValueFor(Ret::ATTR_NAME_STATUS) == Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR;
+}
+
+// The wait after a SEP's reset when its product asks for no longer one.
+constexpr std::uint32_t kResetWaitMs = 135000;
+
 }  // namespace
 
 std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& parent) {
@@ -117,9 +160,25 @@ std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& 
   return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
 }
 
+bool ShouldResetAfterFlash(const FlashProductInfo& info, const Core::OperationReturn& result) {
+  if (info.m_Mode != 0xEF) return false;
+  if (result.IsSuccess()) return true;
+  if (info.m_ResetAfterFlashError == 0) return false;
+  if (!result.HasAttribute(Ret::ATTR_NAME_OPERATION_RETURN_LIST)) return IsDeviceFlashError(result);
+  typedef Common::Any::Value<Common::list<Core::OperationReturn> > ListHolder;
+  const Core::AttributeValue* value = result.FindValue(Ret::ATTR_NAME_OPERATION_RETURN_LIST);
+  const auto* holder = value == nullptr ? nullptr : dynamic_cast<const ListHolder*>(value->GetHolder());
+  if (holder == nullptr) return true;  // no list: as an empty one
+  for (const Core::OperationReturn& entry : holder->value())
+    if (!IsDeviceFlashError(entry)) return false;
+  return true;
+}
+
 std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
   const char* notApplicable = Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-  if (!IsOfType(device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)) return notApplicable;
+  const bool isSep = IsOfType(device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP);
+  if (!isSep && !IsOfType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) && !IsOfType(device, HBA::ATTR_VALUE_TYPE_HBA))
+    return notApplicable;
   const Handle parent = FindParentController(device);
   if (!parent) return notApplicable;
   const bool behindAdapter = BehindAdapter(parent);
@@ -130,9 +189,16 @@ std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
     Core::FilterReturn status = FilterControllerStatus().Apply(device);
     if (!status.IsAvailable()) return status.GetValueFor(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON);
   }
-  Handle sep = device;
-  const std::string reason = SepReason(sep);
-  if (!reason.empty()) return reason;
+  if (isSep) {
+    Handle sep = device;
+    const std::string reason = SepReason(sep);
+    if (!reason.empty()) return reason;
+  } else {
+    // A controller or adapter: one SEP below it that may be flashed.
+    bool any = false;
+    for (Handle sep : SepsBelow(device)) any = any || IsFlashableSEP(sep);
+    if (!any) return Why::ATTR_VALUE_UNAVAILABLE_REASON_SEP_FIRMWARE_BELOW_MINIMUM_REVISION;
+  }
   return behindAdapter ? std::string() : SEPControllerFirmwareReason(parent);
 }
 
@@ -147,25 +213,76 @@ Common::shared_ptr<Core::Capability> WriteFlashSEPFirmware::pCapabilitiesImpl(Co
   Common::shared_ptr<Core::Capability> file =
       FlashParameter(FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, Cap::ATTR_VALUE_INSTANCE_TYPE_FILE, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
   AddFlashInstance(*file, "", true, false);
-  root->AddChild(file);
-  if (!device) return root;
+  if (!device) {
+    root->AddChild(file);
+    return root;
+  }
   const bool underController = IsOfType(FindParentController(device), AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-  Handle sep = device;
-  if (IsResetChoiceProduct(GetFlashProductId(sep))) {
-    Common::shared_ptr<Core::Capability> reset =
-        FlashParameter(FSEP::ATTR_NAME_RESET_SEP, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
-    AddFlashInstance(*reset, FSEP::ATTR_VALUE_RESET_SEP_TRUE, false, false);
-    AddFlashInstance(*reset, FSEP::ATTR_VALUE_RESET_SEP_FALSE, true, false);
-    root->AddChild(reset);
-    if (underController) {
-      Common::shared_ptr<Core::Capability> hotplug = FlashParameter(
-          FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
-      AddFlashInstance(*hotplug, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE, true, false);
-      AddFlashInstance(*hotplug, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_FALSE, false, false);
-      root->AddChild(hotplug);
+  if (!IsOfType(device, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) && !IsOfType(device, HBA::ATTR_VALUE_TYPE_HBA)) {
+    root->AddChild(file);
+    Handle sep = device;
+    AddResetSEPCapabilities(*root, GetFlashProductId(sep), underController);
+    return root;
+  }
+  // A controller or adapter offers the products whose SEPs below it may
+  // all be flashed, and every SEP that may be, by unique id.
+  Common::shared_ptr<Core::Capability> products =
+      FlashParameter("ATTR_NAME_PRODUCT_ID", Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+  Common::shared_ptr<Core::Capability> uniqueIds(new Core::CapabilityClass(
+      Core::AttributeValue("ATTR_NAME_UNIQUE_ID"), Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_TYPE_DEVICE),
+      Core::AttributeValue(Cap::ATTR_VALUE_CARDINALITY_MULTIPLE), Core::AttributeValue(Cap::ATTR_VALUE_ACTION_ABSOLUTE),
+      Core::AttributeValue(Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED)));
+  const Core::DeviceFinder::DeviceList seps = SepsBelow(device);
+  std::map<std::string, std::uint16_t> counts;
+  for (Handle sep : seps) ++counts[GetProductID(sep)];
+  std::uint32_t total = 0;
+  bool anyProduct = false;
+  bool anyUniqueId = false;
+  for (const auto& [product, count] : counts) {
+    std::uint16_t flashable = 0;
+    for (Handle sep : seps) {
+      if (GetProductID(sep) != product || !IsFlashableSEP(sep)) continue;
+      AddFlashInstance(*uniqueIds, sep->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), false, false);
+      anyUniqueId = true;
+      ++flashable;
     }
+    if (flashable == count) {
+      Common::shared_ptr<Core::Capability> instance(
+          new Core::CapabilityInstance(Core::AttributeValue(product), false, false));
+      AddResetSEPCapabilities(*instance, product, underController);
+      products->AddChild(instance);
+      anyProduct = true;
+    }
+    total += flashable;
+  }
+  if (anyProduct) {
+    AddFlashInstance(*products, "UNKNOWN", false, false);
+    root->AddChild(products);
+  }
+  if (anyUniqueId) root->AddChild(uniqueIds);
+  if (anyProduct || anyUniqueId) {
+    root->AddChild(file);
+    Common::shared_ptr<Core::Capability> limit = FlashParameter(
+        FSEP::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, Cap::ATTR_VALUE_INSTANCE_TYPE_NUMERIC, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
+    AddFlashInstance(*limit, "0", true, false);
+    limit->SetAttribute(Core::Attribute(Cap::ATTR_NAME_MAXIMUM_VALUE, Core::AttributeValue(std::to_string(total))));
+    limit->SetAttribute(Core::Attribute(Cap::ATTR_NAME_MINIMUM_VALUE, Core::AttributeValue("0")));
+    root->AddChild(limit);
+    Common::shared_ptr<Core::Capability> type =
+        FlashParameter(FSEP::ATTR_NAME_FLASH_TYPE, Cap::ATTR_VALUE_INSTANCE_TYPE_STRING, Cap::ATTR_VALUE_INSTANCE_RANGE_CLOSED);
+    AddFlashInstance(*type, FSEP::ATTR_VALUE_FLASH_TYPE_SERIAL, true, true);
+    AddFlashInstance(*type, FSEP::ATTR_VALUE_FLASH_TYPE_PARALLEL, false, false);
+    root->AddChild(type);
   }
   return root;
+}
+
+Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::ArrayController& controller) {
+  return FlashSEPsBelow(*this, controller.GetSelf(), &controller, controller);
+}
+
+Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::HostBusAdapter& adapter) {
+  return FlashSEPsBelow(*this, adapter.GetSelf(), nullptr, adapter);
 }
 
 Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
@@ -186,13 +303,24 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   GetFlashProductInfo(device, info);
   const std::string productId = GetFlashProductId(device);
   const auto size = static_cast<std::uint32_t>(image.Size());
-  std::unique_ptr<SEPFlashThreadable> flash;
   const bool viaController = !BehindAdapter(FindParentController(device));
+  if (info.m_Mode == 0xEF && !IsSEPRawImageProduct(productId)) {
+    // S-record text goes to the SEP unchanged: every record is checked
+    // first, so that a corrupt one sends nothing.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
+    if (!SplitTextImage(image.Data(), size, records)) {
+      SetArgumentInvalid(FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, result);
+      return result;
+    }
+  }
+  std::unique_ptr<SEPFlashThreadable> flash;
   if (info.m_Mode == 0x07)
     flash = std::make_unique<Mode7SEPFlashThreadable>(device, productId, image.Data(), size, viaController);
   else if (info.m_Mode == 0x0E && info.m_ChunkSize != 0)
     flash = std::make_unique<ModeESEPFlashThreadable>(device, productId, image.Data(), size, info.m_ChunkSize,
                                                       viaController);
+  else if (info.m_Mode == 0xEF)
+    flash = std::make_unique<ModeEFSEPFlashThreadable>(device, productId, image.Data(), size, viaController);
   if (!flash) {
     // A method this build does not carry out: nothing is sent, and the
     // SEP is not reported flashed.
@@ -210,8 +338,22 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   }
   flash->PauseBackgroundActivity();
   flash->Flash();
-  flash->ResumeBackgroundActivity();
   result = flash->result();
+  const bool reset = !ArgumentIsNot(*this, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
+  if (info.m_Mode == 0xEF && reset && ShouldResetAfterFlash(info, result)) {
+    flash->Reset();
+    result = flash->result();
+    if ((viaController && result.IsSuccess()) || IsDeviceFlashError(result)) {
+      // The SEP restarts; a product that takes longer than the usual
+      // wait is given its own.
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
+      Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{std::max(kResetWaitMs, info.m_ResetWaitMs)} *
+                                                           1000u);
+      flash->Rediscover();
+      result = flash->result();
+    }
+  }
+  flash->ResumeBackgroundActivity();
   flash.reset();
   if (viaController) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");

@@ -1,18 +1,29 @@
 // Operations::WriteFlashSEPFirmware: flashes new firmware into one
 // enclosure processor (OPERATION_WRITE_FLASH_SEP_FIRMWARE on a SEP) by its
 // product's method (flash_product_table.h): mode 7 or mode E chunks
-// (sep_flash_threadable.h), on the thread that performs the operation.
+// (sep_flash_threadable.h), or mode E then the mode F reset
+// (mode_ef_sep_flash_threadable.h), on the thread that performs the
+// operation.
 //
 // The image is the FirmwareImage in ATTR_NAME_BUFFER_ADDRESS, or the file
-// ATTR_NAME_FIRMWARE_FILE_NAME. It is read and checked, and the SEP checked
-// flashable, before anything reaches the controller: a refused SEP gets no
-// pause and no download. A SEP behind an array controller is flashed with
-// the controller's background activity paused (0x98, block field 1 unless
+// ATTR_NAME_FIRMWARE_FILE_NAME. It is read and checked (an S-record image
+// record by record), and the SEP checked flashable, before anything
+// reaches the controller: a refused SEP or image gets no pause and no
+// download. A SEP behind an array controller is flashed with the
+// controller's background activity paused (0x98, block field 1 unless
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99)
 // whatever the outcome.
 //
-// Offered on a SEP whose product is known and whose firmware is at the
-// product's minimum, behind a CSMI host bus adapter or behind an array
+// A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise
+// and ShouldResetAfterFlash allows it: a download the SEP refused stands,
+// with its additional status, unless the product takes refused images all
+// the same. After the reset the operation waits for the SEP to restart
+// (135 s, or the product's longer wait) and looks for it again.
+//
+// On an array controller or a host bus adapter it flashes SEPs below it
+// (controller_wide_sep_flash.h), and is offered when one of them may be
+// flashed. Offered on a SEP whose product is known and whose firmware is at
+// the product's minimum, behind a CSMI host bus adapter or behind an array
 // controller that passes FilterControllerStatus and whose firmware is new
 // enough for SEP flashing.
 
@@ -23,11 +34,16 @@
 
 #include "core/capability.h"
 #include "core/device_operation.h"
+#include "operations/flash/flash_product_table.h"
+#include "schema/array_controller.h"
+#include "schema/host_bus_adapter.h"
 #include "schema/sep.h"
 
 namespace Operations {
 
-class WriteFlashSEPFirmware : public Schema::VisitorSEP,
+class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
+                              public Schema::VisitorSEP,
+                              public Schema::VisitorHostBusAdapter,
                               public Core::DeviceOperation,
                               public Core::CapabilityPublisher {
  public:
@@ -36,12 +52,22 @@ class WriteFlashSEPFirmware : public Schema::VisitorSEP,
 
   using Core::DeviceOperation::visit;
   Core::OperationReturn visit(Schema::SEP& sep) override;
+  // The SEPs below a controller or adapter (controller_wide_sep_flash.h).
+  Core::OperationReturn visit(Schema::ArrayController& controller) override;
+  Core::OperationReturn visit(Schema::HostBusAdapter& adapter) override;
 
   Common::shared_ptr<Core::Capability> pCapabilitiesImpl(Common::shared_ptr<Core::Device> device) override;
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_WRITE; }
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
+
+// Whether a mode 0xEF flash whose download ended with result may go on to
+// the activation reset: after a success, or, for the products that take a
+// refused image all the same (m_ResetAfterFlashError), after a refusal
+// (ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR; for a list of results, when every
+// one of them is such a refusal).
+bool ShouldResetAfterFlash(const FlashProductInfo& info, const Core::OperationReturn& result);
 
 // Why the SEP flash is not offered on device; empty when it is.
 std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device);

@@ -137,6 +137,7 @@
 #include "operations/flash/write_flash_sep_firmware.h"
 #include "operations/flash/write_flash_ses_firmware.h"
 #include "operations/flash/write_flash_tape_drive.h"
+#include "operations/flash/write_reset_sep.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "operations/info/read_array_controller_info.h"
@@ -353,6 +354,7 @@ const CreatorEntry kCreators[] = {
     {"OPERATION_WRITE_FLASH_SEP_FIRMWARE", &Creator<WriteFlashSEPFirmware>},
     {"OPERATION_WRITE_FLASH_SES_FIRMWARE", &Creator<WriteFlashSESFirmware>},
     {"OPERATION_WRITE_FLASH_TAPE_DRIVE", &Creator<WriteFlashTapeDrive>},
+    {"OPERATION_WRITE_RESET_SEP", &Creator<WriteResetSEP>},
     {"OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE", &Creator<PhysicalDriveWriteDeferredUpdate>},
     {"OPERATION_SENSE_DEFERRED_UPDATE_STATUS", &Creator<SenseDeferredUpdate>},
     {"OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER", &Creator<WriteSoftResetArrayController>},

@@ -11,9 +11,16 @@ the last 1696).
 sep-m7.bin: 10000 bytes, the image that sep-flash-lab.json's mode-7 SEP
 15872 takes as revision "2.10" (three WRITE BUFFER chunks of 4096, 4096
 and 1808 bytes).
-sep-srec.txt: 100 S1 records of 32 data bytes (7600 characters), the text
-image that sep-flash-lab.json's E+F SEP 15875 takes as revision "3.10"
-when it is sent raw in WRITE BUFFER mode 0x0E chunks.
+sep-ef.bin: 9000 bytes, the raw image that SEP 15874 (mode E then F)
+takes as revision "1.50" (chunks of 4096, 4096 and 808 bytes).
+sep-srec.txt: S-record text (an S0 header, S3 records of 32 data bytes
+over 12000 bytes, an S7 end, each line ended by CR LF), the image that SEP
+15875 takes as revision "3.10".
+sep-rc.bin: 8192 bytes, the image that slot 2's drive cage SEPs take as
+revision "1.10" (two chunks of 4096).
+sep-s1.txt: 100 S1 records of 32 data bytes (7600 characters), a second
+text image that SEP 15875 takes as revision "3.10" when it is sent raw
+in WRITE BUFFER mode 0x0E chunks.
 tape-t9.bin: 70000 bytes, the image that sep-flash-lab.json's tape drive
 100 takes as revision "T9" (chunks of 32768, 32768 and 4464 bytes).
 Their bytes are fixed pseudo-random streams, so the files are the same on
@@ -43,9 +50,26 @@ def srecords(count, seed):
     return "".join(lines).encode("ascii")
 
 
+def record(kind, address, data):
+    body = address + data
+    fields = bytes([len(body) + 1]) + body
+    checksum = (~sum(fields)) & 0xFF
+    return "S" + kind + fields.hex().upper() + "%02X" % checksum
+
+
+def s_records(length, seed):
+    data = stream(length, seed)
+    lines = [record("0", b"\0\0", b"CVX EPS 12G 3.10")]
+    for at in range(0, length, 32):
+        lines.append(record("3", at.to_bytes(4, "big"), data[at:at + 32]))
+    lines.append(record("7", bytes(4), b""))
+    return ("\r\n".join(lines) + "\r\n").encode()
+
+
 IMAGES = {"ctrl-170.bin": stream(40000, 170), "hpd9.bin": stream(100000, 9),
-          "sep-m7.bin": stream(10000, 7), "sep-srec.txt": srecords(100, 75),
-          "tape-t9.bin": stream(70000, 99)}
+          "sep-m7.bin": stream(10000, 7), "sep-ef.bin": stream(9000, 0xEF),
+          "sep-srec.txt": s_records(12000, 0x5E), "sep-rc.bin": stream(8192, 0x8C),
+          "sep-s1.txt": srecords(100, 75), "tape-t9.bin": stream(70000, 99)}
 
 
 def main():

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
@@ -105,9 +106,34 @@ TEST(SepFlashAvailabilityTest, BehindAHostBusAdapterOnlyACsmiOneApplies) {
     EXPECT_EQ(Operations::SEPFlashUnavailableReason(sep),
               std::string(adapterType) == HBA::ATTR_VALUE_ADAPTER_TYPE_CSMI_HBA ? kAvailable : kNotApplicable);
   }
-  // Not a SEP at all.
-  EXPECT_EQ(Operations::SEPFlashUnavailableReason(MakeNode<TestNode>(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, "c")),
+  // Neither a SEP nor a controller or adapter the SEPs of which it flashes.
+  EXPECT_EQ(Operations::SEPFlashUnavailableReason(MakeNode<TestNode>("ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d")),
             kNotApplicable);
+}
+
+// A controller flashes the SEPs below it: offered while one of them may be
+// flashed, and then only with firmware the gate passes.
+TEST(SepFlashAvailabilityTest, AControllerIsOfferedTheFlashOfTheSepsBelowIt) {
+  const auto controllerWith = [](const char* version, std::initializer_list<const char*> revisions) {
+    auto root = Root();
+    auto controller = AddNode<TestNode>(root, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, "c");
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_STATUS, std::string(AC::ATTR_VALUE_STATUS_OK)));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_NAME, std::string("OTHER")));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
+                                             std::string(AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_LUMARIS)));
+    controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_FIRMWARE_VERSION, std::string(version)));
+    int k = 0;
+    for (const char* revision : revisions) {
+      auto sep = AddNode<TestNode>(controller, "ATTR_VALUE_TYPE_SEP", "s" + std::to_string(k++));
+      sep->SetAttribute(Core::Attribute("ATTR_NAME_PRODUCT_ID", std::string("CVX JBOD 12     ")));
+      sep->SetAttribute(Core::Attribute("ATTR_NAME_FIRMWARE_REVISION", std::string(revision)));
+    }
+    return Operations::SEPFlashUnavailableReason(controller);
+  };
+  EXPECT_EQ(controllerWith("1.94", {"1.19", "1.20"}), kAvailable);  // one of them may be flashed
+  EXPECT_EQ(controllerWith("1.94", {"1.19"}), kBelow);
+  EXPECT_EQ(controllerWith("1.94", {}), kBelow);  // no SEP at all
+  EXPECT_EQ(controllerWith("1.93", {"1.20"}), kUpgrade);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/attribute_value.h"
 #include "operations/flash/operation_return_list.h"
 #include "operations/flash/sort_devices_by_attribute.h"
+#include "operations/flash/write_flash_sep_firmware.h"
 #include "operations/framework/tests/framework_test_tree.h"
 
 namespace {
@@ -103,6 +104,48 @@ TEST(SepFlashHelpersTest, AListOfResultsShowsBlanksAndComparesBySuccess) {
   EXPECT_FALSE(three.equals(&text));
   std::unique_ptr<Common::Any::ValueInterface> copy(three.clone());
   EXPECT_TRUE(three.equals(copy.get()));
+}
+
+// Whether a mode E then F flash goes on to the reset after its download:
+// a refused download goes on only for the products that take a refused
+// image all the same, and a list of results only when every entry is such
+// a refusal.
+TEST(ShouldResetAfterFlash, GoesOnAfterASuccessOrARefusalTheProductAccepts) {
+  const char* ok = Ret::ATTR_VALUE_STATUS_SUCCESS;
+  const char* refused = "ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR";
+  const char* failed = Ret::ATTR_VALUE_STATUS_FAILURE;
+  const auto list = [&](std::initializer_list<const char*> statuses) {
+    Common::list<Core::OperationReturn> entries;
+    for (const char* status : statuses) entries.push_back(Core::OperationReturn(status));
+    Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_RETURN_LIST, Core::AttributeValue::Of(entries)));
+    return result;
+  };
+  FlashProductInfo takesRefused;
+  takesRefused.m_ResetAfterFlashError = 1;
+  FlashProductInfo strict;
+  FlashProductInfo modeE;
+  modeE.m_Mode = 0x0E;
+  modeE.m_ResetAfterFlashError = 1;
+  const struct {
+    const char* name;
+    FlashProductInfo info;
+    Core::OperationReturn result;
+    bool reset;
+  } kCases[] = {
+      {"success", strict, Core::OperationReturn(ok), true},
+      {"refusal, strict product", strict, Core::OperationReturn(refused), false},
+      {"refusal, product takes it", takesRefused, Core::OperationReturn(refused), true},
+      {"other failure", takesRefused, Core::OperationReturn(failed), false},
+      {"not mode E then F", modeE, Core::OperationReturn(ok), false},
+      {"list of refusals", takesRefused, list({refused, refused}), true},
+      {"list with another failure", takesRefused, list({refused, failed}), false},
+      {"list, strict product", strict, list({refused}), false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Operations::ShouldResetAfterFlash(c.info, c.result), c.reset);
+  }
 }
 
 }  // namespace

@@ -24,29 +24,17 @@ namespace {
 using Operations::OperationSetRow;
 using Operations::OperationSetTable;
 
-// Operations that the sets name but that no class implements yet.
-const char* const kExpectedMissing[] = {
-    "OPERATION_WRITE_RESET_SEP",
-};
-
 std::vector<const OperationSetTable*> Sets() {
   return {&Operations::StorageModSet(), &Operations::DiagnosticModSet(),
           &Operations::ConfigModSet(), &Operations::FlashModSet()};
 }
 
-TEST(SetTablesTest, OperationsWithoutAClassAreTheExpectedOnes) {
+TEST(SetTablesTest, EveryOperationTheSetsNameHasAClass) {
   std::set<std::string> named;
   for (const OperationSetTable* set : Sets()) {
     for (const OperationSetRow& row : set->rows) named.insert(row.operationName);
   }
-  const std::set<std::string> expected(std::begin(kExpectedMissing), std::end(kExpectedMissing));
-  for (const std::string& name : named) {
-    const bool missing = !Operations::MakeOperationCreator(name);
-    EXPECT_EQ(expected.count(name) == 1, missing)
-        << name << (missing ? " has no class: add it to kExpectedMissing"
-                            : " has a class now: drop it from kExpectedMissing");
-  }
-  for (const std::string& name : expected) EXPECT_EQ(1u, named.count(name)) << name << " is in no set";
+  for (const std::string& name : named) EXPECT_TRUE(Operations::MakeOperationCreator(name)) << name << " has no class";
   // Every class of the creator table serves some row.
   for (const std::string& name : Operations::CreatorTableNames()) {
     EXPECT_EQ(1u, named.count(name)) << name << " is in no set";

@@ -1,0 +1,155 @@
+// The SEP firmware flash of a whole controller, by name through the built
+// qmvlk-diagnostics on a copy of sep-flash-lab.json: slot 2's four SEPs of
+// one drive cage product, serially and in parallel batches, and the
+// requests refused before anything is sent. What the run sent, and when on
+// the simulator's virtual clock, is read from the command log; the SEPs'
+// revisions from the saved topology.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/tests/diagnostics_tool_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::BmicOpcode;
+using qmvlk_test::Sent;
+
+constexpr std::uint64_t kSecond = 1000000;
+const char* const kFlash = "OPERATION_WRITE_FLASH_SEP_FIRMWARE";
+// Slot 2's product, as the table keys it (16 characters).
+const char* const kCage = "ATTR_NAME_PRODUCT_ID=CVX CAGE 8N     ";
+
+class ControllerWideSepFlashTest : public qmvlk_test::DiagnosticsToolTest {
+ protected:
+  void SetUp() override {
+    Use("sep-flash-lab.json");
+    for (const char* image : {"sep-rc.bin", "sep-ef.bin"})
+      std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + image,
+                                 m_dir.file(image));
+  }
+
+  int Flash(const char* slot, std::vector<std::string> arguments) {
+    std::vector<std::string> args = {"ctrl", slot, "perform", kFlash};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    return Run(args);
+  }
+  std::string Result() const { return m_json.is_object() ? m_json["result"].dump() : m_output; }
+  std::string Image(const char* name) const { return "image=" + m_dir.file(name); }
+
+  std::size_t Count(int opcode) const {
+    std::size_t n = 0;
+    for (const Sent& s : m_sent) n += BmicOpcode(s) == opcode;
+    return n;
+  }
+  std::vector<const Sent*> WriteBuffers(std::uint8_t mode) const {
+    std::vector<const Sent*> found;
+    for (const Sent& s : m_sent)
+      if (s.toDevice && s.cdb.size() >= 10 && s.cdb[0] == 0x3B && s.cdb[1] == mode) found.push_back(&s);
+    return found;
+  }
+  const Sent* First(int opcode) const {
+    for (const Sent& s : m_sent)
+      if (BmicOpcode(s) == opcode) return &s;
+    return nullptr;
+  }
+  std::vector<std::string> Revisions(int controller) const {
+    std::vector<std::string> revisions;
+    const json saved = Saved();
+    for (const json& enclosure : saved["controllers"][controller]["enclosures"])
+      revisions.push_back(enclosure["sep"].value("revision", ""));
+    return revisions;
+  }
+  // The unique id of a SEP of slot 0, as the tool shows it.
+  std::string UniqueIdOf(const char* sep) {
+    Run({"ctrl", "slot=0", "sep", sep, "perform", "OPERATION_WRITE_RESET_SEP"});
+    return m_json["device"].value("ATTR_NAME_UNIQUE_ID", "");
+  }
+};
+
+TEST_F(ControllerWideSepFlashTest, SerialFlashOfAProductPausesOnceAndResetsWaitsAndFindsEachSep) {
+  ASSERT_EQ(Flash("slot=2", {Image("sep-rc.bin"), kCage}), 0) << Result();
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_SUCCESS") << Result();
+  EXPECT_EQ(Count(0x98), 1u);
+  EXPECT_EQ(Count(0x99), 1u);
+  EXPECT_EQ(WriteBuffers(0x0E).size(), 8u);  // two chunks a SEP
+  EXPECT_EQ(WriteBuffers(0x0F).size(), 4u);
+  // Each SEP: 2 s before its reset and the product's 135 s after it.
+  const std::uint64_t took = First(0x99)->clock - First(0x98)->clock;
+  EXPECT_GE(took, 4 * 137 * kSecond);
+  EXPECT_LT(took, 5 * 137 * kSecond);
+  EXPECT_EQ(Revisions(2), (std::vector<std::string>{"1.10", "1.10", "1.10", "1.10"}));
+}
+
+TEST_F(ControllerWideSepFlashTest, ParallelFlashResetsAllAfterTheJoinsAndWaitsOnce) {
+  ASSERT_EQ(Flash("slot=2", {Image("sep-rc.bin"), kCage,
+                             "ATTR_NAME_FLASH_TYPE=ATTR_VALUE_FLASH_TYPE_PARALLEL",
+                             "ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE=2"}),
+            0)
+      << Result();
+  EXPECT_EQ(Count(0x98), 1u);
+  EXPECT_EQ(Count(0x99), 1u);
+  EXPECT_EQ(WriteBuffers(0x0E).size(), 8u);
+  const std::vector<const Sent*> resets = WriteBuffers(0x0F);
+  ASSERT_EQ(resets.size(), 4u);
+  // Every download is done before the first reset.
+  EXPECT_GT(resets[0]->clock, WriteBuffers(0x0E).back()->clock);
+  const std::uint64_t took = First(0x99)->clock - First(0x98)->clock;
+  EXPECT_GE(took, 137 * kSecond);
+  EXPECT_LT(took, 2 * 137 * kSecond);
+  EXPECT_EQ(Revisions(2), (std::vector<std::string>{"1.10", "1.10", "1.10", "1.10"}));
+}
+
+TEST_F(ControllerWideSepFlashTest, ARequestTheCapabilitiesDoNotOfferSendsNothing) {
+  const std::string e874 = UniqueIdOf("15874");
+  const std::string e875 = UniqueIdOf("15875");
+  ASSERT_FALSE(e874.empty()) << Result();
+  const struct {
+    const char* slot;
+    std::vector<std::string> arguments;
+    const char* status;
+    const char* argument;
+  } kCases[] = {
+      {"slot=2", {Image("sep-rc.bin")}, "ATTR_VALUE_STATUS_ARGUMENT_MISSING", "ATTR_NAME_UNIQUE_ID"},
+      {"slot=2", {Image("sep-rc.bin"), "ATTR_NAME_PRODUCT_ID=CVX NO SUCH  "}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_PRODUCT_ID"},
+      {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874 + "9"}, "ATTR_VALUE_STATUS_ARGUMENT_INVALID",
+       "ATTR_NAME_UNIQUE_ID"},
+      // Two flash products: one image cannot suit both methods.
+      {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + e874, "ATTR_NAME_UNIQUE_ID=" + e875},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_UNIQUE_ID"},
+      // A wait whose milliseconds do not fit 32 bits.
+      {"slot=2", {Image("sep-rc.bin"), kCage, "ATTR_NAME_RESCAN_DELAY=4294968"},
+       "ATTR_VALUE_STATUS_ARGUMENT_INVALID", "ATTR_NAME_RESCAN_DELAY"},
+      {"slot=0", {Image("sep-ef.bin"), "ATTR_NAME_PRODUCT_ID=CVX EPF 12G     ", "ATTR_NAME_UNIQUE_ID=" + e874},
+       "ATTR_VALUE_STATUS_FAILURE", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments.back());
+    EXPECT_EQ(Flash(c.slot, c.arguments), 1) << Result();
+    const json& result = m_json["result"];
+    EXPECT_EQ(result["ATTR_NAME_STATUS"], c.status) << Result();
+    if (*c.argument != '\0') {
+      EXPECT_EQ(result["ATTR_NAME_ARGUMENT_NAME"], c.argument) << Result();
+    } else {
+      EXPECT_EQ(result["ATTR_NAME_OPERATION_FAILURE_REASON"],
+                "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION")
+          << Result();
+    }
+    EXPECT_EQ(Count(0x98) + Count(0x99), 0u);
+    EXPECT_TRUE(WriteBuffers(0x0E).empty() && WriteBuffers(0x07).empty() && WriteBuffers(0x0F).empty());
+  }
+}
+
+TEST_F(ControllerWideSepFlashTest, ASepNamedByUniqueIdIsFlashedAlone) {
+  const std::string id = UniqueIdOf("15874");
+  ASSERT_EQ(Flash("slot=0", {Image("sep-ef.bin"), "ATTR_NAME_UNIQUE_ID=" + id}), 0) << Result();
+  EXPECT_EQ(WriteBuffers(0x0E).size(), 3u);
+  EXPECT_EQ(WriteBuffers(0x0F).size(), 1u);
+  EXPECT_EQ(Count(0x98), 1u);
+  EXPECT_EQ(Count(0x99), 1u);
+  EXPECT_EQ(Revisions(0)[2], "1.50");
+}
+
+}  // namespace

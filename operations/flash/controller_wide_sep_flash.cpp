@@ -1,0 +1,282 @@
+#include "operations/flash/controller_wide_sep_flash.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command/sep_commands.h"
+#include "common/debug_log.h"
+#include "common/list.h"
+#include "common/thread.h"
+#include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/attributes/storagemod_array_controller_models.h"
+#include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/device_finder.h"
+#include "operations/flash/background_activity.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/flash/flash_product_table.h"
+#include "operations/flash/mode_ef_sep_flash_threadable.h"
+#include "operations/flash/operation_return_list.h"
+#include "operations/flash/sep_flash_threadable.h"
+#include "operations/flash/sort_devices_by_attribute.h"
+#include "operations/flash/write_flash_sep_firmware.h"
+#include "sysmod/port/platform_port.h"
+
+namespace Operations {
+
+namespace {
+
+namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
+namespace FSEP = Interface::FlashMod::SEP;
+namespace AC = Interface::StorageMod::ArrayController;
+namespace SEPA = Interface::StorageMod::SEP;
+
+using Handle = Common::shared_ptr<Core::Device>;
+using Devices = Core::DeviceFinder::DeviceList;
+
+constexpr char kProductArgument[] = "ATTR_NAME_PRODUCT_ID";
+constexpr char kUniqueIdArgument[] = "ATTR_NAME_UNIQUE_ID";
+constexpr char kUnknownProduct[] = "UNKNOWN";
+constexpr std::uint64_t kMaximumImageSize = 0x1000000;
+// The wait is counted in milliseconds in 32 bits.
+constexpr std::uint32_t kMaximumRescanDelay = 4294967;
+constexpr std::uint16_t kResetChoiceParallelLimit = 8;
+constexpr std::uint32_t kResetChoicePauseMs = 2000;
+
+void SleepMs(std::uint32_t milliseconds) {
+  Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{milliseconds} * 1000u);
+}
+
+Devices SepsBelow(const Handle& device) {
+  Core::DeviceFinder finder(device);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(SEPA::ATTR_VALUE_TYPE_SEP)));
+  Devices seps;
+  finder.Find(seps, Core::DeviceFinder::kDepthFirst);
+  return seps;
+}
+
+bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* name, const char* value) {
+  return operation.HasArgument(name) && operation.GetArgument(name) != value;
+}
+
+// The SEPs the request names, in its order; false with result set when it
+// names one the capabilities do not offer, or SEPs of two flash products.
+bool Select(Core::DeviceOperation& operation, const Handle& device, bool byUniqueId, Devices& selected,
+            Core::OperationReturn& result) {
+  const Devices seps = SepsBelow(device);
+  if (!byUniqueId) {
+    const std::string product = operation.GetArgument(kProductArgument);
+    for (Handle sep : seps)
+      if (sep->GetValueFor(SEPA::ATTR_NAME_PRODUCT_ID) == product || GetFlashProductId(sep) == product)
+        selected.push_back(sep);
+    // A product is offered only when every SEP of it may be flashed.
+    bool offered = !selected.empty();
+    for (Handle sep : selected) offered = offered && IsFlashableSEP(sep);
+    if (!offered) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kProductArgument, result);
+    return offered;
+  }
+  for (auto it = operation.ArgumentsBegin(); it != operation.ArgumentsEnd(); ++it) {
+    if (it->first != Core::DeviceOperation::ACTION_EXPLICIT || it->second.first != Dev::ATTR_NAME_UNIQUE_ID) continue;
+    const std::string id = it->second.second.GetText();
+    Handle found;
+    for (const Handle& sep : seps)
+      if (!found && sep->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) == id) found = sep;
+    if (!found || !IsFlashableSEP(found)) {
+      SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, Dev::ATTR_NAME_UNIQUE_ID, result);
+      return false;
+    }
+    selected.push_back(found);
+  }
+  // One image, one method: the SEPs must share their flash product.
+  bool oneProduct = !selected.empty();
+  Handle first = oneProduct ? *selected.begin() : Handle();
+  for (Handle sep : selected) oneProduct = oneProduct && GetFlashProductId(sep) == GetFlashProductId(first);
+  if (!oneProduct) SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, kUniqueIdArgument, result);
+  return oneProduct;
+}
+
+std::unique_ptr<SEPFlashThreadable> MakeFlash(const FlashProductInfo& info, Handle sep, const std::string& productId,
+                                              const std::uint8_t* image, std::uint32_t size, bool viaController) {
+  switch (info.m_Mode) {
+    case 0xEF:
+      return std::make_unique<ModeEFSEPFlashThreadable>(sep, productId, image, size, viaController);
+    case 0x07:
+      return std::make_unique<Mode7SEPFlashThreadable>(sep, productId, image, size, viaController);
+    case 0x0E:
+      if (info.m_ChunkSize != 0)
+        return std::make_unique<ModeESEPFlashThreadable>(sep, productId, image, size, info.m_ChunkSize, viaController);
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+// The results of the SEPs that failed, as one result; SUCCESS when none did.
+Core::OperationReturn Failures(const std::vector<std::unique_ptr<SEPFlashThreadable>>& flashes) {
+  Common::list<Core::OperationReturn> failed;
+  for (const auto& flash : flashes)
+    if (!flash->result().IsSuccess()) failed.push_back(flash->result());
+  if (failed.empty()) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+  result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_RETURN_LIST, Core::AttributeValue::Of(failed)));
+  return result;
+}
+
+}  // namespace
+
+Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle device, BMICDevice* bmic,
+                                     SCSIDevice& scsi) {
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  FirmwareImage image;
+  if (!TakeMemoryImage(operation, kMaximumImageSize, image, result)) return result;
+  const bool hasProduct = operation.HasArgument(kProductArgument);
+  const bool hasUniqueId = operation.HasArgument(kUniqueIdArgument);
+  const bool byUniqueId = !hasProduct || operation.GetArgument(kProductArgument) == kUnknownProduct;
+  if (byUniqueId && !hasUniqueId) {
+    SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING, kUniqueIdArgument, result);
+    return result;
+  }
+  if (!byUniqueId && hasUniqueId) {
+    result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+    result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                        Core::AttributeValue(FSEP::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_ARGUMENT_COMBINATION)));
+    return result;
+  }
+  const bool reset = !ArgumentIsNot(operation, FSEP::ATTR_NAME_RESET_SEP, FSEP::ATTR_VALUE_RESET_SEP_TRUE);
+  const bool holdHotPlug =
+      !ArgumentIsNot(operation, FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE);
+  const bool serial = operation.GetArgument(FSEP::ATTR_NAME_FLASH_TYPE) != FSEP::ATTR_VALUE_FLASH_TYPE_PARALLEL;
+  std::uint32_t rescanDelay = 0;
+  const bool delayGiven = operation.HasArgument(FSEP::ATTR_NAME_RESCAN_DELAY);
+  if (delayGiven) {
+    if (!ReadNumberArgument(operation, FSEP::ATTR_NAME_RESCAN_DELAY, rescanDelay, result)) return result;
+    if (rescanDelay > kMaximumRescanDelay) {
+      SetArgumentInvalid(FSEP::ATTR_NAME_RESCAN_DELAY, result);
+      return result;
+    }
+  }
+  std::uint16_t parallelLimit = 0;
+  const bool limitGiven = operation.HasArgument(FSEP::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE);
+  if (limitGiven && !ReadNumberArgument(operation, FSEP::ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, parallelLimit, result))
+    return result;
+
+  Devices seps;
+  if (!Select(operation, device, byUniqueId, seps, result)) return result;
+  Handle first = *seps.begin();
+  const std::string productId = GetFlashProductId(first);
+  if (!limitGiven)
+    parallelLimit = IsResetChoiceProduct(productId) ? kResetChoiceParallelLimit : static_cast<std::uint16_t>(seps.size());
+  const bool behindAdapter =
+      device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA);
+  const bool paused = !behindAdapter && bmic != nullptr;
+  if (paused) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing pause background activity");
+    PauseControllerActivity(*bmic, holdHotPlug ? 1 : 0);
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
+  }
+
+  FlashProductInfo info;
+  GetFlashProductInfo(first, info);
+  if (delayGiven) info.m_ResetWaitMs = rescanDelay * 1000u;
+  if (info.m_OrderClass > 1) {
+    bool byNumber = false;
+    for (const char* member : kDeviceNumberOrderProducts) byNumber = byNumber || productId == member;
+    SortDevicesByAttribute<unsigned short>(seps.begin(), seps.end(),
+                                           byNumber ? DeviceSortKey{SEPA::ATTR_NAME_DEVICE_NUMBER, 0}
+                                                    : DeviceSortKey{SEPA::ATTR_NAME_BOX, 1});
+  }
+  const auto size = static_cast<std::uint32_t>(image.Size());
+  std::vector<std::unique_ptr<SEPFlashThreadable>> flashes;
+  for (const Handle& sep : seps) {
+    std::unique_ptr<SEPFlashThreadable> flash = MakeFlash(info, sep, productId, image.Data(), size, !behindAdapter);
+    if (flash) flashes.push_back(std::move(flash));
+  }
+  const std::string family = device->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
+  const bool rescanOff = behindAdapter || family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT ||
+                         family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL ||
+                         family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA;
+  const auto rescan = [&]() {
+    if (rescanOff) return;
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Scanning for the devices");
+    KVSIScan scan;
+    scan.Send(scsi);  // a refusal changes nothing: the search reads afresh
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Scan completed");
+  };
+  const bool resetChoice = IsResetChoiceProduct(productId);
+
+  if (serial) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Serial flash started");
+    for (const auto& flash : flashes) {
+      flash->PauseBackgroundActivity();
+      flash->Flash();
+      // Each SEP goes on to its reset on its own result.
+      if (!reset || !ShouldResetAfterFlash(info, flash->result())) {
+        flash->ResumeBackgroundActivity();
+        continue;
+      }
+      if (resetChoice) SleepMs(kResetChoicePauseMs);
+      flash->Reset();
+      flash->ResumeBackgroundActivity();
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
+      SleepMs(info.m_ResetWaitMs);
+      if (!behindAdapter) {
+        rescan();
+        flash->Rediscover();
+      }
+    }
+    result = Failures(flashes);
+  } else {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Parallel flash started");
+    std::vector<std::unique_ptr<Common::Synchronization::Thread>> running;
+    std::size_t started = 0;
+    for (const auto& flash : flashes) {
+      auto thread = std::make_unique<Common::Synchronization::Thread>();
+      if (thread->start(*flash) == 0)
+        running.push_back(std::move(thread));
+      else
+        flash->run();  // no thread to be had: the work is done here
+      ++started;
+      if (parallelLimit != 0 && started % parallelLimit == 0) {
+        for (auto& handle : running) handle->join();
+        running.clear();
+      }
+    }
+    for (auto& handle : running) handle->join();
+    running.clear();
+    // The SEPs to reset, each on its own result.
+    std::vector<SEPFlashThreadable*> resets;
+    for (const auto& flash : flashes)
+      if (reset && ShouldResetAfterFlash(info, flash->result())) resets.push_back(flash.get());
+    if (!resets.empty() && resetChoice) SleepMs(kResetChoicePauseMs);
+    for (const auto& flash : flashes) {
+      const bool resetThis = std::find(resets.begin(), resets.end(), flash.get()) != resets.end();
+      if (resetThis) flash->Reset();
+      flash->ResumeBackgroundActivity();
+    }
+    if (!resets.empty()) {
+      Common::DebugLog::PrintfMask(kFlashLogMask, "Waiting for the SEP to come back online after reset");
+      SleepMs(info.m_ResetWaitMs);
+      rescan();
+      if (!behindAdapter)
+        for (SEPFlashThreadable* flash : resets) flash->Rediscover();
+    }
+    result = Failures(flashes);
+  }
+
+  if (paused) {
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
+    ResumeControllerActivity(*bmic, 0);
+    Common::DebugLog::PrintfMask(kFlashLogMask, "Resume background activity completed");
+  }
+  return result;
+}
+
+}  // namespace Operations
