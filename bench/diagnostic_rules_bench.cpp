@@ -7,8 +7,10 @@
 // Not a timed test; run it by hand:
 //   build/<dir>/bench/diagnostic_rules_bench
 //
-// Measured in the sanitizer build on a shared machine: see the closing
-// note of the change that added the rule tables.
+// Measured in the sanitizer build on a shared machine (a test suite
+// running beside it): 1961 devices, 151 ms a walk, 77 us a device, and no
+// record: every device of the large topology is healthy. Most of the time
+// is the attribute lookups of the rows that do not hold.
 #include <stdlib.h>
 
 #include <chrono>
