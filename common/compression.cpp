@@ -272,6 +272,11 @@ uint32_t Adler32(const void* bytes, uint32_t length) {
       adler32(start, static_cast<const Bytef*>(bytes), length));
 }
 
+uint32_t Adler32Update(uint32_t sum, const void* bytes, uint32_t length) {
+  if (length == 0) return sum;
+  return static_cast<uint32_t>(adler32(sum, static_cast<const Bytef*>(bytes), length));
+}
+
 uint32_t FileAdler32(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return 0;
@@ -395,6 +400,32 @@ bool ReadZipEntry(unzFile unzip, const char* name, void* destination,
   // Closing after a complete read checks the member's CRC.
   if (unzCloseCurrentFile(unzip) != UNZ_OK) ok = false;
   return ok;
+}
+
+bool ReadZipEntryInPieces(unzFile unzip, const char* name,
+                          const std::function<void(const unsigned char*, uint32_t)>& consume) {
+  if (unzip == nullptr || name == nullptr) return false;
+  if (!LocateMember(unzip, name)) return false;
+  unz_file_info64 info;
+  if (unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+  if (unzOpenCurrentFile(unzip) != UNZ_OK) return false;
+  std::vector<unsigned char> piece(kZipReadPiece);
+  uint64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    const int got = unzReadCurrentFile(unzip, piece.data(), kZipReadPiece);
+    if (got < 0) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    total += static_cast<uint64_t>(got);
+    consume(piece.data(), static_cast<uint32_t>(got));
+  }
+  // Closing after the last listed byte checks the member's CRC; a member
+  // that ended early is not checked by the close, so its count tells.
+  if (unzCloseCurrentFile(unzip) != UNZ_OK) ok = false;
+  return ok && total == info.uncompressed_size;
 }
 
 bool CloseUnzip(unzFile unzip) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,10 @@ bool Decompress(InputStream& input, OutputStream& output);
 
 // zlib's Adler-32 of the block, started from zlib's initial value (1).
 uint32_t Adler32(const void* bytes, uint32_t length);
+
+// Continues an Adler-32 sum (the value of an earlier call, 1 for none)
+// over the block, so a long input can be summed piece by piece.
+uint32_t Adler32Update(uint32_t sum, const void* bytes, uint32_t length);
 
 // Adler-32 of the whole content of the file at path; 0 when the file does
 // not open or cannot be read.
@@ -84,6 +89,18 @@ bool GetZipEntrySize(unzFile unzip, const char* name, uint32_t& size);
 // end, its CRC checked too).
 bool ReadZipEntry(unzFile unzip, const char* name, void* destination,
                   uint32_t length);
+
+// Size of the pieces ReadZipEntryInPieces hands over.
+constexpr uint32_t kZipReadPiece = 65536;
+
+// Reads the named member from its start to its end in pieces of at most
+// kZipReadPiece bytes, handing each to consume in order; only one piece is
+// held at a time, whatever size the archive's directory claims. True when
+// the member was found, exactly as many bytes as the directory lists were
+// read without error, and its CRC matched; a damaged or short member gives
+// false (consume may have seen part of it).
+bool ReadZipEntryInPieces(unzFile unzip, const char* name,
+                          const std::function<void(const unsigned char*, uint32_t)>& consume);
 
 // Closes the archive. False when unzip is null or the close fails.
 bool CloseUnzip(unzFile unzip);

@@ -1,6 +1,7 @@
 #include "report/library/diagnostic_messages.h"
 
 #include "core/attributes/nimbmod_device.h"
+#include "report/library/rules/diagnostic_rule_sets.h"
 
 namespace VLKSDL_PRIVATE {
 
@@ -8,10 +9,16 @@ const std::string kSeverityCritical = "Critical";
 const std::string kSeverityWarning = "Warning";
 const std::string kSeverityInfo = "Info";
 
-std::vector<DiagnosticRuleSet> RuleSetsFor(const std::string&) {
-  // The rule tables of controllers, failed controllers, enclosures, arrays,
-  // logical and physical drives are not part of this build: no type has a
-  // rule set, and no device yields a message.
+std::vector<DiagnosticRuleSet> RuleSetsFor(const std::string& type) {
+  if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") return {&ControllerStateAndCacheRules, &ControllerConfigurationRules};
+  if (type == "ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER") return {&FailedControllerRules};
+  if (type == "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE") return {&StorageEnclosureRules};
+  if (type == "ATTR_VALUE_TYPE_ARRAY") return {&ArrayRules};
+  if (type == "ATTR_VALUE_TYPE_LOGICAL_DRIVE") return {&LogicalDriveRules};
+  if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" || type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN" ||
+      type == "ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE") {
+    return {&PhysicalDriveRules};
+  }
   return std::vector<DiagnosticRuleSet>();
 }
 

@@ -9,8 +9,8 @@
 // device's records come in the byte order of their texts.
 //
 // The rules only read attributes: they send nothing, change nothing and
-// never fail. The rule tables of the device families plug in through
-// RuleSetsFor; a type without rule sets yields no message.
+// never fail. RuleSetsFor names the rule sets of each device family
+// (rules/); a type without rule sets yields no message.
 
 #ifndef QMVLK_REPORT_LIBRARY_DIAGNOSTIC_MESSAGES_H_
 #define QMVLK_REPORT_LIBRARY_DIAGNOSTIC_MESSAGES_H_

@@ -4,6 +4,7 @@
 
 #include "common/string_utils.h"
 #include "core/device_finder.h"
+#include "sal/controller_cache_eligibility.h"
 #include "sal/sal_globals.h"
 #include "sal/views/status_rules.h"
 
@@ -15,23 +16,6 @@ const char kType[] = "ATTR_NAME_TYPE";
 
 bool Is(const StatusRuleContext& context, const char* name, const char* value) {
   return context.device->HasAttributeAndIs(name, value);
-}
-
-// Logical drives below the controller that match every (name, value) pair.
-std::size_t CountLogicalDrives(const StatusRuleContext& context,
-                               std::initializer_list<std::pair<const char*, const char*> > criteria,
-                               Core::DeviceFinder::DeviceList& found) {
-  Core::DeviceFinder finder(context.device);
-  finder.AddCriterion(Core::Attribute(kType, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
-  for (const auto& criterion : criteria) finder.AddCriterion(Core::Attribute(criterion.first, criterion.second));
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  return found.size();
-}
-
-bool InHbaMode(const StatusRuleContext& context) {
-  if (context.device->HasAttribute("ATTR_NAME_CONTROLLER_MODE"))
-    return Is(context, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA");
-  return Is(context, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE");
 }
 
 }  // namespace
@@ -72,28 +56,10 @@ void CacheErrorDetectedRule(StatusRuleContext& context) {
 }
 
 void CacheNotConfiguredRule(StatusRuleContext& context) {
-  if (!Is(context, "ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED")) return;
-  const bool noDrives = Is(context, "ATTR_NAME_PHYSICAL_DRIVE_COUNT", "0");
-  if (InHbaMode(context) || noDrives) return;
-  if (context.device->HasAttribute("ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT")) {
-    Core::DeviceFinder::DeviceList primaries;
-    const std::size_t count =
-        static_cast<std::size_t>(Common::StringToNumber(context.device->GetValueFor("ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT"))) +
-        CountLogicalDrives(context, {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY"}},
-                           primaries);
-    if (count == 0) return;
-    Core::DeviceFinder::DeviceList bypassing;
-    CountLogicalDrives(context,
-                       {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA"},
-                        {"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}},
-                       bypassing);
-    CountLogicalDrives(context,
-                       {{"ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY"},
-                        {"ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS"}},
-                       bypassing);
-    if (bypassing.size() == count) return;
+  if (Is(context, "ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED") &&
+      CacheServesNoEligibleLogicalDrive(context.device)) {
+    context.File("STR_MSG_CACHE_NOT_CONFIGURED", kStatusWarn, 347);
   }
-  context.File("STR_MSG_CACHE_NOT_CONFIGURED", kStatusWarn, 347);
 }
 
 void HbaModeRules(StatusRuleContext& context) {

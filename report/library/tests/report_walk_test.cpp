@@ -428,7 +428,7 @@ TEST(DiagnosticMessagesTest, RecordsComeByDeviceThenByText) {
     EXPECT_EQ(expected[i].message, records[i].m_message) << i;
   }
 
-  // The rules of this build yield no message at all.
+  // The real rules find none of their attributes on these nodes.
   Common::vector<VLKSDL::ErrorReportDevice> none;
   VLKSDL_PRIVATE::CollectDiagnosticMessages(root, none);
   EXPECT_EQ(0u, none.size());
