@@ -347,8 +347,6 @@ bool ExecuteSepFlash(Enclosure& enclosure, DriveDownload& download, ScsiExchange
   return true;
 }
 
-}  // namespace
-
 bool ExecuteTapeFlash(nlohmann::json& tape, DriveDownload& download, ScsiExchange& exchange) {
   return ExecuteObjectFlash(tape, Kind::kTape, download, exchange);
 }
