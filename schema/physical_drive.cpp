@@ -2,6 +2,7 @@
 
 #include "command/controller_traits.h"
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -58,7 +59,7 @@ PhysicalDrive::PhysicalDrive(const std::string& address,
 PhysicalDrive::~PhysicalDrive() = default;
 
 bool PhysicalDrive::IsEqual(Core::Device* other) {
-  PhysicalDrive* drive = dynamic_cast<PhysicalDrive*>(other);
+  PhysicalDrive* drive = Common::DownCast<PhysicalDrive>(other);
   return drive != nullptr && drive->m_driveNumber == m_driveNumber;
 }
 
