@@ -126,15 +126,10 @@ bool Device::IsEqual(Device* /*other*/) {
 
 Common::shared_ptr<Device> Device::GetSelf() {
   Lock lock(*this);
-  if (m_parent != nullptr) {
-    // The end is asked once: the parent's list does not change during the
-    // search, and a drive has many siblings.
-    const ChildIterator end = m_parent->ChildrenEnd();
-    for (ChildIterator it = m_parent->ChildrenBegin(); it != end; ++it) {
-      if (it->get() == this) return *it;
-    }
-  }
-  return Common::shared_ptr<Device>();
+  // A linked device remembers the cell of the handle its parent's list
+  // holds, so this costs the same however many siblings it has.
+  if (m_parent == nullptr || m_selfCell == nullptr) return Common::shared_ptr<Device>();
+  return Common::shared_ptr<Device>::ShareCell(this, m_selfCell);
 }
 
 void Device::UpdateFrom(Common::shared_ptr<Device> /*fresh*/) {}
@@ -173,7 +168,10 @@ bool Device::AddChild(Common::shared_ptr<Device> child) {
   const bool linked = LinkChild(child);
   // Only a linked child may point at its parent: the pointer does not own,
   // and nothing would clear it for a child this device did not take.
-  if (linked) child->m_parent = this;
+  if (linked) {
+    child->m_parent = this;
+    child->m_selfCell = child.cell();
+  }
   child->SetAttribute(Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID,
                                 child->GetUniqueId()));
   return linked;
@@ -193,6 +191,7 @@ Device::ChildIterator Device::RemoveChild(Common::shared_ptr<Device> child) {
   Lock childLock(*child);
   RemoveChildren(child);
   child->m_parent = nullptr;
+  child->m_selfCell = nullptr;
   return UnlinkChild(child);
 }
 
@@ -234,6 +233,7 @@ Common::shared_ptr<Device> Device::CloneTree() {
   if (!copy) return copy;
 
   copy->m_parent = nullptr;
+  copy->m_selfCell = nullptr;
   copy->m_associations.clear();
   while (copy->ChildrenBegin() != copy->ChildrenEnd()) {
     Common::shared_ptr<Device> stray = *copy->ChildrenBegin();
@@ -246,7 +246,10 @@ Common::shared_ptr<Device> Device::CloneTree() {
     if (childCopy->m_shareParentMutex) {
       childCopy->AdoptMutex(copy->m_mutex, replaced);
     }
-    if (copy->LinkChild(childCopy)) childCopy->m_parent = copy.get();
+    if (copy->LinkChild(childCopy)) {
+      childCopy->m_parent = copy.get();
+      childCopy->m_selfCell = childCopy.cell();
+    }
   }
   return copy;
 }
@@ -453,7 +456,10 @@ DeviceComposite::~DeviceComposite() {
   // Children that someone else still holds outlive this node; their parent
   // pointer must not outlive it.
   for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
-    if ((*it)->m_parent == this) (*it)->m_parent = nullptr;
+    if ((*it)->m_parent == this) {
+      (*it)->m_parent = nullptr;
+      (*it)->m_selfCell = nullptr;
+    }
   }
 }
 
