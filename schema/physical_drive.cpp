@@ -111,10 +111,11 @@ PhysicalDrive4KN::~PhysicalDrive4KN() = default;
 namespace Schema {
 
 bool IsPhysicalDrive(const Core::Device& device) {
-  const std::string type =
-      device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-  return type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
-         type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
+  // Compared in place: the tree walks ask this of every device they pass.
+  return device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                  Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+         device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                  Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
 }
 
 }  // namespace Schema
