@@ -628,7 +628,8 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
     // A device behind the controller answers for itself; a LUN at which
     // the controller has none is refused. A tape drive takes its KTVM page
     // and answers INQUIRY.
-    const std::vector<std::string> names = exchange.message ? std::vector<std::string>() : DeviceNames(exchange);
+    const std::vector<std::string> names =
+        exchange.message || !m_faults.NamesDevices() ? std::vector<std::string>() : DeviceNames(exchange);
     if (!names.empty() && ApplyFiredFault(m_faults.TakeDeviceCommand(exchange.node, operation, names), exchange))
       return;
     if (ExecuteTapeDriveAtLun(Model(), exchange) || AnswerTapeDriveInquiry(Model(), exchange)) return;
