@@ -18,6 +18,14 @@ namespace Result = Interface::NIMBMod::OperationReturn;
 
 using Common::DebugLog;
 
+// The association of that name in list, or its end.
+Device::AssociationIterator FindNamed(Device::AssociationList& list, const std::string& name) {
+  for (Device::AssociationIterator it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->GetName() == name) return it;
+  }
+  return list.end();
+}
+
 }  // namespace
 
 // The device node's static members live in core/module_globals.cpp.
@@ -344,17 +352,17 @@ Device::AssociationIterator Device::AssociationsEnd() {
 }
 
 bool Device::HasAssociation(const std::string& name) {
-  return GetAssociation(name).get() != nullptr;
+  // Answered without a handle: an empty one would get a count cell of its
+  // own for every association a device does not have.
+  Lock lock(*this);
+  return FindNamed(m_associations, name) != m_associations.end();
 }
 
 Common::shared_ptr<DeviceAssociation> Device::GetAssociation(
     const std::string& name) {
   Lock lock(*this);
-  for (AssociationIterator it = m_associations.begin();
-       it != m_associations.end(); ++it) {
-    if ((*it)->GetName() == name) return *it;
-  }
-  return Common::shared_ptr<DeviceAssociation>();
+  const AssociationIterator found = FindNamed(m_associations, name);
+  return found != m_associations.end() ? *found : Common::shared_ptr<DeviceAssociation>();
 }
 
 bool Device::AddAssociation(Common::shared_ptr<DeviceAssociation> association) {
@@ -378,8 +386,11 @@ Device::AssociationIterator Device::RemoveAssociation(
 
 void Device::RemoveAssociation(const std::string& name) {
   Lock lock(*this);
-  Common::shared_ptr<DeviceAssociation> found = GetAssociation(name);
-  if (found) RemoveAssociation(found);
+  const AssociationIterator found = FindNamed(m_associations, name);
+  if (found == m_associations.end()) return;
+  // A handle of its own: the removal may drop the list's last share.
+  const Common::shared_ptr<DeviceAssociation> association = *found;
+  RemoveAssociation(association);
 }
 
 void Device::RemoveAllAssociations(bool recursive) {
