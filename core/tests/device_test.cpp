@@ -291,7 +291,11 @@ TEST(DeviceTest, AChildOutlivingItsParentForgetsIt) {
 }
 
 TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved) {
+  // Linked below a root, each controller has a handle of its own too, so
+  // a drive's parent handle is the root list's.
+  Handle root(new Root());
   Handle parent(new Controller("1"));
+  root->AddChild(parent);
   std::vector<Handle> drives;
   for (int i = 0; i < 40; ++i) {
     drives.push_back(Handle(new Drive("bay" + std::to_string(i))));
@@ -305,6 +309,7 @@ TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved
       const Handle self = drive->GetSelf();
       EXPECT_EQ(self.get(), drive.get());
       EXPECT_EQ(drive.use_count(), owners + 1);
+      EXPECT_EQ(drive->GetParent().get(), parent.get());
     }
     EXPECT_EQ(drive.use_count(), owners);
   }
@@ -317,6 +322,7 @@ TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved
   EXPECT_FALSE(removed->GetParent());
   EXPECT_EQ(drives.back()->GetSelf().get(), drives.back().get());
   Handle other(new Controller("2"));
+  root->AddChild(other);
   other->AddChild(removed);
   EXPECT_EQ(removed->GetSelf().get(), removed.get());
   EXPECT_EQ(removed->GetParent().get(), other.get());
