@@ -101,6 +101,11 @@ class shared_ptr {
     return shared_ptr(p, count);
   }
 
+  // The cell this pointer counts in: an object that remembers the cell of
+  // the handle owning it makes further owners from it with ShareCell,
+  // without a search for that handle. Valid while the object lives.
+  SharedCount* cell() const { return m_count; }
+
  private:
   template <typename U>
   friend class shared_ptr;

@@ -167,7 +167,7 @@ void AttributeSource::SetAttribute(Attribute&& attribute) {
   }
 }
 
-void AttributeSource::RemoveAttribute(const std::string& name) {
+void AttributeSource::RemoveAttribute(std::string_view name) {
   EntryNode* node = LocateEntry(name);
   if (node == nullptr) return;
   // The name may be the entry's own, so the entry goes last.

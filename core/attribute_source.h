@@ -49,7 +49,9 @@ class AttributeSubscriber {
   virtual void SetAttribute(const Attribute& attribute) = 0;
   // The same, taking the name and value over instead of copying them.
   virtual void SetAttribute(Attribute&& attribute) = 0;
-  virtual void RemoveAttribute(const std::string& name) = 0;
+  // The name is taken as a view, so a name constant is never copied into
+  // a string to be removed.
+  virtual void RemoveAttribute(std::string_view name) = 0;
 };
 
 class AttributeSource : public AttributeSubscriber {
@@ -73,7 +75,7 @@ class AttributeSource : public AttributeSubscriber {
   void SetAttribute(const Attribute& attribute) override;
   void SetAttribute(Attribute&& attribute) override;
   // Erases the entry of that name, if there is one.
-  void RemoveAttribute(const std::string& name) override;
+  void RemoveAttribute(std::string_view name) override;
 
   bool HasAttribute(std::string_view name) const;
   // The value's text; "" when absent or when the value holds nothing.

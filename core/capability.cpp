@@ -51,7 +51,10 @@ void Capability::AddChild(const Common::shared_ptr<Capability>& child) {
     child->SetAttribute(Attribute(name, value));
     child->RemoveAttribute(Names::ATTR_NAME_CAPABILITY_INSTANCE);
     for (Iterator it = m_children.begin(); it != m_children.end();) {
-      if ((*it)->GetValueFor(name) == value) {
+      // Compared in place (an absent value reads as ""): a class may hold
+      // dozens of instances, and every one is looked at for each newcomer.
+      const AttributeValue* held = (*it)->FindValue(name);
+      if (held != nullptr ? held->TextIs(value) : value.empty()) {
         it = m_children.erase(it);
       } else {
         ++it;

@@ -18,6 +18,14 @@ namespace Result = Interface::NIMBMod::OperationReturn;
 
 using Common::DebugLog;
 
+// The association of that name in list, or its end.
+Device::AssociationIterator FindNamed(Device::AssociationList& list, const std::string& name) {
+  for (Device::AssociationIterator it = list.begin(); it != list.end(); ++it) {
+    if ((*it)->GetName() == name) return it;
+  }
+  return list.end();
+}
+
 }  // namespace
 
 // The device node's static members live in core/module_globals.cpp.
@@ -126,15 +134,10 @@ bool Device::IsEqual(Device* /*other*/) {
 
 Common::shared_ptr<Device> Device::GetSelf() {
   Lock lock(*this);
-  if (m_parent != nullptr) {
-    // The end is asked once: the parent's list does not change during the
-    // search, and a drive has many siblings.
-    const ChildIterator end = m_parent->ChildrenEnd();
-    for (ChildIterator it = m_parent->ChildrenBegin(); it != end; ++it) {
-      if (it->get() == this) return *it;
-    }
-  }
-  return Common::shared_ptr<Device>();
+  // A linked device remembers the cell of the handle its parent's list
+  // holds, so this costs the same however many siblings it has.
+  if (m_parent == nullptr || m_selfCell == nullptr) return Common::shared_ptr<Device>();
+  return Common::shared_ptr<Device>::ShareCell(this, m_selfCell);
 }
 
 void Device::UpdateFrom(Common::shared_ptr<Device> /*fresh*/) {}
@@ -173,7 +176,10 @@ bool Device::AddChild(Common::shared_ptr<Device> child) {
   const bool linked = LinkChild(child);
   // Only a linked child may point at its parent: the pointer does not own,
   // and nothing would clear it for a child this device did not take.
-  if (linked) child->m_parent = this;
+  if (linked) {
+    child->m_parent = this;
+    child->m_selfCell = child.cell();
+  }
   child->SetAttribute(Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID,
                                 child->GetUniqueId()));
   return linked;
@@ -193,6 +199,7 @@ Device::ChildIterator Device::RemoveChild(Common::shared_ptr<Device> child) {
   Lock childLock(*child);
   RemoveChildren(child);
   child->m_parent = nullptr;
+  child->m_selfCell = nullptr;
   return UnlinkChild(child);
 }
 
@@ -234,6 +241,7 @@ Common::shared_ptr<Device> Device::CloneTree() {
   if (!copy) return copy;
 
   copy->m_parent = nullptr;
+  copy->m_selfCell = nullptr;
   copy->m_associations.clear();
   while (copy->ChildrenBegin() != copy->ChildrenEnd()) {
     Common::shared_ptr<Device> stray = *copy->ChildrenBegin();
@@ -246,7 +254,10 @@ Common::shared_ptr<Device> Device::CloneTree() {
     if (childCopy->m_shareParentMutex) {
       childCopy->AdoptMutex(copy->m_mutex, replaced);
     }
-    if (copy->LinkChild(childCopy)) childCopy->m_parent = copy.get();
+    if (copy->LinkChild(childCopy)) {
+      childCopy->m_parent = copy.get();
+      childCopy->m_selfCell = childCopy.cell();
+    }
   }
   return copy;
 }
@@ -341,17 +352,17 @@ Device::AssociationIterator Device::AssociationsEnd() {
 }
 
 bool Device::HasAssociation(const std::string& name) {
-  return GetAssociation(name).get() != nullptr;
+  // Answered without a handle: an empty one would get a count cell of its
+  // own for every association a device does not have.
+  Lock lock(*this);
+  return FindNamed(m_associations, name) != m_associations.end();
 }
 
 Common::shared_ptr<DeviceAssociation> Device::GetAssociation(
     const std::string& name) {
   Lock lock(*this);
-  for (AssociationIterator it = m_associations.begin();
-       it != m_associations.end(); ++it) {
-    if ((*it)->GetName() == name) return *it;
-  }
-  return Common::shared_ptr<DeviceAssociation>();
+  const AssociationIterator found = FindNamed(m_associations, name);
+  return found != m_associations.end() ? *found : Common::shared_ptr<DeviceAssociation>();
 }
 
 bool Device::AddAssociation(Common::shared_ptr<DeviceAssociation> association) {
@@ -375,8 +386,11 @@ Device::AssociationIterator Device::RemoveAssociation(
 
 void Device::RemoveAssociation(const std::string& name) {
   Lock lock(*this);
-  Common::shared_ptr<DeviceAssociation> found = GetAssociation(name);
-  if (found) RemoveAssociation(found);
+  const AssociationIterator found = FindNamed(m_associations, name);
+  if (found == m_associations.end()) return;
+  // A handle of its own: the removal may drop the list's last share.
+  const Common::shared_ptr<DeviceAssociation> association = *found;
+  RemoveAssociation(association);
 }
 
 void Device::RemoveAllAssociations(bool recursive) {
@@ -453,7 +467,10 @@ DeviceComposite::~DeviceComposite() {
   // Children that someone else still holds outlive this node; their parent
   // pointer must not outlive it.
   for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
-    if ((*it)->m_parent == this) (*it)->m_parent = nullptr;
+    if ((*it)->m_parent == this) {
+      (*it)->m_parent = nullptr;
+      (*it)->m_selfCell = nullptr;
+    }
   }
 }
 

@@ -275,6 +275,10 @@ class Device : public AttributePublisher,
   Common::shared_ptr<Mutex> m_mutex;
   bool m_shareParentMutex;
   Device* m_parent;
+  // The count cell of the handle in the parent's child list, set and
+  // cleared with m_parent: GetSelf shares it instead of searching the
+  // parent's list for this device.
+  Common::SharedCount* m_selfCell = nullptr;
   OperationList m_operations;
   bool m_writeOperationsPending;
   AssociationList m_associations;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/typed_accept.h"
@@ -55,7 +56,7 @@ Array::Array(std::uint16_t arrayNumber, const LogicalDriveMap& logicalDrives,
 }
 
 bool Array::IsEqual(Core::Device* other) {
-  Array* existing = dynamic_cast<Array*>(other);
+  Array* existing = Common::DownCast<Array>(other);
   if (existing == nullptr) return false;
   if (m_dataDrives == existing->m_dataDrives) return true;
   if (!(m_logicalDrives == existing->m_logicalDrives)) return false;

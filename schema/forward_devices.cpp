@@ -60,10 +60,11 @@ CrossCast<Core::Device, BMICDevice>& ToBMICDevice() {
 }  // namespace
 
 BMICForwardDevice::Target BMICForwardDevice::ParentTarget() {
-  Target target;
   Core::Device* self = ToDevice()(this);
-  if (self == nullptr || !self->HasParent()) return target;
-  target.holder = self->GetParent();
+  // The holder is the parent's handle from the start: an empty handle made
+  // first would get a count cell of its own, only to drop it again, on
+  // every command a drive forwards.
+  Target target{self != nullptr ? self->GetParent() : Common::shared_ptr<Core::Device>()};
   if (target.holder) target.device = ToBMICDevice()(target.holder.get());
   return target;
 }

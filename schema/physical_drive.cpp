@@ -2,6 +2,7 @@
 
 #include "command/controller_traits.h"
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_physical_drive.h"
@@ -58,7 +59,7 @@ PhysicalDrive::PhysicalDrive(const std::string& address,
 PhysicalDrive::~PhysicalDrive() = default;
 
 bool PhysicalDrive::IsEqual(Core::Device* other) {
-  PhysicalDrive* drive = dynamic_cast<PhysicalDrive*>(other);
+  PhysicalDrive* drive = Common::DownCast<PhysicalDrive>(other);
   return drive != nullptr && drive->m_driveNumber == m_driveNumber;
 }
 
@@ -110,10 +111,11 @@ PhysicalDrive4KN::~PhysicalDrive4KN() = default;
 namespace Schema {
 
 bool IsPhysicalDrive(const Core::Device& device) {
-  const std::string type =
-      device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-  return type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
-         type == Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
+  // Compared in place: the tree walks ask this of every device they pass.
+  return device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                  Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
+         device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                  Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN);
 }
 
 }  // namespace Schema

@@ -1,6 +1,7 @@
 #include "schema/storage_enclosure.h"
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/typed_accept.h"
@@ -25,7 +26,7 @@ StorageEnclosure::StorageEnclosure(std::uint8_t box,
 StorageEnclosure::~StorageEnclosure() = default;
 
 bool StorageEnclosure::IsEqual(Core::Device* other) {
-  StorageEnclosure* enclosure = dynamic_cast<StorageEnclosure*>(other);
+  StorageEnclosure* enclosure = Common::DownCast<StorageEnclosure>(other);
   return enclosure != nullptr && enclosure->m_enclosureKey == m_enclosureKey;
 }
 

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "sim/attached_devices.h"
+#include "sim/drive_maps.h"
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
@@ -140,16 +141,15 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   // A physical drive's LUN form names its number: the drive is found by
   // the number, and its form checked, instead of one form made per drive.
   const std::uint16_t lunNumber = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
-  for (PhysicalDrive& physical : controller.physicalDrives)
-    if (physical.number == lunNumber && SameLun(exchange.lun, PhysicalDriveLunBytes(physical.number))) {
-      model = &physical;
-      bool fresh = false;
-      drive = PhysicalDriveOf(controller, physical, &fresh);
-      // A drive starts with the reserved sector its controller wrote,
-      // made when a command first reads or writes it.
-      if (fresh) DeferReservedSector(controller, physical, *drive);
-      break;
-    }
+  PhysicalDrive* numbered = DriveMaps::FindDrive(controller, lunNumber);
+  if (numbered != nullptr && SameLun(exchange.lun, PhysicalDriveLunBytes(numbered->number))) {
+    model = numbered;
+    bool fresh = false;
+    drive = PhysicalDriveOf(controller, *numbered, &fresh);
+    // A drive starts with the reserved sector its controller wrote, made
+    // when a command first reads or writes it.
+    if (fresh) DeferReservedSector(controller, *numbered, *drive);
+  }
   if (drive == nullptr)
     for (const EnclosureProcessor& sep : EnclosureProcessorsOf(controller))
       if (SameLun(exchange.lun, PhysicalDriveLunBytes(sep.number))) {

@@ -60,10 +60,20 @@ inline void Mark(std::vector<std::uint8_t>& data, const Placement& placement, st
   if (placement.extended != 0) SetBit(data, placement.extended, number);
 }
 
+// The drive of that number, or null. Drive numbers are unique in a
+// controller (the loader refuses two alike), and a drive mostly stands at
+// the place in the list its number gives, so that place is looked at first:
+// a request to a drive then costs the same however many drives there are.
 inline const PhysicalDrive* FindDrive(const Controller& controller, std::uint16_t number) {
-  for (const PhysicalDrive& drive : controller.physicalDrives)
+  const std::vector<PhysicalDrive>& drives = controller.physicalDrives;
+  if (number < drives.size() && drives[number].number == number) return &drives[number];
+  for (const PhysicalDrive& drive : drives)
     if (drive.number == number) return &drive;
   return nullptr;
+}
+
+inline PhysicalDrive* FindDrive(Controller& controller, std::uint16_t number) {
+  return const_cast<PhysicalDrive*>(FindDrive(static_cast<const Controller&>(controller), number));
 }
 
 // The location is read once and compared by its fields: this runs for every

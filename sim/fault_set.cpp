@@ -47,4 +47,11 @@ std::optional<Fault> FaultSet::TakeDeviceCommand(const std::string& node, std::u
   });
 }
 
+bool FaultSet::NamesDevices() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (const Bound& bound : m_faults)
+    if (!bound.fault.device.empty()) return true;
+  return false;
+}
+
 }  // namespace Sim

@@ -27,6 +27,9 @@ class FaultSet {
   // names (its location, its device number): the SCSI faults naming it.
   std::optional<Fault> TakeDeviceCommand(const std::string& node, std::uint8_t opcode,
                                          const std::vector<std::string>& names);
+  // Whether any fault names a device (so that a command to a device needs
+  // its names at all).
+  bool NamesDevices();
 
  private:
   struct Bound {

@@ -11,6 +11,7 @@
 #include "sim/controller_information.h"
 #include "sim/controller_maintenance.h"
 #include "sim/drive_identification.h"
+#include "sim/drive_maps.h"
 #include "sim/drive_statistics_writes.h"
 #include "sim/controller_parameter_writes.h"
 #include "sim/drive_error_log.h"
@@ -196,8 +197,8 @@ std::vector<std::string> SimulatedController::DeviceNames(const ScsiExchange& ex
   // number can answer to it.
   const std::uint16_t number = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
   if (exchange.lun == PhysicalDriveLunBytes(number))
-    for (const PhysicalDrive& drive : Model().physicalDrives)
-      if (drive.number == number) return {drive.location.Text(), std::to_string(drive.number)};
+    if (const PhysicalDrive* drive = DriveMaps::FindDrive(Model(), number))
+      return {drive->location.Text(), std::to_string(drive->number)};
   for (const EnclosureProcessor& sep : EnclosureProcessorsOf(Model()))
     if (exchange.lun == PhysicalDriveLunBytes(sep.number)) return {std::to_string(sep.number)};
   const auto tapes = Model().extra.find("tapeDrives");
@@ -644,7 +645,8 @@ void SimulatedController::ExecuteScsi(ScsiExchange& exchange) {
     // A device behind the controller answers for itself; a LUN at which
     // the controller has none is refused. A tape drive takes its KTVM page
     // and answers INQUIRY.
-    const std::vector<std::string> names = exchange.message ? std::vector<std::string>() : DeviceNames(exchange);
+    const std::vector<std::string> names =
+        exchange.message || !m_faults.NamesDevices() ? std::vector<std::string>() : DeviceNames(exchange);
     if (!names.empty() && ApplyFiredFault(m_faults.TakeDeviceCommand(exchange.node, operation, names), exchange))
       return;
     if (ExecuteTapeDriveAtLun(Model(), exchange) || AnswerTapeDriveInquiry(Model(), exchange)) return;

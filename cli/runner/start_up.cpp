@@ -16,6 +16,7 @@
 #include "cli/runner/command_executor.h"
 #include "cli/runner/command_runner.h"
 #include "cli/shell/cmd_line_processor.h"
+#include "cli/targets/target.h"
 #include "common/system_info.h"
 #include "core/controller_lock.h"
 
@@ -325,6 +326,18 @@ void InstallSignalCleanup() {
   for (const int signalNumber : kSignals) ::sigaction(signalNumber, &action, nullptr);
 }
 
+void KeepDeviceTreeToExit() {
+  // A process that ends gives its memory back at once; releasing the tree
+  // device by device at exit would cost every device's teardown (about a
+  // twentieth of a large show) for nothing. The handle stays reachable
+  // from here, so a leak checker finds no lost block. Nothing is left
+  // undone by this: a device's teardown frees memory and nothing else (the
+  // simulated state is saved as each command changes it, and the
+  // controller locks live in their own table, released at exit as before).
+  static Common::shared_ptr<Core::Device>* kept = new Common::shared_ptr<Core::Device>();
+  *kept = GetTargetRoot();
+}
+
 int Main(int argc, char** argv) {
   StartOptions options;
   ParseArguments(argc, argv, options);
@@ -371,6 +384,7 @@ int Main(int argc, char** argv) {
       if (stop) break;
     }
   }
+  KeepDeviceTreeToExit();
   ExitCLIApplication();
   bool stop = false;
   return EndOnOutputFailure(result, stop);

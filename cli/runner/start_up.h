@@ -81,6 +81,11 @@ int RemoveLockSemaphores(const std::string& directory);
 // holds and ends the process with the signal number as exit status.
 void InstallSignalCleanup();
 
+// Keeps the device tree to the end of the process, so that the exit does
+// not release it device by device (the tool's main calls it after its
+// commands).
+void KeepDeviceTreeToExit();
+
 // The tool's main: returns the exit status.
 int Main(int argc, char** argv);
 

@@ -110,6 +110,21 @@ TEST(AttributeSourceTest, RemovalByTheEntrysOwnName) {
   EXPECT_EQ(set.GetValueFor("ATTR_NAME_SECOND_LONG_ENOUGH_NAME"), "2");
 }
 
+// A removal names its entry by the view's characters only: a view into a
+// longer text removes the shorter name, never the one the text goes on to.
+TEST(AttributeSourceTest, RemovalByAViewTakesExactlyTheViewedName) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("ATTR_NAME_MNP_SERVICE_HOURS", "1"));
+  set.SetAttribute(Attribute("ATTR_NAME_MNP_SERVICE", "2"));
+  const std::string text = "ATTR_NAME_MNP_SERVICE_HOURS";
+  set.RemoveAttribute(std::string_view(text).substr(0, 21));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"ATTR_NAME_MNP_SERVICE_HOURS"}));
+  set.RemoveAttribute(std::string_view(text).substr(0, 20));  // no such name: nothing goes
+  EXPECT_EQ(set.GetValueFor("ATTR_NAME_MNP_SERVICE_HOURS"), "1");
+  set.RemoveAttribute(text);
+  EXPECT_TRUE(Names(set).empty());
+}
+
 TEST(AttributeSourceTest, RemovalIsSeenByLaterLookups) {
   AttributeSource set;
   set.SetAttribute(Attribute("A", "1"));

@@ -85,6 +85,30 @@ TEST(CapabilityTest, NodesAndTheirKinds) {
   EXPECT_FALSE(value->HasAttribute(Cap::ATTR_NAME_CURRENT_VALUE));
 }
 
+// The twin is found by the value's text: a number and its digits are
+// twins, and an empty value is the twin of an instance that has none.
+TEST(CapabilityTest, AnInstancesTwinIsFoundByItsTextWhateverItsValueHolds) {
+  Node sizes = Class("STRIP");
+  Node sixteen(new CapabilityInstance(Core::AttributeValue::Of<unsigned int>(16), false, false));
+  sizes->AddChild(sixteen);
+  sizes->AddChild(Instance("32"));
+  Node bare(new Capability());  // appended as it is: no STRIP of its own
+  sizes->AddChild(bare);
+  Node digits = Instance("16", true, false);
+  sizes->AddChild(digits);
+  CapabilityFinder::Result all;
+  CapabilityFinder(sizes).FindChildren(all);
+  EXPECT_EQ(Values(all, "STRIP"), (std::vector<std::string>{"32", "", "16"}));
+  EXPECT_EQ((--all.end())->get(), digits.get());
+
+  Node empty = Instance("");
+  sizes->AddChild(empty);
+  CapabilityFinder::Result now;
+  CapabilityFinder(sizes).FindChildren(now);
+  EXPECT_EQ(Values(now, "STRIP"), (std::vector<std::string>{"32", "16", ""}));
+  EXPECT_EQ((--now.end())->get(), empty.get());
+}
+
 TEST(CapabilityTest, AnInstanceJoiningItsClassIsRekeyedAndReplacesItsTwin) {
   Node raid = Class("RAID");
   Node five = Instance("5", false, true);

@@ -290,6 +290,55 @@ TEST(DeviceTest, AChildOutlivingItsParentForgetsIt) {
   EXPECT_FALSE(child->GetSelf());
 }
 
+TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved) {
+  // Linked below a root, each controller has a handle of its own too, so
+  // a drive's parent handle is the root list's.
+  Handle root(new Root());
+  Handle parent(new Controller("1"));
+  root->AddChild(parent);
+  std::vector<Handle> drives;
+  for (int i = 0; i < 40; ++i) {
+    drives.push_back(Handle(new Drive("bay" + std::to_string(i))));
+    parent->AddChild(drives.back());
+  }
+  for (const Handle& drive : {drives.front(), drives[20], drives.back()}) {
+    // The self counts with the list's handle and the test's: one owner
+    // more, never a second owner that would delete the drive on its own.
+    const unsigned int owners = drive.use_count();
+    {
+      const Handle self = drive->GetSelf();
+      EXPECT_EQ(self.get(), drive.get());
+      EXPECT_EQ(drive.use_count(), owners + 1);
+      EXPECT_EQ(drive->GetParent().get(), parent.get());
+    }
+    EXPECT_EQ(drive.use_count(), owners);
+  }
+
+  // Removed, a drive has no place and so no self; linked elsewhere, it is
+  // the new list's handle.
+  const Handle removed = drives[20];
+  parent->RemoveChild(removed);
+  EXPECT_FALSE(removed->GetSelf());
+  EXPECT_FALSE(removed->GetParent());
+  EXPECT_EQ(drives.back()->GetSelf().get(), drives.back().get());
+  Handle other(new Controller("2"));
+  root->AddChild(other);
+  other->AddChild(removed);
+  EXPECT_EQ(removed->GetSelf().get(), removed.get());
+  EXPECT_EQ(removed->GetParent().get(), other.get());
+
+  // The children of a copied tree are the copy's handles, not the
+  // originals'.
+  Handle copy = parent->CloneTree();
+  int children = 0;
+  for (Device::ChildIterator it = copy->ChildrenBegin(); it != copy->ChildrenEnd(); ++it, ++children) {
+    const Handle self = (*it)->GetSelf();
+    EXPECT_EQ(self.get(), it->get());
+    EXPECT_EQ(self.use_count(), it->use_count());
+  }
+  EXPECT_EQ(children, 39);
+}
+
 TEST(DeviceTest, OperationListsAndPendingWriteOperations) {
   shared_ptr<Controller> controller(new Controller("1"));
   TestSchema::FakeHardware hw;

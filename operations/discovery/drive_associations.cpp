@@ -4,6 +4,7 @@
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/down_cast.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -59,8 +60,8 @@ class ArrayMapPredicate : public Predicate {
   typedef PhysicalDriveMap& (Schema::Array::*MapOf)();
   ArrayMapPredicate(const std::string& name, MapOf map) : Predicate(name, kBothSides), m_map(map) {}
   bool Test(Common::shared_ptr<Core::Device> source, Common::shared_ptr<Core::Device> candidate) override {
-    Schema::Array* array = dynamic_cast<Schema::Array*>(source.get());
-    Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(candidate.get());
+    Schema::Array* array = Common::DownCast<Schema::Array>(source.get());
+    Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(candidate.get());
     if (array == nullptr || drive == nullptr) return false;
     return (array->*m_map)().IsSet(drive->GetDriveNumber());
   }
@@ -74,8 +75,8 @@ class GroupMemberPredicate : public Predicate {
  public:
   explicit GroupMemberPredicate(const std::string& name) : Predicate(name, kSourceListsTarget) {}
   bool Test(Common::shared_ptr<Core::Device> source, Common::shared_ptr<Core::Device> candidate) override {
-    Group* group = dynamic_cast<Group*>(source.get());
-    Schema::PhysicalDrive* drive = dynamic_cast<Schema::PhysicalDrive*>(candidate.get());
+    Group* group = Common::DownCast<Group>(source.get());
+    Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(candidate.get());
     if (group == nullptr || drive == nullptr) return false;
     const auto& members = group->GetDriveNumbers();
     for (auto it = members.begin(); it != members.end(); ++it) {

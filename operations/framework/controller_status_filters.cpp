@@ -39,11 +39,7 @@ const char* const kLockStateUnknown = "The controller's encryption lock state co
 template <typename Test>
 bool HasPhysicalDrive(const DevicePtr& controller, const Test& test) {
   if (!controller) return false;
-  const Operations::DeviceList drives = Operations::FindPhysicalDrives(controller);
-  for (auto it = drives.begin(); it != drives.end(); ++it) {
-    if (test(*it)) return true;
-  }
-  return false;
+  return static_cast<bool>(Operations::FindFirstPhysicalDrive(controller, test));
 }
 
 }  // namespace

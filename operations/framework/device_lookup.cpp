@@ -32,6 +32,20 @@ void CollectDown(const DevicePtr& device, const Test& test, DeviceList& out) {
   }
 }
 
+// The first device at or below device, in the same walk, for which test
+// holds; the walk ends there.
+template <typename Test>
+DevicePtr FirstDown(const DevicePtr& device, const Test& test) {
+  if (!device || !device->IsValid()) return DevicePtr();
+  if (test(device)) return device;
+  for (Device::ChildIterator it = device->ChildrenBegin();
+       it != device->ChildrenEnd(); ++it) {
+    DevicePtr found = FirstDown(*it, test);
+    if (found) return found;
+  }
+  return DevicePtr();
+}
+
 DeviceList FindDown(const DevicePtr& device, const char* type) {
   DeviceList found;
   CollectDown(device, [type](const Device& d) { return IsOfType(d, type); },
@@ -60,6 +74,14 @@ DeviceList FindPhysicalDrives(Common::shared_ptr<Core::Device> device) {
   CollectDown(device, [](const Device& d) { return IsPhysicalDrive(d); },
               found);
   return found;
+}
+
+Common::shared_ptr<Core::Device> FindFirstPhysicalDrive(
+    const Common::shared_ptr<Core::Device>& device,
+    const std::function<bool(const Common::shared_ptr<Core::Device>&)>& test) {
+  return FirstDown(device, [&test](const DevicePtr& d) {
+    return IsPhysicalDrive(*d) && test(d);
+  });
 }
 
 // The controller lookups are the device types' own: one walk serves the

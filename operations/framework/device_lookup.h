@@ -10,6 +10,8 @@
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_
 
+#include <functional>
+
 #include "common/list.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -31,6 +33,11 @@ bool IsPhysicalDrive(const Core::Device& device);
 // Every physical drive (of either type) at or below device, in the same
 // order.
 DeviceList FindPhysicalDrives(Common::shared_ptr<Core::Device> device);
+// The first of those physical drives for which test holds, in the same
+// order; the walk ends there. Empty when none does.
+Common::shared_ptr<Core::Device> FindFirstPhysicalDrive(
+    const Common::shared_ptr<Core::Device>& device,
+    const std::function<bool(const Common::shared_ptr<Core::Device>&)>& test);
 
 // The nearest array controller at or above device (device itself first);
 // when there is none, the nearest failed array controller; else empty.

@@ -102,4 +102,31 @@ TEST_F(DeviceLookupTest, DeletedDevicesAreNeitherReportedNorPassed) {
   EXPECT_EQ("ac", KeyOf(Operations::FindParentController(ld3)));
 }
 
+TEST_F(DeviceLookupTest, TheFirstPhysicalDriveThatPassesIsFoundInWalkOrderPastDeletedOnes) {
+  // ac3: box (a cage-like holder): p1 (deleted), p2 (4K native), p3; p4
+  // straight below the controller; a logical drive that is no drive.
+  NodePtr ac3 = AddNode<TestNode>(root, kController, "ac3");
+  NodePtr box = AddNode<TestNode>(ac3, "ATTR_VALUE_TYPE_DRIVE_CAGE", "box");
+  NodePtr p1 = AddNode<TestNode>(box, kPhysical, "p1");
+  NodePtr p2 = AddNode<TestNode>(box, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "p2");
+  NodePtr p3 = AddNode<TestNode>(box, kPhysical, "p3");
+  NodePtr p4 = AddNode<TestNode>(ac3, kPhysical, "p4");
+  NodePtr l4 = AddNode<TestNode>(ac3, kLogical, "l4");
+  for (const NodePtr& node : {p1, p3, p4, l4}) node->SetAttribute(Core::Attribute("ATTR_NAME_MARK", "yes"));
+  p1->MarkDeleted();
+  const auto marked = [](const Common::shared_ptr<Core::Device>& d) {
+    return d->HasAttributeAndIs("ATTR_NAME_MARK", "yes");
+  };
+  const auto any = [](const Common::shared_ptr<Core::Device>&) { return true; };
+  const auto none = [](const Common::shared_ptr<Core::Device>&) { return false; };
+  EXPECT_EQ("p3", KeyOf(Operations::FindFirstPhysicalDrive(ac3, marked)));
+  EXPECT_EQ("p2", KeyOf(Operations::FindFirstPhysicalDrive(ac3, any)));
+  EXPECT_EQ("p4", KeyOf(Operations::FindFirstPhysicalDrive(p4, marked)));
+  EXPECT_EQ("", KeyOf(Operations::FindFirstPhysicalDrive(ac3, none)));
+  EXPECT_EQ("", KeyOf(Operations::FindFirstPhysicalDrive(l4, any)));
+  EXPECT_EQ("", KeyOf(Operations::FindFirstPhysicalDrive(Common::shared_ptr<Core::Device>(), any)));
+  // The whole list holds the same drives in the same order.
+  EXPECT_EQ((std::vector<std::string>{"p2", "p3", "p4"}), Keys(Operations::FindPhysicalDrives(ac3)));
+}
+
 }  // namespace
