@@ -131,7 +131,10 @@ ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const Ph
   return ReadSettings(controller, drive).place;
 }
 
-void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive) { ReadSettings(controller, drive); }
+void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive) {
+  // The whole image, so that the controller's event list is read as well.
+  (void)BuildReservedSector(controller, drive);
+}
 
 std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, const PhysicalDrive& drive) {
   const Settings s = ReadSettings(controller, drive);

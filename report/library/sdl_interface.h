@@ -89,6 +89,14 @@ inline bool WriteReport(Common::OutputStream& out) { return SaveReport(out); }
 // empty unless exactly one device is selected.
 Common::vector<ErrorReportDevice> GetErrorReportDevices();
 
+// The digest of the RIS sections of the last run's report: its header
+// values, then per controller the areas with their devices and the
+// controller serial number recorded in them (text form) or the events
+// decoded from them (JSON form). Nothing is written when the last run left
+// no report or its header does not read.
+void WriteRISDataText(Common::OutputStream& out);
+void WriteRISDataJSON(Common::OutputStream& out);
+
 // ---- Controller logs and console ------------------------------------------
 
 typedef void (*ConsoleCallback)(void* context, const char* text, uint32_t length);
