@@ -98,13 +98,20 @@ TEST_F(DiagLogsProcessTest, EveryControllerGivesItsConsoleTextAndBaseCodeLog) {
 }
 
 TEST_F(DiagLogsProcessTest, ARefusedPollLeavesAnEmptyLogNamesTheControllerAndFails) {
-  // Slot 1 refuses every console poll; slot 0 still gives its lines.
-  m_parsed["controllers"][1]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
+  // The same command without the fault, for the time a run takes here.
   Save();
   std::string output;
-  const auto begun = std::chrono::steady_clock::now();
+  auto begun = std::chrono::steady_clock::now();
+  ASSERT_EQ(0, Run("ctrl all diag file=l.zip logs=on", output)) << output;
+  const auto plain = std::chrono::steady_clock::now() - begun;
+  // Slot 1 refuses every console poll; slot 0 still gives its lines. The
+  // capture ends on the refusal instead of polling on.
+  SetUp();
+  m_parsed["controllers"][1]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
+  Save();
+  begun = std::chrono::steady_clock::now();
   EXPECT_EQ(1, Run("ctrl all diag file=l.zip logs=on", output)) << output;
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, plain + std::chrono::seconds(2));
   EXPECT_NE(std::string::npos, output.find("Error: The console of ")) << output;
   EXPECT_NE(std::string::npos, output.find("Error: The console of Corvex C800e in slot 1:")) << output;
   EXPECT_NE(std::string::npos, output.find("Error Sending BMIC command.Command Status: 0x0004\n")) << output;
@@ -116,6 +123,15 @@ TEST_F(DiagLogsProcessTest, ARefusedPollLeavesAnEmptyLogNamesTheControllerAndFai
   ASSERT_EQ(1u, contents.count("serial_log_slot_1.txt"));
   EXPECT_EQ("", contents["serial_log_slot_1.txt"]);
   EXPECT_NE("", contents["serial_log_slot_0.txt"]);
+}
+
+TEST_F(DiagLogsProcessTest, ALogZipThatDoesNotReachItsFileFails) {
+  Save();
+  std::string output;
+  // /dev/full takes the open and refuses every write.
+  EXPECT_EQ(1, Run("ctrl all diag file=/dev/full logs=on", output));
+  EXPECT_NE(std::string::npos, output.find("Error: The controller logs could not be written to /dev/full."))
+      << output;
 }
 
 TEST_F(DiagLogsProcessTest, RefusedCombinationsOpenNoFile) {
