@@ -1,5 +1,6 @@
 #include "sim/controller_information.h"
 
+#include "sim/controller_console.h"
 #include "sim/controller_diagnostics.h"
 #include "sim/drive_logs.h"
 
@@ -505,6 +506,7 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   Json::FlagOr(information, "lockupOnInject", false);
   Json::FlagOr(information, "lockedUp", false);
   CheckControllerDiagnostics(controller);
+  CheckControllerConsole(controller);
   for (std::uint32_t subFunction = 0; subFunction <= 10; ++subFunction)  // every status sub-function
     BuildEncryptionStatus(controller, subFunction);
   if (!recorder.First().empty()) {

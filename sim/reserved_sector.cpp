@@ -25,6 +25,11 @@ constexpr std::size_t kRevision = 16;
 constexpr std::size_t kCoveredLength = 24;
 constexpr std::size_t kControllerSerial = 4192;
 constexpr std::size_t kControllerSerialWidth = 16;
+constexpr std::size_t kEventCount = 8224;
+constexpr std::size_t kEventStart = 8226;
+constexpr std::size_t kEventRing = 8228;
+constexpr std::size_t kEventRecord = 44;
+constexpr std::size_t kEventRecords = 128;
 constexpr std::size_t kDriveTable = 16416;
 constexpr std::size_t kEntrySize = 28;
 constexpr std::size_t kEntryText = 0;
@@ -96,13 +101,40 @@ void PutEntry(std::vector<std::uint8_t>& image, std::size_t index, const std::st
   Bytes::Put8(image.data(), at + kEntryBay, bay);
 }
 
+// The controller's `risEvents`, oldest first, into the event ring: the
+// last 128 of them at records 0 up, the count and the next index.
+void PutEvents(const Controller& controller, std::uint8_t* p) {
+  const nlohmann::json& events = Json::ListOr(controller.extra, "risEvents");
+  const std::size_t total = events.size();
+  const std::size_t first = total > kEventRecords ? total - kEventRecords : 0;
+  std::size_t record = 0;
+  for (std::size_t i = first; i < total; ++i, ++record) {
+    const nlohmann::json& event = events[i];
+    std::uint8_t* at = p + kEventRing + kEventRecord * record;
+    Bytes::PutBig(at, 0, Json::ValueOr<std::uint16_t>(event, "class", 0), 2);
+    Bytes::PutBig(at, 2, Json::ValueOr<std::uint16_t>(event, "subclass", 0), 2);
+    Bytes::PutBig(at, 4, Json::ValueOr<std::uint16_t>(event, "detail", 0), 2);
+    const std::vector<std::uint32_t> data = Json::NumbersOr<std::uint32_t>(event, "data", 5);
+    for (std::size_t w = 0; w < data.size(); ++w) Bytes::PutBig(at, 8 + 4 * w, data[w], 4);
+    const std::vector<std::uint16_t> date = Json::NumbersOr<std::uint16_t>(event, "date", 3);
+    if (date.size() == 3)
+      Bytes::PutBig(at, 28, (std::uint32_t{date[0]} << 16) | ((date[1] & 0xFFu) << 8) | (date[2] & 0xFFu), 4);
+    Bytes::PutBig(at, 32, Json::ValueOr<std::uint32_t>(event, "seconds", 0), 4);
+  }
+  Bytes::PutBig(p, kEventCount, record, 2);
+  Bytes::PutBig(p, kEventStart, record % kEventRecords, 2);
+}
+
 }  // namespace
 
 ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const PhysicalDrive& drive) {
   return ReadSettings(controller, drive).place;
 }
 
-void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive) { ReadSettings(controller, drive); }
+void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive) {
+  // The whole image, so that the controller's event list is read as well.
+  (void)BuildReservedSector(controller, drive);
+}
 
 std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, const PhysicalDrive& drive) {
   const Settings s = ReadSettings(controller, drive);
@@ -118,6 +150,7 @@ std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, cons
   Bytes::PutBig(p, kRevision, kRevisionValue, 2);
   Bytes::PutBig(p, kCoveredLength, s.covered, 4);
   Bytes::PutText(p, kControllerSerial, kControllerSerialWidth, s.creator, '\0');
+  PutEvents(controller, p);
   const std::size_t drives = std::min(controller.physicalDrives.size(), kTableEntries);
   for (std::size_t i = 0; i < drives; ++i) {
     const PhysicalDrive& other = controller.physicalDrives[i];

@@ -13,6 +13,15 @@
 //   16    u16     record revision (the simulator writes 16; readers accept 9..259)
 //   24    u32     covered length: the end of the drive table
 //   4192  16      the creating controller's serial number, NUL-padded
+//   8224  u16     the number of logged events
+//   8226  u16     the ring's next index
+//   8228  44 each the controller's event ring, 128 records: bytes 0-5 the
+//                 class, subclass and detail codes, 8-27 five data words,
+//                 28 the date (year << 16 | month << 8 | day), 32 the
+//                 seconds of the day; from the controller's list
+//                 "risEvents": [{"class": 5, "subclass": 0, "detail": 0,
+//                 "data": [0, 1, 3, 0, 0], "date": [2014, 1, 5],
+//                 "seconds": 3723}, ...], oldest first (its last 128)
 //   16416 28 each the drive table: entry n at 16416 + 28 n; bytes 0-19 the
 //                 drive's serial number blank-padded, 21 its box, 22 its bay
 //

@@ -20,6 +20,7 @@
 #include "sim/encryption_status.h"
 #include "sim/erase_state.h"
 #include "sim/controller_actions.h"
+#include "sim/controller_console.h"
 #include "sim/controller_devices.h"
 #include "sim/command_log.h"
 #include "sim/configuration_clear.h"
@@ -127,6 +128,9 @@ const SimulatedController::CommandRow* SimulatedController::FindCommand(std::uin
       {kOpcodeStartRebuild, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeClearControllerConfig, true, &SimulatedController::WriteControllerSettings},
       {kOpcodeDebugLog, false, &SimulatedController::DebugLog},
+      {kOpcodeNotifyOnEvent, false, &SimulatedController::Console},
+      {kOpcodeCancelEventNotify, true, &SimulatedController::Console},
+      {kOpcodeConsolePassThrough, true, &SimulatedController::Console},
       {kOpcodeSamplePms, false, &SimulatedController::SamplePms},
       {kOpcodeStartPms, true, &SimulatedController::SetPmsState},
       {kOpcodeStopPms, true, &SimulatedController::SetPmsState},
@@ -619,6 +623,27 @@ void SimulatedController::WriteControllerSettings(const Command& command, ScsiEx
 void SimulatedController::DebugLog(const Command& command, ScsiExchange& exchange) {
   ReplyOrRefuse(BuildDebugLogAnswer(Model(), command.driveNumber, command.commandValue, command.transferLength),
                 exchange);
+}
+
+void SimulatedController::Console(const Command& command, ScsiExchange& exchange) {
+  if (command.opcode == kOpcodeNotifyOnEvent) {
+    bool changed = false;
+    exchange.Reply(TakeConsoleEvent(Model(), changed), exchange.dataLength);
+    if (changed) exchange.modelChanged = true;
+    return;
+  }
+  if (command.opcode == kOpcodeCancelEventNotify) {
+    exchange.transferred = 0;
+    return;
+  }
+  if (!QueueConsoleCommand(Model(), exchange.data, exchange.dataLength, command.transferLength)) {
+    exchange.commandStatus = kCommandStatusInvalidCommand;
+    exchange.scsiStatus = kScsiStatusGood;
+    exchange.transferred = 0;
+    return;
+  }
+  exchange.transferred = exchange.dataLength;
+  exchange.modelChanged = true;
 }
 
 void SimulatedController::SamplePms(const Command& command, ScsiExchange& exchange) {

@@ -46,6 +46,9 @@ inline constexpr std::size_t kDriveHigh = 9;
 
 inline constexpr std::uint8_t kOpcodeIdentifyController = 0x11;
 inline constexpr std::uint8_t kOpcodeDebugLog = 0x77;
+inline constexpr std::uint8_t kOpcodeConsolePassThrough = 0x6A;
+inline constexpr std::uint8_t kOpcodeNotifyOnEvent = 0xD0;
+inline constexpr std::uint8_t kOpcodeCancelEventNotify = 0xD1;
 inline constexpr std::uint8_t kOpcodeStartPms = 0xA7;
 inline constexpr std::uint8_t kOpcodeSamplePms = 0xA8;
 inline constexpr std::uint8_t kOpcodeStopPms = 0xA9;
@@ -92,6 +95,8 @@ class SimulatedController {
   void DeferredUpdate(const Command& command, ScsiExchange& exchange);
   // 0x77, 0xA8, and 0xA7 and 0xA9 (sim/controller_diagnostics.h).
   void DebugLog(const Command& command, ScsiExchange& exchange);
+  // 0xD0, 0xD1 and 0x6A: the console (sim/controller_console.h).
+  void Console(const Command& command, ScsiExchange& exchange);
   void SamplePms(const Command& command, ScsiExchange& exchange);
   void SetPmsState(const Command& command, ScsiExchange& exchange);
   // 0x50 and 0x55: no transformation is ever under way, so the original

@@ -1,5 +1,5 @@
 // "diag", "genyrnrep" and "genssdrep": the diagnostic report, the SSD wear
-// report and the controllers' serial logs.
+// report and the controllers' serial logs ("logs=on").
 //
 // The parameters are checked here, the runner opens the report file, and
 // the diagnostic report library (VLKSDL) builds the report zip for the
@@ -66,17 +66,13 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);
     return;
   }
-  // The serial-log zip needs parts this build does not have: it is
-  // refused before any file is opened.
-  if (logs == "on") {
-    CError::PrintError(m_printer, "The controllers' serial logs cannot be collected by this version of the tool.",
-                       "", 1);
-    return;
-  }
-
-  // "ssdrpt=on", or "genssdrep", asks for the SSD wear-gauge report.
+  // "ssdrpt=on", or "genssdrep", asks for the SSD wear-gauge report;
+  // "logs=on" for the controllers' console and base-code logs.
   const bool wearGauge = ssdrpt == "on" || (reportCommand && ssdCommand);
-  const std::string& reportClass = wearGauge ? VLKSDL::SDLClassSSDReport : VLKSDL::SDLClassYRNReport;
+  const bool collectLogs = logs == "on";
+  const std::string& reportClass = collectLogs ? VLKSDL::SDLClassHasConsole
+                                   : wearGauge ? VLKSDL::SDLClassSSDReport
+                                               : VLKSDL::SDLClassYRNReport;
   std::string ids;
   if (m_target.m_controllerSelector != "all") {
     for (const auto& entry : m_pUtils->m_selectedDevices) {
@@ -118,6 +114,17 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
   }
   Common::OutputStream& out = *reinterpret_cast<Common::OutputStream*>(value);
 
+  if (collectLogs) {
+    // Each controller's console text and base-code log in one zip. A
+    // console that refused its poll leaves an empty serial log, and the
+    // command fails naming the controller.
+    Common::vector<std::string> consoleFailures;
+    const bool written = VLKSDL::CollectSerialLogs(out, consoleFailures);
+    for (const std::string& failure : consoleFailures)
+      CError::PrintError(m_printer, "The console of " + failure, "", 1);
+    if (!written) CError::PrintError(m_printer, "The controller logs could not be written to " + file + ".", "", 1);
+    return;
+  }
   if (wearGauge) {
     VLKSDL::GenerateSSDWearReport(true, nullptr, nullptr);
   } else {

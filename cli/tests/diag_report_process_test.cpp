@@ -236,6 +236,31 @@ TEST_F(DiagReportProcessTest, SecretsSetBeforeTheReportStayOutOfIt) {
   EXPECT_EQ(std::string::npos, output.find(answer));
 }
 
+TEST_F(DiagReportProcessTest, SecretsStayOutOfTheLogZip) {
+  Load("encryption-lab.json");
+  const std::string userPassword = "New#User99";
+  const std::string cryptoPassword = "Crypto#Lab1";
+  std::string output;
+  ASSERT_EQ(0, Run({"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=" + userPassword, "user=crypto",
+                    "password=" + cryptoPassword, ";", "ctrl", "all", "diag", "file=l.zip", "logs=on"},
+                   output))
+      << output;
+  std::string texts = userPassword + "\n" + cryptoPassword + "\n";
+  const nlohmann::json saved = nlohmann::json::parse(ReadFile(m_topology));
+  for (const auto& controller : saved["controllers"]) {
+    const nlohmann::json engine =
+        controller.value("information", nlohmann::json::object()).value("encryption", nlohmann::json::object());
+    for (const auto& field : engine.items())
+      if (field.value().is_object())
+        for (const auto& part : field.value().items())
+          if (part.value().is_string() && part.value().get<std::string>().size() >= 8) texts += part.value().get<std::string>() + "\n";
+  }
+  const nlohmann::json zip = Inspect(m_dir.file("l.zip"), texts);
+  EXPECT_FALSE(zip["members"].empty());
+  EXPECT_EQ(0, zip["secretHits"].get<int>());
+  EXPECT_EQ(std::string::npos, output.find(userPassword));
+}
+
 }  // namespace
 
 namespace {

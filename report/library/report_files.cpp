@@ -5,6 +5,7 @@
 #include "common/compression.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/device_finder.h"
 #include "sysmod/port/platform_port.h"
 
@@ -33,6 +34,21 @@ std::string SafeMemberName(const std::string& text) {
     const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                       c == '_' || c == '-';
     if (!kept) c = '_';
+  }
+  return name;
+}
+
+std::string ControllerMemberSuffix(const Common::shared_ptr<Core::Device>& controller) {
+  namespace AC = Interface::StorageMod::ArrayController;
+  std::string name;
+  if (!controller) return name;
+  if (controller->HasAttribute(AC::ATTR_NAME_SLOT) &&
+      controller->GetValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
+    name.append("slot_");
+    name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_SLOT)));
+  } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
+    name.append("sn_");
+    name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)));
   }
   return name;
 }

@@ -31,6 +31,11 @@ bool IsDecimalSlot(const std::string& slot);
 // text with every byte but letters, digits, ".", "_" and "-" written "_".
 std::string SafeMemberName(const std::string& text);
 
+// The part of a controller's zip member names that tells the controller:
+// "slot_" and its slot, or "sn_" and its serial number when its slot is
+// unknown, each made safe as a member name; empty with neither.
+std::string ControllerMemberSuffix(const Common::shared_ptr<Core::Device>& controller);
+
 // The serial-output files of the device with that unique id below root:
 // the directory, "slot." and the slot, and the same with ".old". False
 // when no device has the id, or its slot is missing or not decimal.

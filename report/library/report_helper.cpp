@@ -213,14 +213,7 @@ bool SDReportHelper::AddLockupDumps(const DevicePtr& root, const std::string& id
     const uint32_t count = static_cast<uint32_t>(size);
     if (bytes.size() > count) bytes.resize(count);
     std::string name = "LockupDetails_";
-    if (controller->HasAttribute(AC::ATTR_NAME_SLOT) &&
-        controller->GetValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
-      name.append("slot_");
-      name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_SLOT)));
-    } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
-      name.append("sn_");
-      name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)));
-    }
+    name.append(ControllerMemberSuffix(controller));
     name.append(".bin");
     if (!AddMember(name, now, bytes, checksums)) return false;
   }

@@ -11,6 +11,7 @@
 #include "common/shared_ptr.h"
 #include "common/vector.h"
 #include "core/device.h"
+#include "report/console/console_monitor.h"
 #include "report/library/report_helper.h"
 
 namespace VLKSDL_PRIVATE {
@@ -28,6 +29,9 @@ class _SDLGlobals {
   SDReportHelper m_reportHelper;
   Common::vector<std::string> m_reportDevices;
   Common::map<std::string, Common::shared_ptr<Core::Device> > m_devicesById;
+  // The active console monitor, if any; released (its thread stopped and
+  // joined) before the devices it watches.
+  Common::shared_ptr<ConsoleMonitor> m_consoleMonitor;
 };
 
 extern _SDLGlobals SDLGlobals;

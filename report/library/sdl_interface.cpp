@@ -61,6 +61,7 @@ void StartRun(bool topLevelOnly, bool wearGauge, bool writeFiles, VLKSDL::Report
 _SDLGlobals::_SDLGlobals() : m_initialized(false) {}
 
 _SDLGlobals::~_SDLGlobals() {
+  m_consoleMonitor = Common::shared_ptr<ConsoleMonitor>();
   m_devicesById.clear();
   m_reportDevices.clear();
 }

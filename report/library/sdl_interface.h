@@ -89,6 +89,40 @@ inline bool WriteReport(Common::OutputStream& out) { return SaveReport(out); }
 // empty unless exactly one device is selected.
 Common::vector<ErrorReportDevice> GetErrorReportDevices();
 
+// The digest of the RIS sections of the last run's report: its header
+// values, then per controller the areas with their devices and the
+// controller serial number recorded in them (text form) or the events
+// decoded from them (JSON form). Nothing is written when the last run left
+// no report or its header does not read.
+void WriteRISDataText(Common::OutputStream& out);
+void WriteRISDataJSON(Common::OutputStream& out);
+
+// ---- Controller logs and console ------------------------------------------
+
+typedef void (*ConsoleCallback)(void* context, const char* text, uint32_t length);
+
+// Writes one zip to out with, for every selected controller in selection
+// order, its pending console text ("serial_log_" + slot_N or sn_SERIAL +
+// ".txt") and its base-code debug log ("basecode_log_..." ".bin", when the
+// controller offers the read and it succeeds). True when every member went
+// into the archive, the archive was closed and its bytes written; false
+// otherwise and for an empty selection. A controller whose console refused
+// a poll gets an empty serial log, and its name and the status lines of
+// the refused poll are appended to consoleFailures.
+bool CollectSerialLogs(Common::OutputStream& out, Common::vector<std::string>& consoleFailures);
+bool CollectSerialLogs(Common::OutputStream& out);
+
+// The console monitor of the one selected controller: one-shot passes the
+// pending text to callback and returns when it is delivered; otherwise the
+// monitor stays active until StopConsoleMonitor. Nothing while one is
+// active or unless exactly one controller is selected.
+void StartConsoleMonitor(bool oneShot, ConsoleCallback callback, void* context);
+void StopConsoleMonitor();
+// One command line to the selected controller's console; with an active
+// monitor, waits (at most 10 s) for its answer. True when the controller
+// took the command.
+bool SendConsoleCommand(const std::string& command);
+
 }  // namespace VLKSDL
 
 #endif  // QMVLK_REPORT_LIBRARY_SDL_INTERFACE_H_

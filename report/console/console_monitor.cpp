@@ -1,0 +1,245 @@
+#include "report/console/console_monitor.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+#include "command/controller_command.h"
+#include "command/controller_traits.h"
+#include "common/string_utils.h"
+#include "sysmod/port/platform_port.h"
+
+namespace VLKSDL_PRIVATE {
+
+namespace {
+
+constexpr std::uint16_t kClassSerialOutput = 11;
+constexpr std::uint16_t kClassNotifier = 0;
+constexpr std::uint16_t kLastIdleDetail = 2;
+constexpr std::size_t kClassOffset = 4;
+constexpr std::size_t kSubclassOffset = 6;
+constexpr std::size_t kDetailOffset = 8;
+constexpr std::size_t kPassThroughBuffer = 512;
+constexpr std::uint64_t kSenderSettleMicroseconds = 10'000;
+// How often a waiting caller looks at the controller clock.
+constexpr std::chrono::milliseconds kWaitSlice(10);
+
+std::uint16_t Little16(const unsigned char* p, std::size_t at) {
+  return static_cast<std::uint16_t>(p[at] | (p[at + 1] << 8));
+}
+
+std::uint64_t Now() { return Interface::SysMod::Platform::Get().MonotonicMicroseconds(); }
+
+void Sleep(std::uint64_t microseconds) { Interface::SysMod::Platform::Get().SleepMicroseconds(microseconds); }
+
+}  // namespace
+
+std::string CommandFailureText(const ::SCSIStatus& status) {
+  std::uint16_t commandStatus = status.GetCommandStatus();
+  std::uint32_t lowLevel = status.GetLowLevelStatus();
+  std::string text = "Error Sending BMIC command.Command Status: 0x";
+  text.append(WordToHexString(&commandStatus)).append("\n");
+  text.append("      Low-level Status: 0x").append(DwordToHexString(&lowLevel)).append("\n");
+  text.append("      SCSI Status: 0x").append(Common::ByteToHexString(status.GetSCSIStatus())).append("\n");
+  text.append("      Sense Key: 0x").append(Common::ByteToHexString(status.GetSenseKey())).append("\n");
+  text.append("      ASC: 0x").append(Common::ByteToHexString(status.GetASC())).append("\n");
+  text.append("      ASCQ: 0x").append(Common::ByteToHexString(status.GetASCQ())).append("\n");
+  return text;
+}
+
+ConsoleMonitor::ConsoleMonitor(const Common::shared_ptr<Core::Device>& device, bool stopWhenIdle,
+                               ConsoleOutputCallback output, void* context)
+    : m_pDevice(device),
+      m_pfnOutput(output),
+      m_pContext(context),
+      m_running(false),
+      m_outputSeen(false),
+      m_awaitingOutput(false),
+      m_keepPolling(true),
+      m_stopWhenIdle(stopWhenIdle),
+      m_pollFailed(false) {}
+
+ConsoleMonitor::~ConsoleMonitor() { Stop(); }
+
+bool ConsoleMonitor::Running() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_running;
+}
+
+bool ConsoleMonitor::PollFailed() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pollFailed;
+}
+
+std::string ConsoleMonitor::PollFailureText() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pollFailure;
+}
+
+int ConsoleMonitor::Start() {
+  if (m_thread.joinable()) return EBUSY;
+  {
+    // Set before the thread exists, so that a stop asked for before the
+    // thread has begun is never undone by it.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = true;
+    m_keepPolling = true;
+    m_pollFailed = false;
+    m_pollFailure.clear();
+  }
+  try {
+    m_thread = std::thread(&ConsoleMonitor::MonitorThread, this);
+  } catch (const std::system_error& error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = false;
+    m_changed.notify_all();
+    return error.code().value() != 0 ? error.code().value() : EAGAIN;
+  }
+  return 0;
+}
+
+void ConsoleMonitor::Pause() { Sleep(kPollPauseMicroseconds); }
+
+void ConsoleMonitor::MonitorThread() {
+  BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get());
+  SenseControllerCommand<NotifyOnEventTrait> notify(kNotifyBlockField);
+  notify.SetNoCacheStore(true);
+  notify.SetDriveNumber(0);
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (!m_keepPolling) break;
+    }
+    if (bmic == nullptr || !notify.Execute(bmic) || notify.GetBufferSize() < kMessageOffset + kMessageLength) {
+      // A one-shot capture ends on a refused poll; a long-lived monitor
+      // tries again after a pause rather than at once for ever.
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pollFailed = true;
+        m_pollFailure = CommandFailureText(notify);
+      }
+      if (m_stopWhenIdle) break;
+      Pause();
+      continue;
+    }
+    const unsigned char* event = notify.GetBytes();
+    const std::uint16_t eventClass = Little16(event, kClassOffset);
+    if (eventClass == kClassSerialOutput) {
+      const char* message = reinterpret_cast<const char*>(event + kMessageOffset);
+      Output(std::string(message, strnlen(message, kMessageLength)));
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_outputSeen = true;
+      continue;
+    }
+    if (eventClass != kClassNotifier) continue;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_awaitingOutput && m_outputSeen) {
+        m_awaitingOutput = false;
+        m_changed.notify_all();
+      }
+    }
+    if (Little16(event, kSubclassOffset) != 0 || Little16(event, kDetailOffset) > kLastIdleDetail) continue;
+    if (m_stopWhenIdle) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_keepPolling = false;
+      break;
+    }
+    Pause();
+  }
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_running = false;
+  m_changed.notify_all();
+}
+
+void ConsoleMonitor::CancelNotify() {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keepPolling = false;
+    if (!m_running) return;
+  }
+  if (BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get())) {
+    NoTransferControllerCommand<CancelEventNotifyTrait> cancel(0);
+    cancel.SetDriveNumber(0);
+    (void)cancel.Execute(bmic);
+  }
+  std::unique_lock<std::mutex> lock(m_mutex);
+  m_changed.wait(lock, [this] { return !m_running; });
+}
+
+void ConsoleMonitor::Stop() {
+  if (!m_thread.joinable()) return;
+  if (m_stopWhenIdle) {
+    // A one-shot thread ends by itself once the pending text is delivered;
+    // a controller that never falls idle is cancelled after the wait.
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const std::uint64_t begun = Now();
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
+    while (m_running && Now() - begun < kAnswerWaitMicroseconds && std::chrono::steady_clock::now() < realLimit)
+      m_changed.wait_for(lock, kWaitSlice);
+  }
+  CancelNotify();
+  m_thread.join();
+}
+
+bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_keepPolling) return false;
+  }
+  if (command.size() > kMaxCommandLength) {
+    Output("Command is too long. A maximum command length of 253 characters is supported.\n");
+    return false;
+  }
+  SetControllerCommand<CLIPassThroughTrait> passThrough(0);
+  passThrough.SetDriveNumber(0);
+  unsigned char* buffer = passThrough.GetBytes();
+  std::memset(buffer, 0, kPassThroughBuffer);
+  std::memcpy(buffer, command.data(), command.size());
+  std::memcpy(buffer + command.size(), "\r\n", 3);
+  passThrough.SetBlockCount(static_cast<std::uint32_t>(command.size() + 3));
+  if (wait) {
+    // Armed before the send: the thread may deliver the answer before the
+    // send returns here.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_outputSeen = false;
+    m_awaitingOutput = true;
+  }
+  BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get());
+  if (bmic == nullptr || !passThrough.Execute(bmic)) {
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_awaitingOutput = false;
+    }
+    // One callback call per line.
+    const std::string lines = CommandFailureText(passThrough);
+    for (std::size_t at = 0; at < lines.size();) {
+      const std::size_t end = lines.find('\n', at) + 1;
+      Output(lines.substr(at, end - at));
+      at = end;
+    }
+    return false;
+  }
+  if (!wait) return true;
+  bool answered = false;
+  {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const std::uint64_t begun = Now();
+    const auto realLimit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
+    while (m_awaitingOutput && m_running && Now() - begun < kAnswerWaitMicroseconds &&
+           std::chrono::steady_clock::now() < realLimit)
+      m_changed.wait_for(lock, kWaitSlice);
+    answered = !m_awaitingOutput;
+    m_awaitingOutput = false;
+  }
+  if (!answered) return false;
+  Sleep(kSenderSettleMicroseconds);
+  return true;
+}
+
+void ConsoleMonitor::Output(const std::string& text) {
+  if (m_pfnOutput != nullptr) m_pfnOutput(m_pContext, text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+}  // namespace VLKSDL_PRIVATE

@@ -1,0 +1,248 @@
+// The console monitor against a simulated controller (slot 0 of a copy of
+// diag-lab, with three console lines pending and an answer to "show
+// version"): the command buffer and count field the controller receives,
+// the refusals and failure lines, the waits of a sender and the ways the
+// thread ends. The saved topology shows what the controller gave up and
+// queued.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "common/global_lock.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/controller_lock.h"
+#include "core/device_finder.h"
+#include "report/console/console_monitor.h"
+#include "sal/sal_globals.h"
+#include "sim/tests/port_fixture.h"
+
+namespace {
+
+using VLKSDL_PRIVATE::ConsoleMonitor;
+
+struct Captured {
+  std::mutex mutex;
+  std::vector<std::string> pieces;
+  std::string Text() {
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    return all;
+  }
+};
+
+void Capture(void* context, const char* text, std::uint32_t length) {
+  Captured* captured = static_cast<Captured*>(context);
+  std::lock_guard<std::mutex> lock(captured->mutex);
+  captured->pieces.emplace_back(text, length);
+}
+
+class ConsoleMonitorTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  void SetUp() override {
+    std::ifstream in(BundledTopology("diag-lab.json"));
+    m_parsed = nlohmann::json::parse(in);
+    nlohmann::json& console = m_parsed["controllers"][0]["information"]["console"];
+    console["replies"]["silent"] = nlohmann::json::array();
+  }
+  void Install() {
+    std::ofstream(TopologyPath()) << m_parsed.dump(2);
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
+    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
+    VLKSAL::Initialize("qmvlkcli", false, false, false);
+    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
+    finder.AddCriterion(Core::Attribute(Interface::StorageMod::ArrayController::ATTR_NAME_SLOT,
+                                        Core::AttributeValue(std::string("0"))));
+    m_controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+    ASSERT_TRUE(m_controller);
+    m_installed = true;
+  }
+  void TearDown() override {
+    m_controller = Common::shared_ptr<Core::Device>();
+    if (!m_installed) return;
+    VLKCOMMON::ReleaseAllControllerLocks();
+    VLKSAL::Shutdown();
+    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
+  }
+
+  std::uint64_t Sent(std::uint8_t opcode) { return m_port->GetCounters().Commands(opcode); }
+  // The last controller command of opcode: its CDB and the data it sent.
+  Sim::Counters::SentCdb Last(std::uint8_t opcode) {
+    Sim::Counters::SentCdb last;
+    for (const auto& sent : m_port->GetCounters().SentCdbs())
+      if (sent.cdb.size() > 6 && sent.cdb[6] == opcode) last = sent;
+    return last;
+  }
+  nlohmann::json SavedConsole() {
+    std::ifstream in(TopologyPath());
+    return nlohmann::json::parse(in)["controllers"][0]["information"]["console"];
+  }
+
+  nlohmann::json m_parsed;
+  Common::shared_ptr<Core::Device> m_controller;
+  std::string m_savedPrefix;
+  bool m_installed = false;
+};
+
+TEST_F(ConsoleMonitorTest, CommandBufferAndCountField) {
+  Install();
+  struct Case {
+    std::size_t length;
+    bool sent;
+  };
+  // 252 characters are the most the console takes (count 255); an empty
+  // command is CR, LF, NUL with count 3.
+  for (const Case& c : {Case{252, true}, Case{0, true}, Case{253, false}, Case{600, false}}) {
+    Captured captured;
+    ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+    const std::string command(c.length, 'v');
+    const std::uint64_t before = Sent(0x6A);
+    EXPECT_EQ(c.sent, monitor.SendCommand(command, false)) << c.length;
+    if (!c.sent) {
+      EXPECT_EQ(before, Sent(0x6A)) << c.length;
+      EXPECT_EQ(std::vector<std::string>{"Command is too long. A maximum command length of 253 characters is "
+                                         "supported.\n"},
+                captured.pieces);
+      continue;
+    }
+    EXPECT_TRUE(captured.pieces.empty());
+    const Sim::Counters::SentCdb last = Last(0x6A);
+    ASSERT_EQ(10u, last.cdb.size());
+    EXPECT_EQ(0x27, last.cdb[0]);
+    EXPECT_EQ(c.length + 3, std::size_t{last.cdb[7]} << 8 | last.cdb[8]) << c.length;
+    ASSERT_EQ(512u, last.dataOut.size());
+    EXPECT_EQ(command + "\r\n" + std::string(1, '\0'), std::string(last.dataOut.begin(), last.dataOut.begin() + c.length + 3));
+    EXPECT_EQ(std::string(512 - c.length - 3, '\0'), std::string(last.dataOut.begin() + c.length + 3, last.dataOut.end()));
+  }
+  // The simulated controller queued each command's echo as console text.
+  const nlohmann::json lines = SavedConsole()["lines"];
+  ASSERT_EQ(5u, lines.size()) << lines.dump();
+  EXPECT_EQ(std::string(252, 'v'), lines[3]);
+  EXPECT_EQ("", lines[4]);
+}
+
+TEST_F(ConsoleMonitorTest, AFailedSendGivesSixStatusLines) {
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0x6A}, {"commandStatus", 4}}});
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+  EXPECT_FALSE(monitor.SendCommand("show version", false));
+  const std::vector<std::string> expected = {"Error Sending BMIC command.Command Status: 0x0004\n",
+                                             "      Low-level Status: 0x00000000\n",
+                                             "      SCSI Status: 0x00\n",
+                                             "      Sense Key: 0x00\n",
+                                             "      ASC: 0x00\n",
+                                             "      ASCQ: 0x00\n"};
+  EXPECT_EQ(expected, captured.pieces);
+  EXPECT_EQ(3u, SavedConsole()["lines"].size());
+}
+
+TEST_F(ConsoleMonitorTest, AWaitingSenderGetsTheAnswerFirst) {
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  ASSERT_TRUE(monitor.SendCommand("show version", true));
+  // Released by the idle answer after the reply: the reply is delivered
+  // by the time the sender returns.
+  const std::string text = captured.Text();
+  EXPECT_NE(std::string::npos, text.find("Corvex C400i firmware 2.10 (build 214)Boot ROM 1.02")) << text;
+  EXPECT_EQ(0u, text.find("C400i boot: firmware 2.10 build 214")) << text;
+  monitor.Stop();
+  EXPECT_FALSE(monitor.Running());
+  // A stopped monitor takes no further command.
+  EXPECT_FALSE(monitor.SendCommand("show version", true));
+  EXPECT_EQ(nlohmann::json::array(), SavedConsole()["lines"]);
+}
+
+TEST_F(ConsoleMonitorTest, TheWaitIsBounded) {
+  m_parsed["controllers"][0]["information"]["console"]["lines"] = nlohmann::json::array();
+  Install();
+  Captured captured;
+  {
+    // A command whose answer has no console text: the sender gives up
+    // after 10 s of controller time (the thread's idle pauses) instead of
+    // waiting for ever.
+    ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+    ASSERT_EQ(0, monitor.Start());
+    const auto begun = std::chrono::steady_clock::now();
+    EXPECT_FALSE(monitor.SendCommand("silent", true));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
+    monitor.Stop();
+  }
+  {
+    // A one-shot monitor ends at its first idle answer: a sender is not
+    // left waiting for a thread that has gone.
+    ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+    ASSERT_EQ(0, monitor.Start());
+    monitor.Stop();
+    EXPECT_FALSE(monitor.SendCommand("show version", true));
+  }
+}
+
+TEST_F(ConsoleMonitorTest, StoppingEndsEveryThreadAndSendsCancelOnlyToARunningOne) {
+  Install();
+  {
+    ConsoleMonitor never(m_controller, false, nullptr, nullptr);
+    never.Stop();
+    EXPECT_EQ(0u, Sent(0xD1));
+    EXPECT_EQ(0u, Sent(0xD0));
+  }
+  for (int round = 0; round < 20; ++round) {
+    // Stop asked for at once, whether or not the thread has begun: it
+    // still ends, and the destructor would join it as well.
+    ConsoleMonitor monitor(m_controller, false, nullptr, nullptr);
+    ASSERT_EQ(0, monitor.Start());
+    monitor.Stop();
+    EXPECT_FALSE(monitor.Running());
+    EXPECT_FALSE(monitor.SendCommand("x", false));
+  }
+  {
+    // Released while its thread runs: the destructor stops and joins it.
+    Captured captured;
+    auto* monitor = new ConsoleMonitor(m_controller, false, &Capture, &captured);
+    ASSERT_EQ(0, monitor->Start());
+    delete monitor;
+  }
+}
+
+TEST_F(ConsoleMonitorTest, AOneShotCaptureDeliversThePendingTextInOrder) {
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  monitor.Stop();
+  const std::vector<std::string> expected = {"C400i boot: firmware 2.10 build 214",
+                                             "C400i: 15 physical drives, 4 logical drives",
+                                             "C400i: cache module ready"};
+  EXPECT_EQ(expected, captured.pieces);
+  // One poll per line and one idle answer; nothing to cancel.
+  EXPECT_EQ(4u, Sent(0xD0));
+  EXPECT_EQ(0u, Sent(0xD1));
+  EXPECT_FALSE(monitor.PollFailed());
+}
+
+TEST_F(ConsoleMonitorTest, AOneShotCaptureEndsOnARefusedPoll) {
+  m_parsed["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}}});
+  Install();
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, true, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  monitor.Stop();
+  EXPECT_TRUE(captured.pieces.empty());
+  EXPECT_TRUE(monitor.PollFailed());
+  EXPECT_EQ(0u, monitor.PollFailureText().find("Error Sending BMIC command.Command Status: 0x0004\n"));
+  EXPECT_EQ(3u, SavedConsole()["lines"].size());
+}
+
+}  // namespace

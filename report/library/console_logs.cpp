@@ -1,0 +1,153 @@
+// The controller logs and console entry points of the report library: the
+// log zip of "diag logs=on" and the console monitor of the one selected
+// controller.
+#include <ctime>
+
+#include "common/compression.h"
+#include "common/string_utils.h"
+#include "core/attributes/diagnosticmod_array_controller.h"
+#include "core/device_operation.h"
+#include "report/console/console_monitor.h"
+#include "report/library/report_files.h"
+#include "report/library/sdl_globals.h"
+#include "report/library/sdl_interface.h"
+#include "report/presenter/device_report_names.h"
+
+namespace VLKSDL_PRIVATE {
+
+namespace {
+
+namespace Log = Interface::DiagnosticMod::ArrayController;
+typedef Common::shared_ptr<Core::Device> DevicePtr;
+
+// The capture callback: appends the console text to the buffer.
+void AppendConsoleText(void* context, const char* text, uint32_t length) {
+  if (context != nullptr && text != nullptr) static_cast<std::string*>(context)->append(text, length);
+}
+
+DevicePtr SelectedDevice(const std::string& id) {
+  auto found = SDLGlobals.m_devicesById.find(id);
+  return found == SDLGlobals.m_devicesById.end() ? DevicePtr() : found->second;
+}
+
+DevicePtr OnlySelectedDevice() {
+  if (SDLGlobals.m_reportDevices.size() != 1) return DevicePtr();
+  return SelectedDevice(SDLGlobals.m_reportDevices[0]);
+}
+
+// The console text the controller has pending, through a one-shot monitor
+// made the active one for the capture; empty when a monitor is active.
+// failure gets the status lines of a refused poll.
+std::string CaptureConsole(const DevicePtr& device, ConsoleOutputCallback callback, void* context,
+                           std::string& failure) {
+  std::string captured;
+  if (SDLGlobals.m_consoleMonitor) return captured;
+  if (callback == nullptr) {
+    callback = &AppendConsoleText;
+    context = &captured;
+  }
+  SDLGlobals.m_consoleMonitor = Common::shared_ptr<ConsoleMonitor>(new ConsoleMonitor(device, true, callback, context));
+  if (SDLGlobals.m_consoleMonitor->Start() == 0) SDLGlobals.m_consoleMonitor->Stop();
+  if (SDLGlobals.m_consoleMonitor->PollFailed()) failure = SDLGlobals.m_consoleMonitor->PollFailureText();
+  SDLGlobals.m_consoleMonitor = Common::shared_ptr<ConsoleMonitor>();
+  return captured;
+}
+
+// The base-code debug log; false when the controller offers no read, the
+// read fails or reports no size.
+bool ReadBaseCodeLog(const DevicePtr& device, std::string& bytes) {
+  if (!device->HasOperation(Log::OPERATION_READ_DEBUG_LOG)) return false;
+  Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(Log::OPERATION_READ_DEBUG_LOG);
+  if (!operation) return false;
+  operation->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute(Log::ATTR_NAME_LOG_TYPE, Core::AttributeValue(Log::ATTR_VALUE_LOG_TYPE_PAL_SHIM_LOG))));
+  const Core::OperationReturn result = device->Perform(operation);
+  if (!result.IsSuccess() || !result.HasAttribute(Log::ATTR_NAME_DEBUG_LOG_SIZE)) return false;
+  const int64_t size = Common::StringToNumber(result.GetValueFor(Log::ATTR_NAME_DEBUG_LOG_SIZE));
+  bytes.clear();
+  if (size != 0) bytes = result.GetValueFor(Log::ATTR_NAME_DEBUG_LOG_TEXT);
+  return true;
+}
+
+}  // namespace
+
+}  // namespace VLKSDL_PRIVATE
+
+namespace VLKSDL {
+
+using VLKSDL_PRIVATE::SDLGlobals;
+
+bool CollectSerialLogs(Common::OutputStream& out, Common::vector<std::string>& consoleFailures) {
+  if (SDLGlobals.m_reportDevices.empty()) return false;
+  Common::Compression::_ZipInMemoryFile zip;
+  zipFile handle = zip.createZip();
+  if (handle == nullptr) return false;
+  bool complete = true;
+  for (const std::string& id : SDLGlobals.m_reportDevices) {
+    const VLKSDL_PRIVATE::DevicePtr device = VLKSDL_PRIVATE::SelectedDevice(id);
+    if (!device) {
+      complete = false;
+      continue;
+    }
+    const std::string suffix = VLKSDL_PRIVATE::ControllerMemberSuffix(device);
+    std::string failure;
+    const std::string console = VLKSDL_PRIVATE::CaptureConsole(device, nullptr, nullptr, failure);
+    if (!failure.empty()) consoleFailures.push_back(VLKSDL_PRIVATE::GetReportDeviceName(device) + ":\n" + failure);
+    time_t now = time(nullptr);
+    const std::string serialName = "serial_log_" + suffix + ".txt";
+    complete = Common::Compression::AddZipEntry(handle, serialName.c_str(), &now, console.data(),
+                                                static_cast<uint32_t>(console.size())) &&
+               complete;
+    std::string baseCode;
+    if (!VLKSDL_PRIVATE::ReadBaseCodeLog(device, baseCode)) continue;
+    now = time(nullptr);
+    const std::string baseCodeName = "basecode_log_" + suffix + ".bin";
+    complete = Common::Compression::AddZipEntry(handle, baseCodeName.c_str(), &now, baseCode.data(),
+                                                static_cast<uint32_t>(baseCode.size())) &&
+               complete;
+  }
+  complete = Common::Compression::CloseZip(handle) && complete;
+  if (!complete) return false;
+  std::string bytes;
+  zip.getData(bytes);
+  if (bytes.empty()) return false;
+  out.write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (auto* file = dynamic_cast<Common::OutputStreamToFile*>(&out)) return !file->failed();
+  return true;
+}
+
+bool CollectSerialLogs(Common::OutputStream& out) {
+  Common::vector<std::string> failures;
+  return CollectSerialLogs(out, failures);
+}
+
+void StartConsoleMonitor(bool oneShot, ConsoleCallback callback, void* context) {
+  const VLKSDL_PRIVATE::DevicePtr device = VLKSDL_PRIVATE::OnlySelectedDevice();
+  if (!device || SDLGlobals.m_consoleMonitor) return;
+  if (oneShot) {
+    std::string failure;
+    VLKSDL_PRIVATE::CaptureConsole(device, callback, context, failure);
+    return;
+  }
+  SDLGlobals.m_consoleMonitor =
+      Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>(new VLKSDL_PRIVATE::ConsoleMonitor(device, false, callback, context));
+  if (SDLGlobals.m_consoleMonitor->Start() != 0)
+    SDLGlobals.m_consoleMonitor = Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>();
+}
+
+void StopConsoleMonitor() {
+  if (!SDLGlobals.m_consoleMonitor) return;
+  SDLGlobals.m_consoleMonitor->Stop();
+  SDLGlobals.m_consoleMonitor = Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>();
+}
+
+bool SendConsoleCommand(const std::string& command) {
+  if (SDLGlobals.m_consoleMonitor) return SDLGlobals.m_consoleMonitor->SendCommand(command, true);
+  const VLKSDL_PRIVATE::DevicePtr device = VLKSDL_PRIVATE::OnlySelectedDevice();
+  if (!device) return false;
+  VLKSDL_PRIVATE::ConsoleMonitor single(device, false, nullptr, nullptr);
+  return single.SendCommand(command, false);
+}
+
+}  // namespace VLKSDL
