@@ -112,8 +112,10 @@ TEST_F(PlainFlashTest, ARefusedDownloadCarriesTheSepsInformationAndIsNotActivate
   EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("additional status 288"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  // 8192 bytes are more than the SEP lists: the second chunk is refused.
-  const std::vector<std::string> writes = {"3B 0E 00 00 00 00 00 10 00 00", "3B 0E 00 00 10 00 00 10 00 00"};
+  // The SEP lists no image of these bytes: it refuses the image at its
+  // last, short piece, and nothing is activated.
+  const std::vector<std::string> writes = {"3B 0E 00 00 00 00 00 10 00 00", "3B 0E 00 00 10 00 00 10 00 00",
+                                           "3B 0E 00 00 20 00 00 07 10 00"};
   EXPECT_EQ(Writes(), writes);
   EXPECT_EQ(SepRevision(3), "3.00");
 }
