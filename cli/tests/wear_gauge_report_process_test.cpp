@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/tests/command_server.h"
+#include "cli/tests/diag_topology_fixture.h"
 
 namespace {
 
@@ -55,42 +56,8 @@ std::string ValueOf(const nlohmann::json& section, const std::string& id) {
   return "";
 }
 
-class WearGaugeReportProcessTest : public ::testing::Test {
+class WearGaugeReportProcessTest : public DiagTopologyTest {
  protected:
-  void SetUp() override { Load("diag-lab.json"); }
-
-  void Load(const std::string& topology) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
-    m_parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
-
-  int Run(const std::vector<std::string>& words, std::string& output) {
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-                m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    return Run(words, output);
-  }
-
-  nlohmann::json Inspect(const std::string& zip, const std::string& texts = "") {
-    Child child("python3", {std::string(QMVLK_SOURCE_DIR) + "/cli/tests/check_diag_report.py", zip}, {}, texts);
-    const int status = child.Wait();
-    EXPECT_EQ(0, status) << child.output();
-    return nlohmann::json::parse(child.output(), nullptr, false);
-  }
-
   // Unpacks zip into a directory of its own and returns the directory.
   std::string Unpack(const std::string& zip) {
     const std::string directory = m_dir.file("unpacked");
@@ -111,9 +78,6 @@ class WearGaugeReportProcessTest : public ::testing::Test {
     return writes;
   }
 
-  ScratchDir m_dir;
-  std::string m_topology;
-  nlohmann::json m_parsed;
 };
 
 TEST_F(WearGaugeReportProcessTest, BothCommandsWriteTheWearGaugeArchive) {
