@@ -18,19 +18,11 @@
 
 namespace {
 
+using views_test::PageText;
 using VLKSAL::DevicePropertySections;
 using namespace VLKSAL_PRIVATE;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<std::pair<std::string, std::string> > Attributes;
-
-std::string PageText(const DevicePropertySections& page) {
-  std::string out;
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    out += "[" + s->first + "]\n";
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
-  }
-  return out;
-}
 
 // Every device of type below the root, registered as the client's lists
 // register them.

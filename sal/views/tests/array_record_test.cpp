@@ -19,29 +19,12 @@
 
 namespace {
 
+using views_test::PageText;
+using views_test::RowOf;
 using VLKSAL::DevicePropertySections;
 using namespace VLKSAL_PRIVATE;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<std::pair<std::string, std::string> > Attributes;
-
-std::string PageText(const DevicePropertySections& page) {
-  std::string out;
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    out += "[" + s->first + "]\n";
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
-  }
-  return out;
-}
-
-std::string RowOf(const DevicePropertySections& page, const std::string& section, const std::string& key) {
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    if (s->first != section) continue;
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) {
-      if (r->first == key) return r->second;
-    }
-  }
-  return "(none)";
-}
 
 class ArrayRecordTest : public ViewsTopologyTest {
  protected:

@@ -18,19 +18,11 @@
 
 namespace {
 
+using views_test::PageText;
 using VLKSAL::DevicePropertySections;
 using namespace VLKSAL_PRIVATE;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<std::pair<std::string, std::string> > Attributes;
-
-std::string PageText(const DevicePropertySections& page) {
-  std::string out;
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    out += "[" + s->first + "]\n";
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
-  }
-  return out;
-}
 
 std::string SectionText(const DevicePropertySections& page, const std::string& name) {
   const std::string text = PageText(page);

@@ -19,37 +19,11 @@
 
 namespace {
 
+using views_test::PageText;
+using views_test::HasSection;
+using views_test::RowOf;
 using VLKSAL::DevicePropertySections;
 using VLKSAL_PRIVATE::GetLogicalDriveDetails;
-
-// The page as text: "[section]" lines, then "key = value" lines.
-std::string PageText(const DevicePropertySections& page) {
-  std::string out;
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    out += "[" + s->first + "]\n";
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
-  }
-  return out;
-}
-
-// The value of the first row keyed key in the section named section; "(none)"
-// when there is none.
-std::string ValueIn(const DevicePropertySections& page, const std::string& section, const std::string& key) {
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    if (s->first != section) continue;
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) {
-      if (r->first == key) return r->second;
-    }
-  }
-  return "(none)";
-}
-
-bool HasSection(const DevicePropertySections& page, const std::string& section) {
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    if (s->first == section) return true;
-  }
-  return false;
-}
 
 std::string SectionNames(const DevicePropertySections& page) {
   std::string out;
@@ -137,18 +111,18 @@ TEST_F(LogicalDriveStatesPageTest, LabelsLevelsSizesAndOverlays) {
     const Handle drive = Drive(c.number);
     ASSERT_TRUE(drive) << c.number;
     const DevicePropertySections page = GetLogicalDriveDetails(drive, 0);
-    EXPECT_EQ(c.label, ValueIn(page, "L0", "LABEL")) << c.number;
-    EXPECT_EQ(c.raid, ValueIn(page, "L0", "RAID_LEVEL")) << c.number;
+    EXPECT_EQ(c.label, RowOf(page, "L0", "LABEL")) << c.number;
+    EXPECT_EQ(c.raid, RowOf(page, "L0", "RAID_LEVEL")) << c.number;
     if (c.overlay) {
-      EXPECT_EQ(c.overlay, ValueIn(page, "L0", "ICON_OVERLAY_STATUS")) << c.number;
+      EXPECT_EQ(c.overlay, RowOf(page, "L0", "ICON_OVERLAY_STATUS")) << c.number;
     }
-    EXPECT_EQ("TypeLogicalDrive", ValueIn(page, "L0", "DEVICE_TYPE")) << c.number;
+    EXPECT_EQ("TypeLogicalDrive", RowOf(page, "L0", "DEVICE_TYPE")) << c.number;
   }
   // The usable blocks of drive 1 (RAID 6 over four drives) in the size text.
   const Handle expanding = Drive("1");
   ASSERT_TRUE(expanding);
   EXPECT_EQ("512", expanding->GetValueFor("ATTR_NAME_BLOCK_SIZE"));
-  EXPECT_EQ("381.47 GiB (409.60 GB)", ValueIn(GetLogicalDriveDetails(expanding, 0), "L0", "SIZE"));
+  EXPECT_EQ("381.47 GiB (409.60 GB)", RowOf(GetLogicalDriveDetails(expanding, 0), "L0", "SIZE"));
 }
 
 TEST_F(LogicalDriveStatesPageTest, DetailsOfEachState) {
@@ -158,10 +132,10 @@ TEST_F(LogicalDriveStatesPageTest, DetailsOfEachState) {
   ASSERT_TRUE(rebuilding && expanding && initializing);
   DevicePropertySections page = GetLogicalDriveDetails(initializing, 3);
   EXPECT_EQ("STR_PARITY_INITIALIZATION_IN_PROGRESS_PCT|40",
-            ValueIn(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_PARITY_INITIALIZATION_STATUS"));
+            RowOf(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_PARITY_INITIALIZATION_STATUS"));
   // RAID 5 on three drives with a strip of 128 blocks: two strips of data.
   EXPECT_EQ("<0strip> / <1stripe>|[STR_KIB|64]|[STR_KIB|128]",
-            ValueIn(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STRIPE_SIZE"));
+            RowOf(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STRIPE_SIZE"));
   // The embedded controller's template and id, then the array's.
   const Handle array = initializing->GetParent();
   const Handle controller = array->GetParent();
@@ -182,12 +156,12 @@ TEST_F(LogicalDriveStatesPageTest, DetailsOfEachState) {
   EXPECT_EQ("GUI_VALUE_STATUS_WITH_PERCENT|ATTR_VALUE_STATUS_EXPANDING|" +
                 VLKSAL_PRIVATE::FormatAttributeValue("ATTR_NAME_EXPAND_PERCENT_COMPLETE",
                                                      expanding->GetValueFor("ATTR_NAME_EXPAND_PERCENT_COMPLETE")),
-            ValueIn(GetLogicalDriveDetails(expanding, 3), "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS"));
+            RowOf(GetLogicalDriveDetails(expanding, 3), "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS"));
   EXPECT_EQ("GUI_VALUE_STATUS_WITH_PERCENT|GUI_VALUE_STATUS_RECOVERING_FAULT_TOLERANCE|" +
                 VLKSAL_PRIVATE::FormatAttributeValue(
                     "ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE",
                     rebuilding->GetValueFor("ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE")),
-            ValueIn(GetLogicalDriveDetails(rebuilding, 3), "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS"));
+            RowOf(GetLogicalDriveDetails(rebuilding, 3), "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS"));
   ExpectTopologyUnchanged();
 }
 
@@ -195,7 +169,7 @@ TEST_F(LogicalDriveStatesPageTest, NestedParityAndMirrorGroups) {
   const Handle raid50 = Drive("7");
   ASSERT_TRUE(raid50);
   DevicePropertySections page = GetLogicalDriveDetails(raid50, 3);
-  EXPECT_EQ("STR_RAID_WITH_NPG|ATTR_VALUE_RAID_50|2", ValueIn(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_RAID"));
+  EXPECT_EQ("STR_RAID_WITH_NPG|ATTR_VALUE_RAID_50|2", RowOf(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_RAID"));
   std::vector<std::string> labels;
   for (auto s = page.begin(); s != page.end(); ++s) {
     if (s->first != "STR_PARITY_GROUPS") continue;
@@ -230,13 +204,13 @@ TEST_F(LogicalDriveStatesPageTest, DriveWithoutArrayOrController) {
   loose->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"));
   const DevicePropertySections page = GetLogicalDriveDetails(loose, 3);
   EXPECT_EQ("ATTR_VALUE_STATUS_DRIVE_IMPROPERLY_CONNECTED|",
-            ValueIn(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS"));
+            RowOf(page, "STR_LOGICAL_DRIVE_DETAILS", "ATTR_NAME_STATUS"));
   for (auto s = page.begin(); s != page.end(); ++s) {
     if (s->first == "STR_DEVICE_PATH") {
       EXPECT_EQ(0u, s->second.size());
     }
   }
-  EXPECT_EQ("(none)", ValueIn(page, "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "STR_ZEPHCACHE_RAID"));
+  EXPECT_EQ("(none)", RowOf(page, "ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", "STR_ZEPHCACHE_RAID"));
 }
 
 TEST(RequestedWritePolicy, ShownOnlyWhileItDiffersAndShortTextsComparedWhole) {

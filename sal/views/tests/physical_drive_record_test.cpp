@@ -27,37 +27,13 @@
 
 namespace {
 
+using views_test::PageText;
+using views_test::RowOf;
+using views_test::SectionNames;
 using VLKSAL::DevicePropertySections;
 using namespace VLKSAL_PRIVATE;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<std::pair<std::string, std::string> > Attributes;
-
-std::string PageText(const DevicePropertySections& page) {
-  std::string out;
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    out += "[" + s->first + "]\n";
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
-  }
-  return out;
-}
-
-// The value of the first row with key in the named section; "(none)"
-// without one.
-std::string RowOf(const DevicePropertySections& page, const std::string& section, const std::string& key) {
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    if (s->first != section) continue;
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) {
-      if (r->first == key) return r->second;
-    }
-  }
-  return "(none)";
-}
-
-std::vector<std::string> SectionNames(const DevicePropertySections& page) {
-  std::vector<std::string> names;
-  for (auto s = page.begin(); s != page.end(); ++s) names.push_back(s->first);
-  return names;
-}
 
 // physical-drive-states.json with the states it lacks: a second array
 // that shares array A's spare, a drive queued for erase, a dual-domain

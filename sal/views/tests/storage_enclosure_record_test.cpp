@@ -19,18 +19,10 @@
 
 namespace {
 
+using views_test::PageText;
 using VLKSAL::DevicePropertySections;
 using VLKSAL_PRIVATE::GetStorageEnclosureDetails;
 typedef std::vector<std::pair<std::string, std::string> > Attributes;
-
-std::string PageText(const DevicePropertySections& page) {
-  std::string out;
-  for (auto s = page.begin(); s != page.end(); ++s) {
-    out += "[" + s->first + "]\n";
-    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
-  }
-  return out;
-}
 
 class EnclosurePageTest : public ViewsTopologyTest {
  protected:

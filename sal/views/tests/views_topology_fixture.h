@@ -41,6 +41,45 @@ inline std::string FilterText(const VLKSAL::FilterInfo& filter) {
   return out;
 }
 
+// The rows of a details record, one "[section]" or "key = value" a line.
+namespace views_test {
+
+inline std::string PageText(const VLKSAL::DevicePropertySections& page) {
+  std::string out;
+  for (auto s = page.begin(); s != page.end(); ++s) {
+    out += "[" + s->first + "]\n";
+    for (auto r = s->second.begin(); r != s->second.end(); ++r) out += r->first + " = " + r->second + "\n";
+  }
+  return out;
+}
+
+// The value of the first row with key in the named section; "(none)"
+// without one.
+inline std::string RowOf(const VLKSAL::DevicePropertySections& page, const std::string& section, const std::string& key) {
+  for (auto s = page.begin(); s != page.end(); ++s) {
+    if (s->first != section) continue;
+    for (auto r = s->second.begin(); r != s->second.end(); ++r) {
+      if (r->first == key) return r->second;
+    }
+  }
+  return "(none)";
+}
+
+inline std::vector<std::string> SectionNames(const VLKSAL::DevicePropertySections& page) {
+  std::vector<std::string> names;
+  for (auto s = page.begin(); s != page.end(); ++s) names.push_back(s->first);
+  return names;
+}
+
+inline bool HasSection(const VLKSAL::DevicePropertySections& page, const std::string& name) {
+  for (auto s = page.begin(); s != page.end(); ++s) {
+    if (s->first == name) return true;
+  }
+  return false;
+}
+
+}  // namespace views_test
+
 class ViewsTopologyTest : public SimulatedAppTest {
  protected:
   typedef Common::shared_ptr<Core::Device> Handle;
