@@ -56,8 +56,11 @@ TEST_F(AdapterRecordTest, AdaptersAreListedOnlyWithNothingSelected) {
   }
   m_port->GetCounters().Reset();
   const DevicePropertySections page = VLKSAL::GetDeviceDetails(ids[0], 3, false);
-  EXPECT_EQ(1u, page.size());
-  EXPECT_EQ(PageText(page), PageText(VLKSAL::GetDeviceDetails(ids[0], 0, false)));
+  ASSERT_EQ(2u, page.size());
+  DevicePropertySections header;
+  header.push_back(page[0]);
+  EXPECT_EQ(PageText(header), PageText(VLKSAL::GetDeviceDetails(ids[0], 0, false)));
+  EXPECT_EQ(QuietStatusText(), PageText(OnlySection(page[1])));
   EXPECT_EQ(0u, VLKSAL::GetDeviceDetails(ids[0], -1, false).size());
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands());
   SelectEveryController();
@@ -77,7 +80,7 @@ TEST_F(ShowcaseRecordTest, TheAdapterIsNamedByItsMarketingName) {
   const std::string marketing = adapters[0]->GetValueFor("ATTR_NAME_MARKETING_NAME");
   const std::string name = marketing.empty() ? "ATTR_VALUE_TYPE_HBA" : marketing;
   EXPECT_EQ("[L0]\nNAME = " + name + "\nLABEL = " + name +
-                "\nICON = ICON_STANDUP_NONCX_ARRAY_CONTROLLER\nDEVICE_TYPE = TypeHostBusAdapter\n",
+                "\nICON = ICON_STANDUP_NONCX_ARRAY_CONTROLLER\nDEVICE_TYPE = TypeHostBusAdapter\n" + kNoActivityRow + QuietStatusText(),
             PageText(VLKSAL::GetDeviceDetails(adapters[0]->GetUniqueId(), 5, false)));
 }
 
@@ -96,11 +99,12 @@ TEST_F(PortRecordTest, PortsAtEachLevel) {
     const std::string id = port->GetUniqueId();
     EXPECT_EQ(0u, VLKSAL::GetDeviceDetails(id, -1, false).size());
     const DevicePropertySections header = VLKSAL::GetDeviceDetails(id, 2, false);
-    EXPECT_EQ("[L0]\nLABEL = Port " + port->GetValueFor("ATTR_NAME_PORT_NAME") + "\nICON = ICON_PORT\nDEVICE_TYPE = TypePort\n",
+    EXPECT_EQ("[L0]\nLABEL = Port " + port->GetValueFor("ATTR_NAME_PORT_NAME") + "\nICON = ICON_PORT\nDEVICE_TYPE = TypePort\n" + kNoActivityRow + QuietStatusText(),
               PageText(header));
     const DevicePropertySections page = VLKSAL::GetDeviceDetails(id, 3, false);
-    ASSERT_EQ(2u, page.size());
+    ASSERT_EQ(3u, page.size());
     EXPECT_EQ("STR_PORT_DETAILS", page[1].first);
+    EXPECT_EQ("STATUS", page[2].first);
   }
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands());
   EXPECT_EQ(original, ReadFile(TopologyPath()));

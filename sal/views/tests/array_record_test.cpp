@@ -46,8 +46,9 @@ TEST_F(ArrayRecordTest, EveryArrayAtEachLevelSendsNothing) {
     const std::string id = (*it)->GetUniqueId();
     EXPECT_EQ(0u, VLKSAL::GetDeviceDetails(id, -1, false).size());
     const DevicePropertySections header = VLKSAL::GetDeviceDetails(id, 2, false);
-    ASSERT_EQ(1u, header.size());
+    ASSERT_EQ(2u, header.size());
     EXPECT_EQ("L0", header[0].first);
+    EXPECT_EQ("STATUS", header[1].first);
     all += "==== " + id + "\n" + PageText(VLKSAL::GetDeviceDetails(id, 3, false));
   }
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands());

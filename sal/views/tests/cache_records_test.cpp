@@ -47,15 +47,16 @@ TEST_F(CacheRecordTest, TheCacheNodesOfSlot2) {
   Manager().SetMasterId(id + ":CM", id);
   m_port->GetCounters().Reset();
   EXPECT_EQ(0u, VLKSAL::GetDeviceDetails(id + ":CC", -1, false).size());
-  EXPECT_EQ("[L0]\nLABEL = STR_DEVICE_NAME_CONTROLLER_CACHE\nICON = ICON_CONTROLLER_CACHE\nDEVICE_TYPE = TypeControllerCache\n",
+  EXPECT_EQ("[L0]\nLABEL = STR_DEVICE_NAME_CONTROLLER_CACHE\nICON = ICON_CONTROLLER_CACHE\nDEVICE_TYPE = TypeControllerCache\n" + kNoActivityRow + QuietStatusText(),
             PageText(VLKSAL::GetDeviceDetails(id + ":CC", 2, false)));
   const DevicePropertySections page = VLKSAL::GetDeviceDetails(id + ":CC", 3, false);
-  ASSERT_EQ(3u, page.size());
+  ASSERT_EQ(4u, page.size());
   EXPECT_EQ("STR_CONTROLLER_CACHE_DETAILS", page[1].first);
   EXPECT_NE(std::string::npos, SectionText(page, "STR_CACHING_SETTINGS").find("ATTR_NAME_CACHE_RATIO = STR_READ_WRITE|10|90\n"))
       << PageText(page);
-  const std::string manager = "[L0]\nLABEL = STR_DEVICE_NAME_CACHE_MANAGER\nICON = ICON_CACHE_MANAGER\nDEVICE_TYPE = TypeCacheManager\n";
-  EXPECT_EQ(manager, PageText(VLKSAL::GetDeviceDetails(id + ":CM", 5, false)));
+  const std::string manager = "[L0]\nLABEL = STR_DEVICE_NAME_CACHE_MANAGER\nICON = ICON_CACHE_MANAGER\nDEVICE_TYPE = TypeCacheManager\n" + kNoActivityRow;
+  // From level 1 the controller's status follows.
+  EXPECT_EQ(0u, PageText(VLKSAL::GetDeviceDetails(id + ":CM", 5, false)).find(manager + "[STATUS]\n"));
   EXPECT_EQ(manager, PageText(VLKSAL::GetDeviceDetails(id + ":CM", 0, false)));
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands());
 }

@@ -45,7 +45,9 @@ TEST_F(ControllerRecordTest, EveryLevelOfTheControllersSendsNothing) {
   m_port->GetCounters().Reset();
   EXPECT_EQ(0u, Page("2", -1).size());
   const DevicePropertySections header = Page("2", 0);
-  EXPECT_EQ(PageText(header), PageText(Page("2", 2)));
+  const DevicePropertySections subtree = Page("2", 2);
+  ASSERT_EQ((std::vector<std::string>{"L0", "STATUS"}), SectionNames(subtree));
+  EXPECT_EQ(PageText(header), PageText(OnlySection(subtree[0])));
   EXPECT_EQ(std::vector<std::string>{"L0"}, SectionNames(header));
   EXPECT_EQ("STR_CONTROLLER_LOCATION_SLOT|2", RowOf(header, "L0", "LOCATION"));
   EXPECT_EQ("ICON_OVERLAY_STATUS_FAIL", RowOf(header, "L0", "ICON_OVERLAY_STATUS"));

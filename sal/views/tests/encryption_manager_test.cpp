@@ -87,7 +87,8 @@ TEST_F(EncryptionManagerTest, TheEntrySummaryAndPageOfEachController) {
   ASSERT_TRUE(Manager().GetDevice(ids[0]));
   EXPECT_EQ(id, Manager().GetDevice(ids[0])->GetUniqueId()) << "the entry resolves to its controller";
   const VLKSAL::DevicePropertySections summary = VLKSAL::GetDeviceDetails(ids[0], 3, false);
-  ASSERT_EQ(1u, summary.size());
+  ASSERT_EQ(2u, summary.size());
+  EXPECT_EQ("STATUS", summary[1].first);
   std::string rows;
   for (auto r = summary[0].second.begin(); r != summary[0].second.end(); ++r) rows += r->first + "=" + r->second + "\n";
   EXPECT_EQ(0u, rows.find("LABEL=STR_ENCRYPTION_MANAGER\nLOGGED_IN=STR_ENCRYPTION_NOT_LOGGED_IN\n")) << rows;

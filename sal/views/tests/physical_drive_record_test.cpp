@@ -92,8 +92,8 @@ TEST_F(PhysicalDrivePageTest, EveryDrivePageAsTheClientReadsItSendsNothing) {
     const DevicePropertySections page = VLKSAL::GetDeviceDetails(id, 3, false);
     EXPECT_EQ(0u, VLKSAL::GetDeviceDetails(id, -1, false).size()) << location;
     const DevicePropertySections summary = VLKSAL::GetDeviceDetails(id, 2, false);
-    EXPECT_EQ(std::vector<std::string>{"L0"}, SectionNames(summary)) << location;
-    EXPECT_EQ(PageText(summary), PageText(VLKSAL::GetDeviceDetails(id, 0, false))) << location;
+    EXPECT_EQ((std::vector<std::string>{"L0", "STATUS"}), SectionNames(summary)) << location;
+    EXPECT_EQ(PageText(OnlySection(summary[0])), PageText(VLKSAL::GetDeviceDetails(id, 0, false))) << location;
     all += "==== " + std::string(location) + "\n" + PageText(page);
   }
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands()) << "building the pages sent controller commands";

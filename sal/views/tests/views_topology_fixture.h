@@ -80,6 +80,28 @@ inline bool HasSection(const VLKSAL::DevicePropertySections& page, const std::st
 
 }  // namespace views_test
 
+// The details request's closing header row of a device without a running
+// task, and the status section of a device without messages or tasks.
+inline const std::string kNoActivityRow = "ICON_OVERLAY_ACTIVITY = ICON_OVERLAY_ACTIVITY_NONE\n";
+inline std::string QuietStatusText() {
+  std::string out = "[STATUS]\n";
+  for (const char* count : {"TOTAL", "TASKS", "INFO", "WARN", "FAIL", "FATAL"}) {
+    out.append("STATUS_COUNT_").append(count).append(" = 0\n");
+  }
+  for (const char* level : {"INFO", "WARN", "FAIL", "FATAL", "TASKS"}) {
+    out.append("STATUS_CODES_").append(level).append(" = \n");
+    out.append("STATUS_MESSAGES_").append(level).append(" = \n");
+  }
+  return out;
+}
+
+// A page holding that one section.
+inline VLKSAL::DevicePropertySections OnlySection(const VLKSAL::DevicePropertySection& section) {
+  VLKSAL::DevicePropertySections page;
+  page.push_back(section);
+  return page;
+}
+
 class ViewsTopologyTest : public SimulatedAppTest {
  protected:
   typedef Common::shared_ptr<Core::Device> Handle;
