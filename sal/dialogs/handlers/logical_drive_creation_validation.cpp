@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "common/string_utils.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/handlers/validation_families.h"
 
@@ -68,7 +69,7 @@ void LogicalDriveCreationValidation(ValidationContext& c) {
     } else if (it->first == "ATTR_NAME_RAID") {
       raid = it->second;
     } else if (it->first == "ATTR_NAME_PARITY_GROUP_COUNT") {
-      parityGroups = static_cast<std::uint32_t>(StringToUInt64(it->second));
+      parityGroups = static_cast<std::uint32_t>(Common::StringToNumber(it->second));
     } else if (it->first == "ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED") {
       overprovisioning = it->second;
     } else if (it->first == kStripeSize) {
