@@ -328,7 +328,12 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
                                        r.wDistribution);
     if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_RAID);
   } else {
-    r.wDistribution = Common::StringToNumber<std::uint16_t>(GetArgument(LD::ATTR_NAME_STRIPE_SIZE));
+    // A strip size without digits, negative or past 16 bits is refused,
+    // never wrapped into another strip.
+    std::uint16_t strip = 0;
+    if (!Common::TryStringToNumber(GetArgument(LD::ATTR_NAME_STRIPE_SIZE), strip))
+      return Invalid(LD::ATTR_NAME_STRIPE_SIZE);
+    r.wDistribution = strip;
   }
   // A strip of 0 lays nothing out, and the sizes below divide by it.
   if (r.wDistribution == 0) return Invalid(LD::ATTR_NAME_STRIPE_SIZE);

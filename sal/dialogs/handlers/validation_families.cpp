@@ -6,8 +6,6 @@
 
 namespace VLKSAL_PRIVATE {
 
-void ArrayCreationValidation(ValidationContext& context) { DefaultValidation(context); }
-void LogicalDriveCreationValidation(ValidationContext& context) { DefaultValidation(context); }
 void MoveAndReplaceValidation(ValidationContext& context) { DefaultValidation(context); }
 void ShrinkByDriveListValidation(ValidationContext& context) { DefaultValidation(context); }
 void ExpandMirrorShrinkAndHealValidation(ValidationContext& context) { DefaultValidation(context); }

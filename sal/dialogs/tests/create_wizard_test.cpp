@@ -175,3 +175,95 @@ TEST_F(CreateWizardTest, ANewLogicalDriveEndsOnTheNextStepsOfItsArray) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page's defaults with the answers of changes in place of theirs (or
+// after them, for an answer the defaults do not give).
+AnswerList WithChanges(const VLKSAL::OperationPagePtr& page, std::initializer_list<Answer> changes,
+                       void (*defaults)(const VLKSAL::OperationControlList&, AnswerList&)) {
+  AnswerList answers;
+  defaults(page->m_Controls, answers);
+  for (const Answer& change : changes) {
+    bool found = false;
+    for (auto it = answers.begin(); it != answers.end(); ++it) {
+      if (it->first != change.first) continue;
+      it->second = change.second;
+      found = true;
+    }
+    if (!found) answers.push_back(change);
+  }
+  return answers;
+}
+
+class LogicalDriveChecksTest : public CreateWizardTest {
+ protected:
+  static void Defaults(const VLKSAL::OperationControlList& controls, AnswerList& answers) {
+    DefaultAnswers(controls, answers);
+  }
+};
+
+TEST_F(LogicalDriveChecksTest, TheStripSizeIsDoubledIntoTheControllersUnit) {
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(first);
+  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(WithChanges(
+      first,
+      {Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"), Answer("ATTR_NAME_USEABLE_BLOCKS", "2097152"),
+       Answer("ATTR_NAME_STRIPE_SIZE", "128")},
+      Defaults));
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithMessage", page->m_Result);
+  ASSERT_EQ(1u, SavedArrays().size());
+  ASSERT_EQ(1u, SavedArrays()[0]["logicalDrives"].size()) << SavedArrays().dump();
+  EXPECT_EQ(256, SavedArrays()[0]["logicalDrives"][0]["stripeSize"]) << SavedArrays().dump();
+  EXPECT_EQ("1", SavedArrays()[0]["logicalDrives"][0]["raidLevel"]) << SavedArrays().dump();
+}
+
+TEST_F(LogicalDriveChecksTest, AStripSizeThatIsNoSizeIsRefusedNotDoubledIntoAnother) {
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(first);
+  const std::string before = ReadFile(TopologyPath());
+  // "9223372036854775808" doubles into 0 in 64 bits, "4294967424" into
+  // 256 once cut to 32 bits.
+  for (const char* strip : {"abc", "-64", "9223372036854775808", "18446744073709551744", "4294967424"}) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(WithChanges(
+        first, {Answer("ATTR_NAME_USEABLE_BLOCKS", "2097152"), Answer("ATTR_NAME_STRIPE_SIZE", strip)}, Defaults));
+    ASSERT_TRUE(page) << strip;
+    EXPECT_NE("ExecutedWithMessage", page->m_Result) << strip;
+    EXPECT_NE("Executed", page->m_Result) << strip;
+    EXPECT_TRUE(before == ReadFile(TopologyPath())) << strip;
+    EXPECT_FALSE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}}, controller)) << strip;
+  }
+}
+
+TEST_F(LogicalDriveChecksTest, CostlyLayoutsAskFirstAndNothingIsSentUntilConfirmed) {
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(first);
+  const std::string before = ReadFile(TopologyPath());
+  struct Case {
+    std::initializer_list<Answer> changes;
+    std::string expected;
+  };
+  const Answer rapid("ATTR_NAME_PARITY_INITIALIZATION_METHOD", "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID");
+  const Answer optimised("ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED",
+                         "ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE");
+  const Case cases[] = {
+      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), rapid}, "CONFIRM:STR_WARNING_PARITY_INITIALIZING\n"},
+      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"), rapid, optimised},
+       "CONFIRM:STR_WARNING_PARITY_INITIALIZING\nCONFIRM:STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED\n"},
+      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"), optimised},
+       "CONFIRM:STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED\n"},
+  };
+  for (const Case& c : cases) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(WithChanges(first, c.changes, Defaults));
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ConfirmNeeded", page->m_Result) << c.expected;
+    std::string got;
+    for (auto it = page->m_ConfirmMessages.begin(); it != page->m_ConfirmMessages.end(); ++it)
+      got += it->m_Level + ":" + it->m_Texts[0] + "\n";
+    EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", got);
+    EXPECT_EQ(before, ReadFile(TopologyPath()));
+  }
+}
+
+}  // namespace

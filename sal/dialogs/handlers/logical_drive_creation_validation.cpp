@@ -1,0 +1,104 @@
+// The checks of the create-logical-drive dialog: warnings about layouts
+// with known costs (a parity level on many drives, rapid parity
+// initialisation, overprovisioning optimisation, a full stripe too large
+// for later transformations), then every answer passed on with the strip
+// size doubled into the unit the operation takes.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "common/string_utils.h"
+#include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/handlers/validation_families.h"
+
+namespace VLKSAL_PRIVATE {
+
+namespace {
+
+const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
+
+// A strip-size answer read as a count of kilobytes: leading white space,
+// an optional "+", then digits up to the end. Without digits, negative, or
+// so large that doubling it wraps, it is not a size (false).
+bool ReadStripSize(const std::string& text, std::uint64_t& size) {
+  std::string::size_type at = text.find_first_not_of(" \t\n\r\f\v");
+  if (at == std::string::npos) return false;
+  if (text[at] == '+') ++at;
+  if (at == text.size()) return false;
+  size = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+    const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
+    if (size > (std::numeric_limits<std::uint64_t>::max() / 2 - digit) / 10) return false;
+    size = size * 10 + digit;
+  }
+  return true;
+}
+
+bool IsParityLevel(const std::string& raid) {
+  return raid == "ATTR_VALUE_RAID_4" || raid == "ATTR_VALUE_RAID_5" || raid == "ATTR_VALUE_RAID_6" ||
+         raid == "ATTR_VALUE_RAID_50" || raid == "ATTR_VALUE_RAID_60";
+}
+
+// True when a full stripe of fullStripe blocks leaves the controller no
+// room to transform the logical drive later (a controller without a
+// transformation cache never transforms through one, and is not warned).
+bool StripeTooLargeToTransform(const Common::shared_ptr<Core::Device>& array, std::uint64_t fullStripe) {
+  const Common::shared_ptr<Core::Device> controller = array ? array->GetParent() : Common::shared_ptr<Core::Device>();
+  if (!controller || controller->GetValueFor("ATTR_NAME_TYPE") != "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") return false;
+  if (!controller->HasAttribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE")) return false;
+  const std::uint64_t cache = StringToUInt64(controller->GetValueFor("ATTR_NAME_TRANSFORMATION_CACHE_SIZE"));
+  if (cache == 0) return false;
+  if (cache < fullStripe) return true;
+  return controller->HasAttribute("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE") &&
+         StringToUInt64(controller->GetValueFor("ATTR_NAME_MAX_SAFE_FULL_STRIPE_SIZE")) < fullStripe;
+}
+
+}  // namespace
+
+void LogicalDriveCreationValidation(ValidationContext& c) {
+  std::string parityInitialization;
+  std::string raid;
+  std::string overprovisioning;
+  std::uint32_t parityGroups = 0;
+  std::uint64_t fullStripe = 0;
+  for (auto it = c.answers.begin(); it != c.answers.end(); ++it) {
+    if (it->first == "ATTR_NAME_PARITY_INITIALIZATION_METHOD") {
+      parityInitialization = it->second;
+    } else if (it->first == "ATTR_NAME_RAID") {
+      raid = it->second;
+    } else if (it->first == "ATTR_NAME_PARITY_GROUP_COUNT") {
+      parityGroups = static_cast<std::uint32_t>(Common::StringToNumber(it->second));
+    } else if (it->first == "ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED") {
+      overprovisioning = it->second;
+    } else if (it->first == kStripeSize) {
+      // The level and group count as read so far: the page puts them
+      // before the strip size.
+      std::uint64_t strip = 0;
+      if (!ReadStripSize(it->second, strip)) strip = 0;
+      fullStripe = 2 * ComputeUsableCapacity(c.target, raid, parityGroups, static_cast<std::uint32_t>(2 * strip));
+    }
+  }
+  if (GetArrayDataDriveIds(c.target).size() > 14 && (raid == "ATTR_VALUE_RAID_5" || raid == "ATTR_VALUE_RAID_4"))
+    c.check.Warn("STR_WARNING_MAX_PDRIVES");
+  if (parityInitialization == "ATTR_VALUE_PARITY_INITIALIZATION_METHOD_RAPID" && IsParityLevel(raid))
+    c.check.Warn("STR_WARNING_PARITY_INITIALIZING");
+  if (overprovisioning == "ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE")
+    c.check.Warn("STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED");
+  if (StripeTooLargeToTransform(c.target, fullStripe)) c.check.Warn("STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE");
+
+  // A strip size that is not one (no digits, negative, too large) goes on
+  // unchanged for the operation to refuse, never doubled into "0" or a
+  // wrapped number.
+  for (auto it = c.answers.begin(); it != c.answers.end(); ++it) {
+    std::uint64_t strip = 0;
+    if (it->first == kStripeSize && ReadStripSize(it->second, strip)) {
+      c.arguments.push_back(VLKSAL::Answer(kStripeSize, std::to_string(2 * strip)));
+    } else {
+      c.arguments.push_back(*it);
+    }
+  }
+}
+
+}  // namespace VLKSAL_PRIVATE

@@ -1,0 +1,183 @@
+// The checks of the create-array, create-array-and-RAID-0 and spare
+// dialogs as a client meets them on copies of create-lab.json (slot 1:
+// equal and larger SAS drives, a drive predicting its failure, an
+// OS-visible boot drive) and spares-lab.json (a failed drive), the
+// application layer started as the tool starts it: what each submission
+// warns about, that nothing reaches the controller until the warnings are
+// confirmed, and that a failed spare is refused even when confirmed. Every
+// change is checked in the saved topology.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+using VLKSAL::Answer;
+using VLKSAL::AnswerList;
+
+std::string Messages(const VLKSAL::OperationPagePtr& page) {
+  std::string out;
+  for (auto it = page->m_ConfirmMessages.begin(); it != page->m_ConfirmMessages.end(); ++it)
+    out += it->m_Level + ":" + (it->m_Texts.empty() ? std::string() : it->m_Texts[0]) + "\n";
+  return out;
+}
+
+class DriveChoiceTest : public DialogTopologyTest {
+ protected:
+  DriveChoiceTest(const char* topology, const char* slot) : DialogTopologyTest(topology, slot) {}
+
+  Handle Drive(const std::string& location) {
+    const std::string::size_type colon = location.find(':');
+    const std::string::size_type last = location.rfind(':');
+    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+                 {"ATTR_NAME_PORT", location.substr(0, colon)},
+                 {"ATTR_NAME_BAY", location.substr(last + 1)}},
+                controller);
+  }
+  // The "|"-joined ids of the drives at the locations.
+  std::string DriveValue(const std::vector<std::string>& locations) {
+    std::string value;
+    for (const std::string& location : locations) {
+      const Handle drive = Drive(location);
+      EXPECT_TRUE(drive) << location;
+      if (!value.empty()) value.append("|");
+      value.append(drive ? Id(drive) : std::string());
+    }
+    return value;
+  }
+  static AnswerList Answers(std::initializer_list<Answer> answers) {
+    AnswerList list;
+    for (const Answer& answer : answers) list.push_back(answer);
+    return list;
+  }
+  static AnswerList Confirmed(AnswerList answers) {
+    answers.push_back(Answer("Confirmed", "Yes"));
+    return answers;
+  }
+  nlohmann::json SavedController() { return nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]; }
+};
+
+class CreateArrayChecksTest : public DriveChoiceTest {
+ protected:
+  CreateArrayChecksTest() : DriveChoiceTest("create-lab.json", "1") {}
+};
+
+TEST_F(CreateArrayChecksTest, RiskyDrivesAreWarnedAboutInCheckOrderAndNothingIsSentUntilConfirmed) {
+  const std::string before = ReadFile(TopologyPath());
+  struct Case {
+    std::vector<std::string> drives;
+    std::string expected;
+  };
+  const Case cases[] = {
+      // A larger drive, one predicting its failure and the boot drive.
+      {{"1I:1:1", "1I:1:8", "2I:1:1", "2I:1:2"},
+       "CONFIRM:STR_WARNING_MIXED_CAP_CREATE\nCONFIRM:STR_WARNING_QUIX_DRIVE_EXPAND_MOVE\n"
+       "CONFIRM:STR_NOTE_DRIVE_EXPOSED_TO_OS\nCONFIRM:STR_WARNING_BOOT_DRIVE_IN_ARRAY\n"
+       "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
+      {{"1I:1:1", "2I:1:1"}, "CONFIRM:STR_WARNING_QUIX_DRIVE_EXPAND_MOVE\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
+      {{"1I:1:8", "1I:1:1"}, "CONFIRM:STR_WARNING_MIXED_CAP_CREATE\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
+    const VLKSAL::OperationPagePtr page =
+        VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue(c.drives))}));
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ConfirmNeeded", page->m_Result) << c.drives.size();
+    EXPECT_EQ(c.expected, Messages(page));
+    EXPECT_FALSE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller));
+    EXPECT_EQ(before, ReadFile(TopologyPath()));
+  }
+
+  // Confirmed, the array of the mixed drives is made and the wizard goes
+  // on to its logical drive.
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY"));
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(
+      Confirmed(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:8", "1I:1:1"}))})));
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->m_ConfirmMessages.empty()) << Messages(made);
+  EXPECT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", made->m_Operation);
+  EXPECT_TRUE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller));
+}
+
+TEST_F(CreateArrayChecksTest, ArrayAndRaid0AlwaysAsksWithTheDriveCountThenRunsOnTheDrivesAlone) {
+  const std::string before = ReadFile(TopologyPath());
+  const AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:1", "1I:1:2", "1I:1:3"}))});
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  EXPECT_EQ("CONFIRM:STR_CONFIRM_CREATE_ARRAY_AND_RAID0|3\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY_AND_RAID0"));
+  const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(done->m_ConfirmMessages.empty()) << Messages(done);
+  // Each named drive becomes an array of its own with a RAID 0 logical
+  // drive on it.
+  const nlohmann::json arrays = SavedController()["arrays"];
+  ASSERT_EQ(3u, arrays.size()) << arrays.dump();
+  const char* const locations[] = {"1I:1:1", "1I:1:2", "1I:1:3"};
+  for (unsigned int i = 0; i < 3; ++i) {
+    EXPECT_EQ(nlohmann::json::array({locations[i]}), arrays[i]["dataDrives"]) << arrays.dump();
+    ASSERT_EQ(1u, arrays[i]["logicalDrives"].size()) << arrays.dump();
+    EXPECT_EQ("0", arrays[i]["logicalDrives"][0]["raidLevel"]);
+  }
+}
+
+class SpareChecksTest : public DriveChoiceTest {
+ protected:
+  SpareChecksTest() : DriveChoiceTest("spares-lab.json", "") {}
+
+  // Opens array B's spare dialog.
+  bool OpenSparesOfB() {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+    Core::DeviceFinder::DeviceList arrays;
+    finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+    if (arrays.size() != 2) return false;
+    Select(*std::next(arrays.begin()));
+    return static_cast<bool>(VLKSAL::GetOperationPage("OPERATION_WRITE_MANAGE_SPARE_DRIVE"));
+  }
+  static std::vector<std::string> SparesOf(const nlohmann::json& array) {
+    std::vector<std::string> spares;
+    for (const auto& spare : array["spares"]) spares.push_back(spare.is_string() ? spare.get<std::string>() : spare.dump());
+    return spares;
+  }
+};
+
+TEST_F(SpareChecksTest, AFailedSpareIsRefusedEvenWhenConfirmedAndAGoodOneIsSaved) {
+  const std::string before = ReadFile(TopologyPath());
+  // The failed drive, with a drive that would only be warned about.
+  for (bool confirmed : {false, true}) {
+    ASSERT_TRUE(OpenSparesOfB());
+    AnswerList answers = Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:6", "1I:1:8", "1I:1:9"}))});
+    if (confirmed) answers = Confirmed(answers);
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ResubmitNeeded", page->m_Result) << confirmed;
+    EXPECT_EQ("ERROR:STR_WARNING_FAILED_SPARE\n", Messages(page)) << confirmed;
+    EXPECT_EQ(before, ReadFile(TopologyPath())) << confirmed;
+  }
+
+  ASSERT_TRUE(OpenSparesOfB());
+  const VLKSAL::OperationPagePtr saved =
+      VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:6"}))}));
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->m_ConfirmMessages.empty()) << Messages(saved);
+  const nlohmann::json arrays = SavedController()["arrays"];
+  ASSERT_EQ(2u, arrays.size());
+  const std::vector<std::string> spares = SparesOf(arrays[1]);
+  EXPECT_NE(spares.end(), std::find(spares.begin(), spares.end(), "1I:1:6")) << arrays[1].dump();
+}
+
+}  // namespace
