@@ -1,6 +1,5 @@
 #include "sal/views/device_list_entry_points.h"
 
-
 #include "sal/event_log.h"
 #include "sal/sal_globals.h"
 #include "sal/views/adapter_port_tape_records.h"
