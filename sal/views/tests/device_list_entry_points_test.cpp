@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -13,9 +14,11 @@
 
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/sal_test_tree.h"
 #include "sal/views/array_lists.h"
 #include "sal/views/array_type_filter.h"
 #include "sal/views/cache_lists.h"
+#include "sal/views/device_lists.h"
 #include "sal/views/configured_drives.h"
 #include "sal/views/encryption_manager.h"
 #include "sal/views/unassigned_drives.h"
@@ -292,6 +295,66 @@ TEST_F(LogicalDriveStatesEntryPointsTest, LogicalDriveFilterByTypeAndArray) {
             FilterText(VLKSAL::GetFilterInfo("TypeLogicalDrive")));
   EXPECT_EQ("", List("TypeLogicalDrivePartition")) << "no operating-system volumes here";
   ExpectNothingSentOrSaved();
+}
+
+// A controller with a plain drive, a 4Kn drive and an enclosure: the
+// physical-drive list ends with the 4Kn drive, the physical-devices list
+// holds the plain drive, then the enclosure. The filter's positions index
+// the list the client holds for the category, so none of them may name the
+// enclosure.
+TEST(PhysicalDevicesFilterTest, PositionsNameOnlyDrivesOfTheClientsList) {
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+  SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d");
+  SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN", "k");
+  SalTest::Add(controller, "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE", "e");
+  VLKSAL_PRIVATE::SALGlobals.m_deviceManager.AddDevice(controller->GetUniqueId(), controller);
+  Common::vector<std::string>& selection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
+  selection.clear();
+  selection.push_back(controller->GetUniqueId());
+  const Common::vector<std::string> drives = VLKSAL::GetDevices("TypePhysicalDrive");
+  ASSERT_EQ(2u, drives.size());
+  EXPECT_EQ("TN:k", drives[1]);
+  const Common::vector<std::string> ids = VLKSAL::GetDevices("TypePhysicalDevices");
+  ASSERT_EQ(2u, ids.size());
+  EXPECT_EQ("TN:d", ids[0]);
+  EXPECT_EQ("TN:e", ids[1]);
+  const VLKSAL::FilterInfo filter = VLKSAL::GetFilterInfo("TypePhysicalDevices");
+  EXPECT_EQ("STR_SHOW {STR_ENCLOSURE:TN:c[None=0]TN:e[None=]STR_PORT:STR_UNKNOWN[None=0]} STR_ALL{STR_ENCLOSURE:TN:c[None=0]TN:e[None=]STR_PORT:STR_UNKNOWN[None=0]}",
+            FilterText(filter))
+      << "the drive without an interface forms the view of the empty text; position 1 is the enclosure";
+}
+
+// A logical drive selected lists the extents below it, behind what the
+// list held; a drive selected lists none.
+TEST(PartitionListTest, ASelectedLogicalDriveListsItsExtents) {
+  const Handle root = (new Schema::ModRoot())->GetSelf();
+  const Handle controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
+  const Handle array = SalTest::Add(controller, "ATTR_VALUE_TYPE_ARRAY", "a");
+  const Handle volume = SalTest::Add(array, "ATTR_VALUE_TYPE_LOGICAL_DRIVE", "v");
+  SalTest::Add(volume, "ATTR_VALUE_TYPE_DISK_EXTENT", "e1");
+  SalTest::Add(volume, "ATTR_VALUE_TYPE_DISK_EXTENT", "e2");
+  SalTest::Add(array, "ATTR_VALUE_TYPE_DISK_EXTENT", "stray");
+  const Handle drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", "d");
+  VLKSAL_PRIVATE::_SALDeviceManager& manager = VLKSAL_PRIVATE::SALGlobals.m_deviceManager;
+  manager.AddDevice(volume->GetUniqueId(), volume);
+  manager.AddDevice(drive->GetUniqueId(), drive);
+  Common::vector<std::string>& selection = VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds;
+  selection.clear();
+  selection.push_back(volume->GetUniqueId());
+  Common::vector<std::string> ids;
+  ids.push_back("kept");
+  VLKSAL_PRIVATE::CollectLogicalDrivePartitions(ids);
+  ASSERT_EQ(3u, ids.size());
+  EXPECT_EQ("kept", ids[0]);
+  EXPECT_EQ("TN:e1", ids[1]);
+  EXPECT_EQ("TN:e2", ids[2]);
+  EXPECT_EQ("TN:e2", manager.GetDevice("TN:e2")->GetUniqueId()) << "registered";
+  selection.clear();
+  selection.push_back(drive->GetUniqueId());
+  EXPECT_TRUE(VLKSAL::GetDevices("TypeLogicalDrivePartition").empty());
+  selection.clear();
+  EXPECT_TRUE(VLKSAL::GetDevices("TypeLogicalDrivePartition").empty()) << "nothing selected";
 }
 
 }  // namespace
