@@ -7,6 +7,7 @@
 
 #include "common/string_utils.h"
 #include "sal/sal_globals.h"
+#include "sal/views/device_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -74,6 +75,12 @@ void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo
   }
   if (byType.size() != 1) AddView(ids, "STR_ALL", all, byArray, filter);
   for (auto it = byType.begin(); it != byType.end(); ++it) AddView(ids, it->first, it->second, byArray, filter);
+}
+
+void GetLogicalDriveFilterInfo(VLKSAL::FilterInfo& filter) {
+  Common::vector<std::string> ids;
+  CollectLogicalDrives(ids);
+  GroupByDriveType(ids, filter);
 }
 
 void GroupByDriveType(const Common::vector<std::string>& ids, std::string& groupAttribute, FilterEntries& groups) {

@@ -29,6 +29,9 @@ void SortPositionsByLogicalDrive(Common::vector<unsigned int>& positions, const 
 // not resolve is a drive of the empty type on no array.
 void GroupByDriveType(const Common::vector<std::string>& ids, VLKSAL::FilterInfo& filter);
 
+// The filter of the list CollectLogicalDrives gives for the selection.
+void GetLogicalDriveFilterInfo(VLKSAL::FilterInfo& filter);
+
 // The same for a dialog control's grouping record.
 void GroupByDriveType(const Common::vector<std::string>& ids, std::string& groupAttribute, FilterEntries& groups);
 

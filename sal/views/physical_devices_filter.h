@@ -1,0 +1,22 @@
+// The filter of the physical-devices list of the selected controller
+// ("STR_SHOW"): one view per drive interface plus "STR_ALL", in text
+// order, each grouped by holder ("STR_ENCLOSURE": every enclosure of the
+// controller and every drive's holder) and by port ("STR_PORT": every port
+// of the controller and every drive's port), each bucket's drives in drive
+// order; buckets without drives of the view are kept empty.
+
+#ifndef QMVLK_SAL_VIEWS_PHYSICAL_DEVICES_FILTER_H_
+#define QMVLK_SAL_VIEWS_PHYSICAL_DEVICES_FILTER_H_
+
+#include "sal/views/view_records.h"
+
+namespace VLKSAL_PRIVATE {
+
+// Positions index the list CollectPhysicalDevices gives for the same
+// selection (plain drives, then enclosures), the list the client holds for
+// the category; only its drives are classified.
+void GetPhysicalDevicesFilterInfo(VLKSAL::FilterInfo& filter);
+
+}  // namespace VLKSAL_PRIVATE
+
+#endif  // QMVLK_SAL_VIEWS_PHYSICAL_DEVICES_FILTER_H_
