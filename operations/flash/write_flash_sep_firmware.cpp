@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/flash/background_activity.h"
+#include "operations/flash/controller_firmware_gate.h"
 #include "operations/flash/controller_wide_sep_flash.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/flash_product_table.h"
@@ -55,13 +57,7 @@ using Handle = Common::shared_ptr<Core::Device>;
 // An image is sent in chunks whose offsets a WRITE BUFFER carries in 24 bits.
 constexpr std::uint64_t kMaximumImageSize = 0x1000000;
 
-struct FirmwareGateRow {
-  bool byName;
-  const char* value;  // controller name or firmware family
-  float minimum;
-};
-
-const FirmwareGateRow kFirmwareGate[] = {
+const ControllerFirmwareGateRow kFirmwareGate[] = {
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_C200I, 1.72f},
     {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_LUMARIS, 1.94f},
     {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PELLOR, 1.54f},
@@ -141,22 +137,14 @@ constexpr std::uint32_t kResetWaitMs = 135000;
 }  // namespace
 
 std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& parent) {
-  Handle controller = parent;
-  if (!IsOfType(controller, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-    Core::DeviceFinder finder(parent);
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  switch (CheckControllerFirmwareGate(parent, kFirmwareGate, std::size(kFirmwareGate))) {
+    case ControllerFirmwareGate::kNoController:
+      return Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+    case ControllerFirmwareGate::kPasses:
+      return std::string();
+    case ControllerFirmwareGate::kTooOld:
+      break;
   }
-  if (!controller) return Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-  float version = 0;
-  std::string name;
-  if (controller->HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
-    version = static_cast<float>(std::strtod(controller->GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION).c_str(), nullptr));
-    name = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
-  }
-  const std::string family = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
-  for (const FirmwareGateRow& row : kFirmwareGate)
-    if ((row.byName ? name : family) == row.value && version >= row.minimum) return std::string();
   return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
 }
 

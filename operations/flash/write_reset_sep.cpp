@@ -1,6 +1,7 @@
 #include "operations/flash/write_reset_sep.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "command/firmware_download_commands.h"
 #include "core/attributes/flashmod_sep.h"
@@ -15,6 +16,7 @@
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "operations/flash/controller_firmware_gate.h"
 #include "operations/flash/flash_product_table.h"
 #include "operations/flash/sep_flash_threadable.h"
 #include "operations/framework/controller_status_filters.h"
@@ -30,15 +32,9 @@ namespace Why = Interface::StorageMod::UnavailableOperationReason;
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-struct ResetGateRow {
-  bool byName;
-  const char* value;  // controller name or firmware family
-  float minimum;
-};
-
 // The controllers whose firmware passes a SEP's reset on, and from which
 // version.
-const ResetGateRow kResetGate[] = {
+const ControllerFirmwareGateRow kResetGate[] = {
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_C200I, 1.72f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_C800E, 2.49f},
     {true, AC::ATTR_VALUE_CONTROLLER_NAME_C100, 1.94f},
@@ -65,23 +61,7 @@ bool IsOfType(const Handle& device, const char* type) {
 // Whether the first array controller at or below parent has firmware that
 // passes the reset on. Without one there is nothing to pass it: no.
 bool ControllerFirmwarePasses(const Handle& parent) {
-  Handle controller = parent;
-  if (!IsOfType(controller, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
-    Core::DeviceFinder finder(parent);
-    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)));
-    controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  }
-  if (!controller) return false;
-  float version = 0;
-  std::string name;
-  if (controller->HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {
-    version = static_cast<float>(std::strtod(controller->GetValueFor(AC::ATTR_NAME_FIRMWARE_VERSION).c_str(), nullptr));
-    name = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_NAME);
-  }
-  const std::string family = controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
-  for (const ResetGateRow& row : kResetGate)
-    if ((row.byName ? name : family) == row.value && version >= row.minimum) return true;
-  return false;
+  return CheckControllerFirmwareGate(parent, kResetGate, std::size(kResetGate)) == ControllerFirmwareGate::kPasses;
 }
 
 class WriteResetSEPFilter : public Core::Filter {
