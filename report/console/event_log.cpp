@@ -167,8 +167,8 @@ std::string GetSpareStatusText(std::uint8_t status) {
       "At least one activated online spare drive is completely rebuilt.",
       "At least one activated online spare drive has failed.",
       "At least one designated physical drive is currently activated as an online spare for this logical drive.",
-      "At least one of the physical drives designated as an online spare drive has not been activated and is "
-      "currently available for activation.",
+      ("At least one of the physical drives designated as an online spare drive has not been activated and is "
+       "currently available for activation."),
   };
   std::string text;
   for (unsigned bit = 0; bit < 6; ++bit)
