@@ -1,8 +1,10 @@
 #include "sal/dialogs/dialog_entry_points.h"
 
 #include "core/attributes/nimbmod_device.h"
+#include "sal/dialogs/delete_selected_arrays.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
+#include "sal/views/drive_selection_summary.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -72,28 +74,22 @@ VLKSAL::OperationPagePtr& CurrentPage() {
   return current;
 }
 
-void ClearCurrentPage() { CurrentPage() = VLKSAL::OperationPagePtr(); }
+namespace {
 
-unsigned int ClassifySelection(bool operationList) {
-  const Common::vector<std::string>& ids = operationList ? SALGlobals.m_operationTexts : SALGlobals.m_selectedDeviceIds;
-  unsigned int drives = 0;
-  unsigned int arrays = 0;
-  for (auto it = ids.begin(); it != ids.end(); ++it) {
-    const DevicePtr device = SALGlobals.m_deviceManager.GetDevice(*it);
-    if (!device) continue;
-    const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-    if (type == "ATTR_VALUE_TYPE_PHYSICAL_DRIVE" &&
-        device->HasAttributeAndIs("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")) {
-      ++drives;
-    } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
-      ++arrays;
-    }
-  }
-  unsigned int bits = 0;
-  if (drives > 0 && drives == ids.size()) bits |= 1;
-  if (arrays > 0 && arrays == ids.size()) bits |= 2;
-  return bits;
+// The views read the open page's name through this (the drive-selection
+// summary shows why no array can be made only beside some dialogs).
+bool ReadOpenPageName(std::string& name) {
+  const VLKSAL::OperationPagePtr& page = CurrentPage();
+  if (!page) return false;
+  name = page->m_Operation;
+  return true;
 }
+
+[[maybe_unused]] const bool kOpenPageReaderInstalled = (SetOpenDialogPageReader(&ReadOpenPageName), true);
+
+}  // namespace
+
+void ClearCurrentPage() { CurrentPage() = VLKSAL::OperationPagePtr(); }
 
 bool SetOperationTargets(const std::string& operationName) {
   SALGlobals.m_currentOperationName = operationName;
@@ -169,6 +165,7 @@ OperationPagePtr GetOperationPage(const std::string& operationName) {
     SALGlobals.m_operationTexts.push_back(selected[0]);
     return VLKSAL_PRIVATE::SetCurrentOperation(operationName);
   }
+  if ((bits & 2) != 0) return VLKSAL_PRIVATE::BuildDeleteArraysPage(operationName);
   return page;
 }
 

@@ -11,6 +11,7 @@
 
 #include "sal/dialogs/operation_handler.h"
 #include "sal/dialogs/operation_records.h"
+#include "sal/views/selection_classification.h"
 
 namespace VLKSAL {
 
@@ -25,10 +26,6 @@ namespace VLKSAL_PRIVATE {
 // The page last handed to the client; empty while no dialog is open.
 VLKSAL::OperationPagePtr& CurrentPage();
 void ClearCurrentPage();
-
-// Bit 1: every selected (or, with operationList, every operation-list)
-// id is an unassigned physical drive; bit 2: every one is an array.
-unsigned int ClassifySelection(bool operationList = false);
 
 // The operation's first page, made current, with its targets recorded.
 VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName);

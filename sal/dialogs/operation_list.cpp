@@ -1,7 +1,11 @@
 #include "sal/dialogs/operation_list.h"
 
 #include "core/attributes/nimbmod_device.h"
+#include "sal/dialogs/cache_operations.h"
+#include "sal/dialogs/controller_operations.h"
+#include "sal/dialogs/delete_selected_arrays.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/drive_selection_operations.h"
 #include "sal/event_log.h"
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
@@ -56,7 +60,7 @@ void AddArrayOperations(Common::vector<VLKSAL::Operation>& list, const std::stri
   }
 }
 
-void ListDeviceOperations(const DevicePtr& device, const std::string& category, Common::vector<VLKSAL::Operation>& list) {
+void ListCategoryOperations(const DevicePtr& device, const std::string& category, Common::vector<VLKSAL::Operation>& list) {
   for (auto it = device->OperationsBegin(); it != device->OperationsEnd(); ++it) {
     const Common::shared_ptr<Core::DeviceOperation>& operation = *it;
     if (!operation) continue;
@@ -122,20 +126,31 @@ Common::vector<Operation> GetOperations() {
         if (device) {
           const std::string category = VLKSAL_PRIVATE::GetDeviceSALType(selected[0]);
           Common::vector<Operation> own;
-          // The controller-cache and cache-manager lists are the views'
-          // still to come; a controller lists its own operations.
           if (category == SALTypeCorvexController) {
-            if (!VLKSAL_PRIVATE::HasIdSuffix(selected[0], ":CC")) VLKSAL_PRIVATE::ListDeviceOperations(device, category, own);
+            // A controller's cache node resolves to the controller too.
+            if (VLKSAL_PRIVATE::HasIdSuffix(selected[0], ":CC")) {
+              VLKSAL_PRIVATE::AddControllerCacheOperations(own);
+            } else {
+              VLKSAL_PRIVATE::ListDeviceOperations(own);
+            }
+          } else if (category == SALTypeCacheManager) {
+            VLKSAL_PRIVATE::AddCacheOperations(own);
           } else if (category == SALTypeLogicalArray) {
             VLKSAL_PRIVATE::AddArrayOperations(own, selected[0]);
-          } else if (category != SALTypeCacheManager) {
-            VLKSAL_PRIVATE::ListDeviceOperations(device, category, own);
+          } else {
+            VLKSAL_PRIVATE::ListCategoryOperations(device, category, own);
           }
           list = own;
         }
       }
-      // The operations of several drives or arrays are the views' still to
-      // come.
+      // What the selection offers as a whole: several drives, several
+      // arrays.
+      const unsigned int bits = VLKSAL_PRIVATE::ClassifySelection();
+      if ((bits & 1) != 0) {
+        VLKSAL_PRIVATE::AddPhysicalDriveOperations(list);
+      } else if ((bits & 2) != 0) {
+        VLKSAL_PRIVATE::AddDeleteArraysOperation(list);
+      }
     }
   }
   VLKSAL_PRIVATE::LogSALEvent(VLKSAL_PRIVATE::kEventOperationsEnumerated, Common::list<VLKSAL_PRIVATE::DevicePtr>());

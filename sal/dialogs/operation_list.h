@@ -20,9 +20,10 @@ Common::vector<Operation> GetOperations();
 
 namespace VLKSAL_PRIVATE {
 
-// The device's own listable operations: writes and the storage-system
-// read, in registration order, caching volumes under their caching names.
-void ListDeviceOperations(const DevicePtr& device, const std::string& category, Common::vector<VLKSAL::Operation>& list);
+// The listable operations of a device of any category with no list of
+// its own: writes and the storage-system read, in registration order,
+// caching volumes under their caching names.
+void ListCategoryOperations(const DevicePtr& device, const std::string& category, Common::vector<VLKSAL::Operation>& list);
 
 // The operations a selected array offers, less expand, move, shrink,
 // replace and the logical-drive refresh; its I/O acceleration listed as

@@ -1,8 +1,11 @@
 #include "sal/dialogs/selection_pages.h"
 
+#include <cstdint>
+
 #include "core/attributes/nimbmod_device.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/sal_globals.h"
+#include "sal/views/drive_selection_availability.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -14,27 +17,12 @@ const char kCreateArray[] = "OPERATION_WRITE_CREATE_ARRAY";
 const char kBlink[] = "OPERATION_WRITE_DEVICE_BLINK";
 const char kEraseDrives[] = "OPERATION_WRITE_ERASE_DRIVES";
 
-// Whether the selection is one the operation can act on. An empty
-// selection never is; which drives each operation accepts is decided by
-// the selection's availability tests, which take their place here.
-bool SelectionOffers(const std::string&) { return !SALGlobals.m_selectedDeviceIds.empty(); }
-
-std::string JoinedSelection() {
-  std::string joined;
-  const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
-  for (auto it = selected.begin(); it != selected.end(); ++it) {
-    if (it != selected.begin()) joined.append("|");
-    joined.append(*it);
-  }
-  return joined;
-}
-
 // Hands the selected drives to the dialog of operationName on the master
 // device; the current page is the plain page the client's next answers
 // go to.
 VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, const VLKSAL::OperationPagePtr& page) {
   VLKSAL::AnswerList answers;
-  answers.push_back(VLKSAL::Answer(kSelectedDrivesAnswer, JoinedSelection()));
+  answers.push_back(SelectedDrivesAnswer());
   SALGlobals.m_operationTexts.clear();
   const DevicePtr& master = SALGlobals.m_deviceManager.GetMasterDevice();
   const std::string masterId =
@@ -46,14 +34,25 @@ VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, 
 
 }  // namespace
 
+VLKSAL::Answer SelectedDrivesAnswer() {
+  std::string joined;
+  const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
+  for (auto it = selected.begin(); it != selected.end(); ++it) {
+    if (it != selected.begin()) joined.append("|");
+    joined.append(*it);
+  }
+  return VLKSAL::Answer(kSelectedDrivesAnswer, joined);
+}
+
 VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operationName));
-  if (!SelectionOffers(operationName)) return page;
-  if (operationName == kCreateArray || operationName == kEraseDrives) return SubmitSelectedDrives(operationName, page);
-  if (operationName == kBlink) {
+  std::int32_t reason = 0;
+  if (operationName == kCreateArray && IsCreateArrayAvailable(reason)) return SubmitSelectedDrives(kCreateArray, page);
+  if (operationName == kBlink && IsDeviceBlinkAvailable()) {
     SALGlobals.m_operationTexts = SALGlobals.m_selectedDeviceIds;
     return SetCurrentOperation(kBlink);
   }
+  if (operationName == kEraseDrives && IsEraseDrivesAvailable()) return SubmitSelectedDrives(kEraseDrives, page);
   return page;
 }
 

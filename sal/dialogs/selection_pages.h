@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "sal/dialogs/operation_handler.h"
 #include "sal/dialogs/operation_records.h"
 
 namespace VLKSAL_PRIVATE {
@@ -14,13 +15,18 @@ namespace VLKSAL_PRIVATE {
 // "|", under which the create-array and erase dialogs receive them.
 extern const char kSelectedDrivesAnswer[];
 
-// For "OPERATION_WRITE_CREATE_ARRAY" and "OPERATION_WRITE_ERASE_DRIVES":
-// the selected drives are handed to the dialog as its first answer, on the
-// selection's controller, and the page that follows comes back; the
-// current page becomes a plain page of the operation. For
-// "OPERATION_WRITE_DEVICE_BLINK": the blink page of all selected drives,
-// made current. Any other name, or an empty selection: a plain page, and
-// nothing changes.
+// (kSelectedDrivesAnswer, the selected ids in selection order joined by
+// "|"), the first answer the create-array and erase dialogs receive.
+VLKSAL::Answer SelectedDrivesAnswer();
+
+// For "OPERATION_WRITE_CREATE_ARRAY" and "OPERATION_WRITE_ERASE_DRIVES",
+// when the selection's availability test allows it: the selected drives
+// are handed to the dialog as its first answer, on the selection's
+// controller, and the page that follows comes back; the current page
+// becomes a plain page of the operation. For
+// "OPERATION_WRITE_DEVICE_BLINK", when every selected drive blinks: the
+// blink page of all selected drives, made current. Otherwise: a plain
+// page, and nothing changes.
 VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName);
 
 }  // namespace VLKSAL_PRIVATE

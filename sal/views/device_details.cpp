@@ -11,9 +11,11 @@
 #include "sal/views/array_record.h"
 #include "sal/views/cache_records.h"
 #include "sal/views/controller_record.h"
+#include "sal/views/drive_selection_summary.h"
 #include "sal/views/encryption_manager.h"
 #include "sal/views/logical_drive_record.h"
 #include "sal/views/physical_drive_record.h"
+#include "sal/views/selection_classification.h"
 #include "sal/views/ssd_cache_pages.h"
 #include "sal/views/status_evaluation.h"
 #include "sal/views/storage_enclosure_record.h"
@@ -117,10 +119,18 @@ void AddStatusSection(const std::string& id, const DevicePtr& device, int detail
   page.push_back(section);
 }
 
-// The page of a selection of several devices: for now the summary with
-// their number.
-VLKSAL::DevicePropertySections SelectionPage(unsigned long selected) {
+// The page of a selection of several devices: the drive-selection
+// summary when every one is an unassigned drive (the master device
+// refreshed first when asked), and the number selected when nothing else
+// fills the page.
+VLKSAL::DevicePropertySections SelectionPage(unsigned long selected, bool refresh) {
   VLKSAL::DevicePropertySections page;
+  if ((ClassifySelection() & 1) != 0) {
+    const DevicePtr master = SALGlobals.m_deviceManager.GetMasterDevice();
+    if (refresh && master) SALGlobals.m_deviceManager.RefreshDevice(master);
+    AddDriveSelectionSummary(page);
+  }
+  if (!page.empty()) return page;
   VLKSAL::DevicePropertySection summary;
   summary.first = STR_LESS_INFO;
   AppendRow(summary.second, "STR_SELECTED", std::to_string(selected));
@@ -138,7 +148,7 @@ VLKSAL::DevicePropertySections DevicePage(std::string id, int level, bool refres
   if (id.empty()) {
     const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
     if (selected.empty()) return page;
-    if (selected.size() >= 2) return SelectionPage(selected.size());
+    if (selected.size() >= 2) return SelectionPage(selected.size(), refresh);
     id = selected[0];
   }
   const DevicePtr device = SALGlobals.m_deviceManager.GetDevice(id);

@@ -120,14 +120,22 @@ TEST_F(ControllerDialogTest, TheOperationListOfTheSelectedController) {
   EXPECT_TRUE(logged);
 
   // The controller's writes and its storage-system read, in the order it
-  // holds them.
+  // holds them, less those the panel leaves to other nodes or to no
+  // client; managing the drives' LEDs last.
+  const std::set<std::string> heldBack = {
+      "OPERATION_WRITE_DEVICE_BLINK",      "OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR", "OPERATION_WRITE_INJECT_FAULT",
+      "OPERATION_WRITE_FLUSH_DISABLE_CACHE", "OPERATION_READ_DEBUG_LOG",              "OPERATION_READ_PMS_DATA",
+      "OPERATION_WRITE_SET_PMS_STATE",     "OPERATION_WRITE_RESCAN_PHYSICAL_DEVICES", "OPERATION_READ_DEVICE_LED_INFO",
+      "OPERATION_WRITE_CACHE_SETTINGS",    "OPERATION_WRITE_BMIC_COMMAND",            "OPERATION_WRITE_CREATE_CACHING_ARRAY"};
   std::string expected;
   for (auto it = controller->OperationsBegin(); it != controller->OperationsEnd(); ++it) {
     if ((*it)->type() == Core::DeviceOperation::KIND_WRITE || (*it)->name() == "OPERATION_READ_STORAGE_SYSTEM_INFO") {
-      if ((*it)->name() == "OPERATION_WRITE_DEVICE_BLINK") continue;
+      if (heldBack.count((*it)->name()) != 0) continue;
       expected += (*it)->name() + "\n";
     }
   }
+  ASSERT_TRUE(controller->HasOperation("OPERATION_WRITE_DEVICE_BLINK"));
+  expected += "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS\n";
   std::string listed;
   bool parameters = false;
   for (auto it = operations.begin(); it != operations.end(); ++it) {

@@ -193,6 +193,20 @@ TEST_F(ViewsLabDetailsTest, SelectionsAndUnknownIdsAreLogged) {
   EXPECT_EQ(std::vector<std::string>(4, "SAL: Details Requested"), log.Take());
 }
 
+TEST_F(ViewsLabDetailsTest, SeveralUnassignedDrivesGetTheArrayTheyWouldMake) {
+  m_port->GetCounters().Reset();
+  // Two SATA SSDs of 937703088 blocks of 512 bytes: twice the smaller.
+  SelectDrivesAt("2", {"2E:1:1", "2E:1:2"});
+  EXPECT_EQ("[STR_LESS_INFO]\nSTR_SELECTED = 2\nSTR_SIZE = 894.26 GiB (960.21 GB)\n",
+            PageText(VLKSAL::GetDeviceDetails("", 3, false)));
+  // A SAS drive and an SSD fall in two drive groups of the creation.
+  SelectDrivesAt("2", {"1I:1:8", "2E:1:1"});
+  EXPECT_EQ("[STR_LESS_INFO]\nSTR_SELECTED = 2\nSTR_INFORMATION = STR_CANNOT_CREATE_ARRAY_INCOMPATIBLE_DRIVES\n",
+            PageText(VLKSAL::GetDeviceDetails("", 1, false)));
+  EXPECT_EQ(0u, m_port->GetCounters().TotalCommands());
+  ExpectTopologyUnchanged();
+}
+
 class LogicalDriveStatesDetailsTest : public DeviceDetailsTest {
  protected:
   LogicalDriveStatesDetailsTest() : DeviceDetailsTest("logical-drive-states.json") {}

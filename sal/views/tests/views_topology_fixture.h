@@ -134,6 +134,30 @@ class ViewsTopologyTest : public SimulatedAppTest {
   }
   static std::string Id(const Handle& device) { return device ? device->GetUniqueId() : std::string("(none)"); }
 
+  // The physical drives of the controller in that slot at those
+  // "port:box:bay" locations, registered as the client's drive list does
+  // and selected together, in that order, as a client selects them.
+  static std::vector<std::string> SelectDrivesAt(const char* slot, const std::vector<std::string>& locations) {
+    std::vector<std::string> ids;
+    Common::vector<std::string> selection;
+    for (const std::string& location : locations) {
+      const size_t first = location.find(':');
+      const size_t second = location.find(':', first + 1);
+      const Handle drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+                                 {"ATTR_NAME_PORT", location.substr(0, first)},
+                                 {"ATTR_NAME_BOX", location.substr(first + 1, second - first - 1)},
+                                 {"ATTR_NAME_BAY", location.substr(second + 1)}},
+                                Controller(slot));
+      EXPECT_TRUE(drive) << location;
+      if (!drive) continue;
+      Manager().AddDevice(Id(drive), drive);
+      ids.push_back(Id(drive));
+      selection.push_back(Id(drive));
+    }
+    EXPECT_TRUE(VLKSAL::SelectDevices(selection));
+    return ids;
+  }
+
   // The messages of an evaluation, one a line: code, level, device id and
   // text id.
   static std::string Listing(const std::string& id, const Handle& device, bool recurse = true) {
