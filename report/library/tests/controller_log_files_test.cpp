@@ -6,8 +6,10 @@
 // controller in the log zip's member names, decided from its attributes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "common/global_lock.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -52,8 +54,12 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
 
 class ControllerLogFilesTest : public Sim::Testing::InstalledPortFixture {
  protected:
+  // The bundled topology, changed by the test first.
+  virtual void Change(nlohmann::json&) {}
   void SetUp() override {
-    std::filesystem::copy_file(BundledTopology("diag-lab.json"), TopologyPath());
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(BundledTopology("diag-lab.json")));
+    Change(topology);
+    std::ofstream(TopologyPath()) << topology.dump();
     std::string error;
     ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
     m_savedPrefix = VLKCOMMON::gLockFilePrefix;
@@ -114,6 +120,38 @@ TEST_F(ControllerLogFilesTest, SavedAndLiveLogsAndTheLocationOfTheSelectedContro
   const Common::vector<VLKSDL::LogFile> again = VLKSDL::GetLogFiles(true);
   ASSERT_EQ(1u, again.size());
   EXPECT_EQ(std::string::npos, again[0].m_contents.find("C400i boot")) << again[0].m_contents;
+}
+
+// Devices by their type, from everything the library recorded.
+std::string IdOfType(const char* type) {
+  for (auto it = VLKSDL_PRIVATE::SDLGlobals.m_devicesById.begin(); it != VLKSDL_PRIVATE::SDLGlobals.m_devicesById.end();
+       ++it)
+    if (it->second && it->second->GetValueFor("ATTR_NAME_TYPE") == type) return it->first;
+  return std::string();
+}
+
+TEST_F(ControllerLogFilesTest, AHostBusAdapterHasNeitherLocationNorLogs) {
+  const std::string adapter = IdOfType("ATTR_VALUE_TYPE_HBA");
+  ASSERT_FALSE(adapter.empty()) << "the lab's NVMe drive has its adapter";
+  ASSERT_TRUE(VLKSDL::SetReportDevice(adapter));
+  EXPECT_TRUE(VLKSDL::GetControllerLocation().empty());
+  EXPECT_TRUE(VLKSDL::GetLogFiles(true).empty());
+  EXPECT_TRUE(VLKSDL::GetLogFiles(false).empty());
+}
+
+class UnreadableSerialOutputTest : public ControllerLogFilesTest {
+ protected:
+  void Change(nlohmann::json& topology) override {
+    topology["faults"] = {{{"node", "/var/spool/tolvan/qmhlt/registry/serial_output/slot.0"}, {"open", "EACCES"}}};
+  }
+};
+
+TEST_F(UnreadableSerialOutputTest, OnlyTheFileThatReadsIsGiven) {
+  ASSERT_TRUE(VLKSDL::SetReportDevice(m_slot0));
+  const Common::vector<VLKSDL::LogFile> saved = VLKSDL::GetLogFiles(false);
+  ASSERT_EQ(1u, saved.size());
+  EXPECT_EQ("slot.0.old", saved[0].m_name);
+  EXPECT_EQ("Corvex C400i serial output of the previous start.\n", saved[0].m_contents);
 }
 
 }  // namespace
