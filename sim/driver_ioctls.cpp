@@ -114,8 +114,13 @@ int ServePassThrough(SimulatedController& controller, const std::string& node, v
 
 namespace {
 
-int ServeSgIoHdr(SimulatedController& controller, const std::string& node, std::uint8_t* r, bool& modelChanged) {
+}  // namespace
+
+int ServeSgIoHdr(const std::string& node, void* record, const std::function<void(ScsiExchange&)>& execute,
+                 bool& modelChanged) {
   namespace H = Wire::SgIoHdr;
+  if (record == nullptr) return -EFAULT;
+  auto* r = static_cast<std::uint8_t*>(record);
   if (static_cast<std::int32_t>(Get32(r, H::kInterfaceId)) != H::kInterface) return -EINVAL;
   if (Get16(r, H::kIovecCount) != 0) return -EINVAL;  // scatter lists are not simulated
   ScsiExchange exchange;
@@ -146,7 +151,7 @@ int ServeSgIoHdr(SimulatedController& controller, const std::string& node, std::
   } else {
     exchange.direction = ScsiExchange::Direction::kNone;
   }
-  controller.Execute(exchange);
+  execute(exchange);
   modelChanged = modelChanged || exchange.modelChanged;
   ShowCommandStatusAsSense(exchange);
 
@@ -168,6 +173,8 @@ int ServeSgIoHdr(SimulatedController& controller, const std::string& node, std::
   Put32(r, H::kInfo, exchange.scsiStatus != kScsiStatusGood ? 1u : 0u);
   return 0;
 }
+
+namespace {
 
 int ServeSgIoV4(SimulatedController& controller, const std::string& node, std::uint8_t* r, bool& modelChanged) {
   namespace V = Wire::SgIoV4;
@@ -225,7 +232,8 @@ int ServeSgIo(SimulatedController& controller, const std::string& node, bool bsg
               bool& modelChanged) {
   if (record == nullptr) return -EFAULT;
   auto* r = static_cast<std::uint8_t*>(record);
-  return bsgNode ? ServeSgIoV4(controller, node, r, modelChanged) : ServeSgIoHdr(controller, node, r, modelChanged);
+  if (bsgNode) return ServeSgIoV4(controller, node, r, modelChanged);
+  return ServeSgIoHdr(node, r, [&](ScsiExchange& exchange) { controller.Execute(exchange); }, modelChanged);
 }
 
 }  // namespace Sim

@@ -5,6 +5,10 @@
 // negated errno the driver would give.
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "sim/scsi_exchange.h"
 #include "sim/simulated_controller.h"
 
 namespace Sim {
@@ -15,6 +19,10 @@ int ServePciInfo(const Controller& controller, void* argument);
 // The controller pass-through record, normal or big form.
 int ServePassThrough(SimulatedController& controller, const std::string& node, void* record, bool big,
                      bool& modelChanged);
+
+// SG_IO with an sg_io_hdr, answered by execute (any device that takes CDBs).
+int ServeSgIoHdr(const std::string& node, void* record, const std::function<void(ScsiExchange&)>& execute,
+                 bool& modelChanged);
 
 // SG_IO with an sg_io_hdr (on any node but bsg) or an sg_io_v4 (on bsg).
 int ServeSgIo(SimulatedController& controller, const std::string& node, bool bsgNode, void* record,

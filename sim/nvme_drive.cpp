@@ -19,6 +19,10 @@ constexpr std::size_t kDataLength = 36;
 constexpr std::size_t kCdw10 = 40;
 constexpr std::size_t kResult = 68;
 constexpr int kInvalidField = 0x0002;
+constexpr std::uint32_t kBlockLength = 512;
+constexpr std::uint8_t kReadCapacity10 = 0x25;
+constexpr std::uint8_t kServiceActionIn16 = 0x9E;
+constexpr std::uint8_t kReadCapacity16 = 0x10;
 
 }  // namespace
 
@@ -27,7 +31,47 @@ NvmeDrive::NvmeDrive(const nlohmann::json& d, std::string& error)
   (void)(Json::ReadText(d, "node", m_node, error) && Json::ReadText(d, "serialNumber", m_serialNumber, error) &&
          Json::ReadText(d, "model", m_model, error) && Json::ReadText(d, "firmware", m_firmware, error) &&
          Json::Read(d, "temperatureKelvin", m_temperature, error) &&
-         Json::Read(d, "percentageUsed", m_percentageUsed, error));
+         Json::Read(d, "percentageUsed", m_percentageUsed, error) && Json::Read(d, "blocks", m_blocks, error) &&
+         Json::ReadText(d, "pciAddress", m_pciAddress, error));
+  if (error.empty() && m_blocks == 0) error = "\"blocks\": a drive holds at least one block";
+  // The driver's nodes sit directly in /dev, named as its class entries.
+  if (error.empty() && (m_node.rfind("/dev/", 0) != 0 || Name().empty() || m_node.find('/', 5) != std::string::npos))
+    error = "\"node\": not a node directly in /dev: " + m_node;
+}
+
+std::string NvmeDrive::Name() const {
+  const std::size_t slash = m_node.rfind('/');
+  return slash == std::string::npos ? m_node : m_node.substr(slash + 1);
+}
+
+void NvmeDrive::AddFiles(VirtualFiles& files) const {
+  const std::string directory = "/sys/class/nvme/" + Name() + "/";
+  files.AddTextFile(directory + "serial", m_serialNumber + "\n");
+  files.AddTextFile(directory + "model", m_model + "\n");
+  files.AddTextFile(directory + "firmware_rev", m_firmware + "\n");
+  files.AddTextFile(directory + "address", m_pciAddress + "\n");
+  files.AddTextFile(directory + "device/vendor", "0x1e5c\n");
+  files.AddTextFile(directory + "device/device", "0x0100\n");
+  files.AddTextFile(directory + "device/subsystem_vendor", "0x1e5c\n");
+  files.AddTextFile(directory + "device/subsystem_device", "0x4e10\n");
+}
+
+void NvmeDrive::ScsiCommand(ScsiExchange& exchange) const {
+  const std::vector<std::uint8_t>& cdb = exchange.cdb;
+  const std::uint64_t last = m_blocks - 1;
+  if (!cdb.empty() && cdb[0] == kReadCapacity10 && cdb.size() >= 10) {
+    std::vector<std::uint8_t> reply(8, 0);
+    Bytes::PutBig(reply.data(), 0, last > 0xFFFFFFFFull ? 0xFFFFFFFFull : last, 4);
+    Bytes::PutBig(reply.data(), 4, kBlockLength, 4);
+    exchange.Reply(reply, reply.size());
+  } else if (cdb.size() >= 16 && cdb[0] == kServiceActionIn16 && (cdb[1] & 0x1F) == kReadCapacity16) {
+    std::vector<std::uint8_t> reply(32, 0);
+    Bytes::PutBig(reply.data(), 0, last, 8);
+    Bytes::PutBig(reply.data(), 8, kBlockLength, 4);
+    exchange.Reply(reply, Bytes::GetBig(cdb.data(), 10, 4));
+  } else {
+    exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidOpcode, 0);
+  }
 }
 
 int NvmeDrive::AdminCommand(std::uint8_t* c) {

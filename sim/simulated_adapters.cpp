@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "sim/driver_ioctls.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
+#include "sim/wire_formats.h"
 
 namespace Sim {
 
@@ -86,7 +88,11 @@ void SimulatedAdapters::AddFiles(VirtualFiles& files) const {
     files.AddDeviceNode(AacDevice(k), VirtualFiles::Kind::kCharacterDevice, minor++);
     files.AddLink(AacLink(k), "aac-ctl" + std::to_string(k));
   }
-  for (const auto& drive : m_nvme) files.AddDeviceNode(drive->Node(), VirtualFiles::Kind::kCharacterDevice, minor++);
+  for (const auto& drive : m_nvme) {
+    files.AddDeviceNode(drive->Node(), VirtualFiles::Kind::kCharacterDevice, minor++);
+    files.AddDeviceNode(drive->NamespaceNode(), VirtualFiles::Kind::kBlockDevice, minor++);
+    drive->AddFiles(files);
+  }
 }
 
 bool SimulatedAdapters::OwnsNode(const std::string& path) const {
@@ -94,7 +100,7 @@ bool SimulatedAdapters::OwnsNode(const std::string& path) const {
   for (std::size_t k = 0; k < m_aacraid.size(); ++k)
     if (path == AacDevice(k)) return true;
   for (const auto& drive : m_nvme)
-    if (drive->Node() == path) return true;
+    if (drive->Node() == path || drive->NamespaceNode() == path) return true;
   return false;
 }
 
@@ -118,8 +124,14 @@ int SimulatedAdapters::Ioctl(const std::string& node, unsigned long request, voi
   }
   for (std::size_t k = 0; k < m_aacraid.size(); ++k)
     if (node == AacDevice(k)) return m_aacraid[k]->Ioctl(request, bytes);
-  for (const auto& drive : m_nvme)
+  for (const auto& drive : m_nvme) {
     if (drive->Node() == node) return request == kNvmeAdminCommand ? drive->AdminCommand(bytes) : -ENOTTY;
+    if (drive->NamespaceNode() == node) {
+      if (request != Wire::kSgIo) return -ENOTTY;
+      bool changed = false;
+      return ServeSgIoHdr(node, bytes, [&](ScsiExchange& exchange) { drive->ScsiCommand(exchange); }, changed);
+    }
+  }
   return -ENXIO;
 }
 

@@ -11,6 +11,7 @@
 #include "sysmod/csmi_pass_through.h"
 #include "sysmod/device_node.h"
 #include "sysmod/file_path.h"
+#include "sysmod/nvme_discovery.h"
 #include "sysmod/pass_through.h"
 #include "sysmod/port/platform_port.h"
 #include "sysmod/requests.h"
@@ -276,6 +277,7 @@ void DiscoverStorageAdapters(Common::list<std::string>& controllers, Common::lis
   DiscoverFamilyControllers(controllers, filter);
   DiscoverAacAdapters(controllers, filter);
   DiscoverHostBusAdapters(hostBusAdapters);
+  DiscoverNvmeAdapters(hostBusAdapters, filter);
 }
 
 bool AddControllerAdapter(AddressFields& fields, Common::list<std::string>& controllers) {

@@ -8,7 +8,9 @@
 //   - aacraid adapters, from /proc/scsi/aacraid/ and their /dev/aac<k>
 //     links;
 //   - SAS host bus adapters, probed through the CSMI control node for
-//     controller numbers 0 to 255.
+//     controller numbers 0 to 255;
+//   - NVMe drives of the nvme driver, after them in the same list
+//     (nvme_discovery.h).
 //
 // Discovery creates no node and changes nothing on the system; a
 // candidate whose node does not open or does not pass its test is left out.
@@ -48,7 +50,7 @@ static_assert(offsetof(ZrdrvPciInfo, domain) == 2);
 static_assert(offsetof(ZrdrvPciInfo, boardId) == 4);
 
 // Appends the family controllers and aacraid adapters to controllers and
-// the SAS host bus adapters to hostBusAdapters; third and fourth are left
+// the SAS host bus adapters, then the NVMe drives, to hostBusAdapters; third and fourth are left
 // as they are. Never empties a list.
 void DiscoverStorageAdapters(Common::list<std::string>& controllers, Common::list<std::string>& hostBusAdapters,
                              Common::list<std::string>& third, Common::list<std::string>& fourth,

@@ -1,6 +1,7 @@
 // The operating-system storage volumes of a device and their disk extents
-// (partitions). This platform offers no such queries: the enumerations add
-// nothing and the geometry query publishes no value.
+// (partitions). Of the volumes this platform lists only the namespaces of
+// NVMe drives (nvme_discovery.h); the extents enumeration adds nothing and
+// the geometry query publishes no value.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,8 @@ struct StorageVolumeInfo {
   std::uint8_t lunId = 0;
 };
 
-// False, with volumes unchanged.
+// The namespaces of an NVMe adapter's address, true; false, with volumes
+// unchanged, for any other device.
 bool DiscoverStorageVolumes(const std::string& deviceAddress, Common::list<std::string>& volumes);
 // False, with extents unchanged.
 bool DiscoverDiskExtents(const std::string& volumeAddress, Common::list<DiskExtentRecord>& extents);

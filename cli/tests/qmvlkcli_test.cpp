@@ -334,18 +334,24 @@ TEST_F(ShowFormsTest, FormsBelowTheController) {
     std::vector<std::string> shown;
     std::vector<std::pair<std::string, size_t>> counted;
   } cases[] = {
-      // The drives behind a host bus adapter outside the Corvex family.
+      // The drives behind a host bus adapter outside the Corvex family,
+      // and the NVMe drive behind its own nvme controller.
       {"hba-and-aacraid.json",
        {"ctrl", "noncx", "pd", "all", "show"},
        0,
-       {"\n         Non Corvex SAS, 2 MB\n", "\n         Non Corvex SATA, 1 MB\n"},
-       {{"         Non Corvex ", 5}}},
+       {"\n         Non Corvex SAS, 2 MB\n", "\n         Non Corvex SATA, 1 MB\n", "\n         Non Corvex NVMe, 960.1 GB\n"},
+       {{"         Non Corvex ", 6}}},
       {"hba-and-aacraid.json",
        {"ctrl", "noncx", "pd", "all", "show", "detail"},
        0,
-       {"\n         Non Corvex SATA\n         Size: 1 MB\n", "\n         Serial Number: CVXD0005\n"},
-       {{"         Non Corvex ", 5}}},
-      {"hba-and-aacraid.json", {"ctrl", "noncx", "show"}, 0, {"\nNon Corvex Controller: Host Bus Adapter\n"}, {}},
+       {"\n         Non Corvex SATA\n         Size: 1 MB\n", "\n         Serial Number: CVXD0005\n",
+        "\n         Serial Number: CVXN0001\n"},
+       {{"         Non Corvex ", 6}}},
+      {"hba-and-aacraid.json",
+       {"ctrl", "noncx", "show"},
+       0,
+       {"\nNon Corvex Controller: Host Bus Adapter\n", "\nNon Corvex Controller: Corvex N100\n"},
+       {}},
       {"hba-enclosures.json",
        {"ctrl", "noncx", "show", "ssdinfo"},
        0,

@@ -1,6 +1,8 @@
 // The controller logs and console entry points of the report library: the
 // log zip of "diag logs=on" and the console monitor of the one selected
 // controller.
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "common/compression.h"
@@ -11,7 +13,11 @@
 #include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "report/presenter/device_references.h"
 #include "report/presenter/device_report_names.h"
+#include "sysmod/port/platform_port.h"
 
 namespace VLKSDL_PRIVATE {
 
@@ -68,6 +74,16 @@ bool ReadBaseCodeLog(const DevicePtr& device, std::string& bytes) {
   bytes.clear();
   if (size != 0) bytes = result.GetValueFor(Log::ATTR_NAME_DEBUG_LOG_TEXT);
   return true;
+}
+
+// The saved file's modification time, or now when it cannot be asked.
+int32_t FileTime(const std::string& directory, const std::string& name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/') path.append("/");
+  path.append(name);
+  struct stat info {};
+  if (Interface::SysMod::Platform::Get().Stat(path, info) == 0) return static_cast<int32_t>(info.st_mtime);
+  return static_cast<int32_t>(time(nullptr));
 }
 
 }  // namespace
@@ -140,6 +156,51 @@ void StopConsoleMonitor() {
   if (!SDLGlobals.m_consoleMonitor) return;
   SDLGlobals.m_consoleMonitor->Stop();
   SDLGlobals.m_consoleMonitor = Common::shared_ptr<VLKSDL_PRIVATE::ConsoleMonitor>();
+}
+
+Common::vector<LogFile> GetLogFiles(bool live) {
+  Common::vector<LogFile> files;
+  const VLKSDL_PRIVATE::DevicePtr device = VLKSDL_PRIVATE::OnlySelectedDevice();
+  if (!device) return files;
+  if (!live) {
+    std::string directory, current, previous;
+    if (!VLKSDL_PRIVATE::GetSerialOutputFiles(SDLGlobals.m_root, SDLGlobals.m_reportDevices[0], directory, current,
+                                              previous))
+      return files;
+    for (const std::string& name : {current, previous}) {
+      LogFile file;
+      if (!VLKSDL_PRIVATE::FileExists(directory, name, file.m_contents)) continue;
+      file.m_name = name;
+      file.m_time = VLKSDL_PRIVATE::FileTime(directory, name);
+      files.push_back(file);
+    }
+    return files;
+  }
+  const Common::map<std::string, std::string> location = GetControllerLocation();
+  const auto slot = location.find("SLOT");
+  if (slot == location.end()) return files;
+  std::string captured;
+  StartConsoleMonitor(true, &VLKSDL_PRIVATE::AppendConsoleText, &captured);
+  LogFile file;
+  file.m_name = "serial_log_slot_" + VLKSDL_PRIVATE::SafeMemberName(slot->second) + ".txt";
+  file.m_time = static_cast<int32_t>(time(nullptr));
+  file.m_contents = captured;
+  files.push_back(file);
+  return files;
+}
+
+Common::map<std::string, std::string> GetControllerLocation() {
+  Common::map<std::string, std::string> location;
+  const VLKSDL_PRIVATE::DevicePtr device = VLKSDL_PRIVATE::OnlySelectedDevice();
+  if (!device || !device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                            Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+    return location;
+  bool embedded = false;
+  std::string slotKey, slotText, name;
+  VLKSDL_PRIVATE::GetControllerReportName(device, embedded, slotKey, slotText, name);
+  if (!slotKey.empty()) location["SLOT"] = slotKey;
+  location["LABEL"] = name;
+  return location;
 }
 
 bool SendConsoleCommand(const std::string& command) {

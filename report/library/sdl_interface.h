@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/map.h"
 #include "common/output_stream.h"
 #include "common/vector.h"
 
@@ -118,6 +119,26 @@ bool CollectSerialLogs(Common::OutputStream& out);
 // active or unless exactly one controller is selected.
 void StartConsoleMonitor(bool oneShot, ConsoleCallback callback, void* context);
 void StopConsoleMonitor();
+// One log file of a controller: its name, time stamp (seconds since the
+// epoch) and bytes.
+struct LogFile {
+  std::string m_name;
+  int32_t m_time = 0;
+  std::string m_contents;
+};
+
+// The log files of the one selected controller: without live its saved
+// serial-output files (the current one, then the previous one; a file that
+// does not read is left out), with live its pending console text as
+// "serial_log_slot_" + slot + ".txt". Empty unless exactly one controller
+// is selected, and with live for a controller without a known slot.
+Common::vector<LogFile> GetLogFiles(bool live);
+
+// The one selected array controller's "SLOT" (its slot number, left out
+// when unknown) and "LABEL" (its report name, "Corvex C400i in Slot 2");
+// empty for any other device or selection.
+Common::map<std::string, std::string> GetControllerLocation();
+
 // One command line to the selected controller's console; with an active
 // monitor, waits (at most 10 s) for its answer. True when the controller
 // took the command.

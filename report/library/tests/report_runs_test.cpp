@@ -75,8 +75,10 @@ TEST_F(ReportRunsTest, RunsOnTheSnapshotAndSavesTheirArchive) {
   EXPECT_NE(VLKSDL_PRIVATE::SDLGlobals.m_root.get(), VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice().get());
 
   ASSERT_TRUE(VLKSDL::GetReportDevices(VLKSDL::SDLClassYRNReport));
+  // The four controllers, then the NVMe drive's adapter.
   const Common::vector<std::string> all = VLKSDL::ReportDevices();
-  ASSERT_EQ(4u, all.size());
+  ASSERT_EQ(5u, all.size());
+  EXPECT_EQ(0u, all[4].rfind("HBA:", 0)) << all[4];
 
   VLKSDL::GenerateYRNReport(true, nullptr, nullptr);
   EXPECT_EQ(2u, VLKSDL::GetReportStatus().m_code);

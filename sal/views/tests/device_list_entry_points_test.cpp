@@ -358,3 +358,35 @@ TEST(PartitionListTest, ASelectedLogicalDriveListsItsExtents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A machine with an NVMe drive beside its controller: the drive's nvme
+// controller is listed with the host bus adapters and the drive with the
+// solid state devices, whether nothing or its adapter is selected.
+class NvmeEntryPointsTest : public EntryPointsTest {
+ protected:
+  NvmeEntryPointsTest() : EntryPointsTest("hba-and-aacraid.json") {}
+  // The host bus adapter whose adapter type is NVMe.
+  Handle NvmeAdapter() {
+    Core::DeviceFinder finder(Manager().GetRootDevice());
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_NVME"));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
+};
+
+TEST_F(NvmeEntryPointsTest, TheNvmeDriveIsListedWithTheSolidStateDevices) {
+  OpenEveryControllerAndAdapter();
+  const Handle adapter = NvmeAdapter();
+  ASSERT_TRUE(adapter);
+  EXPECT_EQ("Corvex N100", adapter->GetValueFor("ATTR_NAME_MARKETING_NAME"));
+  const std::string adapters = List("TypeHostBusAdapter");
+  EXPECT_NE(std::string::npos, adapters.find("CVXN0001")) << adapters;
+  const std::string ssds = List("TypeSolidStateDevice");
+  EXPECT_NE(std::string::npos, ssds.find("CVXN0001")) << ssds;
+  Select(adapter);
+  EXPECT_EQ("CVXN0001", List("TypeSolidStateDevice"));
+  ExpectNothingSentOrSaved();
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// The log files and location of the one selected controller as other
+// clients read them: after a selection of diag-lab's slot 0 in this
+// process, its saved serial output (current, then previous), its pending
+// console lines as a live serial log, and its slot and label; nothing for
+// a selection of more than one controller. And the name part that tells a
+// controller in the log zip's member names, decided from its attributes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "common/global_lock.h"
+#include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
+#include "core/controller_lock.h"
+#include "report/library/report_files.h"
+#include "report/library/sdl_globals.h"
+#include "report/library/sdl_interface.h"
+#include "report/presenter/tests/presenter_test_devices.h"
+#include "sal/sal_globals.h"
+#include "sim/tests/port_fixture.h"
+
+namespace {
+
+namespace AC = Interface::StorageMod::ArrayController;
+
+
+TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
+  const struct {
+    const char* slot;    // nullptr: no slot attribute
+    const char* serial;  // nullptr: no serial number attribute
+    const char* suffix;
+  } cases[] = {
+      {"3", "CVX1", "slot_3"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
+      {nullptr, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x_y"},
+      {"../1", nullptr, "slot_.._1"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, ""},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    presenter_test::Handle controller(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c"));
+    if (c.slot != nullptr) controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SLOT, c.slot));
+    if (c.serial != nullptr)
+      controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, c.serial));
+    EXPECT_EQ(c.suffix, VLKSDL_PRIVATE::ControllerMemberSuffix(controller))
+        << (c.slot ? c.slot : "-") << " " << (c.serial ? c.serial : "-");
+  }
+  EXPECT_EQ("", VLKSDL_PRIVATE::ControllerMemberSuffix(presenter_test::Handle()));
+}
+
+class ControllerLogFilesTest : public Sim::Testing::InstalledPortFixture {
+ protected:
+  // The bundled topology, changed by the test first.
+  virtual void Change(nlohmann::json&) {}
+  void SetUp() override {
+    nlohmann::json topology = nlohmann::json::parse(std::ifstream(BundledTopology("diag-lab.json")));
+    Change(topology);
+    std::ofstream(TopologyPath()) << topology.dump();
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
+    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
+    VLKSAL::Initialize("qmvlkcli", false, false, false);
+    VLKSDL::Initialize(false, false, false, nullptr);
+    ASSERT_TRUE(VLKSDL::GetReportDevices(VLKSDL::SDLClassHasConsole));
+    m_all = VLKSDL::ReportDevices();
+    for (const std::string& id : m_all) {
+      auto found = VLKSDL_PRIVATE::SDLGlobals.m_devicesById.find(id);
+      if (found != VLKSDL_PRIVATE::SDLGlobals.m_devicesById.end() &&
+          found->second->GetValueFor(AC::ATTR_NAME_SLOT) == "0")
+        m_slot0 = id;
+    }
+    ASSERT_FALSE(m_slot0.empty());
+  }
+  void TearDown() override {
+    VLKCOMMON::ReleaseAllControllerLocks();
+    VLKSAL::Shutdown();
+    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
+  }
+  std::string m_savedPrefix;
+  Common::vector<std::string> m_all;
+  std::string m_slot0;
+};
+
+TEST_F(ControllerLogFilesTest, SavedAndLiveLogsAndTheLocationOfTheSelectedController) {
+  ASSERT_GT(m_all.size(), 1u);
+  EXPECT_TRUE(VLKSDL::GetLogFiles(false).empty());
+  EXPECT_TRUE(VLKSDL::GetLogFiles(true).empty());
+  EXPECT_TRUE(VLKSDL::GetControllerLocation().empty());
+
+  ASSERT_TRUE(VLKSDL::SetReportDevice(m_slot0));
+  const Common::map<std::string, std::string> location = VLKSDL::GetControllerLocation();
+  ASSERT_EQ(2u, location.size());
+  EXPECT_EQ("0", location.find("SLOT")->second);
+  EXPECT_NE(std::string::npos, location.find("LABEL")->second.find("Corvex C400i")) << location.find("LABEL")->second;
+
+  const Common::vector<VLKSDL::LogFile> saved = VLKSDL::GetLogFiles(false);
+  ASSERT_EQ(2u, saved.size());
+  EXPECT_EQ("slot.0", saved[0].m_name);
+  EXPECT_EQ("Corvex C400i serial output: controller started, 3 arrays, 11 physical drives.\n", saved[0].m_contents);
+  EXPECT_EQ("slot.0.old", saved[1].m_name);
+  EXPECT_EQ("Corvex C400i serial output of the previous start.\n", saved[1].m_contents);
+
+  const Common::vector<VLKSDL::LogFile> live = VLKSDL::GetLogFiles(true);
+  ASSERT_EQ(1u, live.size());
+  EXPECT_EQ("serial_log_slot_0.txt", live[0].m_name);
+  const std::string& text = live[0].m_contents;
+  const std::size_t first = text.find("C400i boot: firmware 2.10 build 214");
+  const std::size_t second = text.find("C400i: 15 physical drives, 4 logical drives");
+  const std::size_t third = text.find("C400i: cache module ready");
+  ASSERT_NE(std::string::npos, third) << text;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  EXPECT_GT(live[0].m_time, 0);
+  // The pending lines were taken: a second capture finds none.
+  const Common::vector<VLKSDL::LogFile> again = VLKSDL::GetLogFiles(true);
+  ASSERT_EQ(1u, again.size());
+  EXPECT_EQ(std::string::npos, again[0].m_contents.find("C400i boot")) << again[0].m_contents;
+}
+
+// Devices by their type, from everything the library recorded.
+std::string IdOfType(const char* type) {
+  for (auto it = VLKSDL_PRIVATE::SDLGlobals.m_devicesById.begin(); it != VLKSDL_PRIVATE::SDLGlobals.m_devicesById.end();
+       ++it)
+    if (it->second && it->second->GetValueFor("ATTR_NAME_TYPE") == type) return it->first;
+  return std::string();
+}
+
+TEST_F(ControllerLogFilesTest, AHostBusAdapterHasNeitherLocationNorLogs) {
+  const std::string adapter = IdOfType("ATTR_VALUE_TYPE_HBA");
+  ASSERT_FALSE(adapter.empty()) << "the lab's NVMe drive has its adapter";
+  ASSERT_TRUE(VLKSDL::SetReportDevice(adapter));
+  EXPECT_TRUE(VLKSDL::GetControllerLocation().empty());
+  EXPECT_TRUE(VLKSDL::GetLogFiles(true).empty());
+  EXPECT_TRUE(VLKSDL::GetLogFiles(false).empty());
+}
+
+class UnreadableSerialOutputTest : public ControllerLogFilesTest {
+ protected:
+  void Change(nlohmann::json& topology) override {
+    topology["faults"] = {{{"node", "/var/spool/tolvan/qmhlt/registry/serial_output/slot.0"}, {"open", "EACCES"}}};
+  }
+};
+
+TEST_F(UnreadableSerialOutputTest, OnlyTheFileThatReadsIsGiven) {
+  ASSERT_TRUE(VLKSDL::SetReportDevice(m_slot0));
+  const Common::vector<VLKSDL::LogFile> saved = VLKSDL::GetLogFiles(false);
+  ASSERT_EQ(1u, saved.size());
+  EXPECT_EQ("slot.0.old", saved[0].m_name);
+  EXPECT_EQ("Corvex C400i serial output of the previous start.\n", saved[0].m_contents);
+}
+
+}  // namespace
