@@ -24,6 +24,9 @@ namespace VLKSAL_PRIVATE {
 
 // The page last handed to the client; empty while no dialog is open.
 VLKSAL::OperationPagePtr& CurrentPage();
+// page becomes the current page; the answers kept on the page it replaces
+// are overwritten.
+void ReplaceCurrentPage(const VLKSAL::OperationPagePtr& page);
 void ClearCurrentPage();
 
 // Bit 1: every selected (or, with operationList, every operation-list)
