@@ -405,4 +405,82 @@ TEST_F(BootPasswordTest, RemovingTheBootPasswordWhileLockedIsCritical) {
       << Dump(page);
 }
 
+// The rekey dialog asks for the crypto officer's password itself: a wrong
+// one costs an attempt, told as a login's is.
+TEST_F(RemoteControllerTest, AWrongRekeyPasswordTellsTheAttemptsLeft) {
+  const char kRekey[] = "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER";
+  ASSERT_EQ(kRekey, Open(kRekey)->m_Operation);
+  const VLKSAL::OperationPagePtr failed = Submit({{"ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong#Pass1"}});
+  EXPECT_EQ("ExecutedWithError", failed->m_Result) << Dump(failed);
+  EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|" +
+                std::to_string(SavedEngine().value("cryptoAttempts", -1)) + "\n",
+            Messages(failed->m_Messages));
+  EXPECT_EQ(4, SavedEngine().value("cryptoAttempts", -1));
+}
+
+// Slot 1 with two more unassigned drives for the wizard's new array.
+class WizardRollbackTest : public EncryptionDialogTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    nlohmann::json& drives = topology["controllers"][0]["physicalDrives"];
+    for (int n : {9, 10}) {
+      nlohmann::json drive = drives[0];
+      drive["location"] = "1I:1:" + std::to_string(n);
+      drive["number"] = n - 1;
+      drive["serialNumber"] = "CVXLA100" + std::to_string(n + 10);
+      drive.erase("details");
+      drives.push_back(drive);
+    }
+    std::ofstream(path) << topology.dump(2);
+  }
+  static void DefaultAnswers(const VLKSAL::OperationControlList& controls, Answers& answers) {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      const std::string value = it->GetDefaultValue();
+      if (value.empty()) continue;
+      answers.push_back(VLKSAL::Answer(it->m_Name, value));
+      DefaultAnswers(it->GetChildControls(value), answers);
+    }
+  }
+};
+
+TEST_F(WizardRollbackTest, AWrongPasswordOnTheNewArraysFirstLogicalDriveTakesTheArrayAway) {
+  std::vector<std::string> ids;
+  for (const char* bay : {"9", "10"}) {
+    const Handle drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_BAY", bay}}, controller);
+    ASSERT_TRUE(drive) << bay;
+    ids.push_back(Id(drive));
+  }
+  const size_t arrays = nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]["arrays"].size();
+  ASSERT_TRUE(Open("OPERATION_WRITE_CREATE_ARRAY"));
+  const VLKSAL::OperationPagePtr first = Submit({{"ATTR_NAME_UNIQUE_ID", ids[0]}, {"ATTR_NAME_UNIQUE_ID", ids[1]}});
+  ASSERT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", first->m_Operation) << Dump(first);
+  const std::string arrayId = VLKSAL_PRIVATE::SALGlobals.m_operationTexts[0];
+  ASSERT_TRUE(Manager().GetDevice(arrayId));
+
+  // A plaintext volume on an encrypting controller asks for the crypto
+  // officer's password; a wrong one fails the creation.
+  Answers answers;
+  DefaultAnswers(first->m_Controls, answers);
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (it->first == "ATTR_NAME_USEABLE_BLOCKS") it->second = "2097152";
+    if (it->first == "ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME") it->second = "ATTR_VALUE_ENCRYPTION_CREATE_PLAINTEXT_VOLUME_TRUE";
+  }
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"));
+  answers.push_back(VLKSAL::Answer("ATTR_NAME_ENCRYPTION_PASSWORD", "Wrong#Pass1"));
+  const VLKSAL::OperationPagePtr failed = VLKSAL::SubmitOperationPage(answers);
+  EXPECT_EQ("ExecutedWithError", failed->m_Result) << Dump(failed);
+  EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|4\n",
+            Messages(failed->m_Messages));
+  ASSERT_EQ(1u, failed->m_Buttons.size());
+  EXPECT_EQ("Refresh", failed->m_Buttons[0].m_Action);
+  EXPECT_FALSE(Manager().IsCreatedArray(arrayId));
+  Core::DeviceFinder finder(Manager().GetRootDevice());
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_UNIQUE_ID", arrayId));
+  EXPECT_FALSE(finder.FindFirst(Core::DeviceFinder::kDepthFirst)) << "the new array is gone";
+  const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0];
+  EXPECT_EQ(arrays, saved["arrays"].size());
+  EXPECT_EQ(4, saved["information"]["encryption"].value("cryptoAttempts", -1));
+}
+
 }  // namespace
