@@ -38,7 +38,7 @@ VLKSAL::OperationPagePtr BuildDeleteArraysPage(const std::string& operationName)
     buttons.push_back(VLKSAL::OperationButton("Dismiss", "", "STR_NO", true));
     page->SetButtons(buttons);
     page->m_State = "POPUP";
-    CurrentPage() = page;
+    ReplaceCurrentPage(page);
   } else {
     page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", "STR_ERROR_ARRAY_DELETE_ALL"));
     buttons.push_back(VLKSAL::OperationButton("Dismiss", "", "STR_CANCEL", false));

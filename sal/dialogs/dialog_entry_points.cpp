@@ -2,6 +2,7 @@
 
 #include "core/attributes/nimbmod_device.h"
 #include "sal/dialogs/delete_selected_arrays.h"
+#include "sal/dialogs/secret_answers.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
 #include "sal/views/drive_selection_summary.h"
@@ -74,6 +75,15 @@ VLKSAL::OperationPagePtr& CurrentPage() {
   return current;
 }
 
+void ReplaceCurrentPage(const VLKSAL::OperationPagePtr& page) {
+  VLKSAL::OperationPagePtr& current = CurrentPage();
+  // The answers kept on the page that goes are overwritten first.
+  if (current && current != page) WipeAnswers(current->m_SubmittedValues);
+  current = page;
+}
+
+void ClearCurrentPage() { ReplaceCurrentPage(VLKSAL::OperationPagePtr()); }
+
 namespace {
 
 // The views read the open page's name through this (the drive-selection
@@ -88,8 +98,6 @@ bool ReadOpenPageName(std::string& name) {
 [[maybe_unused]] const bool kOpenPageReaderInstalled = (SetOpenDialogPageReader(&ReadOpenPageName), true);
 
 }  // namespace
-
-void ClearCurrentPage() { CurrentPage() = VLKSAL::OperationPagePtr(); }
 
 bool SetOperationTargets(const std::string& operationName) {
   SALGlobals.m_currentOperationName = operationName;
@@ -107,7 +115,7 @@ bool SetOperationTargets(const std::string& operationName) {
 VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(operationName);
   VLKSAL::OperationPagePtr page = handler->GetInitialPage();
-  CurrentPage() = page;
+  ReplaceCurrentPage(page);
   SetOperationTargets(operationName);
   return page;
 }
@@ -134,7 +142,9 @@ VLKSAL::OperationPagePtr SubmitAnswers(const std::string& operationName, VLKSAL:
   if (IsOneOf(operationName, kHbaModeDisabling)) SetHbaModeAnswer(answers, "ATTR_VALUE_HBA_MODE_DISABLE");
   VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(effective);
   handler->SetReturnOperation(returnOperation);
-  return handler->SubmitPage(answers);
+  const VLKSAL::OperationPagePtr page = handler->SubmitPage(answers);
+  WipeAnswers(answers);
+  return page;
 }
 
 void RemoveControlValue(VLKSAL::OperationControl& control, const std::string& text) {
@@ -172,7 +182,7 @@ OperationPagePtr GetOperationPage(const std::string& operationName) {
 OperationPagePtr ReloadOperationPage() {
   const std::string name = SALGlobals.m_currentOperationName;
   OperationPagePtr page = GetOperationPage(name);
-  VLKSAL_PRIVATE::CurrentPage() = page;
+  VLKSAL_PRIVATE::ReplaceCurrentPage(page);
   SALGlobals.m_currentOperationName = name;
   return page;
 }
@@ -185,7 +195,7 @@ OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
   }
   const std::string operation = submitted->m_Operation;
   OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
-  VLKSAL_PRIVATE::CurrentPage() = result;
+  VLKSAL_PRIVATE::ReplaceCurrentPage(result);
   SALGlobals.m_currentOperationName = operation;
   return result;
 }

@@ -25,6 +25,9 @@ namespace VLKSAL_PRIVATE {
 
 // The page last handed to the client; empty while no dialog is open.
 VLKSAL::OperationPagePtr& CurrentPage();
+// page becomes the current page; the answers kept on the page it replaces
+// are overwritten.
+void ReplaceCurrentPage(const VLKSAL::OperationPagePtr& page);
 void ClearCurrentPage();
 
 // The operation's first page, made current, with its targets recorded.

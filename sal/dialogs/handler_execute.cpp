@@ -7,6 +7,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/encryption_login_texts.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
 
@@ -155,10 +156,25 @@ std::string SuccessNote(const std::string& operation, const Core::OperationRetur
 
 const char kUnknownError[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR";
 
+// Dialogs whose failures tell what is left of the login attempts.
+const char* const kLoginOperations[] = {
+    "OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "OPERATION_WRITE_SET_ENCRYPTION_ENCODE", "OPERATION_WRITE_SET_ENCRYPTION_REKEY",
+    "OPERATION_WRITE_SET_ENCRYPTION_REKEY_CONTROLLER",
+};
+
+bool IsLoginFailure(const std::string& reason) {
+  return reason == "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD" ||
+         reason == "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT";
+}
+
 // The texts of a failed run: the reason, and for the password dialogs what
 // is left of the attempts.
 void AddFailureTexts(const std::string& operation, const std::string& reason, const Common::shared_ptr<Core::Device>& target,
-                     Common::vector<std::string>& texts) {
+                     const AnswerList& arguments, Common::vector<std::string>& texts) {
+  if (IsOneOf(operation, kLoginOperations) || (operation == kCreateLogicalDrive && IsLoginFailure(reason))) {
+    VLKSAL_PRIVATE::AddEncryptionLoginFailureTexts(texts, reason, arguments);
+    return;
+  }
   if (operation == "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES") {
     const std::string text = reason == kUnknownError ? "STR_ENCRYPTION_CONTROLLER_PASSWORD_LOGIN_ERROR" : reason;
     const char kAttempts[] = "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_UNLOCK_ATTEMPTS";
@@ -181,10 +197,9 @@ void AddFailureTexts(const std::string& operation, const std::string& reason, co
     if (left.empty()) {
       texts.push_back(text);
     } else if (left == "0") {
-      const float seconds = static_cast<float>(
-          Common::StringToNumber(target->GetValueFor("ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO")));
-      const int minutes = static_cast<int>(std::ceil(seconds / 60.0f));
-      texts.push_back("STR_ENCRYPTION_LOGIN_LOCKED_OUT|" + Common::ToString(minutes));
+      texts.push_back("STR_ENCRYPTION_LOGIN_LOCKED_OUT|" +
+                      VLKSAL_PRIVATE::LockoutMinutesText(
+                          target->GetValueFor("ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO")));
     } else {
       texts.push_back(text);
       texts.push_back("STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|" + left);
@@ -253,10 +268,8 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
     return page;
   } else {
     const std::string reason = VLKSAL_PRIVATE::FailureReasonOf(result);
-    AddFailureTexts(m_operationName, reason, m_targetDevice, texts);
-    if (m_operationName == kCreateLogicalDrive &&
-        (reason == "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD" ||
-         reason == "ATTR_VALUE_OPERATION_FAILURE_REASON_ENCRYPTION_TIMEOUT")) {
+    AddFailureTexts(m_operationName, reason, m_targetDevice, m_arguments, texts);
+    if (m_operationName == kCreateLogicalDrive && IsLoginFailure(reason)) {
       // An array made here for this logical drive alone goes again; no
       // other array is touched, and a refused deletion is told.
       const std::string arrayId = m_targetDevice->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);

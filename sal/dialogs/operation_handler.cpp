@@ -5,6 +5,7 @@
 #include "core/device_finder.h"
 #include "sal/dialogs/default_buttons.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/secret_answers.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL {
@@ -93,6 +94,11 @@ SALOperationHandler::SALOperationHandler(const std::string& operationName)
   m_targetDevice = device;
 }
 
+SALOperationHandler::~SALOperationHandler() {
+  VLKSAL_PRIVATE::WipeAnswers(m_arguments);
+  VLKSAL_PRIVATE::WipeAnswers(m_secondaryArguments);
+}
+
 OperationPagePtr SALOperationHandler::NewPage() const { return OperationPagePtr(new OperationPage(m_operationName)); }
 
 void SALOperationHandler::MakeErrorPage(const OperationPagePtr& page, const Common::vector<std::string>& texts,
@@ -165,10 +171,20 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
     return page;
   }
   AnswerList answers = submitted;
-  if (ValidatePage(answers, current)) return Execute(static_cast<unsigned int>(current->m_Tag));
+  if (ValidatePage(answers, current)) {
+    OperationPagePtr page = Execute(static_cast<unsigned int>(current->m_Tag));
+    // The run is over: no secret of it stays in the handler.
+    VLKSAL_PRIVATE::WipeAnswers(answers);
+    VLKSAL_PRIVATE::WipeAnswers(m_arguments);
+    VLKSAL_PRIVATE::WipeAnswers(m_secondaryArguments);
+    return page;
+  }
   // The very page the client holds, with the answers as validation left
-  // them.
+  // them, less the secrets: the client sends those again with its reply.
+  VLKSAL_PRIVATE::WipeAnswers(current->m_SubmittedValues);
+  VLKSAL_PRIVATE::BlankSecretAnswers(answers);
   current->m_SubmittedValues = answers;
+  VLKSAL_PRIVATE::WipeAnswers(answers);
   return current;
 }
 

@@ -34,7 +34,8 @@ typedef Common::vector<Answer> AnswerList;
 class SALOperationHandler {
  public:
   explicit SALOperationHandler(const std::string& operationName);
-  virtual ~SALOperationHandler() = default;
+  // Overwrites the argument lists, which may hold secrets.
+  virtual ~SALOperationHandler();
 
   // A new handler of the class the operation name calls for (the family
   // classes of operation_handler_classes.h); the base class otherwise.

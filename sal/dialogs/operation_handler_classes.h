@@ -7,9 +7,8 @@
 // handlers/family_executes.cpp.
 //
 // SALOperationHandler::Create (and the application globals' factory, which
-// goes through it) makes twelve of them by operation name; the delete-
-// several-arrays, replace-array, encryption-password and password-menu
-// handlers are made by no name.
+// goes through it) makes fourteen of them by operation name; the delete-
+// several-arrays and replace-array handlers are made by no name.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_CLASSES_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_CLASSES_H_
@@ -106,6 +105,9 @@ class SALEncryptionPasswordHandler : public SALOperationHandler {
 class SALEncryptionManagePasswordHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // One button per password operation the controller offers: the
+  // passwords first, then the recovery parameters.
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
 };
 
 class SALJoinArrayOperationHandler : public SALOperationHandler {

@@ -33,6 +33,10 @@ const HandlerRow kHandlers[] = {
     {"OPERATION_WRITE_JOIN_ARRAY", Make<SALJoinArrayOperationHandler>},
     {"OPERATION_WRITE_ERASE_DRIVES", Make<SALEraseDrivesHandler>},
     {"OPERATION_WRITE_SET_ALL_PORTS_MODE", Make<SALSetAllPortsModeHandler>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", Make<SALEncryptionManagePasswordHandler>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", Make<SALEncryptionPasswordHandler>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO", Make<SALEncryptionPasswordHandler>},
+    {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER", Make<SALEncryptionPasswordHandler>},
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, 
   const DevicePtr& master = SALGlobals.m_deviceManager.GetMasterDevice();
   const std::string masterId =
       master ? master->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID) : std::string();
-  CurrentPage() = page;
+  ReplaceCurrentPage(page);
   SALGlobals.m_operationTexts.push_back(masterId);
   return SubmitAnswers(operationName, answers, "");
 }

@@ -86,7 +86,6 @@ void CachingLogicalDriveAdjustments(const std::string&, VLKSAL::OperationPage&, 
 void CreateLogicalDriveAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 void PopUpAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 void ControllerSettingAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void EncryptionAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 
 AdjustmentFamily AdjustmentFamilyFor(const std::string& operation) {
   for (const FamilyRow& row : kFamilies) {

@@ -2,6 +2,7 @@
 
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/handlers/validation_families.h"
+#include "sal/dialogs/secret_answers.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -101,8 +102,8 @@ void AppendDriveArguments(const Common::vector<std::string>& ids, bool withInter
 namespace VLKSAL {
 
 bool SALOperationHandler::ValidatePage(AnswerList& answers, const OperationPagePtr& page) {
-  m_arguments.clear();
-  m_secondaryArguments.clear();
+  VLKSAL_PRIVATE::WipeAnswers(m_arguments);
+  VLKSAL_PRIVATE::WipeAnswers(m_secondaryArguments);
   // Without a page to show the messages on, they are kept on a scratch one.
   OperationPage scratch;
   OperationPage& shown = page ? *page : scratch;
@@ -122,9 +123,10 @@ bool SALOperationHandler::ValidatePage(AnswerList& answers, const OperationPageP
                                             check,           m_arguments,    m_secondaryArguments};
   VLKSAL_PRIVATE::ValidationFamilyFor(m_operationName, first)(context);
   if (check.GoAhead()) return true;
-  // Nothing of a refused submission is left to run.
-  m_arguments.clear();
-  m_secondaryArguments.clear();
+  // Nothing of a refused submission is left to run, nor any secret of it
+  // in the lists.
+  VLKSAL_PRIVATE::WipeAnswers(m_arguments);
+  VLKSAL_PRIVATE::WipeAnswers(m_secondaryArguments);
   return check.Finish(shown);
 }
 

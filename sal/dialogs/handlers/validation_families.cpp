@@ -12,8 +12,6 @@ void ExpandMirrorShrinkAndHealValidation(ValidationContext& context) { DefaultVa
 void DriveEraseValidation(ValidationContext& context) { DefaultValidation(context); }
 void LogicalDriveChangeValidation(ValidationContext& context) { DefaultValidation(context); }
 void AcceleratorSplitAndCachingValidation(ValidationContext& context) { DefaultValidation(context); }
-void EncryptionSetupValidation(ValidationContext& context) { DefaultValidation(context); }
-void EncryptionSettingsValidation(ValidationContext& context) { DefaultValidation(context); }
 void ControllerValidation(ValidationContext& context) { DefaultValidation(context); }
 
 }  // namespace VLKSAL_PRIVATE

@@ -15,8 +15,6 @@ void SplitMirrorAndLogicalDriveNotes(NotesContext&) {}
 void DriveEraseNotes(NotesContext&) {}
 void ShrinkArrayNotes(NotesContext&) {}
 void CachingNotes(NotesContext&) {}
-void EncryptionSetupNotes(NotesContext&) {}
-void EncryptionKeyNotes(NotesContext&) {}
 void ControllerModeNotes(NotesContext&) {}
 void BootLedJoinAndCacheNotes(NotesContext&) {}
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/encryption_login_texts.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
@@ -163,6 +164,66 @@ TEST_F(CreatedArrayRollbackTest, PasswordFailuresTellTheAttemptsLeft) {
     // No reason given: the unknown error.
     const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(c.operation)->Execute(0);
     EXPECT_EQ(c.texts, Texts(page)) << c.operation << " " << n;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The login texts read the master controller's counters of the role the
+// arguments name; the password is known by its name alone.
+TEST_F(CreatedArrayRollbackTest, LoginFailureTextsTellTheRolesAttemptsOrLockOut) {
+  const char kWrong[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD";
+  const char kExceeded[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_LOGIN_ATTEMPTS_EXCEEDED";
+  typedef std::vector<std::pair<std::string, std::string> > Pairs;
+  const Pairs crypto = {{"ATTR_NAME_ENCRYPTION_PASSWORD", "x"}};
+  const Pairs user = {{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_USER"},
+                      {"ATTR_NAME_ENCRYPTION_PASSWORD", "x"}};
+  struct Case {
+    const char* reason;
+    Pairs arguments;
+    Pairs counters;
+    const char* texts;
+  } cases[] = {
+      {"ATTR_VALUE_OPERATION_FAILURE_REASON_CONTROLLER_BUSY", crypto,
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "2"}},
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_CONTROLLER_BUSY"},
+      {kWrong, crypto, {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "2"}},
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|2"},
+      {kExceeded, user,
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER", "0"},
+        {"ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER", "90"},
+        {"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "4"}},
+       "STR_ENCRYPTION_LOGIN_LOCKED_OUT|2"},
+      {kWrong, crypto,
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "0"},
+        {"ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO", "120"}},
+       "STR_ENCRYPTION_LOGIN_LOCKED_OUT|2"},
+      {kWrong, crypto,
+       {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "0"},
+        {"ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO", ""}},
+       "STR_ENCRYPTION_LOGIN_LOCKED_OUT|0"},
+      // The user's counters are not the crypto officer's.
+      {kWrong, user, {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "0"}},
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      // No role and no password: nothing to count.
+      {kWrong, {{"ATTR_NAME_UNIQUE_ID", "x"}}, {{"ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO", "1"}},
+       "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+      {kWrong, crypto, {}, "ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const DevicePtr master = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "m" + std::to_string(n++));
+    for (const auto& counter : c.counters) master->SetAttribute(Core::Attribute(counter.first, counter.second));
+    SALGlobals.m_deviceManager.m_masterDevice = master;
+    VLKSAL::AnswerList arguments;
+    for (const auto& argument : c.arguments) arguments.push_back(VLKSAL::Answer(argument.first, argument.second));
+    Common::vector<std::string> texts;
+    VLKSAL_PRIVATE::AddEncryptionLoginFailureTexts(texts, c.reason, arguments);
+    std::string joined;
+    for (auto it = texts.begin(); it != texts.end(); ++it) joined += (joined.empty() ? "" : " ") + *it;
+    EXPECT_EQ(c.texts, joined) << n;
   }
 }
 

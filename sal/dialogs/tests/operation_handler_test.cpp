@@ -127,12 +127,15 @@ TEST_F(OperationHandlerTest, TheFactoryMakesEachFamilysClass) {
       {"OPERATION_WRITE_JOIN_ARRAY", MadeAs<SALJoinArrayOperationHandler>},
       {"OPERATION_WRITE_ERASE_DRIVES", MadeAs<SALEraseDrivesHandler>},
       {"OPERATION_WRITE_SET_ALL_PORTS_MODE", MadeAs<SALSetAllPortsModeHandler>},
-      // No name makes the delete-several-arrays, replace-array or password
-      // classes: those names get the base class.
+      {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", MadeAs<SALEncryptionManagePasswordHandler>},
+      {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", MadeAs<SALEncryptionPasswordHandler>},
+      {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO", MadeAs<SALEncryptionPasswordHandler>},
+      {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER", MadeAs<SALEncryptionPasswordHandler>},
+      // No name makes the delete-several-arrays or replace-array classes:
+      // those names get the base class.
       {"OPERATION_WRITE_DELETE_ARRAY", MadeAsBase},
       {"OPERATION_WRITE_REPLACE_ARRAY", MadeAsBase},
-      {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", MadeAsBase},
-      {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", MadeAsBase},
+      {"OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS", MadeAsBase},
       {"OPERATION_WRITE_NOT_IN_ANY_ROW", MadeAsBase},
   };
   const SALOperationHandlerFactory factory;
