@@ -1,8 +1,8 @@
 // The dialogs that change logical drives and split mirrors as a client
 // meets them: on a copy of extend-lab.json (array A of four drives with
 // logical drives 0 and 1; C of four drives with the one logical drive 3,
-// here with the spare 1I:1:12 and the controller's predictive spare
-// rebuild reported off) extending asks once and runs, migrating
+// here with the spare 1I:1:12, the controller's predictive spare rebuild
+// reported off and the unassigned 1I:1:13 smaller than the rest) extending asks once and runs, migrating
 // sends the strip size in the operation's unit and warns where the
 // controller could not transform; on a copy of split-lab.json (slot 0: A
 // a RAID 1+0 of two logical drives, C a RAID 5, here with a RAID 0 logical
@@ -54,7 +54,12 @@ class LogicalDriveDialogsTest : public DialogTopologyTest {
     nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
     for (auto& c : topology["controllers"]) {
     // The controller tells its predictive spare rebuild (off).
-    if (c["serialNumber"] == "CVX4I0EXTEND") c["information"]["identify"]["evenMoreFlags"] = "0x20019200";
+    if (c["serialNumber"] == "CVX4I0EXTEND") {
+      c["information"]["identify"]["evenMoreFlags"] = "0x20019200";
+      for (auto& drive : c["physicalDrives"]) {
+        if (drive["location"] == "1I:1:13") drive["sizeBlocks"] = 1172112984;
+      }
+    }
     for (auto& array : c["arrays"]) {
       if (array["id"] != "C") continue;
       if (c["serialNumber"] == "CVX4I0EXTEND") array["spares"] = nlohmann::json::array({"1I:1:12"});
@@ -172,6 +177,49 @@ TEST_F(LogicalDriveDialogsTest, MigrationWarnsOfUnprotectedSparesAndOfAStripeToo
     EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(page->m_ConfirmMessages)) << c.drive << c.raid;
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
+}
+
+TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndToMixedDrivesAsks) {
+  const Handle c = LogicalDrive("3")->GetParent();
+  ASSERT_TRUE(c);
+  Manager().AddDevice(Id(c), c);
+  const auto drives = [this](std::initializer_list<const char*> bays) {
+    std::string value;
+    for (const char* bay : bays) {
+      const Handle drive =
+          Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BAY", bay}}, controller);
+      EXPECT_TRUE(drive) << bay;
+      if (!drive) continue;
+      Manager().AddDevice(Id(drive), drive);
+      value.append(value.empty() ? "" : "|").append(Id(drive));
+    }
+    return value;
+  };
+  ASSERT_TRUE(Select(LogicalDrive("1")));
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE"));
+  const std::string before = ReadFile(TopologyPath());
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(Answers(
+      {Answer("ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"), Answer("ATTR_NAME_UNIQUE_ID", drives({"12", "13", "14"}))}));
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  EXPECT_EQ("CONFIRM:STR_WARNING_MOVE_LOGICAL_DRIVE_WASTING_CAPACITY\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+            Messages(asked->m_ConfirmMessages));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE"));
+  const VLKSAL::OperationPagePtr moved = VLKSAL::SubmitOperationPage(
+      Answers({Answer("ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"), Answer("ATTR_NAME_UNIQUE_ID", Id(c))}));
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(moved->m_ConfirmMessages.empty()) << Messages(moved->m_ConfirmMessages);
+  EXPECT_NE("ExecutedWithError", moved->m_Result) << Messages(moved->m_Messages);
+  const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+  std::string holder;
+  for (const auto& array : topology["controllers"][0]["arrays"]) {
+    for (const auto& drive : array["logicalDrives"]) {
+      if (drive["number"] == 1) holder = array["id"].get<std::string>();
+    }
+  }
+  EXPECT_EQ("C", holder);
 }
 
 class SplitDialogsTest : public LogicalDriveDialogsTest {

@@ -169,7 +169,8 @@ TEST_F(ReshapeDialogsTest, AnOddDriveCountOnAMirrorAsksToMigrateThenGrowsTheArra
   ASSERT_TRUE(SelectArrayOf("1I:1:8"));
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage(kExpand);
   ASSERT_TRUE(opened);
-  EXPECT_EQ("NOTE:STR_NOTE_EXPAND_ARRAY\n", Messages(opened->m_Messages).substr(0, 27));
+  // E takes its drives one at a time: no limits note.
+  EXPECT_EQ("NOTE:STR_NOTE_EXPAND_ARRAY\nNOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\n", Messages(opened->m_Messages));
   const std::string before = ReadFile(TopologyPath());
   const AnswerList answers =
       Answers({Answer("ATTR_NAME_EXPAND_TYPE", kOriginal), Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"2I:1:13"}))});
@@ -183,6 +184,18 @@ TEST_F(ReshapeDialogsTest, AnOddDriveCountOnAMirrorAsksToMigrateThenGrowsTheArra
   ASSERT_TRUE(done);
   EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
   EXPECT_EQ("1I:1:8,1I:1:9,2I:1:13", SavedDrives("E"));
+}
+
+TEST_F(ReshapeDialogsTest, TheExpandPageOfAParityGroupArrayTellsBothWaysToGrow) {
+  // C, a RAID 50 of two groups of three: a drive to each group at a time,
+  // or a whole group of three.
+  ASSERT_TRUE(SelectArrayOf("2I:1:1"));
+  const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage(kExpand);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ("NOTE:STR_NOTE_EXPAND_ARRAY\nNOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\nNOTE:STR_NOTE_EXPAND_ARRAY_NESTED_RAID,STR_BREAK,"
+            "STR_BREAK,STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP|2|4|2,STR_BREAK,STR_BREAK,"
+            "STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS_EXACT|3\n",
+            Messages(opened->m_Messages));
 }
 
 TEST_F(ReshapeDialogsTest, ShrinkingSendsTheDrivesThatLeaveInTheArraysOrder) {
