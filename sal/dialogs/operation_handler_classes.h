@@ -50,6 +50,9 @@ class SALDeleteMultipleArrayHandler : public SALOperationHandler {
 class SALReplaceArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // One drive selector "STR_MSG_SEL_SPARES" of the offered drives,
+  // grouped by interface (handlers/replace_array_controls.cpp).
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
 };
 
 class SALCreateCacheLunHandler : public SALOperationHandler {

@@ -5,11 +5,11 @@
 // size doubled into the unit the operation takes.
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "common/string_utils.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/handlers/strip_size_text.h"
 #include "sal/dialogs/handlers/validation_families.h"
 
 namespace VLKSAL_PRIVATE {
@@ -17,24 +17,6 @@ namespace VLKSAL_PRIVATE {
 namespace {
 
 const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
-
-// A strip-size answer read as a count of kilobytes: leading white space,
-// an optional "+", then digits up to the end. Without digits, negative, or
-// so large that doubling it wraps, it is not a size (false).
-bool ReadStripSize(const std::string& text, std::uint64_t& size) {
-  std::string::size_type at = text.find_first_not_of(" \t\n\r\f\v");
-  if (at == std::string::npos) return false;
-  if (text[at] == '+') ++at;
-  if (at == text.size()) return false;
-  size = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return false;
-    const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
-    if (size > (std::numeric_limits<std::uint64_t>::max() / 2 - digit) / 10) return false;
-    size = size * 10 + digit;
-  }
-  return true;
-}
 
 bool IsParityLevel(const std::string& raid) {
   return raid == "ATTR_VALUE_RAID_4" || raid == "ATTR_VALUE_RAID_5" || raid == "ATTR_VALUE_RAID_6" ||

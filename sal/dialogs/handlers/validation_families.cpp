@@ -6,11 +6,7 @@
 
 namespace VLKSAL_PRIVATE {
 
-void MoveAndReplaceValidation(ValidationContext& context) { DefaultValidation(context); }
-void ShrinkByDriveListValidation(ValidationContext& context) { DefaultValidation(context); }
-void ExpandMirrorShrinkAndHealValidation(ValidationContext& context) { DefaultValidation(context); }
 void DriveEraseValidation(ValidationContext& context) { DefaultValidation(context); }
-void LogicalDriveChangeValidation(ValidationContext& context) { DefaultValidation(context); }
 void AcceleratorSplitAndCachingValidation(ValidationContext& context) { DefaultValidation(context); }
 void ControllerValidation(ValidationContext& context) { DefaultValidation(context); }
 

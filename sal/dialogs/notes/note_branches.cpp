@@ -8,12 +8,7 @@ namespace VLKSAL_PRIVATE {
 
 void CreationNotes(NotesContext&) {}
 void ClearDeleteAndCacheNotes(NotesContext&) {}
-void ExpandArrayNotes(NotesContext&) {}
-void DataDriveNotes(NotesContext&) {}
-void ReplaceHealAndMoveNotes(NotesContext&) {}
-void SplitMirrorAndLogicalDriveNotes(NotesContext&) {}
 void DriveEraseNotes(NotesContext&) {}
-void ShrinkArrayNotes(NotesContext&) {}
 void CachingNotes(NotesContext&) {}
 void ControllerModeNotes(NotesContext&) {}
 void BootLedJoinAndCacheNotes(NotesContext&) {}
