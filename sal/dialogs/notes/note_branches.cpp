@@ -6,8 +6,6 @@
 
 namespace VLKSAL_PRIVATE {
 
-void CreationNotes(NotesContext&) {}
-void ClearDeleteAndCacheNotes(NotesContext&) {}
 void ExpandArrayNotes(NotesContext&) {}
 void DataDriveNotes(NotesContext&) {}
 void ReplaceHealAndMoveNotes(NotesContext&) {}
