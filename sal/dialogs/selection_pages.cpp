@@ -30,8 +30,8 @@ std::string JoinedSelection() {
 }
 
 // Hands the selected drives to the dialog of operationName on the master
-// device; the current page is the plain page the client's next answers
-// go to.
+// device, as the answer to its drive question; the current page is the
+// plain page the client's next answers go to.
 VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, const VLKSAL::OperationPagePtr& page) {
   VLKSAL::AnswerList answers;
   answers.push_back(VLKSAL::Answer(kSelectedDrivesAnswer, JoinedSelection()));
@@ -49,7 +49,19 @@ VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, 
 VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operationName));
   if (!SelectionOffers(operationName)) return page;
-  if (operationName == kCreateArray || operationName == kEraseDrives) return SubmitSelectedDrives(operationName, page);
+  if (operationName == kEraseDrives) return SubmitSelectedDrives(operationName, page);
+  if (operationName == kCreateArray) {
+    // The drives are checked as the page's own answer is: risky ones ask
+    // first on the plain page, which stays current for the confirmation.
+    // Once the array is made, the client's next answers are those of its
+    // first logical drive, so that page becomes the current one.
+    const VLKSAL::OperationPagePtr next = SubmitSelectedDrives(operationName, page);
+    if (next && next != CurrentPage() && next->m_Operation != operationName) {
+      CurrentPage() = next;
+      SALGlobals.m_currentOperationName = operationName;
+    }
+    return next;
+  }
   if (operationName == kBlink) {
     SALGlobals.m_operationTexts = SALGlobals.m_selectedDeviceIds;
     return SetCurrentOperation(kBlink);
