@@ -33,6 +33,8 @@ const HandlerRow kHandlers[] = {
     {"OPERATION_WRITE_JOIN_ARRAY", Make<SALJoinArrayOperationHandler>},
     {"OPERATION_WRITE_ERASE_DRIVES", Make<SALEraseDrivesHandler>},
     {"OPERATION_WRITE_SET_ALL_PORTS_MODE", Make<SALSetAllPortsModeHandler>},
+    // The delete-selected-arrays page: its arrays are the selection.
+    {"STR_DELETE_SELECTED_ARRAYS", Make<SALDeleteMultipleArrayHandler>},
 };
 
 }  // namespace
