@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -21,6 +22,7 @@
 #include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
+#include "sim/command_log.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
@@ -320,6 +322,43 @@ TEST_F(CreateWizardTest, ANewLogicalDriveEndsOnTheNextStepsOfItsArray) {
   EXPECT_EQ(std::string("Execute ") + kCreateLogicalDrive + " " + kCreateLogicalDrive +
                 " default\nDismiss  STR_CANCEL\n",
             Buttons(again));
+}
+
+// The controller commands of the whole wizard, counted by direction and
+// opcode: the array and its logical drive reach the controller as one
+// configuration set, and nothing is written twice; every count, the reads
+// included, is recorded with the test's results.
+TEST_F(CreateWizardTest, TheWizardSendsOneConfigurationSetAndItsReadsAreRecorded) {
+  const std::string log = m_directory + "/commands.log";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  AnswerList answers;
+  if (first) DefaultAnswers(first->m_Controls, answers);
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (it->first == "ATTR_NAME_USEABLE_BLOCKS") it->second = "2097152";
+  }
+  const VLKSAL::OperationPagePtr made = first ? VLKSAL::SubmitOperationPage(answers) : VLKSAL::OperationPagePtr();
+  Sim::SetCommandLogPath("");
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result);
+
+  // BMIC commands: 0x26 reads, 0x27 writes, the opcode in byte 6.
+  std::map<std::string, int> counts;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+    if (cdb.size() < 14 || (cdb.compare(0, 2, "26") != 0 && cdb.compare(0, 2, "27") != 0)) continue;
+    ++counts[(cdb.compare(0, 2, "26") == 0 ? "read 0x" : "write 0x") + cdb.substr(12, 2)];
+  }
+  std::map<std::string, int> writes;
+  for (const auto& count : counts) {
+    RecordProperty(count.first, count.second);
+    if (count.first.compare(0, 5, "write") == 0) writes[count.first] = count.second;
+  }
+  // Each write once: the new drive's disk signature, the configuration
+  // set of the array with its logical drive, the drive's accelerator.
+  EXPECT_EQ((std::map<std::string, int>{{"write 0x30", 1}, {"write 0x51", 1}, {"write 0xC0", 1}}), writes);
 }
 
 }  // namespace
