@@ -1,17 +1,22 @@
 // The handler classes of the operation families whose dialogs differ from
-// the generic one: each derives from SALOperationHandler, adds no data and
-// replaces only the steps of its own family (controls, buttons, execute,
-// result page); the steps a class does not name here are the generic ones.
+// the generic one: each derives from SALOperationHandler and replaces only
+// the steps of its own family (controls, buttons, execute, result page);
+// the steps a class does not name here are the generic ones.
 // The buttons are in handlers/family_buttons.cpp, the result pages in
 // handlers/family_result_pages.cpp, the execute steps in
 // handlers/family_executes.cpp.
 //
 // SALOperationHandler::Create (and the application globals' factory, which
-// goes through it) makes fourteen of them by operation name; the delete-
-// several-arrays and replace-array handlers are made by no name.
+// goes through it) makes fifteen of them by operation name (the delete-
+// several-arrays handler by the delete-selected-arrays page's
+// "STR_DELETE_SELECTED_ARRAYS"); the replace-array handler is made by no
+// name.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_CLASSES_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_CLASSES_H_
+
+#include <cstdint>
+#include <string>
 
 #include "sal/dialogs/operation_handler.h"
 
@@ -20,6 +25,10 @@ namespace VLKSAL {
 class SALCreateArrayOperationHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // One drive selector of the candidate drives of every interface, with
+  // the default interface and the selection bounds
+  // (handlers/array_drive_selection.cpp).
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // The new array becomes the operation's device, and its first logical
   // drive's page follows; the one-step RAID 0 creation ends as any other.
   void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
@@ -34,9 +43,25 @@ class SALSpareManageOperationHandler : public SALOperationHandler {
 class SALCreateLogicalDriveHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Each known parameter gets its fixed control kind, five parameters the
+  // dialog never offers get none, and each strip size carries half its
+  // size and the full stripe it gives the array
+  // (handlers/create_logical_drive_controls.cpp).
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // Cancelling on an array without a logical drive offers to delete it.
   Common::vector<OperationButton> GetButtons() override;
   void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
+
+ private:
+  // The RAID level and parity-group count last read in one top-level
+  // build, which the strip sizes nested below them are computed with.
+  // Each top-level build starts with no level and one group.
+  struct BuildState {
+    unsigned int depth = 0;
+    std::string raid;
+    std::int32_t parityGroups = 1;
+  };
+  BuildState m_build;
 };
 
 class SALDeleteMultipleArrayHandler : public SALOperationHandler {

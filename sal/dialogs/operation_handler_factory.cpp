@@ -37,6 +37,8 @@ const HandlerRow kHandlers[] = {
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", Make<SALEncryptionPasswordHandler>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO", Make<SALEncryptionPasswordHandler>},
     {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER", Make<SALEncryptionPasswordHandler>},
+    // The delete-selected-arrays page: its arrays are the selection.
+    {"STR_DELETE_SELECTED_ARRAYS", Make<SALDeleteMultipleArrayHandler>},
 };
 
 }  // namespace

@@ -18,8 +18,8 @@ const char kBlink[] = "OPERATION_WRITE_DEVICE_BLINK";
 const char kEraseDrives[] = "OPERATION_WRITE_ERASE_DRIVES";
 
 // Hands the selected drives to the dialog of operationName on the master
-// device; the current page is the plain page the client's next answers
-// go to.
+// device, as the answer to its drive question; the current page is the
+// plain page the client's next answers go to.
 VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, const VLKSAL::OperationPagePtr& page) {
   VLKSAL::AnswerList answers;
   answers.push_back(SelectedDrivesAnswer());
@@ -47,7 +47,18 @@ VLKSAL::Answer SelectedDrivesAnswer() {
 VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operationName));
   std::int32_t reason = 0;
-  if (operationName == kCreateArray && IsCreateArrayAvailable(reason)) return SubmitSelectedDrives(kCreateArray, page);
+  if (operationName == kCreateArray && IsCreateArrayAvailable(reason)) {
+    // The drives are checked as the page's own answer is: risky ones ask
+    // first on the plain page, which stays current for the confirmation.
+    // Once the array is made, the client's next answers are those of its
+    // first logical drive, so that page becomes the current one.
+    const VLKSAL::OperationPagePtr next = SubmitSelectedDrives(operationName, page);
+    if (next && next != CurrentPage() && next->m_Operation != operationName) {
+      ReplaceCurrentPage(next);
+      SALGlobals.m_currentOperationName = operationName;
+    }
+    return next;
+  }
   if (operationName == kBlink && IsDeviceBlinkAvailable()) {
     SALGlobals.m_operationTexts = SALGlobals.m_selectedDeviceIds;
     return SetCurrentOperation(kBlink);

@@ -83,7 +83,6 @@ void SplitMirrorAdjustments(const std::string&, VLKSAL::OperationPage&, const Co
 void DriveSelectionAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 void DestinationArrayAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 void CachingLogicalDriveAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void CreateLogicalDriveAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 void PopUpAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 void ControllerSettingAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
 

@@ -70,12 +70,6 @@ void ManageSpares(ValidationContext& c) {
 }  // namespace
 
 void ArrayCreationValidation(ValidationContext& context) {
-  // The drives a client's selection hands to the dialog open it; they are
-  // not a submission of the page and go on as before.
-  if (!context.answers.empty() && context.answers[0].first == "STR_MSG_SEL_PDRIVES_FOR_ARRAY") {
-    DefaultValidation(context);
-    return;
-  }
   if (context.operation == "OPERATION_WRITE_CREATE_ARRAY_AND_RAID0") {
     CreateArrayAndRaid0(context);
   } else if (context.operation == "OPERATION_WRITE_MANAGE_SPARE_DRIVE") {

@@ -6,8 +6,6 @@
 
 namespace VLKSAL_PRIVATE {
 
-void CreationNotes(NotesContext&) {}
-void ClearDeleteAndCacheNotes(NotesContext&) {}
 void DriveEraseNotes(NotesContext&) {}
 void CachingNotes(NotesContext&) {}
 void ControllerModeNotes(NotesContext&) {}

@@ -181,3 +181,36 @@ TEST_F(SpareChecksTest, AFailedSpareIsRefusedEvenWhenConfirmedAndAGoodOneIsSaved
 }
 
 }  // namespace
+
+namespace {
+
+std::string PageMessages(const Common::vector<VLKSAL::OperationMessage>& messages) {
+  std::string out;
+  for (auto it = messages.begin(); it != messages.end(); ++it)
+    out += it->m_Level + ":" + (it->m_Texts.empty() ? std::string() : it->m_Texts[0]) + "\n";
+  return out;
+}
+
+TEST_F(SpareChecksTest, TheSparePageTellsOfPredictiveRebuildAndTheSavedSpareIsTold) {
+  ASSERT_TRUE(OpenSparesOfB());
+  const VLKSAL::OperationPagePtr page = VLKSAL_PRIVATE::CurrentPage();
+  ASSERT_TRUE(page);
+  // Predictive spare rebuild is on and the controller holds logical
+  // drives: the mode's warning and note, no exit warning; the paths note
+  // of a multi-path controller; the wasted-drive note last.
+  ASSERT_TRUE(controller->HasAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED"));
+  EXPECT_EQ(
+      "WARNING:STR_WARNING_ENABLE_PSA_MODE\nNOTE:STR_NOTE_ENABLE_PSA_MODE\nNOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\n"
+      "NOTE:STR_NOTE_WASTE_PD\n",
+      PageMessages(page->m_Messages));
+
+  const VLKSAL::OperationPagePtr saved =
+      VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:6"}))}));
+  ASSERT_TRUE(saved);
+  EXPECT_NE(std::string::npos, PageMessages(saved->m_Messages).find("NOTE:STR_SPARE_MANAGEMENT_SUCCESSFUL\n"))
+      << PageMessages(saved->m_Messages);
+  const std::vector<std::string> spares = SparesOf(SavedController()["arrays"][1]);
+  EXPECT_NE(spares.end(), std::find(spares.begin(), spares.end(), "1I:1:6"));
+}
+
+}  // namespace

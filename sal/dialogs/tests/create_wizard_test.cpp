@@ -8,14 +8,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <initializer_list>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "core/device_finder.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
+#include "sim/command_log.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
@@ -78,6 +85,149 @@ class CreateWizardTest : public DialogTopologyTest {
         Answers({Answer("ATTR_NAME_UNIQUE_ID", Id(first)), Answer("ATTR_NAME_UNIQUE_ID", Id(second))}));
   }
 };
+
+std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
+  std::string out;
+  for (auto m = messages.begin(); m != messages.end(); ++m) out += m->m_Level + ":" + m->m_Texts[0] + "\n";
+  return out;
+}
+
+// Every control of the list and of its child lists, depth first.
+void AllControls(const VLKSAL::OperationControlList& controls, std::vector<const VLKSAL::OperationControl*>& out) {
+  for (auto it = controls.begin(); it != controls.end(); ++it) {
+    out.push_back(&*it);
+    for (auto group = it->m_ChildControls.begin(); group != it->m_ChildControls.end(); ++group)
+      AllControls(group->second, out);
+  }
+}
+
+TEST_F(CreateWizardTest, TheCreateArrayPageIsOneSelectorOfTheCandidateDrives) {
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kCreateArray);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(1u, page->m_Controls.size());
+  const VLKSAL::OperationControl& selector = page->m_Controls[0];
+  EXPECT_EQ("STR_MSG_SEL_PDRIVES_FOR_ARRAY", selector.m_Name);
+  EXPECT_EQ("DriveSelector", selector.GetProperty("CONTROL_TYPE"));
+  EXPECT_EQ("ATTR_VALUE_INTERFACE_SAS", selector.GetDefaultValue());
+  // The bounds: the maximum before the minimum.
+  std::string bounds;
+  for (auto it = selector.m_Properties.begin(); it != selector.m_Properties.end(); ++it) {
+    if (it->first == "MAXIMUM_SELECTION" || it->first == "MINIMUM_SELECTION") bounds += it->first + " ";
+  }
+  EXPECT_EQ("MAXIMUM_SELECTION MINIMUM_SELECTION ", bounds);
+
+  // The candidates by id, interface by interface as the controller offers
+  // them, each interface's drives in the order of the tree; the SAS drives
+  // and the SATA SSDs among them, one group entry per interface.
+  const std::vector<std::string> values(selector.m_Values.begin(), selector.m_Values.end());
+  std::vector<std::string> interfaces;
+  for (const std::string& id : values) {
+    const Handle drive = Manager().GetDevice(id);
+    ASSERT_TRUE(drive) << id;
+    const std::string interface = drive->GetValueFor("ATTR_NAME_INTERFACE");
+    if (interfaces.empty() || interfaces.back() != interface) interfaces.push_back(interface);
+  }
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
+  Core::DeviceFinder::DeviceList drives;
+  finder.Find(drives, Core::DeviceFinder::kDepthFirst);
+  std::vector<std::string> inTreeOrder;
+  for (const std::string& interface : interfaces) {
+    for (auto it = drives.begin(); it != drives.end(); ++it) {
+      if ((*it)->GetValueFor("ATTR_NAME_INTERFACE") == interface &&
+          std::find(values.begin(), values.end(), Id(*it)) != values.end())
+        inTreeOrder.push_back(Id(*it));
+    }
+  }
+  EXPECT_EQ(inTreeOrder, values);
+  for (const Handle& drive : {Drive("1I", "1"), Drive("1I", "8"), Drive("1I", "9"), Drive("1I", "10")}) {
+    ASSERT_TRUE(drive);
+    EXPECT_NE(values.end(), std::find(values.begin(), values.end(), Id(drive))) << Id(drive);
+  }
+  // Each interface once: its drives stand together.
+  std::vector<std::string> distinct = interfaces;
+  std::sort(distinct.begin(), distinct.end());
+  EXPECT_EQ(distinct.end(), std::adjacent_find(distinct.begin(), distinct.end()));
+  EXPECT_EQ(interfaces.size(), selector.m_Groups.size());
+  EXPECT_LE(2u, interfaces.size());
+
+  const std::string paths =
+      controller->HasAttribute("ATTR_NAME_MULTI_PATH_SUPPORTED") ? "NOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\n" : "";
+  EXPECT_EQ(paths + "NOTE:STR_NOTE_CREATE_ARRAY\n", Messages(page->m_Messages));
+  EXPECT_EQ(std::string("Execute ") + kCreateArray + " " + kCreateArray + " default\nDismiss  STR_CANCEL\n",
+            Buttons(page));
+}
+
+TEST_F(CreateWizardTest, ThePagesOwnDriveAnswerIsCheckedBeforeTheArrayIsMade) {
+  // The selector's answer, as a client gives it: the drives' ids joined.
+  const Handle sas = Drive("1I", "1");
+  const Handle larger = Drive("1I", "8");
+  ASSERT_TRUE(sas && larger);
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kCreateArray));
+  const VLKSAL::AnswerList mixed = Answers({Answer("STR_MSG_SEL_PDRIVES_FOR_ARRAY", Id(sas) + "|" + Id(larger))});
+  const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(mixed);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  EXPECT_EQ("CONFIRM:STR_WARNING_MIXED_CAP_CREATE\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+            Messages(asked->m_ConfirmMessages));
+  EXPECT_FALSE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller));
+
+  VLKSAL::AnswerList confirmed = mixed;
+  confirmed.push_back(Answer("Confirmed", "Yes"));
+  const VLKSAL::OperationPagePtr made = VLKSAL::SubmitOperationPage(confirmed);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(kCreateLogicalDrive, made->m_Operation);
+  const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller);
+  ASSERT_TRUE(array);
+  EXPECT_EQ(2u, VLKSAL_PRIVATE::GetArrayDataDriveIds(array).size());
+}
+
+TEST_F(CreateWizardTest, TheNewArraysPageOffersTheLogicalDrivesSettings) {
+  const VLKSAL::OperationPagePtr page = CreateArrayOfTwoDrives();
+  ASSERT_TRUE(page);
+  const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller);
+  ASSERT_TRUE(array);
+  ASSERT_EQ(2u, VLKSAL_PRIVATE::GetArrayDataDriveIds(array).size());
+
+  std::vector<const VLKSAL::OperationControl*> controls;
+  AllControls(page->m_Controls, controls);
+  std::map<std::string, std::string> kinds;
+  for (const VLKSAL::OperationControl* control : controls) {
+    kinds[control->m_Name] = control->GetProperty("CONTROL_TYPE");
+    for (const char* skipped : {"ATTR_NAME_AUTO_REENUMERATE", "ATTR_NAME_VOLUME_VISIBLE", "ATTR_NAME_VOLUMES_TO_CREATE",
+                                "ATTR_NAME_LOGICAL_DRIVE_NAME", "ATTR_NAME_USEABLE_BLOCKS_MODIFIER"})
+      EXPECT_NE(skipped, control->m_Name);
+  }
+  EXPECT_EQ("Radio", kinds["ATTR_NAME_RAID"]);
+  EXPECT_EQ("SelectTable", kinds["ATTR_NAME_STRIPE_SIZE"]);
+  EXPECT_EQ("SizeControl", kinds["ATTR_NAME_USEABLE_BLOCKS"]);
+
+  // Each strip size shows half its size and the full stripe over the new
+  // array's two drives at the level it stands under.
+  const VLKSAL::OperationControl* raid = page->FindControl("ATTR_NAME_RAID", false);
+  ASSERT_TRUE(raid);
+  const struct {
+    const char* level;
+    const char* strip128;
+  } levels[] = {{"ATTR_VALUE_RAID_0", "64|128"}, {"ATTR_VALUE_RAID_1", "64|64"}};
+  for (const auto& level : levels) {
+    const VLKSAL::OperationControlList under = raid->GetChildControls(level.level);
+    std::vector<const VLKSAL::OperationControl*> nested;
+    AllControls(under, nested);
+    const VLKSAL::OperationControl* strip = nullptr;
+    for (const VLKSAL::OperationControl* control : nested) {
+      if (control->m_Name == "ATTR_NAME_STRIPE_SIZE") strip = control;
+    }
+    ASSERT_TRUE(strip) << level.level;
+    EXPECT_NE(strip->m_Values.end(), std::find(strip->m_Values.begin(), strip->m_Values.end(), level.strip128))
+        << level.level;
+  }
+
+  // Two drives of 2344225968 blocks: free space past 2 TB.
+  ASSERT_LT(4294967296ull, std::stoull(array->GetValueFor("ATTR_NAME_FREE_BLOCKS")));
+  EXPECT_EQ("NOTE:STR_NOTE_LD_ALIGNMENT\nNOTE:STR_NOTE_ABOVE_502GB\nNOTE:STR_NOTE_ABOVE_2TB\n",
+            Messages(page->m_Messages));
+}
 
 TEST_F(CreateWizardTest, ANewArrayLeadsIntoItsFirstLogicalDrivesPage) {
   const std::string before = ReadFile(TopologyPath());
@@ -172,6 +322,43 @@ TEST_F(CreateWizardTest, ANewLogicalDriveEndsOnTheNextStepsOfItsArray) {
   EXPECT_EQ(std::string("Execute ") + kCreateLogicalDrive + " " + kCreateLogicalDrive +
                 " default\nDismiss  STR_CANCEL\n",
             Buttons(again));
+}
+
+// The controller commands of the whole wizard, counted by direction and
+// opcode: the array and its logical drive reach the controller as one
+// configuration set, and nothing is written twice; every count, the reads
+// included, is recorded with the test's results.
+TEST_F(CreateWizardTest, TheWizardSendsOneConfigurationSetAndItsReadsAreRecorded) {
+  const std::string log = m_directory + "/commands.log";
+  std::ofstream(log, std::ios::trunc).close();
+  Sim::SetCommandLogPath(log);
+  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  AnswerList answers;
+  if (first) DefaultAnswers(first->m_Controls, answers);
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    if (it->first == "ATTR_NAME_USEABLE_BLOCKS") it->second = "2097152";
+  }
+  const VLKSAL::OperationPagePtr made = first ? VLKSAL::SubmitOperationPage(answers) : VLKSAL::OperationPagePtr();
+  Sim::SetCommandLogPath("");
+  ASSERT_TRUE(made);
+  ASSERT_EQ("ExecutedWithMessage", made->m_Result);
+
+  // BMIC commands: 0x26 reads, 0x27 writes, the opcode in byte 6.
+  std::map<std::string, int> counts;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const std::string cdb = nlohmann::json::parse(line).value("cdb", "");
+    if (cdb.size() < 14 || (cdb.compare(0, 2, "26") != 0 && cdb.compare(0, 2, "27") != 0)) continue;
+    ++counts[(cdb.compare(0, 2, "26") == 0 ? "read 0x" : "write 0x") + cdb.substr(12, 2)];
+  }
+  std::map<std::string, int> writes;
+  for (const auto& count : counts) {
+    RecordProperty(count.first, count.second);
+    if (count.first.compare(0, 5, "write") == 0) writes[count.first] = count.second;
+  }
+  // Each write once: the new drive's disk signature, the configuration
+  // set of the array with its logical drive, the drive's accelerator.
+  EXPECT_EQ((std::map<std::string, int>{{"write 0x30", 1}, {"write 0x51", 1}, {"write 0xC0", 1}}), writes);
 }
 
 }  // namespace

@@ -81,6 +81,53 @@ TEST_F(DeleteDialogsTest, TheOnlyLogicalDriveOfAnArrayGoesWithItsArray) {
   }
 }
 
+std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
+  std::string out;
+  for (auto m = messages.begin(); m != messages.end(); ++m) {
+    out += m->m_Level + ":";
+    for (unsigned int i = 0; i < m->m_Texts.size(); ++i) out += (i ? "," : "") + m->m_Texts[i];
+    out += "\n";
+  }
+  return out;
+}
+std::string Buttons(const VLKSAL::OperationPagePtr& page) {
+  std::string out;
+  for (auto it = page->m_Buttons.begin(); it != page->m_Buttons.end(); ++it)
+    out += it->m_Action + " " + it->m_Operation + " " + it->m_Label + (it->m_IsDefault ? " default" : "") + "\n";
+  return out;
+}
+
+TEST_F(DeleteDialogsTest, TheLastLogicalDrivesDeletionAsksNoFirstAndFreesTheArraysSpare) {
+  const char kDelete[] = "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
+  ASSERT_TRUE(Select(LogicalDrive("0")));
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kDelete);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(std::string("Execute ") + kDelete + " STR_YES\nDismiss  STR_NO default\n", Buttons(page));
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedDelete", result->m_Result);
+  EXPECT_EQ("NOTE:STR_DELETE_LOGICAL_DRIVE_SUCCESS\n", Messages(result->m_Messages));
+  EXPECT_EQ("", result->m_AuxiliaryText);
+  EXPECT_EQ("B: 1 2\n", SavedArrays());
+  // Array A's spare belongs to no array any more.
+  const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()));
+  for (const auto& array : saved["controllers"][0]["arrays"]) {
+    EXPECT_EQ(std::string::npos, array.dump().find("1I:1:7")) << array.dump();
+  }
+}
+
+TEST_F(DeleteDialogsTest, AnArraysDeletePageWarnsByWhatTheArrayHolds) {
+  // Array B: two logical drives.
+  const Handle arrayB = LogicalDrive("1") ? LogicalDrive("1")->GetParent() : Handle();
+  ASSERT_TRUE(Select(arrayB));
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_DELETE_ARRAY");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("CONFIRMCRITICAL:STR_WARNING_DELETE_ARRAY\nCONFIRMNOTE:STR_WARNING_DELETE_ARRAY_QUESTION\n",
+            Messages(page->m_Messages));
+  // Opening the page deletes nothing.
+  EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
+}
+
 // The several-arrays deletion over both arrays, as the selection of the
 // two arrays hands it over.
 VLKSAL::OperationPagePtr DeleteBothArrays(const Common::shared_ptr<Core::Device>& controller) {
@@ -130,6 +177,57 @@ TEST_F(RefusedDeletionTest, ARefusedArrayIsToldNeverCountedAsDeleted) {
   // One array went: the client reads the controller again.
   ASSERT_EQ(1u, page->m_Buttons.size());
   EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+}
+
+}  // namespace
+
+namespace {
+
+// delete-lab.json's slot 1 (arrays A to E), the controller refusing every
+// configuration set after the first.
+class DeleteSelectedArraysTest : public DialogTopologyTest {
+ protected:
+  DeleteSelectedArraysTest() : DialogTopologyTest("delete-lab.json", "1") {}
+
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    topology["controllers"][0]["faults"] =
+        nlohmann::json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
+    std::ofstream(path) << topology.dump(2) << "\n";
+  }
+  std::string SavedArrayIds() {
+    std::string out;
+    const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+    for (const auto& array : topology["controllers"][0]["arrays"]) out += array["id"].get<std::string>();
+    return out;
+  }
+};
+
+TEST_F(DeleteSelectedArraysTest, ThePagesNameRunsTheSeveralArraysDeletionAndTellsTheRefusal) {
+  const VLKSAL::OperationHandlerPtr made = VLKSAL::SALOperationHandler::Create("STR_DELETE_SELECTED_ARRAYS");
+  ASSERT_TRUE(dynamic_cast<VLKSAL::SALDeleteMultipleArrayHandler*>(made.get()));
+  ASSERT_EQ("ABCDE", SavedArrayIds());
+
+  // Arrays A and B, selected in that order.
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+  Core::DeviceFinder::DeviceList arrays;
+  finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+  ASSERT_EQ(5u, arrays.size());
+  Common::vector<std::string>& ids = SALGlobals.m_operationTexts;
+  ids.clear();
+  for (auto it = arrays.begin(); ids.size() < 2; ++it) {
+    Manager().AddDevice((*it)->GetUniqueId(), *it);
+    ids.push_back((*it)->GetUniqueId());
+  }
+  const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create("STR_DELETE_SELECTED_ARRAYS");
+  const VLKSAL::OperationPagePtr page = handler->Execute(7);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ(7, page->m_Tag);
+  // The refusal's reason, as the single deletion tells it.
+  EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR\n", Messages(page->m_Messages));
+  EXPECT_EQ("BCDE", SavedArrayIds());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
@@ -55,25 +56,41 @@ class BlinkDialogTest : public SelectionPagesTest {
   BlinkDialogTest() : SelectionPagesTest("led-lab.json", "1") {}
 };
 
+// The selected drives answer the dialog's drive question: they are checked
+// as the page's own answer is, and the array made of them leads into its
+// first logical drive's page.
 TEST_F(SelectionPagesTest, CreatingAnArrayHandsTheSelectedDrivesToTheDialog) {
   const Common::vector<std::string> ids = SelectDrives({"3", "1", "2"});
   ASSERT_EQ(3u, ids.size());
   const std::string before = ReadFile(TopologyPath());
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
   ASSERT_TRUE(page);
-  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", page->m_Operation);
-  // The client's next answers go to a plain page of the operation, on the
-  // drives' controller.
-  const VLKSAL::OperationPagePtr& current = VLKSAL_PRIVATE::CurrentPage();
-  ASSERT_TRUE(current);
-  EXPECT_NE(page.get(), current.get());
-  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", current->m_Operation);
-  EXPECT_EQ("NORMAL", current->m_State);
-  EXPECT_EQ(0u, current->m_Controls.size());
+  EXPECT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", page->m_Operation);
+  EXPECT_EQ(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller);
+  ASSERT_TRUE(array);
+  const Common::vector<std::string> dataDrives = VLKSAL_PRIVATE::GetArrayDataDriveIds(array);
+  std::vector<std::string> members(dataDrives.begin(), dataDrives.end());
+  std::vector<std::string> selected(ids.begin(), ids.end());
+  std::sort(members.begin(), members.end());
+  std::sort(selected.begin(), selected.end());
+  EXPECT_EQ(selected, members);
   ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
-  EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
-  // Naming the drives makes no array by itself.
+  EXPECT_EQ(Id(array), SALGlobals.m_operationTexts[0]);
+  EXPECT_TRUE(Manager().IsCreatedArray(Id(array)));
+  // The controller keeps the array only once a logical drive is on it.
   EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+TEST_F(SelectionPagesTest, RiskySelectedDrivesAskBeforeAnArrayIsMade) {
+  // 1I:1:8 is twice the size of 1I:1:1.
+  SelectDrives({"1", "8"});
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ConfirmNeeded", page->m_Result);
+  ASSERT_FALSE(page->m_ConfirmMessages.empty());
+  EXPECT_EQ("STR_WARNING_MIXED_CAP_CREATE", page->m_ConfirmMessages[0].m_Texts[0]);
+  EXPECT_FALSE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}}, controller));
 }
 
 TEST_F(SelectionPagesTest, ErasingOpensTheEraseDialogOnTheDrivesController) {
