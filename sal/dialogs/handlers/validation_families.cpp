@@ -11,9 +11,7 @@ void ShrinkByDriveListValidation(ValidationContext& context) { DefaultValidation
 void ExpandMirrorShrinkAndHealValidation(ValidationContext& context) { DefaultValidation(context); }
 void DriveEraseValidation(ValidationContext& context) { DefaultValidation(context); }
 void LogicalDriveChangeValidation(ValidationContext& context) { DefaultValidation(context); }
-void AcceleratorSplitAndCachingValidation(ValidationContext& context) { DefaultValidation(context); }
 void EncryptionSetupValidation(ValidationContext& context) { DefaultValidation(context); }
 void EncryptionSettingsValidation(ValidationContext& context) { DefaultValidation(context); }
-void ControllerValidation(ValidationContext& context) { DefaultValidation(context); }
 
 }  // namespace VLKSAL_PRIVATE

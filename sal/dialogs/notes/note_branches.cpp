@@ -14,10 +14,7 @@ void ReplaceHealAndMoveNotes(NotesContext&) {}
 void SplitMirrorAndLogicalDriveNotes(NotesContext&) {}
 void DriveEraseNotes(NotesContext&) {}
 void ShrinkArrayNotes(NotesContext&) {}
-void CachingNotes(NotesContext&) {}
 void EncryptionSetupNotes(NotesContext&) {}
 void EncryptionKeyNotes(NotesContext&) {}
-void ControllerModeNotes(NotesContext&) {}
-void BootLedJoinAndCacheNotes(NotesContext&) {}
 
 }  // namespace VLKSAL_PRIVATE
