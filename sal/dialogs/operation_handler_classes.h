@@ -152,6 +152,8 @@ class SALEraseDrivesHandler : public SALOperationHandler {
 class SALSetAllPortsModeHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // One mode for every port (those all ports accept) or a mode per port.
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // Sets every port below the master device to one mode, or each to the
   // mode of its own answer; a failed port does not stop the others.
   OperationPagePtr Execute(unsigned int tag) override;

@@ -150,6 +150,14 @@ void OperationPage::SetControlLabel(const std::string& name, const std::string& 
 
 void OperationPage::SetControlType(const std::string& name, const std::string& type) { SetTypeIn(m_Controls, name, type); }
 
+void OperationPage::SetControlLabelIn(OperationControlList& controls, const std::string& name, const std::string& label) {
+  SetLabelIn(controls, name, label);
+}
+
+void OperationPage::SetControlTypeIn(OperationControlList& controls, const std::string& name, const std::string& type) {
+  SetTypeIn(controls, name, type);
+}
+
 void OperationPage::SetControlSuppressedIn(OperationControlList& controls, const std::string& name, bool suppressed) {
   for (auto it = controls.begin(); it != controls.end(); ++it) {
     if (it->m_Name == name) it->m_Suppressed = suppressed;

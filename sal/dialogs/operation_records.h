@@ -120,6 +120,10 @@ class OperationPage {
   // controls met before it.
   void SetControlType(const std::string& name, const std::string& type);
   static void SetControlSuppressedIn(OperationControlList& controls, const std::string& name, bool suppressed);
+  // The same edits on one control list (a child group, say), its own
+  // children included.
+  static void SetControlLabelIn(OperationControlList& controls, const std::string& name, const std::string& label);
+  static void SetControlTypeIn(OperationControlList& controls, const std::string& name, const std::string& type);
   // Every field from m_State on, deep; m_AuxiliaryTexts stays.
   void Assign(const Common::shared_ptr<OperationPage>& source);
   // Copies of buttons, in order; the page's own list leaves it as it is.

@@ -77,15 +77,6 @@ const FamilyRow kFamilies[] = {
 
 }  // namespace
 
-// The families whose edits are still to be written leave the page as
-// built; each moves to a file of its own when its edits arrive.
-void SplitMirrorAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void DriveSelectionAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void DestinationArrayAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void CachingLogicalDriveAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void PopUpAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-void ControllerSettingAdjustments(const std::string&, VLKSAL::OperationPage&, const Common::shared_ptr<Core::Device>&) {}
-
 AdjustmentFamily AdjustmentFamilyFor(const std::string& operation) {
   for (const FamilyRow& row : kFamilies) {
     if (operation == row.operation) return row.family;

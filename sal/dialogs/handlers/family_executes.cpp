@@ -252,14 +252,19 @@ const char kSetPortMode[] = "OPERATION_WRITE_SET_PORT_MODE";
 const char kPortAnswerPrefix[] = "STR_SEL_PORT_MODE_FOR_PORT_";
 
 // One port's mode change; what went wrong is appended to errors. A port
-// that does not offer the change now is passed over.
+// that no longer offers the change is told by name, never counted as set.
 void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string& mode,
                  Common::vector<std::string>& errors) {
   if (!port || !port->IsValid()) {
     errors.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
     return;
   }
-  if (!port->HasOperation(kSetPortMode)) return;
+  port->RefreshWriteOperations();
+  if (!port->HasOperation(kSetPortMode)) {
+    errors.push_back("STR_PORT_NAME_X|" + port->GetValueFor("ATTR_NAME_PORT_NAME"));
+    errors.push_back("STR_ERROR_OPERATION_NO_LONGER_SUPPORTED");
+    return;
+  }
   Common::shared_ptr<Core::DeviceOperation> operation = port->GetOperation(kSetPortMode);
   operation->SetArgument(Core::DeviceOperation::Argument(
       Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_PORT_MODE", Core::AttributeValue(mode))));

@@ -28,6 +28,9 @@ class SubmissionCheck {
   // A warning of level ("CONFIRM", "CONFIRMCRITICAL", "WARNING", "NOTE")
   // that the user must accept; nothing when the submission is confirmed.
   void Warn(const std::string& text, const char* level = "CONFIRM", const char* result = "ConfirmNeeded");
+  // One warning of several texts, shown together.
+  void Warn(const Common::vector<std::string>& texts, const char* level = "CONFIRM",
+            const char* result = "ConfirmNeeded");
   // An error ("ResubmitNeeded": the user can change the answers;
   // "ExecutedWithError": the operation cannot run).
   void Refuse(const std::string& text, const char* result = "ResubmitNeeded");

@@ -7,7 +7,5 @@
 namespace VLKSAL_PRIVATE {
 
 void DriveEraseValidation(ValidationContext& context) { DefaultValidation(context); }
-void AcceleratorSplitAndCachingValidation(ValidationContext& context) { DefaultValidation(context); }
-void ControllerValidation(ValidationContext& context) { DefaultValidation(context); }
 
 }  // namespace VLKSAL_PRIVATE

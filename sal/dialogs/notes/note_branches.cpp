@@ -7,8 +7,5 @@
 namespace VLKSAL_PRIVATE {
 
 void DriveEraseNotes(NotesContext&) {}
-void CachingNotes(NotesContext&) {}
-void ControllerModeNotes(NotesContext&) {}
-void BootLedJoinAndCacheNotes(NotesContext&) {}
 
 }  // namespace VLKSAL_PRIVATE

@@ -2,7 +2,7 @@
 // drives 0, 1 and 2, all cached), the controller selected as a client
 // selects it: the logical drives the answers name keep the accelerator,
 // the ones the page listed and the answers left out lose it, as the saved
-// topology shows.
+// topology shows; naming none is confirmed first.
 
 #include <gtest/gtest.h>
 
@@ -44,10 +44,11 @@ TEST_F(AcceleratorDialogTest, TheLogicalDrivesLeftOutLoseTheAccelerator) {
   struct Case {
     const char* chosen;  // "" for no logical drive named
     const char* cached;
+    bool asks;  // the cache ratio can no longer change: the user confirms
   };
   const Case cases[] = {
-      {"1", "1 "},
-      {"", ""},
+      {"1", "1 ", false},
+      {"", "", true},
   };
   for (const Case& c : cases) {
     const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAccelerator);
@@ -57,6 +58,17 @@ TEST_F(AcceleratorDialogTest, TheLogicalDrivesLeftOutLoseTheAccelerator) {
     EXPECT_EQ(3u, listed->m_Values.size());
     VLKSAL::AnswerList answers;
     if (*c.chosen != '\0') answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", LogicalDriveId(c.chosen)));
+    if (c.asks) {
+      const std::string before = Cached();
+      const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+      ASSERT_TRUE(asked);
+      EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+      ASSERT_EQ(2u, asked->m_ConfirmMessages.size());
+      EXPECT_EQ("CONFIRM", asked->m_ConfirmMessages[0].m_Level);
+      EXPECT_EQ("STR_WARNING_CACHE_RATIO_CANNOT_BE_CHANGED", asked->m_ConfirmMessages[0].m_Texts[0]);
+      EXPECT_EQ(before, Cached()) << "nothing is sent before the user confirms";
+      answers.push_back(VLKSAL::Answer("Confirmed", "Yes"));
+    }
     const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
     ASSERT_TRUE(result);
     EXPECT_EQ("ExecutedWithMessage", result->m_Result) << c.chosen;

@@ -165,12 +165,21 @@ TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) 
   // The controller offers none of these operations; their pages open all
   // the same, with no device asked.
   SALGlobals.m_operationTexts.push_back("TN:c");
-  for (const char* name : {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_SET_ALL_PORTS_MODE",
-                           "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
+  // Only the all-ports page carries notes of its own: what a mode change
+  // of the ports needs.
+  const char* const pages[][2] = {
+      {"OPERATION_WRITE_ERASE_DRIVES", ""},
+      {"OPERATION_WRITE_SET_ALL_PORTS_MODE",
+       "NOTE:STR_NOTE_SET_PORT_MODE NOTE:STR_NOTE_SET_PORTS_MODE_REBOOT WARNING:STR_WARNING_SET_PORT_MODE_HBA"},
+      {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", ""},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", ""},
+  };
+  for (const auto& row : pages) {
+    const char* name = row[0];
     const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(name)->GetInitialPage();
     EXPECT_EQ(name, page->m_Operation);
     EXPECT_EQ("", page->m_Result) << name;
-    EXPECT_EQ("", Texts(page)) << name;
+    EXPECT_EQ(row[1], Texts(page)) << name;
     EXPECT_FALSE(page->m_Buttons.empty()) << name;
   }
   const VLKSAL::OperationPagePtr other = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_ERASE_DRIVE")->GetInitialPage();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "sal/sal_globals.h"
 #include "sal/views/sal_categories.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
+#include "sim/counters.h"
 
 namespace {
 
@@ -81,6 +83,166 @@ TEST_F(PortsModeDialogTest, ARefusedPortIsToldAndTheOthersAreSet) {
   EXPECT_EQ("STR_ERROR_SOME_PORTS_HAVE_ERRORS", page->m_Messages[1].m_Texts[0]);
   ASSERT_EQ(1u, page->m_Buttons.size());
   EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+}
+
+// Each message as "LEVEL:text" a line, texts of one message joined by ",".
+std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
+  std::string out;
+  for (auto m = messages.begin(); m != messages.end(); ++m) {
+    out += m->m_Level + ":";
+    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : ",") + *t;
+    out += "\n";
+  }
+  return out;
+}
+
+std::string ValuesText(const VLKSAL::OperationControl& control) {
+  std::string out;
+  for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it) out += *it + " ";
+  return out;
+}
+
+// "opcode=count" of every controller opcode sent, in opcode order.
+std::string SentByOpcode(const Sim::Counters& counters) {
+  std::string out;
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    const std::uint64_t sent = counters.Commands(static_cast<std::uint8_t>(opcode));
+    if (sent != 0) out += std::to_string(opcode) + "=" + std::to_string(sent) + " ";
+  }
+  return out;
+}
+
+TEST_F(PortsModeDialogTest, ThePageOffersForAllPortsOnlyTheModesEveryPortAccepts) {
+  Sim::Counters& counters = m_port->GetCounters();
+  counters.Reset();
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAllPorts);
+  RecordProperty("page_by_opcode", SentByOpcode(counters));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(1u, page->m_Controls.size());
+  const VLKSAL::OperationControl& setType = page->m_Controls[0];
+  EXPECT_EQ("STR_SEL_PORT_MODE_SET_TYPE", setType.m_Name);
+  EXPECT_EQ("STR_SEL_CONTROLLER_PORT_OPTIONS", setType.m_Label);
+  EXPECT_EQ("Radio", setType.GetProperty("CONTROL_TYPE"));
+  EXPECT_EQ("Single", setType.GetProperty("CARDINALITY"));
+  EXPECT_EQ("STR_SET_PORT_MODE_SET_TYPE_SEPARATELY", setType.GetDefaultValue());
+  // Port 1I carries array A: it cannot go to HBA, so HBA is no mode for
+  // all ports.
+  EXPECT_EQ("ATTR_VALUE_ALL_PORT_MODE_CORVEX ATTR_VALUE_ALL_PORT_MODE_MIXED STR_SET_PORT_MODE_SET_TYPE_SEPARATELY ",
+            ValuesText(setType));
+  ASSERT_EQ(1u, setType.m_ChildControls.size());
+  EXPECT_EQ("STR_SET_PORT_MODE_SET_TYPE_SEPARATELY", setType.m_ChildControls[0].first);
+  const VLKSAL::OperationControlList& perPort = setType.m_ChildControls[0].second;
+  ASSERT_EQ(4u, perPort.size());
+  const char* const names[] = {"1I", "2I", "3I", "4I"};
+  for (unsigned int i = 0; i < 4; ++i) {
+    EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_" + PortId(names[i]), perPort[i].m_Name);
+    EXPECT_EQ(std::string("STR_SEL_PORT_MODE_FOR_PORT_X|") + names[i], perPort[i].m_Label);
+    EXPECT_EQ("Radio", perPort[i].GetProperty("CONTROL_TYPE"));
+    EXPECT_EQ("ATTR_VALUE_PORT_MODE_CORVEX", perPort[i].GetCurrentValue()) << names[i];
+    EXPECT_EQ("", perPort[i].GetDefaultValue());
+    EXPECT_EQ(i == 0 ? "ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_MIXED "
+                     : "ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA ATTR_VALUE_PORT_MODE_MIXED ",
+              ValuesText(perPort[i]))
+        << names[i];
+  }
+  EXPECT_EQ("NOTE:STR_NOTE_SET_PORT_MODE\nNOTE:STR_NOTE_SET_PORTS_MODE_REBOOT\nWARNING:STR_WARNING_SET_PORT_MODE_HBA\n",
+            MessagesText(page->m_Messages));
+
+  counters.Reset();
+  VLKSAL::AnswerList answers;
+  answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "ATTR_VALUE_ALL_PORT_MODE_MIXED"));
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  RecordProperty("submit_by_opcode", SentByOpcode(counters));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("NOTE:STR_SET_ALL_PORTS_EXECUTE_SUCCESS\n", MessagesText(result->m_Messages));
+  EXPECT_EQ("ExecutedWithMessage", result->m_Result);
+  EXPECT_EQ("1I 2\n2I 2\n3I 2\n4I 2\n", PendingModes());
+}
+
+// controller-modes.json with two ports changed: 2I sees drive 2I:1:2 on a
+// second connector (a dual-domain path, where the mode cannot be set),
+// 3I runs in HBA mode and cannot run mixed.
+class ChangedPortsDialogTest : public PortsModeDialogTest {
+ protected:
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    nlohmann::json& slot0 = topology["controllers"][0];
+    for (auto& drive : slot0["physicalDrives"]) {
+      if (drive["location"] == "2I:1:2") drive["details"]["connectors"] = nlohmann::json::array({3, 1, 255, 255});
+    }
+    for (auto& port : slot0["information"]["ports"]) {
+      if (port["name"] == "3I") {
+        port["mode"] = 1;
+        port["modeSupport"] = 3;
+      }
+    }
+    std::ofstream(path) << topology.dump(2) << "\n";
+  }
+};
+
+TEST_F(ChangedPortsDialogTest, APortWithoutItsModeChangeGetsNoControlAndIsToldWhenSet) {
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kAllPorts);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(1u, page->m_Controls.size());
+  const VLKSAL::OperationControl& setType = page->m_Controls[0];
+  // 2I is left out of the modes for all ports as well: what it accepts
+  // cannot be asked.
+  EXPECT_EQ("ATTR_VALUE_ALL_PORT_MODE_CORVEX STR_SET_PORT_MODE_SET_TYPE_SEPARATELY ", ValuesText(setType));
+  ASSERT_EQ(1u, setType.m_ChildControls.size());
+  const VLKSAL::OperationControlList& perPort = setType.m_ChildControls[0].second;
+  ASSERT_EQ(3u, perPort.size());
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_X|1I", perPort[0].m_Label);
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_X|3I", perPort[1].m_Label);
+  EXPECT_EQ("ATTR_VALUE_PORT_MODE_HBA", perPort[1].GetCurrentValue());
+  EXPECT_EQ("ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA ", ValuesText(perPort[1]));
+  EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_X|4I", perPort[2].m_Label);
+
+  VLKSAL::AnswerList answers;
+  answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "ATTR_VALUE_ALL_PORT_MODE_CORVEX"));
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(result);
+  // The port that cannot change is named, never counted as set; the
+  // others are set (only 3I, in HBA mode, has a change to keep).
+  EXPECT_EQ("ERROR:STR_PORT_NAME_X|2I,STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\nNOTE:STR_ERROR_SOME_PORTS_HAVE_ERRORS\n",
+            MessagesText(result->m_Messages));
+  EXPECT_EQ("ExecutedWithError", result->m_Result);
+  EXPECT_EQ("1I -\n2I -\n3I 0\n4I -\n", PendingModes());
+}
+
+TEST_F(ChangedPortsDialogTest, OnePortBackToRaidModeIsAskedAndToItsOwnModeRunsAtOnce) {
+  const Handle port = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PORT"}, {"ATTR_NAME_PORT_NAME", "3I"}}, controller);
+  ASSERT_TRUE(Select(port));
+  const char kOnePort[] = "OPERATION_WRITE_SET_PORT_MODE";
+  VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kOnePort);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("NOTE:STR_NOTE_SET_PORT_MODE\nNOTE:STR_NOTE_SET_PORT_MODE_REBOOT\nWARNING:STR_WARNING_SET_PORT_MODE_HBA\n",
+            MessagesText(page->m_Messages));
+
+  VLKSAL::AnswerList toRaid;
+  toRaid.push_back(Answer("ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_CORVEX"));
+  page = VLKSAL::SubmitOperationPage(toRaid);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ConfirmNeeded", page->m_Result);
+  EXPECT_EQ("CONFIRM:STR_WARNING_SET_PORT_MODE_HBA\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(page->m_ConfirmMessages));
+  EXPECT_EQ("1I -\n2I -\n3I -\n4I -\n", PendingModes()) << "nothing is sent before the user confirms";
+
+  VLKSAL::AnswerList same;
+  same.push_back(Answer("ATTR_NAME_PORT_MODE", "ATTR_VALUE_PORT_MODE_HBA"));
+  Sim::Counters& counters = m_port->GetCounters();
+  counters.Reset();
+  page = VLKSAL::SubmitOperationPage(same);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithMessage", page->m_Result) << MessagesText(page->m_ConfirmMessages);
+  EXPECT_EQ("", MessagesText(page->m_ConfirmMessages));
+  EXPECT_NE(0u, counters.TotalCommands()) << "the mode change runs";
+  EXPECT_EQ("1I -\n2I -\n3I -\n4I -\n", PendingModes()) << "the mode it has leaves nothing pending";
+
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kOnePort));
+  toRaid.push_back(Answer("Confirmed", "Yes"));
+  page = VLKSAL::SubmitOperationPage(toRaid);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithMessage", page->m_Result);
+  EXPECT_EQ("1I -\n2I -\n3I 0\n4I -\n", PendingModes());
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The adjustments of the drive and destination selections on small pages
+// built by hand: the shrink bounds turned around (never wrapping below
+// nothing), single type choices hidden, the destination of a replacement
+// or a move picked as one device, the split-mirror pop-up.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sal/dialogs/handlers/adjustment_families.h"
+
+namespace {
+
+using VLKSAL::OperationControl;
+using VLKSAL::OperationPage;
+using VLKSAL_PRIVATE::AdjustmentFamilyFor;
+
+const Common::shared_ptr<Core::Device> kNoDevice;
+
+OperationControl Control(const std::string& name, std::initializer_list<const char*> values) {
+  OperationControl control;
+  control.m_Name = name;
+  control.m_Label = name;
+  for (const char* value : values) control.m_Values.push_back(value);
+  return control;
+}
+
+void AddGroup(OperationControl& parent, const std::string& name, const OperationControl& child) {
+  Common::vector<OperationControl> list;
+  list.push_back(child);
+  parent.m_ChildControls.push_back(Common::pair<std::string, Common::vector<OperationControl> >(name, list));
+}
+
+void Adjust(const char* operation, OperationPage& page) {
+  const VLKSAL_PRIVATE::AdjustmentFamily family = AdjustmentFamilyFor(operation);
+  ASSERT_TRUE(family) << operation;
+  family(operation, page, kNoDevice);
+}
+
+TEST(SelectionAdjustmentsTest, ShrinkBoundsCountTheDrivesThatGoAndNeverWrap) {
+  struct Case {
+    std::size_t drives;
+    const char* minimum;
+    const char* maximum;
+    const char* newMinimum;
+    const char* newMaximum;
+  };
+  const Case cases[] = {
+      {6, "2", "5", "1", "4"},
+      {6, "0", "6", "0", "6"},
+      // Bounds past the drives listed leave nothing to take out instead
+      // of wrapping round to four thousand million drives.
+      {3, "2", "8", "0", "1"},
+      {2, "4", "9", "0", "0"},
+  };
+  for (const Case& c : cases) {
+    OperationControl selection = Control("ATTR_NAME_UNIQUE_ID", {});
+    for (std::size_t i = 0; i < c.drives; ++i) selection.m_Values.push_back("drive" + std::to_string(i));
+    selection.AddProperty("MINIMUM_SELECTION", c.minimum);
+    selection.AddProperty("MAXIMUM_SELECTION", c.maximum);
+    OperationControl type = Control("ATTR_NAME_SHRINK_TYPE", {"ATTR_VALUE_SHRINK_TYPE_A", "ATTR_VALUE_SHRINK_TYPE_B"});
+    AddGroup(type, "ATTR_VALUE_SHRINK_TYPE_A", selection);
+    AddGroup(type, "ATTR_VALUE_SHRINK_TYPE_B", selection);
+    OperationPage page;
+    page.m_Controls.push_back(type);
+    Adjust("OPERATION_WRITE_SHRINK_ARRAY", page);
+    const OperationControl& shown = page.m_Controls[0];
+    EXPECT_EQ("NORMAL", shown.m_State) << "two shrink types leave the choice";
+    for (auto group = shown.m_ChildControls.begin(); group != shown.m_ChildControls.end(); ++group) {
+      const OperationControl& adjusted = group->second[0];
+      EXPECT_EQ(c.newMinimum, adjusted.GetProperty("MINIMUM_SELECTION")) << c.drives << " " << c.minimum << "-" << c.maximum;
+      EXPECT_EQ(c.newMaximum, adjusted.GetProperty("MAXIMUM_SELECTION")) << c.drives << " " << c.minimum << "-" << c.maximum;
+      EXPECT_EQ("STR_MSG_SEL_PDRIVE_FOR_SHRINK", adjusted.m_Label);
+    }
+  }
+}
+
+TEST(SelectionAdjustmentsTest, ASingleTypeChoiceIsHiddenAndKeepsItsGroup) {
+  for (const char* operation : {"OPERATION_WRITE_EXPAND_ARRAY", "OPERATION_WRITE_SHRINK_ARRAY"}) {
+    const std::string typeName = std::string(operation) == "OPERATION_WRITE_EXPAND_ARRAY" ? "ATTR_NAME_EXPAND_TYPE"
+                                                                                          : "ATTR_NAME_SHRINK_TYPE";
+    OperationControl type = Control(typeName, {"ATTR_VALUE_ONLY"});
+    OperationControl selection = Control("ATTR_NAME_UNIQUE_ID", {"a", "b"});
+    selection.AddProperty("MINIMUM_SELECTION", "1");
+    selection.AddProperty("MAXIMUM_SELECTION", "1");
+    AddGroup(type, "ATTR_VALUE_ONLY", selection);
+    OperationPage page;
+    page.m_Controls.push_back(type);
+    Adjust(operation, page);
+    EXPECT_EQ("HIDDEN", page.m_Controls[0].m_State) << operation;
+    ASSERT_EQ(1u, page.m_Controls[0].m_ChildControls.size()) << operation;
+  }
+}
+
+TEST(SelectionAdjustmentsTest, TheDestinationOfAReplacementOrAMoveIsPickedAsOneDevice) {
+  struct Case {
+    const char* operation;
+    const char* typeName;
+    const char* newArray;
+  };
+  const Case cases[] = {
+      {"OPERATION_WRITE_REPLACE_ARRAY", "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"},
+      {"OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"},
+  };
+  for (const Case& c : cases) {
+    // Both choices: each group's own selection is edited.
+    OperationControl type = Control(c.typeName, {c.newArray, "ATTR_VALUE_EXISTING"});
+    OperationControl selection = Control("ATTR_NAME_UNIQUE_ID", {"x"});
+    selection.AddProperty("CONTROL_TYPE", "MultiDeviceSelector");
+    AddGroup(type, c.newArray, selection);
+    AddGroup(type, "ATTR_VALUE_EXISTING", selection);
+    OperationPage both;
+    both.m_Controls.push_back(type);
+    Adjust(c.operation, both);
+    const OperationControl& shown = both.m_Controls[0];
+    EXPECT_EQ("NORMAL", shown.m_State);
+    EXPECT_EQ("STR_CREATE_NEW_ARRAY", shown.m_ChildControls[0].second[0].m_Label) << c.operation;
+    EXPECT_EQ("MultiDeviceSelector", shown.m_ChildControls[0].second[0].GetProperty("CONTROL_TYPE")) << c.operation;
+    EXPECT_EQ("STR_SEL_DEST_ARRAY", shown.m_ChildControls[1].second[0].m_Label) << c.operation;
+    EXPECT_EQ("SingleDeviceSelector", shown.m_ChildControls[1].second[0].GetProperty("CONTROL_TYPE")) << c.operation;
+
+    // Only an existing array: the choice is hidden, the selection picks one.
+    OperationControl existing = Control(c.typeName, {"ATTR_VALUE_EXISTING"});
+    AddGroup(existing, "ATTR_VALUE_EXISTING", selection);
+    OperationPage one;
+    one.m_Controls.push_back(existing);
+    Adjust(c.operation, one);
+    EXPECT_EQ("HIDDEN", one.m_Controls[0].m_State);
+    const OperationControl& picked = one.m_Controls[0].m_ChildControls[0].second[0];
+    EXPECT_EQ("STR_SEL_DEST_ARRAY", picked.m_Label) << c.operation;
+    EXPECT_EQ("SingleDeviceSelector", picked.GetProperty("CONTROL_TYPE")) << c.operation;
+
+    // Only a new array: hidden, labelled, its type kept.
+    OperationControl fresh = Control(c.typeName, {c.newArray});
+    AddGroup(fresh, c.newArray, selection);
+    OperationPage made;
+    made.m_Controls.push_back(fresh);
+    Adjust(c.operation, made);
+    const OperationControl& drives = made.m_Controls[0].m_ChildControls[0].second[0];
+    EXPECT_EQ("STR_CREATE_NEW_ARRAY", drives.m_Label) << c.operation;
+    EXPECT_EQ("MultiDeviceSelector", drives.GetProperty("CONTROL_TYPE")) << c.operation;
+  }
+}
+
+TEST(SelectionAdjustmentsTest, SelectionsAskTheirQuestionAndSplitsArePopUps) {
+  const char* const labels[][2] = {
+      {"OPERATION_WRITE_MANAGE_DATA_DRIVES", "STR_MSG_SEL_PDRIVES"},
+      {"OPERATION_WRITE_MANAGE_SPARE_DRIVE", "STR_MSG_SEL_SPARES"},
+      {"OPERATION_WRITE_MOVE_ARRAY", "STR_PDRIVE_SELECT_FOR_MOVE"},
+      {"OPERATION_WRITE_HEAL_ARRAY", "STR_PDRIVE_SELECT_FOR_HEAL_ARRAY"},
+      {"OPERATION_WRITE_CREATE_CACHING_ARRAY", "STR_SELECT_PD_FOR_CACHE_ARRAY"},
+      {"OPERATION_WRITE_EXPAND_ARRAY", "STR_MSG_SEL_PDRIVES_FOR_EXPAND"},
+  };
+  for (const auto& row : labels) {
+    OperationPage page;
+    page.m_Controls.push_back(Control("ATTR_NAME_UNIQUE_ID", {"a"}));
+    Adjust(row[0], page);
+    EXPECT_EQ(row[1], page.m_Controls[0].m_Label) << row[0];
+    EXPECT_EQ("NORMAL", page.m_State) << row[0];
+  }
+  for (const char* operation : {"OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP", "OPERATION_WRITE_SPLIT_ARRAY"}) {
+    OperationPage page;
+    page.m_Controls.push_back(Control("ATTR_NAME_UNIQUE_ID", {"a"}));
+    page.m_Controls.push_back(Control("ATTR_NAME_HIDE_BACKUP_VOLUME", {"a"}));
+    Adjust(operation, page);
+    EXPECT_EQ("POPUP", page.m_State);
+    EXPECT_TRUE(page.m_Controls[0].m_Suppressed) << operation;
+    EXPECT_EQ(std::string(operation) == "OPERATION_WRITE_SPLIT_ARRAY", page.m_Controls[1].m_Suppressed) << operation;
+  }
+}
+
+TEST(SelectionAdjustmentsTest, JoiningHidesTheArrayToJoinAndItsChoices) {
+  OperationControl id = Control("ATTR_NAME_UNIQUE_ID", {"other"});
+  AddGroup(id, "other", Control("ATTR_NAME_SOMETHING", {"x"}));
+  OperationPage page;
+  page.m_Controls.push_back(id);
+  page.m_Controls.push_back(Control("ATTR_NAME_EXPOSE_JOIN_VOLUME", {"x"}));
+  page.m_Controls.push_back(Control("ATTR_NAME_OTHER", {"x"}));
+  Adjust("OPERATION_WRITE_JOIN_ARRAY", page);
+  EXPECT_EQ("HIDDEN", page.m_Controls[0].m_State);
+  EXPECT_EQ("HIDDEN", page.m_Controls[0].m_ChildControls[0].second[0].m_State);
+  EXPECT_EQ("HIDDEN", page.m_Controls[1].m_State);
+  EXPECT_EQ("NORMAL", page.m_Controls[2].m_State);
+  EXPECT_EQ("NORMAL", page.m_State);
+}
+
+}  // namespace
