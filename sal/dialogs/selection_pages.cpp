@@ -49,7 +49,16 @@ VLKSAL::OperationPagePtr SubmitSelectedDrives(const std::string& operationName, 
 VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operationName));
   if (!SelectionOffers(operationName)) return page;
-  if (operationName == kCreateArray || operationName == kEraseDrives) return SubmitSelectedDrives(operationName, page);
+  if (operationName == kCreateArray) return SubmitSelectedDrives(operationName, page);
+  if (operationName == kEraseDrives) {
+    // The answers come back to the groups of the erase page the client
+    // was handed: the current page is a copy of it, so that each group's
+    // pattern reaches the very drives the client saw in it (a plain page
+    // would hold no group, and nothing would be erased).
+    const VLKSAL::OperationPagePtr erase = SubmitSelectedDrives(operationName, page);
+    if (erase && erase->m_Operation == kEraseDrives) CurrentPage() = VLKSAL::OperationPagePtr(new VLKSAL::OperationPage(*erase));
+    return erase;
+  }
   if (operationName == kBlink) {
     SALGlobals.m_operationTexts = SALGlobals.m_selectedDeviceIds;
     return SetCurrentOperation(kBlink);

@@ -17,7 +17,8 @@ extern const char kSelectedDrivesAnswer[];
 // For "OPERATION_WRITE_CREATE_ARRAY" and "OPERATION_WRITE_ERASE_DRIVES":
 // the selected drives are handed to the dialog as its first answer, on the
 // selection's controller, and the page that follows comes back; the
-// current page becomes a plain page of the operation. For
+// current page becomes a plain page of the create-array operation, or a
+// copy of the erase page that came back. For
 // "OPERATION_WRITE_DEVICE_BLINK": the blink page of all selected drives,
 // made current. Any other name, or an empty selection: a plain page, and
 // nothing changes.

@@ -9,7 +9,6 @@ namespace VLKSAL_PRIVATE {
 void MoveAndReplaceValidation(ValidationContext& context) { DefaultValidation(context); }
 void ShrinkByDriveListValidation(ValidationContext& context) { DefaultValidation(context); }
 void ExpandMirrorShrinkAndHealValidation(ValidationContext& context) { DefaultValidation(context); }
-void DriveEraseValidation(ValidationContext& context) { DefaultValidation(context); }
 void LogicalDriveChangeValidation(ValidationContext& context) { DefaultValidation(context); }
 void AcceleratorSplitAndCachingValidation(ValidationContext& context) { DefaultValidation(context); }
 void EncryptionSetupValidation(ValidationContext& context) { DefaultValidation(context); }

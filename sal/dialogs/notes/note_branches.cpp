@@ -12,7 +12,6 @@ void ExpandArrayNotes(NotesContext&) {}
 void DataDriveNotes(NotesContext&) {}
 void ReplaceHealAndMoveNotes(NotesContext&) {}
 void SplitMirrorAndLogicalDriveNotes(NotesContext&) {}
-void DriveEraseNotes(NotesContext&) {}
 void ShrinkArrayNotes(NotesContext&) {}
 void CachingNotes(NotesContext&) {}
 void EncryptionSetupNotes(NotesContext&) {}
