@@ -62,7 +62,8 @@ std::string ControlText(const VLKSAL::OperationControl& control, const std::stri
 
 class EraseDrivesDialogTest : public DialogTopologyTest {
  protected:
-  explicit EraseDrivesDialogTest(const char* slot = "0") : DialogTopologyTest("erase-lab.json", slot) {}
+  explicit EraseDrivesDialogTest(const char* slot = "0", const char* topology = "erase-lab.json")
+      : DialogTopologyTest(topology, slot) {}
 
   // The controller locks are taken in the test's own directory.
   void PrepareTopology(const std::string& path) override {
@@ -140,6 +141,18 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
 class TwoPlainDrivesTest : public EraseDrivesDialogTest {
  protected:
   TwoPlainDrivesTest() : EraseDrivesDialogTest("2") {}
+};
+
+// create-lab.json, slot 1: 2I:1:2 is passed through to the host and is
+// its primary boot volume; the other drives are free and hidden.
+class ExposedDriveTest : public EraseDrivesDialogTest {
+ protected:
+  ExposedDriveTest() : EraseDrivesDialogTest("1", "create-lab.json") {}
+
+  Handle DriveAt(const char* port, const char* bay) {
+    return Find(
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", port}, {"ATTR_NAME_BAY", bay}}, controller);
+  }
 };
 
 class TimedSanitizeTest : public EraseDrivesDialogTest {
@@ -415,6 +428,73 @@ TEST_F(TimedSanitizeTest, ASanitizeOnAWhiteListedDriveNamesIt) {
   ASSERT_TRUE(done);
   EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages));
   EXPECT_EQ(std::vector<int>({0xA1}), SanitizeServiceBytes());
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+}
+
+TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
+  const Handle exposed = DriveAt("2I", "2");
+  const Handle hidden = DriveAt("1I", "1");
+  ASSERT_TRUE(exposed && hidden);
+  ASSERT_TRUE(exposed->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"));
+  struct Case {
+    const char* operation;
+    std::vector<Handle> drives;
+    const char* notes;
+  };
+  const Case cases[] = {
+      {kEraseDrives, {hidden, exposed},
+       "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"
+       "WARNING:STR_NOTE_ERASE_DRIVES_PORT_MODE_MIXED\nWARNING:STR_NOTE_ERASE_DRIVES_BOOT_DRIVES\n"},
+      {kEraseDrives, {hidden, DriveAt("1I", "2")},
+       "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"},
+      {kEraseDrive, {exposed},
+       "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"
+       "WARNING:STR_NOTE_ERASE_PORT_MODE_MIXED_BOOT_DRIVE\n"},
+      {kEraseDrive, {hidden}, "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"},
+  };
+  for (const Case& c : cases) {
+    Common::vector<std::string> ids;
+    for (const Handle& drive : c.drives) {
+      ASSERT_TRUE(drive);
+      Manager().AddDevice(Id(drive), drive);
+      ids.push_back(Id(drive));
+    }
+    ASSERT_TRUE(VLKSAL::SelectDevices(ids));
+    const OperationPagePtr page = VLKSAL::GetOperationPage(c.operation);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(c.notes, MessagesText(page->m_Messages)) << c.operation << " " << ids.size();
+  }
+}
+
+// An id the registry does not hold: no group on the page, no name in the
+// confirmation, and, named in a group, a drive no longer there.
+TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
+  const std::vector<std::string> ids = SelectDrives({"9", "10"});
+  SALGlobals.m_selectedDeviceIds.push_back("PD:not-registered");
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(2u, page->m_Controls.size());
+  // The client holds a group that names it as well.
+  VLKSAL::OperationControl* group = VLKSAL_PRIVATE::CurrentPage()->FindControl(std::string(kGroup) + "1", false);
+  ASSERT_TRUE(group);
+  group->SetProperty("CONTAINED_DEVICES", ids[1] + "|PD:not-registered");
+
+  AnswerList answers;
+  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "4"));
+  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+  const OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(
+      "CONFIRMCRITICAL:STR_WARNING_ERASE_MULTI_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_MUL_SANITIZE\n"
+      "CONFIRM:STR_WARNING_ERASE_MUL_SANITIZE_NO_WHITELIST|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SAS|"
+      "[STR_PORT_BOX_BAY|1I|1|10]\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+      MessagesText(asked->m_ConfirmMessages));
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ExecutedWithError", done->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+            MessagesText(done->m_Messages));
+  EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
 }
 
