@@ -98,6 +98,15 @@ void AppendDriveLabel(const Common::shared_ptr<Core::Device>& drive, Common::vec
   }
 }
 
+// Whether the group's control offered pattern and, for a pattern with a
+// completion-mode question, mode (or no mode: the restricted default).
+bool Offered(const OperationControl& group, const std::string& pattern, const std::string& mode) {
+  if (!Contains(group.m_Values, pattern)) return false;
+  if (mode.empty()) return true;
+  const Common::vector<OperationControl> modes = group.GetChildControls(pattern);
+  return !modes.empty() && Contains(modes[0].m_Values, mode);
+}
+
 }  // namespace
 
 void GetErasePatternOptions(ErasePatternSets& sets, const std::string& id) {
@@ -219,15 +228,17 @@ OperationPagePtr SALEraseDrivesHandler::Execute(unsigned int tag) {
   const AnswerList answers = m_arguments;
   for (auto answer = answers.begin(); answer != answers.end(); ++answer) {
     if (answer->first.size() < prefix || answer->first.compare(0, prefix, kGroupPrefix) != 0) continue;
-    const OperationControl* control = current ? current->FindControl(answer->first, false) : nullptr;
-    if (control == nullptr) continue;
+    const OperationControl* found = current ? current->FindControl(answer->first, false) : nullptr;
+    if (found == nullptr) continue;
+    // A copy: the erases below may change what the current page holds.
+    const OperationControl group = *found;
     const std::string& pattern = answer->second;
     // The group's completion mode goes with a pattern that asks for one
     // (a sanitize pattern, under which the group's control holds it); a
     // group without that answer erases restricted, as the drive does by
     // default.
     std::string mode;
-    if (!control->GetChildControls(pattern).empty()) {
+    if (!group.GetChildControls(pattern).empty()) {
       const std::string modeName = kCompletionMode + answer->first.substr(prefix);
       for (auto it = answers.begin(); it != answers.end(); ++it) {
         if (it->first == modeName) {
@@ -236,7 +247,17 @@ OperationPagePtr SALEraseDrivesHandler::Execute(unsigned int tag) {
         }
       }
     }
-    const Common::vector<std::string> ids = VLKSAL_PRIVATE::SplitAtBar(control->GetProperty(kContainedDevices));
+    const Common::vector<std::string> ids = VLKSAL_PRIVATE::SplitAtBar(group.GetProperty(kContainedDevices));
+    if (!Offered(group, pattern, mode)) {
+      // A choice the group did not offer is never sent to its drives:
+      // each is told, as the erase itself tells an argument it refuses.
+      for (auto id = ids.begin(); id != ids.end(); ++id) {
+        const Common::shared_ptr<Core::Device> drive = SALGlobals.m_deviceManager.GetDevice(*id);
+        if (drive) AppendDriveLabel(drive, errors);
+        errors.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+      }
+      continue;
+    }
     for (auto id = ids.begin(); id != ids.end(); ++id) EraseDrive(*id, pattern, mode, page, errors);
   }
   if (!errors.empty()) {

@@ -466,6 +466,34 @@ TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
   }
 }
 
+TEST_F(EraseDrivesDialogTest, AChoiceTheGroupDidNotOfferIsSentToNoDrive) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  AnswerList answers;
+  // A sanitize pattern for the drive that offers none; a completion mode
+  // that is neither of the two.
+  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "BLOCK_ERASE"));
+  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+  answers.push_back(Answer(std::string(kGroup) + "2", std::string(kPattern) + "BLOCK_ERASE"));
+  answers.push_back(Answer(std::string(kMode) + "2", "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_SOON"));
+  Counters().Reset();
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ExecutedWithError", done->m_Result);
+  ASSERT_EQ(2u, done->m_Messages.size());
+  const Common::vector<std::string>& errors = done->m_Messages[0].m_Texts;
+  ASSERT_EQ(4u, errors.size()) << MessagesText(done->m_Messages);
+  EXPECT_NE(std::string::npos, errors[0].find("1I|1|9")) << errors[0];
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[1]);
+  EXPECT_NE(std::string::npos, errors[2].find("1I|1|12")) << errors[2];
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[3]);
+  EXPECT_EQ(0u, Counters().Commands(kEraseWord));
+  EXPECT_EQ(std::vector<int>({0x81}), SanitizeServiceBytes());
+  EXPECT_FALSE(SavedDrive(9).contains("erase")) << SavedDrive(9).dump();
+  EXPECT_FALSE(SavedDrive(12)["sanitize"].contains("state")) << SavedDrive(12).dump();
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+}
+
 // An id the registry does not hold: no group on the page, no name in the
 // confirmation, and, named in a group, a drive no longer there.
 TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
