@@ -107,6 +107,9 @@ TEST_F(IdentificationLedsDialogTest, TheControllersSparesLightForAnHourThenGoOff
   ASSERT_TRUE(lit);
   RecordProperty("light_0x17", static_cast<int>(Counters().Commands(kSenseMaintenance)));
   RecordProperty("light_0x16", static_cast<int>(Counters().Commands(kSetMaintenance)));
+  // One drive lit: the controller's record read once and written once.
+  EXPECT_EQ(1u, Counters().Commands(kSenseMaintenance));
+  EXPECT_EQ(1u, Counters().Commands(kSetMaintenance));
   EXPECT_EQ("ExecutedWithMessage", lit->m_Result);
   EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(lit->m_Messages));
   ASSERT_EQ(1u, lit->m_Buttons.size());
