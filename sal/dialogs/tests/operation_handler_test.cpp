@@ -162,12 +162,22 @@ TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) 
   // The controller offers none of these operations; their pages open all
   // the same, with no device asked.
   SALGlobals.m_operationTexts.push_back("TN:c");
-  for (const char* name : {"OPERATION_WRITE_ERASE_DRIVES", "OPERATION_WRITE_SET_ALL_PORTS_MODE",
-                           "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", "OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS"}) {
+  // Their own notes only, no error.
+  const struct {
+    const char* name;
+    const char* texts;
+  } pages[] = {
+      {"OPERATION_WRITE_ERASE_DRIVES", "NOTE:STR_NOTE_ERASE NOTE:STR_NOTE_ERASE_MUL_LD NOTE:STR_NOTE_ERASE_LD_2"},
+      {"OPERATION_WRITE_SET_ALL_PORTS_MODE", ""},
+      {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", ""},
+      {"OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", ""},
+  };
+  for (const auto& c : pages) {
+    const char* name = c.name;
     const VLKSAL::OperationPagePtr page = VLKSAL::SALOperationHandler::Create(name)->GetInitialPage();
     EXPECT_EQ(name, page->m_Operation);
     EXPECT_EQ("", page->m_Result) << name;
-    EXPECT_EQ("", Texts(page)) << name;
+    EXPECT_EQ(c.texts, Texts(page)) << name;
     EXPECT_FALSE(page->m_Buttons.empty()) << name;
   }
   const VLKSAL::OperationPagePtr other = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_ERASE_DRIVE")->GetInitialPage();
