@@ -103,6 +103,11 @@ class SALManageArrayAcceleratorHandler : public SALOperationHandler {
 class SALBlinkDeviceHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // Which drives to light and for how long (the drive set for a
+  // controller or an array only); on a controller whose LEDs are lit now,
+  // first the choice of lighting others or switching them off
+  // (handlers/identification_led_controls.cpp).
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // Hands the drives of the chosen role to the LED manager; no device
   // operation of the handler runs.
   OperationPagePtr Execute(unsigned int tag) override;
@@ -147,6 +152,16 @@ class SALJoinArrayOperationHandler : public SALOperationHandler {
 class SALEraseDrivesHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
+  // One choice of pattern per group of selected drives offered the same
+  // patterns (handlers/erase_drives.cpp); the capability is not read.
+  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
+  // Erases each group's drives with the group's pattern; a drive that
+  // fails is told by its label and the others go on.
+  OperationPagePtr Execute(unsigned int tag) override;
+
+ private:
+  void EraseDrive(const std::string& id, const std::string& pattern, const std::string& mode,
+                  const OperationPagePtr& page, Common::vector<std::string>& errors);
 };
 
 class SALSetAllPortsModeHandler : public SALOperationHandler {

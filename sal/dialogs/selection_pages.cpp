@@ -59,11 +59,20 @@ VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) 
     }
     return next;
   }
+  if (operationName == kEraseDrives && IsEraseDrivesAvailable()) {
+    // The answers come back to the groups of the erase page the client
+    // was handed: the current page is a copy of it, so that each group's
+    // pattern reaches the very drives the client saw in it (a plain page
+    // would hold no group, and nothing would be erased).
+    const VLKSAL::OperationPagePtr erase = SubmitSelectedDrives(operationName, page);
+    if (erase && erase->m_Operation == kEraseDrives)
+      ReplaceCurrentPage(VLKSAL::OperationPagePtr(new VLKSAL::OperationPage(*erase)));
+    return erase;
+  }
   if (operationName == kBlink && IsDeviceBlinkAvailable()) {
     SALGlobals.m_operationTexts = SALGlobals.m_selectedDeviceIds;
     return SetCurrentOperation(kBlink);
   }
-  if (operationName == kEraseDrives && IsEraseDrivesAvailable()) return SubmitSelectedDrives(kEraseDrives, page);
   return page;
 }
 

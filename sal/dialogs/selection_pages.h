@@ -23,10 +23,11 @@ VLKSAL::Answer SelectedDrivesAnswer();
 // when the selection's availability test allows it: the selected drives
 // are handed to the dialog as its first answer, on the selection's
 // controller, and the page that follows comes back; the current page
-// becomes a plain page of the operation. For
-// "OPERATION_WRITE_DEVICE_BLINK", when every selected drive blinks: the
-// blink page of all selected drives, made current. Otherwise: a plain
-// page, and nothing changes.
+// becomes a plain page of the create-array operation (the new array's
+// logical-drive page once the array is made), or a copy of the erase page
+// that came back. For "OPERATION_WRITE_DEVICE_BLINK", when every selected
+// drive blinks: the blink page of all selected drives, made current.
+// Otherwise: a plain page, and nothing changes.
 VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName);
 
 }  // namespace VLKSAL_PRIVATE

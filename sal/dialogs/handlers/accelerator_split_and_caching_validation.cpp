@@ -63,7 +63,7 @@ void CachingArray(ValidationContext& c) {
     texts.push_back("HTML_BEGIN_UL");
     for (int i = 2; i <= 12; ++i) texts.push_back("STR_WARNING_ZEPHCACHE_DISABLED_FEATURES_" + std::to_string(i));
     texts.push_back("HTML_END_UL");
-    c.check.Warn(texts);
+    c.check.Warn(VLKSAL::OperationMessage("CONFIRM", texts));
     return;
   }
   const IdList drives = c.answers.empty() ? IdList() : SplitAtBar(c.answers[0].second);

@@ -18,17 +18,25 @@ void SubmissionCheck::Warn(const std::string& text, const char* level, const cha
   Add(level, text, result);
 }
 
-void SubmissionCheck::Warn(const Common::vector<std::string>& texts, const char* level, const char* result) {
+void SubmissionCheck::Warn(const VLKSAL::OperationMessage& message, const char* result) {
   if (m_confirmed) return;
-  Add(level, texts.empty() ? std::string() : texts[0], result);
-  VLKSAL::OperationMessage& added = m_messages[static_cast<unsigned int>(m_messages.size() - 1)];
-  added.m_Texts = texts;
+  m_messages.push_back(message);
+  Raise(result);
+}
+
+void SubmissionCheck::AskConfirmation() {
+  if (m_confirmed) return;
+  Raise("ConfirmNeeded");
 }
 
 void SubmissionCheck::Refuse(const std::string& text, const char* result) { Add("ERROR", text, result); }
 
 void SubmissionCheck::Add(const char* level, const std::string& text, const char* result) {
   m_messages.push_back(VLKSAL::OperationMessage(level, text));
+  Raise(result);
+}
+
+void SubmissionCheck::Raise(const char* result) {
   if (Rank(result) >= Rank(m_result)) m_result = result;
   m_goAhead = false;
 }

@@ -28,9 +28,11 @@ class SubmissionCheck {
   // A warning of level ("CONFIRM", "CONFIRMCRITICAL", "WARNING", "NOTE")
   // that the user must accept; nothing when the submission is confirmed.
   void Warn(const std::string& text, const char* level = "CONFIRM", const char* result = "ConfirmNeeded");
-  // One warning of several texts, shown together.
-  void Warn(const Common::vector<std::string>& texts, const char* level = "CONFIRM",
-            const char* result = "ConfirmNeeded");
+  // A warning of several texts (or none) in one message, likewise.
+  void Warn(const VLKSAL::OperationMessage& message, const char* result = "ConfirmNeeded");
+  // Asks for confirmation without a message of its own; nothing when the
+  // submission is confirmed.
+  void AskConfirmation();
   // An error ("ResubmitNeeded": the user can change the answers;
   // "ExecutedWithError": the operation cannot run).
   void Refuse(const std::string& text, const char* result = "ResubmitNeeded");
@@ -42,6 +44,7 @@ class SubmissionCheck {
 
  private:
   void Add(const char* level, const std::string& text, const char* result);
+  void Raise(const char* result);
 
   bool m_confirmed;
   bool m_goAhead;

@@ -1,7 +1,6 @@
 // The operation families whose submissions have checks of their own, one
-// function each; a family tells its operation names apart through the
-// context. Families whose checks are not written yet take the answers as
-// the arguments, as an operation without checks does.
+// function each, each in a file of its own; a family tells its operation
+// names apart through the context.
 
 #ifndef QMVLK_SAL_DIALOGS_HANDLERS_VALIDATION_FAMILIES_H_
 #define QMVLK_SAL_DIALOGS_HANDLERS_VALIDATION_FAMILIES_H_

@@ -1,7 +1,6 @@
 // The families of note branches the chain of operation_notes.cpp calls,
 // one function per family of operations; each tells its operation names
-// apart through the context. A family whose rules are not written yet
-// adds no message.
+// apart through the context.
 
 #ifndef QMVLK_SAL_DIALOGS_NOTES_NOTE_BRANCHES_H_
 #define QMVLK_SAL_DIALOGS_NOTES_NOTE_BRANCHES_H_

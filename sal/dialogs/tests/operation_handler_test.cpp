@@ -165,10 +165,10 @@ TEST_F(OperationHandlerTest, PagesTheirClassesBuildOpenWithoutADeviceOperation) 
   // The controller offers none of these operations; their pages open all
   // the same, with no device asked.
   SALGlobals.m_operationTexts.push_back("TN:c");
-  // Only the all-ports page carries notes of its own: what a mode change
-  // of the ports needs.
+  // Their own notes only, no error: what erasing several drives and a
+  // mode change of the ports need.
   const char* const pages[][2] = {
-      {"OPERATION_WRITE_ERASE_DRIVES", ""},
+      {"OPERATION_WRITE_ERASE_DRIVES", "NOTE:STR_NOTE_ERASE NOTE:STR_NOTE_ERASE_MUL_LD NOTE:STR_NOTE_ERASE_LD_2"},
       {"OPERATION_WRITE_SET_ALL_PORTS_MODE",
        "NOTE:STR_NOTE_SET_PORT_MODE NOTE:STR_NOTE_SET_PORTS_MODE_REBOOT WARNING:STR_WARNING_SET_PORT_MODE_HBA"},
       {"OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", ""},

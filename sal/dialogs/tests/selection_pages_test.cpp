@@ -99,10 +99,17 @@ TEST_F(SelectionPagesTest, ErasingOpensTheEraseDialogOnTheDrivesController) {
   ASSERT_TRUE(page);
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", page->m_Operation);
   EXPECT_EQ("", page->m_Result);
-  EXPECT_EQ(0u, page->m_Messages.size());
+  // The erase page's own notes; no error.
+  ASSERT_EQ(3u, page->m_Messages.size());
+  EXPECT_EQ("STR_NOTE_ERASE", page->m_Messages[0].m_Texts[0]);
+  EXPECT_EQ("STR_NOTE_ERASE_MUL_LD", page->m_Messages[1].m_Texts[0]);
+  EXPECT_EQ("STR_NOTE_ERASE_LD_2", page->m_Messages[2].m_Texts[0]);
   ASSERT_TRUE(VLKSAL_PRIVATE::CurrentPage());
   EXPECT_NE(page.get(), VLKSAL_PRIVATE::CurrentPage().get());
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", VLKSAL_PRIVATE::CurrentPage()->m_Operation);
+  // The answers go to the groups the client was handed.
+  EXPECT_LT(0u, page->m_Controls.size());
+  EXPECT_EQ(page->m_Controls.size(), VLKSAL_PRIVATE::CurrentPage()->m_Controls.size());
   ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
   EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
 }

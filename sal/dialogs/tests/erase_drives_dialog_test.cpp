@@ -1,0 +1,529 @@
+// The erase dialogs on a copy of erase-lab.json (slot 0: the free SAS
+// drive 1I:1:9, the SAS drive 1I:1:10 offering an unrestricted overwrite
+// sanitize, the SATA SSD 1I:1:12 offering a block erase,
+// 1I:1:11 whose erase has completed, array A on 1I:1:1 to 1I:1:4), the
+// drives selected as a client selects them: the groups of the
+// several-drives page, its confirmation, each drive's erase read back from
+// the saved topology, a refused drive told by its label while the others
+// go on; and the one-drive, stop and re-enable pages.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "sal/dialogs/dialog_entry_points.h"
+#include "sal/sal_globals.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+using VLKSAL::Answer;
+using VLKSAL::AnswerList;
+using VLKSAL::OperationPagePtr;
+using VLKSAL_PRIVATE::SALGlobals;
+
+const char kEraseDrives[] = "OPERATION_WRITE_ERASE_DRIVES";
+const char kEraseDrive[] = "OPERATION_WRITE_ERASE_DRIVE";
+const char kGroup[] = "STR_SEL_ERASE_TYPE_GROUP";
+const char kMode[] = "ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE";
+const char kPattern[] = "ATTR_VALUE_ERASE_PATTERN_";
+constexpr std::uint8_t kScsiSanitize = 0x48;
+constexpr std::uint8_t kEraseWord = 0xE4;
+
+// "level:text|text" per message, one a line.
+std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
+  std::string out;
+  for (auto m = messages.begin(); m != messages.end(); ++m) {
+    out += m->m_Level + ":";
+    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : "|") + *t;
+    out += "\n";
+  }
+  return out;
+}
+
+// A control and its children: name, label, properties, values, then each
+// child group indented.
+std::string ControlText(const VLKSAL::OperationControl& control, const std::string& indent = "") {
+  std::string out = indent + control.m_Name + " (" + control.m_Label + ")";
+  for (auto p = control.m_Properties.begin(); p != control.m_Properties.end(); ++p) out += " " + p->first + "=" + p->second;
+  out += " [";
+  for (auto v = control.m_Values.begin(); v != control.m_Values.end(); ++v) out += (v == control.m_Values.begin() ? "" : ",") + *v;
+  out += "]\n";
+  for (auto g = control.m_ChildControls.begin(); g != control.m_ChildControls.end(); ++g) {
+    out += indent + "  under " + g->first + ":\n";
+    for (auto c = g->second.begin(); c != g->second.end(); ++c) out += ControlText(*c, indent + "    ");
+  }
+  return out;
+}
+
+class EraseDrivesDialogTest : public DialogTopologyTest {
+ protected:
+  explicit EraseDrivesDialogTest(const char* slot = "0", const char* topology = "erase-lab.json")
+      : DialogTopologyTest(topology, slot) {}
+
+  // The controller locks are taken in the test's own directory.
+  void PrepareTopology(const std::string& path) override {
+    if (m_faults.is_null() && !m_timedSanitize) return;
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    if (!m_faults.is_null()) topology["controllers"][0]["faults"] = m_faults;
+    if (m_timedSanitize) {
+      // The drives' sanitize information pages: their estimates, in
+      // minutes, and a drive with one counts as white-listed.
+      for (nlohmann::json& drive : topology["controllers"][0]["physicalDrives"]) {
+        if (drive["location"] == "1I:1:10")
+          drive["details"]["sanitize"]["informationPage"] = {{"overwrite", true}, {"overwriteTime", 135}};
+        if (drive["location"] == "1I:1:12")
+          drive["details"]["sanitize"]["informationPage"] = {{"blockErase", true}, {"blockEraseTime", 90}};
+      }
+    }
+    std::ofstream(path) << topology.dump(2);
+  }
+
+  Handle Drive(const char* bay) {
+    const Handle drive = Find(
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", "1I"}, {"ATTR_NAME_BAY", bay}}, controller);
+    EXPECT_TRUE(drive) << bay;
+    return drive;
+  }
+  // Registers the drives at those bays of port 1I, as the client's drive
+  // list does, and selects them in that order.
+  std::vector<std::string> SelectDrives(std::initializer_list<const char*> bays) {
+    Common::vector<std::string> ids;
+    std::vector<std::string> out;
+    for (const char* bay : bays) {
+      const Handle drive = Drive(bay);
+      if (!drive) continue;
+      Manager().AddDevice(Id(drive), drive);
+      ids.push_back(Id(drive));
+      out.push_back(Id(drive));
+    }
+    EXPECT_TRUE(VLKSAL::SelectDevices(ids));
+    return out;
+  }
+  nlohmann::json SavedDrive(int bay) {
+    const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()));
+    for (const nlohmann::json& drive : saved["controllers"][0]["physicalDrives"])
+      if (drive["location"] == "1I:1:" + std::to_string(bay)) return drive.value("details", nlohmann::json::object());
+    return nlohmann::json();
+  }
+  Sim::Counters& Counters() { return m_port->GetCounters(); }
+  // The first byte after the opcode of each SANITIZE sent.
+  std::vector<int> SanitizeServiceBytes() {
+    std::vector<int> out;
+    for (const Sim::Counters::SentCdb& sent : Counters().SentCdbs())
+      if (sent.cdb.size() == 10 && sent.cdb[0] == kScsiSanitize) out.push_back(sent.cdb[1]);
+    return out;
+  }
+
+  // The answers to the three groups of 1I:1:9, 1I:1:10 and 1I:1:12.
+  static AnswerList ThreeGroupAnswers(const char* overwriteMode) {
+    AnswerList answers;
+    answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "2"));
+    answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+    answers.push_back(Answer(std::string(kMode) + "1", overwriteMode));
+    answers.push_back(Answer(std::string(kGroup) + "2", std::string(kPattern) + "BLOCK_ERASE"));
+    return answers;
+  }
+  static AnswerList Confirmed(AnswerList answers) {
+    answers.push_back(Answer("Confirmed", "Yes"));
+    return answers;
+  }
+
+  nlohmann::json m_faults;
+  bool m_timedSanitize = false;
+};
+
+// Slot 2: two free SAS drives offered the same plain patterns.
+class TwoPlainDrivesTest : public EraseDrivesDialogTest {
+ protected:
+  TwoPlainDrivesTest() : EraseDrivesDialogTest("2") {}
+};
+
+// create-lab.json, slot 1: 2I:1:2 is passed through to the host and is
+// its primary boot volume; the other drives are free and hidden.
+class ExposedDriveTest : public EraseDrivesDialogTest {
+ protected:
+  ExposedDriveTest() : EraseDrivesDialogTest("1", "create-lab.json") {}
+
+  Handle DriveAt(const char* port, const char* bay) {
+    return Find(
+        {{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"}, {"ATTR_NAME_PORT", port}, {"ATTR_NAME_BAY", bay}}, controller);
+  }
+};
+
+class TimedSanitizeTest : public EraseDrivesDialogTest {
+ protected:
+  TimedSanitizeTest() { m_timedSanitize = true; }
+};
+
+class RefusedEraseTest : public EraseDrivesDialogTest {
+ protected:
+  // The controller refuses every change of a drive's erase word.
+  RefusedEraseTest() { m_faults = nlohmann::json::array({{{"opcode", "0xE4"}, {"commandStatus", 4}}}); }
+};
+
+TEST_F(EraseDrivesDialogTest, TheSelectedDrivesAreGroupedByThePatternsTheyAccept) {
+  // The array's data drive 1I:1:1 is offered no erase: it is in no group.
+  const std::vector<std::string> ids = SelectDrives({"9", "10", "1", "12"});
+  ASSERT_EQ(4u, ids.size());
+  Counters().Reset();
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  RecordProperty("open_total", static_cast<int>(Counters().TotalCommands()));
+  RecordProperty("open_scsi_0x48", static_cast<int>(Counters().ScsiCommands(kScsiSanitize)));
+  EXPECT_EQ(0u, Counters().Commands(kEraseWord));
+  ASSERT_TRUE(page);
+  ASSERT_EQ(3u, page->m_Controls.size()) << page->m_Controls.size();
+  const std::string plain = "ATTR_VALUE_ERASE_PATTERN_4,ATTR_VALUE_ERASE_PATTERN_3,ATTR_VALUE_ERASE_PATTERN_2]\n";
+  const std::string radio = " (STR_SEL_ERASE_TYPE) CONTROL_TYPE=RadioDevices DATA_TYPE=String CARDINALITY=Single";
+  const std::string mode = " (ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE) CONTROL_TYPE=Radio DATA_TYPE=String CARDINALITY=Single ";
+  EXPECT_EQ("STR_SEL_ERASE_TYPE_GROUP0" + radio +
+                " DEFAULT_VALUE=ATTR_VALUE_ERASE_PATTERN_4 DEFAULT_VALUE_INDEX=0 CONTAINED_DEVICES=" + ids[0] + " [" + plain,
+            ControlText(page->m_Controls[0]));
+  EXPECT_EQ("STR_SEL_ERASE_TYPE_GROUP1" + radio + " DEFAULT_VALUE=ATTR_VALUE_ERASE_PATTERN_4 DEFAULT_VALUE_INDEX=1" +
+                " CONTAINED_DEVICES=" + ids[1] + " [ATTR_VALUE_ERASE_PATTERN_OVERWRITE," + plain +
+                "  under ATTR_VALUE_ERASE_PATTERN_OVERWRITE:\n"
+                "    ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE1" + mode +
+                "DEFAULT_VALUE=ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED DEFAULT_VALUE_INDEX=1 "
+                "[ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED,ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED]\n",
+            ControlText(page->m_Controls[1]));
+  EXPECT_EQ("STR_SEL_ERASE_TYPE_GROUP2" + radio + " DEFAULT_VALUE=ATTR_VALUE_ERASE_PATTERN_4 DEFAULT_VALUE_INDEX=1" +
+                " CONTAINED_DEVICES=" + ids[3] + " [ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE," + plain +
+                "  under ATTR_VALUE_ERASE_PATTERN_BLOCK_ERASE:\n"
+                "    ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE2" + mode +
+                "DEFAULT_VALUE=ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED DEFAULT_VALUE_INDEX=1 "
+                "[ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED,ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED]\n",
+            ControlText(page->m_Controls[2]));
+  EXPECT_EQ(
+      "WARNING:STR_NOTE_ERASE_SANITIZE\nWARNING:STR_NOTE_ERASE_SANITIZE_RESTRICTED\nNOTE:STR_NOTE_ERASE\n"
+      "NOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n",
+      MessagesText(page->m_Messages));
+}
+
+TEST_F(TwoPlainDrivesTest, DrivesOfTheSamePatternsShareOneGroupInSelectionOrder) {
+  const std::vector<std::string> ids = SelectDrives({"2", "1"});
+  ASSERT_EQ(2u, ids.size());
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(1u, page->m_Controls.size());
+  EXPECT_EQ("STR_SEL_ERASE_TYPE_GROUP0", page->m_Controls[0].m_Name);
+  EXPECT_EQ(ids[0] + "|" + ids[1], page->m_Controls[0].GetProperty("CONTAINED_DEVICES"));
+}
+
+TEST_F(EraseDrivesDialogTest, ConfirmedErasesEveryDriveWithItsGroupsPatternAndCompletion) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  const std::string before = ReadFile(TopologyPath());
+  Counters().Reset();
+  const OperationPagePtr asked = VLKSAL::SubmitOperationPage(ThreeGroupAnswers(
+      "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED"));
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  // Drives without a sanitize estimate or white-list entry: their plain
+  // names, in group order, for the user to confirm.
+  EXPECT_EQ(
+      "CONFIRMCRITICAL:STR_WARNING_ERASE_MULTI_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_MUL_SANITIZE\n"
+      "CONFIRM:STR_WARNING_ERASE_MUL_SANITIZE_NO_WHITELIST|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SAS|"
+      "[STR_PORT_BOX_BAY|1I|1|10]|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SATA_SSD|[STR_PORT_BOX_BAY|1I|1|12]\n"
+      "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+      MessagesText(asked->m_ConfirmMessages));
+  // Nothing is erased before the user confirms.
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+  EXPECT_EQ(0u, Counters().Commands(kEraseWord) + Counters().ScsiCommands(kScsiSanitize));
+  RecordProperty("ask_total", static_cast<int>(Counters().TotalCommands()));
+
+  Counters().Reset();
+  const OperationPagePtr done =
+      VLKSAL::SubmitOperationPage(Confirmed(ThreeGroupAnswers("ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED")));
+  ASSERT_TRUE(done);
+  RecordProperty("erase_0xE4", static_cast<int>(Counters().Commands(kEraseWord)));
+  RecordProperty("erase_scsi_0x48", static_cast<int>(Counters().ScsiCommands(kScsiSanitize)));
+  RecordProperty("erase_total", static_cast<int>(Counters().TotalCommands()));
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
+  EXPECT_EQ("NOTE:STR_EXECUTE_SUCCESS\nNOTE:STR_EXECUTE_SUCCESS\nNOTE:STR_EXECUTE_SUCCESS\n", MessagesText(done->m_Messages));
+  // Pattern 2 in the drive's erase word (its kind 1); the overwrite sent with AUSE, the
+  // unrestricted completion its group was given.
+  EXPECT_EQ(1, SavedDrive(9)["erase"].value("state", 0)) << SavedDrive(9).dump();
+  EXPECT_EQ(1, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+  EXPECT_EQ("inProgress", SavedDrive(12)["sanitize"].value("state", "")) << SavedDrive(12).dump();
+  EXPECT_EQ(std::vector<int>({0xA1}), SanitizeServiceBytes());  // IMMED, AUSE, overwrite
+}
+
+TEST_F(EraseDrivesDialogTest, ARestrictedChoiceSendsTheSanitizeWithoutUnrestrictedCompletion) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  Counters().Reset();
+  const OperationPagePtr done =
+      VLKSAL::SubmitOperationPage(Confirmed(ThreeGroupAnswers("ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED")));
+  ASSERT_TRUE(done);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
+  EXPECT_EQ(std::vector<int>({0x81}), SanitizeServiceBytes());
+}
+
+TEST_F(EraseDrivesDialogTest, AFirstAnswerOfAnotherNameRebuildsThePageAndErasesNothing) {
+  const std::vector<std::string> ids = SelectDrives({"9", "10"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  const std::string before = ReadFile(TopologyPath());
+  AnswerList answers;
+  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "2"));
+  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "2"));
+  const OperationPagePtr page = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(page);
+  EXPECT_EQ("", page->m_Result);
+  ASSERT_EQ(2u, page->m_Controls.size());
+  EXPECT_EQ(ids[0], page->m_Controls[0].GetProperty("CONTAINED_DEVICES"));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+}
+
+TEST_F(EraseDrivesDialogTest, ADriveNoLongerOfferingTheEraseIsToldAndTheOthersAreErased) {
+  const std::vector<std::string> ids = SelectDrives({"9", "10"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  // 1I:1:9 starts erasing behind the dialog's back: it offers no erase
+  // once the tree is read again.
+  const Handle drive = Drive("9");
+  ASSERT_TRUE(drive && drive->HasOperation(kEraseDrive));
+  Common::shared_ptr<Core::DeviceOperation> erase = drive->GetOperation(kEraseDrive);
+  erase->SetArgument(Core::DeviceOperation::Argument(
+      Core::DeviceOperation::ACTION_EXPLICIT,
+      Core::Attribute("ATTR_NAME_ERASE_PATTERN", Core::AttributeValue(std::string(kPattern) + "4"))));
+  ASSERT_TRUE(drive->Perform(erase).IsSuccess());
+  Manager().ReenumerateAfterOperation(drive, kEraseDrive);
+  const Handle again = Manager().GetDevice(ids[0]);
+  ASSERT_TRUE(again);
+  ASSERT_FALSE(again->HasOperation(kEraseDrive));
+
+  AnswerList answers;
+  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "2"));
+  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "3"));
+  const OperationPagePtr page = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  const std::string messages = MessagesText(page->m_Messages);
+  EXPECT_EQ(0u, messages.find("ERROR:")) << messages;
+  EXPECT_NE(std::string::npos, messages.find(":|STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\n")) << messages;
+  EXPECT_NE(std::string::npos, messages.find("NOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n")) << messages;
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+  // The other drive's erase ran: pattern 3 in its word (kind 2).
+  EXPECT_EQ(2, SavedDrive(10)["erase"].value("kind", -1)) << SavedDrive(10).dump();
+  // 1I:1:9 keeps the erase it was given first (pattern 4, kind 3).
+  EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
+}
+
+TEST_F(RefusedEraseTest, ARefusedDriveIsToldByItsLabelAndTheOthersGoOn) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  Counters().Reset();
+  const OperationPagePtr page =
+      VLKSAL::SubmitOperationPage(Confirmed(ThreeGroupAnswers("ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED")));
+  ASSERT_TRUE(page);
+  RecordProperty("erase_0xE4", static_cast<int>(Counters().Commands(kEraseWord)));
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  ASSERT_EQ(2u, page->m_Messages.size()) << MessagesText(page->m_Messages);
+  EXPECT_EQ("ERROR", page->m_Messages[0].m_Level);
+  ASSERT_EQ(2u, page->m_Messages[0].m_Texts.size()) << MessagesText(page->m_Messages);
+  const std::string label = page->m_Messages[0].m_Texts[0];
+  EXPECT_EQ(":", label.substr(label.size() - 1)) << label;
+  EXPECT_NE(std::string::npos, label.find("1I|1|9")) << label;
+  EXPECT_NE("", page->m_Messages[0].m_Texts[1]);
+  EXPECT_EQ("NOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n", MessagesText(page->m_Messages).substr(label.size() + 8 +
+                                                                                                  page->m_Messages[0].m_Texts[1].size()));
+  ASSERT_EQ(1u, page->m_Buttons.size());
+  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+  EXPECT_EQ(19u, page->m_AffectedTypes.size());
+  // 1I:1:9 is not erasing; the two sanitizes run.
+  EXPECT_FALSE(SavedDrive(9).contains("erase")) << SavedDrive(9).dump();
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", ""));
+  EXPECT_EQ("inProgress", SavedDrive(12)["sanitize"].value("state", ""));
+}
+
+TEST_F(TimedSanitizeTest, WhiteListedDrivesAreNamedWithTheirSanitizeTimes) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  const OperationPagePtr asked = VLKSAL::SubmitOperationPage(ThreeGroupAnswers(
+      "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED"));
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  EXPECT_EQ(
+      "CONFIRMCRITICAL:STR_WARNING_ERASE_MULTI_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_MUL_SANITIZE\n"
+      "NOTE:STR_WARNING_ERASE_MUL_SANITIZE_WHITELIST|STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE|1.2 TB|"
+      "ATTR_VALUE_INTERFACE_SAS|[STR_PORT_BOX_BAY|1I|1|10]|2|15|STR_PDRIVE_NAME_WITH_SANITIZE_TIME_BLOCK|1.2 TB|"
+      "ATTR_VALUE_INTERFACE_SATA_SSD|[STR_PORT_BOX_BAY|1I|1|12]|1|30\n"
+      "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+      MessagesText(asked->m_ConfirmMessages));
+}
+
+// One drive: the confirmation by the kind of drive or the sanitize chosen,
+// then the erase saved; the stop and re-enable pages ask their question
+// and run.
+TEST_F(EraseDrivesDialogTest, OneDrivesEraseAsksByItsKindAndRuns) {
+  SelectDrives({"9"});
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrive);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n", MessagesText(page->m_Messages));
+  AnswerList answers;
+  answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "2"));
+  const std::string before = ReadFile(TopologyPath());
+  const OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
+  EXPECT_EQ("CONFIRMCRITICAL:STR_WARNING_ERASE_UPD\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+            MessagesText(asked->m_ConfirmMessages));
+  EXPECT_EQ(before, ReadFile(TopologyPath()));
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ExecutedDelete", done->m_Result) << MessagesText(done->m_Messages);
+  EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages));
+  EXPECT_EQ(1, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
+
+  // The erase under way can be stopped.
+  SelectDrives({"9"});
+  const OperationPagePtr stop = VLKSAL::GetOperationPage("OPERATION_WRITE_STOP_DRIVE_ERASE");
+  ASSERT_TRUE(stop);
+  EXPECT_EQ("CONFIRMNOTE:STR_WARNING_ERASE_STOP_DRIVE_QUESTION\n", MessagesText(stop->m_Messages));
+  const OperationPagePtr stopped = VLKSAL::SubmitOperationPage(AnswerList());
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ("NOTE:STR_MSG_STOP_DRIVE_ERASE_SUCCESS\n", MessagesText(stopped->m_Messages));
+  // No erase under way any more.
+  EXPECT_NE(1, SavedDrive(9).value("erase", nlohmann::json::object()).value("state", -1)) << SavedDrive(9).dump();
+}
+
+TEST_F(EraseDrivesDialogTest, AnErasedDriveIsEnabledAgain) {
+  SelectDrives({"11"});
+  const OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_ENABLE_ERASED_DRIVE");
+  ASSERT_TRUE(page);
+  EXPECT_EQ("CONFIRM:STR_WARNING_ERASE_ENABLE_ERASED_DRIVE\nCONFIRMNOTE:STR_WARNING_ERASE_ENABLE_ERASED_DRIVE_QUESTION\n",
+            MessagesText(page->m_Messages));
+  const nlohmann::json before = SavedDrive(11);
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(AnswerList());
+  ASSERT_TRUE(done);
+  EXPECT_EQ("NOTE:STR_MSG_ENABLE_ERASED_DRIVE_SUCCESS\n", MessagesText(done->m_Messages));
+  EXPECT_NE(before, SavedDrive(11));
+}
+
+TEST_F(TimedSanitizeTest, ASanitizeOnAWhiteListedDriveNamesIt) {
+  SelectDrives({"10"});
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrive);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(
+      "WARNING:STR_NOTE_ERASE_SANITIZE\nWARNING:STR_NOTE_ERASE_SANITIZE_RESTRICTED\nNOTE:STR_NOTE_ERASE\n"
+      "NOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n",
+      MessagesText(page->m_Messages));
+  AnswerList answers;
+  answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "OVERWRITE"));
+  answers.push_back(Answer(kMode, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED"));
+  const OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(
+      "CONFIRMCRITICAL:STR_WARNING_ERASE_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_SANITIZE\n"
+      "NOTE:STR_WARNING_ERASE_SANITIZE_WHITELIST|STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE|1.2 TB|"
+      "ATTR_VALUE_INTERFACE_SAS|[STR_PORT_BOX_BAY|1I|1|10]|2|15\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+      MessagesText(asked->m_ConfirmMessages));
+  Counters().Reset();
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages));
+  EXPECT_EQ(std::vector<int>({0xA1}), SanitizeServiceBytes());
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+}
+
+TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
+  const Handle exposed = DriveAt("2I", "2");
+  const Handle hidden = DriveAt("1I", "1");
+  ASSERT_TRUE(exposed && hidden);
+  ASSERT_TRUE(exposed->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"));
+  struct Case {
+    const char* operation;
+    std::vector<Handle> drives;
+    const char* notes;
+  };
+  const Case cases[] = {
+      {kEraseDrives, {hidden, exposed},
+       "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"
+       "WARNING:STR_NOTE_ERASE_DRIVES_PORT_MODE_MIXED\nWARNING:STR_NOTE_ERASE_DRIVES_BOOT_DRIVES\n"},
+      {kEraseDrives, {hidden, DriveAt("1I", "2")},
+       "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"},
+      {kEraseDrive, {exposed},
+       "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"
+       "WARNING:STR_NOTE_ERASE_PORT_MODE_MIXED_BOOT_DRIVE\n"},
+      {kEraseDrive, {hidden}, "NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n"},
+  };
+  for (const Case& c : cases) {
+    Common::vector<std::string> ids;
+    for (const Handle& drive : c.drives) {
+      ASSERT_TRUE(drive);
+      Manager().AddDevice(Id(drive), drive);
+      ids.push_back(Id(drive));
+    }
+    ASSERT_TRUE(VLKSAL::SelectDevices(ids));
+    const OperationPagePtr page = VLKSAL::GetOperationPage(c.operation);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(c.notes, MessagesText(page->m_Messages)) << c.operation << " " << ids.size();
+  }
+}
+
+TEST_F(EraseDrivesDialogTest, AChoiceTheGroupDidNotOfferIsSentToNoDrive) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+  AnswerList answers;
+  // A sanitize pattern for the drive that offers none; a completion mode
+  // that is neither of the two.
+  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "BLOCK_ERASE"));
+  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+  answers.push_back(Answer(std::string(kGroup) + "2", std::string(kPattern) + "BLOCK_ERASE"));
+  answers.push_back(Answer(std::string(kMode) + "2", "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_SOON"));
+  Counters().Reset();
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ExecutedWithError", done->m_Result);
+  ASSERT_EQ(2u, done->m_Messages.size());
+  const Common::vector<std::string>& errors = done->m_Messages[0].m_Texts;
+  ASSERT_EQ(4u, errors.size()) << MessagesText(done->m_Messages);
+  EXPECT_NE(std::string::npos, errors[0].find("1I|1|9")) << errors[0];
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[1]);
+  EXPECT_NE(std::string::npos, errors[2].find("1I|1|12")) << errors[2];
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[3]);
+  EXPECT_EQ(0u, Counters().Commands(kEraseWord));
+  EXPECT_EQ(std::vector<int>({0x81}), SanitizeServiceBytes());
+  EXPECT_FALSE(SavedDrive(9).contains("erase")) << SavedDrive(9).dump();
+  EXPECT_FALSE(SavedDrive(12)["sanitize"].contains("state")) << SavedDrive(12).dump();
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+}
+
+// An id the registry does not hold: no group on the page, no name in the
+// confirmation, and, named in a group, a drive no longer there.
+TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
+  const std::vector<std::string> ids = SelectDrives({"9", "10"});
+  SALGlobals.m_selectedDeviceIds.push_back("PD:not-registered");
+  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(2u, page->m_Controls.size());
+  // The client holds a group that names it as well.
+  VLKSAL::OperationControl* group = VLKSAL_PRIVATE::CurrentPage()->FindControl(std::string(kGroup) + "1", false);
+  ASSERT_TRUE(group);
+  group->SetProperty("CONTAINED_DEVICES", ids[1] + "|PD:not-registered");
+
+  AnswerList answers;
+  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "4"));
+  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+  const OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(
+      "CONFIRMCRITICAL:STR_WARNING_ERASE_MULTI_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_MUL_SANITIZE\n"
+      "CONFIRM:STR_WARNING_ERASE_MUL_SANITIZE_NO_WHITELIST|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SAS|"
+      "[STR_PORT_BOX_BAY|1I|1|10]\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
+      MessagesText(asked->m_ConfirmMessages));
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ExecutedWithError", done->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
+            MessagesText(done->m_Messages));
+  EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
+  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+}
+
+}  // namespace
