@@ -478,6 +478,38 @@ void Reenumerator::WriteOperations(const Common::shared_ptr<Device>& device) {
   }
 }
 
+Common::shared_ptr<DeviceOperation> Reenumerator::OfferedOperation(
+    Device& device, const std::string& name) {
+  Device::Lock lock(device);
+  // Nothing pending: the device's own answer, through its interface.
+  if (!device.m_writeOperationsPending) return device.GetOperation(name);
+  // Reads and discoveries are listed by the enumeration, ahead of every
+  // write operation, so one listed is the answer either way.
+  Common::shared_ptr<DeviceOperation> listed = device.FindOperation(name);
+  if (listed) return listed;
+  OperationRegistry* registry = RegistryOf(device);
+  if (registry == nullptr) return listed;
+  Common::shared_ptr<Device> self = device.GetSelf();
+  for (OperationRegistry::Iterator it = registry->RegistryBegin();
+       it != registry->RegistryEnd(); ++it) {
+    Common::shared_ptr<DeviceOperation> operation = *it;
+    if (operation->type() != DeviceOperation::KIND_WRITE ||
+        operation->name() != name) {
+      continue;
+    }
+    const bool admitted = ApplyFilter(*operation, self).IsAvailable();
+    // A filter that asked the device for its operations has registered
+    // them all meanwhile: the list answers.
+    if (!device.m_writeOperationsPending) return device.GetOperation(name);
+    if (!admitted) continue;
+    // As the registration hands it out: no arguments, the idle context.
+    operation->ClearArguments();
+    operation->SetContext(Device::sm_idleContext);
+    return operation;
+  }
+  return listed;
+}
+
 void Reenumerator::RegisterWriteOperations(
     Device& device, Device::ReenumeratePredicate& predicate) {
   Device::Lock lock(device);

@@ -44,6 +44,13 @@ class Reenumerator {
   static void RegisterWriteOperations(Device& device,
                                       Device::ReenumeratePredicate& predicate);
 
+  // The operation named name that device lists, or with its write
+  // operations pending, the first write operation of its registry by that
+  // name whose filter admits it, with only that filter run and nothing
+  // listed or recorded (core/offered_operation.h).
+  static Common::shared_ptr<DeviceOperation> OfferedOperation(
+      Device& device, const std::string& name);
+
  private:
   Reenumerator(Device::ReenumeratePredicate& predicate,
                const Common::shared_ptr<OperationContext>& context,

@@ -517,9 +517,10 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (const Enclosure& enclosure : controller.enclosures) PutEnclosureEnvironment(enclosure, answer, 0);
   // The whole box answers: the module block, expanders and SEP types too.
   for (std::uint32_t box = 0; box < controller.enclosures.size(); ++box) BuildBusParameters(controller, box);
+  ReservedSectorCheck reservedSectors(controller);
   for (const PhysicalDrive& drive : controller.physicalDrives) {
     PutPhysicalDriveDetails(drive, answer);
-    CheckReservedSector(controller, drive);
+    reservedSectors.Check(drive);
     BuildMnpStatistics(controller, drive.number);
     BuildMnpStatistics(controller, drive.number, true);
     BuildDriveErrorLog(controller, drive.number);

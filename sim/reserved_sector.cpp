@@ -131,9 +131,13 @@ ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const Ph
   return ReadSettings(controller, drive).place;
 }
 
-void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive) {
-  // The whole image, so that the controller's event list is read as well.
-  (void)BuildReservedSector(controller, drive);
+void ReservedSectorCheck::Check(const PhysicalDrive& drive) {
+  const Settings s = ReadSettings(m_controller, drive);
+  if (s.place.sizeBlocks == 0 || !s.valid || m_eventsRead) return;
+  // The ring alone: what BuildReservedSector reads of the controller.
+  std::vector<std::uint8_t> ring(kEventRing + kEventRecord * kEventRecords, 0);
+  PutEvents(m_controller, ring.data());
+  m_eventsRead = true;
 }
 
 std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, const PhysicalDrive& drive) {

@@ -68,9 +68,21 @@ ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const Ph
 // drive table, or the whole area when it is shorter; the rest of the area
 // reads as zeros. Empty for a drive without a RIS or with "valid": false.
 std::vector<std::uint8_t> BuildReservedSector(const Controller& controller, const PhysicalDrive& drive);
-// Reads every key of the drive's "ris" object, so that a loader holding a
-// Json::FaultRecorder learns of a mistyped one.
-void CheckReservedSector(const Controller& controller, const PhysicalDrive& drive);
+// Reads every key that building a controller's drives' RIS images reads,
+// so that a loader holding a Json::FaultRecorder learns of a mistyped one,
+// in the order the builds would read them: each drive's "ris" object, and
+// the controller's "risEvents" with the first drive that has an image.
+// Nothing is built: the events are read once, not once per drive.
+class ReservedSectorCheck {
+ public:
+  explicit ReservedSectorCheck(const Controller& controller) : m_controller(controller) {}
+  // Checks drive, one of the controller's drives.
+  void Check(const PhysicalDrive& drive);
+
+ private:
+  const Controller& m_controller;
+  bool m_eventsRead = false;
+};
 // Writes the place into identify data (2560 bytes, or as many as it has).
 void PutReservedSectorPlace(const Controller& controller, const PhysicalDrive& drive, std::vector<std::uint8_t>& data);
 // Marks the area in a drive object just made, whose Execute then takes

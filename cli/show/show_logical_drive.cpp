@@ -28,6 +28,7 @@
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "core/offered_operation.h"
 
 namespace {
 
@@ -280,9 +281,12 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
                        MappedLabel(LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "\n", level, 0);
   }
 
-  // The SSD cache counters, read for display; the result is dropped.
-  if (logicalDrive->HasOperation(DLD::OPERATION_READ_SSD_CACHE_STATS)) {
-    const Common::shared_ptr<Core::DeviceOperation> read = logicalDrive->GetOperation(DLD::OPERATION_READ_SSD_CACHE_STATS);
+  // The SSD cache counters, read for display; the result is dropped. Only
+  // the read's own filter decides whether it is offered: the drive's other
+  // write operations are not built for the question.
+  {
+    const Common::shared_ptr<Core::DeviceOperation> read =
+        Core::OfferedOperation(*logicalDrive, DLD::OPERATION_READ_SSD_CACHE_STATS);
     if (read) {
       const Core::OperationReturn result = logicalDrive->Perform(read);
       if (result.IsSuccess()) {

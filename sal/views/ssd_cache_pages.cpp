@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/device_association.h"
+#include "core/offered_operation.h"
 #include "common/string_utils.h"
 #include "core/operation_return.h"
 #include "sal/views/detail_properties.h"
@@ -32,8 +33,11 @@ void AddCacheCounters(const Core::OperationReturn& result, const char* hits, con
 
 bool AddSSDCacheStatistics(const Common::shared_ptr<Core::Device>& device, VLKSAL::DevicePropertyRows& rows) {
   const char kRead[] = "OPERATION_READ_SSD_CACHE_STATS";
-  if (!device->HasOperation(kRead)) return false;
-  const Core::OperationReturn result = device->Perform(device->GetOperation(kRead));
+  // Only the read's own filter is asked: the page does not need the
+  // device's other write operations.
+  const Common::shared_ptr<Core::DeviceOperation> read = Core::OfferedOperation(*device, kRead);
+  if (!read) return false;
+  const Core::OperationReturn result = device->Perform(read);
   if (!result.IsSuccess()) return false;
   AddCacheCounters(result, "ATTR_NAME_READ_CACHE_HITS", "ATTR_NAME_READ_CACHE_MISSES_TOTAL",
                    "ATTR_NAME_READ_CACHE_HIT_RATE", rows);

@@ -127,6 +127,18 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
       {"reserved-sector damage of no known kind",
        [&](nlohmann::json& t) { c0(t)["physicalDrives"][0]["details"] = {{"ris", {{"corrupt", "all"}}}}; },
        "controller qmra0: \"corrupt\""},
+      {"reserved-sector event code as a word",
+       [&](nlohmann::json& t) { c0(t)["risEvents"] = {{{"class", 5}}, {{"detail", "x"}}}; },
+       "controller qmra0: \"detail\""},
+      // The events are read with the first drive that has a sector, after
+      // that drive's own keys.
+      {"reserved-sector index ahead of the events",
+       [&](nlohmann::json& t) {
+         c0(t)["risEvents"] = {{{"class", "x"}}};
+         c0(t)["physicalDrives"][0]["details"] = {{"ris", {{"sizeBlocks", 0}}}};
+         c0(t)["physicalDrives"][1]["details"] = {{"ris", {{"index", "x"}}}};
+       },
+       "controller qmra0: \"index\""},
       {"port mode past a byte",
        [&](nlohmann::json& t) { c0(t)["information"] = {{"ports", {{{"name", "1I"}, {"mode", 256}}}}}; },
        "controller qmra0: \"information\": \"mode\""},
