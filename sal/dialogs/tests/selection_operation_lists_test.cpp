@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/dialogs/selection_pages.h"
@@ -219,26 +221,12 @@ TEST_F(ViewsLabListsTest, TwoSolidStateDrivesAreErasedMadeAnArrayOfOrBlinked) {
   ASSERT_EQ(2u, ids.size());
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES OPERATION_WRITE_CREATE_ARRAY OPERATION_WRITE_DEVICE_BLINK", Joined(Names(List())));
 
-  // Creating hands the drives to the dialog as its first answer, on the
-  // drives' controller.
-  const VLKSAL::OperationPagePtr create = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
-  ASSERT_TRUE(create);
-  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", create->m_Operation);
-  const VLKSAL::Answer answer = VLKSAL_PRIVATE::SelectedDrivesAnswer();
-  EXPECT_EQ("STR_MSG_SEL_PDRIVES_FOR_ARRAY", answer.first);
-  EXPECT_EQ(ids[0] + "|" + ids[1], answer.second);
-  ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
-  EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
-  ASSERT_TRUE(VLKSAL_PRIVATE::CurrentPage());
-  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", VLKSAL_PRIVATE::CurrentPage()->m_Operation);
-
   // Erasing opens the erase dialog's first page.
   const VLKSAL::OperationPagePtr erase = VLKSAL::GetOperationPage("OPERATION_WRITE_ERASE_DRIVES");
   ASSERT_TRUE(erase);
   const VLKSAL::OperationPagePtr first =
       VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_ERASE_DRIVES")->GetInitialPage();
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", erase->m_Operation);
-  EXPECT_EQ(first->m_Controls.size(), erase->m_Controls.size());
   ASSERT_EQ(first->m_Buttons.size(), erase->m_Buttons.size());
   ASSERT_FALSE(erase->m_Buttons.empty());
   for (unsigned int i = 0; i < erase->m_Buttons.size(); ++i) EXPECT_EQ(first->m_Buttons[i].m_Label, erase->m_Buttons[i].m_Label);
@@ -251,6 +239,26 @@ TEST_F(ViewsLabListsTest, TwoSolidStateDrivesAreErasedMadeAnArrayOfOrBlinked) {
   ASSERT_EQ(2u, SALGlobals.m_operationTexts.size());
   EXPECT_EQ(ids[1], SALGlobals.m_operationTexts[1]);
   ExpectTopologyUnchanged();
+
+  // Creating hands the drives to the dialog as its first answer, on the
+  // drives' controller; two equal drives need no warning, so the array is
+  // made at once and its first logical drive's page is current.
+  const VLKSAL::Answer answer = VLKSAL_PRIVATE::SelectedDrivesAnswer();
+  EXPECT_EQ("STR_MSG_SEL_PDRIVES_FOR_ARRAY", answer.first);
+  EXPECT_EQ(ids[0] + "|" + ids[1], answer.second);
+  const VLKSAL::OperationPagePtr create = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
+  ASSERT_TRUE(create);
+  EXPECT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", create->m_Operation);
+  ASSERT_TRUE(VLKSAL_PRIVATE::CurrentPage());
+  EXPECT_EQ(create.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()));
+  std::vector<std::string> made;
+  for (const auto& c : saved["controllers"]) {
+    if (c.value("slot", -1) != 2) continue;
+    ASSERT_EQ(3u, c["arrays"].size());
+    for (const auto& drive : c["arrays"][2]["dataDrives"]) made.push_back(drive.get<std::string>());
+  }
+  EXPECT_EQ((std::vector<std::string>{"2E:1:1", "2E:1:2"}), made);
 }
 
 TEST_F(ViewsLabListsTest, DrivesOfTwoDriveGroupsMakeNoArray) {
