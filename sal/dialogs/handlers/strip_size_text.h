@@ -9,7 +9,7 @@
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
-#include "sal/dialogs/operation_records.h"
+#include "sal/dialogs/operation_handler.h"
 
 namespace VLKSAL_PRIVATE {
 

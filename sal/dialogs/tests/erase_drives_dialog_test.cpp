@@ -187,9 +187,9 @@ TEST_F(EraseDrivesDialogTest, TheSelectedDrivesAreGroupedByThePatternsTheyAccept
   const std::vector<std::string> ids = SelectDrives({"9", "10", "1", "12"});
   ASSERT_EQ(4u, ids.size());
   // The selection itself is offered no erase.
-  const OperationPagePtr plain = VLKSAL::GetOperationPage(kEraseDrives);
-  ASSERT_TRUE(plain);
-  EXPECT_TRUE(plain->m_Controls.empty());
+  const OperationPagePtr refused = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->m_Controls.empty());
   Counters().Reset();
   const OperationPagePtr page = OpenPastTheSelectionTest();
   RecordProperty("open_total", static_cast<int>(Counters().TotalCommands()));
