@@ -9,6 +9,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "sal/dialogs/handlers/drive_selector_groups.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/handlers/strip_size_text.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/views/array_type_filter.h"
 #include "sal/views/logical_drive_filter.h"
@@ -200,14 +201,11 @@ OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capab
           value = text;
           if (name == kRaid) m_controlBuild.raid = value;
           if (name == kParityGroups) m_controlBuild.parityGroups = Common::StringToNumber(value);
+          // A logical drive's strip: the full stripe over its array.
           if (name == kStripeSize) {
-            const std::int32_t strip = Common::StringToNumber(text);
-            const std::uint64_t fullStripe = VLKSAL_PRIVATE::ComputeUsableCapacity(
-                m_targetDevice ? m_targetDevice->GetParent() : Common::shared_ptr<Core::Device>(), m_controlBuild.raid,
-                static_cast<std::uint32_t>(m_controlBuild.parityGroups), static_cast<std::uint32_t>(strip));
-            const std::uint64_t half = static_cast<std::uint64_t>(static_cast<std::int64_t>(strip)) >> 1;
-            value = VLKSAL_PRIVATE::UInt64ToText(half);
-            value.append("|").append(VLKSAL_PRIVATE::UInt64ToText(fullStripe));
+            const Common::shared_ptr<Core::Device> array =
+                m_targetDevice ? m_targetDevice->GetParent() : Common::shared_ptr<Core::Device>();
+            value = VLKSAL_PRIVATE::StripSizeValueText(array, m_controlBuild.raid, m_controlBuild.parityGroups, text);
           }
         } else if (key == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE") {
           isCurrent = true;

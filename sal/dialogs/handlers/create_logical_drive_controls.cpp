@@ -11,6 +11,7 @@
 #include "common/string_utils.h"
 #include "sal/dialogs/handlers/adjustment_families.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
+#include "sal/dialogs/handlers/strip_size_text.h"
 #include "sal/dialogs/operation_handler_classes.h"
 
 namespace VLKSAL {
@@ -123,18 +124,10 @@ OperationControlList SALCreateLogicalDriveHandler::GetControls(const CapabilityP
           value = text;
           if (name == kRaid) m_build.raid = value;
           if (name == kParityGroups) m_build.parityGroups = Common::StringToNumber(value);
-          if (name == kStripeSize) {
-            // The full stripe over the array's own data drives, at the
-            // level and group count read last; a level that leaves no
-            // data drive (or no group) gives 0.
-            const std::int32_t strip = Common::StringToNumber(text);
-            const std::uint64_t fullStripe = VLKSAL_PRIVATE::ComputeUsableCapacity(
-                m_targetDevice, m_build.raid, static_cast<std::uint32_t>(m_build.parityGroups),
-                static_cast<std::uint32_t>(strip));
-            const std::uint64_t half = static_cast<std::uint64_t>(static_cast<std::int64_t>(strip)) >> 1;
-            value = VLKSAL_PRIVATE::UInt64ToText(half);
-            value.append("|").append(VLKSAL_PRIVATE::UInt64ToText(fullStripe));
-          }
+          // The full stripe over the array's own data drives, at the level
+          // and group count read last.
+          if (name == kStripeSize)
+            value = VLKSAL_PRIVATE::StripSizeValueText(m_targetDevice, m_build.raid, m_build.parityGroups, text);
           control.m_Values.push_back(value);
         }
       }

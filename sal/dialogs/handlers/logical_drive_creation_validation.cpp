@@ -70,17 +70,7 @@ void LogicalDriveCreationValidation(ValidationContext& c) {
     c.check.Warn("STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED");
   if (StripeTooLargeToTransform(c.target, fullStripe)) c.check.Warn("STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE");
 
-  // A strip size that is not one (no digits, negative, too large) goes on
-  // unchanged for the operation to refuse, never doubled into "0" or a
-  // wrapped number.
-  for (auto it = c.answers.begin(); it != c.answers.end(); ++it) {
-    std::uint64_t strip = 0;
-    if (it->first == kStripeSize && ReadStripSize(it->second, strip)) {
-      c.arguments.push_back(VLKSAL::Answer(kStripeSize, std::to_string(2 * strip)));
-    } else {
-      c.arguments.push_back(*it);
-    }
-  }
+  AppendWithOperationStripSize(c.answers, c.arguments);
 }
 
 }  // namespace VLKSAL_PRIVATE

@@ -56,6 +56,9 @@ TEST_F(AcceleratorDialogTest, TheLogicalDrivesLeftOutLoseTheAccelerator) {
     const VLKSAL::OperationControl* listed = page->FindControl("ATTR_NAME_UNIQUE_ID", false);
     ASSERT_TRUE(listed) << "the page lists the logical drives";
     EXPECT_EQ(3u, listed->m_Values.size());
+    ASSERT_EQ(1u, page->m_Messages.size());
+    EXPECT_EQ("NOTE", page->m_Messages[0].m_Level);
+    EXPECT_EQ("STR_NOTE_NO_BATTERY_WRITE_CACHE_WARNING", page->m_Messages[0].m_Texts[0]);
     VLKSAL::AnswerList answers;
     if (*c.chosen != '\0') answers.push_back(VLKSAL::Answer("ATTR_NAME_UNIQUE_ID", LogicalDriveId(c.chosen)));
     if (c.asks) {

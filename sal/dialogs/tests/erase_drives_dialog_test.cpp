@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
@@ -104,6 +105,21 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
     EXPECT_TRUE(VLKSAL::SelectDevices(ids));
     return out;
   }
+
+  // The erase page of the selected drives as the selection hands them to
+  // the dialog, past the selection's own test (which offers no erase to a
+  // selection holding a drive without one): what the dialog meets when a
+  // drive changed after the test.
+  OperationPagePtr OpenPastTheSelectionTest() {
+    SALGlobals.m_operationTexts.clear();
+    SALGlobals.m_operationTexts.push_back(Id(controller));
+    AnswerList answers;
+    answers.push_back(VLKSAL_PRIVATE::SelectedDrivesAnswer());
+    const OperationPagePtr page = VLKSAL_PRIVATE::SubmitAnswers(kEraseDrives, answers, "");
+    if (page && page->m_Operation == kEraseDrives)
+      VLKSAL_PRIVATE::ReplaceCurrentPage(OperationPagePtr(new VLKSAL::OperationPage(*page)));
+    return page;
+  }
   nlohmann::json SavedDrive(int bay) {
     const nlohmann::json saved = nlohmann::json::parse(ReadFile(TopologyPath()));
     for (const nlohmann::json& drive : saved["controllers"][0]["physicalDrives"])
@@ -170,8 +186,12 @@ TEST_F(EraseDrivesDialogTest, TheSelectedDrivesAreGroupedByThePatternsTheyAccept
   // The array's data drive 1I:1:1 is offered no erase: it is in no group.
   const std::vector<std::string> ids = SelectDrives({"9", "10", "1", "12"});
   ASSERT_EQ(4u, ids.size());
+  // The selection itself is offered no erase.
+  const OperationPagePtr refused = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(refused->m_Controls.empty());
   Counters().Reset();
-  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  const OperationPagePtr page = OpenPastTheSelectionTest();
   RecordProperty("open_total", static_cast<int>(Counters().TotalCommands()));
   RecordProperty("open_scsi_0x48", static_cast<int>(Counters().ScsiCommands(kScsiSanitize)));
   EXPECT_EQ(0u, Counters().Commands(kEraseWord));
@@ -499,7 +519,7 @@ TEST_F(EraseDrivesDialogTest, AChoiceTheGroupDidNotOfferIsSentToNoDrive) {
 TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
   const std::vector<std::string> ids = SelectDrives({"9", "10"});
   SALGlobals.m_selectedDeviceIds.push_back("PD:not-registered");
-  const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrives);
+  const OperationPagePtr page = OpenPastTheSelectionTest();
   ASSERT_TRUE(page);
   ASSERT_EQ(2u, page->m_Controls.size());
   // The client holds a group that names it as well.

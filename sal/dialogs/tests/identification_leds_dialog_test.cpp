@@ -132,6 +132,8 @@ TEST_F(IdentificationLedsDialogTest, TheControllersSparesLightForAnHourThenGoOff
       "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_ALL (0) / ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_ALL (0) String "
       "Radio\n    " + kDurationControl,
       ControlsText(again->m_Controls));
+  // Lighting others first puts the lit ones out.
+  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_PREVIOUS_WILL_BE_OFF\n", MessagesText(again->m_Messages));
 
   Counters().Reset();
   AnswerList off;

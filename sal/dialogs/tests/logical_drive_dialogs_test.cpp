@@ -206,7 +206,15 @@ TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndToMixedDrives
             Messages(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 
-  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE"));
+  const VLKSAL::OperationPagePtr reopened = VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE");
+  ASSERT_TRUE(reopened);
+  // An existing destination is picked as one device.
+  const VLKSAL::OperationControl* type = reopened->FindControl("ATTR_NAME_MOVE_TYPE", false);
+  ASSERT_TRUE(type);
+  std::string destination;
+  for (const VLKSAL::OperationControl& child : type->GetChildControls("ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"))
+    if (child.m_Name == "ATTR_NAME_UNIQUE_ID") destination = child.GetProperty("CONTROL_TYPE");
+  EXPECT_EQ("SingleDeviceSelector", destination);
   const VLKSAL::OperationPagePtr moved = VLKSAL::SubmitOperationPage(
       Answers({Answer("ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"), Answer("ATTR_NAME_UNIQUE_ID", Id(c))}));
   ASSERT_TRUE(moved);
@@ -237,6 +245,7 @@ TEST_F(SplitDialogsTest, TheSplitQuestionFollowsTheLastLogicalDrivesLevel) {
   EXPECT_EQ("CONFIRMNOTE:STR_WARNING_SPLIT_MIRROR_1_10\n", Notes("OPERATION_WRITE_SPLIT_ARRAY", ArrayOf("0")));
   const VLKSAL::OperationPagePtr backup = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP");
   ASSERT_TRUE(backup);
+  EXPECT_EQ("POPUP", backup->m_State);
   EXPECT_EQ("CONFIRM:STR_WARNING_SPLIT_MIRROR_BACKUP\nCONFIRMNOTE:STR_WARNING_SPLIT_MIRROR_BACKUP_QUESTION\n",
             Messages(backup->m_Messages));
   // C's last logical drive is RAID 0: the plain question.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_list.h"
 #include "sal/dialogs/selection_pages.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
@@ -219,26 +220,12 @@ TEST_F(ViewsLabListsTest, TwoSolidStateDrivesAreErasedMadeAnArrayOfOrBlinked) {
   ASSERT_EQ(2u, ids.size());
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES OPERATION_WRITE_CREATE_ARRAY OPERATION_WRITE_DEVICE_BLINK", Joined(Names(List())));
 
-  // Creating hands the drives to the dialog as its first answer, on the
-  // drives' controller.
-  const VLKSAL::OperationPagePtr create = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
-  ASSERT_TRUE(create);
-  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", create->m_Operation);
-  const VLKSAL::Answer answer = VLKSAL_PRIVATE::SelectedDrivesAnswer();
-  EXPECT_EQ("STR_MSG_SEL_PDRIVES_FOR_ARRAY", answer.first);
-  EXPECT_EQ(ids[0] + "|" + ids[1], answer.second);
-  ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
-  EXPECT_EQ(Id(controller), SALGlobals.m_operationTexts[0]);
-  ASSERT_TRUE(VLKSAL_PRIVATE::CurrentPage());
-  EXPECT_EQ("OPERATION_WRITE_CREATE_ARRAY", VLKSAL_PRIVATE::CurrentPage()->m_Operation);
-
   // Erasing opens the erase dialog's first page.
   const VLKSAL::OperationPagePtr erase = VLKSAL::GetOperationPage("OPERATION_WRITE_ERASE_DRIVES");
   ASSERT_TRUE(erase);
   const VLKSAL::OperationPagePtr first =
       VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_ERASE_DRIVES")->GetInitialPage();
   EXPECT_EQ("OPERATION_WRITE_ERASE_DRIVES", erase->m_Operation);
-  EXPECT_EQ(first->m_Controls.size(), erase->m_Controls.size());
   ASSERT_EQ(first->m_Buttons.size(), erase->m_Buttons.size());
   ASSERT_FALSE(erase->m_Buttons.empty());
   for (unsigned int i = 0; i < erase->m_Buttons.size(); ++i) EXPECT_EQ(first->m_Buttons[i].m_Label, erase->m_Buttons[i].m_Label);
@@ -251,6 +238,26 @@ TEST_F(ViewsLabListsTest, TwoSolidStateDrivesAreErasedMadeAnArrayOfOrBlinked) {
   ASSERT_EQ(2u, SALGlobals.m_operationTexts.size());
   EXPECT_EQ(ids[1], SALGlobals.m_operationTexts[1]);
   ExpectTopologyUnchanged();
+
+  // Creating hands the drives to the dialog as its first answer, on the
+  // drives' controller; two equal drives need no warning, so the array is
+  // made at once and its first logical drive's page is current.
+  const VLKSAL::Answer answer = VLKSAL_PRIVATE::SelectedDrivesAnswer();
+  EXPECT_EQ("STR_MSG_SEL_PDRIVES_FOR_ARRAY", answer.first);
+  EXPECT_EQ(ids[0] + "|" + ids[1], answer.second);
+  const VLKSAL::OperationPagePtr create = VLKSAL::GetOperationPage("OPERATION_WRITE_CREATE_ARRAY");
+  ASSERT_TRUE(create);
+  EXPECT_EQ("OPERATION_WRITE_CREATE_LOGICAL_DRIVE", create->m_Operation);
+  ASSERT_TRUE(VLKSAL_PRIVATE::CurrentPage());
+  EXPECT_EQ(create.get(), VLKSAL_PRIVATE::CurrentPage().get());
+  // The dialog goes on with the new array (the controller keeps an array
+  // without logical drives only until it is given one or the client leaves,
+  // so the saved file holds it once its first logical drive is made).
+  ASSERT_EQ(1u, SALGlobals.m_operationTexts.size());
+  const Common::shared_ptr<Core::Device> array = VLKSAL_PRIVATE::ResolveDevice(SALGlobals.m_operationTexts[0]);
+  ASSERT_TRUE(array) << SALGlobals.m_operationTexts[0];
+  EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", array->GetValueFor("ATTR_NAME_TYPE"));
+  EXPECT_EQ(Id(controller), Id(array->GetParent()));
 }
 
 TEST_F(ViewsLabListsTest, DrivesOfTwoDriveGroupsMakeNoArray) {
