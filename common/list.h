@@ -23,17 +23,25 @@ namespace Common {
 template <typename T>
 struct ListNode;
 
-// The links of a node; the sentinel of a list is links alone.
+// The links of a node; the sentinel of a list is links alone. Links are
+// only ever read and written as links, never through a node, so the
+// sentinel (which is no node) is never touched as one.
 template <typename T>
 struct ListLinks {
-  ListNode<T>* next;
-  ListNode<T>* prev;
+  ListLinks* next;
+  ListLinks* prev;
 };
 
 template <typename T>
 struct ListNode : ListLinks<T> {
   T value;
 };
+
+// The node whose links these are; never the sentinel.
+template <typename T>
+inline ListNode<T>* NodeOf(ListLinks<T>* links) {
+  return static_cast<ListNode<T>*>(links);
+}
 
 template <typename K, typename V, typename Less>
 class map;
@@ -48,17 +56,17 @@ class ListIterator {
   typedef std::ptrdiff_t difference_type;
   typedef Ptr pointer;
   typedef Ref reference;
-  typedef ListNode<T> Node;
+  typedef ListLinks<T> Links;
 
   ListIterator() : m_node(nullptr) {}
-  explicit ListIterator(Node* node) : m_node(node) {}
+  explicit ListIterator(Links* node) : m_node(node) {}
   // An iterator converts to its read-only form.
   template <typename R, typename P>
     requires std::is_convertible_v<R, Ref>
   ListIterator(const ListIterator<T, R, P>& other) : m_node(other.node()) {}
 
-  Ref operator*() const { return m_node->value; }
-  Ptr operator->() const { return &m_node->value; }
+  Ref operator*() const { return NodeOf(m_node)->value; }
+  Ptr operator->() const { return &NodeOf(m_node)->value; }
 
   ListIterator& operator++() {
     m_node = m_node->next;
@@ -84,10 +92,10 @@ class ListIterator {
     return m_node == other.node();
   }
 
-  Node* node() const { return m_node; }
+  Links* node() const { return m_node; }
 
  private:
-  Node* m_node;
+  Links* m_node;
 };
 
 template <typename T>
@@ -95,6 +103,7 @@ class list {
  public:
   typedef T value_type;
   typedef ListNode<T> Node;
+  typedef ListLinks<T> Links;
   typedef ListIterator<T, T&, T*> iterator;
   typedef ListIterator<T, const T&, const T*> const_iterator;
 
@@ -138,7 +147,7 @@ class list {
   // The number of nodes, counted.
   size_t size() const {
     size_t count = 0;
-    for (const Node* n = m_head.next; n != Sentinel(); n = n->next) ++count;
+    for (const Links* n = m_head.next; n != Sentinel(); n = n->next) ++count;
     return count;
   }
   bool empty() const { return m_head.next == Sentinel(); }
@@ -155,20 +164,20 @@ class list {
 
   // Deletes the node at position; returns the node that followed it.
   iterator erase(iterator position) {
-    Node* node = position.node();
-    Node* next = node->next;
+    Links* node = position.node();
+    Links* next = node->next;
     Unlink(node);
-    delete node;
+    delete NodeOf(node);
     return iterator(next);
   }
 
   // Deletes every node.
   void clear() {
-    Node* sentinel = Sentinel();
-    Node* n = m_head.next;
+    Links* sentinel = Sentinel();
+    Links* n = m_head.next;
     while (n != sentinel) {
-      Node* next = n->next;
-      delete n;
+      Links* next = n->next;
+      delete NodeOf(n);
       n = next;
     }
     Reset();
@@ -180,10 +189,8 @@ class list {
   template <typename U>
   friend class vector;
 
-  // The sentinel, seen as a node: only its links are ever used (the end
-  // iterator is never dereferenced), the way the node base of the standard
-  // library's lists is.
-  Node* Sentinel() const { return static_cast<Node*>(const_cast<ListLinks<T>*>(&m_head)); }
+  // The sentinel: links alone (the end iterator is never dereferenced).
+  Links* Sentinel() const { return const_cast<Links*>(&m_head); }
 
   // Links the sentinel to itself both ways: no elements.
   void Reset() {
@@ -205,8 +212,8 @@ class list {
   }
 
   // Links node in before position; returns it.
-  iterator Link(iterator position, Node* node) {
-    Node* next = position.node();
+  iterator Link(iterator position, Links* node) {
+    Links* next = position.node();
     node->next = next;
     node->prev = next->prev;
     next->prev->next = node;
@@ -214,7 +221,7 @@ class list {
     return iterator(node);
   }
 
-  static void Unlink(Node* node) {
+  static void Unlink(Links* node) {
     node->prev->next = node->next;
     node->next->prev = node->prev;
   }
@@ -225,7 +232,7 @@ class list {
     }
   }
 
-  ListLinks<T> m_head;
+  Links m_head;
 };
 
 }  // namespace Common

@@ -38,6 +38,7 @@ class map : public Convertible {
   typedef pair<K, V> value_type;
   typedef list<value_type> List;
   typedef typename List::Node Node;
+  typedef typename List::Links Links;
   typedef typename List::iterator iterator;
   typedef typename List::const_iterator const_iterator;
 
@@ -101,9 +102,9 @@ class map : public Convertible {
   // Replaces the value of an existing key (false) or inserts a new entry in
   // key order (true).
   pair<iterator, bool> insert(const value_type& entry) {
-    Node* found = Find(entry.first);
+    Links* found = Find(entry.first);
     if (found != m_list.Sentinel()) {
-      found->value.second = entry.second;
+      NodeOf(found)->value.second = entry.second;
       return pair<iterator, bool>(iterator(found), false);
     }
     return pair<iterator, bool>(iterator(InsertNew(entry)), true);
@@ -119,28 +120,28 @@ class map : public Convertible {
 
   // The value of key; an absent key is first inserted with a default value.
   V& operator[](const K& key) {
-    Node* found = Find(key);
-    if (found != m_list.Sentinel()) return found->value.second;
-    return InsertNew(value_type(key, V()))->value.second;
+    Links* found = Find(key);
+    if (found != m_list.Sentinel()) return NodeOf(found)->value.second;
+    return NodeOf(InsertNew(value_type(key, V())))->value.second;
   }
 
   // Takes the entry with key out, if present.
   void erase(const K& key) {
-    Node* found = Find(key);
-    Node* sentinel = m_list.Sentinel();
+    Links* found = Find(key);
+    Links* sentinel = m_list.Sentinel();
     if (found == sentinel) return;
     Remember(key, sentinel);
     List::Unlink(found);
-    delete found;
+    delete NodeOf(found);
   }
 
   // Takes the entry at position out; the caller found it itself (through
   // an index of its own), so no search is made.
   void erase(iterator position) {
-    Node* node = position.node();
+    Links* node = position.node();
     if (m_cacheNode == node) m_cacheValid = false;
     List::Unlink(node);
-    delete node;
+    delete NodeOf(node);
   }
 
   void clear() {
@@ -162,22 +163,22 @@ class map : public Convertible {
 
   // The node holding key, or the sentinel: the cache when it holds key,
   // else a walk from the front that stops only at an equal key.
-  Node* Find(const K& key) const {
-    Node* sentinel = m_list.Sentinel();
+  Links* Find(const K& key) const {
+    Links* sentinel = m_list.Sentinel();
     if (m_cacheValid && KeysEqual(m_cacheKey, key)) return m_cacheNode;
-    Node* n = sentinel->next;
-    while (n != sentinel && !KeysEqual(n->value.first, key)) n = n->next;
+    Links* n = sentinel->next;
+    while (n != sentinel && !KeysEqual(NodeOf(n)->value.first, key)) n = n->next;
     return n;
   }
 
-  Node* Lookup(const K& key) const {
+  Links* Lookup(const K& key) const {
     if (m_cacheValid && KeysEqual(m_cacheKey, key)) return m_cacheNode;
-    Node* found = Find(key);
+    Links* found = Find(key);
     Remember(key, found);
     return found;
   }
 
-  void Remember(const K& key, Node* node) const {
+  void Remember(const K& key, Links* node) const {
     // Invalid while the key is copied, so a failed copy never leaves the
     // cache pairing a key with a node that does not hold it.
     m_cacheValid = false;
@@ -190,13 +191,13 @@ class map : public Convertible {
   // less than its key; the cache is forgotten. A key beyond the last entry
   // (sets are often filled in key order) goes to the end without a walk.
   template <typename Entry>
-  Node* InsertAbsent(Entry&& entry) {
-    Node* sentinel = m_list.Sentinel();
-    Node* next = sentinel->next;
-    if (next != sentinel && Less()(sentinel->prev->value.first, entry.first)) {
+  Links* InsertAbsent(Entry&& entry) {
+    Links* sentinel = m_list.Sentinel();
+    Links* next = sentinel->next;
+    if (next != sentinel && Less()(NodeOf(sentinel->prev)->value.first, entry.first)) {
       next = sentinel;
     }
-    while (next != sentinel && Less()(next->value.first, entry.first)) {
+    while (next != sentinel && Less()(NodeOf(next)->value.first, entry.first)) {
       next = next->next;
     }
     m_cacheValid = false;
@@ -205,16 +206,16 @@ class map : public Convertible {
 
   // The same, remembering the new entry.
   template <typename Entry>
-  Node* InsertNew(Entry&& entry) {
-    Node* node = InsertAbsent(std::forward<Entry>(entry));
-    Remember(node->value.first, node);
+  Links* InsertNew(Entry&& entry) {
+    Links* node = InsertAbsent(std::forward<Entry>(entry));
+    Remember(NodeOf(node)->value.first, node);
     return node;
   }
 
   List m_list;
   mutable bool m_cacheValid;
   mutable K m_cacheKey;
-  mutable Node* m_cacheNode;
+  mutable Links* m_cacheNode;
 };
 
 }  // namespace Common

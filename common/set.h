@@ -23,16 +23,16 @@ class SetIterator {
   typedef std::ptrdiff_t difference_type;
   typedef Ptr pointer;
   typedef Ref reference;
-  typedef ListNode<pair<T, char> > Node;
+  typedef ListLinks<pair<T, char> > Links;
 
   SetIterator() : m_node(nullptr) {}
-  explicit SetIterator(Node* node) : m_node(node) {}
+  explicit SetIterator(Links* node) : m_node(node) {}
   template <typename R, typename P>
     requires std::is_convertible_v<R, Ref>
   SetIterator(const SetIterator<T, R, P>& other) : m_node(other.node()) {}
 
-  Ref operator*() const { return m_node->value.first; }
-  Ptr operator->() const { return &m_node->value.first; }
+  Ref operator*() const { return NodeOf(m_node)->value.first; }
+  Ptr operator->() const { return &NodeOf(m_node)->value.first; }
 
   SetIterator& operator++() {
     m_node = m_node->next;
@@ -58,10 +58,10 @@ class SetIterator {
     return m_node == other.node();
   }
 
-  Node* node() const { return m_node; }
+  Links* node() const { return m_node; }
 
  private:
-  Node* m_node;
+  Links* m_node;
 };
 
 template <typename T, typename Less = Common::less<T> >

@@ -114,13 +114,13 @@ class vector {
   iterator erase(iterator position) {
     const unsigned int index = position.index();
     if (index >= m_map.size()) return end();
-    typedef typename Map::Node Node;
-    Node* sentinel = m_map.m_list.Sentinel();
-    Node* found = m_map.Find(index);
-    for (Node* n = found->next; n != sentinel; n = n->next) --n->value.first;
+    typedef typename Map::Links Links;
+    Links* sentinel = m_map.m_list.Sentinel();
+    Links* found = m_map.Find(index);
+    for (Links* n = found->next; n != sentinel; n = n->next) --NodeOf(n)->value.first;
     m_map.m_cacheValid = false;
     Map::List::Unlink(found);
-    delete found;
+    delete NodeOf(found);
     return iterator(index, &m_map);
   }
 
@@ -129,10 +129,10 @@ class vector {
   iterator insert(iterator position, const T& value) {
     const unsigned int index = position.index();
     if (index < m_map.size()) {
-      typedef typename Map::Node Node;
-      Node* sentinel = m_map.m_list.Sentinel();
-      for (Node* n = sentinel->next; n != sentinel; n = n->next) {
-        if (n->value.first >= index) ++n->value.first;
+      typedef typename Map::Links Links;
+      Links* sentinel = m_map.m_list.Sentinel();
+      for (Links* n = sentinel->next; n != sentinel; n = n->next) {
+        if (NodeOf(n)->value.first >= index) ++NodeOf(n)->value.first;
       }
       m_map.m_cacheValid = false;
     }

@@ -132,7 +132,7 @@ void AttributeSource::UnindexEntry(std::string_view name) {
 void AttributeSource::RebuildIndex() {
   m_indexSlots.clear();
   m_indexCount = 0;
-  for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexEntry(it.node());
+  for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexEntry(Common::NodeOf(it.node()));
 }
 
 void AttributeSource::SetAttribute(const Attribute& attribute) {
@@ -145,7 +145,7 @@ void AttributeSource::SetAttribute(const Attribute& attribute) {
   }
   Iterator inserted = m_attributes.insert_absent(attribute);
   try {
-    IndexEntry(inserted.node());
+    IndexEntry(Common::NodeOf(inserted.node()));
   } catch (...) {
     m_attributes.erase(inserted);
     throw;
@@ -160,7 +160,7 @@ void AttributeSource::SetAttribute(Attribute&& attribute) {
   }
   Iterator inserted = m_attributes.insert_absent(std::move(attribute));
   try {
-    IndexEntry(inserted.node());
+    IndexEntry(Common::NodeOf(inserted.node()));
   } catch (...) {
     m_attributes.erase(inserted);
     throw;

@@ -48,6 +48,18 @@ for t in "${tsan_tests[@]}"; do
     --gtest_brief=1
 done
 
+# The foundation library's tests once more, optimised and without a
+# sanitizer: a fault that only the optimiser turns into a wrong result (an
+# object read through a type it does not have) shows here.
+opt_build=build/opt
+cmake -S . -B "$opt_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQMVLK_BENCH=OFF "${launcher[@]}"
+opt_tests=()
+for f in common/tests/*_test.cpp; do opt_tests+=("qmvlk_common_$(basename "$f" .cpp)"); done
+cmake --build "$opt_build" -j "$(nproc)" --target "${opt_tests[@]}"
+for t in "${opt_tests[@]}"; do
+  "$opt_build/common/$t" --gtest_brief=1
+done
+
 # A short pass of every fuzz target, so that a reader that crashes on bad
 # input fails here too.
 bash scripts/fuzz.sh --short
