@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -55,8 +56,14 @@ class SplitMirrorPagesTest : public DialogTopologyTest {
   explicit SplitMirrorPagesTest(const char* slot = "0", bool offline = false)
       : DialogTopologyTest("split-lab.json", slot), m_offline(offline) {}
 
-  // Before the devices are found, as the offline start-up does.
-  void PrepareTopology(const std::string&) override { Mask::m_EnableOfflineSupport = m_offline; }
+  void PrepareTopology(const std::string& path) override {
+    // Before the devices are found, as the offline start-up does.
+    Mask::m_EnableOfflineSupport = m_offline;
+    if (!m_edit) return;
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
+    m_edit(topology);
+    std::ofstream(path) << topology.dump(2) << "\n";
+  }
   void TearDown() override {
     Mask::m_EnableOfflineSupport = false;
     DialogTopologyTest::TearDown();
@@ -121,6 +128,7 @@ class SplitMirrorPagesTest : public DialogTopologyTest {
   }
 
   bool m_offline;
+  std::function<void(nlohmann::json&)> m_edit;
 };
 
 class OfflineSplitPagesTest : public SplitMirrorPagesTest {
@@ -131,6 +139,28 @@ class OfflineSplitPagesTest : public SplitMirrorPagesTest {
 class OfflineThreeWaySplitPagesTest : public SplitMirrorPagesTest {
  protected:
   OfflineThreeWaySplitPagesTest() : SplitMirrorPagesTest("1", true) {}
+};
+
+// Slot 1's B spread over six drives (2E:1:1-2E:1:6) as a RAID 1+0 (VOZ):
+// two groups of three.
+class OfflineNestedThreeWaySplitPagesTest : public SplitMirrorPagesTest {
+ protected:
+  OfflineNestedThreeWaySplitPagesTest() : SplitMirrorPagesTest("1", true) {
+    m_edit = [](nlohmann::json& topology) {
+      nlohmann::json& c = topology["controllers"][1];
+      const nlohmann::json first = c["physicalDrives"][0];
+      for (int bay = 4; bay <= 6; ++bay) {
+        nlohmann::json drive = first;
+        drive["location"] = "2E:1:" + std::to_string(bay);
+        drive["number"] = bay - 1;
+        drive["serialNumber"] = "CVXT0000000" + std::to_string(bay);
+        c["physicalDrives"].push_back(drive);
+      }
+      nlohmann::json& b = c["arrays"][0];
+      b["dataDrives"] = {"2E:1:1", "2E:1:2", "2E:1:3", "2E:1:4", "2E:1:5", "2E:1:6"};
+      b["logicalDrives"][0]["raidLevel"] = "1+0voz";
+    };
+  }
 };
 
 TEST_F(SplitMirrorPagesTest, OnALiveSystemOnlyTheBackupSplitIsOffered) {
@@ -203,6 +233,28 @@ TEST_F(OfflineThreeWaySplitPagesTest, AThreeWayMirrorAsksItsOwnQuestionAndSplits
   ASSERT_TRUE(done);
   EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
   EXPECT_EQ("2E:1:1,2E:1:2:1\n2E:1:3:0\n", SavedArrays(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(OfflineNestedThreeWaySplitPagesTest, ANestedThreeWayMirrorAsksItsOwnQuestionAndSplitsOffTwoOfEachGroup) {
+  ASSERT_TRUE(SelectArrayOf("0"));
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kSplit);
+  ASSERT_TRUE(page);
+  ASSERT_EQ("POPUP", page->m_State) << Messages(page->m_Messages);
+  EXPECT_EQ("CONFIRMNOTE:STR_WARNING_SPLIT_MIRROR_10VOZ\n", Messages(page->m_Messages));
+  std::vector<std::string> leaving, staying;
+  PageDrives(*page, leaving, staying);
+  // The groups are 2E:1:1, 2E:1:3, 2E:1:5 and 2E:1:2, 2E:1:4, 2E:1:6.
+  ASSERT_EQ("2E:1:1,2E:1:2,2E:1:3,2E:1:4", Joined(leaving));
+  ASSERT_EQ("2E:1:5,2E:1:6", Joined(staying));
+
+  const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(AnswerList());
+  ASSERT_TRUE(done);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
+  EXPECT_EQ("2E:1:1,2E:1:2,2E:1:3,2E:1:4:1+0\n2E:1:5,2E:1:6:0\n", SavedArrays(1));
 }
 
 }  // namespace
