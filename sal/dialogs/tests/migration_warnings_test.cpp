@@ -168,13 +168,25 @@ TEST_F(SafeFullStripeTest, EitherLimitWarnsOnceAndTheOperationRefusesAStripItDoe
       {"0", "ATTR_VALUE_RAID_5", "2048", "STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE"},
   });
   EXPECT_EQ("512", Saved(0, "stripeSize"));
+  // The page itself offers RAID 5 strips ("strip|full stripe") up to the
+  // safe full stripe only.
+  ASSERT_TRUE(SelectLogicalDrive("1"));
+  const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kMigrate);
+  ASSERT_TRUE(page);
+  const VLKSAL::OperationControl* raid = page->FindControl("ATTR_NAME_RAID", true);
+  ASSERT_TRUE(raid);
+  std::string strips;
+  for (const VLKSAL::OperationControl& child : raid->GetChildControls("ATTR_VALUE_RAID_5")) {
+    if (child.m_Name != "ATTR_NAME_STRIPE_SIZE") continue;
+    for (const std::string& value : child.m_Values) strips += " " + value;
+  }
+  EXPECT_NE(std::string::npos, strips.find(" 256|")) << strips;
+  EXPECT_EQ(std::string::npos, strips.find(" 512|")) << strips;
   // Accepted, the strip goes to the operation as 1024, which it does not
   // offer past the safe full stripe: refused, with its reason, and
   // nothing changes.
   AnswerList answers = Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", "512")});
   answers.push_back(Answer("Confirmed", "Yes"));
-  ASSERT_TRUE(SelectLogicalDrive("1"));
-  ASSERT_TRUE(VLKSAL::GetOperationPage(kMigrate));
   const std::string before = ReadFile(TopologyPath());
   const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(done);

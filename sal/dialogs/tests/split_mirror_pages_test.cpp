@@ -235,10 +235,6 @@ TEST_F(OfflineThreeWaySplitPagesTest, AThreeWayMirrorAsksItsOwnQuestionAndSplits
   EXPECT_EQ("2E:1:1,2E:1:2:1\n2E:1:3:0\n", SavedArrays(1));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(OfflineNestedThreeWaySplitPagesTest, ANestedThreeWayMirrorAsksItsOwnQuestionAndSplitsOffTwoOfEachGroup) {
   ASSERT_TRUE(SelectArrayOf("0"));
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kSplit);
