@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "sim/attached_devices.h"
 #include "sim/drive_maps.h"
@@ -292,29 +293,28 @@ bool ControllerDevices::SameInputs(const DescriptionInputs& inputs, const Contro
 
 SimulatedDrive* ControllerDevices::PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive,
                                                    bool* fresh) {
-  const std::string key = Key(controller, 'P', drive.number);
-  const auto kept = m_drives.find(key);
-  if (kept != m_drives.end() && kept->second.drive && kept->second.inputsKept &&
-      SameInputs(kept->second.inputs, controller, drive)) {
-    return kept->second.drive.get();
-  }
-  SimulatedDrive* made = Drive(key, PhysicalDriveDescription(controller, drive), fresh);
-  KeptDrive& now = m_drives[key];
-  ReadInputs(controller, drive, now.inputs);
-  now.inputsKept = true;
+  KeptDrive& kept = m_drives[Key(controller, 'P', drive.number)];
+  if (kept.drive && kept.inputsKept && SameInputs(kept.inputs, controller, drive)) return kept.drive.get();
+  SimulatedDrive* made = KeepDrive(kept, PhysicalDriveDescription(controller, drive), fresh);
+  ReadInputs(controller, drive, kept.inputs);
+  kept.inputsKept = true;
   return made;
 }
 
-SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
-  KeptDrive& kept = m_drives[key];
+template <typename Description>
+SimulatedDrive* ControllerDevices::KeepDrive(KeptDrive& kept, Description&& description, bool* fresh) {
   if (!kept.drive || kept.description != description) {
     if (fresh != nullptr) *fresh = true;
-    kept.description = description;
+    kept.description = std::forward<Description>(description);
     kept.inputsKept = false;
     std::string unused;  // descriptions made here, or checked when the topology was loaded
-    kept.drive = std::make_unique<SimulatedDrive>(description, unused);
+    kept.drive = std::make_unique<SimulatedDrive>(kept.description, unused);
   }
   return kept.drive.get();
+}
+
+SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
+  return KeepDrive(m_drives[key], description, fresh);
 }
 
 }  // namespace Sim

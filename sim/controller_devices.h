@@ -95,6 +95,9 @@ class ControllerDevices {
     bool inputsKept = false;
     DescriptionInputs inputs;
   };
+  // The drive kept, made afresh from description as Drive says.
+  template <typename Description>
+  static SimulatedDrive* KeepDrive(KeptDrive& kept, Description&& description, bool* fresh);
   std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
   std::map<std::string, DriveDownload> m_downloads;  // firmware downloads in progress, keyed alike
   std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node, array and data offset

@@ -37,8 +37,11 @@ struct Placed {
 
 std::vector<std::uint16_t> NumbersOf(const Controller& controller, const std::vector<std::string>& locations) {
   std::vector<std::uint16_t> numbers;
+  numbers.reserve(locations.size());
+  std::size_t hint = 0;
   for (const std::string& location : locations)
-    if (const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location)) numbers.push_back(drive->number);
+    if (const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location, hint))
+      numbers.push_back(drive->number);
   return numbers;
 }
 
@@ -129,8 +132,9 @@ std::optional<std::vector<std::uint8_t>> UnconfiguredRecord(const Controller& co
 
 std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array) {
   std::uint16_t driveCount = 0;
+  std::size_t hint = 0;
   for (const std::string& location : array.dataDrives)
-    if (DriveMaps::FindDriveAt(controller, location) != nullptr) ++driveCount;
+    if (DriveMaps::FindDriveAt(controller, location, hint) != nullptr) ++driveCount;
   // The logical drives of an array follow each other on its drives in the
   // order the topology lists them, unless a drive names its own offset.
   std::vector<LogicalDriveExtent> extents;

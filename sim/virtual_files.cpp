@@ -70,14 +70,17 @@ std::string VirtualFiles::Normalize(const std::string& path) {
 VirtualFiles::Entry& VirtualFiles::AddEntry(const std::string& rawPath, Kind kind) {
   const std::string path = Normalize(rawPath);
   auto [it, inserted] = m_entries.try_emplace(path);
+  // Insertions elsewhere in the table leave this reference valid (though
+  // not the iterator).
+  Entry& entry = it->second;
   if (inserted) {
-    it->second.kind = kind;
+    entry.kind = kind;
     if (path != "/") {
       Entry& parent = AddEntry(Parent(path), Kind::kDirectory);
       parent.children.push_back(path.substr(path.rfind('/') + 1));
     }
   }
-  return it->second;  // map insertions elsewhere leave this reference valid
+  return entry;
 }
 
 int VirtualFiles::RemoveDirectory(const std::string& rawPath) {

@@ -3,8 +3,8 @@
 // touches the real file system.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/topology.h"
@@ -50,7 +50,8 @@ class VirtualFiles {
   Entry& AddEntry(const std::string& path, Kind kind);
   void AddFile(const std::string& path, const std::string& content, bool writable);
 
-  std::map<std::string, Entry> m_entries;
+  // By normalized path; directories keep their children in order.
+  std::unordered_map<std::string, Entry> m_entries;
 };
 
 }  // namespace Sim
