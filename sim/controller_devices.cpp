@@ -143,10 +143,12 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   // the number, and its form checked, instead of one form made per drive.
   const std::uint16_t lunNumber = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
   PhysicalDrive* numbered = DriveMaps::FindDrive(controller, lunNumber);
+  std::string modelKey;  // the physical drive's key, made once for the command
   if (numbered != nullptr && SameLun(exchange.lun, PhysicalDriveLunBytes(numbered->number))) {
     model = numbered;
+    modelKey = Key(controller, 'P', numbered->number);
     bool fresh = false;
-    drive = PhysicalDriveOf(controller, *numbered, &fresh);
+    drive = PhysicalDriveOf(controller, *numbered, modelKey, &fresh);
     // A drive starts with the reserved sector its controller wrote, made
     // when a command first reads or writes it.
     if (fresh) DeferReservedSector(controller, *numbered, *drive);
@@ -192,7 +194,7 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     exchange.CheckCondition(kSenseKeyNotReady, kAscNotReady, kAscqManualInterventionRequired);
     return true;
   }
-  if (model != nullptr && ExecuteDriveFlash(*model, m_downloads[Key(controller, 'P', model->number)], exchange))
+  if (model != nullptr && ExecuteDriveFlash(*model, m_downloads[modelKey], exchange))
     return true;
   if (drive != nullptr && model != nullptr) {
     drive->Execute(exchange, ReservedSectorContent(controller, *model));
@@ -292,8 +294,8 @@ bool ControllerDevices::SameInputs(const DescriptionInputs& inputs, const Contro
 }
 
 SimulatedDrive* ControllerDevices::PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive,
-                                                   bool* fresh) {
-  KeptDrive& kept = m_drives[Key(controller, 'P', drive.number)];
+                                                   const std::string& key, bool* fresh) {
+  KeptDrive& kept = m_drives[key];
   if (kept.drive && kept.inputsKept && SameInputs(kept.inputs, controller, drive)) return kept.drive.get();
   SimulatedDrive* made = KeepDrive(kept, PhysicalDriveDescription(controller, drive), fresh);
   ReadInputs(controller, drive, kept.inputs);
