@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/controller_devices.h"
@@ -116,8 +117,9 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   SimulatedAdapters m_adapters;  // host bus, aacraid and NVMe adapters
   std::string m_adaptersError;   // why they could not be built
   ControllerDevices m_controllerDevices;  // behind the controllers; outlives their rebuilds
-  std::map<std::string, std::size_t> m_controllerByNode;
-  std::map<int, OpenFile> m_open;
+  // Looked up on every open and request: hashed, never walked in order.
+  std::unordered_map<std::string, std::size_t> m_controllerByNode;
+  std::unordered_map<int, OpenFile> m_open;
   std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files
   std::deque<std::string> m_libraries;  // stable addresses serve as handles
   RandomStream m_random;
