@@ -70,11 +70,7 @@ void EmptyState(_CACHE_STATE& state) {
 }
 
 // The state that may serve or keep answers for the address, or null.
-_CACHE_STATE* ActiveState(const std::string& address) {
-  if (!g_commandCacheEnabled) return nullptr;
-  _CACHE_STATE* state = FindControllerCacheState(address);
-  return state != nullptr && state->enabled ? state : nullptr;
-}
+_CACHE_STATE* ActiveState(const std::string& address);
 
 // The fields of the address that key its answers, read once for a run of
 // requests to the same device rather than once per request (a show reads
@@ -101,10 +97,32 @@ const AddressKeyFields& KeyFieldsOf(const std::string& address) {
   return last;
 }
 
-std::string ProtocolAddressOf(const std::string& address) {
-  CacheLock lock;
-  return KeyFieldsOf(address).protocolAddress;
+// The controller's state by the address's adapter key, or null.
+_CACHE_STATE* StateOf(const AddressKeyFields& fields) {
+  auto& table = ControllerTable();
+  auto found = table.lookup(fields.adapterKey);
+  return found == table.end() ? nullptr : &found->second;
 }
+
+_CACHE_STATE* ActiveState(const AddressKeyFields& fields) {
+  if (!g_commandCacheEnabled) return nullptr;
+  _CACHE_STATE* state = StateOf(fields);
+  return state != nullptr && state->enabled ? state : nullptr;
+}
+
+_CACHE_STATE* ActiveState(const std::string& address) {
+  if (!g_commandCacheEnabled) return nullptr;
+  return ActiveState(KeyFieldsOf(address));
+}
+
+void FillBmicKey(const AddressKeyFields& fields, const Cmd::BMICRequest& request, _BMIC_KEY& key) {
+  key.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
+                (std::uint64_t{request.driveNumber} << 40);
+  key.transferLength = request.blockCount;
+  key.protocolAddress = fields.protocolAddress;
+}
+
+bool FillScsiKey(const AddressKeyFields& fields, const Cmd::SCSIRequest& request, _SCSI_KEY& key);
 
 // A result worth keeping: delivered, and a success by its statuses (command
 // status 2 and 3 are data underrun and overrun).
@@ -140,9 +158,7 @@ CacheLock::~CacheLock() { CacheMutex().unlock(); }
 
 _CACHE_STATE* FindControllerCacheState(const std::string& address) {
   CacheLock lock;
-  auto& table = ControllerTable();
-  auto found = table.lookup(KeyFieldsOf(address).adapterKey);
-  return found == table.end() ? nullptr : &found->second;
+  return StateOf(KeyFieldsOf(address));
 }
 
 _MODROOT_CACHE_STATE& ModRootCacheState() {
@@ -152,18 +168,23 @@ _MODROOT_CACHE_STATE& ModRootCacheState() {
 
 _BMIC_KEY MakeBmicCacheKey(const std::string& address, const Cmd::BMICRequest& request) {
   _BMIC_KEY key;
-  key.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
-                (std::uint64_t{request.driveNumber} << 40);
-  key.transferLength = request.blockCount;
-  key.protocolAddress = ProtocolAddressOf(address);
+  CacheLock lock;
+  FillBmicKey(KeyFieldsOf(address), request, key);
   return key;
 }
 
 bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& request, _SCSI_KEY& key) {
+  CacheLock lock;
+  return FillScsiKey(KeyFieldsOf(address), request, key);
+}
+
+namespace {
+
+bool FillScsiKey(const AddressKeyFields& fields, const Cmd::SCSIRequest& request, _SCSI_KEY& key) {
   if (request.cdb == nullptr || request.cdbLength == 0 || request.cdbLength > kMaxKeyedCdb) return false;
   std::memset(key.bytes, 0, sizeof key.bytes);
   key.bytes[0] = kScsiKeyKind;
-  Core::SysMod::GetLunAddress(address, key.bytes + kLunOffset);
+  Core::SysMod::LunAddressOfField(fields.protocolAddress, key.bytes + kLunOffset);
   std::uint8_t* cdb = key.bytes + kCdbOffset;
   std::memcpy(cdb, request.cdb, request.cdbLength);
   // Requests that differ only in how much they accept ask the same question.
@@ -183,9 +204,11 @@ bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& reques
     default:
       break;
   }
-  key.protocolAddress = ProtocolAddressOf(address);
+  key.protocolAddress = fields.protocolAddress;
   return true;
 }
+
+}  // namespace
 
 bool IsCommandCacheEnabled() {
   CacheLock lock;
@@ -274,9 +297,12 @@ bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypas
   cacheable = false;
   CacheLock lock;
   generation = g_generation;
-  _CACHE_STATE* state = ActiveState(address);
-  if (state == nullptr || bypass || request.opcode == kEncryptionOpcode) return false;
-  key = MakeBmicCacheKey(address, request);
+  if (!g_commandCacheEnabled || bypass || request.opcode == kEncryptionOpcode) return false;
+  // The address is read once for the state and the key alike.
+  const AddressKeyFields& fields = KeyFieldsOf(address);
+  _CACHE_STATE* state = ActiveState(fields);
+  if (state == nullptr) return false;
+  FillBmicKey(fields, request, key);
   cacheable = true;
   auto found = state->bmicResults.find(key);
   if (found == state->bmicResults.end()) return false;
@@ -289,8 +315,11 @@ bool ServeSCSI(const std::string& address, Cmd::SCSIRequest& request, bool bypas
   cacheable = false;
   CacheLock lock;
   generation = g_generation;
-  _CACHE_STATE* state = ActiveState(address);
-  if (state == nullptr || bypass || !MakeScsiCacheKey(address, request, key)) return false;
+  if (!g_commandCacheEnabled || bypass) return false;
+  // The address is read once for the state and the key alike.
+  const AddressKeyFields& fields = KeyFieldsOf(address);
+  _CACHE_STATE* state = ActiveState(fields);
+  if (state == nullptr || !FillScsiKey(fields, request, key)) return false;
   cacheable = true;
   auto found = state->scsiResults.find(key);
   if (found == state->scsiResults.end()) return false;

@@ -1,10 +1,7 @@
 #include "schema/forward_devices.h"
 
 #include <cstddef>
-#include <mutex>
-#include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "core/device.h"
 
@@ -14,46 +11,57 @@ namespace {
 // than the call it serves. Where a cross-cast leads depends only on the
 // dynamic type of the object it starts from (the layout of a complete
 // object of a class is fixed), so each cast is made once per class and
-// then replayed as the distance it moved the pointer.
+// then replayed as the distance it moved the pointer. The distances are
+// kept per thread, by the address of the class's type information: no
+// lock and no hash of the class name on the way of every command. A class
+// whose type information has more than one address is only cast once per
+// address.
 template <typename From, typename To>
 class CrossCast {
  public:
   To* operator()(From* from) {
     if (from == nullptr) return nullptr;
-    const std::type_index type(typeid(*from));
-    {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      const auto found = m_distances.find(type);
-      if (found != m_distances.end()) {
-        if (!found->second.reached) return nullptr;
-        return reinterpret_cast<To*>(reinterpret_cast<char*>(from) + found->second.distance);
-      }
-    }
+    const std::type_info* type = &typeid(*from);
+    for (std::size_t i = 0; i < m_count; ++i)
+      if (m_known[i].type == type) return Apply(from, m_known[i]);
     To* to = dynamic_cast<To*>(from);
-    Distance distance;
-    distance.reached = to != nullptr;
-    distance.distance = to == nullptr ? 0 : reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_distances.emplace(type, distance);
+    Known known;
+    known.type = type;
+    known.reached = to != nullptr;
+    known.distance = to == nullptr ? 0 : reinterpret_cast<char*>(to) - reinterpret_cast<char*>(from);
+    if (m_count < kKept) {
+      m_known[m_count++] = known;
+    } else {
+      m_known[m_next] = known;
+      m_next = (m_next + 1) % kKept;
+    }
     return to;
   }
 
  private:
-  struct Distance {
-    bool reached;
-    std::ptrdiff_t distance;
+  struct Known {
+    const std::type_info* type = nullptr;
+    bool reached = false;
+    std::ptrdiff_t distance = 0;
   };
-  std::mutex m_mutex;
-  std::unordered_map<std::type_index, Distance> m_distances;
+  static To* Apply(From* from, const Known& known) {
+    if (!known.reached) return nullptr;
+    return reinterpret_cast<To*>(reinterpret_cast<char*>(from) + known.distance);
+  }
+  // More than the device classes a tree holds; past it the oldest goes.
+  static constexpr std::size_t kKept = 32;
+  Known m_known[kKept];
+  std::size_t m_count = 0;
+  std::size_t m_next = 0;
 };
 
 CrossCast<BMICForwardDevice, Core::Device>& ToDevice() {
-  static CrossCast<BMICForwardDevice, Core::Device> cast;
+  thread_local CrossCast<BMICForwardDevice, Core::Device> cast;
   return cast;
 }
 
 CrossCast<Core::Device, BMICDevice>& ToBMICDevice() {
-  static CrossCast<Core::Device, BMICDevice> cast;
+  thread_local CrossCast<Core::Device, BMICDevice> cast;
   return cast;
 }
 

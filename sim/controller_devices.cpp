@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "sim/attached_devices.h"
 #include "sim/drive_maps.h"
@@ -142,10 +143,12 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   // the number, and its form checked, instead of one form made per drive.
   const std::uint16_t lunNumber = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
   PhysicalDrive* numbered = DriveMaps::FindDrive(controller, lunNumber);
+  std::string modelKey;  // the physical drive's key, made once for the command
   if (numbered != nullptr && SameLun(exchange.lun, PhysicalDriveLunBytes(numbered->number))) {
     model = numbered;
+    modelKey = Key(controller, 'P', numbered->number);
     bool fresh = false;
-    drive = PhysicalDriveOf(controller, *numbered, &fresh);
+    drive = PhysicalDriveOf(controller, *numbered, modelKey, &fresh);
     // A drive starts with the reserved sector its controller wrote, made
     // when a command first reads or writes it.
     if (fresh) DeferReservedSector(controller, *numbered, *drive);
@@ -191,7 +194,7 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     exchange.CheckCondition(kSenseKeyNotReady, kAscNotReady, kAscqManualInterventionRequired);
     return true;
   }
-  if (model != nullptr && ExecuteDriveFlash(*model, m_downloads[Key(controller, 'P', model->number)], exchange))
+  if (model != nullptr && ExecuteDriveFlash(*model, m_downloads[modelKey], exchange))
     return true;
   if (drive != nullptr && model != nullptr) {
     drive->Execute(exchange, ReservedSectorContent(controller, *model));
@@ -291,30 +294,29 @@ bool ControllerDevices::SameInputs(const DescriptionInputs& inputs, const Contro
 }
 
 SimulatedDrive* ControllerDevices::PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive,
-                                                   bool* fresh) {
-  const std::string key = Key(controller, 'P', drive.number);
-  const auto kept = m_drives.find(key);
-  if (kept != m_drives.end() && kept->second.drive && kept->second.inputsKept &&
-      SameInputs(kept->second.inputs, controller, drive)) {
-    return kept->second.drive.get();
-  }
-  SimulatedDrive* made = Drive(key, PhysicalDriveDescription(controller, drive), fresh);
-  KeptDrive& now = m_drives[key];
-  ReadInputs(controller, drive, now.inputs);
-  now.inputsKept = true;
+                                                   const std::string& key, bool* fresh) {
+  KeptDrive& kept = m_drives[key];
+  if (kept.drive && kept.inputsKept && SameInputs(kept.inputs, controller, drive)) return kept.drive.get();
+  SimulatedDrive* made = KeepDrive(kept, PhysicalDriveDescription(controller, drive), fresh);
+  ReadInputs(controller, drive, kept.inputs);
+  kept.inputsKept = true;
   return made;
 }
 
-SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
-  KeptDrive& kept = m_drives[key];
+template <typename Description>
+SimulatedDrive* ControllerDevices::KeepDrive(KeptDrive& kept, Description&& description, bool* fresh) {
   if (!kept.drive || kept.description != description) {
     if (fresh != nullptr) *fresh = true;
-    kept.description = description;
+    kept.description = std::forward<Description>(description);
     kept.inputsKept = false;
     std::string unused;  // descriptions made here, or checked when the topology was loaded
-    kept.drive = std::make_unique<SimulatedDrive>(description, unused);
+    kept.drive = std::make_unique<SimulatedDrive>(kept.description, unused);
   }
   return kept.drive.get();
+}
+
+SimulatedDrive* ControllerDevices::Drive(const std::string& key, const nlohmann::json& description, bool* fresh) {
+  return KeepDrive(m_drives[key], description, fresh);
 }
 
 }  // namespace Sim

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "sim/drive_flash.h"
 #include "sim/scsi_exchange.h"
@@ -85,9 +86,10 @@ class ControllerDevices {
   };
   static void ReadInputs(const Controller& controller, const PhysicalDrive& drive, DescriptionInputs& inputs);
   static bool SameInputs(const DescriptionInputs& inputs, const Controller& controller, const PhysicalDrive& drive);
-  // The kept drive of the physical drive, made afresh (and *fresh set) as
-  // Drive does.
-  SimulatedDrive* PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive, bool* fresh);
+  // The kept drive of the physical drive (kept at key), made afresh (and
+  // *fresh set) as Drive does.
+  SimulatedDrive* PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive, const std::string& key,
+                                  bool* fresh);
 
   struct KeptDrive {
     nlohmann::json description;
@@ -95,8 +97,11 @@ class ControllerDevices {
     bool inputsKept = false;
     DescriptionInputs inputs;
   };
-  std::map<std::string, KeptDrive> m_drives;  // by controller node and device number
-  std::map<std::string, DriveDownload> m_downloads;  // firmware downloads in progress, keyed alike
+  // The drive kept, made afresh from description as Drive says.
+  template <typename Description>
+  static SimulatedDrive* KeepDrive(KeptDrive& kept, Description&& description, bool* fresh);
+  std::unordered_map<std::string, KeptDrive> m_drives;  // by controller node and device number
+  std::unordered_map<std::string, DriveDownload> m_downloads;  // firmware downloads in progress, keyed alike
   std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node, array and data offset
 };
 

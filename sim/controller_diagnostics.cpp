@@ -1,6 +1,7 @@
 #include "sim/controller_diagnostics.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "sim/json_values.h"
@@ -86,6 +87,11 @@ std::uint32_t AnswerLength(const Controller& controller, std::uint8_t opcode) {
 
 void ApplyAnswerLength(const Controller& controller, std::uint8_t opcode, std::uint8_t* data, std::size_t dataLength,
                        std::size_t& transferred) {
+  // Only a structure that reports its own length is ever cut short: any
+  // other answer goes without a look at the topology's lengths.
+  if (std::none_of(std::begin(kLengthFields), std::end(kLengthFields),
+                   [opcode](const LengthField& field) { return field.opcode == opcode; }))
+    return;
   const std::uint32_t length = AnswerLength(controller, opcode);
   if (length == 0 || data == nullptr) return;
   for (const LengthField& field : kLengthFields) {

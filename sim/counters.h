@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,8 @@ class Counters {
   std::map<std::uint8_t, std::uint64_t> m_scsiCommands;
   std::map<std::pair<std::uint32_t, bool>, std::uint64_t> m_encryptionCommands;
   std::map<unsigned long, std::uint64_t> m_ioctls;
-  std::map<std::string, std::uint64_t> m_opens;
+  // By path, counted on every open: hashed, only ever looked up or summed.
+  std::unordered_map<std::string, std::uint64_t> m_opens;
   std::map<std::string, std::uint64_t> m_hostRescans;
   ConfigWriteLog m_configWrites;
   std::deque<SentCdb> m_sent;  // the oldest dropped first, in constant time

@@ -77,22 +77,42 @@ inline PhysicalDrive* FindDrive(Controller& controller, std::uint16_t number) {
 }
 
 // The location is read once and compared by its fields: this runs for every
-// member of every array on each logical-drive request.
-inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std::string& location) {
+// member of every array on each logical-drive request. Locations are unique
+// in a controller (the loader refuses two drives at one), so the search may
+// start anywhere: it starts at hint and goes round, and hint is left just
+// past the drive found. An array lists its members mostly in the order of
+// the controller's drives, so walking its list with one hint finds each
+// member in a step or two instead of a walk through all drives.
+inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std::string& location,
+                                        std::size_t& hint) {
   DriveLocation wanted;
   if (!DriveLocation::Parse(location, wanted)) return nullptr;
-  for (const PhysicalDrive& drive : controller.physicalDrives)
-    if (drive.location.box == wanted.box && drive.location.bay == wanted.bay && drive.location.port == wanted.port)
+  const std::vector<PhysicalDrive>& drives = controller.physicalDrives;
+  const std::size_t count = drives.size();
+  std::size_t index = hint < count ? hint : 0;
+  for (std::size_t step = 0; step < count; ++step) {
+    const PhysicalDrive& drive = drives[index];
+    if (drive.location.box == wanted.box && drive.location.bay == wanted.bay && drive.location.port == wanted.port) {
+      hint = index + 1;
       return &drive;
+    }
+    if (++index == count) index = 0;
+  }
   return nullptr;
+}
+
+inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std::string& location) {
+  std::size_t hint = 0;
+  return FindDriveAt(controller, location, hint);
 }
 
 // A data drive or a spare of any of the controller's arrays.
 inline bool InAnyArray(const Controller& controller, const PhysicalDrive& drive) {
   for (const Array& array : controller.arrays) {
+    std::size_t hint = 0;
     for (const auto* list : {&array.dataDrives, &array.spares})
       for (const std::string& location : *list)
-        if (FindDriveAt(controller, location) == &drive) return true;
+        if (FindDriveAt(controller, location, hint) == &drive) return true;
   }
   return false;
 }

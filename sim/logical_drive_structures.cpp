@@ -37,8 +37,11 @@ struct Placed {
 
 std::vector<std::uint16_t> NumbersOf(const Controller& controller, const std::vector<std::string>& locations) {
   std::vector<std::uint16_t> numbers;
+  numbers.reserve(locations.size());
+  std::size_t hint = 0;
   for (const std::string& location : locations)
-    if (const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location)) numbers.push_back(drive->number);
+    if (const PhysicalDrive* drive = DriveMaps::FindDriveAt(controller, location, hint))
+      numbers.push_back(drive->number);
   return numbers;
 }
 
@@ -55,7 +58,8 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
     placed.spares = NumbersOf(controller, array.spares);
     placed.roaming = Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
     const auto driveCount = static_cast<std::uint16_t>(placed.dataDrives.size());
-    for (const LogicalDriveExtent& extent : ExtentsOf(controller, array)) {
+    // The data drives were just found: the extents need not find them again.
+    for (const LogicalDriveExtent& extent : ExtentsOf(array, driveCount)) {
       if (extent.drive->number != number) continue;
       placed.drive = extent.drive;
       // A spare map written for the drive itself replaces the array's.
@@ -129,11 +133,17 @@ std::optional<std::vector<std::uint8_t>> UnconfiguredRecord(const Controller& co
 
 std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array) {
   std::uint16_t driveCount = 0;
+  std::size_t hint = 0;
   for (const std::string& location : array.dataDrives)
-    if (DriveMaps::FindDriveAt(controller, location) != nullptr) ++driveCount;
+    if (DriveMaps::FindDriveAt(controller, location, hint) != nullptr) ++driveCount;
+  return ExtentsOf(array, driveCount);
+}
+
+std::vector<LogicalDriveExtent> ExtentsOf(const Array& array, std::uint16_t driveCount) {
   // The logical drives of an array follow each other on its drives in the
   // order the topology lists them, unless a drive names its own offset.
   std::vector<LogicalDriveExtent> extents;
+  extents.reserve(array.logicalDrives.size());
   std::uint64_t offset = 0;
   for (const LogicalDrive& drive : array.logicalDrives) {
     const RaidLayout layout = LayoutOf(drive.raidLevel, driveCount, drive.parityGroups);

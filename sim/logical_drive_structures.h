@@ -132,6 +132,9 @@ struct LogicalDriveExtent {
 };
 // The extents of the array's logical drives, in topology order.
 std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array);
+// The same for a caller that has counted the array's data drives the
+// controller has (driveCount) already.
+std::vector<LogicalDriveExtent> ExtentsOf(const Array& array, std::uint16_t driveCount);
 
 // The records of the controller's logical drive numbered number; for a
 // number below the controller's logical-drive limit that has no logical

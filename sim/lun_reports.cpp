@@ -1,6 +1,8 @@
 #include "sim/lun_reports.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 #include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
@@ -41,8 +43,10 @@ std::vector<std::uint16_t> LogicalDriveNumbers(const Controller& controller) {
 }  // namespace
 
 std::uint32_t ControllerSeed(const Controller& controller) {
+  // FNV-1a over the serial number followed by the name, read in place.
   std::uint32_t seed = 2166136261u;
-  for (unsigned char c : controller.serialNumber + controller.name) seed = (seed ^ c) * 16777619u;
+  for (const std::string* text : {&controller.serialNumber, &controller.name})
+    for (unsigned char c : *text) seed = (seed ^ c) * 16777619u;
   return seed;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/controller_devices.h"
@@ -103,6 +104,9 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   void Rebuild();  // controllers and files from m_topology
   bool SaveLocked(std::string& error);
   SimulatedController* ControllerAt(const std::string& node);
+  // m_files.Resolve for an open, from the last one's answer when the same
+  // path is opened again and the files have not changed since.
+  const VirtualFiles::Entry* ResolveForOpen(const std::string& path, std::string& resolved);
   int StatLocked(const VirtualFiles::Entry& entry, const std::string& path, struct stat& info) const;
   const std::string* ReadableContent(const std::string& path, const VirtualFiles::Entry& entry) const;
 
@@ -116,8 +120,16 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   SimulatedAdapters m_adapters;  // host bus, aacraid and NVMe adapters
   std::string m_adaptersError;   // why they could not be built
   ControllerDevices m_controllerDevices;  // behind the controllers; outlives their rebuilds
-  std::map<std::string, std::size_t> m_controllerByNode;
-  std::map<int, OpenFile> m_open;
+  // Looked up on every open and request: hashed, never walked in order.
+  std::unordered_map<std::string, std::size_t> m_controllerByNode;
+  std::unordered_map<int, OpenFile> m_open;
+  struct ResolvedOpen {
+    bool valid = false;
+    std::uint64_t generation = 0;  // m_files' when it was resolved
+    std::string path, resolved;
+    const VirtualFiles::Entry* entry = nullptr;
+  };
+  ResolvedOpen m_lastOpen;
   std::map<std::string, std::string> m_writtenFiles;  // contents written to writable files
   std::deque<std::string> m_libraries;  // stable addresses serve as handles
   RandomStream m_random;

@@ -139,6 +139,21 @@ const std::string* SimulatedPort::ReadableContent(const std::string& path, const
   return written != m_writtenFiles.end() ? &written->second : &entry.content;
 }
 
+const VirtualFiles::Entry* SimulatedPort::ResolveForOpen(const std::string& path, std::string& resolved) {
+  // A tool opens its controller's node once per request.
+  if (m_lastOpen.valid && m_lastOpen.generation == m_files.Generation() && m_lastOpen.path == path) {
+    resolved = m_lastOpen.resolved;
+    return m_lastOpen.entry;
+  }
+  const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
+  m_lastOpen.valid = entry != nullptr;
+  m_lastOpen.generation = m_files.Generation();
+  m_lastOpen.path = path;
+  m_lastOpen.resolved = resolved;
+  m_lastOpen.entry = entry;
+  return entry;
+}
+
 int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_counters.CountOpen(path);
@@ -155,7 +170,7 @@ int SimulatedPort::Open(const std::string& path, int flags, mode_t) {
     return fd;
   }
   std::string resolved;
-  const VirtualFiles::Entry* entry = m_files.Resolve(path, &resolved);
+  const VirtualFiles::Entry* entry = ResolveForOpen(path, resolved);
   if (entry == nullptr) return -ENOENT;
   if (resolved != normalized)
     if (const auto fault = m_faults.TakeOpen(resolved)) return -fault->errnoValue;

@@ -436,7 +436,7 @@ bool DriveLocation::Parse(const std::string& text, DriveLocation& location) {
   if (!Json::TextToUnsigned(view.substr(first + 1, second - first - 1), box) ||
       !Json::TextToUnsigned(view.substr(second + 1), bay) || box > 0xFFFF || bay > 0xFFFF)
     return false;
-  location.port = text.substr(0, first);
+  location.port.assign(text, 0, first);
   location.box = static_cast<std::uint32_t>(box);
   location.bay = static_cast<std::uint32_t>(bay);
   return true;

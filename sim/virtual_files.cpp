@@ -69,15 +69,19 @@ std::string VirtualFiles::Normalize(const std::string& path) {
 
 VirtualFiles::Entry& VirtualFiles::AddEntry(const std::string& rawPath, Kind kind) {
   const std::string path = Normalize(rawPath);
+  ++m_generation;
   auto [it, inserted] = m_entries.try_emplace(path);
+  // Insertions elsewhere in the table leave this reference valid (though
+  // not the iterator).
+  Entry& entry = it->second;
   if (inserted) {
-    it->second.kind = kind;
+    entry.kind = kind;
     if (path != "/") {
       Entry& parent = AddEntry(Parent(path), Kind::kDirectory);
       parent.children.push_back(path.substr(path.rfind('/') + 1));
     }
   }
-  return it->second;  // map insertions elsewhere leave this reference valid
+  return entry;
 }
 
 int VirtualFiles::RemoveDirectory(const std::string& rawPath) {
@@ -88,6 +92,7 @@ int VirtualFiles::RemoveDirectory(const std::string& rawPath) {
   if (it->second.kind != Kind::kDirectory) return -ENOTDIR;
   if (!it->second.children.empty()) return -ENOTEMPTY;
   m_entries.erase(it);
+  ++m_generation;
   const auto parent = m_entries.find(Parent(path));
   if (parent != m_entries.end()) {
     std::vector<std::string>& children = parent->second.children;
@@ -106,6 +111,7 @@ void VirtualFiles::AddFile(const std::string& path, const std::string& content, 
 
 void VirtualFiles::Build(const Topology& topology) {
   m_entries.clear();
+  ++m_generation;
   AddEntry("/", Kind::kDirectory);
   AddEntry("/dev", Kind::kDirectory);
   AddEntry("/proc/driver", Kind::kDirectory);

@@ -3,8 +3,9 @@
 // touches the real file system.
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/topology.h"
@@ -46,11 +47,17 @@ class VirtualFiles {
   // "/a//b/./c/../d" -> "/a/b/d"; relative paths are taken from "/".
   static std::string Normalize(const std::string& path);
 
+  // Changes with every addition, removal or rebuild: what Resolve gave
+  // holds while this stays the same.
+  std::uint64_t Generation() const { return m_generation; }
+
  private:
   Entry& AddEntry(const std::string& path, Kind kind);
   void AddFile(const std::string& path, const std::string& content, bool writable);
 
-  std::map<std::string, Entry> m_entries;
+  // By normalized path; directories keep their children in order.
+  std::unordered_map<std::string, Entry> m_entries;
+  std::uint64_t m_generation = 0;
 };
 
 }  // namespace Sim

@@ -149,16 +149,23 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address) {
   return static_cast<std::uint16_t>(lun[3] & 0x3F);
 }
 
-std::string GetProtocolAddressText(const std::string& address) {
-  const std::string protocol = FieldOf(address, kFieldProtocolAddress);
+std::string ProtocolAddressTextOfField(const std::string& protocol) {
   if (StartsWith(protocol, kPrefixCsmi)) return CsmiSasAddressOf(protocol);
   if (StartsWith(protocol, kPrefixKvsi)) return protocol.substr(std::strlen(kPrefixKvsi));
   return std::string();
 }
 
-void GetLunAddress(const std::string& address, std::uint8_t* lun) {
+std::string GetProtocolAddressText(const std::string& address) {
+  return ProtocolAddressTextOfField(FieldOf(address, kFieldProtocolAddress));
+}
+
+void LunAddressOfField(const std::string& protocol, std::uint8_t* lun) {
   std::memset(lun, 0, 8);
-  DecodeHexBytes(GetProtocolAddressText(address), lun, 8);
+  DecodeHexBytes(ProtocolAddressTextOfField(protocol), lun, 8);
+}
+
+void GetLunAddress(const std::string& address, std::uint8_t* lun) {
+  LunAddressOfField(FieldOf(address, kFieldProtocolAddress), lun);
 }
 
 std::int32_t GetCSMIPort21(const std::string& address) {

@@ -111,6 +111,10 @@ std::uint16_t GetLogicalUnitNumber(const std::string& address);
 // which must hold 8 bytes; bytes the text does not reach are 0.
 void GetLunAddress(const std::string& address, std::uint8_t* lun);
 std::string GetProtocolAddressText(const std::string& address);
+// The same from field 21 itself, for a caller that holds the address's
+// fields already.
+void LunAddressOfField(const std::string& protocolAddress, std::uint8_t* lun);
+std::string ProtocolAddressTextOfField(const std::string& protocolAddress);
 
 // The port number and SAS address text of a "CSMI:<port>:<sas>" field 21
 // (the device itself) or 24 (the device it is attached to); 0 and the

@@ -33,10 +33,12 @@ std::uint16_t ModeOf(const AddressFields& fields) {
   return static_cast<std::uint16_t>(ReadDecimal(fields[kFieldTransportMode]));
 }
 
-// The fields of the address a thread sent to last: a show sends each
-// device's reads one after the other, so its address is split once for the
-// run rather than once per request. A send made while the thread's fields
-// are in use (one request sent from inside another) splits its own.
+// The fields of the addresses a thread sent to last: a show sends each
+// device's reads one after the other, between them the controller's own,
+// so each address is split once for the run rather than once per request.
+// Two addresses are kept, the device's and its controller's. A send made
+// while the thread's fields are in use (one request sent from inside
+// another) splits its own.
 class LastAddressFields {
  public:
   LastAddressFields() = default;
@@ -46,21 +48,31 @@ class LastAddressFields {
   // The fields of address, held until Release; null when they are held.
   const AddressFields* Hold(const std::string& address) {
     if (m_held) return nullptr;
-    if (!m_valid || m_address != address) {
-      m_valid = false;
-      ParseDeviceAddress(address, m_fields);
-      m_address = address;
-      m_valid = true;
+    Kept* kept = nullptr;
+    for (Kept& k : m_kept)
+      if (k.valid && k.address == address) kept = &k;
+    if (kept == nullptr) {
+      // The one not used last makes room.
+      kept = &m_kept[m_lastUsed == 0 ? 1 : 0];
+      kept->valid = false;
+      ParseDeviceAddress(address, kept->fields);
+      kept->address = address;
+      kept->valid = true;
     }
+    m_lastUsed = static_cast<std::size_t>(kept - m_kept);
     m_held = true;
-    return &m_fields;
+    return &kept->fields;
   }
   void Release() { m_held = false; }
 
  private:
-  std::string m_address;
-  AddressFields m_fields;
-  bool m_valid = false;
+  struct Kept {
+    std::string address;
+    AddressFields fields;
+    bool valid = false;
+  };
+  Kept m_kept[2];
+  std::size_t m_lastUsed = 0;
   bool m_held = false;
 };
 
