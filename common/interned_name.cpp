@@ -46,12 +46,20 @@ Table& TheTable() {
   return *table;
 }
 
+// The copies a thread met last, by bits of their hashes that the indexes
+// of attribute sets use least: most names are interned again and again,
+// and are found here without the table's lock.
+constexpr std::size_t kRecentSlots = 512;
+thread_local const InternedName::Text* t_recent[kRecentSlots] = {};
+
 const InternedName::Text* Intern(std::string_view text, std::size_t hash) {
+  const InternedName::Text*& recent = t_recent[(hash >> 40) & (kRecentSlots - 1)];
+  if (recent != nullptr && recent->hash == hash && recent->text == text) return recent;
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   auto found = table.texts.find(Probe{text, hash});
-  if (found != table.texts.end()) return &*found;
-  return &*table.texts.insert(MakeText(text, hash)).first;
+  recent = found != table.texts.end() ? &*found : &*table.texts.insert(MakeText(text, hash)).first;
+  return recent;
 }
 
 }  // namespace
