@@ -18,6 +18,7 @@ AttributeSource::AttributeSource(const AttributeSource& other)
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
   if (this != &other) {
     m_attributes = other.m_attributes;
+    m_lastInserted = nullptr;
     RebuildIndex();
   }
   return *this;
@@ -27,9 +28,11 @@ AttributeSource::AttributeSource(AttributeSource&& other) noexcept
     : AttributeSubscriber(),
       m_attributes(std::move(other.m_attributes)),
       m_indexSlots(std::move(other.m_indexSlots)),
-      m_indexCount(other.m_indexCount) {
+      m_indexCount(other.m_indexCount),
+      m_lastInserted(other.m_lastInserted) {
   other.m_indexSlots.clear();
   other.m_indexCount = 0;
+  other.m_lastInserted = nullptr;
 }
 
 AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
@@ -37,8 +40,10 @@ AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
     m_attributes = std::move(other.m_attributes);
     m_indexSlots = std::move(other.m_indexSlots);
     m_indexCount = other.m_indexCount;
+    m_lastInserted = other.m_lastInserted;
     other.m_indexSlots.clear();
     other.m_indexCount = 0;
+    other.m_lastInserted = nullptr;
   }
   return *this;
 }
@@ -109,13 +114,15 @@ void AttributeSource::RebuildIndex() {
 
 template <typename Value>
 void AttributeSource::InsertEntry(const Common::InternedName& name, Value&& value) {
-  Iterator inserted = m_attributes.insert_absent(Map::value_type(name, std::forward<Value>(value)));
+  const Iterator hint = m_lastInserted != nullptr ? Iterator(m_lastInserted) : m_attributes.end();
+  Iterator inserted = m_attributes.insert_absent(hint, Map::value_type(name, std::forward<Value>(value)));
   try {
     IndexEntry(Common::NodeOf(inserted.node()));
   } catch (...) {
     m_attributes.erase(inserted);
     throw;
   }
+  m_lastInserted = Common::NodeOf(inserted.node());
 }
 
 void AttributeSource::SetAttribute(const Attribute& attribute) {
@@ -145,6 +152,7 @@ void AttributeSource::RemoveAttribute(std::string_view name) {
   if (node == nullptr) return;
   // The name may be the entry's own, so the entry goes last.
   UnindexEntry(node);
+  if (node == m_lastInserted) m_lastInserted = nullptr;
   m_attributes.erase(Iterator(node));
 }
 
@@ -193,6 +201,7 @@ void AttributeSource::ClearAttributes() {
   m_attributes = Map();
   m_indexSlots.clear();
   m_indexCount = 0;
+  m_lastInserted = nullptr;
 }
 
 void AttributeSource::MergeFrom(const AttributeSource& other) {

@@ -137,6 +137,10 @@ class AttributeSource : public AttributeSubscriber {
   // after a probe or two.
   std::vector<EntryNode*> m_indexSlots;
   std::size_t m_indexCount = 0;
+  // The entry inserted last (null when none, or when it is gone): sets are
+  // mostly written in runs of rising names, so a new name's place is looked
+  // for after it first.
+  EntryNode* m_lastInserted = nullptr;
 };
 
 }  // namespace Core

@@ -101,6 +101,40 @@ TEST(AttributeSourceTest, LongNamesSharingTheirFrontStandInByteOrder) {
   }
 }
 
+// The entry written last guides where the next name goes; taking it out,
+// clearing, moving or copying the set must leave every later write in
+// name order.
+TEST(AttributeSourceTest, WritesAfterRemovalClearMoveAndCopyStayInNameOrder) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("ATTR_NAME_B", "1"));
+  set.SetAttribute(Attribute("ATTR_NAME_D", "2"));
+  set.RemoveAttribute("ATTR_NAME_D");
+  set.SetAttribute(Attribute("ATTR_NAME_E", "3"));
+  set.SetAttribute(Attribute("ATTR_NAME_C", "4"));
+  set.SetAttribute(Attribute("ATTR_NAME_A", "5"));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_C", "ATTR_NAME_E"}));
+
+  AttributeSource moved(std::move(set));
+  set.SetAttribute(Attribute("ATTR_NAME_Z", "6"));
+  set.SetAttribute(Attribute("ATTR_NAME_Y", "7"));
+  moved.SetAttribute(Attribute("ATTR_NAME_D", "8"));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"ATTR_NAME_Y", "ATTR_NAME_Z"}));
+  EXPECT_EQ(Names(moved),
+            (std::vector<std::string>{"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_C", "ATTR_NAME_D", "ATTR_NAME_E"}));
+
+  AttributeSource copy;
+  copy.SetAttribute(Attribute("ATTR_NAME_Q", "9"));
+  copy = moved;
+  copy.SetAttribute(Attribute("ATTR_NAME_BB", "10"));
+  EXPECT_EQ(Names(copy), (std::vector<std::string>{"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_BB", "ATTR_NAME_C",
+                                                   "ATTR_NAME_D", "ATTR_NAME_E"}));
+
+  moved.ClearAttributes();
+  moved.SetAttribute(Attribute("ATTR_NAME_M", "11"));
+  moved.SetAttribute(Attribute("ATTR_NAME_L", "12"));
+  EXPECT_EQ(Names(moved), (std::vector<std::string>{"ATTR_NAME_L", "ATTR_NAME_M"}));
+}
+
 // Setting a name that is present changes its value where it stands: an
 // iterator or a value pointer taken before reads the new value, and the
 // value may be set from its own entry.
