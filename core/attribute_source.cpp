@@ -74,7 +74,7 @@ AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, 
 }
 
 void AttributeSource::IndexEntry(EntryNode* node) {
-  if ((m_indexCount + 1) * 2 > m_indexSlots.size()) {
+  if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
     // Grow before anything is placed, so a failed allocation leaves the
     // index as it was.
     std::vector<EntryNode*> grown(m_indexSlots.empty() ? 16 : m_indexSlots.size() * 2, nullptr);

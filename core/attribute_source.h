@@ -132,9 +132,9 @@ class AttributeSource : public AttributeSubscriber {
 
   Map m_attributes;
   // The entry nodes by name: linear probing over a power-of-two number of
-  // slots (none while the set is empty), at most half used, so that a
-  // search for an absent name (every new name, many presence tests) ends
-  // after a probe or two.
+  // slots (none while the set is empty), at most three quarters used. A
+  // probe past another name compares only the hash kept with that name, so
+  // the few extra probes of a fuller index cost less than its slots would.
   std::vector<EntryNode*> m_indexSlots;
   std::size_t m_indexCount = 0;
   // The entry inserted last (null when none, or when it is gone): sets are
