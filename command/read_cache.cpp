@@ -137,14 +137,41 @@ std::string Bytes(const void* data, std::uint32_t length) {
   return std::string(static_cast<const char*>(data), length);
 }
 
+// The answer's bytes without its trailing zeros.
+std::string TrimmedBytes(const void* data, std::uint32_t length) {
+  if (data == nullptr) return std::string();
+  const char* bytes = static_cast<const char*>(data);
+  // Eight bytes at a time while whole words of zeros end the answer.
+  std::uint64_t word = 0;
+  while (length >= sizeof word && (std::memcpy(&word, bytes + length - sizeof word, sizeof word), word == 0)) {
+    length -= sizeof word;
+  }
+  while (length != 0 && bytes[length - 1] == 0) --length;
+  return std::string(bytes, length);
+}
+
+// Keeps the request's answer in record.
+template <typename Request, typename Record>
+void Keep(const Request& request, Record& record) {
+  record.length = request.buffer == nullptr ? 0 : request.length;
+  record.data = TrimmedBytes(request.buffer, record.length);
+  record.sense = Bytes(request.sense, request.senseLength);
+  record.scsiStatus = request.scsiStatus;
+  record.commandStatus = request.commandStatus;
+}
+
 // Whether a record may answer the request, and the answer when it may.
 template <typename Request, typename Record>
 bool Answer(Request& request, const Record& record) {
-  if (request.length > record.data.size()) return false;
+  if (request.length > record.length) return false;
   if (request.senseLength != record.sense.size()) return false;
   if (request.length != 0 && request.buffer == nullptr) return false;
   if (request.senseLength != 0 && request.sense == nullptr) return false;
-  if (request.length != 0) std::memcpy(request.buffer, record.data.data(), request.length);
+  if (request.length != 0) {
+    const std::size_t kept = std::min<std::size_t>(request.length, record.data.size());
+    std::memcpy(request.buffer, record.data.data(), kept);
+    std::memset(static_cast<char*>(request.buffer) + kept, 0, request.length - kept);
+  }
   if (request.senseLength != 0) std::memcpy(request.sense, record.sense.data(), request.senseLength);
   request.scsiStatus = record.scsiStatus;
   request.commandStatus = record.commandStatus;
@@ -333,11 +360,8 @@ void StoreBMIC(const std::string& address, const _BMIC_KEY& key, const Cmd::BMIC
   _CACHE_STATE* state = ActiveState(address);
   if (state == nullptr || generation != g_generation) return;
   _BMIC_READ_CACHE record;
-  record.data = Bytes(request.buffer, request.length);
-  record.sense = Bytes(request.sense, request.senseLength);
+  Keep(request, record);
   record.transferLength = request.blockCount;
-  record.scsiStatus = request.scsiStatus;
-  record.commandStatus = request.commandStatus;
   state->bmicResults.insert_or_assign(key, std::move(record));
 }
 
@@ -348,10 +372,7 @@ void StoreSCSI(const std::string& address, const _SCSI_KEY& key, const Cmd::SCSI
   _CACHE_STATE* state = ActiveState(address);
   if (state == nullptr || generation != g_generation) return;
   _SCSI_READ_CACHE record;
-  record.data = Bytes(request.buffer, request.length);
-  record.sense = Bytes(request.sense, request.senseLength);
-  record.scsiStatus = request.scsiStatus;
-  record.commandStatus = request.commandStatus;
+  Keep(request, record);
   state->scsiResults.insert_or_assign(key, std::move(record));
 }
 

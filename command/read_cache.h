@@ -45,7 +45,11 @@ struct _SCSI_KEY {
   std::string protocolAddress;
 };
 
+// A kept answer: its length, and its bytes up to the last one that is not
+// zero (the answers are mostly structures padded with zeros, and many are
+// kept, one or more per drive); the bytes past data read as zeros.
 struct _BMIC_READ_CACHE {
+  std::uint32_t length = 0;
   std::string data;
   std::string sense;
   std::uint32_t transferLength = 0;
@@ -54,6 +58,7 @@ struct _BMIC_READ_CACHE {
 };
 
 struct _SCSI_READ_CACHE {
+  std::uint32_t length = 0;
   std::string data;
   std::string sense;
   std::uint8_t scsiStatus = 0;

@@ -51,7 +51,7 @@ Any::Any(const char* text) : m_value(nullptr) {
 }
 
 Any::Any(const Any& other) : m_value(nullptr) {
-  if (other.m_inlineHeld) {
+  if (other.InlineHeld()) {
     HoldString(static_cast<const Value<std::string>*>(other.m_value)->value());
   } else if (other.m_value != nullptr) {
     m_value = other.m_value->clone();

@@ -189,9 +189,11 @@ class Any {
   // Destroys the holder; nothing is held afterwards.
   void Release() noexcept;
 
+  // Whether the holder is the string holder in the inline room (a holder's
+  // interface is its first base, so it starts where the holder does).
+  bool InlineHeld() const noexcept { return static_cast<const void*>(m_value) == static_cast<const void*>(m_inline); }
+
   ValueInterface* m_value;
-  // Whether m_value is the string holder in m_inline.
-  bool m_inlineHeld = false;
   alignas(void*) unsigned char m_inline[kInlineSize];
 };
 
@@ -228,13 +230,11 @@ template <typename Text>
 void Any::HoldString(Text&& text) {
   static_assert(sizeof(Value<std::string>) <= kInlineSize && alignof(Value<std::string>) <= alignof(void*));
   m_value = ::new (static_cast<void*>(m_inline)) Value<std::string>(std::string(std::forward<Text>(text)));
-  m_inlineHeld = true;
 }
 
 inline void Any::Release() noexcept {
-  if (m_inlineHeld) {
+  if (InlineHeld()) {
     m_value->~ValueInterface();
-    m_inlineHeld = false;
   } else {
     delete m_value;
   }
@@ -242,7 +242,7 @@ inline void Any::Release() noexcept {
 }
 
 inline void Any::TakeFrom(Any& other) noexcept {
-  if (other.m_inlineHeld) {
+  if (other.InlineHeld()) {
     HoldString(std::move(static_cast<Value<std::string>*>(other.m_value)->value()));
     other.Release();
   } else {

@@ -115,8 +115,14 @@ class map : public Convertible {
   // cache is forgotten rather than given the key: such a caller finds its
   // entries through its index, and a copy of every key would cost it an
   // allocation per entry.
-  iterator insert_absent(const value_type& entry) { return iterator(InsertAbsent(entry)); }
-  iterator insert_absent(value_type&& entry) { return iterator(InsertAbsent(std::move(entry))); }
+  iterator insert_absent(const value_type& entry) { return iterator(InsertAbsent(m_list.Sentinel(), entry)); }
+  iterator insert_absent(value_type&& entry) { return iterator(InsertAbsent(m_list.Sentinel(), std::move(entry))); }
+  // The same, looking for the place after hint (an entry of this map, or
+  // end()) when hint's key is less than the entry's: entries written in
+  // runs of rising keys each find their place in a step or two.
+  iterator insert_absent(iterator hint, value_type&& entry) {
+    return iterator(InsertAbsent(hint.node(), std::move(entry)));
+  }
 
   // The value of key; an absent key is first inserted with a default value.
   V& operator[](const K& key) {
@@ -191,11 +197,13 @@ class map : public Convertible {
   // less than its key; the cache is forgotten. A key beyond the last entry
   // (sets are often filled in key order) goes to the end without a walk.
   template <typename Entry>
-  Links* InsertAbsent(Entry&& entry) {
+  Links* InsertAbsent(Links* hint, Entry&& entry) {
     Links* sentinel = m_list.Sentinel();
     Links* next = sentinel->next;
     if (next != sentinel && Less()(NodeOf(sentinel->prev)->value.first, entry.first)) {
       next = sentinel;
+    } else if (hint != sentinel && Less()(NodeOf(hint)->value.first, entry.first)) {
+      next = hint->next;
     }
     while (next != sentinel && Less()(NodeOf(next)->value.first, entry.first)) {
       next = next->next;
@@ -207,7 +215,7 @@ class map : public Convertible {
   // The same, remembering the new entry.
   template <typename Entry>
   Links* InsertNew(Entry&& entry) {
-    Links* node = InsertAbsent(std::forward<Entry>(entry));
+    Links* node = InsertAbsent(m_list.Sentinel(), std::forward<Entry>(entry));
     Remember(NodeOf(node)->value.first, node);
     return node;
   }

@@ -27,6 +27,12 @@ class pair : public Convertible {
   template <typename U, typename V>
     requires std::constructible_from<A, U&&> && std::constructible_from<B, V&&>
   pair(U&& a, V&& b) : first(std::forward<U>(a)), second(std::forward<V>(b)) {}
+  // A pair of other member types, each member built from the other's (an
+  // attribute set's entry read as an Attribute, say).
+  template <typename U, typename V>
+    requires(!std::same_as<pair<U, V>, pair<A, B> >) && std::constructible_from<A, const U&> &&
+            std::constructible_from<B, const V&>
+  pair(const pair<U, V>& other) : first(other.first), second(other.second) {}
 
   A first;
   B second;

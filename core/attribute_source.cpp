@@ -1,44 +1,8 @@
 #include "core/attribute_source.h"
 
-#include <cstdint>
-#include <cstring>
 #include <utility>
 
 namespace Core {
-
-namespace {
-
-// Names are short texts that mostly share a long prefix ("ATTR_NAME_"), so
-// every byte counts; they are taken eight at a time (the last word
-// overlapping the one before it) and mixed by multiplication, which is
-// several times cheaper than the library's hash for names of this length.
-std::uint64_t Word(const char* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-std::size_t HashOf(std::string_view name) {
-  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-  const char* bytes = name.data();
-  const std::size_t size = name.size();
-  std::uint64_t hash = size * kMultiplier;
-  if (size < 8) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < size; ++i) word = (word << 8) | static_cast<unsigned char>(bytes[i]);
-    hash = (hash ^ word) * kMultiplier;
-  } else {
-    for (std::size_t at = 0; at + 8 < size; at += 8) {
-      hash = (hash ^ Word(bytes + at)) * kMultiplier;
-      hash ^= hash >> 29;
-    }
-    hash = (hash ^ Word(bytes + size - 8)) * kMultiplier;
-  }
-  hash ^= hash >> 32;
-  return static_cast<std::size_t>(hash);
-}
-
-}  // namespace
 
 AttributePublisher::~AttributePublisher() = default;
 
@@ -54,6 +18,7 @@ AttributeSource::AttributeSource(const AttributeSource& other)
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
   if (this != &other) {
     m_attributes = other.m_attributes;
+    m_lastInserted = nullptr;
     RebuildIndex();
   }
   return *this;
@@ -63,9 +28,11 @@ AttributeSource::AttributeSource(AttributeSource&& other) noexcept
     : AttributeSubscriber(),
       m_attributes(std::move(other.m_attributes)),
       m_indexSlots(std::move(other.m_indexSlots)),
-      m_indexCount(other.m_indexCount) {
+      m_indexCount(other.m_indexCount),
+      m_lastInserted(other.m_lastInserted) {
   other.m_indexSlots.clear();
   other.m_indexCount = 0;
+  other.m_lastInserted = nullptr;
 }
 
 AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
@@ -73,53 +40,63 @@ AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
     m_attributes = std::move(other.m_attributes);
     m_indexSlots = std::move(other.m_indexSlots);
     m_indexCount = other.m_indexCount;
+    m_lastInserted = other.m_lastInserted;
     other.m_indexSlots.clear();
     other.m_indexCount = 0;
+    other.m_lastInserted = nullptr;
   }
   return *this;
 }
 
 AttributeSource::~AttributeSource() = default;
 
-std::size_t AttributeSource::IndexSlotOf(std::string_view name) const {
+std::size_t AttributeSource::IndexSlotOf(std::string_view name, std::size_t hash) const {
   const std::size_t mask = m_indexSlots.size() - 1;
-  std::size_t slot = HashOf(name) & mask;
-  while (m_indexSlots[slot] != nullptr && std::string_view(m_indexSlots[slot]->value.first) != name) {
-    slot = (slot + 1) & mask;
+  std::size_t slot = hash & mask;
+  // The kept hash rules out almost every other name before its text is read.
+  for (const EntryNode* node; (node = m_indexSlots[slot]) != nullptr; slot = (slot + 1) & mask) {
+    const Common::InternedName& held = node->value.first;
+    if (held.hash() == hash && held.view() == name) break;
   }
   return slot;
 }
 
-AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name) const {
+std::size_t AttributeSource::FreeSlotOf(std::size_t hash) const {
+  const std::size_t mask = m_indexSlots.size() - 1;
+  std::size_t slot = hash & mask;
+  while (m_indexSlots[slot] != nullptr) slot = (slot + 1) & mask;
+  return slot;
+}
+
+AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, std::size_t hash) const {
   if (m_indexCount == 0) return nullptr;
-  return m_indexSlots[IndexSlotOf(name)];
+  return m_indexSlots[IndexSlotOf(name, hash)];
 }
 
 void AttributeSource::IndexEntry(EntryNode* node) {
-  if ((m_indexCount + 1) * 2 > m_indexSlots.size()) {
+  if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
     // Grow before anything is placed, so a failed allocation leaves the
     // index as it was.
     std::vector<EntryNode*> grown(m_indexSlots.empty() ? 16 : m_indexSlots.size() * 2, nullptr);
     grown.swap(m_indexSlots);
     for (EntryNode* old : grown) {
-      if (old != nullptr) m_indexSlots[IndexSlotOf(old->value.first)] = old;
+      if (old != nullptr) m_indexSlots[FreeSlotOf(old->value.first.hash())] = old;
     }
   }
-  m_indexSlots[IndexSlotOf(node->value.first)] = node;
+  m_indexSlots[FreeSlotOf(node->value.first.hash())] = node;
   ++m_indexCount;
 }
 
-void AttributeSource::UnindexEntry(std::string_view name) {
-  if (m_indexCount == 0) return;
+void AttributeSource::UnindexEntry(EntryNode* node) {
   const std::size_t mask = m_indexSlots.size() - 1;
-  std::size_t hole = IndexSlotOf(name);
-  if (m_indexSlots[hole] == nullptr) return;
+  std::size_t hole = node->value.first.hash() & mask;
+  while (m_indexSlots[hole] != node) hole = (hole + 1) & mask;
   m_indexSlots[hole] = nullptr;
   --m_indexCount;
   // Moves back every entry of the run after the hole that would no longer
   // be found past it (deletion without markers under linear probing).
   for (std::size_t next = (hole + 1) & mask; m_indexSlots[next] != nullptr; next = (next + 1) & mask) {
-    const std::size_t home = HashOf(m_indexSlots[next]->value.first) & mask;
+    const std::size_t home = m_indexSlots[next]->value.first.hash() & mask;
     // The entry stays when its home lies cyclically in (hole, next].
     const bool stays = hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
@@ -135,43 +112,47 @@ void AttributeSource::RebuildIndex() {
   for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexEntry(Common::NodeOf(it.node()));
 }
 
+template <typename Value>
+void AttributeSource::InsertEntry(const Common::InternedName& name, Value&& value) {
+  const Iterator hint = m_lastInserted != nullptr ? Iterator(m_lastInserted) : m_attributes.end();
+  Iterator inserted = m_attributes.insert_absent(hint, Map::value_type(name, std::forward<Value>(value)));
+  try {
+    IndexEntry(Common::NodeOf(inserted.node()));
+  } catch (...) {
+    m_attributes.erase(inserted);
+    throw;
+  }
+  m_lastInserted = Common::NodeOf(inserted.node());
+}
+
 void AttributeSource::SetAttribute(const Attribute& attribute) {
   // A name already present keeps its entry and takes a clone of the value
   // (the clone is made before the old value goes, so a value of this very
   // entry may be set again); a new name gets its entry in name order.
-  if (EntryNode* present = LocateEntry(attribute.first)) {
+  const std::size_t hash = Common::NameHash(attribute.first);
+  if (EntryNode* present = LocateEntry(attribute.first, hash)) {
     present->value.second = attribute.second;
     return;
   }
-  Iterator inserted = m_attributes.insert_absent(attribute);
-  try {
-    IndexEntry(Common::NodeOf(inserted.node()));
-  } catch (...) {
-    m_attributes.erase(inserted);
-    throw;
-  }
+  InsertEntry(Common::InternedName(attribute.first, hash), attribute.second);
 }
 
 void AttributeSource::SetAttribute(Attribute&& attribute) {
-  if (EntryNode* present = LocateEntry(attribute.first)) {
+  const std::size_t hash = Common::NameHash(attribute.first);
+  if (EntryNode* present = LocateEntry(attribute.first, hash)) {
     // A moved value cannot be this entry's own (that would be an lvalue).
     present->value.second = std::move(attribute.second);
     return;
   }
-  Iterator inserted = m_attributes.insert_absent(std::move(attribute));
-  try {
-    IndexEntry(Common::NodeOf(inserted.node()));
-  } catch (...) {
-    m_attributes.erase(inserted);
-    throw;
-  }
+  InsertEntry(Common::InternedName(attribute.first, hash), std::move(attribute.second));
 }
 
 void AttributeSource::RemoveAttribute(std::string_view name) {
   EntryNode* node = LocateEntry(name);
   if (node == nullptr) return;
   // The name may be the entry's own, so the entry goes last.
-  UnindexEntry(name);
+  UnindexEntry(node);
+  if (node == m_lastInserted) m_lastInserted = nullptr;
   m_attributes.erase(Iterator(node));
 }
 
@@ -220,12 +201,18 @@ void AttributeSource::ClearAttributes() {
   m_attributes = Map();
   m_indexSlots.clear();
   m_indexCount = 0;
+  m_lastInserted = nullptr;
 }
 
 void AttributeSource::MergeFrom(const AttributeSource& other) {
   if (&other == this) return;
   for (ConstIterator it = other.Begin(); it != other.End(); ++it) {
-    SetAttribute(*it);
+    const Common::InternedName& name = it->first;
+    if (EntryNode* present = LocateEntry(name.view(), name.hash())) {
+      present->value.second = it->second;
+    } else {
+      InsertEntry(name, it->second);
+    }
   }
 }
 

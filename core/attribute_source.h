@@ -14,6 +14,8 @@
 // Beside the entries in name order the set keeps an index by name (open
 // addressing over the entry nodes), so a presence test, a read or a
 // comparison costs one hash of the name whatever the number of entries;
+// the names of the entries are interned (common/interned_name.h), so an
+// entry holds no string of its own and the index never hashes a name twice;
 // the comparisons and boolean tests read a text value in place, without a
 // copy. Lookups take the name as a view, so a name constant is never
 // copied into a string to be looked up. A set must not be used from two
@@ -33,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/interned_name.h"
 #include "common/map.h"
 #include "core/attribute_value.h"
 
@@ -56,7 +59,8 @@ class AttributeSubscriber {
 
 class AttributeSource : public AttributeSubscriber {
  public:
-  typedef Common::map<std::string, AttributeValue> Map;
+  // Entries are (interned name, value); an entry converts to an Attribute.
+  typedef Common::map<Common::InternedName, AttributeValue> Map;
   typedef Map::iterator Iterator;
   typedef Map::const_iterator ConstIterator;
 
@@ -109,24 +113,34 @@ class AttributeSource : public AttributeSubscriber {
   typedef Map::Node EntryNode;
 
   bool HasTail(std::string_view name, std::string_view tail) const;
-  // The entry of name, or null.
-  EntryNode* LocateEntry(std::string_view name) const;
+  // The entry of name, or null; hash is NameHash(name).
+  EntryNode* LocateEntry(std::string_view name) const { return LocateEntry(name, Common::NameHash(name)); }
+  EntryNode* LocateEntry(std::string_view name, std::size_t hash) const;
   // The slot that holds name's entry, or the empty slot where it would go.
-  std::size_t IndexSlotOf(std::string_view name) const;
+  std::size_t IndexSlotOf(std::string_view name, std::size_t hash) const;
+  // The empty slot for an entry whose name is not indexed.
+  std::size_t FreeSlotOf(std::size_t hash) const;
+  // Inserts a new entry of the (absent) name.
+  template <typename Value>
+  void InsertEntry(const Common::InternedName& name, Value&& value);
   // Indexes node, whose name is not indexed yet.
   void IndexEntry(EntryNode* node);
-  // Forgets the entry of name, if indexed.
-  void UnindexEntry(std::string_view name);
+  // Forgets the entry node, which is indexed.
+  void UnindexEntry(EntryNode* node);
   // Rebuilds the index from the entries.
   void RebuildIndex();
 
   Map m_attributes;
   // The entry nodes by name: linear probing over a power-of-two number of
-  // slots (none while the set is empty), at most half used, so that a
-  // search for an absent name (every new name, many presence tests) ends
-  // after a probe or two.
+  // slots (none while the set is empty), at most three quarters used. A
+  // probe past another name compares only the hash kept with that name, so
+  // the few extra probes of a fuller index cost less than its slots would.
   std::vector<EntryNode*> m_indexSlots;
   std::size_t m_indexCount = 0;
+  // The entry inserted last (null when none, or when it is gone): sets are
+  // mostly written in runs of rising names, so a new name's place is looked
+  // for after it first.
+  EntryNode* m_lastInserted = nullptr;
 };
 
 }  // namespace Core

@@ -37,7 +37,7 @@ Core::OperationReturn VisitorDebugXML::visit(Core::Device& device) {
   for (Core::AttributeSource::ConstIterator it =
            static_cast<const Core::AttributeSource&>(device).Begin();
        it != static_cast<const Core::AttributeSource&>(device).End(); ++it) {
-    Write("<Attribute " + it->first + "=" + kQuote + ValueText(it->second) +
+    Write("<Attribute " + it->first.str() + "=" + kQuote + ValueText(it->second) +
           kQuote + " />");
   }
 
@@ -62,7 +62,7 @@ Core::OperationReturn VisitorDebugXML::visit(Core::Device& device) {
     for (Core::AttributeSource::ConstIterator a =
              static_cast<const Core::AttributeSource&>(**it).Begin();
          a != static_cast<const Core::AttributeSource&>(**it).End(); ++a) {
-      element += " " + a->first + "=" + kQuote + ValueText(a->second) + kQuote;
+      element += " " + a->first.str() + "=" + kQuote + ValueText(a->second) + kQuote;
     }
     Write(element + "/>");
   }
@@ -98,7 +98,7 @@ void VisitorDebugXML::WriteCapability(Core::Capability& capability) {
   const Core::AttributeSource& attributes = capability;
   for (Core::AttributeSource::ConstIterator it = attributes.Begin();
        it != attributes.End(); ++it) {
-    element += " " + it->first + "=" + kQuote + ValueText(it->second) + kQuote;
+    element += " " + it->first.str() + "=" + kQuote + ValueText(it->second) + kQuote;
   }
   Write(element + ">");
   for (Core::Capability::Iterator it = capability.Begin();

@@ -449,7 +449,7 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
 void Device::DumpResult(const OperationReturn& result) {
   for (AttributeSource::ConstIterator it = result.Begin(); it != result.End();
        ++it) {
-    const std::string line = it->first + " = " + it->second.GetText();
+    const std::string line = it->first.str() + " = " + it->second.GetText();
     DebugLog::Write(DebugLog::kGeneral, line.c_str(), true, true);
   }
   DebugLog::Write(DebugLog::kGeneral, "", false, true);

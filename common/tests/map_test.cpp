@@ -1,5 +1,6 @@
 #include "common/map.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -143,6 +144,39 @@ TEST(Map, InsertAbsentAndEraseByPositionKeepTheAnswersTrue) {
 
 // A moved map answers from the entries it took, and the map it took them
 // from forgets what it remembered about them.
+// A hint only shortens the search: whether it lies before the new key,
+// after it, or is end(), the entry lands in key order.
+TEST(Map, InsertAbsentAfterAHintKeepsKeyOrder) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string hint;  // "" for end()
+    std::string key;
+  };
+  const Case cases[] = {
+      {{"a", "c", "e"}, "a", "b"},  // hint right before the place
+      {{"a", "c", "e"}, "a", "d"},  // hint further before it
+      {{"a", "c", "e"}, "e", "b"},  // hint past the place
+      {{"a", "c", "e"}, "c", "c0"},
+      {{"a", "c", "e"}, "", "b"},
+      {{"b", "c"}, "b", "a"},      // before every entry
+      {{"b", "c"}, "c", "d"},      // after every entry
+      {{"ab", "b"}, "ab", "abc"},  // an extension of the hint's key
+  };
+  for (const Case& c : cases) {
+    StringMap map;
+    for (const std::string& key : c.present) map.insert(Entry(key, key));
+    StringMap::iterator hint = c.hint.empty() ? map.end() : map.find(c.hint);
+    ASSERT_TRUE(c.hint.empty() || hint != map.end());
+    StringMap::iterator placed = map.insert_absent(hint, Entry(c.key, "new"));
+    EXPECT_EQ(placed->first, c.key);
+    std::vector<std::string> expected = c.present;
+    expected.push_back(c.key);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Keys(map), expected) << c.hint << " " << c.key;
+    EXPECT_EQ(map.find(c.key)->second, "new");
+  }
+}
+
 TEST(Map, MovesTakeTheEntriesAndLeaveTheSourceEmpty) {
   StringMap source;
   source["a"] = "1";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <iterator>
 #include <string>
@@ -79,6 +80,59 @@ TEST(AttributeSourceTest, KeepsNameOrderAndReplacesInPlace) {
   EXPECT_EQ(set.GetValueFor("A"), "new");
   EXPECT_TRUE(set.HasAttributeAndIs("A", "new"));
   EXPECT_FALSE(set.HasAttributeAndIs("A", "ne"));
+}
+
+// Long names that share their first two dozen bytes, and names that are
+// prefixes of others, still stand in byte order whatever order they came in.
+TEST(AttributeSourceTest, LongNamesSharingTheirFrontStandInByteOrder) {
+  const std::vector<std::string> sorted = {
+      "ATTR_NAME_PHYSICAL_DRIVE",         "ATTR_NAME_PHYSICAL_DRIVE_COUNT",  "ATTR_NAME_PHYSICAL_DRIVE_COUNT_",
+      "ATTR_NAME_PHYSICAL_DRIVE_LIST",    "ATTR_NAME_PHYSICAL_DRIVE_\x80",  "ATTR_NAME_PHYSICAL_DRIVES",
+      "ATTR_NAME_PHYSICAL_DRIVE_COUNTZ",
+  };
+  std::vector<std::string> expected = sorted;
+  std::sort(expected.begin(), expected.end());
+  for (const std::vector<int>& order : {std::vector<int>{0, 1, 2, 3, 4, 5, 6}, std::vector<int>{6, 5, 4, 3, 2, 1, 0},
+                                        std::vector<int>{3, 0, 6, 2, 5, 1, 4}}) {
+    AttributeSource set;
+    for (int i : order) set.SetAttribute(Attribute(sorted[i], "v"));
+    EXPECT_EQ(Names(set), expected);
+    for (const std::string& name : sorted) EXPECT_TRUE(set.HasAttributeAndIs(name, "v")) << name;
+  }
+}
+
+// The entry written last guides where the next name goes; taking it out,
+// clearing, moving or copying the set must leave every later write in
+// name order.
+TEST(AttributeSourceTest, WritesAfterRemovalClearMoveAndCopyStayInNameOrder) {
+  AttributeSource set;
+  set.SetAttribute(Attribute("ATTR_NAME_B", "1"));
+  set.SetAttribute(Attribute("ATTR_NAME_D", "2"));
+  set.RemoveAttribute("ATTR_NAME_D");
+  set.SetAttribute(Attribute("ATTR_NAME_E", "3"));
+  set.SetAttribute(Attribute("ATTR_NAME_C", "4"));
+  set.SetAttribute(Attribute("ATTR_NAME_A", "5"));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_C", "ATTR_NAME_E"}));
+
+  AttributeSource moved(std::move(set));
+  set.SetAttribute(Attribute("ATTR_NAME_Z", "6"));
+  set.SetAttribute(Attribute("ATTR_NAME_Y", "7"));
+  moved.SetAttribute(Attribute("ATTR_NAME_D", "8"));
+  EXPECT_EQ(Names(set), (std::vector<std::string>{"ATTR_NAME_Y", "ATTR_NAME_Z"}));
+  EXPECT_EQ(Names(moved),
+            (std::vector<std::string>{"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_C", "ATTR_NAME_D", "ATTR_NAME_E"}));
+
+  AttributeSource copy;
+  copy.SetAttribute(Attribute("ATTR_NAME_Q", "9"));
+  copy = moved;
+  copy.SetAttribute(Attribute("ATTR_NAME_BB", "10"));
+  EXPECT_EQ(Names(copy), (std::vector<std::string>{"ATTR_NAME_A", "ATTR_NAME_B", "ATTR_NAME_BB", "ATTR_NAME_C",
+                                                   "ATTR_NAME_D", "ATTR_NAME_E"}));
+
+  moved.ClearAttributes();
+  moved.SetAttribute(Attribute("ATTR_NAME_M", "11"));
+  moved.SetAttribute(Attribute("ATTR_NAME_L", "12"));
+  EXPECT_EQ(Names(moved), (std::vector<std::string>{"ATTR_NAME_L", "ATTR_NAME_M"}));
 }
 
 // Setting a name that is present changes its value where it stands: an
