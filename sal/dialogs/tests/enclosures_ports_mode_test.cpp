@@ -1,6 +1,6 @@
 // Setting every port's mode from the controller's panel on a copy of
-// enclosures.json (port 1I carries array A, port 2E only free drives and
-// is already set to HBA mode for the next power-up), the controller
+// enclosures.json (both ports run in RAID mode; 1I carries array A, 2E
+// only free drives), the controller
 // selected as a client selects it: the entry the panel leads with opens a
 // page offering what each port accepts, and the answer is what the saved
 // topology keeps for each port.
@@ -54,7 +54,7 @@ class EnclosuresPortsModeTest : public DialogTopologyTest {
 
 TEST_F(EnclosuresPortsModeTest, ThePanelsFirstEntrySetsEveryPortAndTheTopologyKeepsIt) {
   const std::string before = SavedModes();
-  ASSERT_EQ("1I 0 0\n2E 2 1\n", before);
+  ASSERT_EQ("1I 0 0\n2E 0 0\n", before);
   const Common::vector<VLKSAL::Operation> list = VLKSAL::GetOperations();
   ASSERT_FALSE(list.empty());
   ASSERT_EQ(kAllPorts, list[0].m_Name);
@@ -75,8 +75,7 @@ TEST_F(EnclosuresPortsModeTest, ThePanelsFirstEntrySetsEveryPortAndTheTopologyKe
   EXPECT_EQ("ATTR_VALUE_PORT_MODE_CORVEX", perPort[0].GetCurrentValue());
   EXPECT_EQ("STR_SEL_PORT_MODE_FOR_PORT_X|2E", perPort[1].m_Label);
   EXPECT_EQ("ATTR_VALUE_PORT_MODE_CORVEX ATTR_VALUE_PORT_MODE_HBA ATTR_VALUE_PORT_MODE_MIXED ", Values(perPort[1]));
-  // 2E runs mixed and waits for HBA mode: the page shows what it is set to.
-  EXPECT_EQ("ATTR_VALUE_PORT_MODE_HBA", perPort[1].GetCurrentValue());
+  EXPECT_EQ("ATTR_VALUE_PORT_MODE_CORVEX", perPort[1].GetCurrentValue());
   // Opening the page changes nothing.
   EXPECT_EQ(before, SavedModes());
 
@@ -86,9 +85,8 @@ TEST_F(EnclosuresPortsModeTest, ThePanelsFirstEntrySetsEveryPortAndTheTopologyKe
   ASSERT_TRUE(result);
   EXPECT_EQ("NOTE:STR_SET_ALL_PORTS_EXECUTE_SUCCESS\n", Texts(result));
   EXPECT_EQ("ExecutedWithMessage", result->m_Result);
-  // Both wait for the next power-up in mixed mode; neither runs in it yet
-  // unless it did before.
-  EXPECT_EQ("1I 0 2\n2E 2 2\n", SavedModes());
+  // Both run mixed from the next power-up.
+  EXPECT_EQ("1I 0 2\n2E 0 2\n", SavedModes());
 }
 
 TEST_F(EnclosuresPortsModeTest, EachPortTakesItsOwnAnswerAndTheArraysPortIsRefusedHba) {
@@ -96,16 +94,17 @@ TEST_F(EnclosuresPortsModeTest, EachPortTakesItsOwnAnswerAndTheArraysPortIsRefus
   AnswerList answers;
   answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "STR_SET_PORT_MODE_SET_TYPE_SEPARATELY"));
   answers.push_back(Answer("STR_SEL_PORT_MODE_FOR_PORT_" + PortId("1I"), "ATTR_VALUE_PORT_MODE_HBA"));
-  answers.push_back(Answer("STR_SEL_PORT_MODE_FOR_PORT_" + PortId("2E"), "ATTR_VALUE_PORT_MODE_CORVEX"));
+  answers.push_back(Answer("STR_SEL_PORT_MODE_FOR_PORT_" + PortId("2E"), "ATTR_VALUE_PORT_MODE_HBA"));
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(result);
-  // 1I is told by name and keeps its mode; 2E goes back to RAID mode.
+  // 1I is told by name and keeps its mode; 2E hands its drives to the
+  // host at the next power-up.
   EXPECT_EQ("ExecutedWithError", result->m_Result) << Texts(result);
   ASSERT_FALSE(result->m_Messages.empty());
   ASSERT_FALSE(result->m_Messages[0].m_Texts.empty());
   EXPECT_EQ("ERROR", result->m_Messages[0].m_Level);
   EXPECT_EQ("STR_PORT_NAME_X|1I", result->m_Messages[0].m_Texts[0]);
-  EXPECT_EQ("1I 0 0\n2E 2 0\n", SavedModes());
+  EXPECT_EQ("1I 0 0\n2E 0 1\n", SavedModes());
 }
 
 }  // namespace
