@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,15 +76,13 @@ TEST_F(EnclosuresListsTest, ControllerPanelSetsEveryPortFirstAndManagesTheLedsLa
   const Common::vector<VLKSAL::Operation> list = List();
   const std::vector<std::string> names = Names(list);
   ASSERT_GE(names.size(), 2u) << Joined(names);
-  // Setting every port's mode leads while the controller offers the port
-  // mode (this controller's firmware does not: the rule itself is shown
-  // on in-memory trees).
-  if (controller->HasOperation("OPERATION_WRITE_SET_PORT_MODE")) {
-    EXPECT_EQ("OPERATION_WRITE_SET_ALL_PORTS_MODE", list[0].m_Name);
-    EXPECT_EQ("STR_OP_HINT_WRITE_SET_ALL_PORT_MODE", list[0].m_Hint);
-  } else {
-    EXPECT_FALSE(Holds(names, "OPERATION_WRITE_SET_ALL_PORTS_MODE")) << Joined(names);
-  }
+  // Port 2E offers all three modes, so setting every port's mode leads;
+  // the port-mode operation itself is held back.
+  ASSERT_TRUE(controller->HasOperation("OPERATION_WRITE_SET_PORT_MODE"));
+  EXPECT_EQ("OPERATION_WRITE_SET_ALL_PORTS_MODE", list[0].m_Name) << Joined(names);
+  EXPECT_EQ("STR_OP_HINT_WRITE_SET_ALL_PORT_MODE", list[0].m_Hint);
+  EXPECT_EQ(1, std::count(names.begin(), names.end(), "OPERATION_WRITE_SET_ALL_PORTS_MODE")) << Joined(names);
+  EXPECT_FALSE(Holds(names, "OPERATION_WRITE_SET_PORT_MODE")) << Joined(names);
   EXPECT_EQ("OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS", list[list.size() - 1].m_Name);
   EXPECT_EQ("STR_OP_HINT_WRITE_MANAGE_IDENTIFICATION_LEDS", list[list.size() - 1].m_Hint);
   // The controller holds these, and the panel leaves them to other nodes.
@@ -116,15 +115,16 @@ TEST_F(HbaModeListsTest, TheModeSwitchStandsWhereTheHbaModeOperationStands) {
   const std::vector<std::string> names = Names(list);
   EXPECT_FALSE(Holds(names, "OPERATION_WRITE_SET_HBA_MODE")) << Joined(names);
   ASSERT_TRUE(controller->HasAttributeAndIs("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA"));
-  if (!controller->HasOperation("OPERATION_WRITE_SET_HBA_MODE")) {
-    // This controller's firmware offers no mode switch: no mode entry at
-    // all (the rewrite rows are shown on in-memory trees).
-    for (const std::string& name : names) EXPECT_EQ(std::string::npos, name.find("OPERATION_WRITE_ENABLE_")) << name;
-    ExpectTopologyUnchanged();
-    return;
+  // Configured to stay in HBA mode: the switch back to RAID mode, alone.
+  ASSERT_TRUE(controller->HasAttributeAndIs("ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE"));
+  ASSERT_TRUE(controller->HasOperation("OPERATION_WRITE_SET_HBA_MODE"));
+  std::vector<std::string> switches;
+  for (const std::string& name : names) {
+    if (name.find("OPERATION_WRITE_ENABLE_") == 0) switches.push_back(name);
   }
+  EXPECT_EQ("OPERATION_WRITE_ENABLE_CORVEX", Joined(switches));
   // The entries before the switch are those the controller holds before
-  // its HBA-mode operation.
+  // its HBA-mode operation, the entries after it those it holds after.
   std::vector<std::string> before;
   for (auto it = controller->OperationsBegin(); it != controller->OperationsEnd(); ++it) {
     if ((*it)->name() == "OPERATION_WRITE_SET_HBA_MODE") break;
@@ -135,6 +135,8 @@ TEST_F(HbaModeListsTest, TheModeSwitchStandsWhereTheHbaModeOperationStands) {
     if (list[i].m_Name != "OPERATION_WRITE_ENABLE_CORVEX") {
       if (!found && list[i].m_Name != "OPERATION_WRITE_SET_ALL_PORTS_MODE") {
         EXPECT_TRUE(Holds(before, list[i].m_Name)) << list[i].m_Name << " before the switch";
+      } else if (found && list[i].m_Name != "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS") {
+        EXPECT_FALSE(Holds(before, list[i].m_Name)) << list[i].m_Name << " after the switch";
       }
       continue;
     }
