@@ -47,13 +47,24 @@ AnswerList Confirmed(AnswerList answers) {
 
 class ShrinkDialogsTest : public DialogTopologyTest {
  protected:
-  explicit ShrinkDialogsTest(bool prepared = false) : DialogTopologyTest("transform-lab.json", ""), m_prepared(prepared) {}
+  // kPlain: the lab as bundled; kAce: ACE support (features byte 0, bit 4)
+  // and array E; kMirrorPair: array E a RAID 1 pair on 1I:1:8 and 1I:1:9.
+  enum Lab { kPlain, kAce, kMirrorPair };
 
-  // prepared: ACE support (features byte 0, bit 4) and array E.
+  explicit ShrinkDialogsTest(Lab lab = kPlain) : DialogTopologyTest("transform-lab.json", ""), m_lab(lab) {}
+
   void PrepareTopology(const std::string& path) override {
-    if (!m_prepared) return;
+    if (m_lab == kPlain) return;
     nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
     nlohmann::json& c = topology["controllers"][0];
+    if (m_lab == kMirrorPair) {
+      c["arrays"].push_back({{"id", "E"},
+                             {"dataDrives", {"1I:1:8", "1I:1:9"}},
+                             {"spares", nlohmann::json::array()},
+                             {"logicalDrives", {{{"number", 5}, {"raidLevel", "1"}, {"sizeBlocks", 100000000}, {"name", "pair"}}}}});
+      std::ofstream(path) << topology.dump(2) << "\n";
+      return;
+    }
     c["information"]["identify"]["features"] = {0x13, 0x3C, 0, 0, 0, 1};
     c["arrays"].push_back({{"id", "E"},
                            {"dataDrives", {"1I:1:12", "1I:1:8", "1I:1:9", "1I:1:10"}},
@@ -127,12 +138,17 @@ class ShrinkDialogsTest : public DialogTopologyTest {
     return "(no array " + id + ")";
   }
 
-  bool m_prepared;
+  Lab m_lab;
 };
 
 class AceLabTest : public ShrinkDialogsTest {
  protected:
-  AceLabTest() : ShrinkDialogsTest(true) {}
+  AceLabTest() : ShrinkDialogsTest(kAce) {}
+};
+
+class MirrorPairLabTest : public ShrinkDialogsTest {
+ protected:
+  MirrorPairLabTest() : ShrinkDialogsTest(kMirrorPair) {}
 };
 
 // Why the controller refused a configuration write, for failure output.
@@ -155,6 +171,19 @@ TEST_F(ShrinkDialogsTest, KeepingTheSecondAndFourthDriveOfAMirrorTakesTheFirstAn
   EXPECT_EQ("", Refusals(m_port->GetCounters().ConfigWrites()));
   EXPECT_EQ("2I:1:8,2I:1:10", SavedDrives("D"));
   EXPECT_EQ("1", SavedLevels("D"));
+}
+
+TEST_F(MirrorPairLabTest, TwoNewDrivesMakeAMirrorPairARaid10OfFour) {
+  ASSERT_TRUE(SelectArrayOf("1I:1:8"));
+  ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_EXPAND_ARRAY"));
+  const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(
+      Answers({Answer("ATTR_NAME_EXPAND_TYPE", "ATTR_VALUE_EXPAND_TYPE_ORIGINAL"),
+               Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"1I:1:10", "1I:1:11"}))}));
+  ASSERT_TRUE(done);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
+  EXPECT_EQ("", Refusals(m_port->GetCounters().ConfigWrites()));
+  EXPECT_EQ("1I:1:8,1I:1:9,1I:1:10,1I:1:11", SavedDrives("E"));
+  EXPECT_EQ("1+0", SavedLevels("E"));
 }
 
 // E (added to the lab): RAID 5 on the small 1I:1:12 and 1I:1:8-1I:1:10,
