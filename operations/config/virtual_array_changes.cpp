@@ -33,6 +33,15 @@ std::uint8_t RegroupedCount(std::uint8_t groups, std::uint32_t drivesBefore, std
   return delta >= groups ? groups : static_cast<std::uint8_t>(groups - delta);
 }
 
+// A mirrored level keeps its mirror pairs over any even drive count: two
+// drives are RAID 1, four or more RAID 1+0 (the controller stores both the
+// same way). Other levels are left as they are.
+void NameMirrorLevel(std::string& raid, std::uint32_t drives) {
+  if (raid != LD::ATTR_VALUE_RAID_1 && raid != LD::ATTR_VALUE_RAID_10) return;
+  if (drives == 2) raid = LD::ATTR_VALUE_RAID_1;
+  else if (drives >= 4 && drives % 2 == 0) raid = LD::ATTR_VALUE_RAID_10;
+}
+
 }  // namespace
 
 std::uint64_t VirtualArray::AlignOffset(VirtualLogicalDrive& record, std::uint64_t offset,
@@ -163,6 +172,7 @@ void VirtualArray::ExpandArray(const DriveMap& drivesToAdd, bool addParityGroups
         p.raid = LD::ATTR_VALUE_RAID_5;
       }
     }
+    NameMirrorLevel(p.raid, n);
     const std::uint16_t data = record.PlannedDataDrives();
     if (data != 0) p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
     ResizePlanned(record);
@@ -184,8 +194,10 @@ void VirtualArray::ShrinkArray(const DriveMap& drivesToRemove, bool removeParity
       p.parityGroupCount =
           RegroupedCount(p.parityGroupCount, p.drives.CountDrives(), drivesToRemove.CountDrives(), false);
     CopyDrives(p.drives, m_plannedDataDrives);
+    const bool mirrored = p.raid == LD::ATTR_VALUE_RAID_1 || p.raid == LD::ATTR_VALUE_RAID_10;
+    NameMirrorLevel(p.raid, n);
     const std::uint16_t data = record.PlannedDataDrives();
-    const bool recount = regroup || p.raid == LD::ATTR_VALUE_RAID_1VOZ || p.raid == LD::ATTR_VALUE_RAID_10VOZ;
+    const bool recount = regroup || mirrored || p.raid == LD::ATTR_VALUE_RAID_1VOZ || p.raid == LD::ATTR_VALUE_RAID_10VOZ;
     if (recount && data != 0) p.drivesForFaultTolerance = static_cast<std::uint8_t>(n - data);
     ResizePlanned(record);
     p.dataOffset = AlignOffset(record, offset, m_alignment);
