@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/capability.h"
-#include "core/device_finder.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
@@ -52,17 +51,6 @@ void Dump(const VLKSAL::OperationControlList& controls, const std::string& inden
 class ControlFamiliesTest : public DialogTopologyTest {
  protected:
   ControlFamiliesTest() : DialogTopologyTest("reshape-lab.json", "") {}
-  void SetUp() override {
-    DialogTopologyTest::SetUp();
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
-    Core::DeviceFinder::DeviceList arrays;
-    finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
-    for (auto it = arrays.begin(); it != arrays.end(); ++it) {
-      if (VLKSAL_PRIVATE::GetArrayDataDriveIds(*it).size() == 6) array = *it;
-    }
-    ASSERT_TRUE(array);
-  }
   void TearDown() override {
     VLKSAL_PRIVATE::SALGlobals.m_operationTexts.clear();
     DialogTopologyTest::TearDown();
@@ -70,13 +58,15 @@ class ControlFamiliesTest : public DialogTopologyTest {
   // The handler of operation on array C, as the client's request for its
   // page makes it.
   VLKSAL::OperationHandlerPtr Handler(const char* operation) {
+    const Handle array = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"}, {"ATTR_NAME_ARRAY_LABEL", "C"}}, controller);
+    EXPECT_EQ(6u, VLKSAL_PRIVATE::GetArrayDataDriveIds(array).size());
     Manager().AddDevice(Id(array), array);
     VLKSAL_PRIVATE::SALGlobals.m_operationTexts.clear();
     VLKSAL_PRIVATE::SALGlobals.m_operationTexts.push_back(Id(array));
-    return VLKSAL::SALOperationHandler::Create(operation);
+    const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(operation);
+    EXPECT_EQ(array.get(), handler->GetTargetDevice().get()) << operation;
+    return handler;
   }
-
-  Handle array;
 };
 
 TEST_F(ControlFamiliesTest, GenericAndCreateLogicalDriveControlsOfOneTree) {
