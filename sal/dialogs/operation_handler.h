@@ -7,11 +7,11 @@
 //
 // The family classes (operation_handler_classes.h) replace single steps
 // for their operations. GetControls builds one control per parameter of
-// the operation's capability tree (handlers/control_builder.cpp); the
-// notes come from the chain of notes/operation_notes.cpp, the control
-// adjustments from handlers/control_adjustments.cpp and the checks of a
-// submission from the operation families of
-// handlers/submission_validation.cpp.
+// the operation's capability tree (handlers/control_builder.cpp) through
+// steps a family may replace; the notes come from the chain of
+// notes/operation_notes.cpp, the control adjustments from
+// handlers/control_adjustments.cpp and the checks of a submission from
+// the operation families of handlers/submission_validation.cpp.
 
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_H_
@@ -72,6 +72,45 @@ class SALOperationHandler {
   const AnswerList& GetArguments() const { return m_arguments; }
 
  protected:
+  // What GetControls has read of one parameter while it builds its
+  // control; the steps below fill it and read it back.
+  struct ParameterReading {
+    std::string name;  // the parameter's own, empty when it has none
+    std::string dataType;
+    std::string controlType;
+    bool open = false;      // an open instance range
+    bool single = true;     // single cardinality
+    bool complete = false;  // the control is whole already: no value is read
+    // Each default (current) mark joined into one "|"-separated property
+    // of the values and one of their indexes, or a pair of properties of
+    // its own per mark.
+    bool joinsMarks = true;
+    // A value node without the parameter's name still takes its place in
+    // the values, as "".
+    bool keepsUnnamedValues = true;
+  };
+
+  // The steps of GetControls that a family replaces for its own controls.
+  // The walk over the parameters (in tree order), their bounds, values,
+  // marks and nested levels, and the RAID level and group count remembered
+  // on the way, are GetControls' alone.
+  //
+  // False for a parameter that gets no control; nothing below it is read.
+  virtual bool OffersParameter(Core::Capability& parameter);
+  // One attribute of parameter, in name order, other than its bounds
+  // (MAXIMUM_VALUE and MINIMUM_VALUE, which every control takes). Setting
+  // reading.complete ends the control there.
+  virtual void ReadParameterAttribute(const Common::shared_ptr<Core::Capability>& parameter, const std::string& key,
+                                      const std::string& text, ParameterReading& reading, OperationControl& control);
+  // After the attributes, before the values: the control's kind and how
+  // its values are taken.
+  virtual void BeginValues(ParameterReading& reading, OperationControl& control);
+  // After the values: the last touches on the control.
+  virtual void FinishControl(const ParameterReading& reading, OperationControl& control);
+  // The array whose data drives the full stripe of a strip-size value
+  // spans.
+  virtual Common::shared_ptr<Core::Device> StripSizeArray() const;
+
   // A page of the handler's operation: state "NORMAL", tag 0.
   OperationPagePtr NewPage() const;
   // The error page: one "ERROR" message of texts, one button of action
@@ -99,6 +138,10 @@ class SALOperationHandler {
     std::int32_t parityGroups = 1;
   };
   ControlBuildState m_controlBuild;
+
+  // text, a value of parameter, as its control offers it (a strip size
+  // with its full stripe); a RAID level or group count is remembered.
+  std::string ValueText(const std::string& parameter, const std::string& text);
 };
 
 typedef Common::shared_ptr<SALOperationHandler> OperationHandlerPtr;

@@ -15,7 +15,6 @@
 #ifndef QMVLK_SAL_DIALOGS_OPERATION_HANDLER_CLASSES_H_
 #define QMVLK_SAL_DIALOGS_OPERATION_HANDLER_CLASSES_H_
 
-#include <cstdint>
 #include <string>
 
 #include "sal/dialogs/operation_handler.h"
@@ -43,25 +42,24 @@ class SALSpareManageOperationHandler : public SALOperationHandler {
 class SALCreateLogicalDriveHandler : public SALOperationHandler {
  public:
   using SALOperationHandler::SALOperationHandler;
-  // Each known parameter gets its fixed control kind, five parameters the
-  // dialog never offers get none, and each strip size carries half its
-  // size and the full stripe it gives the array
-  // (handlers/create_logical_drive_controls.cpp).
-  OperationControlList GetControls(const Common::shared_ptr<Core::Capability>& capability) override;
   // Cancelling on an array without a logical drive offers to delete it.
   Common::vector<OperationButton> GetButtons() override;
   void AddResultMessages(const Core::OperationReturn& result, const OperationPagePtr& page) override;
 
- private:
-  // The RAID level and parity-group count last read in one top-level
-  // build, which the strip sizes nested below them are computed with.
-  // Each top-level build starts with no level and one group.
-  struct BuildState {
-    unsigned int depth = 0;
-    std::string raid;
-    std::int32_t parityGroups = 1;
-  };
-  BuildState m_build;
+ protected:
+  // The dialog's own steps of the controls
+  // (handlers/create_logical_drive_controls.cpp): five parameters it never
+  // offers get no control, each known parameter its fixed control kind,
+  // the other attributes than the name and bounds are not read, each mark
+  // is a pair of its own, a value node without a value is left out (its
+  // index still counted), no last touches, and each strip size carries
+  // half its size and the full stripe it gives the array itself.
+  bool OffersParameter(Core::Capability& parameter) override;
+  void ReadParameterAttribute(const Common::shared_ptr<Core::Capability>& parameter, const std::string& key,
+                              const std::string& text, ParameterReading& reading, OperationControl& control) override;
+  void BeginValues(ParameterReading& reading, OperationControl& control) override;
+  void FinishControl(const ParameterReading& reading, OperationControl& control) override;
+  Common::shared_ptr<Core::Device> StripSizeArray() const override;
 };
 
 class SALDeleteMultipleArrayHandler : public SALOperationHandler {

@@ -1,5 +1,7 @@
-// The generic controls of a dialog page: one control per parameter of the
-// device operation's capability tree (see SALOperationHandler::GetControls).
+// The controls of a dialog page: one control per parameter of the device
+// operation's capability tree (see SALOperationHandler::GetControls), the
+// walk of every page that builds them from its tree, and the generic
+// page's steps of it (kinds read from each parameter's attributes).
 
 #include <cstdint>
 #include <string>
@@ -115,6 +117,20 @@ void FilterDriveSelector(const std::string& operation, OperationControl& control
   }
 }
 
+// A default or current mark of the value at index: joined into the one
+// property of key (and of its index) with "|", or a pair of its own.
+void Mark(OperationControl& control, const std::string& key, const std::string& value, int index, bool joined) {
+  std::string indexKey(key);
+  indexKey.append("_INDEX");
+  if (joined) {
+    control.AppendPropertyValue(key, value);
+    control.AppendPropertyValue(indexKey, Common::ToString(index));
+  } else {
+    control.AddProperty(key, value);
+    control.AddProperty(indexKey, Common::ToString(index));
+  }
+}
+
 }  // namespace
 
 OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capability) {
@@ -134,61 +150,33 @@ OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capab
   OperationControlList controls;
   if (!capability) return controls;
   for (auto parameter = capability->Begin(); parameter != capability->End(); ++parameter) {
-    if (!*parameter) continue;
+    if (!*parameter || !OffersParameter(**parameter)) continue;
     OperationControl control;
-    std::string name;
-    std::string dataType;
-    bool open = false;
-    bool single = true;
-    bool handedOver = false;
+    ParameterReading reading;
     Core::AttributeSource& attributes = AttributesOf(**parameter);
-    for (auto it = attributes.Begin(); it != attributes.End() && !handedOver; ++it) {
+    for (auto it = attributes.Begin(); it != attributes.End() && !reading.complete; ++it) {
       const std::string& key = it->first;
-      const std::string value = it->second.GetText();
-      if (key == kAttributeName) {
-        if (value == "ATTR_NAME_INTERFACE") {
-          BuildInterfaceControl(*parameter, control);
-          handedOver = true;
-        } else {
-          name = value;
-          control.m_Name = value;
-          control.m_Label = value;
-        }
-      } else if (key == "ATTR_NAME_INSTANCE_RANGE") {
-        if (value == "ATTR_VALUE_INSTANCE_RANGE_OPEN") open = true;
-      } else if (key == "ATTR_NAME_CARDINALITY") {
-        const bool one = value == "ATTR_VALUE_CARDINALITY_SINGLE";
-        control.AddProperty("CARDINALITY", one ? "Single" : "Multiple");
-        if (!one) single = false;
-      } else if (key == "ATTR_NAME_INSTANCE_TYPE") {
-        dataType = DataTypeOf(value, name);
-        control.AddProperty("DATA_TYPE", dataType);
-      } else if (key == "ATTR_NAME_MAXIMUM_VALUE") {
-        control.AddProperty("MAXIMUM_VALUE", value);
+      const std::string text = it->second.GetText();
+      if (key == "ATTR_NAME_MAXIMUM_VALUE") {
+        control.AddProperty("MAXIMUM_VALUE", text);
       } else if (key == "ATTR_NAME_MINIMUM_VALUE") {
-        control.AddProperty("MINIMUM_VALUE", value);
-      } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") {
-        control.AddProperty("MAXIMUM_SELECTION", value);
-      } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") {
-        control.AddProperty("MINIMUM_SELECTION", value);
-      } else if (EndsWithIncrement(key)) {
-        control.AddProperty("INCREMENT", value);
-      } else if (key != "ATTR_NAME_ACTION") {
-        control.AddProperty(key, value);
+        control.AddProperty("MINIMUM_VALUE", text);
+      } else {
+        ReadParameterAttribute(*parameter, key, text, reading, control);
       }
     }
-    if (handedOver) {
+    if (reading.complete) {
       controls.push_back(control);
       continue;
     }
-    const std::string controlType = ControlTypeOf(dataType, name, open, single);
-    if (controlType == "SelectTable") control.SetProperty("DATA_TYPE", "Integer");
-    control.AddProperty("CONTROL_TYPE", controlType);
+    BeginValues(reading, control);
 
+    // The index counts value nodes, also those without a value.
     int index = 0;
     for (auto node = (*parameter)->Begin(); node != (*parameter)->End(); ++node, ++index) {
       if (!*node) continue;
       std::string value;
+      bool named = false;
       bool isDefault = false;
       bool isCurrent = false;
       Core::AttributeSource& marks = AttributesOf(**node);
@@ -197,43 +185,90 @@ OperationControlList SALOperationHandler::GetControls(const CapabilityPtr& capab
         const std::string text = it->second.GetText();
         if (key == "ATTR_NAME_DEFAULT_VALUE" && text == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
           isDefault = true;
-        } else if (key == name) {
-          value = text;
-          if (name == kRaid) m_controlBuild.raid = value;
-          if (name == kParityGroups) m_controlBuild.parityGroups = Common::StringToNumber(value);
-          // A logical drive's strip: the full stripe over its array.
-          if (name == kStripeSize) {
-            const Common::shared_ptr<Core::Device> array =
-                m_targetDevice ? m_targetDevice->GetParent() : Common::shared_ptr<Core::Device>();
-            value = VLKSAL_PRIVATE::StripSizeValueText(array, m_controlBuild.raid, m_controlBuild.parityGroups, text);
-          }
+        } else if (!reading.name.empty() && key == reading.name) {
+          named = true;
+          value = ValueText(reading.name, text);
         } else if (key == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE") {
           isCurrent = true;
         }
       }
-      if (isDefault) {
-        control.AppendPropertyValue("DEFAULT_VALUE", value);
-        control.AppendPropertyValue("DEFAULT_VALUE_INDEX", Common::ToString(index));
-      }
-      if (isCurrent) {
-        control.AppendPropertyValue("CURRENT_VALUE", value);
-        control.AppendPropertyValue("CURRENT_VALUE_INDEX", Common::ToString(index));
-      }
-      control.m_Values.push_back(value);
+      if (isDefault) Mark(control, "DEFAULT_VALUE", value, index, reading.joinsMarks);
+      if (isCurrent) Mark(control, "CURRENT_VALUE", value, index, reading.joinsMarks);
+      if (named || reading.keepsUnnamedValues) control.m_Values.push_back(value);
       const OperationControlList nested = GetControls(*node);
       if (!nested.empty()) control.m_ChildControls.push_back(Common::pair<std::string, OperationControlList>(value, nested));
     }
 
-    if (controlType == "DriveSelector") FilterDriveSelector(m_operationName, control);
-    if (controlType == "SetPassword") {
-      control.AddProperty("ASCII_ONLY", "TRUE");
-      control.AddProperty("PASSWORD_TYPE",
-                          m_operationName == "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD" ? "CONTROLLER" : "USER");
-    }
-    if (controlType == "TextBox" && WantsAsciiText(m_operationName, name)) control.AddProperty("ASCII_ONLY", "TRUE");
+    FinishControl(reading, control);
     controls.push_back(control);
   }
   return controls;
+}
+
+std::string SALOperationHandler::ValueText(const std::string& parameter, const std::string& text) {
+  if (parameter == kRaid) m_controlBuild.raid = text;
+  if (parameter == kParityGroups) m_controlBuild.parityGroups = Common::StringToNumber(text);
+  // The full stripe over the array's data drives, at the level and group
+  // count read last.
+  if (parameter == kStripeSize)
+    return VLKSAL_PRIVATE::StripSizeValueText(StripSizeArray(), m_controlBuild.raid, m_controlBuild.parityGroups, text);
+  return text;
+}
+
+bool SALOperationHandler::OffersParameter(Core::Capability&) { return true; }
+
+void SALOperationHandler::ReadParameterAttribute(const CapabilityPtr& parameter, const std::string& key,
+                                                 const std::string& text, ParameterReading& reading,
+                                                 OperationControl& control) {
+  if (key == kAttributeName) {
+    if (text == "ATTR_NAME_INTERFACE") {
+      BuildInterfaceControl(parameter, control);
+      reading.complete = true;
+    } else {
+      reading.name = text;
+      control.m_Name = text;
+      control.m_Label = text;
+    }
+  } else if (key == "ATTR_NAME_INSTANCE_RANGE") {
+    if (text == "ATTR_VALUE_INSTANCE_RANGE_OPEN") reading.open = true;
+  } else if (key == "ATTR_NAME_CARDINALITY") {
+    const bool one = text == "ATTR_VALUE_CARDINALITY_SINGLE";
+    control.AddProperty("CARDINALITY", one ? "Single" : "Multiple");
+    if (!one) reading.single = false;
+  } else if (key == "ATTR_NAME_INSTANCE_TYPE") {
+    reading.dataType = DataTypeOf(text, reading.name);
+    control.AddProperty("DATA_TYPE", reading.dataType);
+  } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM") {
+    control.AddProperty("MAXIMUM_SELECTION", text);
+  } else if (key == "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM") {
+    control.AddProperty("MINIMUM_SELECTION", text);
+  } else if (EndsWithIncrement(key)) {
+    control.AddProperty("INCREMENT", text);
+  } else if (key != "ATTR_NAME_ACTION") {
+    control.AddProperty(key, text);
+  }
+}
+
+void SALOperationHandler::BeginValues(ParameterReading& reading, OperationControl& control) {
+  reading.controlType = ControlTypeOf(reading.dataType, reading.name, reading.open, reading.single);
+  if (reading.controlType == "SelectTable") control.SetProperty("DATA_TYPE", "Integer");
+  control.AddProperty("CONTROL_TYPE", reading.controlType);
+}
+
+void SALOperationHandler::FinishControl(const ParameterReading& reading, OperationControl& control) {
+  if (reading.controlType == "DriveSelector") FilterDriveSelector(m_operationName, control);
+  if (reading.controlType == "SetPassword") {
+    control.AddProperty("ASCII_ONLY", "TRUE");
+    control.AddProperty("PASSWORD_TYPE",
+                        m_operationName == "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD" ? "CONTROLLER" : "USER");
+  }
+  if (reading.controlType == "TextBox" && WantsAsciiText(m_operationName, reading.name))
+    control.AddProperty("ASCII_ONLY", "TRUE");
+}
+
+Common::shared_ptr<Core::Device> SALOperationHandler::StripSizeArray() const {
+  // A logical drive's strip: the full stripe over its array.
+  return m_targetDevice ? m_targetDevice->GetParent() : Common::shared_ptr<Core::Device>();
 }
 
 void SALOperationHandler::BuildInterfaceControl(const CapabilityPtr& capability, OperationControl& control) {

@@ -4,14 +4,9 @@
 // array; and the touches on the built page (the overprovisioning choice
 // preset, the encryption password's label).
 
-#include <cstdint>
 #include <string>
 
-#include "common/convertible.h"
-#include "common/string_utils.h"
 #include "sal/dialogs/handlers/adjustment_families.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
-#include "sal/dialogs/handlers/strip_size_text.h"
 #include "sal/dialogs/operation_handler_classes.h"
 
 namespace VLKSAL {
@@ -19,10 +14,6 @@ namespace VLKSAL {
 namespace {
 
 typedef Common::shared_ptr<Core::Capability> CapabilityPtr;
-
-const char kRaid[] = "ATTR_NAME_RAID";
-const char kParityGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
-const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
 
 // Parameters the dialog never offers: no control for them or below them.
 const char* const kSkipped[] = {
@@ -67,85 +58,29 @@ void AddKind(const std::string& parameter, OperationControl& control) {
   }
 }
 
-Core::AttributeSource& AttributesOf(Core::Capability& node) { return static_cast<Core::AttributeSource&>(node); }
-
 }  // namespace
 
-OperationControlList SALCreateLogicalDriveHandler::GetControls(const CapabilityPtr& capability) {
-  // Only the outermost call starts the remembered level afresh; the nested
-  // calls of its values share it.
-  struct Depth {
-    explicit Depth(BuildState& state) : m_state(state) {
-      if (m_state.depth++ == 0) {
-        m_state.raid.clear();
-        m_state.parityGroups = 1;
-      }
-    }
-    ~Depth() { --m_state.depth; }
-    BuildState& m_state;
-  } depth(m_build);
+bool SALCreateLogicalDriveHandler::OffersParameter(Core::Capability& parameter) { return !IsSkipped(parameter); }
 
-  OperationControlList controls;
-  if (!capability) return controls;
-  for (auto parameter = capability->Begin(); parameter != capability->End(); ++parameter) {
-    if (!*parameter || IsSkipped(**parameter)) continue;
-    OperationControl control;
-    std::string name;
-    Core::AttributeSource& attributes = AttributesOf(**parameter);
-    for (auto it = attributes.Begin(); it != attributes.End(); ++it) {
-      const std::string text = it->second.GetText();
-      if (it->first == "ATTR_NAME_ATTRIBUTE_NAME") {
-        name = text;
-        control.m_Name = text;
-        control.m_Label = text;
-        AddKind(name, control);
-      } else if (it->first == "ATTR_NAME_MAXIMUM_VALUE") {
-        control.AddProperty("MAXIMUM_VALUE", text);
-      } else if (it->first == "ATTR_NAME_MINIMUM_VALUE") {
-        control.AddProperty("MINIMUM_VALUE", text);
-      }
-    }
-
-    // The index counts value nodes, also those without a value.
-    int index = 0;
-    for (auto node = (*parameter)->Begin(); node != (*parameter)->End(); ++node, ++index) {
-      if (!*node) continue;
-      std::string value;
-      bool isDefault = false;
-      bool isCurrent = false;
-      Core::AttributeSource& marks = AttributesOf(**node);
-      for (auto it = marks.Begin(); it != marks.End(); ++it) {
-        const std::string text = it->second.GetText();
-        if (it->first == "ATTR_NAME_DEFAULT_VALUE" && text == "ATTR_VALUE_DEFAULT_VALUE_TRUE") {
-          isDefault = true;
-        } else if (it->first == "ATTR_NAME_CURRENT_VALUE" && text == "ATTR_VALUE_CURRENT_VALUE_TRUE") {
-          isCurrent = true;
-        } else if (!name.empty() && it->first == name) {
-          value = text;
-          if (name == kRaid) m_build.raid = value;
-          if (name == kParityGroups) m_build.parityGroups = Common::StringToNumber(value);
-          // The full stripe over the array's own data drives, at the level
-          // and group count read last.
-          if (name == kStripeSize)
-            value = VLKSAL_PRIVATE::StripSizeValueText(m_targetDevice, m_build.raid, m_build.parityGroups, text);
-          control.m_Values.push_back(value);
-        }
-      }
-      if (isDefault) {
-        control.AddProperty("DEFAULT_VALUE", value);
-        control.AddProperty("DEFAULT_VALUE_INDEX", Common::ToString(index));
-      }
-      if (isCurrent) {
-        control.AddProperty("CURRENT_VALUE", value);
-        control.AddProperty("CURRENT_VALUE_INDEX", Common::ToString(index));
-      }
-      const OperationControlList nested = GetControls(*node);
-      if (!nested.empty()) control.m_ChildControls.push_back(Common::pair<std::string, OperationControlList>(value, nested));
-    }
-    controls.push_back(control);
-  }
-  return controls;
+void SALCreateLogicalDriveHandler::ReadParameterAttribute(const CapabilityPtr&, const std::string& key,
+                                                          const std::string& text, ParameterReading& reading,
+                                                          OperationControl& control) {
+  if (key != "ATTR_NAME_ATTRIBUTE_NAME") return;
+  reading.name = text;
+  control.m_Name = text;
+  control.m_Label = text;
+  AddKind(text, control);
 }
+
+void SALCreateLogicalDriveHandler::BeginValues(ParameterReading& reading, OperationControl&) {
+  reading.joinsMarks = false;
+  reading.keepsUnnamedValues = false;
+}
+
+void SALCreateLogicalDriveHandler::FinishControl(const ParameterReading&, OperationControl&) {}
+
+// The dialog's target is the array the new logical drive goes on.
+Common::shared_ptr<Core::Device> SALCreateLogicalDriveHandler::StripSizeArray() const { return m_targetDevice; }
 
 }  // namespace VLKSAL
 
