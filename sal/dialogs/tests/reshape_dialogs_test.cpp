@@ -22,7 +22,6 @@ namespace {
 
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
-
 using dialog_test::Answers;
 using dialog_test::Confirmed;
 using dialog_test::MessagesText;
