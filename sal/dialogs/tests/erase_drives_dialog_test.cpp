@@ -84,17 +84,9 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
   // Registers the drives at those bays of port 1I, as the client's drive
   // list does, and selects them in that order.
   std::vector<std::string> SelectDrives(std::initializer_list<const char*> bays) {
-    Common::vector<std::string> ids;
-    std::vector<std::string> out;
-    for (const char* bay : bays) {
-      const Handle drive = Drive(bay);
-      if (!drive) continue;
-      Manager().AddDevice(Id(drive), drive);
-      ids.push_back(Id(drive));
-      out.push_back(Id(drive));
-    }
-    EXPECT_TRUE(VLKSAL::SelectDevices(ids));
-    return out;
+    std::vector<std::string> locations;
+    for (const char* bay : bays) locations.push_back(std::string("1I:1:") + bay);
+    return SelectDrivesAt(m_slot.c_str(), locations);
   }
 
   // The erase page of the selected drives as the selection hands them to
