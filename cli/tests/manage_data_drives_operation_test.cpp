@@ -56,6 +56,13 @@ class ManageDataDrivesTest : public SimulatedAppTest {
  protected:
   explicit ManageDataDrivesTest(LabOptions options = {}) : SimulatedAppTest("transform-lab.json"), m_options(options) {}
 
+  // Each test meets its own lab, whatever the tests before it in this
+  // process changed.
+  void SetUp() override {
+    SimulatedAppTest::SetUp();
+    if (!HasFatalFailure()) DiscoverDevicesAnew();
+  }
+
   void PrepareTopology(const std::string& path) override {
     json topology = json::parse(qmvlk_test::ReadFile(path));
     qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
@@ -371,10 +378,7 @@ class FailingWritesTest : public ManageDataDrivesTest {
 
 // A failed commit leaves the array as it was: the replacement's new array
 // leaves the tree again and its drives are unassigned again.
-// Disabled for now: passes alone, but after the other tests of this program
-// the lab comes up with 1I:1:13 already a data drive (state kept between
-// tests of one process); to be made independent of the order.
-TEST_F(FailingWritesTest, DISABLED_AFailedCommitUndoesWhatTheTransformationChanged) {
+TEST_F(FailingWritesTest, AFailedCommitUndoesWhatTheTransformationChanged) {
   const Handle b = ArrayOf("B");
   ASSERT_TRUE(b);
   const std::string unchanged = qmvlk_test::ReadFile(TopologyPath());

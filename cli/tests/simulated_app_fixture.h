@@ -42,6 +42,23 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
   // Changes the copy before the simulated platform loads it.
   virtual void PrepareTopology(const std::string& /*path*/) {}
 
+  // The application layer starts once a process and keeps its device
+  // tree; this has the tree discovered anew on this test's copy, as the
+  // start-up of a new process discovers it, with nothing selected, so that
+  // a test does not meet what an earlier test of the process left.
+  static void DiscoverDevicesAnew() {
+    VLKSAL_PRIVATE::_SALGlobals& globals = VLKSAL_PRIVATE::SALGlobals;
+    globals.m_selectedDeviceIds.clear();
+    globals.m_operationTexts.clear();
+    globals.m_currentOperationName.clear();
+    globals.m_lastErrorMessage.clear();
+    globals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
+    // The top level is re-enumerated at most once in two seconds; the
+    // earlier test's enumeration is not this one's.
+    VLKSAL_PRIVATE::gLastRescanTime = VLKSAL_PRIVATE::RefreshTime();
+    globals.m_deviceManager.Initialize(false);
+  }
+
   // Runs command as the executor runs one; returns what it printed.
   std::string RunCommand(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
 

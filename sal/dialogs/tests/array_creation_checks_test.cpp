@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,6 +22,8 @@ namespace {
 
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
+using dialog_test::Answers;
+using dialog_test::Confirmed;
 
 std::string Messages(const VLKSAL::OperationPagePtr& page) {
   std::string out;
@@ -35,34 +36,6 @@ class DriveChoiceTest : public DialogTopologyTest {
  protected:
   DriveChoiceTest(const char* topology, const char* slot) : DialogTopologyTest(topology, slot) {}
 
-  Handle Drive(const std::string& location) {
-    const std::string::size_type colon = location.find(':');
-    const std::string::size_type last = location.rfind(':');
-    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                 {"ATTR_NAME_PORT", location.substr(0, colon)},
-                 {"ATTR_NAME_BAY", location.substr(last + 1)}},
-                controller);
-  }
-  // The "|"-joined ids of the drives at the locations.
-  std::string DriveValue(const std::vector<std::string>& locations) {
-    std::string value;
-    for (const std::string& location : locations) {
-      const Handle drive = Drive(location);
-      EXPECT_TRUE(drive) << location;
-      if (!value.empty()) value.append("|");
-      value.append(drive ? Id(drive) : std::string());
-    }
-    return value;
-  }
-  static AnswerList Answers(std::initializer_list<Answer> answers) {
-    AnswerList list;
-    for (const Answer& answer : answers) list.push_back(answer);
-    return list;
-  }
-  static AnswerList Confirmed(AnswerList answers) {
-    answers.push_back(Answer("Confirmed", "Yes"));
-    return answers;
-  }
   nlohmann::json SavedController() { return nlohmann::json::parse(ReadFile(TopologyPath()))["controllers"][0]; }
 };
 

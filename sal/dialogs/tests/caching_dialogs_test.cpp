@@ -17,20 +17,12 @@
 
 namespace {
 
+using dialog_test::MessagesText;
+
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
 
 const char kCreateCache[] = "OPERATION_WRITE_CREATE_CACHING_LOGICAL_DRIVE";
-
-std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : ",") + *t;
-    out += "\n";
-  }
-  return out;
-}
 
 void Dump(const VLKSAL::OperationControlList& controls, const std::string& indent, std::string& out) {
   for (auto c = controls.begin(); c != controls.end(); ++c) {

@@ -17,18 +17,10 @@
 
 namespace {
 
+using dialog_test::MessagesText;
+
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
-
-std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : ",") + *t;
-    out += "\n";
-  }
-  return out;
-}
 
 // The leaf paths whose values differ between two saved topologies.
 void Differences(const nlohmann::json& a, const nlohmann::json& b, const std::string& path, std::set<std::string>& out) {

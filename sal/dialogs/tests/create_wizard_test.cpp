@@ -29,15 +29,10 @@ namespace {
 
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
+using dialog_test::Answers;
 
 const char kCreateArray[] = "OPERATION_WRITE_CREATE_ARRAY";
 const char kCreateLogicalDrive[] = "OPERATION_WRITE_CREATE_LOGICAL_DRIVE";
-
-AnswerList Answers(std::initializer_list<Answer> answers) {
-  AnswerList list;
-  for (const Answer& answer : answers) list.push_back(answer);
-  return list;
-}
 
 class CreateWizardTest : public DialogTopologyTest {
  protected:

@@ -12,6 +12,7 @@
 #include "sal/dialogs/encryption_login_texts.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
 
 namespace {
@@ -46,30 +47,11 @@ class FailingOp : public Core::DeviceOperation, public SalTest::VisitorNode {
   std::string m_name;
 };
 
-DevicePtr TheRoot() {
-  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
-  return root;
-}
-
-class CreatedArrayRollbackTest : public ::testing::Test {
+class CreatedArrayRollbackTest : public SalTest::InstalledTreeTest {
  protected:
-  void SetUp() override {
-    SalTest::Journal().clear();
-    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
-    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
+  void RegisterOperations() override {
     for (const char* name : {kCreate, kDelete})
       DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(Common::shared_ptr<Core::DeviceOperation>(new FailingOp(name)));
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    root = TheRoot();
-    root->RemoveChildren(root);
-    root->Refresh();
-    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
-    SALGlobals.m_deviceManager.m_rootDevice = root;
-    SALGlobals.m_deviceManager.m_masterDevice = controller;
-  }
-  void TearDown() override {
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_operationTexts.clear();
   }
 
   // Runs the creation, refused for a wrong password, on a new array.
@@ -93,8 +75,6 @@ class CreatedArrayRollbackTest : public ::testing::Test {
     }
     return out;
   }
-
-  DevicePtr root, controller;
 };
 
 TEST_F(CreatedArrayRollbackTest, OnlyAnEmptyArrayCreatedHereGoesAndARefusalIsTold) {

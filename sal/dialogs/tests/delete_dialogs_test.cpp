@@ -19,6 +19,8 @@
 
 namespace {
 
+using dialog_test::MessagesText;
+
 using VLKSAL_PRIVATE::SALGlobals;
 
 class DeleteDialogsTest : public DialogTopologyTest {
@@ -81,15 +83,6 @@ TEST_F(DeleteDialogsTest, TheOnlyLogicalDriveOfAnArrayGoesWithItsArray) {
   }
 }
 
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (unsigned int i = 0; i < m->m_Texts.size(); ++i) out += (i ? "," : "") + m->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
 std::string Buttons(const VLKSAL::OperationPagePtr& page) {
   std::string out;
   for (auto it = page->m_Buttons.begin(); it != page->m_Buttons.end(); ++it)
@@ -106,7 +99,7 @@ TEST_F(DeleteDialogsTest, TheLastLogicalDrivesDeletionAsksNoFirstAndFreesTheArra
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(result);
   EXPECT_EQ("ExecutedDelete", result->m_Result);
-  EXPECT_EQ("NOTE:STR_DELETE_LOGICAL_DRIVE_SUCCESS\n", Messages(result->m_Messages));
+  EXPECT_EQ("NOTE:STR_DELETE_LOGICAL_DRIVE_SUCCESS\n", MessagesText(result->m_Messages));
   EXPECT_EQ("", result->m_AuxiliaryText);
   EXPECT_EQ("B: 1 2\n", SavedArrays());
   // Array A's spare belongs to no array any more.
@@ -123,7 +116,7 @@ TEST_F(DeleteDialogsTest, AnArraysDeletePageWarnsByWhatTheArrayHolds) {
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_DELETE_ARRAY");
   ASSERT_TRUE(page);
   EXPECT_EQ("CONFIRMCRITICAL:STR_WARNING_DELETE_ARRAY\nCONFIRMNOTE:STR_WARNING_DELETE_ARRAY_QUESTION\n",
-            Messages(page->m_Messages));
+            MessagesText(page->m_Messages));
   // Opening the page deletes nothing.
   EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
 }
@@ -226,7 +219,7 @@ TEST_F(DeleteSelectedArraysTest, ThePagesNameRunsTheSeveralArraysDeletionAndTell
   EXPECT_EQ("ExecutedWithError", page->m_Result);
   EXPECT_EQ(7, page->m_Tag);
   // The refusal's reason, as the single deletion tells it.
-  EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR\n", Messages(page->m_Messages));
+  EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR\n", MessagesText(page->m_Messages));
   EXPECT_EQ("BCDE", SavedArrayIds());
 }
 

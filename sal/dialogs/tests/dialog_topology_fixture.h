@@ -6,8 +6,10 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/views/sal_categories.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
@@ -36,6 +38,24 @@ class DialogTopologyTest : public ViewsTopologyTest {
     Manager().AddDevice(Id(device), device);
     EXPECT_TRUE(VLKSAL::SelectDevice(Id(device))) << Id(device);
     return device;
+  }
+
+  // The controller's physical drive at a "port:box:bay" location.
+  using ViewsTopologyTest::DriveAt;
+  Handle DriveAt(const std::string& location) { return ViewsTopologyTest::DriveAt(location, controller); }
+
+  // The "|"-joined ids of the controller's drives at the locations, each
+  // registered as the client's drive lists register the drives they show.
+  std::string DriveValue(const std::vector<std::string>& locations) {
+    std::string value;
+    for (const std::string& location : locations) {
+      const Handle drive = DriveAt(location);
+      EXPECT_TRUE(drive) << location;
+      if (drive) Manager().AddDevice(Id(drive), drive);
+      if (!value.empty()) value.append("|");
+      value.append(drive ? Id(drive) : std::string());
+    }
+    return value;
   }
 
   std::string m_slot;

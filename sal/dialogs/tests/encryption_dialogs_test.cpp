@@ -19,6 +19,8 @@
 
 namespace {
 
+using dialog_test::MessagesText;
+
 typedef VLKSAL::AnswerList Answers;
 
 void Describe(const VLKSAL::OperationControlList& controls, const std::string& indent, std::string& out) {
@@ -35,21 +37,11 @@ void Describe(const VLKSAL::OperationControlList& controls, const std::string& i
   }
 }
 
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : " ") + *t;
-    out += "\n";
-  }
-  return out;
-}
-
 std::string Dump(const VLKSAL::OperationPagePtr& page) {
   std::string out = page->m_Operation + " result=" + page->m_Result + " state=" + page->m_State + " next=" +
                     page->m_NextOperation + " aux=" + page->m_AuxiliaryText + "\n";
-  out += Messages(page->m_Messages);
-  out += "confirm:\n" + Messages(page->m_ConfirmMessages);
+  out += MessagesText(page->m_Messages, " ");
+  out += "confirm:\n" + MessagesText(page->m_ConfirmMessages, " ");
   Describe(page->m_Controls, "", out);
   for (auto b = page->m_Buttons.begin(); b != page->m_Buttons.end(); ++b)
     out += "button " + b->m_Action + " " + b->m_Operation + " " + b->m_Label + "\n";
@@ -124,7 +116,7 @@ class LoginFailureTest : public EncryptionDialogTest, public ::testing::WithPara
 TEST_P(LoginFailureTest, TellsTheAttemptsLeftOrTheLockOut) {
   const VLKSAL::OperationPagePtr page = Login("Wrong#Pass1");
   EXPECT_EQ("ExecutedWithError", page->m_Result) << Dump(page);
-  EXPECT_EQ(std::string("ERROR:") + GetParam().texts + "\n", Messages(page->m_Messages)) << Dump(page);
+  EXPECT_EQ(std::string("ERROR:") + GetParam().texts + "\n", MessagesText(page->m_Messages, " ")) << Dump(page);
   EXPECT_EQ(GetParam().savedAttempts, SavedEngine().value("cryptoAttempts", -1));
 }
 
@@ -158,7 +150,7 @@ TEST_F(EncryptionDialogTest, AnExpiredLoginLeadsToTheLoginPageAndBackToTheOperat
   EXPECT_EQ("OPERATION_WRITE_SET_ENCRYPTION_LOGIN", login->m_Operation) << Dump(login);
   EXPECT_EQ("ExecutedWithNewPage", login->m_Result);
   EXPECT_EQ(kDisallow, login->m_NextOperation);
-  EXPECT_EQ("ERROR:STR_ENCRYPTION_LOGIN_TIMEOUT_AND_RELOGIN\n", Messages(login->m_Messages));
+  EXPECT_EQ("ERROR:STR_ENCRYPTION_LOGIN_TIMEOUT_AND_RELOGIN\n", MessagesText(login->m_Messages, " "));
   const VLKSAL::OperationPagePtr back =
       Submit({{"ATTR_NAME_ENCRYPTION_MYROLE", "ATTR_VALUE_ENCRYPTION_MYROLE_CRYPTO"}, {"ATTR_NAME_CURRENT_PASSWORD", "Crypto#Lab1"}});
   EXPECT_EQ(kDisallow, back->m_Operation) << Dump(back);
@@ -195,7 +187,7 @@ TEST_F(PasswordRolesTest, ThePasswordMenuLeadsToEachPasswordPageAndBack) {
               {"ATTR_NAME_NEW_PASSWORD", "New#User99"}});
   EXPECT_EQ("OPERATION_WRITE_SET_ENCRYPTION_MANAGE_PASSWORDS", done->m_Operation) << Dump(done);
   EXPECT_EQ("ExecutedWithMessage", done->m_Result);
-  EXPECT_EQ("NOTE:STR_EXECUTE_SUCCESSFUL|OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS\n", Messages(done->m_Messages));
+  EXPECT_EQ("NOTE:STR_EXECUTE_SUCCESSFUL|OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS\n", MessagesText(done->m_Messages, " "));
   EXPECT_NE(before, SavedEngine()["userPassword"].dump()) << "the new user password is saved";
   // The user logs in with it and meets a plain page.
   Open("OPERATION_WRITE_SET_ENCRYPTION_LOGOUT");
@@ -256,7 +248,7 @@ TEST_F(RemoteControllerTest, KeyCacheAndKeyManagerChangesAskFirst) {
     Open("OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE");
     const VLKSAL::OperationPagePtr asked = Submit(c.answers);
     EXPECT_EQ("ConfirmNeeded", asked->m_Result) << Dump(asked);
-    EXPECT_EQ(c.asked, Messages(asked->m_ConfirmMessages));
+    EXPECT_EQ(c.asked, MessagesText(asked->m_ConfirmMessages, " "));
   }
   EXPECT_EQ(saved, SavedEngine().dump()) << "nothing is sent before the user confirms";
 
@@ -265,7 +257,7 @@ TEST_F(RemoteControllerTest, KeyCacheAndKeyManagerChangesAskFirst) {
                                                     "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE"},
                                                    {"ATTR_NAME_KEK_NAME", "Lab#Master1"}});
   EXPECT_EQ("ConfirmNeeded", manager->m_Result) << Dump(manager);
-  const std::string asked = Messages(manager->m_ConfirmMessages);
+  const std::string asked = MessagesText(manager->m_ConfirmMessages, " ");
   EXPECT_EQ(0u, asked.find("CONFIRMCRITICAL:STR_NOTE_SET_ENCRYPTION_KEK_RECORD_PLUS_INFO|")) << asked;
   EXPECT_NE(std::string::npos, asked.find("|2|CVXLAB000002|Lab#Master1\nCONFIRM:STR_NOTE_SET_ENCRYPTION_CHANGE_TO_LOCAL_MODE_VOLATILE_KEY\n"
                                           "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n")) << asked;
@@ -288,7 +280,7 @@ TEST_F(NeverSetUpTest, ExpressSetUpAsksOnceThenSaves) {
   EXPECT_EQ("ConfirmNeeded", asked->m_Result) << Dump(asked);
   EXPECT_EQ("CONFIRMCRITICAL:STR_NOTE_SET_ENCRYPTION_ONE_BUTTON\nWARNING:STR_NOTE_LOCAL_EXPRESS_ENCODE_FALSE\n"
             "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            Messages(asked->m_ConfirmMessages));
+            MessagesText(asked->m_ConfirmMessages, " "));
   ASSERT_EQ(3u, asked->m_SubmittedValues.size());
   EXPECT_EQ("ConfirmSetup", asked->m_SubmittedValues[2].first);
   EXPECT_EQ("", asked->m_SubmittedValues[2].second);
@@ -326,7 +318,7 @@ TEST_F(NeverSetUpTest, ManualSetUpWithALocalKeyShowsTheRecordToKeep) {
   EXPECT_EQ("CONFIRMCRITICAL:STR_NOTE_SET_ENCRYPTION_KEK_RECORD_PLUS_INFO|" + host + "|" +
                 controller->GetValueFor("ATTR_NAME_MARKETING_NAME") + "|3|CVXLAB000003|Lab3key%25a%7Cb\n"
                 "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            Messages(asked->m_ConfirmMessages));
+            MessagesText(asked->m_ConfirmMessages, " "));
   EXPECT_FALSE(controller->GetValueFor("ATTR_NAME_MARKETING_NAME").empty());
   EXPECT_FALSE(SavedEngine().value("enabled", false));
 
@@ -401,7 +393,7 @@ TEST_F(BootPasswordTest, RemovingTheBootPasswordWhileLockedIsCritical) {
   const VLKSAL::OperationPagePtr page = Open("OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE");
   EXPECT_EQ("CONFIRMCRITICAL:STR_NOTE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE_LOCKED\n"
             "CONFIRMNOTE:STR_CONFIRMATION_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE\n",
-            Messages(page->m_Messages))
+            MessagesText(page->m_Messages, " "))
       << Dump(page);
 }
 
@@ -414,7 +406,7 @@ TEST_F(RemoteControllerTest, AWrongRekeyPasswordTellsTheAttemptsLeft) {
   EXPECT_EQ("ExecutedWithError", failed->m_Result) << Dump(failed);
   EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|" +
                 std::to_string(SavedEngine().value("cryptoAttempts", -1)) + "\n",
-            Messages(failed->m_Messages));
+            MessagesText(failed->m_Messages, " "));
   EXPECT_EQ(4, SavedEngine().value("cryptoAttempts", -1));
 }
 
@@ -471,7 +463,7 @@ TEST_F(WizardRollbackTest, AWrongPasswordOnTheNewArraysFirstLogicalDriveTakesThe
   const VLKSAL::OperationPagePtr failed = VLKSAL::SubmitOperationPage(answers);
   EXPECT_EQ("ExecutedWithError", failed->m_Result) << Dump(failed);
   EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD STR_ENCRYPTION_LOGIN_ATTEMP_REMAIN|4\n",
-            Messages(failed->m_Messages));
+            MessagesText(failed->m_Messages, " "));
   ASSERT_EQ(1u, failed->m_Buttons.size());
   EXPECT_EQ("Refresh", failed->m_Buttons[0].m_Action);
   EXPECT_FALSE(Manager().IsCreatedArray(arrayId));

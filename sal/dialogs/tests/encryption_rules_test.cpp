@@ -15,6 +15,8 @@
 #include "sal/dialogs/handlers/validation_families.h"
 #include "sal/dialogs/notes/operation_notes.h"
 #include "sal/sal_globals.h"
+#include "sal/dialogs/tests/dialog_page_text.h"
+#include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
 
 namespace {
@@ -24,11 +26,6 @@ using VLKSAL::OperationPage;
 using VLKSAL_PRIVATE::DevicePtr;
 using VLKSAL_PRIVATE::SALGlobals;
 typedef std::vector<std::pair<std::string, std::string> > Pairs;
-
-DevicePtr TheRoot() {
-  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
-  return root;
-}
 
 OperationControl Control(const std::string& name, const Pairs& properties = {}) {
   OperationControl control;
@@ -51,36 +48,17 @@ OperationPage Page(const std::vector<OperationControl>& controls) {
 
 // "LEVEL:text text" a line.
 std::string Text(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : " ") + *t;
-    out += "\n";
-  }
-  return out;
+  return dialog_test::MessagesText(messages, " ");
 }
 
-class EncryptionRulesTest : public ::testing::Test {
+class EncryptionRulesTest : public SalTest::InstalledTreeTest {
  protected:
-  void SetUp() override {
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    root = TheRoot();
-    root->RemoveChildren(root);
-    root->Refresh();
-    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
-    SALGlobals.m_deviceManager.m_rootDevice = root;
-    SALGlobals.m_deviceManager.m_masterDevice = controller;
-  }
-  void TearDown() override { SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager(); }
-
   std::string Notes(const char* operation, const OperationPage& page, const DevicePtr& target = DevicePtr()) {
     return Text(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, page, Common::shared_ptr<Core::Capability>()));
   }
   void Set(const DevicePtr& device, const char* name, const char* value) {
     device->SetAttribute(Core::Attribute(name, value));
   }
-
-  DevicePtr root, controller;
 };
 
 const char kRules[] =

@@ -25,6 +25,8 @@ namespace {
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
 using VLKSAL::OperationPagePtr;
+using dialog_test::Confirmed;
+using dialog_test::MessagesText;
 using VLKSAL_PRIVATE::SALGlobals;
 
 const char kEraseDrives[] = "OPERATION_WRITE_ERASE_DRIVES";
@@ -34,17 +36,6 @@ const char kMode[] = "ATTR_NAME_ERASE_SANITIZE_COMPLETION_MODE";
 const char kPattern[] = "ATTR_VALUE_ERASE_PATTERN_";
 constexpr std::uint8_t kScsiSanitize = 0x48;
 constexpr std::uint8_t kEraseWord = 0xE4;
-
-// "level:text|text" per message, one a line.
-std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : "|") + *t;
-    out += "\n";
-  }
-  return out;
-}
 
 // A control and its children: name, label, properties, values, then each
 // child group indented.
@@ -93,17 +84,9 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
   // Registers the drives at those bays of port 1I, as the client's drive
   // list does, and selects them in that order.
   std::vector<std::string> SelectDrives(std::initializer_list<const char*> bays) {
-    Common::vector<std::string> ids;
-    std::vector<std::string> out;
-    for (const char* bay : bays) {
-      const Handle drive = Drive(bay);
-      if (!drive) continue;
-      Manager().AddDevice(Id(drive), drive);
-      ids.push_back(Id(drive));
-      out.push_back(Id(drive));
-    }
-    EXPECT_TRUE(VLKSAL::SelectDevices(ids));
-    return out;
+    std::vector<std::string> locations;
+    for (const char* bay : bays) locations.push_back(std::string("1I:1:") + bay);
+    return SelectDrivesAt(m_slot.c_str(), locations);
   }
 
   // The erase page of the selected drives as the selection hands them to
@@ -142,10 +125,6 @@ class EraseDrivesDialogTest : public DialogTopologyTest {
     answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
     answers.push_back(Answer(std::string(kMode) + "1", overwriteMode));
     answers.push_back(Answer(std::string(kGroup) + "2", std::string(kPattern) + "BLOCK_ERASE"));
-    return answers;
-  }
-  static AnswerList Confirmed(AnswerList answers) {
-    answers.push_back(Answer("Confirmed", "Yes"));
     return answers;
   }
 
@@ -220,7 +199,7 @@ TEST_F(EraseDrivesDialogTest, TheSelectedDrivesAreGroupedByThePatternsTheyAccept
   EXPECT_EQ(
       "WARNING:STR_NOTE_ERASE_SANITIZE\nWARNING:STR_NOTE_ERASE_SANITIZE_RESTRICTED\nNOTE:STR_NOTE_ERASE\n"
       "NOTE:STR_NOTE_ERASE_MUL_LD\nNOTE:STR_NOTE_ERASE_LD_2\n",
-      MessagesText(page->m_Messages));
+      MessagesText(page->m_Messages, "|"));
 }
 
 TEST_F(TwoPlainDrivesTest, DrivesOfTheSamePatternsShareOneGroupInSelectionOrder) {
@@ -249,7 +228,7 @@ TEST_F(EraseDrivesDialogTest, ConfirmedErasesEveryDriveWithItsGroupsPatternAndCo
       "CONFIRM:STR_WARNING_ERASE_MUL_SANITIZE_NO_WHITELIST|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SAS|"
       "[STR_PORT_BOX_BAY|1I|1|10]|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SATA_SSD|[STR_PORT_BOX_BAY|1I|1|12]\n"
       "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-      MessagesText(asked->m_ConfirmMessages));
+      MessagesText(asked->m_ConfirmMessages, "|"));
   // Nothing is erased before the user confirms.
   EXPECT_EQ(before, ReadFile(TopologyPath()));
   EXPECT_EQ(0u, Counters().Commands(kEraseWord) + Counters().ScsiCommands(kScsiSanitize));
@@ -262,8 +241,8 @@ TEST_F(EraseDrivesDialogTest, ConfirmedErasesEveryDriveWithItsGroupsPatternAndCo
   RecordProperty("erase_0xE4", static_cast<int>(Counters().Commands(kEraseWord)));
   RecordProperty("erase_scsi_0x48", static_cast<int>(Counters().ScsiCommands(kScsiSanitize)));
   RecordProperty("erase_total", static_cast<int>(Counters().TotalCommands()));
-  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
-  EXPECT_EQ("NOTE:STR_EXECUTE_SUCCESS\nNOTE:STR_EXECUTE_SUCCESS\nNOTE:STR_EXECUTE_SUCCESS\n", MessagesText(done->m_Messages));
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages, "|");
+  EXPECT_EQ("NOTE:STR_EXECUTE_SUCCESS\nNOTE:STR_EXECUTE_SUCCESS\nNOTE:STR_EXECUTE_SUCCESS\n", MessagesText(done->m_Messages, "|"));
   // Pattern 2 in the drive's erase word (its kind 1); the overwrite sent with AUSE, the
   // unrestricted completion its group was given.
   EXPECT_EQ(1, SavedDrive(9)["erase"].value("state", 0)) << SavedDrive(9).dump();
@@ -280,7 +259,7 @@ TEST_F(EraseDrivesDialogTest, ARestrictedChoiceSendsTheSanitizeWithoutUnrestrict
   const OperationPagePtr done =
       VLKSAL::SubmitOperationPage(Confirmed(ThreeGroupAnswers("ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED")));
   ASSERT_TRUE(done);
-  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages, "|");
   EXPECT_EQ(std::vector<int>({0x81}), SanitizeServiceBytes());
 }
 
@@ -322,7 +301,7 @@ TEST_F(EraseDrivesDialogTest, ADriveNoLongerOfferingTheEraseIsToldAndTheOthersAr
   const OperationPagePtr page = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(page);
   EXPECT_EQ("ExecutedWithError", page->m_Result);
-  const std::string messages = MessagesText(page->m_Messages);
+  const std::string messages = MessagesText(page->m_Messages, "|");
   EXPECT_EQ(0u, messages.find("ERROR:")) << messages;
   EXPECT_NE(std::string::npos, messages.find(":|STR_ERROR_OPERATION_NO_LONGER_SUPPORTED\n")) << messages;
   EXPECT_NE(std::string::npos, messages.find("NOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n")) << messages;
@@ -343,14 +322,14 @@ TEST_F(RefusedEraseTest, ARefusedDriveIsToldByItsLabelAndTheOthersGoOn) {
   ASSERT_TRUE(page);
   RecordProperty("erase_0xE4", static_cast<int>(Counters().Commands(kEraseWord)));
   EXPECT_EQ("ExecutedWithError", page->m_Result);
-  ASSERT_EQ(2u, page->m_Messages.size()) << MessagesText(page->m_Messages);
+  ASSERT_EQ(2u, page->m_Messages.size()) << MessagesText(page->m_Messages, "|");
   EXPECT_EQ("ERROR", page->m_Messages[0].m_Level);
-  ASSERT_EQ(2u, page->m_Messages[0].m_Texts.size()) << MessagesText(page->m_Messages);
+  ASSERT_EQ(2u, page->m_Messages[0].m_Texts.size()) << MessagesText(page->m_Messages, "|");
   const std::string label = page->m_Messages[0].m_Texts[0];
   EXPECT_EQ(":", label.substr(label.size() - 1)) << label;
   EXPECT_NE(std::string::npos, label.find("1I|1|9")) << label;
   EXPECT_NE("", page->m_Messages[0].m_Texts[1]);
-  EXPECT_EQ("NOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n", MessagesText(page->m_Messages).substr(label.size() + 8 +
+  EXPECT_EQ("NOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n", MessagesText(page->m_Messages, "|").substr(label.size() + 8 +
                                                                                                   page->m_Messages[0].m_Texts[1].size()));
   ASSERT_EQ(1u, page->m_Buttons.size());
   EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
@@ -374,7 +353,7 @@ TEST_F(TimedSanitizeTest, WhiteListedDrivesAreNamedWithTheirSanitizeTimes) {
       "ATTR_VALUE_INTERFACE_SAS|[STR_PORT_BOX_BAY|1I|1|10]|2|15|STR_PDRIVE_NAME_WITH_SANITIZE_TIME_BLOCK|1.2 TB|"
       "ATTR_VALUE_INTERFACE_SATA_SSD|[STR_PORT_BOX_BAY|1I|1|12]|1|30\n"
       "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-      MessagesText(asked->m_ConfirmMessages));
+      MessagesText(asked->m_ConfirmMessages, "|"));
 }
 
 // One drive: the confirmation by the kind of drive or the sanitize chosen,
@@ -384,7 +363,7 @@ TEST_F(EraseDrivesDialogTest, OneDrivesEraseAsksByItsKindAndRuns) {
   SelectDrives({"9"});
   const OperationPagePtr page = VLKSAL::GetOperationPage(kEraseDrive);
   ASSERT_TRUE(page);
-  EXPECT_EQ("NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n", MessagesText(page->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_ERASE\nNOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n", MessagesText(page->m_Messages, "|"));
   AnswerList answers;
   answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "2"));
   const std::string before = ReadFile(TopologyPath());
@@ -392,22 +371,22 @@ TEST_F(EraseDrivesDialogTest, OneDrivesEraseAsksByItsKindAndRuns) {
   ASSERT_TRUE(asked);
   EXPECT_EQ("ConfirmNeeded", asked->m_Result);
   EXPECT_EQ("CONFIRMCRITICAL:STR_WARNING_ERASE_UPD\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            MessagesText(asked->m_ConfirmMessages));
+            MessagesText(asked->m_ConfirmMessages, "|"));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
-  EXPECT_EQ("ExecutedDelete", done->m_Result) << MessagesText(done->m_Messages);
-  EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages));
+  EXPECT_EQ("ExecutedDelete", done->m_Result) << MessagesText(done->m_Messages, "|");
+  EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages, "|"));
   EXPECT_EQ(1, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
 
   // The erase under way can be stopped.
   SelectDrives({"9"});
   const OperationPagePtr stop = VLKSAL::GetOperationPage("OPERATION_WRITE_STOP_DRIVE_ERASE");
   ASSERT_TRUE(stop);
-  EXPECT_EQ("CONFIRMNOTE:STR_WARNING_ERASE_STOP_DRIVE_QUESTION\n", MessagesText(stop->m_Messages));
+  EXPECT_EQ("CONFIRMNOTE:STR_WARNING_ERASE_STOP_DRIVE_QUESTION\n", MessagesText(stop->m_Messages, "|"));
   const OperationPagePtr stopped = VLKSAL::SubmitOperationPage(AnswerList());
   ASSERT_TRUE(stopped);
-  EXPECT_EQ("NOTE:STR_MSG_STOP_DRIVE_ERASE_SUCCESS\n", MessagesText(stopped->m_Messages));
+  EXPECT_EQ("NOTE:STR_MSG_STOP_DRIVE_ERASE_SUCCESS\n", MessagesText(stopped->m_Messages, "|"));
   // No erase under way any more.
   EXPECT_NE(1, SavedDrive(9).value("erase", nlohmann::json::object()).value("state", -1)) << SavedDrive(9).dump();
 }
@@ -417,11 +396,11 @@ TEST_F(EraseDrivesDialogTest, AnErasedDriveIsEnabledAgain) {
   const OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_ENABLE_ERASED_DRIVE");
   ASSERT_TRUE(page);
   EXPECT_EQ("CONFIRM:STR_WARNING_ERASE_ENABLE_ERASED_DRIVE\nCONFIRMNOTE:STR_WARNING_ERASE_ENABLE_ERASED_DRIVE_QUESTION\n",
-            MessagesText(page->m_Messages));
+            MessagesText(page->m_Messages, "|"));
   const nlohmann::json before = SavedDrive(11);
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(AnswerList());
   ASSERT_TRUE(done);
-  EXPECT_EQ("NOTE:STR_MSG_ENABLE_ERASED_DRIVE_SUCCESS\n", MessagesText(done->m_Messages));
+  EXPECT_EQ("NOTE:STR_MSG_ENABLE_ERASED_DRIVE_SUCCESS\n", MessagesText(done->m_Messages, "|"));
   EXPECT_NE(before, SavedDrive(11));
 }
 
@@ -432,7 +411,7 @@ TEST_F(TimedSanitizeTest, ASanitizeOnAWhiteListedDriveNamesIt) {
   EXPECT_EQ(
       "WARNING:STR_NOTE_ERASE_SANITIZE\nWARNING:STR_NOTE_ERASE_SANITIZE_RESTRICTED\nNOTE:STR_NOTE_ERASE\n"
       "NOTE:STR_NOTE_ERASE_LD\nNOTE:STR_NOTE_ERASE_LD_2\n",
-      MessagesText(page->m_Messages));
+      MessagesText(page->m_Messages, "|"));
   AnswerList answers;
   answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "OVERWRITE"));
   answers.push_back(Answer(kMode, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED"));
@@ -442,11 +421,11 @@ TEST_F(TimedSanitizeTest, ASanitizeOnAWhiteListedDriveNamesIt) {
       "CONFIRMCRITICAL:STR_WARNING_ERASE_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_SANITIZE\n"
       "NOTE:STR_WARNING_ERASE_SANITIZE_WHITELIST|STR_PDRIVE_NAME_WITH_SANITIZE_TIME_OVERWRITE|1.2 TB|"
       "ATTR_VALUE_INTERFACE_SAS|[STR_PORT_BOX_BAY|1I|1|10]|2|15\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-      MessagesText(asked->m_ConfirmMessages));
+      MessagesText(asked->m_ConfirmMessages, "|"));
   Counters().Reset();
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
-  EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages));
+  EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages, "|"));
   EXPECT_EQ(std::vector<int>({0xA1}), SanitizeServiceBytes());
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
 }
@@ -482,7 +461,7 @@ TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
     ASSERT_TRUE(VLKSAL::SelectDevices(ids));
     const OperationPagePtr page = VLKSAL::GetOperationPage(c.operation);
     ASSERT_TRUE(page);
-    EXPECT_EQ(c.notes, MessagesText(page->m_Messages)) << c.operation << " " << ids.size();
+    EXPECT_EQ(c.notes, MessagesText(page->m_Messages, "|")) << c.operation << " " << ids.size();
   }
 }
 
@@ -502,7 +481,7 @@ TEST_F(EraseDrivesDialogTest, AChoiceTheGroupDidNotOfferIsSentToNoDrive) {
   EXPECT_EQ("ExecutedWithError", done->m_Result);
   ASSERT_EQ(2u, done->m_Messages.size());
   const Common::vector<std::string>& errors = done->m_Messages[0].m_Texts;
-  ASSERT_EQ(4u, errors.size()) << MessagesText(done->m_Messages);
+  ASSERT_EQ(4u, errors.size()) << MessagesText(done->m_Messages, "|");
   EXPECT_NE(std::string::npos, errors[0].find("1I|1|9")) << errors[0];
   EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[1]);
   EXPECT_NE(std::string::npos, errors[2].find("1I|1|12")) << errors[2];
@@ -536,12 +515,12 @@ TEST_F(EraseDrivesDialogTest, AnIdTheRegistryLacksIsADriveNoLongerThere) {
       "CONFIRMCRITICAL:STR_WARNING_ERASE_MULTI_UPD\nCONFIRMCRITICAL:STR_WARNING_ERASE_MUL_SANITIZE\n"
       "CONFIRM:STR_WARNING_ERASE_MUL_SANITIZE_NO_WHITELIST|STR_PDRIVE_NAME|1.2 TB|ATTR_VALUE_INTERFACE_SAS|"
       "[STR_PORT_BOX_BAY|1I|1|10]\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-      MessagesText(asked->m_ConfirmMessages));
+      MessagesText(asked->m_ConfirmMessages, "|"));
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
   EXPECT_EQ("ExecutedWithError", done->m_Result);
   EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\nNOTE:STR_ERROR_OTHER_DRIVES_WILL_CONTINUE\n",
-            MessagesText(done->m_Messages));
+            MessagesText(done->m_Messages, "|"));
   EXPECT_EQ(3, SavedDrive(9)["erase"].value("kind", -1)) << SavedDrive(9).dump();
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
 }

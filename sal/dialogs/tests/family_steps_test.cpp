@@ -13,6 +13,7 @@
 #include "sal/dialogs/handlers/device_roles.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
 
 namespace {
@@ -20,38 +21,23 @@ namespace {
 using VLKSAL_PRIVATE::DevicePtr;
 using VLKSAL_PRIVATE::SALGlobals;
 
-DevicePtr TheRoot() {
-  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
-  return root;
-}
-
-class FamilyStepsTest : public ::testing::Test {
+class FamilyStepsTest : public SalTest::InstalledTreeTest {
  protected:
-  void SetUp() override {
-    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
-    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
-    SalTest::Journal().clear();
+  void RegisterOperations() override {
     for (const char* name : {"OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
                              "OPERATION_WRITE_DELETE_ARRAY"}) {
       SalTest::AddOperation(name, Core::DeviceOperation::KIND_WRITE);
     }
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
-    SALGlobals.m_operationTexts.clear();
+  }
+  void SetUp() override {
     VLKSAL_PRIVATE::ClearCurrentPage();
-    root = TheRoot();
-    root->RemoveChildren(root);
-    root->Refresh();
-    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
-    SALGlobals.m_deviceManager.m_rootDevice = root;
-    SALGlobals.m_deviceManager.m_masterDevice = controller;
-    SALGlobals.m_deviceManager.AddDevice(controller->GetUniqueId(), controller);
+    SalTest::InstalledTreeTest::SetUp();
+    Register(controller);
     SALGlobals.m_operationTexts.push_back(controller->GetUniqueId());
   }
   void TearDown() override {
     VLKSAL_PRIVATE::ClearCurrentPage();
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_operationTexts.clear();
+    SalTest::InstalledTreeTest::TearDown();
   }
 
   DevicePtr Drive(const DevicePtr& parent, const char* key, const char* role) {
@@ -77,8 +63,6 @@ class FamilyStepsTest : public ::testing::Test {
       out += it->m_Action + " " + it->m_Operation + " " + it->m_Label + (it->m_IsDefault ? " default" : "") + "\n";
     return out;
   }
-
-  DevicePtr root, controller;
 };
 
 TEST_F(FamilyStepsTest, TheDrivesOfEachLedRole) {

@@ -20,6 +20,7 @@ namespace {
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
 using VLKSAL::OperationPagePtr;
+using dialog_test::MessagesText;
 using VLKSAL_PRIVATE::SALGlobals;
 
 const char kManage[] = "OPERATION_WRITE_MANAGE_IDENTIFICATION_LEDS";
@@ -27,16 +28,6 @@ const char kSetPrefix[] = "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_SET_";
 const char kDurationPrefix[] = "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_";
 constexpr std::uint8_t kSenseMaintenance = 0x17;
 constexpr std::uint8_t kSetMaintenance = 0x16;
-
-std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : "|") + *t;
-    out += "\n";
-  }
-  return out;
-}
 
 // name: values, default (index) / current (index); children indented.
 std::string ControlsText(const VLKSAL::OperationControlList& controls, const std::string& indent = "") {
@@ -111,7 +102,7 @@ TEST_F(IdentificationLedsDialogTest, TheControllersSparesLightForAnHourThenGoOff
   EXPECT_EQ(1u, Counters().Commands(kSenseMaintenance));
   EXPECT_EQ(1u, Counters().Commands(kSetMaintenance));
   EXPECT_EQ("ExecutedWithMessage", lit->m_Result);
-  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(lit->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(lit->m_Messages, "|"));
   ASSERT_EQ(1u, lit->m_Buttons.size());
   EXPECT_EQ("Dismiss", lit->m_Buttons[0].m_Action);
   EXPECT_EQ("[\"1I:1:7\"]", Identifying()) << Maintenance().dump();
@@ -133,7 +124,7 @@ TEST_F(IdentificationLedsDialogTest, TheControllersSparesLightForAnHourThenGoOff
       "Radio\n    " + kDurationControl,
       ControlsText(again->m_Controls));
   // Lighting others first puts the lit ones out.
-  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_PREVIOUS_WILL_BE_OFF\n", MessagesText(again->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_PREVIOUS_WILL_BE_OFF\n", MessagesText(again->m_Messages, "|"));
 
   Counters().Reset();
   AnswerList off;
@@ -143,7 +134,7 @@ TEST_F(IdentificationLedsDialogTest, TheControllersSparesLightForAnHourThenGoOff
   // One stop: a replacing request of one second.
   EXPECT_EQ(1u, Counters().Commands(kSetMaintenance));
   RecordProperty("off_0x17", static_cast<int>(Counters().Commands(kSenseMaintenance)));
-  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_OFF\n", MessagesText(stopped->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_OFF\n", MessagesText(stopped->m_Messages, "|"));
   EXPECT_EQ("ExecutedWithMessage", stopped->m_Result);
   EXPECT_GE(11, Maintenance().value("identifyDuration", 99)) << Maintenance().dump();
 }
@@ -177,7 +168,7 @@ TEST_F(IdentificationLedsDialogTest, ADriveIsAskedOnlyHowLongAndLightsItself) {
   answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + "TIME1"));
   const OperationPagePtr lit = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(lit);
-  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(lit->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING\n", MessagesText(lit->m_Messages, "|"));
   EXPECT_EQ("[\"1I:1:3\"]", Identifying()) << Maintenance().dump();
 }
 

@@ -24,26 +24,9 @@ namespace {
 
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
-
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto it = messages.begin(); it != messages.end(); ++it) {
-    out += it->m_Level + ":";
-    for (unsigned int i = 0; i < it->m_Texts.size(); ++i) out += (i ? "," : "") + it->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
-
-AnswerList Answers(std::initializer_list<Answer> answers) {
-  AnswerList list;
-  for (const Answer& answer : answers) list.push_back(answer);
-  return list;
-}
-AnswerList Confirmed(AnswerList answers) {
-  answers.push_back(Answer("Confirmed", "Yes"));
-  return answers;
-}
+using dialog_test::Answers;
+using dialog_test::Confirmed;
+using dialog_test::MessagesText;
 
 class LogicalDriveDialogsTest : public DialogTopologyTest {
  protected:
@@ -88,7 +71,7 @@ TEST_F(LogicalDriveDialogsTest, ExtendingAsksOnceThenRuns) {
   ASSERT_TRUE(Select(LogicalDrive("1")));
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage("OPERATION_WRITE_EXTEND_LOGICAL_DRIVE");
   ASSERT_TRUE(opened);
-  EXPECT_EQ("NOTE:STR_NOTE_ABOVE_502GB\nNOTE:STR_NOTE_LD_ALIGNMENT\nNOTE:STR_NOTE_ABOVE_2TB\n", Messages(opened->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_ABOVE_502GB\nNOTE:STR_NOTE_LD_ALIGNMENT\nNOTE:STR_NOTE_ABOVE_2TB\n", MessagesText(opened->m_Messages));
   const VLKSAL::OperationControl* size = opened->FindControl("ATTR_NAME_USEABLE_BLOCKS", true);
   ASSERT_TRUE(size);
   const std::string before = ReadFile(TopologyPath());
@@ -96,11 +79,11 @@ TEST_F(LogicalDriveDialogsTest, ExtendingAsksOnceThenRuns) {
   const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(asked);
   EXPECT_EQ("ConfirmNeeded", asked->m_Result);
-  EXPECT_EQ("CONFIRM:STR_WARNING_EXTENT\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked->m_ConfirmMessages));
+  EXPECT_EQ("CONFIRM:STR_WARNING_EXTENT\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
   const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
-  EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
   EXPECT_NE("500000000", Saved(1, "sizeBlocks"));
 }
 
@@ -123,7 +106,7 @@ TEST_F(LogicalDriveDialogsTest, AMigrationStripIsSentDoubledAndAStripThatIsNoneG
       EXPECT_EQ("ExecutedWithError", page->m_Result) << c.strip;
       EXPECT_EQ(before, ReadFile(TopologyPath())) << c.strip;
     } else {
-      EXPECT_NE("ExecutedWithError", page->m_Result) << Messages(page->m_Messages);
+      EXPECT_NE("ExecutedWithError", page->m_Result) << MessagesText(page->m_Messages);
       EXPECT_EQ("64", Saved(0, "stripeSize"));
     }
   }
@@ -170,11 +153,11 @@ TEST_F(LogicalDriveDialogsTest, MigrationWarnsOfUnprotectedSparesAndOfAStripeToo
         Answers({Answer("ATTR_NAME_RAID", c.raid), Answer("ATTR_NAME_STRIPE_SIZE", c.strip)}));
     ASSERT_TRUE(page);
     if (c.expected.empty()) {
-      EXPECT_TRUE(page->m_ConfirmMessages.empty()) << c.drive << c.raid << Messages(page->m_ConfirmMessages);
+      EXPECT_TRUE(page->m_ConfirmMessages.empty()) << c.drive << c.raid << MessagesText(page->m_ConfirmMessages);
       continue;
     }
     EXPECT_EQ("ConfirmNeeded", page->m_Result);
-    EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(page->m_ConfirmMessages)) << c.drive << c.raid;
+    EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(page->m_ConfirmMessages)) << c.drive << c.raid;
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
 }
@@ -203,7 +186,7 @@ TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndToMixedDrives
   ASSERT_TRUE(asked);
   EXPECT_EQ("ConfirmNeeded", asked->m_Result);
   EXPECT_EQ("CONFIRM:STR_WARNING_MOVE_LOGICAL_DRIVE_WASTING_CAPACITY\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            Messages(asked->m_ConfirmMessages));
+            MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 
   const VLKSAL::OperationPagePtr reopened = VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE");
@@ -218,8 +201,8 @@ TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndToMixedDrives
   const VLKSAL::OperationPagePtr moved = VLKSAL::SubmitOperationPage(
       Answers({Answer("ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"), Answer("ATTR_NAME_UNIQUE_ID", Id(c))}));
   ASSERT_TRUE(moved);
-  EXPECT_TRUE(moved->m_ConfirmMessages.empty()) << Messages(moved->m_ConfirmMessages);
-  EXPECT_NE("ExecutedWithError", moved->m_Result) << Messages(moved->m_Messages);
+  EXPECT_TRUE(moved->m_ConfirmMessages.empty()) << MessagesText(moved->m_ConfirmMessages);
+  EXPECT_NE("ExecutedWithError", moved->m_Result) << MessagesText(moved->m_Messages);
   const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
   std::string holder;
   for (const auto& array : topology["controllers"][0]["arrays"]) {
@@ -236,7 +219,7 @@ class SplitDialogsTest : public LogicalDriveDialogsTest {
 
   Handle ArrayOf(const char* logicalDrive) { return LogicalDrive(logicalDrive)->GetParent(); }
   std::string Notes(const char* operation, const Handle& target) {
-    return Messages(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, VLKSAL::OperationPage(), Common::shared_ptr<Core::Capability>()));
+    return MessagesText(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, VLKSAL::OperationPage(), Common::shared_ptr<Core::Capability>()));
   }
 };
 
@@ -247,7 +230,7 @@ TEST_F(SplitDialogsTest, TheSplitQuestionFollowsTheLastLogicalDrivesLevel) {
   ASSERT_TRUE(backup);
   EXPECT_EQ("POPUP", backup->m_State);
   EXPECT_EQ("CONFIRM:STR_WARNING_SPLIT_MIRROR_BACKUP\nCONFIRMNOTE:STR_WARNING_SPLIT_MIRROR_BACKUP_QUESTION\n",
-            Messages(backup->m_Messages));
+            MessagesText(backup->m_Messages));
   // C's last logical drive is RAID 0: the plain question.
   EXPECT_EQ("CONFIRMNOTE:STR_WARNING_SPLIT_MIRROR\n", Notes("OPERATION_WRITE_SPLIT_ARRAY", ArrayOf("2")));
   EXPECT_EQ("NOTE:STR_WARNING_REMOVE_ARRAY_GAPS\n", Notes("OPERATION_WRITE_REMOVE_ARRAY_GAPS", ArrayOf("2")));

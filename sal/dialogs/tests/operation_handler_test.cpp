@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "sal/dialogs/operation_handler.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/dialogs/operation_list.h"
+#include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/installed_test_tree.h"
 #include "sal/tests/reason_op.h"
 #include "sal/tests/sal_test_tree.h"
 
@@ -23,48 +24,27 @@ using VLKSAL::Answer;
 using VLKSAL::AnswerList;
 using VLKSAL_PRIVATE::DevicePtr;
 using VLKSAL_PRIVATE::SALGlobals;
+using dialog_test::Answers;
 
-AnswerList Answers(std::initializer_list<Answer> answers) {
-  AnswerList list;
-  for (const Answer& answer : answers) list.push_back(answer);
-  return list;
-}
-
-DevicePtr TheRoot() {
-  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
-  return root;
-}
-
-class OperationHandlerTest : public ::testing::Test {
+class OperationHandlerTest : public SalTest::InstalledTreeTest {
  protected:
-  void SetUp() override {
-    SalTest::Journal().clear();
-    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
-    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
+  void RegisterOperations() override {
     for (const char* name : {"OPERATION_WRITE_SET_HBA_MODE", "OPERATION_WRITE_CREATE_ARRAY", "OPERATION_WRITE_TEST",
                              "OPERATION_WRITE_SET_ENCRYPTION_LOGIN", "OPERATION_WRITE_CREATE_LOGICAL_DRIVE"}) {
       SalTest::AddOperation(name, Core::DeviceOperation::KIND_WRITE);
     }
     for (const char* name : {"OPERATION_WRITE_REFUSED", "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT"}) SalTest::AddReasonOperation(name);
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
-    SALGlobals.m_operationTexts.clear();
+  }
+  void SetUp() override {
     SALGlobals.m_currentOperationName.clear();
     VLKSAL_PRIVATE::ClearCurrentPage();
-    root = TheRoot();
-    root->RemoveChildren(root);
-    root->Refresh();
-    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
-    SALGlobals.m_deviceManager.m_rootDevice = root;
-    SALGlobals.m_deviceManager.m_masterDevice = controller;
-    for (const DevicePtr& d : {root, controller}) SALGlobals.m_deviceManager.AddDevice(d->GetUniqueId(), d);
+    SalTest::InstalledTreeTest::SetUp();
+    for (const DevicePtr& d : {root, controller}) Register(d);
     SALGlobals.m_selectedDeviceIds.push_back("TN:c");
   }
   void TearDown() override {
     VLKSAL_PRIVATE::ClearCurrentPage();
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
-    SALGlobals.m_operationTexts.clear();
+    SalTest::InstalledTreeTest::TearDown();
   }
 
   void Refuse(const std::string& reason) {
@@ -78,8 +58,6 @@ class OperationHandlerTest : public ::testing::Test {
     }
     return out;
   }
-
-  DevicePtr root, controller;
 };
 
 TEST_F(OperationHandlerTest, ClientNamesRunTheirDeviceOperations) {

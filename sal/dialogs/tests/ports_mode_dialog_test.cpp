@@ -18,6 +18,8 @@
 
 namespace {
 
+using dialog_test::MessagesText;
+
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
 
@@ -83,17 +85,6 @@ TEST_F(PortsModeDialogTest, ARefusedPortIsToldAndTheOthersAreSet) {
   EXPECT_EQ("STR_ERROR_SOME_PORTS_HAVE_ERRORS", page->m_Messages[1].m_Texts[0]);
   ASSERT_EQ(1u, page->m_Buttons.size());
   EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
-}
-
-// Each message as "LEVEL:text" a line, texts of one message joined by ",".
-std::string MessagesText(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto m = messages.begin(); m != messages.end(); ++m) {
-    out += m->m_Level + ":";
-    for (auto t = m->m_Texts.begin(); t != m->m_Texts.end(); ++t) out += (t == m->m_Texts.begin() ? "" : ",") + *t;
-    out += "\n";
-  }
-  return out;
 }
 
 std::string ValuesText(const VLKSAL::OperationControl& control) {

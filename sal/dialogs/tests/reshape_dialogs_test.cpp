@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,26 +22,9 @@ namespace {
 
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
-
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto it = messages.begin(); it != messages.end(); ++it) {
-    out += it->m_Level + ":";
-    for (unsigned int i = 0; i < it->m_Texts.size(); ++i) out += (i ? "," : "") + it->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
-
-AnswerList Answers(std::initializer_list<Answer> answers) {
-  AnswerList list;
-  for (const Answer& answer : answers) list.push_back(answer);
-  return list;
-}
-AnswerList Confirmed(AnswerList answers) {
-  answers.push_back(Answer("Confirmed", "Yes"));
-  return answers;
-}
+using dialog_test::Answers;
+using dialog_test::Confirmed;
+using dialog_test::MessagesText;
 
 class ReshapeDialogsTest : public DialogTopologyTest {
  protected:
@@ -78,27 +60,6 @@ class ReshapeDialogsTest : public DialogTopologyTest {
     std::ofstream(path) << topology.dump(2) << "\n";
   }
 
-  Handle Drive(const std::string& location) {
-    const std::string::size_type colon = location.find(':');
-    const std::string::size_type last = location.rfind(':');
-    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                 {"ATTR_NAME_PORT", location.substr(0, colon)},
-                 {"ATTR_NAME_BAY", location.substr(last + 1)}},
-                controller);
-  }
-  // The "|"-joined ids of the drives at the locations, each registered as
-  // the client's lists register them.
-  std::string DriveValue(const std::vector<std::string>& locations) {
-    std::string value;
-    for (const std::string& location : locations) {
-      const Handle drive = Drive(location);
-      EXPECT_TRUE(drive) << location;
-      if (drive) Manager().AddDevice(Id(drive), drive);
-      if (!value.empty()) value.append("|");
-      value.append(drive ? Id(drive) : std::string());
-    }
-    return value;
-  }
   // The array whose first data drive is at location, selected.
   Handle SelectArrayOf(const std::string& location) {
     Core::DeviceFinder finder(controller);
@@ -160,7 +121,7 @@ TEST_F(WithoutParityTest, AnOddDriveCountOnAMirrorIsRefusedAlsoWhenConfirmedAndN
     const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
     ASSERT_TRUE(page);
     EXPECT_EQ("ExecutedWithError", page->m_Result) << c.drives[0] << c.confirmed;
-    EXPECT_EQ(c.expected, Messages(page->m_ConfirmMessages)) << c.drives[0] << c.confirmed;
+    EXPECT_EQ(c.expected, MessagesText(page->m_ConfirmMessages)) << c.drives[0] << c.confirmed;
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
 }
@@ -170,19 +131,19 @@ TEST_F(ReshapeDialogsTest, AnOddDriveCountOnAMirrorAsksToMigrateThenGrowsTheArra
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage(kExpand);
   ASSERT_TRUE(opened);
   // E takes its drives one at a time: no limits note.
-  EXPECT_EQ("NOTE:STR_NOTE_EXPAND_ARRAY\nNOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\n", Messages(opened->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_EXPAND_ARRAY\nNOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\n", MessagesText(opened->m_Messages));
   const std::string before = ReadFile(TopologyPath());
   const AnswerList answers =
       Answers({Answer("ATTR_NAME_EXPAND_TYPE", kOriginal), Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"2I:1:13"}))});
   const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(asked);
   EXPECT_EQ("ConfirmNeeded", asked->m_Result);
-  EXPECT_EQ("CONFIRM:STR_EXPAND_ARRAY_MIGRATE_RAID5\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked->m_ConfirmMessages));
+  EXPECT_EQ("CONFIRM:STR_EXPAND_ARRAY_MIGRATE_RAID5\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 
   const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
-  EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
   EXPECT_EQ("1I:1:8,1I:1:9,2I:1:13", SavedDrives("E"));
 }
 
@@ -195,7 +156,7 @@ TEST_F(ReshapeDialogsTest, TheExpandPageOfAParityGroupArrayTellsBothWaysToGrow) 
   EXPECT_EQ("NOTE:STR_NOTE_EXPAND_ARRAY\nNOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\nNOTE:STR_NOTE_EXPAND_ARRAY_NESTED_RAID,STR_BREAK,"
             "STR_BREAK,STR_NOTE_EXPAND_ARRAY_ADD_DRIVE_TO_GROUP|2|4|2,STR_BREAK,STR_BREAK,"
             "STR_NOTE_EXPAND_ARRAY_ADD_PARITY_GROUPS_EXACT|3\n",
-            Messages(opened->m_Messages));
+            MessagesText(opened->m_Messages));
 }
 
 TEST_F(ReshapeDialogsTest, ShrinkingSendsTheDrivesThatLeaveInTheArraysOrder) {
@@ -205,7 +166,7 @@ TEST_F(ReshapeDialogsTest, ShrinkingSendsTheDrivesThatLeaveInTheArraysOrder) {
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage("OPERATION_WRITE_SHRINK_ARRAY");
   ASSERT_TRUE(opened);
   EXPECT_EQ("NOTE:STR_NOTE_SHRINK_ARRAY\nNOTE:STR_NOTE_SHRINK_MINIMUM_DRIVES|2,STR_NOTE_SHRINK_ARRAY_NOT_NESTED|2\n",
-            Messages(opened->m_Messages));
+            MessagesText(opened->m_Messages));
   const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_SHRINK_ARRAY");
   AnswerList answers = Answers({Answer("ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL"),
                                 Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"2I:1:10", "2I:1:8"}))});
@@ -228,12 +189,12 @@ TEST_F(ReshapeDialogsTest, ShrinkingSendsTheDrivesThatLeaveInTheArraysOrder) {
   const std::string before = ReadFile(TopologyPath());
   const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(keep);
   ASSERT_TRUE(asked);
-  EXPECT_EQ("CONFIRM:STR_WARNING_SHRINK_ARRAY_SPARE_TOO_SMALL\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(asked->m_ConfirmMessages));
+  EXPECT_EQ("CONFIRM:STR_WARNING_SHRINK_ARRAY_SPARE_TOO_SMALL\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
   const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(keep));
   ASSERT_TRUE(done);
   EXPECT_EQ("ExecutedWithError", done->m_Result);
-  EXPECT_EQ("ERROR:ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK\n", Messages(done->m_Messages));
+  EXPECT_EQ("ERROR:ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_STATUS_NOT_OK\n", MessagesText(done->m_Messages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
@@ -247,7 +208,7 @@ TEST_F(ReshapeDialogsTest, AMoveOntoTheArraysOwnDrivesIsRefusedAndAMoveElsewhere
     const VLKSAL::OperationPagePtr refused = VLKSAL::SubmitOperationPage(answers);
     ASSERT_TRUE(refused);
     EXPECT_EQ("ResubmitNeeded", refused->m_Result);
-    EXPECT_EQ("ERROR:STR_MOVE_ARRAY_NO_CHANGES_MADE\n", Messages(refused->m_ConfirmMessages));
+    EXPECT_EQ("ERROR:STR_MOVE_ARRAY_NO_CHANGES_MADE\n", MessagesText(refused->m_ConfirmMessages));
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
   // Elsewhere: the spare goes, a drive predicting its failure and the
@@ -259,11 +220,11 @@ TEST_F(ReshapeDialogsTest, AMoveOntoTheArraysOwnDrivesIsRefusedAndAMoveElsewhere
   EXPECT_EQ("ConfirmNeeded", asked->m_Result);
   EXPECT_EQ("CONFIRM:STR_WARNING_MOVE_ARRAY_SPARE\nCONFIRM:STR_WARNING_QUIX_DRIVE_EXPAND_MOVE\n"
             "CONFIRM:STR_NOTE_DRIVE_EXPOSED_TO_OS\nCONFIRM:STR_WARNING_BOOT_DRIVE_IN_ARRAY\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            Messages(asked->m_ConfirmMessages));
+            MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
   const VLKSAL::OperationPagePtr moved = VLKSAL::SubmitOperationPage(Confirmed(elsewhere));
   ASSERT_TRUE(moved);
-  EXPECT_NE("ExecutedWithError", moved->m_Result) << Messages(moved->m_Messages);
+  EXPECT_NE("ExecutedWithError", moved->m_Result) << MessagesText(moved->m_Messages);
   EXPECT_EQ("1I:1:10,1I:1:14", SavedDrives("E"));
 }
 
@@ -272,7 +233,7 @@ TEST_F(ReshapeDialogsTest, TheDataDriveDialogNotesTheOfferedMirrorAndMirroringAl
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage("OPERATION_WRITE_MANAGE_DATA_DRIVES");
   ASSERT_TRUE(opened);
   // F (RAID 0) is offered the mirror only.
-  EXPECT_EQ("NOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\nNOTE:STR_NOTE_MIRROR_ARRAY_NUM_DRIVES|2\n", Messages(opened->m_Messages));
+  EXPECT_EQ("NOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\nNOTE:STR_NOTE_MIRROR_ARRAY_NUM_DRIVES|2\n", MessagesText(opened->m_Messages));
 
   const std::string before = ReadFile(TopologyPath());
   struct Case {
@@ -292,7 +253,7 @@ TEST_F(ReshapeDialogsTest, TheDataDriveDialogNotesTheOfferedMirrorAndMirroringAl
         Answers({Answer("ATTR_NAME_TRANSFORMATION_TYPE", c.type), Answer("ATTR_NAME_UNIQUE_ID", DriveValue(c.drives))}));
     ASSERT_TRUE(page);
     EXPECT_EQ("ConfirmNeeded", page->m_Result) << c.type;
-    EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", Messages(page->m_ConfirmMessages)) << c.type;
+    EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(page->m_ConfirmMessages)) << c.type;
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
 }
@@ -301,7 +262,7 @@ TEST_F(ReshapeDialogsTest, ReplacingOntoANewArrayOfDrivesAsksThenRuns) {
   ASSERT_TRUE(SelectArrayOf("1I:1:8"));
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage("OPERATION_WRITE_REPLACE_ARRAY");
   ASSERT_TRUE(opened);
-  const std::string notes = Messages(opened->m_Messages);
+  const std::string notes = MessagesText(opened->m_Messages);
   EXPECT_NE(std::string::npos, notes.find("NOTE:STR_NOTE_REPLACE_ARRAY_NUMBER_OF_DRIVES|2\n")) << notes;
   const std::string before = ReadFile(TopologyPath());
   const AnswerList answers = Answers({Answer("ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"),
@@ -310,11 +271,11 @@ TEST_F(ReshapeDialogsTest, ReplacingOntoANewArrayOfDrivesAsksThenRuns) {
   ASSERT_TRUE(asked);
   EXPECT_EQ("CONFIRM:STR_WARNING_REPLACE_ARRAY_SPARE\nCONFIRM:STR_NOTE_DRIVE_EXPOSED_TO_OS\n"
             "CONFIRM:STR_WARNING_BOOT_DRIVE_IN_ARRAY\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            Messages(asked->m_ConfirmMessages));
+            MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
   const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
-  EXPECT_NE("ExecutedWithError", done->m_Result) << Messages(done->m_Messages);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages);
   EXPECT_EQ("1I:1:10,2I:1:14", SavedDrives("E"));
 }
 
@@ -322,12 +283,12 @@ TEST_F(ReshapeDialogsTest, HealingTellsHowManyDrivesItTakesThenReplacesTheFailed
   ASSERT_TRUE(SelectArrayOf("1I:1:1"));
   const VLKSAL::OperationPagePtr opened = VLKSAL::GetOperationPage("OPERATION_WRITE_HEAL_ARRAY");
   ASSERT_TRUE(opened);
-  const std::string notes = Messages(opened->m_Messages);
+  const std::string notes = MessagesText(opened->m_Messages);
   EXPECT_NE(std::string::npos, notes.find("NOTE:STR_NOTE_HEAL_ARRAY|1\n")) << notes;
   const VLKSAL::OperationPagePtr healed =
       VLKSAL::SubmitOperationPage(Answers({Answer("ATTR_NAME_UNIQUE_ID", DriveValue({"2I:1:13"}))}));
   ASSERT_TRUE(healed);
-  EXPECT_NE("ExecutedWithError", healed->m_Result) << Messages(healed->m_Messages);
+  EXPECT_NE("ExecutedWithError", healed->m_Result) << MessagesText(healed->m_Messages);
   EXPECT_EQ("1I:1:1,1I:1:2,2I:1:13", SavedDrives("A"));
 }
 

@@ -23,19 +23,10 @@
 
 namespace {
 
+using dialog_test::MessagesText;
+
 typedef Common::shared_ptr<Core::Capability> Node;
 typedef std::vector<std::pair<std::string, std::string> > Props;
-
-// One message a line: level, then its texts joined with ",".
-std::string MessageListing(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto it = messages.begin(); it != messages.end(); ++it) {
-    out += it->m_Level + ":";
-    for (unsigned int i = 0; i < it->m_Texts.size(); ++i) out += (i ? "," : "") + it->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
 
 VLKSAL::OperationControl Selector(const Props& properties) {
   VLKSAL::OperationControl control;
@@ -122,7 +113,7 @@ class ReshapeNotesTest : public DialogTopologyTest {
   }
   std::string Notes(const char* operation, const Handle& target, const VLKSAL::OperationPage& page,
                     const Node& capability = Node()) {
-    return MessageListing(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, page, capability));
+    return MessagesText(VLKSAL_PRIVATE::BuildOperationNotes(operation, target, page, capability));
   }
 
   std::string mixed;

@@ -19,6 +19,7 @@
 #include "sal/dialogs/operation_list.h"
 #include "sal/operation_hints.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
 
 namespace {
@@ -57,37 +58,19 @@ class ParameterOp : public SalTest::RecordOp {
   std::string m_name;
 };
 
-DevicePtr TheRoot() {
-  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
-  return root;
-}
-
-class MemoryListsTest : public ::testing::Test {
+class MemoryListsTest : public SalTest::InstalledTreeTest {
  protected:
   void SetUp() override {
-    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
-    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
     Drawn().clear();
-    SalTest::Journal().clear();
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
-    SALGlobals.m_operationTexts.clear();
+    SalTest::InstalledTreeTest::SetUp();
     VLKSAL_PRIVATE::ClearCurrentPage();
     VLKSAL::InitOperationHints(SALGlobals.m_operationHints);
-    root = TheRoot();
-    root->RemoveChildren(root);
-    root->Refresh();
-    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
-    SALGlobals.m_deviceManager.m_rootDevice = root;
-    SALGlobals.m_deviceManager.m_masterDevice = controller;
     Register(controller);
     SALGlobals.m_selectedDeviceIds.push_back("TN:c");
   }
   void TearDown() override {
     VLKSAL_PRIVATE::ClearCurrentPage();
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
-    SALGlobals.m_operationTexts.clear();
+    SalTest::InstalledTreeTest::TearDown();
   }
 
   // Registered for every test node; the controller takes them in at once.
@@ -100,7 +83,6 @@ class MemoryListsTest : public ::testing::Test {
         Common::shared_ptr<Core::DeviceOperation>(new ParameterOp(name)));
     controller->Refresh();
   }
-  static void Register(const DevicePtr& device) { SALGlobals.m_deviceManager.AddDevice(device->GetUniqueId(), device); }
   static void Set(const DevicePtr& device, const char* name, const char* value) {
     device->SetAttribute(Core::Attribute(name, value));
     device->Refresh();
@@ -119,9 +101,6 @@ class MemoryListsTest : public ::testing::Test {
     VLKSAL_PRIVATE::ListDeviceOperations(list);
     return Entries(list);
   }
-
-  DevicePtr root;
-  DevicePtr controller;
 };
 
 TEST_F(MemoryListsTest, ControllerListsItsWritesAndTheStorageSystemRead) {

@@ -13,6 +13,7 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/installed_test_tree.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/device_details.h"
 #include "sal/views/drive_selection_availability.h"
@@ -73,42 +74,29 @@ CapPtr Tree(const std::vector<Group>& groups) {
   return root;
 }
 
-DevicePtr TheRoot() {
-  static DevicePtr root = (new Schema::ModRoot())->GetSelf();
-  return root;
-}
-
-class DriveSelectionTest : public ::testing::Test {
+class DriveSelectionTest : public SalTest::InstalledTreeTest {
  protected:
-  void SetUp() override {
-    DeviceOperationRegistry<SalTest::Node>::sm_operations.clear();
-    DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
+  void RegisterOperations() override {
     SalTest::AddOperation("OPERATION_WRITE_DEVICE_BLINK", Core::DeviceOperation::KIND_WRITE);
     SalTest::AddOperation("OPERATION_WRITE_ERASE_DRIVE", Core::DeviceOperation::KIND_WRITE);
     Common::shared_ptr<Core::DeviceOperation> creation(new CreationOp());
     DeviceOperationRegistry<SalTest::Node>::sm_operations.push_back(creation);
+  }
+  void SetUp() override {
     DrawCreationTree() = nullptr;
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
-    root = TheRoot();
-    root->RemoveChildren(root);
-    root->Refresh();
-    controller = SalTest::Add(root, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c");
-    SALGlobals.m_deviceManager.m_rootDevice = root;
-    SALGlobals.m_deviceManager.m_masterDevice = controller;
+    SalTest::InstalledTreeTest::SetUp();
     for (const char* key : {"d1", "d2", "d3"}) {
       const DevicePtr drive = SalTest::Add(controller, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE", key);
       drive->SetAttribute(Core::Attribute("ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"));
       drive->SetAttribute(Core::Attribute("ATTR_NAME_INTERFACE", "SAS"));
-      SALGlobals.m_deviceManager.AddDevice(drive->GetUniqueId(), drive);
+      Register(drive);
       drives.push_back(drive);
     }
   }
   void TearDown() override {
     DrawCreationTree() = nullptr;
     VLKSAL_PRIVATE::SetOpenDialogPageReader(nullptr);
-    SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
-    SALGlobals.m_selectedDeviceIds.clear();
+    SalTest::InstalledTreeTest::TearDown();
   }
 
   static void Select(const std::vector<std::string>& ids) {
@@ -127,8 +115,6 @@ class DriveSelectionTest : public ::testing::Test {
     return available ? "true " + std::to_string(reason) : "false " + std::to_string(reason);
   }
 
-  DevicePtr root;
-  DevicePtr controller;
   std::vector<DevicePtr> drives;
 };
 
@@ -144,7 +130,7 @@ TEST_F(DriveSelectionTest, BlinkAndEraseNeedEverySelectedDriveBelowTheMaster) {
       {{"TN:d1", "TN:d2"}, "", true, true},
       {{"TN:d1", "TN:d2", "TN:d3"}, "OPERATION_WRITE_DEVICE_BLINK", false, true},
       {{"TN:d2", "TN:d3"}, "OPERATION_WRITE_ERASE_DRIVE", true, false},
-      {{"TN:d1", TheRoot()->GetUniqueId()}, "", false, false},  // above the master device
+      {{"TN:d1", SalTest::TheRoot()->GetUniqueId()}, "", false, false},  // above the master device
       {{"TN:d1", "TN:none"}, "", false, false},
   };
   for (const Case& c : cases) {

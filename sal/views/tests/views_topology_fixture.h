@@ -134,6 +134,17 @@ class ViewsTopologyTest : public SimulatedAppTest {
   }
   static std::string Id(const Handle& device) { return device ? device->GetUniqueId() : std::string("(none)"); }
 
+  // The physical drive below start at a "port:box:bay" location.
+  static Handle DriveAt(const std::string& location, const Handle& start) {
+    const size_t first = location.find(':');
+    const size_t second = location.find(':', first + 1);
+    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
+                 {"ATTR_NAME_PORT", location.substr(0, first)},
+                 {"ATTR_NAME_BOX", location.substr(first + 1, second - first - 1)},
+                 {"ATTR_NAME_BAY", location.substr(second + 1)}},
+                start);
+  }
+
   // The physical drives of the controller in that slot at those
   // "port:box:bay" locations, registered as the client's drive list does
   // and selected together, in that order, as a client selects them.
@@ -141,13 +152,7 @@ class ViewsTopologyTest : public SimulatedAppTest {
     std::vector<std::string> ids;
     Common::vector<std::string> selection;
     for (const std::string& location : locations) {
-      const size_t first = location.find(':');
-      const size_t second = location.find(':', first + 1);
-      const Handle drive = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                                 {"ATTR_NAME_PORT", location.substr(0, first)},
-                                 {"ATTR_NAME_BOX", location.substr(first + 1, second - first - 1)},
-                                 {"ATTR_NAME_BAY", location.substr(second + 1)}},
-                                Controller(slot));
+      const Handle drive = DriveAt(location, Controller(slot));
       EXPECT_TRUE(drive) << location;
       if (!drive) continue;
       Manager().AddDevice(Id(drive), drive);
