@@ -25,21 +25,9 @@ using VLKSAL::AnswerList;
 
 const char kMigrate[] = "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE";
 
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto it = messages.begin(); it != messages.end(); ++it) {
-    out += it->m_Level + ":";
-    for (unsigned int i = 0; i < it->m_Texts.size(); ++i) out += (i ? "," : "") + it->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
+std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) { return dialog_test::MessagesText(messages); }
 
-AnswerList Answers(std::initializer_list<Answer> answers) {
-  AnswerList list;
-  for (const Answer& answer : answers) list.push_back(answer);
-  return list;
-}
+using dialog_test::Answers;
 
 std::string Arguments(const VLKSAL::AnswerList& arguments) {
   std::string out;

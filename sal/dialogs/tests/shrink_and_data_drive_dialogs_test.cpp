@@ -25,25 +25,9 @@ namespace {
 using VLKSAL::Answer;
 using VLKSAL::AnswerList;
 
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto it = messages.begin(); it != messages.end(); ++it) {
-    out += it->m_Level + ":";
-    for (unsigned int i = 0; i < it->m_Texts.size(); ++i) out += (i ? "," : "") + it->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
-
-AnswerList Answers(std::initializer_list<Answer> answers) {
-  AnswerList list;
-  for (const Answer& answer : answers) list.push_back(answer);
-  return list;
-}
-AnswerList Confirmed(AnswerList answers) {
-  answers.push_back(Answer("Confirmed", "Yes"));
-  return answers;
-}
+using dialog_test::Answers;
+using dialog_test::Confirmed;
+std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) { return dialog_test::MessagesText(messages); }
 
 class ShrinkDialogsTest : public DialogTopologyTest {
  protected:
@@ -78,27 +62,6 @@ class ShrinkDialogsTest : public DialogTopologyTest {
     std::ofstream(path) << topology.dump(2) << "\n";
   }
 
-  Handle Drive(const std::string& location) {
-    const std::string::size_type colon = location.find(':');
-    const std::string::size_type last = location.rfind(':');
-    return Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"},
-                 {"ATTR_NAME_PORT", location.substr(0, colon)},
-                 {"ATTR_NAME_BAY", location.substr(last + 1)}},
-                controller);
-  }
-  // The "|"-joined ids of the drives at the locations, each registered as
-  // the client's lists register them.
-  std::string DriveValue(const std::vector<std::string>& locations) {
-    std::string value;
-    for (const std::string& location : locations) {
-      const Handle drive = Drive(location);
-      EXPECT_TRUE(drive) << location;
-      if (drive) Manager().AddDevice(Id(drive), drive);
-      if (!value.empty()) value.append("|");
-      value.append(drive ? Id(drive) : std::string());
-    }
-    return value;
-  }
   // The array whose first data drive is at location, selected.
   Handle SelectArrayOf(const std::string& location) {
     Core::DeviceFinder finder(controller);

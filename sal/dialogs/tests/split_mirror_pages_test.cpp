@@ -34,15 +34,7 @@ using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 const char kSplit[] = "OPERATION_WRITE_SPLIT_ARRAY";
 const char kBackup[] = "OPERATION_WRITE_CREATE_SPLIT_MIRROR_BACKUP";
 
-std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) {
-  std::string out;
-  for (auto it = messages.begin(); it != messages.end(); ++it) {
-    out += it->m_Level + ":";
-    for (unsigned int i = 0; i < it->m_Texts.size(); ++i) out += (i ? "," : "") + it->m_Texts[i];
-    out += "\n";
-  }
-  return out;
-}
+std::string Messages(const Common::vector<VLKSAL::OperationMessage>& messages) { return dialog_test::MessagesText(messages); }
 
 std::string Joined(std::vector<std::string> items) {
   std::sort(items.begin(), items.end());
