@@ -117,10 +117,10 @@ class TopologyReportNamesTest : public Sim::Testing::InstalledPortFixture {
       for (auto it = device->Begin(); it != device->End(); ++it) {
         const Core::AttributeValue named =
             Core::AttributeValue::Of(Common::pair<std::string, Core::AttributeValue>(it->first, it->second));
-        EXPECT_NE("", VLKSDL_PRIVATE::GetAttributeDisplayName(named)) << it->first;
+        EXPECT_NE("", VLKSDL_PRIVATE::GetAttributeDisplayName(named)) << it->first.str();
         const std::string text = VLKSDL_PRIVATE::CYRNPresenter::FormatAttribute(named, device);
         for (const char c : text) {
-          EXPECT_FALSE(VLKSDL_PRIVATE::IsNonPrintable(static_cast<unsigned char>(c))) << it->first << ": " << text;
+          EXPECT_FALSE(VLKSDL_PRIVATE::IsNonPrintable(static_cast<unsigned char>(c))) << it->first.str() << ": " << text;
         }
       }
     }
