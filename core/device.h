@@ -44,6 +44,7 @@
 namespace Core {
 
 class DeviceEventPublisher;
+class OperationRegistry;
 class VisitorDevice;
 
 // The receiving side of associations.
@@ -288,6 +289,12 @@ class Device : public AttributePublisher,
  private:
   friend class DeviceComposite;
   friend class Reenumerator;
+
+  // This device as its type's operation registry, found by the first
+  // re-enumeration pass that asks (a cross cast, dear when repeated for
+  // every device in every pass); the answer is fixed by the device's class.
+  OperationRegistry* m_registry = nullptr;
+  bool m_registryKnown = false;
 
   // Takes mutex for this device and every descendant that shares its
   // parent's mutex.

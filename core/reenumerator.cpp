@@ -81,9 +81,17 @@ OperationReturn SummaryRecord(Device& device, const char* status) {
   return summary;
 }
 
-OperationRegistry* RegistryOf(Device& device) {
-  return dynamic_cast<OperationRegistry*>(&device);
+}  // namespace
+
+OperationRegistry* Reenumerator::RegistryOf(Device& device) {
+  if (!device.m_registryKnown) {
+    device.m_registry = dynamic_cast<OperationRegistry*>(&device);
+    device.m_registryKnown = true;
+  }
+  return device.m_registry;
 }
+
+namespace {
 
 class RefreshPredicate : public Device::ReenumeratePredicate {
  public:
@@ -209,7 +217,7 @@ void Device::RefreshWriteOperations() {
   }
   OperationList operations;
   UnavailableList unavailable;
-  OperationRegistry* registry = RegistryOf(*this);
+  OperationRegistry* registry = Reenumerator::RegistryOf(*this);
   if (registry != nullptr) {
     for (OperationRegistry::Iterator it = registry->RegistryBegin();
          it != registry->RegistryEnd(); ++it) {
