@@ -417,16 +417,17 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
     return nothing;
   }
 
-  OperationReturn result(Result::ATTR_VALUE_STATUS_DEVICE_DELETED);
   const std::string name = operation->name();
-  {
-    DeviceOperation::RunScope run(*operation);
-    if (!m_deleted) {
-      DebugLog::PrintfMask(DebugLog::kGeneral, "%s %s",
-                           "Performing Operation: ", name.c_str());
-      result = operation->visit(*this);
-    }
-  }
+  // The operation runs inside its run scope, which ends before the result
+  // is signed; a deleted device answers without running it.
+  const auto run = [&]() -> OperationReturn {
+    DeviceOperation::RunScope scope(*operation);
+    if (m_deleted) return OperationReturn(Result::ATTR_VALUE_STATUS_DEVICE_DELETED);
+    DebugLog::PrintfMask(DebugLog::kGeneral, "%s %s",
+                         "Performing Operation: ", name.c_str());
+    return operation->visit(*this);
+  };
+  OperationReturn result = run();
 
   const std::string id = GetUniqueId();
   if (!id.empty()) {

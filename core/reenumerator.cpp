@@ -339,9 +339,13 @@ void Reenumerator::ClearAssociations(const Common::shared_ptr<Device>& device) {
 
 void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   Device::Lock lock(*device);
-  const std::string id = device->GetUniqueId();
-  DebugLog::PrintfMask(DebugLog::kReenumerate, "Processing device: %s",
-                       id.c_str());
+  // The id is made only for a log that writes it: making it asks the
+  // device's ancestors for theirs.
+  if (DebugLog::IsActive()) {
+    const std::string id = device->GetUniqueId();
+    DebugLog::PrintfMask(DebugLog::kReenumerate, "Processing device: %s",
+                         id.c_str());
+  }
   device->m_operations.clear();
   device->m_unavailableOperations.clear();
 
