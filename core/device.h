@@ -29,6 +29,7 @@
 #define QMVLK_CORE_DEVICE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/list.h"
@@ -117,6 +118,12 @@ class Device : public AttributePublisher,
   virtual bool HasParent() const;
   // The parent's own handle (its GetSelf); empty without a parent.
   virtual Common::shared_ptr<Device> GetParent() const;
+  // start, or its nearest ancestor, whose ATTR_NAME_TYPE text is type: the
+  // walk up through GetParent that stops at the first device no longer
+  // valid, made without a handle for each device passed (start itself
+  // comes back as given, an ancestor as its GetSelf). Empty when none.
+  static Common::shared_ptr<Device> NearestOfType(const Common::shared_ptr<Device>& start,
+                                                  std::string_view type);
   // A plain device has no children: both give the same null position.
   virtual ChildIterator ChildrenBegin();
   virtual ChildIterator ChildrenEnd();
