@@ -94,6 +94,25 @@ Common::shared_ptr<Device> Device::GetParent() const {
   return m_parent->GetSelf();
 }
 
+Common::shared_ptr<Device> Device::NearestOfType(const Common::shared_ptr<Device>& start, std::string_view type) {
+  if (!start) return Common::shared_ptr<Device>();
+  // The tree's one mutex, held for the walk, keeps every ancestor in place.
+  Lock hold(*start);
+  for (Device* device = start.get(); device != nullptr;) {
+    Lock lock(*device);
+    if (device->m_deleted) break;
+    if (device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type)) {
+      return device == start.get() ? start : device->GetSelf();
+    }
+    // GetParent answers empty for a parent without a handle of its own,
+    // which ends the walk there.
+    Device* parent = device->m_parent;
+    if (parent == nullptr || (parent->m_parent == nullptr && !parent->GetSelf())) break;
+    device = parent;
+  }
+  return Common::shared_ptr<Device>();
+}
+
 Device::ChildIterator Device::ChildrenBegin() {
   Lock lock(*this);
   return ChildIterator();
@@ -417,16 +436,17 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
     return nothing;
   }
 
-  OperationReturn result(Result::ATTR_VALUE_STATUS_DEVICE_DELETED);
   const std::string name = operation->name();
-  {
-    DeviceOperation::RunScope run(*operation);
-    if (!m_deleted) {
-      DebugLog::PrintfMask(DebugLog::kGeneral, "%s %s",
-                           "Performing Operation: ", name.c_str());
-      result = operation->visit(*this);
-    }
-  }
+  // The operation runs inside its run scope, which ends before the result
+  // is signed; a deleted device answers without running it.
+  const auto run = [&]() -> OperationReturn {
+    DeviceOperation::RunScope scope(*operation);
+    if (m_deleted) return OperationReturn(Result::ATTR_VALUE_STATUS_DEVICE_DELETED);
+    DebugLog::PrintfMask(DebugLog::kGeneral, "%s %s",
+                         "Performing Operation: ", name.c_str());
+    return operation->visit(*this);
+  };
+  OperationReturn result = run();
 
   const std::string id = GetUniqueId();
   if (!id.empty()) {

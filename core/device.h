@@ -29,6 +29,7 @@
 #define QMVLK_CORE_DEVICE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/list.h"
@@ -44,6 +45,7 @@
 namespace Core {
 
 class DeviceEventPublisher;
+class OperationRegistry;
 class VisitorDevice;
 
 // The receiving side of associations.
@@ -116,6 +118,12 @@ class Device : public AttributePublisher,
   virtual bool HasParent() const;
   // The parent's own handle (its GetSelf); empty without a parent.
   virtual Common::shared_ptr<Device> GetParent() const;
+  // start, or its nearest ancestor, whose ATTR_NAME_TYPE text is type: the
+  // walk up through GetParent that stops at the first device no longer
+  // valid, made without a handle for each device passed (start itself
+  // comes back as given, an ancestor as its GetSelf). Empty when none.
+  static Common::shared_ptr<Device> NearestOfType(const Common::shared_ptr<Device>& start,
+                                                  std::string_view type);
   // A plain device has no children: both give the same null position.
   virtual ChildIterator ChildrenBegin();
   virtual ChildIterator ChildrenEnd();
@@ -288,6 +296,12 @@ class Device : public AttributePublisher,
  private:
   friend class DeviceComposite;
   friend class Reenumerator;
+
+  // This device as its type's operation registry, found by the first
+  // re-enumeration pass that asks (a cross cast, dear when repeated for
+  // every device in every pass); the answer is fixed by the device's class.
+  OperationRegistry* m_registry = nullptr;
+  bool m_registryKnown = false;
 
   // Takes mutex for this device and every descendant that shares its
   // parent's mutex.

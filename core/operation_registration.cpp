@@ -1,5 +1,8 @@
 #include "core/operation_registration.h"
 
+#include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "core/device.h"
@@ -13,10 +16,8 @@ struct DeviceType {
   OperationRegistry::OperationList* operations;
 };
 
-struct RegisteredPair {
-  std::string type;
-  std::string operation;
-};
+// (type name, operation name).
+using RegisteredPair = std::pair<std::string, std::string>;
 
 // Function-local statics, built on the first registration.
 std::vector<DeviceType>& DeviceTypes() {
@@ -24,13 +25,16 @@ std::vector<DeviceType>& DeviceTypes() {
   return types;
 }
 
-std::vector<RegisteredPair>& RegisteredPairs() {
-  static std::vector<RegisteredPair> pairs;
+std::set<RegisteredPair>& RegisteredPairs() {
+  static std::set<RegisteredPair> pairs;
   return pairs;
 }
 
-Common::list<Common::shared_ptr<DeviceOperationCreatorBase> >& CreatorPool() {
-  static Common::list<Common::shared_ptr<DeviceOperationCreatorBase> > pool;
+// The pool, by operation name: one creator per name, the first registered.
+// Kept by name so that a registration or an enable asks one creator for an
+// operation instead of every creator of the pool.
+std::map<std::string, Common::shared_ptr<DeviceOperationCreatorBase> >& CreatorPool() {
+  static std::map<std::string, Common::shared_ptr<DeviceOperationCreatorBase> > pool;
   return pool;
 }
 
@@ -42,10 +46,7 @@ DeviceType* FindType(const std::string& name) {
 }
 
 bool IsRegistered(const std::string& type, const std::string& operation) {
-  for (const RegisteredPair& pair : RegisteredPairs()) {
-    if (pair.type == type && pair.operation == operation) return true;
-  }
-  return false;
+  return RegisteredPairs().count(RegisteredPair(type, operation)) != 0;
 }
 
 // An operation enters a registry holding the idle context, as it does
@@ -74,19 +75,9 @@ void RegisterDeviceOperation(
     Common::shared_ptr<DeviceOperationCreatorBase> creator, bool enable) {
   if (!creator) return;
   const std::string name = NameOf(creator);
-  if (IsRegistered(typeName, name)) return;
-  RegisteredPairs().push_back(RegisteredPair{typeName, name});
-
-  bool pooled = false;
-  Common::list<Common::shared_ptr<DeviceOperationCreatorBase> >& pool =
-      CreatorPool();
-  for (auto it = pool.begin(); it != pool.end(); ++it) {
-    if (NameOf(*it) == name) {
-      pooled = true;
-      break;
-    }
-  }
-  if (!pooled) pool.push_back(creator);
+  if (!RegisteredPairs().insert(RegisteredPair(typeName, name)).second) return;
+  // A name already pooled keeps its first creator.
+  CreatorPool().emplace(name, creator);
 
   if (!enable) return;
   DeviceType* type = FindType(typeName);
@@ -105,14 +96,10 @@ void EnableDeviceOperation(const std::string& typeName,
     if ((*it)->name() == operationName) return;
   }
 
-  Common::shared_ptr<DeviceOperation> chosen;
-  Common::list<Common::shared_ptr<DeviceOperationCreatorBase> >& pool =
-      CreatorPool();
-  for (auto it = pool.begin(); it != pool.end(); ++it) {
-    Common::shared_ptr<DeviceOperation> op = (*it)->Create();
-    if (op && op->name() == operationName) chosen = op;
-  }
-  if (chosen) Enlist(*type->operations, chosen);
+  const auto pooled = CreatorPool().find(operationName);
+  if (pooled == CreatorPool().end()) return;
+  Common::shared_ptr<DeviceOperation> chosen = pooled->second->Create();
+  if (chosen && chosen->name() == operationName) Enlist(*type->operations, chosen);
 }
 
 }  // namespace Core

@@ -81,9 +81,17 @@ OperationReturn SummaryRecord(Device& device, const char* status) {
   return summary;
 }
 
-OperationRegistry* RegistryOf(Device& device) {
-  return dynamic_cast<OperationRegistry*>(&device);
+}  // namespace
+
+OperationRegistry* Reenumerator::RegistryOf(Device& device) {
+  if (!device.m_registryKnown) {
+    device.m_registry = dynamic_cast<OperationRegistry*>(&device);
+    device.m_registryKnown = true;
+  }
+  return device.m_registry;
 }
+
+namespace {
 
 class RefreshPredicate : public Device::ReenumeratePredicate {
  public:
@@ -209,7 +217,7 @@ void Device::RefreshWriteOperations() {
   }
   OperationList operations;
   UnavailableList unavailable;
-  OperationRegistry* registry = RegistryOf(*this);
+  OperationRegistry* registry = Reenumerator::RegistryOf(*this);
   if (registry != nullptr) {
     for (OperationRegistry::Iterator it = registry->RegistryBegin();
          it != registry->RegistryEnd(); ++it) {
@@ -331,9 +339,13 @@ void Reenumerator::ClearAssociations(const Common::shared_ptr<Device>& device) {
 
 void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   Device::Lock lock(*device);
-  const std::string id = device->GetUniqueId();
-  DebugLog::PrintfMask(DebugLog::kReenumerate, "Processing device: %s",
-                       id.c_str());
+  // The id is made only for a log that writes it: making it asks the
+  // device's ancestors for theirs.
+  if (DebugLog::IsActive()) {
+    const std::string id = device->GetUniqueId();
+    DebugLog::PrintfMask(DebugLog::kReenumerate, "Processing device: %s",
+                         id.c_str());
+  }
   device->m_operations.clear();
   device->m_unavailableOperations.clear();
 

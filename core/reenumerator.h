@@ -51,6 +51,10 @@ class Reenumerator {
   static Common::shared_ptr<DeviceOperation> OfferedOperation(
       Device& device, const std::string& name);
 
+  // device as its type's operation registry, or null; the cross cast is
+  // made once per device.
+  static OperationRegistry* RegistryOf(Device& device);
+
  private:
   Reenumerator(Device::ReenumeratePredicate& predicate,
                const Common::shared_ptr<OperationContext>& context,

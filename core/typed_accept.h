@@ -19,11 +19,12 @@ namespace Core {
 
 template <typename VisitorT, typename DeviceT>
 OperationReturn TypedAccept(DeviceT& device, VisitorDevice* visitor) {
-  OperationReturn result(Interface::NIMBMod::OperationReturn::
-                             ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+  // The refusal is made only when it is the answer: a record made first
+  // and then replaced costs every performed operation a record.
   VisitorT* typed = dynamic_cast<VisitorT*>(visitor);
-  if (typed != nullptr) result = typed->visit(device);
-  return result;
+  if (typed != nullptr) return typed->visit(device);
+  return OperationReturn(Interface::NIMBMod::OperationReturn::
+                             ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
 }
 
 }  // namespace Core

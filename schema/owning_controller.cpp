@@ -12,15 +12,7 @@ namespace {
 // The device or its nearest ancestor whose TYPE is type.
 Common::shared_ptr<Core::Device> FindUpward(
     const Common::shared_ptr<Core::Device>& start, const char* type) {
-  Common::shared_ptr<Core::Device> device = start;
-  while (device && device->IsValid()) {
-    if (device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                  type)) {
-      return device;
-    }
-    device = device->GetParent();
-  }
-  return Common::shared_ptr<Core::Device>();
+  return Core::Device::NearestOfType(start, type);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "core/pass_memo.h"
 
 namespace {
 
@@ -275,7 +276,10 @@ bool StorageCLI::ShowConfig(bool detail) {
     show.SetLastHeader(GetDeviceTypeText(controller, 0));
     m_printer.PrintLine("");
     DeviceList devices;
-    for (const char* type : kListedTypes) DiscoverExpandersAndSEPs(utils, controller, type, devices);
+    // One walk of the controller's subtree files its devices by type for
+    // every listed type.
+    Core::PassMemo listing;
+    for (const char* type : kListedTypes) DiscoverExpandersAndSEPs(listing, controller, type, devices);
     SortDevicesForDisplay(devices, false);
     ClearSortKeyLists();
     ShowEachTarget(devices, show);
@@ -285,7 +289,7 @@ bool StorageCLI::ShowConfig(bool detail) {
   return !failed;
 }
 
-void StorageCLI::DiscoverExpandersAndSEPs(StorageUTILS&, const Handle& controller, const std::string& type,
+void StorageCLI::DiscoverExpandersAndSEPs(Core::PassMemo& listing, const Handle& controller, const std::string& type,
                                           DeviceList& devices) {
   // The enclosure processors and expanders were discovered with the
   // controller when the command started; "show" discovers nothing again.
@@ -293,17 +297,13 @@ void StorageCLI::DiscoverExpandersAndSEPs(StorageUTILS&, const Handle& controlle
   namespace Drive = Interface::StorageMod::PhysicalDrive;
   namespace Array = Interface::StorageMod::Array;
   if (type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && type != Drive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) {
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::Attribute(Device::ATTR_NAME_TYPE, type));
-    finder.Find(devices, Core::DeviceFinder::kDepthFirst);
+    const DeviceList& found = listing.DevicesOfType(controller, type);
+    for (auto it = found.begin(); it != found.end(); ++it) devices.push_back(*it);
     return;
   }
   // The drives of the arrays, each under every array it serves (a shared
   // spare more than once), then the drives that belong to no array.
-  Core::DeviceFinder arrays(controller);
-  arrays.AddCriterion(Core::Attribute(Device::ATTR_NAME_TYPE, Array::ATTR_VALUE_TYPE_ARRAY));
-  DeviceList found;
-  arrays.Find(found, Core::DeviceFinder::kDepthFirst);
+  const DeviceList& found = listing.DevicesOfType(controller, Array::ATTR_VALUE_TYPE_ARRAY);
   for (auto array = found.begin(); array != found.end(); ++array) {
     for (const char* name : {Array::ASSOCIATION_DATA_DRIVE, Array::ASSOCIATION_SPARE_DRIVE}) {
       const Common::shared_ptr<Core::DeviceAssociation> members = (*array)->GetAssociation(name);
@@ -313,10 +313,7 @@ void StorageCLI::DiscoverExpandersAndSEPs(StorageUTILS&, const Handle& controlle
       }
     }
   }
-  Core::DeviceFinder drives(controller);
-  drives.AddCriterion(Core::Attribute(Device::ATTR_NAME_TYPE, type));
-  DeviceList all;
-  drives.Find(all, Core::DeviceFinder::kDepthFirst);
+  const DeviceList& all = listing.DevicesOfType(controller, type);
   for (auto it = all.begin(); it != all.end(); ++it) {
     const std::string driveType = (*it)->GetValueFor(Drive::ATTR_NAME_DRIVE_TYPE);
     if (driveType == Drive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED || driveType == Drive::ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||

@@ -20,6 +20,7 @@
 #include "cli/session/hypervisor_host.h"
 #include "cli/words/cli_printer.h"
 #include "cli/targets/target.h"
+#include "core/pass_memo.h"
 
 // The read that "show" makes of a selected controller or adapter before it
 // prints what lies below it: its whole subtree, at most once per command
@@ -128,8 +129,9 @@ class StorageCLI {
   void ShowPhysicalDriveControllerInfo();
   // Appends to devices those of the given type that belong to controller:
   // of physical drives, the members of its arrays (a spare once per array
-  // it serves) and its unassigned and HBA-mode drives.
-  void DiscoverExpandersAndSEPs(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& controller,
+  // it serves) and its unassigned and HBA-mode drives. listing files the
+  // controller's devices by type, walking its subtree once for all types.
+  void DiscoverExpandersAndSEPs(Core::PassMemo& listing, const Common::shared_ptr<Core::Device>& controller,
                                 const std::string& type, DeviceList& devices);
 
   // The target text of the command: the label of the array named in front
