@@ -4,10 +4,12 @@
 // own: the device tree lives as long as the process.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/device_finder.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/views/sal_categories.h"
@@ -56,6 +58,33 @@ class DialogTopologyTest : public ViewsTopologyTest {
       value.append(drive ? Id(drive) : std::string());
     }
     return value;
+  }
+
+  // The array whose first data drive is at location, selected.
+  Handle SelectArrayOf(const std::string& location) {
+    Core::DeviceFinder finder(controller);
+    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
+    Core::DeviceFinder::DeviceList arrays;
+    finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
+    const std::string id = DriveValue({location});
+    for (auto it = arrays.begin(); it != arrays.end(); ++it) {
+      const Common::shared_ptr<Core::DeviceAssociation> data = (*it)->GetAssociation("ASSOCIATION_DATA_DRIVE");
+      if (data && data->Size() > 0 && Id(*data->Begin()) == id) return Select(*it);
+    }
+    ADD_FAILURE() << "no array on " << location;
+    return Handle();
+  }
+  // The saved drives of array id (list "dataDrives" or "spares"),
+  // ","-joined.
+  std::string SavedDrives(const std::string& id, const char* list = "dataDrives") {
+    const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+    for (const auto& array : topology["controllers"][0]["arrays"]) {
+      if (array["id"] != id) continue;
+      std::string out;
+      for (const auto& drive : array[list]) out += (out.empty() ? "" : ",") + drive.get<std::string>();
+      return out;
+    }
+    return "(no array " + id + ")";
   }
 
   std::string m_slot;
