@@ -12,36 +12,22 @@
 #include "core/capability.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/views/tests/views_topology_fixture.h"
 
 namespace {
 
-typedef Common::shared_ptr<Core::Capability> Node;
+using capability_test::Node;
+using capability_test::Properties;
+using capability_test::Root;
+using capability_test::Value;
+using capability_test::Parameter;
 
-Node Root() { return Node(new Core::Capability()); }
-
-Node Parameter(const Node& parent, const char* name, const char* type, const char* cardinality, const char* range) {
-  Node node(new Core::CapabilityClass(std::string(name), std::string(type), std::string(cardinality),
-                                      std::string("ATTR_VALUE_ACTION_SET"), std::string(range)));
-  parent->AddChild(node);
-  return node;
-}
 Node Parameter(const Node& parent, const char* name) {
   return Parameter(parent, name, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE",
                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
 }
-Node Value(const Node& parameter, const char* value, bool isDefault = false, bool isCurrent = false) {
-  Node node(new Core::CapabilityInstance(std::string(value), isDefault, isCurrent));
-  parameter->AddChild(node);
-  return node;
-}
 
-std::string Properties(const VLKSAL::OperationControl& control) {
-  std::string out;
-  for (auto it = control.m_Properties.begin(); it != control.m_Properties.end(); ++it)
-    out += it->first + "=" + it->second + "\n";
-  return out;
-}
 
 class CapabilityControlsTest : public ViewsTopologyTest {
  protected:

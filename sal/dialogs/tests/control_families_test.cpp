@@ -12,23 +12,16 @@
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
 
-typedef Common::shared_ptr<Core::Capability> Node;
+using capability_test::Node;
+using capability_test::Value;
 
 Node Parameter(const Node& parent, const char* name, const char* range) {
-  Node node(new Core::CapabilityClass(std::string(name), std::string("ATTR_VALUE_INSTANCE_TYPE_STRING"),
-                                      std::string("ATTR_VALUE_CARDINALITY_SINGLE"), std::string("ATTR_VALUE_ACTION_SET"),
-                                      std::string(range)));
-  parent->AddChild(node);
-  return node;
-}
-Node Value(const Node& parameter, const char* value, bool isDefault = false, bool isCurrent = false) {
-  Node node(new Core::CapabilityInstance(std::string(value), isDefault, isCurrent));
-  parameter->AddChild(node);
-  return node;
+  return capability_test::Parameter(parent, name, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE", range);
 }
 
 // Every control below controls, one line a control and its properties,

@@ -15,32 +15,21 @@
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
 
-typedef Common::shared_ptr<Core::Capability> Node;
+using capability_test::Node;
+using capability_test::Properties;
+using capability_test::Value;
 
 Node Root() { return Node(new Core::Capability()); }
 Node Parameter(const Node& parent, const char* name) {
-  Node node(new Core::CapabilityClass(std::string(name), std::string("ATTR_VALUE_INSTANCE_TYPE_STRING"),
-                                      std::string("ATTR_VALUE_CARDINALITY_SINGLE"), std::string("ATTR_VALUE_ACTION_SET"),
-                                      std::string("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
-  parent->AddChild(node);
-  return node;
-}
-Node Value(const Node& parameter, const std::string& value, bool isDefault = false, bool isCurrent = false) {
-  Node node(new Core::CapabilityInstance(value, isDefault, isCurrent));
-  parameter->AddChild(node);
-  return node;
+  return capability_test::Parameter(parent, name, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_SINGLE",
+                                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED");
 }
 
-std::string Properties(const VLKSAL::OperationControl& control) {
-  std::string out;
-  for (auto it = control.m_Properties.begin(); it != control.m_Properties.end(); ++it)
-    out += it->first + "=" + it->second + "\n";
-  return out;
-}
 std::string Values(const VLKSAL::OperationControl& control) {
   std::string out;
   for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it) out += (out.empty() ? "" : " ") + *it;

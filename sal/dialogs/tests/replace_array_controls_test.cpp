@@ -12,31 +12,20 @@
 
 #include "core/capability.h"
 #include "sal/dialogs/operation_handler_classes.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
 
-typedef Common::shared_ptr<Core::Capability> Node;
+using capability_test::Node;
+using capability_test::Properties;
+using capability_test::Value;
 
-Node Parameter(const Node& parent, const char* name, std::vector<std::pair<std::string, std::string> > attributes = {}) {
-  Node node(new Core::CapabilityClass(std::string(name), std::string("ATTR_VALUE_INSTANCE_TYPE_DEVICE"),
-                                      std::string("ATTR_VALUE_CARDINALITY_MULTIPLE"), std::string("ATTR_VALUE_ACTION_SET"),
-                                      std::string("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
-  for (const auto& a : attributes) static_cast<Core::AttributeSource&>(*node).SetAttribute(Core::Attribute(a.first, a.second));
-  parent->AddChild(node);
-  return node;
-}
-Node Value(const Node& parameter, const std::string& value, bool isDefault = false, bool isCurrent = false) {
-  Node node(new Core::CapabilityInstance(value, isDefault, isCurrent));
-  parameter->AddChild(node);
-  return node;
+Node Parameter(const Node& parent, const char* name, const capability_test::Props& attributes = {}) {
+  return capability_test::Parameter(parent, name, "ATTR_VALUE_INSTANCE_TYPE_DEVICE", "ATTR_VALUE_CARDINALITY_MULTIPLE",
+                                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED", attributes);
 }
 
-std::string Properties(const VLKSAL::OperationControl& control) {
-  std::string out;
-  for (auto it = control.m_Properties.begin(); it != control.m_Properties.end(); ++it) out += it->first + "=" + it->second + "\n";
-  return out;
-}
 std::string Values(const VLKSAL::OperationControl& control) {
   std::string out;
   for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it) out += "[" + *it + "]";

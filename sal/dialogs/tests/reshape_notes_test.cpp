@@ -19,6 +19,7 @@
 
 #include "core/capability.h"
 #include "sal/dialogs/notes/operation_notes.h"
+#include "sal/dialogs/tests/capability_tree_builders.h"
 #include "sal/dialogs/tests/dialog_topology_fixture.h"
 
 namespace {
@@ -55,19 +56,11 @@ VLKSAL::OperationPage TypePage(const char* name, std::vector<std::string> values
   return page;
 }
 
-Node Root() { return Node(new Core::Capability()); }
-Node Parameter(const Node& parent, const char* name, Props attributes = {}) {
-  Node node(new Core::CapabilityClass(std::string(name), std::string("ATTR_VALUE_INSTANCE_TYPE_STRING"),
-                                      std::string("ATTR_VALUE_CARDINALITY_MULTIPLE"), std::string("ATTR_VALUE_ACTION_SET"),
-                                      std::string("ATTR_VALUE_INSTANCE_RANGE_CLOSED")));
-  for (const auto& a : attributes) static_cast<Core::AttributeSource&>(*node).SetAttribute(Core::Attribute(a.first, a.second));
-  parent->AddChild(node);
-  return node;
-}
-Node Value(const Node& parameter, const std::string& value) {
-  Node node(new Core::CapabilityInstance(value, false, false));
-  parameter->AddChild(node);
-  return node;
+using capability_test::Root;
+using capability_test::Value;
+Node Parameter(const Node& parent, const char* name, const Props& attributes = {}) {
+  return capability_test::Parameter(parent, name, "ATTR_VALUE_INSTANCE_TYPE_STRING", "ATTR_VALUE_CARDINALITY_MULTIPLE",
+                                    "ATTR_VALUE_INSTANCE_RANGE_CLOSED", attributes);
 }
 
 const char kMixed[] = "NOTE:STR_NOTE_MIXED_1P_2P_SAS_DRIVES\n";
