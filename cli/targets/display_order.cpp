@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -95,25 +96,38 @@ void ClearSortKeyLists() {
 
 namespace {
 
-// The text of the controller last named in one sort: every device of a
-// list sorted for display names its controller in its key, and the devices
-// of a list are mostly one controller's.
-struct ControllerTextMemo {
+// The texts of one sort: every device of a list sorted for display names
+// its controller in its key, and its storage enclosure (physical view) or
+// its array (logical view), which most devices of the list share. The
+// texts are kept by device for the one sort only: the tree does not change
+// while a list is sorted, and the next sort names them afresh.
+struct SortTextMemo {
   const Core::Device* controller = nullptr;
-  std::string text;
+  std::string controllerText;
+  std::unordered_map<const Core::Device*, std::string> groupTexts;
 };
 
-std::string ControllerText(const Handle& device, ControllerTextMemo* memo) {
+std::string ControllerText(const Handle& device, SortTextMemo* memo) {
   const Handle controller = GetControllerOfDevice(device);
   if (memo == nullptr) return GetDeviceTypeText(controller, 0);
   if (memo->controller == nullptr || memo->controller != controller.get()) {
-    memo->text = GetDeviceTypeText(controller, 0);
+    memo->controllerText = GetDeviceTypeText(controller, 0);
     memo->controller = controller.get();
   }
-  return memo->text;
+  return memo->controllerText;
 }
 
-std::string SortKey(const Handle& device, bool physicalView, ControllerTextMemo* memo) {
+// The padded text of the enclosure or array group that holds a device.
+std::string GroupText(const Handle& group, SortTextMemo* memo) {
+  if (memo == nullptr || !group) return GetDeviceTypeText(group, 6);
+  auto found = memo->groupTexts.find(group.get());
+  if (found == memo->groupTexts.end()) {
+    found = memo->groupTexts.emplace(group.get(), GetDeviceTypeText(group, 6)).first;
+  }
+  return found->second;
+}
+
+std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo) {
   if (!device) return "";
   const std::string type = TypeOf(device);
   std::string key = ControllerText(device, memo);
@@ -126,24 +140,25 @@ std::string SortKey(const Handle& device, bool physicalView, ControllerTextMemo*
         !device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
       key += "AAA ";
     }
-    key += GetDeviceTypeText(GetEnclosureOfDevice(device), 6) + " ";
+    key += GroupText(GetEnclosureOfDevice(device), memo);
   } else {
     const Handle placement = PickSpareArray(device, true);
-    key += GetDeviceTypeText(GetArrayOfDevice(placement), 6) + " ";
+    key += GroupText(GetArrayOfDevice(placement), memo);
     RecordArrayDriveKey(device, placement);
   }
-  std::string own = GetDeviceTypeText(device, 6) + " ";
-  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
-    own.insert(0, 1, 'z');
-  } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
-    own = GetArrayDisplayName(device, 6) + " " + PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32) + own;
-  }
+  key += ' ';
   if (type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
       type == Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
     std::string sepKey(1, 'z');
     return sepKey.append(GetDeviceTypeText(device, 6)).append(" ");
   }
-  return key + own;
+  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
+    key += 'z';
+  } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+    key.append(GetArrayDisplayName(device, 6)).append(" ");
+    key.append(PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32));
+  }
+  return key.append(GetDeviceTypeText(device, 6)).append(" ");
 }
 
 // What SortKey does to the key lists, without making the key: nothing for
@@ -166,7 +181,7 @@ void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   std::vector<Handle> original(devices.begin(), devices.end());
   std::vector<std::pair<std::string, size_t>> keyed;
   keyed.reserve(original.size());
-  ControllerTextMemo memo;
+  SortTextMemo memo;
   for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(SortKey(original[i], physicalView, &memo), i);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   devices.clear();
