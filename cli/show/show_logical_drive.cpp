@@ -80,7 +80,7 @@ std::string CShowOp::LogicalDriveStatusText(const Common::shared_ptr<Core::Devic
 void CShowOp::PrintLogicalDrive(Common::shared_ptr<Core::Device> logicalDrive) {
   if (!logicalDrive) return;
   int level = 2;
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(logicalDrive)));
+  PrintDeviceHeader(logicalDrive);
   const std::string status = LogicalDriveStatusText(logicalDrive, !m_bDetail);
   if (m_bConfig && !m_bLogicalDriveGroupOpen) {
     m_printer.PrintLine("");

@@ -4,6 +4,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/show/show_text.h"
+#include "cli/strings/device_display_name.h"
 #include "common/compound_list.h"
 
 int CShowOp::m_numSSDWearout_summary = 0;
@@ -37,6 +38,10 @@ std::string CShowOp::GetDeviceHeader(const std::string& header) {
   if (header.empty() || header == m_sLastHeader || m_bConfig) return "";
   m_sLastHeader = header;
   return header + "\n";
+}
+
+void CShowOp::PrintDeviceHeader(const Common::shared_ptr<Core::Device>& device) {
+  m_printer.Print(m_bConfig ? std::string() : GetDeviceHeader(GetDeviceDisplayName(device)));
 }
 
 std::string CShowOp::GetEnclosureHeader(const Common::shared_ptr<Core::Device>& device) {
