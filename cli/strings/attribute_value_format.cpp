@@ -114,6 +114,11 @@ std::string FormatFreeSpace(const std::string& value, const std::string& deviceT
 
 }  // namespace
 
+bool FormatDependsOnDeviceType(const std::string& attributeName) {
+  const Rule rule = RuleFor(attributeName);
+  return rule == Rule::kFreeSpace || rule == Rule::kTotalBlocks;
+}
+
 std::string FormatOneBasedNumber(const std::string& value) {
   const std::uint64_t number = Common::StringToNumber<std::uint64_t>(value);
   return std::to_string(number + 1);

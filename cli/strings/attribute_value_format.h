@@ -22,6 +22,11 @@ std::string FormatAttributeValue(const std::string& attributeName, const std::st
                                  const std::string& deviceType,
                                  const Common::shared_ptr<QMKWDCOMMON::StringMapper>& mapper);
 
+// True when the format of attributeName's values depends on the device
+// type (a drive's total blocks, an array's free space); FormatAttributeValue
+// of any other attribute gives one text for every device type.
+bool FormatDependsOnDeviceType(const std::string& attributeName);
+
 // The value read as a decimal integer (leading blanks, an optional sign,
 // then digits; none reads as 0) plus one, in unsigned 64-bit arithmetic:
 // "0" gives "1", "-1" gives "0".

@@ -57,6 +57,16 @@ void CLIPrinter::PadToWidth(std::string& text, int width) {
 
 void CLIPrinter::Print(const std::string& text, int width) {
   if (!m_enabled) return;
+  // Most texts need no padding and hold no NUL: they go out as they are.
+  if ((width <= 0 || text.size() >= static_cast<size_t>(width)) && text.find('\0') == std::string::npos) {
+    const uint32_t length = static_cast<uint32_t>(text.size());
+    if (VLKSCL_PRIVATE::_gIsOfflineCLI || m_doPage) {
+      m_pSS.write(text.data(), length);
+    } else if (m_stream != nullptr) {
+      m_stream->write(text.data(), length);
+    }
+    return;
+  }
   std::string padded = text;
   PadToWidth(padded, width);
   const uint32_t length = static_cast<uint32_t>(std::strlen(padded.c_str()));
