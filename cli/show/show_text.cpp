@@ -10,10 +10,10 @@ std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, const s
   if (!device) return "";
   const Core::AttributeValue* value = device->FindValue(attributeName);
   if (value == nullptr) return "";
-  const std::string type = FormatDependsOnDeviceType(attributeName)
-                               ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE)
-                               : std::string();
-  return Common::Trim(FormatAttributeValue(attributeName, Printable(value->GetText()), type));
+  const AttributeFormat format(attributeName);
+  const std::string type =
+      format.DependsOnDeviceType() ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
+  return Common::Trim(format.Format(Printable(value->GetText()), type));
 }
 
 std::string DisplayValueOf(const std::string& attributeName, const std::string& value) {

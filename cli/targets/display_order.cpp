@@ -48,6 +48,12 @@ bool IsTaken(const std::string& key) { return TakenKeys().count(key) != 0 || Arr
 
 std::string TypeOf(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_TYPE); }
 
+// The spare association's name, made once: every device keyed asks for it.
+const std::string& SpareAssociation() {
+  static const std::string kName = Array::ASSOCIATION_SPARE_DRIVE;
+  return kName;
+}
+
 std::string ArrayDriveKey(const Handle& device, const Handle& array) {
   return array->GetValueFor(Array::ATTR_NAME_ARRAY_NUMBER) + ":" + GetDeviceTypeText(device, 0);
 }
@@ -58,10 +64,10 @@ Handle PickSpareArray(const Handle& device, bool reset) {
   if (reset) TakenKeys().clear();
   if (!device || TypeOf(device) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || !device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) ||
       device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
-      !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
+      !device->HasAssociation(SpareAssociation())) {
     return device;
   }
-  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(SpareAssociation());
   if (!arrays) return device;
   for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
     const Handle array = *it;
@@ -81,8 +87,8 @@ void RecordArrayDriveKey(const Handle& device, const Handle& array) {
 }
 
 void RecordSpareOutsideArray(const Handle& device, const std::string& label) {
-  if (!device || !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) return;
-  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+  if (!device || !device->HasAssociation(SpareAssociation())) return;
+  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(SpareAssociation());
   if (!arrays) return;
   for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
     if (*it && !(*it)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) RecordArrayDriveKey(device, *it);
@@ -104,12 +110,28 @@ namespace {
 struct SortTextMemo {
   const Core::Device* controller = nullptr;
   std::string controllerText;
+  std::unordered_map<const Core::Device*, Handle> controllerOfParent;
   std::unordered_map<const Core::Device*, std::string> groupTexts;
 };
 
+// GetControllerOfDevice, the walk above a device's parent made once per
+// parent: the drives of one cage or array share it.
+Handle ControllerOf(const Handle& device, SortTextMemo& memo) {
+  if (!device->HasParent() || device->HasAttribute(Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_NAME)) {
+    return device;
+  }
+  const Handle parent = device->GetParent();
+  if (!parent) return device;
+  auto found = memo.controllerOfParent.find(parent.get());
+  if (found == memo.controllerOfParent.end()) {
+    found = memo.controllerOfParent.emplace(parent.get(), GetControllerOfDevice(parent)).first;
+  }
+  return found->second;
+}
+
 std::string ControllerText(const Handle& device, SortTextMemo* memo) {
-  const Handle controller = GetControllerOfDevice(device);
-  if (memo == nullptr) return GetDeviceTypeText(controller, 0);
+  if (memo == nullptr) return GetDeviceTypeText(GetControllerOfDevice(device), 0);
+  const Handle controller = ControllerOf(device, *memo);
   if (memo->controller == nullptr || memo->controller != controller.get()) {
     memo->controllerText = GetDeviceTypeText(controller, 0);
     memo->controller = controller.get();
@@ -152,7 +174,7 @@ std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo)
     std::string sepKey(1, 'z');
     return sepKey.append(GetDeviceTypeText(device, 6)).append(" ");
   }
-  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
+  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(SpareAssociation())) {
     key += 'z';
   } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
     key.append(GetArrayDisplayName(device, 6)).append(" ");
