@@ -57,8 +57,10 @@ struct Indexes {
   std::vector<std::vector<std::uint32_t>> membersOf;  // per structure, in order
 };
 
+// Never destroyed: the tables live as long as the process, and the exit
+// should not walk every node of the indexes.
 Indexes& TableIndexes() {
-  static Indexes indexes;
+  static Indexes& indexes = *new Indexes;
   return indexes;
 }
 
