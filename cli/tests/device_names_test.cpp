@@ -353,7 +353,8 @@ TEST_F(DeviceNamesTest, EachSortNamesTheEnclosuresAndArraysAsTheTreeStandsThen) 
                                        {{"ATTR_NAME_PORT", "2I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"},
                                         {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}}));
   const auto sorted = [](std::vector<Handle> list, bool physicalView) {
-    Common::list<Handle> devices(list.begin(), list.end());
+    Common::list<Handle> devices;
+    for (const Handle& device : list) devices.push_back(device);
     SortDevicesForDisplay(devices, physicalView);
     std::vector<std::string> order;
     for (const Handle& device : devices) order.push_back(device->GetUniqueId());
