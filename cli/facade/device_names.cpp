@@ -40,6 +40,8 @@ long long NumberOf(const std::string& text) { return Common::StringToNumber<long
 
 bool ResolveDrive(DeviceHandle& device, const char* type) {
   if (!device) return false;
+  // The walk starts with the device itself, which is mostly the drive.
+  if (device->IsValid() && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type)) return true;
   Core::DeviceFinder finder(device);
   finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, type));
   device = finder.FindFirst(Core::DeviceFinder::kDepthFirst);

@@ -42,7 +42,7 @@ Core::DeviceFinder::DeviceList FindOfType(const DeviceHandle& root, const char* 
 
 // The first device of device's association name; empty when it has none
 // or the association holds none.
-DeviceHandle FirstAssociated(const DeviceHandle& device, const char* name) {
+DeviceHandle FirstAssociated(const DeviceHandle& device, const std::string& name) {
   if (!device || !device->HasAssociation(name)) return DeviceHandle();
   const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
   if (!association || association->Begin() == association->End()) return DeviceHandle();
@@ -180,8 +180,10 @@ int CountArrayDataDrives(const DeviceHandle& device) {
 DeviceHandle GetArrayOfDevice(const DeviceHandle& device) {
   if (!device) return device;
   DeviceHandle result = device;
-  for (const char* name : {Array::ASSOCIATION_DATA_DRIVE, Array::ASSOCIATION_TRANSIENT_DATA_DRIVE,
-                           Array::ASSOCIATION_SPARE_DRIVE}) {
+  // Made once: the display sort asks this of every device it keys.
+  static const std::string kAssociations[] = {Array::ASSOCIATION_DATA_DRIVE, Array::ASSOCIATION_TRANSIENT_DATA_DRIVE,
+                                              Array::ASSOCIATION_SPARE_DRIVE};
+  for (const std::string& name : kAssociations) {
     const DeviceHandle first = FirstAssociated(device, name);
     if (first) {
       result = first;

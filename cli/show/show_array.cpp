@@ -71,7 +71,7 @@ void CShowOp::PrintArrayDetail(Common::shared_ptr<Core::Device> array) {
     m_bArraySeparatorDone = true;
   }
   const std::string before = m_sLastHeader;
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(array)));
+  PrintDeviceHeader(array);
   if (m_sLastHeader != before) m_printer.PrintLine("");
 
   const bool cache = array->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_TYPE, Array::ATTR_VALUE_ARRAY_TYPE_CACHE);

@@ -81,7 +81,7 @@ void PrintPaths(CLIPrinter& printer, const Core::AttributeValue& value) {
 }  // namespace
 
 void CShowOp::ShowStorageEnclosure(Common::shared_ptr<Core::Device> enclosure) {
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(enclosure)));
+  PrintDeviceHeader(enclosure);
   m_printer.PrintLine("");
   m_printer.Print(GetEnclosureDisplayName(enclosure, true));
   m_printer.PrintLine("");

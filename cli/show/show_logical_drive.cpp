@@ -80,7 +80,7 @@ std::string CShowOp::LogicalDriveStatusText(const Common::shared_ptr<Core::Devic
 void CShowOp::PrintLogicalDrive(Common::shared_ptr<Core::Device> logicalDrive) {
   if (!logicalDrive) return;
   int level = 2;
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(logicalDrive)));
+  PrintDeviceHeader(logicalDrive);
   const std::string status = LogicalDriveStatusText(logicalDrive, !m_bDetail);
   if (m_bConfig && !m_bLogicalDriveGroupOpen) {
     m_printer.PrintLine("");
@@ -107,6 +107,7 @@ void CShowOp::PrintLogicalDrive(Common::shared_ptr<Core::Device> logicalDrive) {
 
 void CShowOp::PrintLogicalDriveSummary(const Common::shared_ptr<Core::Device>& logicalDrive,
                                        const std::string& status) {
+  CLIPrinter::Batch batch(m_printer);  // one write for the line
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_DRIVE_NUMBER, "      logicaldrive ", "", 0, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_USEABLE_BLOCKS, " (", "", 0, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_RAID, ", RAID ", "", 0, 0);

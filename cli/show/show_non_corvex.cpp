@@ -25,7 +25,7 @@ using Handle = Common::shared_ptr<Core::Device>;
 }  // namespace
 
 void CShowOp::PrintNonCorvexDrive(Common::shared_ptr<Core::Device> drive) {
-  if (!m_bSSDInfo) m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(drive)));
+  if (!m_bSSDInfo) PrintDeviceHeader(drive);
   PrintAttributeLine(drive, Drive::ATTR_NAME_INTERFACE, "         Non Corvex ", "", 0, 0);
   PrintAttributeLine(drive, Drive::ATTR_NAME_DRIVE_TYPE, "Drive Type: ", " Drive\n", 2, 0);
   if (!m_bDetail) {
@@ -48,7 +48,7 @@ void CShowOp::PrintNonCorvexDrive(Common::shared_ptr<Core::Device> drive) {
 }
 
 void CShowOp::PrintRemoteVolume(Common::shared_ptr<Core::Device> volume) {
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(volume)));
+  PrintDeviceHeader(volume);
   const std::string remote = MapString(Remote::ATTR_VALUE_LOCATION_REMOTE) + " - ";
   if (!m_bDetail) {
     PrintAttributeLine(volume, Remote::ATTR_NAME_VOLUME_NUMBER, "Logical Drive: ", " ", 2, 0);

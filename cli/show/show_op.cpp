@@ -4,6 +4,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/show/show_text.h"
+#include "cli/strings/device_display_name.h"
 #include "common/compound_list.h"
 
 int CShowOp::m_numSSDWearout_summary = 0;
@@ -39,6 +40,10 @@ std::string CShowOp::GetDeviceHeader(const std::string& header) {
   return header + "\n";
 }
 
+void CShowOp::PrintDeviceHeader(const Common::shared_ptr<Core::Device>& device) {
+  m_printer.Print(m_bConfig ? std::string() : GetDeviceHeader(GetDeviceDisplayName(device)));
+}
+
 std::string CShowOp::GetEnclosureHeader(const Common::shared_ptr<Core::Device>& device) {
   const std::string text = GetEnclosureDisplayName(device, true);
   if (text == m_sLastEnclosure) return "";
@@ -51,7 +56,17 @@ void CShowOp::PrintAttributeLine(const Common::shared_ptr<Core::Device>& device,
   if (!m_printer.IsEnabled()) return;
   const std::string value = ShowText::DisplayValue(device, attributeName);
   if (value.empty()) return;
-  const std::string prefix = ShowText::Indent(indentLevel) + label;
+  std::string line = ShowText::Indent(indentLevel);
+  line.append(label);
+  // Mostly a value of one item, printed without parsing it into a list.
+  if (value.find(COMPOUND_ATTRIBUTE_VALUE_DELIMITER) == std::string::npos) {
+    m_printer.Print(line.append(value).append(suffix), width);
+    return;
+  }
+  const std::size_t prefixLength = line.size();
   const Common::CompoundList items(value, true);
-  for (auto it = items.begin(); it != items.end(); ++it) m_printer.Print(prefix + *it + suffix, width);
+  for (auto it = items.begin(); it != items.end(); ++it) {
+    line.resize(prefixLength);
+    m_printer.Print(line.append(*it).append(suffix), width);
+  }
 }

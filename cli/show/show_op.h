@@ -60,6 +60,9 @@ class CShowOp : public CPerformOp {
   // equals the last header printed, or the configuration tree is listed
   // (the remembered header then stays as it was).
   std::string GetDeviceHeader(const std::string& header);
+  // Prints the device header of device (its display name) by the
+  // header-once rule; the name is not made for the configuration tree.
+  void PrintDeviceHeader(const Common::shared_ptr<Core::Device>& device);
   // Takes header as printed, so that the next printer does not repeat it.
   void SetLastHeader(const std::string& header) { m_sLastHeader = header; }
   // "\n" + the enclosure heading of device + "\n\n" when it differs from the

@@ -46,8 +46,11 @@ std::string DeviceValue(const Common::shared_ptr<Core::Device>& device, const st
 
 void CShowOp::PrintPhysicalDrive(Common::shared_ptr<Core::Device> drive, bool printGroupHeading) {
   if (!drive) return;
+  // The drive's lines are printed from what the tree holds, by this
+  // printer alone: they go out in one write.
+  CLIPrinter::Batch batch(m_printer);
   int level = 2;
-  if (!m_bSSDInfo) m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(drive)));
+  if (!m_bSSDInfo) PrintDeviceHeader(drive);
   if (m_bConfig && !m_bPhysicalDriveGroupOpen) {
     m_printer.PrintLine("");
     m_bPhysicalDriveGroupOpen = true;

@@ -37,7 +37,7 @@ std::string Label(const char* name) { return MapString(name) + ": "; }
 }  // namespace
 
 void CShowOp::PrintPort(Common::shared_ptr<Core::Device> port) {
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(port)));
+  PrintDeviceHeader(port);
   if (m_bListing) m_printer.PrintLine("");
   if (!m_bDetail) {
     PrintAttributeLine(port, Port::ATTR_NAME_PORT_NAME, Label(Port::ATTR_NAME_PORT_NAME), "", 1, 0);

@@ -82,7 +82,7 @@ const char* PathAttribute(const Handle& device, const char* plain, const char* a
 }  // namespace
 
 void CShowOp::PrintSEPDetail(Common::shared_ptr<Core::Device> device) {
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(device)));
+  PrintDeviceHeader(device);
   m_printer.PrintLine("");
   m_printer.Print("   " + GetDeviceTypeText(device, 0) + " ");
   const char* port = PathAttribute(device, SEP::ATTR_NAME_PORT, SEP::ATTR_NAME_ACTIVE_PATH_PORT);

@@ -21,7 +21,7 @@ using Handle = Common::shared_ptr<Core::Device>;
 }  // namespace
 
 void CShowOp::PrintTapeDrive(Common::shared_ptr<Core::Device> drive) {
-  m_printer.Print(GetDeviceHeader(GetDeviceDisplayName(drive)));
+  PrintDeviceHeader(drive);
   Handle located = drive;
   const bool location = ResolveDriveWithLocation(located, true);
   const bool withPort = location && drive->HasAttribute(Drive::ATTR_NAME_PORT);

@@ -7,9 +7,13 @@
 namespace ShowText {
 
 std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName) {
-  if (!device || !device->HasAttribute(attributeName)) return "";
-  const std::string type = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-  return Common::Trim(FormatAttributeValue(attributeName, Printable(device->GetValueFor(attributeName)), type));
+  if (!device) return "";
+  const Core::AttributeValue* value = device->FindValue(attributeName);
+  if (value == nullptr) return "";
+  const AttributeFormat format(attributeName);
+  const std::string type =
+      format.DependsOnDeviceType() ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
+  return Common::Trim(format.Format(Printable(value->GetText()), type));
 }
 
 std::string DisplayValueOf(const std::string& attributeName, const std::string& value) {

@@ -114,6 +114,45 @@ std::string FormatFreeSpace(const std::string& value, const std::string& deviceT
 
 }  // namespace
 
+AttributeFormat::AttributeFormat(const std::string& attributeName)
+    : m_rule(static_cast<unsigned char>(RuleFor(attributeName))) {}
+
+bool AttributeFormat::DependsOnDeviceType() const {
+  const Rule rule = static_cast<Rule>(m_rule);
+  return rule == Rule::kFreeSpace || rule == Rule::kTotalBlocks;
+}
+
+std::string AttributeFormat::Format(const std::string& value, const std::string& deviceType) const {
+  return Format(value, deviceType, *defaultStringMapper);
+}
+
+std::string AttributeFormat::Format(const std::string& value, const std::string& deviceType,
+                                    const QMKWDCOMMON::StringMapper& mapper) const {
+  switch (static_cast<Rule>(m_rule)) {
+    case Rule::kUnchanged:
+      return value;
+    case Rule::kOneBased:
+      return FormatOneBasedNumber(value);
+    case Rule::kBlocks:
+      return FormatBlocksText(value, SIZE_MODE_PLAIN);
+    case Rule::kFreeSpace:
+      return FormatFreeSpace(value, deviceType, mapper);
+    case Rule::kTotalBlocks:
+      return IsPhysicalDriveType(deviceType) ? FormatBlocksText(value, SIZE_MODE_NOMINAL) : value;
+    case Rule::kDelay:
+      return value == "0" ? mapper.Lookup(Msg::STR_DISABLED) : value + " " + mapper.Lookup(Msg::STR_UNITS_MINUTES);
+    case Rule::kCacheSize:
+      return FormatSizeText(value, SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN);
+    case Rule::kPercent0:
+      return FormatPercent(value, 0);
+    case Rule::kPercent2:
+      return FormatPercent(value, 2);
+    case Rule::kMapped:
+      break;
+  }
+  return mapper.Lookup(value);
+}
+
 std::string FormatOneBasedNumber(const std::string& value) {
   const std::uint64_t number = Common::StringToNumber<std::uint64_t>(value);
   return std::to_string(number + 1);
@@ -128,35 +167,11 @@ std::string FormatPercent(const std::string& value, int decimals) {
 
 std::string FormatAttributeValue(const std::string& attributeName, const std::string& value,
                                  const std::string& deviceType) {
-  Common::shared_ptr<QMKWDCOMMON::StringMapper> mapper = defaultStringMapper;
-  return FormatAttributeValue(attributeName, value, deviceType, mapper);
+  return AttributeFormat(attributeName).Format(value, deviceType);
 }
 
 std::string FormatAttributeValue(const std::string& attributeName, const std::string& value,
                                  const std::string& deviceType,
                                  const Common::shared_ptr<QMKWDCOMMON::StringMapper>& mapper) {
-  switch (RuleFor(attributeName)) {
-    case Rule::kUnchanged:
-      return value;
-    case Rule::kOneBased:
-      return FormatOneBasedNumber(value);
-    case Rule::kBlocks:
-      return FormatBlocksText(value, SIZE_MODE_PLAIN);
-    case Rule::kFreeSpace:
-      return FormatFreeSpace(value, deviceType, *mapper);
-    case Rule::kTotalBlocks:
-      return IsPhysicalDriveType(deviceType) ? FormatBlocksText(value, SIZE_MODE_NOMINAL) : value;
-    case Rule::kDelay:
-      return value == "0" ? mapper->Lookup(Msg::STR_DISABLED)
-                          : value + " " + mapper->Lookup(Msg::STR_UNITS_MINUTES);
-    case Rule::kCacheSize:
-      return FormatSizeText(value, SIZE_UNIT_BLOCKS, SIZE_MODE_PLAIN);
-    case Rule::kPercent0:
-      return FormatPercent(value, 0);
-    case Rule::kPercent2:
-      return FormatPercent(value, 2);
-    case Rule::kMapped:
-      break;
-  }
-  return mapper->Lookup(value);
+  return AttributeFormat(attributeName).Format(value, deviceType, *mapper);
 }

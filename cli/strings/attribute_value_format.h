@@ -22,6 +22,25 @@ std::string FormatAttributeValue(const std::string& attributeName, const std::st
                                  const std::string& deviceType,
                                  const Common::shared_ptr<QMKWDCOMMON::StringMapper>& mapper);
 
+// The format of one attribute's values, its rule found once: a printer
+// that asks whether the device type matters formats with the same rule.
+// FormatAttributeValue is AttributeFormat(attributeName).Format(...).
+class AttributeFormat {
+ public:
+  explicit AttributeFormat(const std::string& attributeName);
+  // True when the text depends on the device type (a drive's total
+  // blocks, an array's free space); for any other attribute every device
+  // type gives the same text.
+  bool DependsOnDeviceType() const;
+  std::string Format(const std::string& value, const std::string& deviceType,
+                     const QMKWDCOMMON::StringMapper& mapper) const;
+  // With the process-wide mapper.
+  std::string Format(const std::string& value, const std::string& deviceType) const;
+
+ private:
+  unsigned char m_rule;
+};
+
 // The value read as a decimal integer (leading blanks, an optional sign,
 // then digits; none reads as 0) plus one, in unsigned 64-bit arithmetic:
 // "0" gives "1", "-1" gives "0".

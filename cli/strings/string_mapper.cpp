@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "cli/strings/string_table_rows.h"
@@ -34,50 +36,96 @@ const std::string& DataLossFirmwareStateText() {
   return kText;
 }
 
-// The sorted table. The given rows come first so that, should a key appear
-// twice, the given row wins over a derived one.
-std::vector<Entry> BuildTable() {
-  using namespace Cli::Strings;
-  std::vector<Entry> entries;
-  entries.reserve(2048);
-  for (auto rows : {CoreStringRows(), ConfigurationStringRows(), EncryptionAndReasonStringRows()}) {
-    for (const StringTableRow& row : rows) entries.emplace_back(row.key, row.text);
+// The table: each key once, with the text of its first row (the given rows
+// come first, so that should a key appear twice the given row wins over a
+// derived one), and an open-addressed hash index of the keys.
+class Table {
+ public:
+  Table() {
+    using namespace Cli::Strings;
+    m_entries.reserve(2048);
+    Reserve(2048);
+    for (auto rows : {CoreStringRows(), ConfigurationStringRows(), EncryptionAndReasonStringRows()}) {
+      for (const StringTableRow& row : rows) Add(Entry(row.key, row.text));
+    }
+    // Model names: every controller name the identity table can set.
+    for (const Core::SysMod::ControllerModel& model : Core::SysMod::ControllerModels()) {
+      Add(Entry(model.controllerName, model.modelName));
+    }
+    Add(Entry(Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_GENERIC, kGenericControllerText));
+    Add(Entry("ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE", DataLossFirmwareStateText()));
+    // Second spellings take the text of their first, as the table stands
+    // without any second spelling.
+    std::vector<Entry> aliases;
+    for (const StringTableAlias& alias : StringTableAliases()) {
+      if (const Entry* first = Find(alias.sameAs)) aliases.emplace_back(alias.key, first->second);
+    }
+    for (const Entry& alias : aliases) Add(alias);
   }
-  // Model names: every controller name the identity table can set.
-  for (const Core::SysMod::ControllerModel& model : Core::SysMod::ControllerModels()) {
-    entries.emplace_back(model.controllerName, model.modelName);
-  }
-  entries.emplace_back(Interface::StorageMod::ArrayController::ATTR_VALUE_CONTROLLER_NAME_GENERIC,
-                       kGenericControllerText);
-  entries.emplace_back("ATTR_VALUE_CONTROLLER_STATE_LUMARIS_204_FIRMWARE_NEEDS_UPGRADE", DataLossFirmwareStateText());
-  std::stable_sort(entries.begin(), entries.end(), KeyLess);
-  entries.erase(std::unique(entries.begin(), entries.end(),
-                            [](const Entry& a, const Entry& b) { return a.first == b.first; }),
-                entries.end());
-  // Second spellings take the text of their first.
-  std::vector<Entry> aliases;
-  for (const StringTableAlias& alias : StringTableAliases()) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), Entry(alias.sameAs, {}), KeyLess);
-    if (it != entries.end() && it->first == alias.sameAs) aliases.emplace_back(alias.key, it->second);
-  }
-  for (const Entry& alias : aliases) {
-    auto it = std::lower_bound(entries.begin(), entries.end(), alias, KeyLess);
-    if (it == entries.end() || it->first != alias.first) entries.insert(it, alias);
-  }
-  return entries;
-}
 
-const std::vector<Entry>& Table() {
-  static const std::vector<Entry> table = BuildTable();
+  const Entry* Find(std::string_view key) const {
+    for (std::size_t slot = Hash(key) & m_mask;; slot = (slot + 1) & m_mask) {
+      const std::uint32_t index = m_slots[slot];
+      if (index == 0) return nullptr;
+      if (m_entries[index - 1].first == key) return &m_entries[index - 1];
+    }
+  }
+
+  // The entries in the order they were added.
+  const std::vector<Entry>& Entries() const { return m_entries; }
+
+ private:
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+  // Slots for at least twice count keys, so that a probe ends soon.
+  void Reserve(std::size_t count) {
+    std::size_t size = 1;
+    while (size < 2 * count) size *= 2;
+    m_slots.assign(size, 0);
+    m_mask = size - 1;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) Place(i);
+  }
+
+  void Place(std::size_t index) {
+    std::size_t slot = Hash(m_entries[index].first) & m_mask;
+    while (m_slots[slot] != 0) slot = (slot + 1) & m_mask;
+    m_slots[slot] = static_cast<std::uint32_t>(index + 1);
+  }
+
+  // A key already in the table keeps its text.
+  void Add(const Entry& entry) {
+    if (Find(entry.first) != nullptr) return;
+    m_entries.push_back(entry);
+    if (2 * m_entries.size() > m_slots.size()) {
+      Reserve(m_entries.size());
+    } else {
+      Place(m_entries.size() - 1);
+    }
+  }
+
+  std::vector<Entry> m_entries;
+  std::vector<std::uint32_t> m_slots;
+  std::size_t m_mask = 0;
+};
+
+// Built on the first look-up, not before main: a run that prints no mapped
+// text does not pay for it.
+const Table& TheTable() {
+  static const Table table;
   return table;
 }
 
-const Entry* Find(std::string_view id) {
-  const std::vector<Entry>& table = Table();
-  auto it = std::lower_bound(table.begin(), table.end(), Entry(id, {}), KeyLess);
-  if (it == table.end() || it->first != id) return nullptr;
-  return &*it;
+// The entries in ascending byte order of key, for the walks over the table.
+const std::vector<Entry>& SortedEntries() {
+  static const std::vector<Entry> sorted = [] {
+    std::vector<Entry> entries = TheTable().Entries();
+    std::sort(entries.begin(), entries.end(), KeyLess);
+    return entries;
+  }();
+  return sorted;
 }
+
+const Entry* Find(std::string_view id) { return TheTable().Find(id); }
 
 }  // namespace
 
@@ -85,7 +133,7 @@ namespace QMKWDCOMMON {
 StringMapper::~StringMapper() = default;
 }  // namespace QMKWDCOMMON
 
-CLIStringMapper::CLIStringMapper() { Table(); }
+CLIStringMapper::CLIStringMapper() = default;
 
 CLIStringMapper::~CLIStringMapper() = default;
 
@@ -98,11 +146,11 @@ std::string CLIStringMapper::Format(const std::string& id, const Arguments& args
   return FillPlaceholders(Lookup(id), args);
 }
 
-CLIStringMapper::Iterator CLIStringMapper::Begin() const { return Table().data(); }
+CLIStringMapper::Iterator CLIStringMapper::Begin() const { return SortedEntries().data(); }
 
-CLIStringMapper::Iterator CLIStringMapper::End() const { return Table().data() + Table().size(); }
+CLIStringMapper::Iterator CLIStringMapper::End() const { return SortedEntries().data() + SortedEntries().size(); }
 
-std::size_t CLIStringMapper::Size() { return Table().size(); }
+std::size_t CLIStringMapper::Size() { return TheTable().Entries().size(); }
 
 std::string FillPlaceholders(const std::string& pattern, const QMKWDCOMMON::StringMapper::Arguments& args) {
   std::string text = pattern;

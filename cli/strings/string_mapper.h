@@ -2,8 +2,9 @@
 // (attribute names and values, message ids such as "STR_DISABLED") into
 // the texts the command line prints, and fills positional placeholders.
 //
-// One table serves the whole process. It is built once, before main, from
-// the rows in string_table_rows*.cpp, the model names of the controller
+// One table serves the whole process. It is built once, on the first
+// look-up (a function-local static, so any thread may be first), from the
+// rows in string_table_rows*.cpp, the model names of the controller
 // identity table and the alias rows, and is only read afterwards, so any
 // number of CLIStringMapper objects may look it up without a lock.
 //
@@ -53,8 +54,7 @@ class StringMapper {
 
 class CLIStringMapper : public QMKWDCOMMON::StringMapper {
  public:
-  // Builds the process-wide table on the first construction; later ones
-  // find it built and change nothing.
+  // The mapper of the process-wide table; making one builds nothing.
   CLIStringMapper();
   ~CLIStringMapper() override;
 

@@ -1,8 +1,8 @@
 // The rows of the display-text table: pairs of an identifier text (an
 // attribute name or value, or a message id) and the text the command line
 // prints for it. The rows are plain data, spread over a few files by
-// subject; CLIStringMapper (string_mapper.h) sorts them into its table once
-// per process.
+// subject; CLIStringMapper (string_mapper.h) builds its table from them
+// once per process.
 
 #ifndef QMVLK_CLI_STRINGS_STRING_TABLE_ROWS_H_
 #define QMVLK_CLI_STRINGS_STRING_TABLE_ROWS_H_

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,6 +48,12 @@ bool IsTaken(const std::string& key) { return TakenKeys().count(key) != 0 || Arr
 
 std::string TypeOf(const Handle& device) { return device->GetValueFor(Dev::ATTR_NAME_TYPE); }
 
+// The spare association's name, made once: every device keyed asks for it.
+const std::string& SpareAssociation() {
+  static const std::string kName = Array::ASSOCIATION_SPARE_DRIVE;
+  return kName;
+}
+
 std::string ArrayDriveKey(const Handle& device, const Handle& array) {
   return array->GetValueFor(Array::ATTR_NAME_ARRAY_NUMBER) + ":" + GetDeviceTypeText(device, 0);
 }
@@ -57,10 +64,10 @@ Handle PickSpareArray(const Handle& device, bool reset) {
   if (reset) TakenKeys().clear();
   if (!device || TypeOf(device) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || !device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) ||
       device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
-      !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
+      !device->HasAssociation(SpareAssociation())) {
     return device;
   }
-  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(SpareAssociation());
   if (!arrays) return device;
   for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
     const Handle array = *it;
@@ -80,8 +87,8 @@ void RecordArrayDriveKey(const Handle& device, const Handle& array) {
 }
 
 void RecordSpareOutsideArray(const Handle& device, const std::string& label) {
-  if (!device || !device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) return;
-  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(Array::ASSOCIATION_SPARE_DRIVE);
+  if (!device || !device->HasAssociation(SpareAssociation())) return;
+  const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(SpareAssociation());
   if (!arrays) return;
   for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
     if (*it && !(*it)->HasAttributeAndIs(Array::ATTR_NAME_ARRAY_LABEL, label)) RecordArrayDriveKey(device, *it);
@@ -95,25 +102,54 @@ void ClearSortKeyLists() {
 
 namespace {
 
-// The text of the controller last named in one sort: every device of a
-// list sorted for display names its controller in its key, and the devices
-// of a list are mostly one controller's.
-struct ControllerTextMemo {
+// The texts of one sort: every device of a list sorted for display names
+// its controller in its key, and its storage enclosure (physical view) or
+// its array (logical view), which most devices of the list share. The
+// texts are kept by device for the one sort only: the tree does not change
+// while a list is sorted, and the next sort names them afresh.
+struct SortTextMemo {
   const Core::Device* controller = nullptr;
-  std::string text;
+  std::string controllerText;
+  std::unordered_map<const Core::Device*, Handle> controllerOfParent;
+  std::unordered_map<const Core::Device*, std::string> groupTexts;
 };
 
-std::string ControllerText(const Handle& device, ControllerTextMemo* memo) {
-  const Handle controller = GetControllerOfDevice(device);
-  if (memo == nullptr) return GetDeviceTypeText(controller, 0);
-  if (memo->controller == nullptr || memo->controller != controller.get()) {
-    memo->text = GetDeviceTypeText(controller, 0);
-    memo->controller = controller.get();
+// GetControllerOfDevice, the walk above a device's parent made once per
+// parent: the drives of one cage or array share it.
+Handle ControllerOf(const Handle& device, SortTextMemo& memo) {
+  if (!device->HasParent() || device->HasAttribute(Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_NAME)) {
+    return device;
   }
-  return memo->text;
+  const Handle parent = device->GetParent();
+  if (!parent) return device;
+  auto found = memo.controllerOfParent.find(parent.get());
+  if (found == memo.controllerOfParent.end()) {
+    found = memo.controllerOfParent.emplace(parent.get(), GetControllerOfDevice(parent)).first;
+  }
+  return found->second;
 }
 
-std::string SortKey(const Handle& device, bool physicalView, ControllerTextMemo* memo) {
+std::string ControllerText(const Handle& device, SortTextMemo* memo) {
+  if (memo == nullptr) return GetDeviceTypeText(GetControllerOfDevice(device), 0);
+  const Handle controller = ControllerOf(device, *memo);
+  if (memo->controller == nullptr || memo->controller != controller.get()) {
+    memo->controllerText = GetDeviceTypeText(controller, 0);
+    memo->controller = controller.get();
+  }
+  return memo->controllerText;
+}
+
+// The padded text of the enclosure or array group that holds a device.
+std::string GroupText(const Handle& group, SortTextMemo* memo) {
+  if (memo == nullptr || !group) return GetDeviceTypeText(group, 6);
+  auto found = memo->groupTexts.find(group.get());
+  if (found == memo->groupTexts.end()) {
+    found = memo->groupTexts.emplace(group.get(), GetDeviceTypeText(group, 6)).first;
+  }
+  return found->second;
+}
+
+std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo) {
   if (!device) return "";
   const std::string type = TypeOf(device);
   std::string key = ControllerText(device, memo);
@@ -126,24 +162,25 @@ std::string SortKey(const Handle& device, bool physicalView, ControllerTextMemo*
         !device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
       key += "AAA ";
     }
-    key += GetDeviceTypeText(GetEnclosureOfDevice(device), 6) + " ";
+    key += GroupText(GetEnclosureOfDevice(device), memo);
   } else {
     const Handle placement = PickSpareArray(device, true);
-    key += GetDeviceTypeText(GetArrayOfDevice(placement), 6) + " ";
+    key += GroupText(GetArrayOfDevice(placement), memo);
     RecordArrayDriveKey(device, placement);
   }
-  std::string own = GetDeviceTypeText(device, 6) + " ";
-  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(Array::ASSOCIATION_SPARE_DRIVE)) {
-    own.insert(0, 1, 'z');
-  } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
-    own = GetArrayDisplayName(device, 6) + " " + PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32) + own;
-  }
+  key += ' ';
   if (type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
       type == Interface::StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
     std::string sepKey(1, 'z');
     return sepKey.append(GetDeviceTypeText(device, 6)).append(" ");
   }
-  return key + own;
+  if (type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && device->HasAssociation(SpareAssociation())) {
+    key += 'z';
+  } else if (type == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
+    key.append(GetArrayDisplayName(device, 6)).append(" ");
+    key.append(PadWithZeros(device->GetValueFor(LD::ATTR_NAME_DATA_OFFSET), 32));
+  }
+  return key.append(GetDeviceTypeText(device, 6)).append(" ");
 }
 
 // What SortKey does to the key lists, without making the key: nothing for
@@ -166,7 +203,7 @@ void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   std::vector<Handle> original(devices.begin(), devices.end());
   std::vector<std::pair<std::string, size_t>> keyed;
   keyed.reserve(original.size());
-  ControllerTextMemo memo;
+  SortTextMemo memo;
   for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(SortKey(original[i], physicalView, &memo), i);
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   devices.clear();

@@ -331,6 +331,52 @@ TEST(PrinterTest, PaddingListValuesAndDisabledPrinter) {
   EXPECT_EQ(std::string(output.getData()), "abc  abcdef   Item: one\n   Item: two\n");
 }
 
+// A buffer that counts the writes it is handed.
+class CountingBuffer : public Common::OutputStreamToBuffer {
+ public:
+  void write(const void* data, const uint32_t& count) override {
+    ++writes;
+    Common::OutputStreamToBuffer::write(data, count);
+  }
+  int writes = 0;
+};
+
+TEST(PrinterTest, ABatchWritesItsPrintsOnceInOrderAndCopiesWriteOnTheirOwn) {
+  CountingBuffer output;
+  CLIPrinter printer(&output);
+  {
+    CLIPrinter::Batch batch(printer);
+    printer.Print(std::string("ab\0c", 4));  // cut at the NUL
+    printer.Print("x", 3);
+    {
+      CLIPrinter::Batch inner(printer);
+      printer.PrintLine("y");
+    }
+    EXPECT_EQ(output.writes, 0);
+    CLIPrinter copy(printer);
+    copy.Print("!");
+    EXPECT_EQ(output.writes, 1);
+    printer.Print("");
+  }
+  EXPECT_EQ(output.writes, 2);
+  printer.Print("z");
+  EXPECT_EQ(std::string(output.getData()), "!abx  y\nz");
+  { CLIPrinter::Batch empty(printer); }
+  EXPECT_EQ(output.writes, 3);
+
+  // While paging, a batch goes to the capture buffer like any print.
+  CLIPrinter::m_doPage = true;
+  {
+    CLIPrinter::Batch batch(printer);
+    printer.Print("p");
+    printer.Print("q");
+  }
+  CLIPrinter::m_doPage = false;
+  EXPECT_EQ(CLIPrinter::m_pSS.getBuffer(), "pq");
+  CLIPrinter::m_pSS.clear();
+  EXPECT_EQ(output.writes, 3);
+}
+
 TEST(ErrorReportTest, LayoutCodeAndUnavailableOperations) {
   Common::OutputStreamToBuffer output;
   CLIPrinter printer(&output);

@@ -342,6 +342,36 @@ TEST_F(DeviceNamesTest, DisplayKeysGroupByArrayOrEnclosureAndPlaceASharedSpareUn
       << ::testing::PrintToString(order);
 }
 
+TEST_F(DeviceNamesTest, EachSortNamesTheEnclosuresAndArraysAsTheTreeStandsThen) {
+  // A second cage at port 2I: its drive sorts after those of port 1I in
+  // the physical view, until the first cage moves to port 3I.
+  const Handle cage2 = Add(m_controller, Make("CAGE2", "ATTR_VALUE_TYPE_STORAGE_ENCLOSURE",
+                                              {{"ATTR_NAME_LOCATION", "ATTR_VALUE_LOCATION_INTERNAL"},
+                                               {"ATTR_NAME_PORT", "2I"},
+                                               {"ATTR_NAME_BOX", "1"}}));
+  const Handle other = Add(cage2, Make("D9", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE",
+                                       {{"ATTR_NAME_PORT", "2I"}, {"ATTR_NAME_BOX", "1"}, {"ATTR_NAME_BAY", "1"},
+                                        {"ATTR_NAME_DRIVE_TYPE", "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"}}));
+  const auto sorted = [](std::vector<Handle> list, bool physicalView) {
+    Common::list<Handle> devices;
+    for (const Handle& device : list) devices.push_back(device);
+    SortDevicesForDisplay(devices, physicalView);
+    std::vector<std::string> order;
+    for (const Handle& device : devices) order.push_back(device->GetUniqueId());
+    ClearSortKeyLists();
+    return order;
+  };
+  EXPECT_EQ(sorted({other, m_unassigned, m_fourK}, true), (std::vector<std::string>{"TC:D5", "TC:D4", "TC:D9"}));
+  m_cage->SetAttribute(Core::Attribute("ATTR_NAME_PORT", "3I"));
+  EXPECT_EQ(sorted({other, m_unassigned, m_fourK}, true), (std::vector<std::string>{"TC:D9", "TC:D5", "TC:D4"}));
+
+  // The drives of array A before those of B, until A is relabelled C.
+  Link(other, "ASSOCIATION_DATA_DRIVE", m_arrayB);
+  EXPECT_EQ(sorted({other, m_data, m_data2}, false), (std::vector<std::string>{"TC:D1", "TC:D2", "TC:D9"}));
+  m_arrayA->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_LABEL", "C"));
+  EXPECT_EQ(sorted({other, m_data, m_data2}, false), (std::vector<std::string>{"TC:D9", "TC:D1", "TC:D2"}));
+}
+
 TEST_F(DeviceNamesTest, ASpareKeptForOneArrayIsKeyedUnderItAndSelectionsKeepTheirFlags) {
   // "array B physicaldrive all": the spare goes under B, since target
   // resolution recorded it under A.

@@ -51,6 +51,10 @@ TEST(StringTableTest, HoldsEveryRowOnceWithModelNamesAndAliases) {
   std::vector<std::string_view> tableKeys;
   for (auto it = mapper.Begin(); it != mapper.End(); ++it) tableKeys.push_back(it->first);
   EXPECT_TRUE(std::equal(tableKeys.begin(), tableKeys.end(), keys.begin(), keys.end()));
+  // A look-up finds each entry of the walk, with its text.
+  for (auto it = mapper.Begin(); it != mapper.End(); ++it) {
+    EXPECT_EQ(mapper.Lookup(std::string(it->first)), std::string(it->second)) << it->first;
+  }
   CLIStringMapper another;
   EXPECT_EQ(CLIStringMapper::Size(), keys.size());
 }

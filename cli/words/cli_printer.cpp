@@ -41,6 +41,34 @@ void defaultHelper(std::string&) {}
 
 CLIPrinter::CLIPrinter(Common::OutputStream* stream) : m_enabled(true), m_stream(stream) {}
 
+CLIPrinter::CLIPrinter(const CLIPrinter& other) : m_enabled(other.m_enabled), m_stream(other.m_stream) {}
+
+CLIPrinter& CLIPrinter::operator=(const CLIPrinter& other) {
+  m_enabled = other.m_enabled;
+  m_stream = other.m_stream;
+  return *this;
+}
+
+CLIPrinter::Batch::Batch(CLIPrinter& printer) : m_printer(printer), m_owner(printer.m_batch == nullptr) {
+  if (m_owner) m_printer.m_batch = &m_text;
+}
+
+CLIPrinter::Batch::~Batch() {
+  if (!m_owner) return;
+  m_printer.m_batch = nullptr;
+  if (!m_text.empty()) m_printer.Emit(m_text.data(), static_cast<uint32_t>(m_text.size()));
+}
+
+void CLIPrinter::Emit(const char* data, uint32_t length) {
+  if (m_batch != nullptr) {
+    m_batch->append(data, length);
+  } else if (VLKSCL_PRIVATE::_gIsOfflineCLI || m_doPage) {
+    m_pSS.write(data, length);
+  } else if (m_stream != nullptr) {
+    m_stream->write(data, length);
+  }
+}
+
 CLIPrinter::~CLIPrinter() = default;
 
 void CLIPrinter::SetPaging(bool on) { m_doPage = on; }
@@ -57,14 +85,14 @@ void CLIPrinter::PadToWidth(std::string& text, int width) {
 
 void CLIPrinter::Print(const std::string& text, int width) {
   if (!m_enabled) return;
+  // Most texts need no padding and hold no NUL: they go out as they are.
+  if ((width <= 0 || text.size() >= static_cast<size_t>(width)) && text.find('\0') == std::string::npos) {
+    Emit(text.data(), static_cast<uint32_t>(text.size()));
+    return;
+  }
   std::string padded = text;
   PadToWidth(padded, width);
-  const uint32_t length = static_cast<uint32_t>(std::strlen(padded.c_str()));
-  if (VLKSCL_PRIVATE::_gIsOfflineCLI || m_doPage) {
-    m_pSS.write(padded.data(), length);
-  } else if (m_stream != nullptr) {
-    m_stream->write(padded.data(), length);
-  }
+  Emit(padded.data(), static_cast<uint32_t>(std::strlen(padded.c_str())));
 }
 
 void CLIPrinter::PrintLine(const std::string& text) { Print(text + "\n", 0); }

@@ -13,6 +13,7 @@
 #ifndef QMVLK_CLI_WORDS_CLI_PRINTER_H_
 #define QMVLK_CLI_WORDS_CLI_PRINTER_H_
 
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -25,9 +26,29 @@ class CLIPrinter {
  public:
   // A null stream leaves the printer without output: it prints nothing.
   explicit CLIPrinter(Common::OutputStream* stream);
-  CLIPrinter(const CLIPrinter& other) = default;
-  CLIPrinter& operator=(const CLIPrinter& other) = default;
+  // A copy writes to the same stream; it never joins a batch of other.
+  CLIPrinter(const CLIPrinter& other);
+  CLIPrinter& operator=(const CLIPrinter& other);
   virtual ~CLIPrinter();
+
+  // Collects what is printed through one printer object while it lives and
+  // writes it out as one text at its end, so that the pieces a printer
+  // builds a line or a block from reach the stream in one write. Only that
+  // object's prints are collected (copies of it write on their own), so
+  // nothing may print to the stream by another way meanwhile. Within a
+  // batch of the same printer a second one collects nothing of its own.
+  class Batch {
+   public:
+    explicit Batch(CLIPrinter& printer);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    CLIPrinter& m_printer;
+    bool m_owner;
+    std::string m_text;
+  };
 
   // Paging of the current command (process-wide, though set on a printer).
   void SetPaging(bool on);
@@ -69,8 +90,13 @@ class CLIPrinter {
   static const char kPagingPrompt[];
 
  private:
+  // Writes length bytes of data where a print goes: the batch, the capture
+  // buffer or the stream.
+  void Emit(const char* data, uint32_t length);
+
   bool m_enabled;
   Common::OutputStream* m_stream;
+  std::string* m_batch = nullptr;
 };
 
 #endif  // QMVLK_CLI_WORDS_CLI_PRINTER_H_

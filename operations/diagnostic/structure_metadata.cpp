@@ -1,8 +1,9 @@
 #include "operations/diagnostic/structure_metadata.h"
 
 #include <cstring>
-#include <map>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -29,24 +30,44 @@ void CopyName(char (&field)[kNameField], const char* text) {
   if (text != nullptr) std::strncpy(field, text, kNameField - 1);
 }
 
+// A member's key: its structure's index and its name as the table holds it.
+struct MemberKey {
+  std::uint32_t structure;
+  std::string_view name;
+  bool operator==(const MemberKey& other) const { return structure == other.structure && name == other.name; }
+};
+
+struct MemberKeyHash {
+  std::size_t operator()(const MemberKey& key) const {
+    return std::hash<std::string_view>()(key.name) * 31 + key.structure;
+  }
+};
+
 // Indexes over the tables, kept as they grow, so that a walk looks up each
 // structure and member by name at once rather than scanning the tables.
-// The first registration of a name is the one found.
+// The first registration of a name is the one found. The keys view the
+// names in the tables, which never move.
 struct Indexes {
-  std::unordered_map<std::string, std::uint32_t> structureByName;
-  std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> memberByName;
+  Indexes() {
+    structureByName.reserve(kMaxStructureInstances);
+    memberByName.reserve(kMaxMemberInstances);
+  }
+  std::unordered_map<std::string_view, std::uint32_t> structureByName;
+  std::unordered_map<MemberKey, std::uint32_t, MemberKeyHash> memberByName;
   std::vector<std::vector<std::uint32_t>> membersOf;  // per structure, in order
 };
 
+// Never destroyed: the tables live as long as the process, and the exit
+// should not walk every node of the indexes.
 Indexes& TableIndexes() {
-  static Indexes indexes;
+  static Indexes& indexes = *new Indexes;
   return indexes;
 }
 
 std::uint32_t FindStructureIndex(const char* name) {
   if (name == nullptr) return kNoStructure;
   const Indexes& indexes = TableIndexes();
-  const auto found = indexes.structureByName.find(name);
+  const auto found = indexes.structureByName.find(std::string_view(name));
   return found == indexes.structureByName.end() ? kNoStructure : found->second;
 }
 
@@ -54,7 +75,7 @@ const MemberInstance* FindMember(const StructureHandle& handle,
                                  const char* memberName) {
   if (handle.index >= structureInstanceCount || memberName == nullptr) return nullptr;
   const Indexes& indexes = TableIndexes();
-  const auto found = indexes.memberByName.find({handle.index, memberName});
+  const auto found = indexes.memberByName.find(MemberKey{handle.index, memberName});
   return found == indexes.memberByName.end() ? nullptr : &memberInstances[found->second];
 }
 
@@ -95,7 +116,7 @@ bool AddStructureMember(const char* structureName, const char* memberName,
   member.size = size;
   CopyName(member.type, stored);
   Indexes& indexes = TableIndexes();
-  indexes.memberByName.emplace(std::make_pair(index, std::string(member.name)), memberInstanceCount);
+  indexes.memberByName.emplace(MemberKey{index, member.name}, memberInstanceCount);
   indexes.membersOf[index].push_back(memberInstanceCount);
   ++memberInstanceCount;
   return true;

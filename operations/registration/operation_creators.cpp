@@ -1,5 +1,9 @@
 #include "operations/registration/operation_creators.h"
 
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_logical_drive_name.h"
@@ -380,10 +384,16 @@ struct DeviceTypeEntry {
 
 Common::shared_ptr<DeviceOperationCreatorBase> MakeOperationCreator(
     const std::string& operationName) {
-  for (const CreatorEntry& entry : kCreators) {
-    if (operationName == entry.operationName) return entry.make();
-  }
-  return Common::shared_ptr<DeviceOperationCreatorBase>();
+  // Every registration row asks once, so the names are hashed once (the
+  // first line of a name is the one found).
+  static const std::unordered_map<std::string_view, CreatorFactory> kByName = [] {
+    std::unordered_map<std::string_view, CreatorFactory> byName;
+    byName.reserve(std::size(kCreators));
+    for (const CreatorEntry& entry : kCreators) byName.emplace(entry.operationName, entry.make);
+    return byName;
+  }();
+  const auto found = kByName.find(operationName);
+  return found == kByName.end() ? Common::shared_ptr<DeviceOperationCreatorBase>() : found->second();
 }
 
 std::vector<std::string> CreatorTableNames() {

@@ -35,6 +35,8 @@ TEST(SetTablesTest, EveryOperationTheSetsNameHasAClass) {
     for (const OperationSetRow& row : set->rows) named.insert(row.operationName);
   }
   for (const std::string& name : named) EXPECT_TRUE(Operations::MakeOperationCreator(name)) << name << " has no class";
+  EXPECT_FALSE(Operations::MakeOperationCreator("OPERATION_NAMED_BY_NO_ROW"));
+  EXPECT_FALSE(Operations::MakeOperationCreator(""));
   // Every class of the creator table serves some row.
   for (const std::string& name : Operations::CreatorTableNames()) {
     EXPECT_EQ(1u, named.count(name)) << name << " is in no set";
