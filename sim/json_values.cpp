@@ -3,6 +3,9 @@
 #include <strings.h>
 
 #include <cstdio>
+#include <utility>
+
+#include "sim/json_reader.h"
 
 namespace Sim::Json {
 
@@ -89,6 +92,13 @@ class KeyTracker : public nlohmann::json_sax<nlohmann::json> {
 
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
   error.clear();
+  // A topology as written by hand or generated reads on the quick path;
+  // the general parser takes the rest and says what is wrong.
+  nlohmann::json quick;
+  if (ReadPlainJson(text, kMaxDepth, quick)) {
+    out = std::move(quick);
+    return true;
+  }
   if (Depth(text, kMaxDepth) > kMaxDepth) return false;
   out = nlohmann::json::parse(text, nullptr, false);
   if (!out.is_discarded()) return true;
