@@ -32,12 +32,9 @@ class PlainReader {
         return ReadObject(out, depth + 1);
       case '[':
         return ReadList(out, depth + 1);
-      case '"': {
-        std::string text;
-        if (!ReadText(text)) return false;
-        out = std::move(text);
-        return true;
-      }
+      case '"':
+        out = nlohmann::json::string_t();
+        return ReadText(out.get_ref<nlohmann::json::string_t&>());
       case 't':
         return ReadWord("true", nlohmann::json(true), out);
       case 'f':
@@ -75,9 +72,8 @@ class PlainReader {
       if (m_at == m_end || *m_at != ':') return false;
       ++m_at;
       SkipBlanks();
-      nlohmann::json value;
-      if (!ReadValue(value, depth)) return false;
-      members.insert_or_assign(std::move(key), std::move(value));  // the later of two equal keys wins
+      // Read in place; the later of two equal keys replaces the earlier.
+      if (!ReadValue(members.try_emplace(std::move(key)).first->second, depth)) return false;
       SkipBlanks();
       if (m_at == m_end) return false;
       if (*m_at == '}') {
