@@ -105,34 +105,38 @@ std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std:
   return LogicalDriveUniqueId(ControllerSeed(controller), number);
 }
 
-nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {
-  nlohmann::json d;
-  d["type"] = IsSata(drive.interface) ? "sata" : "sas";
-  d["sasAddress"] = HexText(PhysicalDriveSasAddress(controller, drive.number));
+DriveIdentity PhysicalDriveIdentity(const Controller& controller, const PhysicalDrive& drive) {
+  DriveIdentity d;
+  d.sata = IsSata(drive.interface);
+  d.sasAddress = PhysicalDriveSasAddress(controller, drive.number);
   const std::string& model = drive.model;
   const std::size_t blank = model.find(' ');
   if (blank != std::string::npos && blank > 0 && blank <= kVendorWidth) {
     const std::size_t product = model.find_first_not_of(' ', blank);
-    d["vendor"] = model.substr(0, blank);
-    d["product"] = product == std::string::npos ? std::string() : model.substr(product);
+    d.vendor = model.substr(0, blank);
+    d.product = product == std::string::npos ? std::string() : model.substr(product);
   } else if (!model.empty()) {
-    d["product"] = model;
+    d.product = model;
   }
-  if (!drive.firmwareVersion.empty()) d["revision"] = drive.firmwareVersion;
-  if (!drive.serialNumber.empty()) d["serialNumber"] = drive.serialNumber;
-  d["sizeBlocks"] = drive.sizeBlocks;
-  d["blockSize"] = drive.blockSize;
-  // What the drive tells about sanitizing it (sim/drive_sanitize.h).
+  if (!drive.firmwareVersion.empty()) d.revision = drive.firmwareVersion;
+  if (!drive.serialNumber.empty()) d.serialNumber = drive.serialNumber;
+  d.sizeBlocks = drive.sizeBlocks;
+  d.blockSize = drive.blockSize;
   const auto details = drive.extra.find("details");
-  if (details != drive.extra.end() && details->is_object() && details->contains("sanitize"))
-    d["sanitize"] = (*details)["sanitize"];
-  // Its wear and statistics logs (sim/drive_logs.h).
-  if (details != drive.extra.end() && details->is_object() && details->contains("logs"))
-    d["logs"] = (*details)["logs"];
-  // Mode pages beyond its own (sim/simulated_drive.h).
-  if (details != drive.extra.end() && details->is_object() && details->contains("modePages"))
-    d["modePages"] = (*details)["modePages"];
+  if (details != drive.extra.end() && details->is_object()) {
+    // What the drive tells about sanitizing it (sim/drive_sanitize.h), its
+    // wear and statistics logs (sim/drive_logs.h), and mode pages beyond
+    // its own (sim/simulated_drive.h).
+    for (const char* key : {"sanitize", "logs", "modePages"}) {
+      const auto found = details->find(key);
+      if (found != details->end()) d.extras[key] = *found;
+    }
+  }
   return d;
+}
+
+nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive) {
+  return PhysicalDriveIdentity(controller, drive).Description();
 }
 
 bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) {
@@ -297,17 +301,24 @@ SimulatedDrive* ControllerDevices::PhysicalDriveOf(const Controller& controller,
                                                    const std::string& key, bool* fresh) {
   KeptDrive& kept = m_drives[key];
   if (kept.drive && kept.inputsKept && SameInputs(kept.inputs, controller, drive)) return kept.drive.get();
-  SimulatedDrive* made = KeepDrive(kept, PhysicalDriveDescription(controller, drive), fresh);
+  DriveIdentity identity = PhysicalDriveIdentity(controller, drive);
+  if (!kept.drive || !kept.identity || *kept.identity != identity) {
+    if (fresh != nullptr) *fresh = true;
+    kept.description = nullptr;
+    kept.identity = std::move(identity);
+    kept.drive = std::make_unique<SimulatedDrive>(*kept.identity);
+  }
   ReadInputs(controller, drive, kept.inputs);
   kept.inputsKept = true;
-  return made;
+  return kept.drive.get();
 }
 
 template <typename Description>
 SimulatedDrive* ControllerDevices::KeepDrive(KeptDrive& kept, Description&& description, bool* fresh) {
-  if (!kept.drive || kept.description != description) {
+  if (!kept.drive || kept.identity || kept.description != description) {
     if (fresh != nullptr) *fresh = true;
     kept.description = std::forward<Description>(description);
+    kept.identity.reset();
     kept.inputsKept = false;
     std::string unused;  // descriptions made here, or checked when the topology was loaded
     kept.drive = std::make_unique<SimulatedDrive>(kept.description, unused);

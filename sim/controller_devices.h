@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -92,6 +93,9 @@ class ControllerDevices {
                                   bool* fresh);
 
   struct KeptDrive {
+    // What the drive was made from: a physical drive's identity, or else
+    // the description of the device.
+    std::optional<DriveIdentity> identity;
     nlohmann::json description;
     std::unique_ptr<SimulatedDrive> drive;
     bool inputsKept = false;
@@ -110,7 +114,9 @@ class ControllerDevices {
 // identify data and its INQUIRY pages name it alike.
 std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number);
 
-// The description a physical drive's SimulatedDrive is built from.
+// The identity a physical drive's SimulatedDrive is built from, and the
+// description it stands for.
+DriveIdentity PhysicalDriveIdentity(const Controller& controller, const PhysicalDrive& drive);
 nlohmann::json PhysicalDriveDescription(const Controller& controller, const PhysicalDrive& drive);
 
 }  // namespace Sim

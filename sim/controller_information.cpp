@@ -519,6 +519,13 @@ bool CheckControllerInformation(const Controller& controller, std::string& error
   for (std::uint32_t box = 0; box < controller.enclosures.size(); ++box) BuildBusParameters(controller, box);
   ReservedSectorCheck reservedSectors(controller);
   for (const PhysicalDrive& drive : controller.physicalDrives) {
+    // Each answer below reads the drive's "details" alone, which a drive
+    // without them cannot get wrong; only the reserved sector also reads the
+    // controller's part, at the first drive that has one.
+    if (!drive.extra.contains("details")) {
+      reservedSectors.Check(drive);
+      continue;
+    }
     PutPhysicalDriveDetails(drive, answer);
     reservedSectors.Check(drive);
     BuildMnpStatistics(controller, drive.number);

@@ -12,10 +12,12 @@ void FaultSet::Add(const Fault& fault, const std::vector<std::string>& nodes) {
   else
     bound.nodes = nodes;
   m_faults.push_back(std::move(bound));
+  m_count.store(m_faults.size(), std::memory_order_release);
 }
 
 template <typename Match>
 std::optional<Fault> FaultSet::Take(const std::string& node, Match match) {
+  if (m_count.load(std::memory_order_acquire) == 0) return std::nullopt;
   std::lock_guard<std::mutex> lock(m_mutex);
   for (Bound& bound : m_faults) {
     if (std::find(bound.nodes.begin(), bound.nodes.end(), node) == bound.nodes.end()) continue;
@@ -48,6 +50,7 @@ std::optional<Fault> FaultSet::TakeDeviceCommand(const std::string& node, std::u
 }
 
 bool FaultSet::NamesDevices() {
+  if (m_count.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> lock(m_mutex);
   for (const Bound& bound : m_faults)
     if (!bound.fault.device.empty()) return true;

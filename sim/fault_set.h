@@ -3,6 +3,8 @@
 // as they happen. The topology itself keeps the faults as written.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ class FaultSet {
 
   std::mutex m_mutex;
   std::vector<Bound> m_faults;
+  // How many faults m_faults holds, read without the lock: a run without
+  // faults takes no lock on every request to find none.
+  std::atomic<std::size_t> m_count{0};
 };
 
 }  // namespace Sim

@@ -2,7 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <utility>
+
+#include "sim/json_reader.h"
 
 namespace Sim::Json {
 
@@ -89,6 +94,13 @@ class KeyTracker : public nlohmann::json_sax<nlohmann::json> {
 
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
   error.clear();
+  // A topology as written by hand or generated reads on the quick path;
+  // the general parser takes the rest and says what is wrong.
+  nlohmann::json quick;
+  if (ReadPlainJson(text, kMaxDepth, quick)) {
+    out = std::move(quick);
+    return true;
+  }
   if (Depth(text, kMaxDepth) > kMaxDepth) return false;
   out = nlohmann::json::parse(text, nullptr, false);
   if (!out.is_discarded()) return true;
@@ -236,11 +248,14 @@ std::string Hex(std::uint64_t value, int digits) {
 
 nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known) {
   nlohmann::json extra = nlohmann::json::object();
-  for (auto it = object.begin(); it != object.end(); ++it) {
-    bool isKnown = false;
-    for (const char* key : known) isKnown = isKnown || it.key() == key;
-    if (!isKnown) extra[it.key()] = it.value();
-  }
+  if (!object.is_object()) return extra;
+  // Measured once: each member's key is held against every known one.
+  const std::vector<std::string_view> keys(known.begin(), known.end());
+  auto& members = extra.get_ref<nlohmann::json::object_t&>();
+  // The members come in order, so each goes in at the end.
+  for (const auto& [name, value] : object.get_ref<const nlohmann::json::object_t&>())
+    if (std::find(keys.begin(), keys.end(), std::string_view(name)) == keys.end())
+      members.emplace_hint(members.end(), name, value);
   return extra;
 }
 

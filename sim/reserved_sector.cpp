@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "sim/json_values.h"
@@ -47,7 +48,13 @@ const nlohmann::json& RisSection(const PhysicalDrive& drive) {
   return Json::ObjectOr(Json::ObjectOr(drive.extra, "details"), "ris");
 }
 
+// Drive numbers are unique in a controller: a drive of the controller's
+// own list stands at its own place, found without a search.
 std::size_t PositionOf(const Controller& controller, const PhysicalDrive& drive) {
+  const std::vector<PhysicalDrive>& drives = controller.physicalDrives;
+  const std::less<const PhysicalDrive*> before;
+  if (!drives.empty() && !before(&drive, drives.data()) && before(&drive, drives.data() + drives.size()))
+    return static_cast<std::size_t>(&drive - drives.data());
   for (std::size_t i = 0; i < controller.physicalDrives.size(); ++i)
     if (controller.physicalDrives[i].number == drive.number) return i;
   return 0;
@@ -132,6 +139,9 @@ ReservedSectorPlace ReservedSectorPlaceOf(const Controller& controller, const Ph
 }
 
 void ReservedSectorCheck::Check(const PhysicalDrive& drive) {
+  // Once the events are read, a drive without a "ris" of its own has
+  // nothing left to check.
+  if (m_eventsRead && RisSection(drive).empty()) return;
   const Settings s = ReadSettings(m_controller, drive);
   if (s.place.sizeBlocks == 0 || !s.valid || m_eventsRead) return;
   // The ring alone: what BuildReservedSector reads of the controller.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/hex_text.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/scsi_replies.h"
@@ -85,6 +86,34 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
   if (!ReadDriveLogs(d, m_logs, error)) return;
   if (!ReadModePages(d, m_modePages, error)) return;
   ReadDriveSanitize(d, m_sanitize, error);
+}
+
+SimulatedDrive::SimulatedDrive(const DriveIdentity& identity) {
+  m_type = identity.sata ? Type::kSata : Type::kSas;
+  m_sasAddress = identity.sasAddress;
+  if (identity.vendor) m_vendor = *identity.vendor;
+  if (identity.product) m_product = *identity.product;
+  if (identity.revision) m_revision = *identity.revision;
+  if (identity.serialNumber) m_serialNumber = *identity.serialNumber;
+  m_blocks = identity.sizeBlocks;
+  m_blockSize = identity.blockSize == 0 ? 512 : identity.blockSize;
+  std::string error;  // the extras were checked when the topology was loaded
+  if (!ReadDriveLogs(identity.extras, m_logs, error)) return;
+  if (!ReadModePages(identity.extras, m_modePages, error)) return;
+  ReadDriveSanitize(identity.extras, m_sanitize, error);
+}
+
+nlohmann::json DriveIdentity::Description() const {
+  nlohmann::json d = extras;
+  d["type"] = sata ? "sata" : "sas";
+  d["sasAddress"] = HexText(sasAddress);
+  if (vendor) d["vendor"] = *vendor;
+  if (product) d["product"] = *product;
+  if (revision) d["revision"] = *revision;
+  if (serialNumber) d["serialNumber"] = *serialNumber;
+  d["sizeBlocks"] = sizeBlocks;
+  d["blockSize"] = blockSize;
+  return d;
 }
 
 bool ReadModePages(const nlohmann::json& description, std::vector<std::vector<std::uint8_t>>& pages,

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,24 @@ namespace Sim {
 bool ReadModePages(const nlohmann::json& description, std::vector<std::vector<std::uint8_t>>& pages,
                    std::string& error);
 
+// A description of a direct-access drive as values rather than JSON, for
+// the drives the simulator makes itself in numbers (a controller's
+// physical drives): each field stands for the description key of its name,
+// an empty one for an absent key; extras holds the drive's "logs",
+// "sanitize" and "modePages" keys as a description would.
+struct DriveIdentity {
+  bool sata = false;  // "type": "sata", else "sas"
+  std::array<std::uint8_t, 8> sasAddress{};
+  std::optional<std::string> vendor, product, revision, serialNumber;
+  std::uint64_t sizeBlocks = 0;
+  std::uint32_t blockSize = 0;
+  nlohmann::json extras = nlohmann::json::object();
+
+  bool operator==(const DriveIdentity& other) const = default;
+  // The description the identity stands for.
+  nlohmann::json Description() const;
+};
+
 class SimulatedDrive {
  public:
   enum class Type { kSas, kSata, kEnclosure, kTape };
@@ -53,6 +72,8 @@ class SimulatedDrive {
   // A description that is not as above leaves error set (the first
   // fault); the drive then answers with its defaults for the rest.
   SimulatedDrive(const nlohmann::json& description, std::string& error);
+  // The drive identity.Description() describes, made without the JSON.
+  explicit SimulatedDrive(const DriveIdentity& identity);
 
   Type GetType() const { return m_type; }
   const std::array<std::uint8_t, 8>& SasAddress() const { return m_sasAddress; }

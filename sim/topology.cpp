@@ -185,11 +185,9 @@ bool ReadMemory(const json& j, MemoryRegion& region, std::string& error) {
   return true;
 }
 
-// Whether the drive entry at index of the list at key carries a number;
-// the others get the lowest free one.
-bool Numbered(const json& owner, const char* key, std::size_t index) {
-  return owner.at(key).at(index).contains("number");
-}
+// Whether entry index of a list of drives carries a number; the others
+// get the lowest free one.
+bool Numbered(const json& list, std::size_t index) { return list.at(index).contains("number"); }
 
 // The lowest number from next on that numbers does not hold, taken into
 // numbers; false when all 65,536 are taken.
@@ -208,6 +206,8 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
   for (std::size_t i = 0; i < topology.controllers.size(); ++i) {
     Controller& c = topology.controllers[i];
     const json& jc = root.at("controllers").at(i);
+    // The lists read from the file, where they have entries at all.
+    const json* jdrives = c.physicalDrives.empty() ? nullptr : &jc.at("physicalDrives");
     if (c.name.empty()) {
       std::size_t sameDriver = 0;
       for (std::size_t k = 0; k < i; ++k) sameDriver += topology.controllers[k].driver == c.driver ? 1 : 0;
@@ -231,14 +231,14 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
     std::set<std::uint16_t> numbers;
     for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
       const PhysicalDrive& drive = c.physicalDrives[d];
-      if (Numbered(jc, "physicalDrives", d) && !numbers.insert(drive.number).second) {
+      if (Numbered(*jdrives, d) && !numbers.insert(drive.number).second) {
         error = "controller " + c.name + " has two drives numbered " + std::to_string(drive.number);
         return false;
       }
     }
     std::uint32_t next = 0;
     for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
-      if (Numbered(jc, "physicalDrives", d)) continue;
+      if (Numbered(*jdrives, d)) continue;
       if (!NextFree(numbers, next, c.physicalDrives[d].number)) {
         error = "controller " + c.name + " has more drives than drive numbers";
         return false;
@@ -257,10 +257,11 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
     }
     std::set<std::uint16_t> logicalNumbers;
     for (std::size_t a = 0; a < c.arrays.size(); ++a) {
-      const json& ja = jc.at("arrays").at(a);
+      if (c.arrays[a].logicalDrives.empty()) continue;
+      const json& jlogical = jc.at("arrays").at(a).at("logicalDrives");
       for (std::size_t l = 0; l < c.arrays[a].logicalDrives.size(); ++l) {
         const LogicalDrive& drive = c.arrays[a].logicalDrives[l];
-        if (Numbered(ja, "logicalDrives", l) && !logicalNumbers.insert(drive.number).second) {
+        if (Numbered(jlogical, l) && !logicalNumbers.insert(drive.number).second) {
           error = "controller " + c.name + " has two logical drives numbered " + std::to_string(drive.number);
           return false;
         }
@@ -268,9 +269,10 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
     }
     std::uint32_t nextLogical = 0;
     for (std::size_t a = 0; a < c.arrays.size(); ++a) {
-      const json& ja = jc.at("arrays").at(a);
+      if (c.arrays[a].logicalDrives.empty()) continue;
+      const json& jlogical = jc.at("arrays").at(a).at("logicalDrives");
       for (std::size_t l = 0; l < c.arrays[a].logicalDrives.size(); ++l) {
-        if (Numbered(ja, "logicalDrives", l)) continue;
+        if (Numbered(jlogical, l)) continue;
         if (!NextFree(logicalNumbers, nextLogical, c.arrays[a].logicalDrives[l].number)) {
           error = "controller " + c.name + " has more logical drives than numbers";
           return false;

@@ -139,6 +139,16 @@ TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {
          c0(t)["physicalDrives"][1]["details"] = {{"ris", {{"index", "x"}}}};
        },
        "controller qmra0: \"index\""},
+      // A drive without details of its own ahead of one with them.
+      {"drive stamp as a word behind a drive without details",
+       [&](nlohmann::json& t) { c0(t)["physicalDrives"][1]["details"] = {{"stamped", "yes"}}; },
+       "controller qmra0: \"stamped\""},
+      {"reserved-sector events read with a first drive without details",
+       [&](nlohmann::json& t) {
+         c0(t)["risEvents"] = {{{"class", "x"}}};
+         c0(t)["physicalDrives"][1]["details"] = {{"ris", {{"index", "x"}}}};
+       },
+       "controller qmra0: \"class\""},
       {"port mode past a byte",
        [&](nlohmann::json& t) { c0(t)["information"] = {{"ports", {{{"name", "1I"}, {"mode", 256}}}}}; },
        "controller qmra0: \"information\": \"mode\""},
