@@ -29,4 +29,9 @@ void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribut
   set.SetAttribute(std::move(attribute));
 }
 
+void PublishAttribute(Core::AttributeSubscriber& set, std::string_view name, Core::AttributeValue&& value, bool force) {
+  if (!force && value.TextIs("")) return;
+  set.SetAttribute(Core::Attribute(std::string(name), std::move(value)));
+}
+
 }  // namespace Operations

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/attribute_source.h"
 #include "core/attribute_value.h"
@@ -34,6 +35,10 @@ void PublishAttribute(Core::AttributeSubscriber& set,
                       const Core::Attribute& attribute, bool force = false);
 // The same, handing the attribute over.
 void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribute, bool force = false);
+// The same for the attribute of that name and value; the name is made into
+// a string only when the attribute is written.
+void PublishAttribute(Core::AttributeSubscriber& set, std::string_view name, Core::AttributeValue&& value,
+                      bool force = false);
 
 }  // namespace Operations
 
