@@ -28,6 +28,10 @@ std::string NumberToString(T value);
 template <>
 std::string NumberToString<unsigned short>(unsigned short value);
 
+// Whether PublishAttribute writes a value unforced: its text is not empty
+// (a value holding nothing counts as empty).
+bool HasPublishableText(const Core::AttributeValue& value);
+
 // Writes attribute into set, except when force is false and the value's
 // text is empty (a value holding nothing counts as empty). Only list-valued
 // attributes, whose text may legitimately be empty, are forced.

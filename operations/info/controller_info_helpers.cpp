@@ -91,14 +91,22 @@ void AttributeWriter::CheckOwned([[maybe_unused]] std::string_view name) const {
   assert((!m_group || GroupOwns(*m_group, name)) && "an attribute its group does not list");
 }
 
+void AttributeWriter::Write(std::string_view name, Core::AttributeValue&& value) {
+  // The set takes the value over and keeps a name of its own; the record's
+  // name is assigned afresh each time, whatever the set left in it.
+  m_record.first.assign(name.data(), name.size());
+  m_record.second = std::move(value);
+  m_device.SetAttribute(std::move(m_record));
+}
+
 void AttributeWriter::Set(std::string_view name, Core::AttributeValue value) {
   CheckOwned(name);
-  m_device.SetAttribute(Core::Attribute(std::string(name), std::move(value)));
+  Write(name, std::move(value));
 }
 
 void AttributeWriter::Publish(std::string_view name, Core::AttributeValue value) {
   CheckOwned(name);
-  Operations::PublishAttribute(m_device, name, std::move(value));
+  if (Operations::HasPublishableText(value)) Write(name, std::move(value));
 }
 
 namespace {

@@ -82,9 +82,11 @@ std::optional<unsigned int> OnlyBayLeft(const std::map<std::uint16_t, std::optio
 
 // A drive of the cage still to be placed: its identify failed and it has
 // no bay.
+// Asked of every drive of the cage after each read, so the attributes,
+// which rule out nearly every drive, are tested before the type.
 bool AwaitsPlacement(const Handle& child) {
-  const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(child.get());
-  return drive != nullptr && IdentifyFailed(*drive) && !drive->HasAttribute(PD::ATTR_NAME_BAY);
+  return child.get() != nullptr && IdentifyFailed(*child) && !child->HasAttribute(PD::ATTR_NAME_BAY) &&
+         dynamic_cast<const Schema::PhysicalDrive*>(child.get()) != nullptr;
 }
 
 }  // namespace
