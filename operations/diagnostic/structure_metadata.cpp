@@ -1,7 +1,9 @@
 #include "operations/diagnostic/structure_metadata.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -29,13 +31,24 @@ void CopyName(char (&field)[kNameField], const char* text) {
   if (text != nullptr) std::strncpy(field, text, kNameField - 1);
 }
 
-// Indexes over the tables, kept as they grow, so that a walk looks up each
-// structure and member by name at once rather than scanning the tables.
-// The first registration of a name is the one found.
+// Indexes over the tables, so that a walk looks up each structure and
+// member by name at once rather than scanning the tables. The first
+// registration of a name is the one found.
+//
+// The structures and each structure's members are indexed as they are
+// registered. The members by name are indexed only when a member is first
+// looked up, and then each later lookup first indexes the members
+// registered since (every process registers over a thousand members at
+// start-up, and most never look one up).
 struct Indexes {
   std::unordered_map<std::string, std::uint32_t> structureByName;
-  std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> memberByName;
   std::vector<std::vector<std::uint32_t>> membersOf;  // per structure, in order
+  std::mutex memberMutex;  // guards the two below
+  std::map<std::pair<std::uint32_t, std::string>, std::uint32_t> memberByName;
+  std::uint32_t indexedMembers = 0;  // memberInstances[0, indexedMembers) are in memberByName
+  // The structure the last lookup by name found: members are registered
+  // right after their structure, so the next lookup is mostly for it.
+  std::atomic<std::uint32_t> lastFound{kNoStructure};
 };
 
 Indexes& TableIndexes() {
@@ -45,15 +58,27 @@ Indexes& TableIndexes() {
 
 std::uint32_t FindStructureIndex(const char* name) {
   if (name == nullptr) return kNoStructure;
-  const Indexes& indexes = TableIndexes();
+  Indexes& indexes = TableIndexes();
+  // A name equal to the stored name of the structure found last is found
+  // there again: the index keeps a name's first structure for good.
+  const std::uint32_t last = indexes.lastFound.load(std::memory_order_relaxed);
+  if (last != kNoStructure && std::strcmp(structureInstances[last].name, name) == 0) return last;
   const auto found = indexes.structureByName.find(name);
-  return found == indexes.structureByName.end() ? kNoStructure : found->second;
+  if (found == indexes.structureByName.end()) return kNoStructure;
+  indexes.lastFound.store(found->second, std::memory_order_relaxed);
+  return found->second;
 }
 
 const MemberInstance* FindMember(const StructureHandle& handle,
                                  const char* memberName) {
   if (handle.index >= structureInstanceCount || memberName == nullptr) return nullptr;
-  const Indexes& indexes = TableIndexes();
+  Indexes& indexes = TableIndexes();
+  std::lock_guard<std::mutex> lock(indexes.memberMutex);
+  for (; indexes.indexedMembers < memberInstanceCount; ++indexes.indexedMembers) {
+    const MemberInstance& member = memberInstances[indexes.indexedMembers];
+    indexes.memberByName.emplace(std::make_pair(member.structureIndex, std::string(member.name)),
+                                 indexes.indexedMembers);
+  }
   const auto found = indexes.memberByName.find({handle.index, memberName});
   return found == indexes.memberByName.end() ? nullptr : &memberInstances[found->second];
 }
@@ -94,9 +119,7 @@ bool AddStructureMember(const char* structureName, const char* memberName,
   member.offset = offset;
   member.size = size;
   CopyName(member.type, stored);
-  Indexes& indexes = TableIndexes();
-  indexes.memberByName.emplace(std::make_pair(index, std::string(member.name)), memberInstanceCount);
-  indexes.membersOf[index].push_back(memberInstanceCount);
+  TableIndexes().membersOf[index].push_back(memberInstanceCount);
   ++memberInstanceCount;
   return true;
 }

@@ -1,5 +1,9 @@
 #include "operations/registration/operation_creators.h"
 
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+
 #include "core/mod_root.h"
 #include "operations/config/write_align_logical_drives.h"
 #include "operations/config/write_logical_drive_name.h"
@@ -380,10 +384,17 @@ struct DeviceTypeEntry {
 
 Common::shared_ptr<DeviceOperationCreatorBase> MakeOperationCreator(
     const std::string& operationName) {
-  for (const CreatorEntry& entry : kCreators) {
-    if (operationName == entry.operationName) return entry.make();
-  }
-  return Common::shared_ptr<DeviceOperationCreatorBase>();
+  // Every registered operation asks at start-up: the table is indexed by
+  // name once (the first row of a name wins, as a scan would find it).
+  static const std::unordered_map<std::string_view, const CreatorEntry*> kByName = [] {
+    std::unordered_map<std::string_view, const CreatorEntry*> byName;
+    byName.reserve(std::size(kCreators));
+    for (const CreatorEntry& entry : kCreators) byName.emplace(entry.operationName, &entry);
+    return byName;
+  }();
+  const auto found = kByName.find(operationName);
+  if (found == kByName.end()) return Common::shared_ptr<DeviceOperationCreatorBase>();
+  return found->second->make();
 }
 
 std::vector<std::string> CreatorTableNames() {
