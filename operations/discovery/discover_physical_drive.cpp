@@ -9,6 +9,7 @@
 #include "command/controller_traits.h"
 #include "command/physical_device_list.h"
 #include "command/read_cache.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_read_failure.h"
@@ -128,7 +129,7 @@ bool RoleFromPresenceOnly(const Roles& maps, std::uint32_t i) {
 void AddEmptyArrayDrives(Core::Device& device, Roles& maps) {
   if (!device.IsValid()) return;
   if (device.HasAttributeAndIs(ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) {
-    Schema::Array* array = dynamic_cast<Schema::Array*>(&device);
+    Schema::Array* array = Common::DownCast<Schema::Array>(&device);
     if (array != nullptr && array->GetLogicalDriveMap().IsEmpty() && !array->GetChangedFlag()) {
       maps.emptyArrayData.Add(array->GetDataDriveMap());
       maps.emptyArraySpare.Add(array->GetSpareDriveMap());
@@ -142,7 +143,7 @@ void AddEmptyArrayDrives(Core::Device& device, Roles& maps) {
 // parent already lists the physical drive numbered number.
 bool HasDriveNumbered(Core::Device& parent, std::uint16_t number) {
   for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it) {
-    const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(it->get());
+    const Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(it->get());
     if (drive != nullptr && drive->GetDriveNumber() == number) return true;
   }
   return false;
