@@ -1,6 +1,8 @@
 #include "operations/config/send_ata_command.h"
 
 #include <cstring>
+#include <type_traits>
+#include <typeinfo>
 
 #include "command/ata_command.h"
 #include "command/protocol_devices.h"
@@ -15,6 +17,7 @@
 #include "core/filter.h"
 #include "core/operation_return.h"
 #include "operations/framework/raw_request.h"
+#include "schema/physical_drive.h"
 
 namespace Operations {
 
@@ -49,11 +52,20 @@ void Record(bool sent, const ATACommand& command, Core::OperationReturn& result)
   result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ATA_RESULT_REGISTERS, command.ReturnedRegistersText()));
 }
 
+static_assert(std::is_base_of_v<ATADevice, Schema::PhysicalDrive>);
+
+// The filter is asked of every drive: a drive of the physical-drive class
+// itself is an ATA device by its class, told by its type identity without
+// the hierarchy search of a cross cast.
+bool IsATADevice(Core::Device& device) {
+  return typeid(device) == typeid(Schema::PhysicalDrive) || dynamic_cast<ATADevice*>(&device) != nullptr;
+}
+
 class SendATACommandFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
-    if (device.get() == nullptr || dynamic_cast<ATADevice*>(device.get()) == nullptr) {
+    if (device.get() == nullptr || !IsATADevice(*device)) {
       result.SetUnavailableReason(Interface::StorageMod::UnavailableOperationReason::
                                       ATTR_VALUE_UNAVAILABLE_REASON_NOT_AN_ATA_DEVICE);
       return result;

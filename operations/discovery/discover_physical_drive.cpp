@@ -9,6 +9,7 @@
 #include "command/controller_traits.h"
 #include "command/physical_device_list.h"
 #include "command/read_cache.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_read_failure.h"
@@ -120,10 +121,29 @@ bool RoleFromPresenceOnly(const Roles& maps, std::uint32_t i) {
          !maps.emptyArraySpare.IsSet(i) && maps.present.IsSet(i);
 }
 
+// Adds the data and spare drives of every array without logical drives
+// that no configuration write changed, in device's subtree (device
+// included, deleted devices and what lies below them left out), to the
+// maps of drives of such arrays. The walk holds no handle of its own: the
+// tree does not change during a discovery.
+void AddEmptyArrayDrives(Core::Device& device, Roles& maps) {
+  if (!device.IsValid()) return;
+  if (device.HasAttributeAndIs(ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) {
+    Schema::Array* array = Common::DownCast<Schema::Array>(&device);
+    if (array != nullptr && array->GetLogicalDriveMap().IsEmpty() && !array->GetChangedFlag()) {
+      maps.emptyArrayData.Add(array->GetDataDriveMap());
+      maps.emptyArraySpare.Add(array->GetSpareDriveMap());
+    }
+  }
+  for (auto it = device.ChildrenBegin(); it != device.ChildrenEnd(); ++it) {
+    if (*it) AddEmptyArrayDrives(**it, maps);
+  }
+}
+
 // parent already lists the physical drive numbered number.
 bool HasDriveNumbered(Core::Device& parent, std::uint16_t number) {
   for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it) {
-    const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(it->get());
+    const Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(it->get());
     if (drive != nullptr && drive->GetDriveNumber() == number) return true;
   }
   return false;
@@ -196,16 +216,7 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   Roles maps;
   maps.emptyArrayData = PhysicalDriveMap(mapBytes);
   maps.emptyArraySpare = PhysicalDriveMap(mapBytes);
-  Core::DeviceFinder finder(owner);
-  finder.AddCriterion(Core::Attribute(ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY));
-  Core::DeviceFinder::DeviceList arrays;
-  finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
-  for (auto it = arrays.begin(); it != arrays.end(); ++it) {
-    Schema::Array* array = dynamic_cast<Schema::Array*>(it->get());
-    if (array == nullptr || !array->GetLogicalDriveMap().IsEmpty() || array->GetChangedFlag()) continue;
-    maps.emptyArrayData.Add(array->GetDataDriveMap());
-    maps.emptyArraySpare.Add(array->GetSpareDriveMap());
-  }
+  AddEmptyArrayDrives(*owner, maps);
 
   const std::shared_ptr<const LogicalDriveWalk> keptWalk =
       ReadConfiguredLogicalDrivesOnce(transport, controller->GetAddress(), ConfiguredLogicalDriveCount(facts), false);
@@ -223,12 +234,10 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   maps.spare = PhysicalDriveMap(mapBytes);
   maps.activeSpare = PhysicalDriveMap(mapBytes);
   maps.original = PhysicalDriveMap(mapBytes);
-  for (const LogicalDriveRecord& drive : walk.drives) {
-    maps.data.Add(drive.dataDrives);
-    maps.spare.Add(drive.spareDrives);
-    maps.activeSpare.Add(drive.activeSpareDrives);
-    maps.original.Add(drive.originalDataDrives);
-  }
+  maps.data.Add(walk.allDataDrives);
+  maps.spare.Add(walk.allSpareDrives);
+  maps.activeSpare.Add(walk.allActiveSpareDrives);
+  maps.original.Add(walk.allOriginalDataDrives);
 
   PhysicalDriveMap nonDisk;
   maps.present = PhysicalDriveMap(mapBytes);
@@ -266,9 +275,11 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   const std::shared_ptr<PhysicalDeviceList> kept = DeviceListOf(*controller);
   PhysicalDeviceList& devices = *kept;
   for (std::uint32_t i = 0; i < maps.data.GetCapacity() && i <= 0xFFFF; ++i) {
+    // A cage's few drives are told from the rest first, before a role is
+    // looked for.
+    if (boxed.IsSet(i) != underCage) continue;
     const std::int32_t role = RoleOf(maps, i, hba, pendingHba);
     if (role < 0) continue;
-    if (boxed.IsSet(i) != underCage) continue;
     const std::uint16_t number = static_cast<std::uint16_t>(i);
     // With a logical drive unread, a drive of no known role may belong to
     // it: one already listed keeps the role an earlier read gave it.

@@ -1,5 +1,6 @@
 #include "operations/discovery/logical_drive_reads.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -55,6 +56,15 @@ std::map<std::string, KeptWalk>& KeptWalks() {
   return walks;
 }
 
+// The union of every record's map of one kind (LogicalDriveWalk).
+PhysicalDriveMap UnionOf(const std::vector<LogicalDriveRecord>& drives, PhysicalDriveMap LogicalDriveRecord::*map) {
+  std::size_t width = 0;
+  for (const LogicalDriveRecord& drive : drives) width = std::max(width, (drive.*map).GetByteCount());
+  PhysicalDriveMap all(width);
+  for (const LogicalDriveRecord& drive : drives) all.Add(drive.*map);
+  return all;
+}
+
 }  // namespace
 
 std::uint16_t ConfiguredLogicalDriveCount(const _IDENTIFY_CONTROLLER& identify) {
@@ -72,6 +82,9 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
   const std::uint16_t maxLogical = transport.GetMaxLogicalDrivesSupported();
   const std::uint32_t maxPhysical = transport.GetMaxPhysicalDrivesSupported();
   std::uint16_t found = 0;
+  // Each record is filled where it stays: a record holds five maps, and
+  // neither a copy nor a move of the vector's records is cheap.
+  walk.drives.reserve(std::min<std::size_t>(configuredCount, maxLogical));
   for (std::uint32_t n = 0; n < maxLogical && found < configuredCount; ++n) {
     const std::uint16_t number = static_cast<std::uint16_t>(n);
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
@@ -91,7 +104,7 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
     }
     if (config.GetData()->wAssignedDrives == 0) continue;
 
-    LogicalDriveRecord record;
+    LogicalDriveRecord& record = walk.drives.emplace_back();
     record.number = number;
     record.moreUnitFlags = config.GetData()->bMoreUnitFlags;
     const bool mapsRead =
@@ -104,6 +117,7 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
         LogicalDriveFailedDriveMapView::Read(status.GetBytes(), status.GetBufferSize(), maxPhysical,
                                              record.failedDrives);
     if (!mapsRead) {
+      walk.drives.pop_back();
       RecordBadAnswer(walk);
       continue;
     }
@@ -121,9 +135,12 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
         RecordBadAnswer(walk);
       }
     }
-    walk.drives.push_back(record);
     ++found;
   }
+  walk.allDataDrives = UnionOf(walk.drives, &LogicalDriveRecord::dataDrives);
+  walk.allSpareDrives = UnionOf(walk.drives, &LogicalDriveRecord::spareDrives);
+  walk.allActiveSpareDrives = UnionOf(walk.drives, &LogicalDriveRecord::activeSpareDrives);
+  walk.allOriginalDataDrives = UnionOf(walk.drives, &LogicalDriveRecord::originalDataDrives);
   return walk;
 }
 

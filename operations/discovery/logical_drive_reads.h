@@ -38,6 +38,13 @@ struct LogicalDriveRecord {
 
 struct LogicalDriveWalk {
   std::vector<LogicalDriveRecord> drives;  // in number order
+  // Every drive that some record's map of that kind holds: as many bytes
+  // as the widest of those maps, each byte the union of the records' bytes
+  // there. Adding one of these to a map is adding every record's map.
+  PhysicalDriveMap allDataDrives;
+  PhysicalDriveMap allSpareDrives;
+  PhysicalDriveMap allActiveSpareDrives;
+  PhysicalDriveMap allOriginalDataDrives;
   // Whether some drive could not be read; failure then holds the first
   // failed command's result.
   bool failed = false;

@@ -1,5 +1,7 @@
 #include "operations/discovery/volume_port_associations.h"
 
+#include <string_view>
+
 #include "common/any.h"
 #include "common/copy_ptr.h"
 #include "common/string_utils.h"
@@ -42,12 +44,16 @@ class PortDevicePredicate : public Predicate {
         m_mixedMode(mixedMode) {}
 
   bool Test(Common::shared_ptr<Core::Device> port, Common::shared_ptr<Core::Device> candidate) override {
-    const std::string type = candidate->GetValueFor(ATTR_NAME_TYPE);
-    if (type != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE && type != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) return false;
-    if (m_mixedMode && type == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) return ByIdentify(*port, *candidate);
-    return candidate->HasAttribute(PD::ATTR_NAME_PORT) &&
-           port->HasAttributeAndIs(Interface::StorageMod::Port::ATTR_NAME_PORT_NAME,
-                                   candidate->GetValueFor(PD::ATTR_NAME_PORT));
+    // Every port is tested against every drive of its controller: the
+    // texts are compared where they are held, never copied.
+    const bool plainDrive = candidate->HasAttributeAndIs(ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+    if (!plainDrive && !candidate->HasAttributeAndIs(ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) return false;
+    if (m_mixedMode && plainDrive) return ByIdentify(*port, *candidate);
+    const Core::AttributeValue* drivePort = candidate->FindValue(PD::ATTR_NAME_PORT);
+    if (drivePort == nullptr) return false;
+    const std::string* held = drivePort->HeldString();
+    return port->HasAttributeAndIs(Interface::StorageMod::Port::ATTR_NAME_PORT_NAME,
+                                   held != nullptr ? std::string_view(*held) : std::string_view(drivePort->GetText()));
   }
 
  private:

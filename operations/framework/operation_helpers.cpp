@@ -18,15 +18,22 @@ std::string NumberToString<unsigned short>(unsigned short value) {
   return std::string(text);
 }
 
+bool HasPublishableText(const Core::AttributeValue& value) { return !value.TextIs(""); }
+
 void PublishAttribute(Core::AttributeSubscriber& set,
                       const Core::Attribute& attribute, bool force) {
-  if (!force && attribute.second.TextIs("")) return;
+  if (!force && !HasPublishableText(attribute.second)) return;
   set.SetAttribute(attribute);
 }
 
 void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribute, bool force) {
-  if (!force && attribute.second.TextIs("")) return;
+  if (!force && !HasPublishableText(attribute.second)) return;
   set.SetAttribute(std::move(attribute));
+}
+
+void PublishAttribute(Core::AttributeSubscriber& set, std::string_view name, Core::AttributeValue&& value, bool force) {
+  if (!force && !HasPublishableText(value)) return;
+  set.SetAttribute(Core::Attribute(std::string(name), std::move(value)));
 }
 
 }  // namespace Operations

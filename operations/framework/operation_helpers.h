@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/attribute_source.h"
 #include "core/attribute_value.h"
@@ -27,6 +28,10 @@ std::string NumberToString(T value);
 template <>
 std::string NumberToString<unsigned short>(unsigned short value);
 
+// Whether PublishAttribute writes a value unforced: its text is not empty
+// (a value holding nothing counts as empty).
+bool HasPublishableText(const Core::AttributeValue& value);
+
 // Writes attribute into set, except when force is false and the value's
 // text is empty (a value holding nothing counts as empty). Only list-valued
 // attributes, whose text may legitimately be empty, are forced.
@@ -34,6 +39,10 @@ void PublishAttribute(Core::AttributeSubscriber& set,
                       const Core::Attribute& attribute, bool force = false);
 // The same, handing the attribute over.
 void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribute, bool force = false);
+// The same for the attribute of that name and value; the name is made into
+// a string only when the attribute is written.
+void PublishAttribute(Core::AttributeSubscriber& set, std::string_view name, Core::AttributeValue&& value,
+                      bool force = false);
 
 }  // namespace Operations
 

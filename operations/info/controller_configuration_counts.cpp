@@ -115,16 +115,14 @@ void UpdateConfigurationCounts(Schema::ArrayController& controller) {
   out.Publish(AC::ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, std::to_string(spare));
   out.Publish(AC::ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, std::to_string(unassigned));
   out.Publish(AC::ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, std::to_string(hbaMode));
-  if (controller.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED,
-                                   AttributeWriter::FlagValue(AC::ATTR_NAME_ENCRYPTION_ENABLED, true)))
+  if (AttributeWriter::HoldsFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED, true))
     out.Publish(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, std::to_string(encryptionDrives));
 
   out.Remove(AC::ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
   const bool writeBackWithoutBattery =
       controller.HasAttributeAndIs(LD::ATTR_NAME_NO_BATTERY_WRITE_CACHE, LD::ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED) &&
       !controller.HasAttributeAndIs(AC::ATTR_NAME_BATTERY_STATUS, AC::ATTR_VALUE_BATTERY_STATUS_OK) &&
-      controller.HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_ENABLED,
-                                   AttributeWriter::FlagValue(AC::ATTR_NAME_SSD_CACHING_ENABLED, true)) &&
+      AttributeWriter::HoldsFlag(controller, AC::ATTR_NAME_SSD_CACHING_ENABLED, true) &&
       controller.GetValueFor(AC::ATTR_NAME_SSD_CACHING_VERSION) != "1";
   if (!writeBackWithoutBattery) return;
   for (const Common::shared_ptr<Core::Device>& logicalDrive : FindLogicalDrives(self)) {

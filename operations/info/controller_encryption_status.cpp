@@ -165,7 +165,7 @@ class EncryptionReads {
   }
 
   bool Is(const char* name, bool value) const {
-    return m_controller.HasAttributeAndIs(name, AttributeWriter::FlagValue(name, value));
+    return AttributeWriter::HoldsFlag(m_controller, name, value);
   }
 
   static std::string Question(const StructureBytes& reply) { return reply.Text(0, kQuestionSize); }

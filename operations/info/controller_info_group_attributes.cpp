@@ -363,7 +363,7 @@ std::span<const char* const> GroupAttributes(ControllerInfoGroup group) {
   return {};
 }
 
-bool GroupOwns(ControllerInfoGroup group, const std::string& name) {
+bool GroupOwns(ControllerInfoGroup group, std::string_view name) {
   const std::span<const char* const> names = GroupAttributes(group);
   return std::any_of(names.begin(), names.end(), [&](const char* owned) { return name == owned; });
 }

@@ -64,7 +64,7 @@ inline constexpr ControllerInfoGroup kAllControllerInfoGroups[] = {
 };
 // Every attribute the group's publisher writes.
 std::span<const char* const> GroupAttributes(ControllerInfoGroup group);
-bool GroupOwns(ControllerInfoGroup group, const std::string& name);
+bool GroupOwns(ControllerInfoGroup group, std::string_view name);
 void RemoveGroupAttributes(Core::Device& controller, ControllerInfoGroup group);
 // Removes the attributes of every group that is not in ran, except those
 // that a group in ran also writes.
@@ -74,24 +74,34 @@ void RemoveSkippedGroupAttributes(Core::Device& controller, std::span<const Cont
 // ATTR_NAME_X they are ATTR_VALUE_X_TRUE and ATTR_VALUE_X_FALSE. A writer
 // of a group writes only the attributes that group owns (checked in debug
 // builds), which keeps each group's list the whole of what it writes.
+//
+// Names are taken as views. A written attribute goes to the device through
+// the writer's own record, whose name string keeps its room from one write
+// to the next, so a reader that writes dozens of attributes makes no
+// string per name.
 class AttributeWriter {
  public:
   explicit AttributeWriter(Core::Device& device) : m_device(device) {}
   AttributeWriter(Core::Device& device, ControllerInfoGroup group) : m_device(device), m_group(group) {}
   // Always written.
-  void Set(std::string name, Core::AttributeValue value);
+  void Set(std::string_view name, Core::AttributeValue value);
   // Written only when the value's text is not empty.
-  void Publish(std::string name, Core::AttributeValue value);
-  void SetFlag(std::string name, bool value);
-  void Remove(const std::string& name);
+  void Publish(std::string_view name, Core::AttributeValue value);
+  void SetFlag(std::string_view name, bool value);
+  void Remove(std::string_view name);
   static std::string FlagValue(std::string_view name, bool value);
+  // The attribute of source holds the flag's value for value
+  // (FlagValue(name, value)); no text is made to compare.
+  static bool HoldsFlag(const Core::AttributeSource& source, std::string_view name, bool value);
   Core::Device& Device() { return m_device; }
 
  private:
-  void CheckOwned(const std::string& name) const;
+  void CheckOwned(std::string_view name) const;
+  void Write(std::string_view name, Core::AttributeValue&& value);
 
   Core::Device& m_device;
   std::optional<ControllerInfoGroup> m_group;
+  Core::Attribute m_record;
 };
 
 void PublishDisabledConfigStatus(AttributeWriter& out, const StructureBytes& identify);

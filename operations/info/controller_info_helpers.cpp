@@ -87,36 +87,65 @@ bool IsVersionBelow(const std::string& version, const std::string& threshold) {
   return false;
 }
 
-void AttributeWriter::CheckOwned([[maybe_unused]] const std::string& name) const {
+void AttributeWriter::CheckOwned([[maybe_unused]] std::string_view name) const {
   assert((!m_group || GroupOwns(*m_group, name)) && "an attribute its group does not list");
 }
 
-void AttributeWriter::Set(std::string name, Core::AttributeValue value) {
-  CheckOwned(name);
-  m_device.SetAttribute(Core::Attribute(std::move(name), std::move(value)));
+void AttributeWriter::Write(std::string_view name, Core::AttributeValue&& value) {
+  // The set takes the value over and keeps a name of its own; the record's
+  // name is assigned afresh each time, whatever the set left in it.
+  m_record.first.assign(name.data(), name.size());
+  m_record.second = std::move(value);
+  m_device.SetAttribute(std::move(m_record));
 }
 
-void AttributeWriter::Publish(std::string name, Core::AttributeValue value) {
+void AttributeWriter::Set(std::string_view name, Core::AttributeValue value) {
   CheckOwned(name);
-  Operations::PublishAttribute(m_device, Core::Attribute(std::move(name), std::move(value)));
+  Write(name, std::move(value));
 }
+
+void AttributeWriter::Publish(std::string_view name, Core::AttributeValue value) {
+  CheckOwned(name);
+  if (Operations::HasPublishableText(value)) Write(name, std::move(value));
+}
+
+namespace {
+
+constexpr std::string_view kFlagNamePrefix = "ATTR_NAME_";
+constexpr std::string_view kFlagValuePrefix = "ATTR_VALUE_";
+
+// The part of a flag's name that its values repeat.
+std::string_view FlagStem(std::string_view name) {
+  return name.substr(0, kFlagNamePrefix.size()) == kFlagNamePrefix ? name.substr(kFlagNamePrefix.size()) : name;
+}
+
+std::string_view FlagTail(bool value) { return value ? "_TRUE" : "_FALSE"; }
+
+}  // namespace
 
 std::string AttributeWriter::FlagValue(std::string_view name, bool value) {
-  constexpr std::string_view kNamePrefix = "ATTR_NAME_";
-  constexpr std::string_view kValuePrefix = "ATTR_VALUE_";
-  const std::string_view shortName = name.substr(0, kNamePrefix.size()) == kNamePrefix ? name.substr(kNamePrefix.size()) : name;
-  const std::string_view tail = value ? "_TRUE" : "_FALSE";
+  const std::string_view stem = FlagStem(name);
+  const std::string_view tail = FlagTail(value);
   std::string flag;
-  flag.reserve(kValuePrefix.size() + shortName.size() + tail.size());
-  flag.append(kValuePrefix).append(shortName).append(tail);
+  flag.reserve(kFlagValuePrefix.size() + stem.size() + tail.size());
+  flag.append(kFlagValuePrefix).append(stem).append(tail);
   return flag;
 }
 
-void AttributeWriter::SetFlag(std::string name, bool value) {
-  std::string flag = FlagValue(name, value);
-  Set(std::move(name), std::move(flag));
+bool AttributeWriter::HoldsFlag(const Core::AttributeSource& source, std::string_view name, bool value) {
+  const Core::AttributeValue* held = source.FindValue(name);
+  if (held == nullptr) return false;
+  const std::string* text = held->HeldString();
+  if (text == nullptr) return held->TextIs(FlagValue(name, value));
+  const std::string_view stem = FlagStem(name);
+  const std::string_view tail = FlagTail(value);
+  const std::string_view have(*text);
+  return have.size() == kFlagValuePrefix.size() + stem.size() + tail.size() && have.starts_with(kFlagValuePrefix) &&
+         have.substr(kFlagValuePrefix.size(), stem.size()) == stem && have.ends_with(tail);
 }
 
-void AttributeWriter::Remove(const std::string& name) { m_device.RemoveAttribute(name); }
+void AttributeWriter::SetFlag(std::string_view name, bool value) { Set(name, FlagValue(name, value)); }
+
+void AttributeWriter::Remove(std::string_view name) { m_device.RemoveAttribute(name); }
 
 }  // namespace Operations::ControllerInfo

@@ -114,7 +114,7 @@ std::vector<AttributeValue> FixedSizes(bool withLarge) {
 }
 
 bool Is(const Core::Device& controller, const char* name) {
-  return controller.GetValueFor(name) == AttributeWriter::FlagValue(name, true);
+  return AttributeWriter::HoldsFlag(controller, name, true);
 }
 
 }  // namespace

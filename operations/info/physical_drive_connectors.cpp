@@ -59,7 +59,7 @@ const char* const& ConnectorName(unsigned n) {
 
 // The controller attribute holds its own _TRUE value.
 bool ControllerFlag(const Handle& controller, const char* name) {
-  return controller.get() != nullptr && controller->HasAttributeAndIs(name, AttributeWriter::FlagValue(name, true));
+  return controller.get() != nullptr && AttributeWriter::HoldsFlag(*controller, name, true);
 }
 
 void PublishExposed(AttributeWriter& out, bool exposed) {

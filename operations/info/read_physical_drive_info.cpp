@@ -60,7 +60,7 @@ const char* const kClearedEachRun[] = {
 
 // The controller attribute holds its own _TRUE value.
 bool ControllerFlag(const Handle& controller, const char* name) {
-  return controller.get() != nullptr && controller->HasAttributeAndIs(name, AttributeWriter::FlagValue(name, true));
+  return controller.get() != nullptr && AttributeWriter::HoldsFlag(*controller, name, true);
 }
 
 std::string Number(std::uint64_t value) { return std::to_string(value); }

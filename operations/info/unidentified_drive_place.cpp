@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_drive_cage.h"
@@ -82,15 +83,17 @@ std::optional<unsigned int> OnlyBayLeft(const std::map<std::uint16_t, std::optio
 
 // A drive of the cage still to be placed: its identify failed and it has
 // no bay.
+// Asked of every drive of the cage after each read, so the attributes,
+// which rule out nearly every drive, are tested before the type.
 bool AwaitsPlacement(const Handle& child) {
-  const Schema::PhysicalDrive* drive = dynamic_cast<const Schema::PhysicalDrive*>(child.get());
-  return drive != nullptr && IdentifyFailed(*drive) && !drive->HasAttribute(PD::ATTR_NAME_BAY);
+  return child.get() != nullptr && IdentifyFailed(*child) && !child->HasAttribute(PD::ATTR_NAME_BAY) &&
+         Common::DownCast<Schema::PhysicalDrive>(child.get()) != nullptr;
 }
 
 }  // namespace
 
 void PlaceUnidentifiedDrives(const Handle& cageDevice) {
-  Schema::DriveCage* cage = dynamic_cast<Schema::DriveCage*>(cageDevice.get());
+  Schema::DriveCage* cage = Common::DownCast<Schema::DriveCage>(cageDevice.get());
   if (cage == nullptr) return;
   // Runs after each drive of the cage is read; a cage whose drives all
   // placed themselves (the usual case) is left before its bays are mapped.

@@ -281,4 +281,38 @@ TEST_F(StructureMetadataTest, BuildingStoresTypesWithoutThePrefix) {
   EXPECT_EQ(GetStructureMetadataRefusals(), 0u);
 }
 
+// Lookups keep up with registrations made after them: a structure or a
+// member registered once lookups have begun is found, and the first of two
+// registrations of a name stays the one found.
+TEST_F(StructureMetadataTest, LookupsFollowLaterRegistrations) {
+  EXPECT_EQ(Info("IDENTIFY_CONTROLLER", "dwConfigurationSignature").offset, 1u);
+  EXPECT_TRUE(Untouched(Info("LATE_STRUCTURE", "first")));
+  ASSERT_TRUE(BeginStructure("LATE_STRUCTURE"));
+  ASSERT_TRUE(AddStructureMember("LATE_STRUCTURE", "first", 0, 1, "CX_BYTE"));
+  EXPECT_EQ(Info("LATE_STRUCTURE", "first").size, 1u);
+  ASSERT_TRUE(AddStructureMember("LATE_STRUCTURE", "second", 1, 2, "CX_WORD"));
+  ASSERT_TRUE(AddStructureMember("LATE_STRUCTURE", "first", 3, 4, "CX_DWORD"));
+  ASSERT_TRUE(BeginStructure("LATE_STRUCTURE"));
+  ASSERT_TRUE(AddStructureMember("LATE_STRUCTURE", "third", 7, 1, "CX_BYTE"));
+  EndStructure("LATE_STRUCTURE", 8);
+  const struct {
+    const char* structure;
+    const char* member;
+    std::uint32_t offset, size;
+  } cases[] = {
+      {"LATE_STRUCTURE", "first", 0, 1},
+      {"IDENTIFY_CONTROLLER", "dwConfigurationSignature", 1, 4},
+      {"LATE_STRUCTURE", "second", 1, 2},
+      {"LATE_STRUCTURE", "third", 7, 1},
+      {"IDENTIFY_CONTROLLER", "dwConfigurationSignature", 1, 4},
+  };
+  for (const auto& c : cases) {
+    const MemberInfo info = Info(c.structure, c.member);
+    EXPECT_EQ(info.offset, c.offset) << c.structure << "." << c.member;
+    EXPECT_EQ(info.size, c.size) << c.structure << "." << c.member;
+  }
+  EXPECT_EQ(Members("LATE_STRUCTURE"), (std::vector<std::string>{"first", "second", "first", "third"}));
+  EXPECT_EQ(GetStructureSize(FindStructure("LATE_STRUCTURE", nullptr)), 8u);
+}
+
 }  // namespace

@@ -300,6 +300,59 @@ TEST(ControllerDisabledConfig, LaterTestsWin) {
   }
 }
 
+// One writer writes one attribute after another through the same record:
+// each lands under its own name with its own value, whatever the name or
+// value before it was, and an empty value published leaves the older one.
+TEST(ControllerAttributeWriter, EachWriteLandsWhole) {
+  Schema::ArrayController controller = NewController();
+  AttributeWriter out(controller);
+  out.Set(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, "first");
+  out.Set("ATTR_NAME_X", Core::AttributeValue::Of<unsigned short>(7));
+  out.Publish(AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, "");
+  out.Publish(std::string("ATTR_NAME_A_NAME_LONGER_THAN_ANY_BEFORE_IT"), "long");
+  out.SetFlag("ATTR_NAME_Y", true);
+  out.Publish("ATTR_NAME_Z", "z");
+  const struct {
+    const char* name;
+    const char* text;
+  } expected[] = {
+      {AC::ATTR_NAME_CONTROLLER_DISABLED_CONFIG_STATUS, "first"},
+      {"ATTR_NAME_X", "7"},
+      {"ATTR_NAME_A_NAME_LONGER_THAN_ANY_BEFORE_IT", "long"},
+      {"ATTR_NAME_Y", "ATTR_VALUE_Y_TRUE"},
+      {"ATTR_NAME_Z", "z"},
+  };
+  for (const auto& e : expected) EXPECT_EQ(controller.GetValueFor(e.name), e.text) << e.name;
+  EXPECT_FALSE(controller.HasAttribute("ATTR_NAME_"));
+  EXPECT_FALSE(controller.HasAttribute("ATTR_NAME_A"));
+}
+
+// A flag holds the value of its own name only: not another flag's of the
+// same length, not a longer or shorter text, not a number.
+TEST(ControllerAttributeWriter, HoldsFlagReadsTheWholeValue) {
+  const struct {
+    const char* held;  // nullptr: absent
+    bool value;
+    bool holds;
+  } cases[] = {
+      {"ATTR_VALUE_FLAG_TRUE", true, true},     {"ATTR_VALUE_FLAG_FALSE", false, true},
+      {"ATTR_VALUE_FLAG_TRUE", false, false},   {"ATTR_VALUE_FLAG_FALSE", true, false},
+      {"ATTR_VALUE_FLAX_TRUE", true, false},    {"ATTR_VALUE_FLAG_TRUEX", true, false},
+      {"ATTR_VALUE_FLAG_TRU", true, false},     {"XTTR_VALUE_FLAG_TRUE", true, false},
+      {"ATTR_VALUE_FLAG__TRUE", true, false},   {"", true, false},
+      {nullptr, true, false},                   {nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    Schema::ArrayController controller = NewController();
+    if (c.held != nullptr) controller.SetAttribute(Core::Attribute("ATTR_NAME_FLAG", c.held));
+    EXPECT_EQ(AttributeWriter::HoldsFlag(controller, "ATTR_NAME_FLAG", c.value), c.holds)
+        << (c.held ? c.held : "absent") << " " << c.value;
+  }
+  Schema::ArrayController numbered = NewController();
+  numbered.SetAttribute(Core::Attribute("ATTR_NAME_FLAG", Core::AttributeValue::Of<unsigned short>(1)));
+  EXPECT_FALSE(AttributeWriter::HoldsFlag(numbered, "ATTR_NAME_FLAG", true));
+}
+
 // The stripe sizes under one level, and the one marked default.
 std::string Sizes(Core::Capability& root, const char* level, std::string& defaultSize) {
   std::string sizes;
