@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <iterator>
 #include <string>
@@ -336,6 +337,48 @@ TEST(AttributeSourceTest, ManyNamesStayFoundThroughGrowthAndRemoval) {
   EXPECT_FALSE(set.HasAttribute(name(1)));
   std::swap(copy, set);
   check("copied");
+}
+
+// Two sets written and thinned in turn, so that each takes over the rooms
+// of the other's erased entries and new names land before and after the
+// name written or removed last: after every step each set still answers as
+// a plain sorted map of its entries does, in name order, and a copy made
+// on the way stays as it was.
+TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
+  AttributeSource sets[2];
+  std::map<std::string, std::string> expected[2];
+  AttributeSource snapshot;
+  std::map<std::string, std::string> snapshotExpected;
+  auto same = [](const AttributeSource& set, const std::map<std::string, std::string>& map) {
+    std::vector<std::string> names;
+    for (const auto& entry : map) {
+      names.push_back(entry.first);
+      if (!set.HasAttributeAndIs(entry.first, entry.second)) return false;
+    }
+    return Names(set) == names;
+  };
+  std::uint32_t seed = 12345;
+  for (int step = 0; step < 3000; ++step) {
+    seed = seed * 1103515245u + 12345u;
+    const unsigned which = (seed >> 8) & 1u;
+    const std::string name = "ATTR_NAME_" + std::to_string((seed >> 12) % 40u);
+    if ((seed >> 20) % 3u == 0u) {
+      sets[which].RemoveAttribute(name);
+      expected[which].erase(name);
+      EXPECT_FALSE(sets[which].HasAttribute(name)) << step;
+    } else {
+      const std::string value = "value " + std::to_string(step);
+      sets[which].SetAttribute(Attribute(name, value));
+      expected[which][name] = value;
+    }
+    ASSERT_TRUE(same(sets[which], expected[which])) << "step " << step;
+    if (step == 1500) {
+      snapshot = sets[0];
+      snapshotExpected = expected[0];
+    }
+  }
+  EXPECT_TRUE(same(sets[1], expected[1]));
+  EXPECT_TRUE(same(snapshot, snapshotExpected));
 }
 
 // The comparisons read a value of any holder by its text, as GetValueFor
