@@ -63,7 +63,12 @@ inline bool SameText(std::string_view a, std::string_view b) {
   if (size != b.size()) return false;
   const char* x = a.data();
   const char* y = b.data();
-  if (size < 8) return size == 0 || std::memcmp(x, y, size) == 0;
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (x[i] != y[i]) return false;
+    }
+    return true;
+  }
   std::uint64_t u, v;
   for (std::size_t at = 0; at + 8 < size; at += 8) {
     std::memcpy(&u, x + at, sizeof u);
