@@ -11,6 +11,13 @@ AttributePublisher::~AttributePublisher() = default;
 
 AttributeSubscriber::~AttributeSubscriber() = default;
 
+namespace {
+
+// The most entries a set looks through without an index.
+constexpr std::size_t kUnindexedMost = 8;
+
+}  // namespace
+
 static_assert(sizeof(AttributeSource::Map::Node) <= AttributeEntryPool::kNodeSize &&
                   alignof(AttributeSource::Map::Node) <= AttributeEntryPool::kNodeAlign,
               "an entry node must fit the pool's room");
@@ -21,7 +28,6 @@ AttributeSource::AttributeSource(const AttributeSource& other)
     : AttributeSubscriber() {
   ResetList();
   try {
-    ReserveIndex(other.m_indexCount);
     // The other's entries are in name order already: each goes to the end.
     for (ConstIterator it = other.Begin(); it != other.End(); ++it) {
       EntryNode* node = NewNode(it->first, it->second);
@@ -29,8 +35,9 @@ AttributeSource::AttributeSource(const AttributeSource& other)
       node->prev = m_head.prev;
       m_head.prev->next = node;
       m_head.prev = node;
-      IndexEntry(node);
+      ++m_indexCount;
     }
+    if (m_indexCount > kUnindexedMost) ReserveIndex(m_indexCount);
   } catch (...) {
     DeleteAll();
     throw;
@@ -142,11 +149,29 @@ std::size_t AttributeSource::FreeSlotOf(std::size_t hash) const {
 }
 
 AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, std::size_t hash) const {
-  if (m_indexCount == 0) return nullptr;
-  return m_indexSlots[IndexSlotOf(name, hash)];
+  if (!m_indexSlots.empty()) return m_indexSlots[IndexSlotOf(name, hash)];
+  // A few entries are looked through; their kept hashes rule out the others.
+  const Links* sentinel = Sentinel();
+  for (Links* n = m_head.next; n != sentinel; n = n->next) {
+    const Common::InternedName& held = Common::NodeOf(n)->value.first;
+    if (held.hash() == hash && Common::SameText(held.view(), name)) return Common::NodeOf(n);
+  }
+  return nullptr;
 }
 
 void AttributeSource::IndexEntry(EntryNode* node) {
+  if (m_indexSlots.empty()) {
+    if (m_indexCount < kUnindexedMost) {
+      ++m_indexCount;
+      return;
+    }
+    // One entry more than a set looks through: the index is made for the
+    // listed entries, and this one (not listed yet) is placed in it.
+    ReserveIndex(m_indexCount + 1);
+    m_indexSlots[FreeSlotOf(node->value.first.hash())] = node;
+    ++m_indexCount;
+    return;
+  }
   if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
     // Grow before anything is placed, so a failed allocation leaves the
     // index as it was.
@@ -161,6 +186,10 @@ void AttributeSource::IndexEntry(EntryNode* node) {
 }
 
 void AttributeSource::UnindexEntry(EntryNode* node) {
+  if (m_indexSlots.empty()) {
+    --m_indexCount;
+    return;
+  }
   const std::size_t mask = m_indexSlots.size() - 1;
   std::size_t hole = node->value.first.hash() & mask;
   while (m_indexSlots[hole] != node) hole = (hole + 1) & mask;
@@ -180,11 +209,14 @@ void AttributeSource::UnindexEntry(EntryNode* node) {
 }
 
 void AttributeSource::ReserveIndex(std::size_t count) {
-  if (count == 0) return;
   // The size that growing one entry at a time would reach.
   std::size_t slots = 16;
   while (count * 4 > slots * 3) slots *= 2;
   m_indexSlots.assign(slots, nullptr);
+  const Links* sentinel = Sentinel();
+  for (Links* n = m_head.next; n != sentinel; n = n->next) {
+    m_indexSlots[FreeSlotOf(Common::NodeOf(n)->value.first.hash())] = Common::NodeOf(n);
+  }
 }
 
 template <typename Value>

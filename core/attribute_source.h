@@ -156,9 +156,9 @@ class AttributeSource : public AttributeSubscriber {
   // The sentinel of the circular list of entry nodes in name order.
   Links m_head;
   // The entry nodes by name: linear probing over a power-of-two number of
-  // slots (none while the set is empty), at most three quarters used. A
-  // probe past another name compares only the hash kept with that name, so
-  // the few extra probes of a fuller index cost less than its slots would.
+  // slots, at most three quarters used; none while the set has so few
+  // entries that looking through them costs less. m_indexCount counts the
+  // entries. A probe past another name reads only its kept hash.
   std::vector<EntryNode*> m_indexSlots;
   std::size_t m_indexCount = 0;
   // The entry inserted last, or the one before the entry removed last (null
