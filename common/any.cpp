@@ -79,6 +79,7 @@ Any& Any::operator=(const Any& other) {
 Any::~Any() { Release(); }
 
 std::string Any::toString() const {
+  if (const std::string* held = HeldString()) return *held;
   return m_value == nullptr ? std::string() : m_value->toString();
 }
 

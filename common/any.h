@@ -175,6 +175,9 @@ class Any {
   // The holder, or null.
   const ValueInterface* content() const { return m_value; }
   bool empty() const { return m_value == nullptr; }
+  // The held string itself when the holder is a string holder (inline or
+  // not), else null.
+  const std::string* HeldString() const;
 
  private:
   // Room for a string holder: its table pointer and the string.
@@ -252,6 +255,16 @@ inline void Any::TakeFrom(Any& other) noexcept {
 }
 
 inline Any::Any(Any&& other) noexcept : m_value(nullptr) { TakeFrom(other); }
+
+inline const std::string* Any::HeldString() const {
+  // The inline holder is always a string holder; a string holder on the
+  // heap (given through the holder constructor) is known by its type, as
+  // Value<T> is the only holder class and its type() is typeid(T).
+  if (InlineHeld() || (m_value != nullptr && m_value->type() == typeid(std::string))) {
+    return &static_cast<const Value<std::string>*>(m_value)->value();
+  }
+  return nullptr;
+}
 
 namespace any_detail {
 

@@ -54,7 +54,7 @@ thread_local const InternedName::Text* t_recent[kRecentSlots] = {};
 
 const InternedName::Text* Intern(std::string_view text, std::size_t hash) {
   const InternedName::Text*& recent = t_recent[(hash >> 40) & (kRecentSlots - 1)];
-  if (recent != nullptr && recent->hash == hash && recent->text == text) return recent;
+  if (recent != nullptr && recent->hash == hash && SameText(recent->text, text)) return recent;
   Table& table = TheTable();
   std::lock_guard<std::mutex> lock(table.mutex);
   auto found = table.texts.find(Probe{text, hash});

@@ -54,6 +54,32 @@ inline std::size_t NameHash(std::string_view name) {
   return static_cast<std::size_t>(hash);
 }
 
+// Whether two texts hold the same bytes. Names are compared where a hash
+// has already matched, so the bytes are almost always equal: they are read
+// eight at a time (the last word overlapping the one before it), inline,
+// which costs less than a call for texts of a name's length.
+inline bool SameText(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (size < 8) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (x[i] != y[i]) return false;
+    }
+    return true;
+  }
+  std::uint64_t u, v;
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    std::memcpy(&u, x + at, sizeof u);
+    std::memcpy(&v, y + at, sizeof v);
+    if (u != v) return false;
+  }
+  std::memcpy(&u, x + size - 8, sizeof u);
+  std::memcpy(&v, y + size - 8, sizeof v);
+  return u == v;
+}
+
 class InternedName {
  public:
   // The process's copy of one text.

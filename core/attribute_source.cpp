@@ -1,6 +1,9 @@
 #include "core/attribute_source.h"
 
+#include <new>
 #include <utility>
+
+#include "core/attribute_entry_pool.h"
 
 namespace Core {
 
@@ -8,47 +11,124 @@ AttributePublisher::~AttributePublisher() = default;
 
 AttributeSubscriber::~AttributeSubscriber() = default;
 
-AttributeSource::AttributeSource() = default;
+namespace {
+
+// The most entries a set looks through without an index.
+constexpr std::size_t kUnindexedMost = 8;
+
+}  // namespace
+
+static_assert(sizeof(AttributeSource::Map::Node) <= AttributeEntryPool::kNodeSize &&
+                  alignof(AttributeSource::Map::Node) <= AttributeEntryPool::kNodeAlign,
+              "an entry node must fit the pool's room");
+
+AttributeSource::AttributeSource() { ResetList(); }
 
 AttributeSource::AttributeSource(const AttributeSource& other)
     : AttributeSubscriber() {
-  *this = other;
+  ResetList();
+  try {
+    // The other's entries are in name order already: each goes to the end.
+    for (ConstIterator it = other.Begin(); it != other.End(); ++it) {
+      EntryNode* node = NewNode(it->first, it->second);
+      node->next = Sentinel();
+      node->prev = m_head.prev;
+      m_head.prev->next = node;
+      m_head.prev = node;
+      ++m_indexCount;
+    }
+    if (m_indexCount > kUnindexedMost) ReserveIndex(m_indexCount);
+  } catch (...) {
+    DeleteAll();
+    throw;
+  }
 }
 
 AttributeSource& AttributeSource::operator=(const AttributeSource& other) {
   if (this != &other) {
-    m_attributes = other.m_attributes;
-    m_lastInserted = nullptr;
-    RebuildIndex();
+    // Copied aside first, so a failed copy leaves this set as it was.
+    AttributeSource copy(other);
+    DeleteAll();
+    TakeFrom(copy);
   }
   return *this;
 }
 
-AttributeSource::AttributeSource(AttributeSource&& other) noexcept
-    : AttributeSubscriber(),
-      m_attributes(std::move(other.m_attributes)),
-      m_indexSlots(std::move(other.m_indexSlots)),
-      m_indexCount(other.m_indexCount),
-      m_lastInserted(other.m_lastInserted) {
+AttributeSource::AttributeSource(AttributeSource&& other) noexcept : AttributeSubscriber() {
+  ResetList();
+  TakeFrom(other);
+}
+
+AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
+  if (this != &other) {
+    DeleteAll();
+    TakeFrom(other);
+  }
+  return *this;
+}
+
+AttributeSource::~AttributeSource() { DeleteAll(); }
+
+void AttributeSource::TakeFrom(AttributeSource& other) noexcept {
+  if (other.m_head.next != other.Sentinel()) {
+    m_head = other.m_head;
+    m_head.next->prev = Sentinel();
+    m_head.prev->next = Sentinel();
+    other.ResetList();
+  }
+  m_indexSlots = std::move(other.m_indexSlots);
+  m_indexCount = other.m_indexCount;
+  m_lastInserted = other.m_lastInserted;
   other.m_indexSlots.clear();
   other.m_indexCount = 0;
   other.m_lastInserted = nullptr;
 }
 
-AttributeSource& AttributeSource::operator=(AttributeSource&& other) noexcept {
-  if (this != &other) {
-    m_attributes = std::move(other.m_attributes);
-    m_indexSlots = std::move(other.m_indexSlots);
-    m_indexCount = other.m_indexCount;
-    m_lastInserted = other.m_lastInserted;
-    other.m_indexSlots.clear();
-    other.m_indexCount = 0;
-    other.m_lastInserted = nullptr;
+template <typename Value>
+AttributeSource::EntryNode* AttributeSource::NewNode(const Common::InternedName& name, Value&& value) {
+  void* room = AttributeEntryPool::Allocate();
+  try {
+    return ::new (room) EntryNode{{nullptr, nullptr}, Entry(name, std::forward<Value>(value))};
+  } catch (...) {
+    AttributeEntryPool::Free(room);
+    throw;
   }
-  return *this;
 }
 
-AttributeSource::~AttributeSource() = default;
+void AttributeSource::DeleteNode(EntryNode* node) noexcept {
+  node->~EntryNode();
+  AttributeEntryPool::Free(node);
+}
+
+void AttributeSource::DeleteAll() noexcept {
+  Links* sentinel = Sentinel();
+  for (Links* n = m_head.next; n != sentinel;) {
+    Links* next = n->next;
+    DeleteNode(Common::NodeOf(n));
+    n = next;
+  }
+  ResetList();
+  std::vector<EntryNode*>().swap(m_indexSlots);
+  m_indexCount = 0;
+  m_lastInserted = nullptr;
+}
+
+AttributeSource::Links* AttributeSource::PlaceFor(const Common::InternedName& name) const {
+  Links* sentinel = Sentinel();
+  Links* last = m_head.prev;
+  if (last == sentinel || Common::InternedName::Less(Common::NodeOf(last)->value.first, name)) return sentinel;
+  if (m_lastInserted != nullptr && !Common::InternedName::Less(m_lastInserted->value.first, name)) {
+    // The name comes before the hint: back over the entries greater than it.
+    Links* before = m_lastInserted->prev;
+    while (before != sentinel && Common::InternedName::Less(name, Common::NodeOf(before)->value.first)) {
+      before = before->prev;
+    }
+    return before->next;
+  }
+  Links* next = m_lastInserted != nullptr ? m_lastInserted->next : m_head.next;
+  while (next != sentinel && Common::InternedName::Less(Common::NodeOf(next)->value.first, name)) next = next->next;
+  return next;
+}
 
 std::size_t AttributeSource::IndexSlotOf(std::string_view name, std::size_t hash) const {
   const std::size_t mask = m_indexSlots.size() - 1;
@@ -56,7 +136,7 @@ std::size_t AttributeSource::IndexSlotOf(std::string_view name, std::size_t hash
   // The kept hash rules out almost every other name before its text is read.
   for (const EntryNode* node; (node = m_indexSlots[slot]) != nullptr; slot = (slot + 1) & mask) {
     const Common::InternedName& held = node->value.first;
-    if (held.hash() == hash && held.view() == name) break;
+    if (held.hash() == hash && Common::SameText(held.view(), name)) break;
   }
   return slot;
 }
@@ -69,11 +149,29 @@ std::size_t AttributeSource::FreeSlotOf(std::size_t hash) const {
 }
 
 AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, std::size_t hash) const {
-  if (m_indexCount == 0) return nullptr;
-  return m_indexSlots[IndexSlotOf(name, hash)];
+  if (!m_indexSlots.empty()) return m_indexSlots[IndexSlotOf(name, hash)];
+  // A few entries are looked through; their kept hashes rule out the others.
+  const Links* sentinel = Sentinel();
+  for (Links* n = m_head.next; n != sentinel; n = n->next) {
+    const Common::InternedName& held = Common::NodeOf(n)->value.first;
+    if (held.hash() == hash && Common::SameText(held.view(), name)) return Common::NodeOf(n);
+  }
+  return nullptr;
 }
 
 void AttributeSource::IndexEntry(EntryNode* node) {
+  if (m_indexSlots.empty()) {
+    if (m_indexCount < kUnindexedMost) {
+      ++m_indexCount;
+      return;
+    }
+    // One entry more than a set looks through: the index is made for the
+    // listed entries, and this one (not listed yet) is placed in it.
+    ReserveIndex(m_indexCount + 1);
+    m_indexSlots[FreeSlotOf(node->value.first.hash())] = node;
+    ++m_indexCount;
+    return;
+  }
   if ((m_indexCount + 1) * 4 > m_indexSlots.size() * 3) {
     // Grow before anything is placed, so a failed allocation leaves the
     // index as it was.
@@ -88,6 +186,10 @@ void AttributeSource::IndexEntry(EntryNode* node) {
 }
 
 void AttributeSource::UnindexEntry(EntryNode* node) {
+  if (m_indexSlots.empty()) {
+    --m_indexCount;
+    return;
+  }
   const std::size_t mask = m_indexSlots.size() - 1;
   std::size_t hole = node->value.first.hash() & mask;
   while (m_indexSlots[hole] != node) hole = (hole + 1) & mask;
@@ -106,23 +208,32 @@ void AttributeSource::UnindexEntry(EntryNode* node) {
   }
 }
 
-void AttributeSource::RebuildIndex() {
-  m_indexSlots.clear();
-  m_indexCount = 0;
-  for (Iterator it = m_attributes.begin(); it != m_attributes.end(); ++it) IndexEntry(Common::NodeOf(it.node()));
+void AttributeSource::ReserveIndex(std::size_t count) {
+  // The size that growing one entry at a time would reach.
+  std::size_t slots = 16;
+  while (count * 4 > slots * 3) slots *= 2;
+  m_indexSlots.assign(slots, nullptr);
+  const Links* sentinel = Sentinel();
+  for (Links* n = m_head.next; n != sentinel; n = n->next) {
+    m_indexSlots[FreeSlotOf(Common::NodeOf(n)->value.first.hash())] = Common::NodeOf(n);
+  }
 }
 
 template <typename Value>
 void AttributeSource::InsertEntry(const Common::InternedName& name, Value&& value) {
-  const Iterator hint = m_lastInserted != nullptr ? Iterator(m_lastInserted) : m_attributes.end();
-  Iterator inserted = m_attributes.insert_absent(hint, Map::value_type(name, std::forward<Value>(value)));
+  EntryNode* node = NewNode(name, std::forward<Value>(value));
   try {
-    IndexEntry(Common::NodeOf(inserted.node()));
+    IndexEntry(node);
   } catch (...) {
-    m_attributes.erase(inserted);
+    DeleteNode(node);
     throw;
   }
-  m_lastInserted = Common::NodeOf(inserted.node());
+  Links* next = PlaceFor(name);
+  node->next = next;
+  node->prev = next->prev;
+  next->prev->next = node;
+  next->prev = node;
+  m_lastInserted = node;
 }
 
 void AttributeSource::SetAttribute(const Attribute& attribute) {
@@ -152,8 +263,12 @@ void AttributeSource::RemoveAttribute(std::string_view name) {
   if (node == nullptr) return;
   // The name may be the entry's own, so the entry goes last.
   UnindexEntry(node);
-  if (node == m_lastInserted) m_lastInserted = nullptr;
-  m_attributes.erase(Iterator(node));
+  // A name taken out is often put back: its place is right after the entry
+  // before it.
+  m_lastInserted = node->prev != Sentinel() ? Common::NodeOf(node->prev) : nullptr;
+  node->prev->next = node->next;
+  node->next->prev = node->prev;
+  DeleteNode(node);
 }
 
 bool AttributeSource::HasAttribute(std::string_view name) const { return LocateEntry(name) != nullptr; }
@@ -197,12 +312,7 @@ bool AttributeSource::HasTail(std::string_view name, std::string_view tail) cons
   return std::string_view(*held).substr(offset) == tail;
 }
 
-void AttributeSource::ClearAttributes() {
-  m_attributes = Map();
-  m_indexSlots.clear();
-  m_indexCount = 0;
-  m_lastInserted = nullptr;
-}
+void AttributeSource::ClearAttributes() { DeleteAll(); }
 
 void AttributeSource::MergeFrom(const AttributeSource& other) {
   if (&other == this) return;

@@ -11,7 +11,9 @@
 // IsTrue and IsFalse compare only the tail of the value after the name's
 // length plus one character; neither is the negation of the other.
 //
-// Beside the entries in name order the set keeps an index by name (open
+// The entries are a list of nodes in name order, the nodes coming from the
+// shared entry pool (core/attribute_entry_pool.h) rather than one heap
+// allocation each. Beside them the set keeps an index by name (open
 // addressing over the entry nodes), so a presence test, a read or a
 // comparison costs one hash of the name whatever the number of entries;
 // the names of the entries are interned (common/interned_name.h), so an
@@ -60,7 +62,10 @@ class AttributeSubscriber {
 class AttributeSource : public AttributeSubscriber {
  public:
   // Entries are (interned name, value); an entry converts to an Attribute.
+  // The set keeps its own list of entry nodes; Map names the types of its
+  // entries and iterators.
   typedef Common::map<Common::InternedName, AttributeValue> Map;
+  typedef Map::value_type Entry;
   typedef Map::iterator Iterator;
   typedef Map::const_iterator ConstIterator;
 
@@ -69,7 +74,7 @@ class AttributeSource : public AttributeSubscriber {
   // Replaces every attribute by copies of the other's, in its order.
   AttributeSource& operator=(const AttributeSource& other);
   // Takes the other's entries and index (entry nodes never move, so the
-  // index stays valid); the other is left empty.
+  // index and iterators to entries stay valid); the other is left empty.
   AttributeSource(AttributeSource&& other) noexcept;
   AttributeSource& operator=(AttributeSource&& other) noexcept;
   ~AttributeSource() override;
@@ -99,10 +104,10 @@ class AttributeSource : public AttributeSubscriber {
 
   // The entries in name order. Values may be changed through an iterator,
   // names never (the index would no longer find them).
-  Iterator Begin() { return m_attributes.begin(); }
-  Iterator End() { return m_attributes.end(); }
-  ConstIterator Begin() const { return m_attributes.begin(); }
-  ConstIterator End() const { return m_attributes.end(); }
+  Iterator Begin() { return Iterator(m_head.next); }
+  Iterator End() { return Iterator(Sentinel()); }
+  ConstIterator Begin() const { return ConstIterator(m_head.next); }
+  ConstIterator End() const { return ConstIterator(Sentinel()); }
 
   void ClearAttributes();
   // Sets every attribute of other on this set (through SetAttribute); names
@@ -111,6 +116,24 @@ class AttributeSource : public AttributeSubscriber {
 
  private:
   typedef Map::Node EntryNode;
+  typedef Map::Links Links;
+
+  // The list's sentinel: links alone, never read as a node.
+  Links* Sentinel() const { return const_cast<Links*>(&m_head); }
+  // Makes the list empty (the nodes are someone else's or gone).
+  void ResetList() { m_head.next = m_head.prev = Sentinel(); }
+  // A node from the pool holding (name, value); not linked, not indexed.
+  template <typename Value>
+  static EntryNode* NewNode(const Common::InternedName& name, Value&& value);
+  static void DeleteNode(EntryNode* node) noexcept;
+  // Deletes every node and forgets the index.
+  void DeleteAll() noexcept;
+  // The links before which an absent name goes: after the entries less than
+  // it, looked for from the entry inserted last, in either direction.
+  Links* PlaceFor(const Common::InternedName& name) const;
+  // Takes over other's nodes and index; other is left empty. This set holds
+  // no nodes.
+  void TakeFrom(AttributeSource& other) noexcept;
 
   bool HasTail(std::string_view name, std::string_view tail) const;
   // The entry of name, or null; hash is NameHash(name).
@@ -127,19 +150,20 @@ class AttributeSource : public AttributeSubscriber {
   void IndexEntry(EntryNode* node);
   // Forgets the entry node, which is indexed.
   void UnindexEntry(EntryNode* node);
-  // Rebuilds the index from the entries.
-  void RebuildIndex();
+  // Gives the empty index the slots that count entries will need.
+  void ReserveIndex(std::size_t count);
 
-  Map m_attributes;
+  // The sentinel of the circular list of entry nodes in name order.
+  Links m_head;
   // The entry nodes by name: linear probing over a power-of-two number of
-  // slots (none while the set is empty), at most three quarters used. A
-  // probe past another name compares only the hash kept with that name, so
-  // the few extra probes of a fuller index cost less than its slots would.
+  // slots, at most three quarters used; none while the set has so few
+  // entries that looking through them costs less. m_indexCount counts the
+  // entries. A probe past another name reads only its kept hash.
   std::vector<EntryNode*> m_indexSlots;
   std::size_t m_indexCount = 0;
-  // The entry inserted last (null when none, or when it is gone): sets are
-  // mostly written in runs of rising names, so a new name's place is looked
-  // for after it first.
+  // The entry inserted last, or the one before the entry removed last (null
+  // when none, or when it is gone): sets are mostly written in runs of
+  // names near each other, so a new name's place is looked for from it.
   EntryNode* m_lastInserted = nullptr;
 };
 

@@ -58,9 +58,12 @@ class AttributeValue : public Common::Convertible {
 
   // The held string itself when the holder is a string holder, else null;
   // lets readers look at the text without a copy.
-  const std::string* HeldString() const;
+  const std::string* HeldString() const { return m_value.HeldString(); }
   // GetText() == text, without a copy when a string is held.
-  bool TextIs(std::string_view text) const;
+  bool TextIs(std::string_view text) const {
+    if (const std::string* held = m_value.HeldString()) return *held == text;
+    return m_value.empty() ? text.empty() : GetText() == text;
+  }
 
   // True when GetText() equals text byte for byte; null reads as "".
   bool operator==(const char* text) const;

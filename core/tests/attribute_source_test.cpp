@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <iterator>
 #include <string>
@@ -336,6 +337,64 @@ TEST(AttributeSourceTest, ManyNamesStayFoundThroughGrowthAndRemoval) {
   EXPECT_FALSE(set.HasAttribute(name(1)));
   std::swap(copy, set);
   check("copied");
+}
+
+// Two sets written and thinned in turn, so that each takes over the rooms
+// of the other's erased entries and new names land before and after the
+// name written or removed last, and now and then replaced by a copy of
+// themselves (so a set keeps crossing the size at which it starts to index
+// its names): after every step each set still answers as a plain sorted
+// map of its entries does, in name order, and a copy made on the way stays
+// as it was.
+TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
+  const struct {
+    unsigned names;
+    unsigned removeOneIn;
+  } cases[] = {{40, 3}, {16, 2}, {10, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names);
+    AttributeSource sets[2];
+    std::map<std::string, std::string> expected[2];
+    AttributeSource snapshot;
+    std::map<std::string, std::string> snapshotExpected;
+    auto same = [&c](const AttributeSource& set, const std::map<std::string, std::string>& map) {
+      for (unsigned i = 0; i < c.names; ++i) {
+        const std::string name = "ATTR_NAME_" + std::to_string(i);
+        const auto found = map.find(name);
+        if (found == map.end() ? set.HasAttribute(name) : !set.HasAttributeAndIs(name, found->second)) return false;
+      }
+      std::vector<std::string> names;
+      for (const auto& entry : map) names.push_back(entry.first);
+      return Names(set) == names;
+    };
+    std::uint32_t seed = 12345;
+    for (int step = 0; step < 3000; ++step) {
+      seed = seed * 1103515245u + 12345u;
+      const unsigned which = (seed >> 8) & 1u;
+      const std::string name = "ATTR_NAME_" + std::to_string((seed >> 12) % c.names);
+      if ((seed >> 20) % c.removeOneIn == 0u) {
+        sets[which].RemoveAttribute(name);
+        expected[which].erase(name);
+        EXPECT_FALSE(sets[which].HasAttribute(name)) << step;
+      } else {
+        const std::string value = "value " + std::to_string(step);
+        sets[which].SetAttribute(Attribute(name, value));
+        expected[which][name] = value;
+      }
+      ASSERT_TRUE(same(sets[which], expected[which])) << "step " << step;
+      if (step % 97 == 0) {
+        const AttributeSource copy(sets[which]);
+        sets[which] = copy;
+        ASSERT_TRUE(same(sets[which], expected[which])) << "copied at step " << step;
+      }
+      if (step == 1500) {
+        snapshot = sets[0];
+        snapshotExpected = expected[0];
+      }
+    }
+    EXPECT_TRUE(same(sets[1], expected[1]));
+    EXPECT_TRUE(same(snapshot, snapshotExpected));
+  }
 }
 
 // The comparisons read a value of any holder by its text, as GetValueFor
