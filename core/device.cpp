@@ -42,14 +42,6 @@ OperationReturn VisitorDevice::visit(Device& device) {
   return static_cast<OperationSource&>(device).Accept(this);
 }
 
-// ---- Lock -----------------------------------------------------------------
-
-Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex.get()) {
-  m_mutex->lock();
-}
-
-Device::Lock::~Lock() { m_mutex->unlock(); }
-
 // ---- Construction ---------------------------------------------------------
 
 Device::Device()

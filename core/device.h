@@ -313,6 +313,12 @@ class Device : public AttributePublisher,
   void DumpResult(const OperationReturn& result);
 };
 
+// Inline: the tree's accessors take the lock on every call, nearly always
+// inside a lock of the same tree that this thread already holds.
+inline Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex.get()) { m_mutex->lock(); }
+
+inline Device::Lock::~Lock() { m_mutex->unlock(); }
+
 class DeviceComposite : public Device {
  public:
   DeviceComposite();
