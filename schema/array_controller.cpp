@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -54,7 +55,7 @@ ArrayController::ArrayController(const std::string& address, bool /*unused*/,
                       controllerKey) {}
 
 bool ArrayController::IsEqual(Core::Device* other) {
-  ArrayController* controller = dynamic_cast<ArrayController*>(other);
+  ArrayController* controller = Common::DownCast<ArrayController>(other);
   return controller != nullptr &&
          controller->m_controllerKey == m_controllerKey;
 }

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_storage_volume.h"
@@ -49,7 +50,7 @@ StorageVolume::StorageVolume(const std::string& address,
 StorageVolume::~StorageVolume() = default;
 
 bool StorageVolume::IsEqual(Core::Device* other) {
-  StorageVolume* volume = dynamic_cast<StorageVolume*>(other);
+  StorageVolume* volume = Common::DownCast<StorageVolume>(other);
   return volume != nullptr && volume->m_identity == m_identity;
 }
 
