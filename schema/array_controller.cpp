@@ -60,6 +60,13 @@ bool ArrayController::IsEqual(Core::Device* other) {
          controller->m_controllerKey == m_controllerKey;
 }
 
+bool ArrayController::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_controllerKey;
+  return true;
+}
+
 void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   ArrayController* source = dynamic_cast<ArrayController*>(fresh.get());
   if (source == nullptr || source == this) return;
@@ -97,15 +104,16 @@ std::string ArrayController::MakeUniqueId() const {
 }
 
 bool ArrayController::LinkChild(Common::shared_ptr<Core::Device> child) {
+  ChildIterator position = m_children.end();
   if (!IsArray(child)) {
     for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
       if (IsArray(*it)) {
-        m_children.insert(it, child);
-        return true;
+        position = it;
+        break;
       }
     }
   }
-  m_children.push_back(child);
+  InsertChild(position, child);
   return true;
 }
 

@@ -27,6 +27,14 @@ bool DriveCage::IsEqual(Core::Device* other) {
          cage->m_port == m_port;
 }
 
+bool DriveCage::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_firstIdByte;
+  key.text = m_port;
+  return true;
+}
+
 void DriveCage::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   DriveCage* source = dynamic_cast<DriveCage*>(fresh.get());
   if (source == nullptr || source == this) return;

@@ -21,6 +21,13 @@ bool FailedArrayController::IsEqual(Core::Device* other) {
          controller->m_controllerKey == m_controllerKey;
 }
 
+bool FailedArrayController::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_controllerKey;
+  return true;
+}
+
 Core::OperationReturn FailedArrayController::Accept(
     Core::VisitorDevice* visitor) {
   return Core::TypedAccept<VisitorFailedArrayController>(*this, visitor);

@@ -24,6 +24,13 @@ bool Phy::IsEqual(Core::Device* other) {
   return phy != nullptr && phy->m_phyNumber == m_phyNumber;
 }
 
+bool Phy::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_phyNumber;
+  return true;
+}
+
 std::string Phy::MakeUniqueId() const {
   Common::shared_ptr<Core::Device> parent = GetParent();
   const std::string prefix = parent ? parent->GetUniqueId() : std::string();

@@ -22,6 +22,13 @@ bool Port::IsEqual(Core::Device* other) {
   return port != nullptr && port->m_portNumber == m_portNumber;
 }
 
+bool Port::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_portNumber;
+  return true;
+}
+
 std::string Port::MakeUniqueId() const {
   if (!HasParent()) return "xxx";
   Common::shared_ptr<Core::Device> controller =

@@ -54,6 +54,13 @@ bool StorageVolume::IsEqual(Core::Device* other) {
   return volume != nullptr && volume->m_identity == m_identity;
 }
 
+bool StorageVolume::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_identity;
+  return true;
+}
+
 void StorageVolume::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   const StorageVolume* volume = dynamic_cast<const StorageVolume*>(fresh.get());
   if (volume == nullptr || volume == this) return;

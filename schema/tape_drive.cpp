@@ -26,6 +26,13 @@ bool TapeDrive::IsEqual(Core::Device* other) {
   return drive != nullptr && drive->m_deviceNumber == m_deviceNumber;
 }
 
+bool TapeDrive::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_deviceNumber;
+  return true;
+}
+
 void TapeDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   const TapeDrive* drive = dynamic_cast<const TapeDrive*>(fresh.get());
   if (drive == nullptr || drive == this) return;
