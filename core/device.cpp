@@ -21,7 +21,7 @@ using Common::DebugLog;
 // The association of that name in list, or its end.
 Device::AssociationIterator FindNamed(Device::AssociationList& list, const std::string& name) {
   for (Device::AssociationIterator it = list.begin(); it != list.end(); ++it) {
-    if ((*it)->GetName() == name) return it;
+    if ((*it)->Name() == name) return it;
   }
   return list.end();
 }
