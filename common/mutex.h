@@ -37,6 +37,11 @@ class ProcessMutex : private Common::NonCopyable {
 
 // A mutex that its owning thread may take again; each lock needs its unlock.
 // An unlock from a thread that does not hold it changes nothing.
+//
+// The owner's nested locks and unlocks only count: a device tree runs under
+// one such mutex, which its accessors take again and again inside the lock
+// a re-enumeration or a command already holds, so only the outermost pair
+// reaches the POSIX mutex.
 class RecursiveProcessMutex : private Common::NonCopyable {
  public:
   RecursiveProcessMutex();
@@ -44,16 +49,32 @@ class RecursiveProcessMutex : private Common::NonCopyable {
 
   // Blocks while another thread holds the mutex; returns the POSIX lock
   // result (0 on success).
-  int lock();
+  int lock() {
+    if (pthread_equal(m_owner.load(std::memory_order_relaxed), pthread_self())) {
+      ++m_depth;
+      return 0;
+    }
+    return LockFirst();
+  }
   // Undoes one lock of the owner; the last one lets a waiting thread in.
   // Returns the POSIX unlock result, 0 for an unlock that changed nothing.
-  int unlock();
+  int unlock() {
+    // An unlock by a thread that does not hold the mutex changes nothing
+    // and is no error here.
+    if (!pthread_equal(m_owner.load(std::memory_order_relaxed), pthread_self())) return 0;
+    if (--m_depth != 0) return 0;
+    return UnlockLast();
+  }
 
  private:
-  // A recursive POSIX mutex, kept inline: one call per lock and unlock.
+  int LockFirst();
+  int UnlockLast();
+
+  // A plain POSIX mutex, kept inline, taken by the outermost lock only.
   pthread_mutex_t m_mutex;
   // The thread that holds it (0 when none) and how often it locked it;
-  // only the owner changes them, so an unlock by any other thread is
+  // only the owner changes them, so a thread sees its own id here exactly
+  // while it holds the mutex, and an unlock by any other thread is
   // recognised without touching the mutex.
   std::atomic<pthread_t> m_owner{0};
   int m_depth = 0;

@@ -21,7 +21,7 @@ using Common::DebugLog;
 // The association of that name in list, or its end.
 Device::AssociationIterator FindNamed(Device::AssociationList& list, const std::string& name) {
   for (Device::AssociationIterator it = list.begin(); it != list.end(); ++it) {
-    if ((*it)->GetName() == name) return it;
+    if ((*it)->Name() == name) return it;
   }
   return list.end();
 }
@@ -41,14 +41,6 @@ VisitorDevice::~VisitorDevice() = default;
 OperationReturn VisitorDevice::visit(Device& device) {
   return static_cast<OperationSource&>(device).Accept(this);
 }
-
-// ---- Lock -----------------------------------------------------------------
-
-Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex.get()) {
-  m_mutex->lock();
-}
-
-Device::Lock::~Lock() { m_mutex->unlock(); }
 
 // ---- Construction ---------------------------------------------------------
 
@@ -135,10 +127,15 @@ void Device::Accept(VisitorDevice& visitor) {
 bool Device::HasChild(Common::shared_ptr<Device> device) {
   Lock lock(*this);
   if (!device) return false;
-  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
-    if (device->IsEqual(it->get())) return true;
+  return FindEqualChild(*device) != ChildrenEnd();
+}
+
+Device::ChildIterator Device::FindEqualChild(Device& fresh) {
+  ChildIterator it = ChildrenBegin();
+  for (; it != ChildrenEnd(); ++it) {
+    if (fresh.IsEqual(it->get())) break;
   }
-  return false;
+  return it;
 }
 
 std::string Device::GetUniqueId() {
@@ -150,6 +147,8 @@ bool Device::IsEqual(Device* /*other*/) {
   Lock lock(*this);
   return true;
 }
+
+bool Device::EqualityKey(DeviceKey& /*key*/) const { return false; }
 
 Common::shared_ptr<Device> Device::GetSelf() {
   Lock lock(*this);
@@ -166,15 +165,9 @@ bool Device::AddChild(Common::shared_ptr<Device> child) {
   Lock lock(*this);
   if (!child) return false;
 
-  Common::shared_ptr<Device> existing;
-  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
-    if (child->IsEqual(it->get())) {
-      existing = *it;
-      break;
-    }
-  }
-
-  if (existing) {
+  const ChildIterator equal = FindEqualChild(*child);
+  if (equal != ChildrenEnd()) {
+    const Common::shared_ptr<Device> existing = *equal;
     Lock existingLock(*existing);
     existing->m_deleted = false;
     // Handing a child its own node again is a rediscovery with nothing to
@@ -503,16 +496,31 @@ Device::ChildIterator DeviceComposite::ChildrenEnd() {
 }
 
 bool DeviceComposite::LinkChild(Common::shared_ptr<Device> child) {
-  m_children.push_back(child);
+  InsertChild(m_children.end(), child);
   return true;
+}
+
+Device::ChildIterator DeviceComposite::InsertChild(ChildIterator position, const Common::shared_ptr<Device>& child) {
+  const ChildIterator linked = m_children.insert(position, child);
+  m_index.Add(linked);
+  return linked;
 }
 
 Device::ChildIterator DeviceComposite::UnlinkChild(
     Common::shared_ptr<Device> child) {
   for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
-    if (it->get() == child.get()) return m_children.erase(it);
+    if (it->get() == child.get()) {
+      m_index.Remove(it, m_children);
+      return m_children.erase(it);
+    }
   }
   return m_children.end();
+}
+
+Device::ChildIterator DeviceComposite::FindEqualChild(Device& fresh) {
+  DeviceKey key;
+  if (!fresh.EqualityKey(key)) return Device::FindEqualChild(fresh);
+  return m_index.Find(key, m_children);
 }
 
 }  // namespace Core

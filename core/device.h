@@ -15,6 +15,10 @@
 //   - IsEqual(other): false for null or another class, else true exactly
 //     when the key fields are equal; asked of a freshly discovered device
 //     with an existing child as argument;
+//   - EqualityKey: those key fields, where IsEqual compares only fields
+//     that stay as they are while the device is linked, so that a parent
+//     finds the equal child by key (core/child_index.h); a class that
+//     overrides IsEqual overrides EqualityKey too;
 //   - UpdateFrom(fresh): copies the class's own fields from the freshly
 //     discovered object; a class that calls ClearAttributes here makes the
 //     merge that follows leave exactly the fresh attributes;
@@ -36,6 +40,7 @@
 #include "common/mutex.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_source.h"
+#include "core/child_index.h"
 #include "core/device_association.h"
 #include "core/device_operation.h"
 #include "core/device_subscriber.h"
@@ -135,6 +140,11 @@ class Device : public AttributePublisher,
   virtual bool HasChild(Common::shared_ptr<Device> device);
   virtual std::string GetUniqueId();
   virtual bool IsEqual(Device* other);
+  // False: no key; such a device is compared with every child of the
+  // parent it joins. A class that fills key and answers true promises that
+  // IsEqual(other) holds exactly for the devices other that give an equal
+  // key.
+  virtual bool EqualityKey(DeviceKey& key) const;
   // The handle that the parent's child list holds for this device; empty
   // without a parent.
   virtual Common::shared_ptr<Device> GetSelf();
@@ -279,6 +289,9 @@ class Device : public AttributePublisher,
   // Registers the device's write operations when they are pending, with
   // the base predicate (core/reenumerator.cpp).
   virtual void EnsureWriteOperations();
+  // The first child c, in list order, for which fresh.IsEqual(c) holds;
+  // the children's end when none.
+  virtual ChildIterator FindEqualChild(Device& fresh);
 
   Common::shared_ptr<Mutex> m_mutex;
   bool m_shareParentMutex;
@@ -313,6 +326,12 @@ class Device : public AttributePublisher,
   void DumpResult(const OperationReturn& result);
 };
 
+// Inline: the tree's accessors take the lock on every call, nearly always
+// inside a lock of the same tree that this thread already holds.
+inline Device::Lock::Lock(const Device& device) : m_mutex(device.m_mutex.get()) { m_mutex->lock(); }
+
+inline Device::Lock::~Lock() { m_mutex->unlock(); }
+
 class DeviceComposite : public Device {
  public:
   DeviceComposite();
@@ -330,7 +349,18 @@ class DeviceComposite : public Device {
   ChildIterator UnlinkChild(Common::shared_ptr<Device> child) override;
 
  protected:
+  // A child with a key is found through the index, any other by IsEqual
+  // with each child in turn.
+  ChildIterator FindEqualChild(Device& fresh) override;
+  // Links child before position (a LinkChild of a class's own order).
+  ChildIterator InsertChild(ChildIterator position, const Common::shared_ptr<Device>& child);
+
+  // Changed only through LinkChild, InsertChild and UnlinkChild, which keep
+  // the index in step.
   ChildList m_children;
+
+ private:
+  ChildIndex m_index;
 };
 
 }  // namespace Core

@@ -25,6 +25,8 @@ class DeviceAssociation : public DeviceSubscriber {
   DeviceAssociation& operator=(const DeviceAssociation&) = delete;
 
   std::string GetName() const { return m_name; }
+  // The same name, without a copy.
+  const std::string& Name() const { return m_name; }
 
   DeviceIterator Begin() { return m_devices.begin(); }
   DeviceIterator End() { return m_devices.end(); }

@@ -79,7 +79,10 @@ Common::shared_ptr<Capability> DeviceOperation::pCapabilitiesImpl(
 }
 
 Common::shared_ptr<Filter> DeviceOperation::pFilterImpl() const {
-  return Common::shared_ptr<Filter>(new NullFilter());
+  // One for every operation: a null filter holds nothing, and each
+  // re-enumeration pass asks every operation of every device for its filter.
+  static const Common::shared_ptr<Filter> kNone(new NullFilter());
+  return kNone;
 }
 
 int DeviceOperation::ValidateArguments(Common::shared_ptr<Device> device) {

@@ -165,7 +165,7 @@ class DeviceOperation : public VisitorDevice,
       Common::shared_ptr<Device> device);
   virtual std::string nameImpl() const = 0;
   virtual unsigned int typeImpl() const = 0;
-  // A NullFilter unless replaced.
+  // A NullFilter unless replaced (one that every operation shares).
   virtual Common::shared_ptr<Filter> pFilterImpl() const;
 
  private:

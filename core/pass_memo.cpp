@@ -46,15 +46,40 @@ const PassMemo::DeviceList& PassMemo::DevicesOfType(const Common::shared_ptr<Dev
   return found == known->second.end() ? m_none : found->second;
 }
 
+namespace {
+
+// The list a walk filed its last device in, and that list's type: siblings
+// mostly share a type, so the next device's type is first compared with
+// it, in place, before its text is copied to look the list up.
+struct LastFiled {
+  PassMemo::DeviceList* list = nullptr;
+  const std::string* type = nullptr;
+};
+
+void File(const Common::shared_ptr<Device>& device, std::unordered_map<std::string, PassMemo::DeviceList>& byType,
+          LastFiled& last) {
+  if (!device || !device->IsValid()) return;
+  const AttributeValue* type = device->FindValue(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  if (type != nullptr) {
+    if (last.type == nullptr || !type->TextIs(*last.type)) {
+      const auto filed = byType.try_emplace(type->GetText()).first;
+      last.type = &filed->first;
+      last.list = &filed->second;
+    }
+    last.list->push_back(device);
+  }
+  for (Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
+    File(*it, byType, last);
+  }
+}
+
+}  // namespace
+
 // The walk of DeviceFinder::FindFrom in depth-first mode, every device
 // filed under its type at once.
 void PassMemo::Gather(const Common::shared_ptr<Device>& device, ByType& byType) {
-  if (!device || !device->IsValid()) return;
-  const AttributeValue* type = device->FindValue(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-  if (type != nullptr) byType[type->GetText()].push_back(device);
-  for (Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
-    Gather(*it, byType);
-  }
+  LastFiled last;
+  File(device, byType, last);
 }
 
 }  // namespace Core

@@ -301,11 +301,14 @@ Device::ResultList Reenumerator::Run(Device& device,
   return results;
 }
 
-Device::ChildList Reenumerator::Children(Device& device) {
+Reenumerator::Snapshot Reenumerator::Children(Device& device) {
   Device::Lock lock(device);
-  Device::ChildList children;
-  for (Device::ChildIterator it = device.ChildrenBegin();
-       it != device.ChildrenEnd(); ++it) {
+  Snapshot children;
+  const Device::ChildIterator end = device.ChildrenEnd();
+  std::size_t count = 0;
+  for (Device::ChildIterator it = device.ChildrenBegin(); it != end; ++it) ++count;
+  children.reserve(count);
+  for (Device::ChildIterator it = device.ChildrenBegin(); it != end; ++it) {
     children.push_back(*it);
   }
   return children;
@@ -330,10 +333,9 @@ void Reenumerator::ClearAssociations(const Common::shared_ptr<Device>& device) {
   Device::Lock lock(*device);
   device->RemoveAllAssociations(false);
   if (!m_predicate.ShouldDescend(device, false)) return;
-  Device::ChildList children = Children(*device);
-  for (Device::ChildIterator it = children.begin(); it != children.end();
-       ++it) {
-    ClearAssociations(*it);
+  const Snapshot children = Children(*device);
+  for (const Common::shared_ptr<Device>& child : children) {
+    ClearAssociations(child);
   }
 }
 
@@ -414,9 +416,9 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   }
 
   if (!m_predicate.ShouldDescend(device, true)) return;
-  Device::ChildList children = Children(*device);
-  for (Device::ChildIterator c = children.begin(); c != children.end(); ++c) {
-    TopDown(*c);
+  const Snapshot children = Children(*device);
+  for (const Common::shared_ptr<Device>& child : children) {
+    TopDown(child);
   }
 }
 
@@ -445,19 +447,18 @@ void Reenumerator::Associate(const Common::shared_ptr<Device>& device) {
   }
 
   if (!m_predicate.ShouldDescend(device, true)) return;
-  Device::ChildList children = Children(*device);
-  for (Device::ChildIterator c = children.begin(); c != children.end(); ++c) {
-    Associate(*c);
+  const Snapshot children = Children(*device);
+  for (const Common::shared_ptr<Device>& child : children) {
+    Associate(child);
   }
 }
 
 void Reenumerator::BottomUp(const Common::shared_ptr<Device>& device) {
   Device::Lock lock(*device);
   if (m_predicate.ShouldDescend(device, true)) {
-    Device::ChildList children = Children(*device);
-    for (Device::ChildIterator c = children.begin(); c != children.end();
-         ++c) {
-      BottomUp(*c);
+    const Snapshot children = Children(*device);
+    for (const Common::shared_ptr<Device>& child : children) {
+      BottomUp(child);
     }
   }
 
@@ -484,9 +485,9 @@ void Reenumerator::WriteOperations(const Common::shared_ptr<Device>& device) {
     RegisterWriteOperations(*device, m_predicate);
   }
   if (!m_predicate.ShouldDescend(device, true)) return;
-  Device::ChildList children = Children(*device);
-  for (Device::ChildIterator c = children.begin(); c != children.end(); ++c) {
-    WriteOperations(*c);
+  const Snapshot children = Children(*device);
+  for (const Common::shared_ptr<Device>& child : children) {
+    WriteOperations(child);
   }
 }
 

@@ -24,6 +24,7 @@
 #define QMVLK_CORE_REENUMERATOR_H_
 
 #include <string>
+#include <vector>
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -70,7 +71,10 @@ class Reenumerator {
                                   const Common::shared_ptr<Device>& device);
   static void RecordRefusal(Device& device, FilterReturn verdict,
                             const std::string& operationName);
-  static Device::ChildList Children(Device& device);
+  // A snapshot of device's children, which the pass walks while the
+  // operations it runs may change the list.
+  typedef std::vector<Common::shared_ptr<Device> > Snapshot;
+  static Snapshot Children(Device& device);
 
   Device::ReenumeratePredicate& m_predicate;
   Common::shared_ptr<OperationContext> m_context;

@@ -11,6 +11,7 @@
 #ifndef QMVLK_CORE_TYPED_ACCEPT_H_
 #define QMVLK_CORE_TYPED_ACCEPT_H_
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/operation_return.h"
 #include "core/visitor_device.h"
@@ -20,8 +21,9 @@ namespace Core {
 template <typename VisitorT, typename DeviceT>
 OperationReturn TypedAccept(DeviceT& device, VisitorDevice* visitor) {
   // The refusal is made only when it is the answer: a record made first
-  // and then replaced costs every performed operation a record.
-  VisitorT* typed = dynamic_cast<VisitorT*>(visitor);
+  // and then replaced costs every performed operation a record. The cross
+  // cast is answered from the kept answers for the operation's class.
+  VisitorT* typed = Common::DownCast<VisitorT>(visitor);
   if (typed != nullptr) return typed->visit(device);
   return OperationReturn(Interface::NIMBMod::OperationReturn::
                              ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);

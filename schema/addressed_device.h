@@ -22,6 +22,7 @@
 
 #include "command/concrete_devices.h"
 #include "common/cloneable_inherit.h"
+#include "common/down_cast.h"
 #include "common/shared_ptr.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device.h"
@@ -50,7 +51,7 @@ class AddressedDevice
 
   // Another Derived at the same device address.
   bool IsEqual(Core::Device* other) override {
-    Derived* device = dynamic_cast<Derived*>(other);
+    Derived* device = Common::DownCast<Derived>(other);
     return device != nullptr &&
            Core::SysMod::IsSameDeviceAddress(GetAddress(), device->GetAddress());
   }

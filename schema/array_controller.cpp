@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -54,9 +55,16 @@ ArrayController::ArrayController(const std::string& address, bool /*unused*/,
                       controllerKey) {}
 
 bool ArrayController::IsEqual(Core::Device* other) {
-  ArrayController* controller = dynamic_cast<ArrayController*>(other);
+  ArrayController* controller = Common::DownCast<ArrayController>(other);
   return controller != nullptr &&
          controller->m_controllerKey == m_controllerKey;
+}
+
+bool ArrayController::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_controllerKey;
+  return true;
 }
 
 void ArrayController::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
@@ -96,15 +104,16 @@ std::string ArrayController::MakeUniqueId() const {
 }
 
 bool ArrayController::LinkChild(Common::shared_ptr<Core::Device> child) {
+  ChildIterator position = m_children.end();
   if (!IsArray(child)) {
     for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
       if (IsArray(*it)) {
-        m_children.insert(it, child);
-        return true;
+        position = it;
+        break;
       }
     }
   }
-  m_children.push_back(child);
+  InsertChild(position, child);
   return true;
 }
 

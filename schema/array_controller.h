@@ -72,6 +72,8 @@ class ArrayController
 
   // True for another ArrayController with a byte-equal key.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;
   // "AC:" and the key.
   std::string MakeUniqueId() const override;

@@ -1,5 +1,6 @@
 #include "schema/drive_cage.h"
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_drive_cage.h"
 #include "core/typed_accept.h"
@@ -21,9 +22,17 @@ DriveCage::DriveCage(std::uint8_t firstIdByte, std::uint8_t secondIdByte,
 }
 
 bool DriveCage::IsEqual(Core::Device* other) {
-  DriveCage* cage = dynamic_cast<DriveCage*>(other);
+  DriveCage* cage = Common::DownCast<DriveCage>(other);
   return cage != nullptr && cage->m_firstIdByte == m_firstIdByte &&
          cage->m_port == m_port;
+}
+
+bool DriveCage::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_firstIdByte;
+  key.text = m_port;
+  return true;
 }
 
 void DriveCage::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {

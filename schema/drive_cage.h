@@ -46,6 +46,8 @@ class DriveCage
 
   // Another cage with the same first byte and a byte-equal port text.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // Takes both bytes, the port text and the drive map from fresh.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;
   // The owning controller's id, ",DC:", both bytes in decimal and the port

@@ -1,5 +1,6 @@
 #include "schema/failed_array_controller.h"
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/typed_accept.h"
@@ -15,9 +16,16 @@ FailedArrayController::FailedArrayController(const std::string& controllerKey)
 
 bool FailedArrayController::IsEqual(Core::Device* other) {
   FailedArrayController* controller =
-      dynamic_cast<FailedArrayController*>(other);
+      Common::DownCast<FailedArrayController>(other);
   return controller != nullptr &&
          controller->m_controllerKey == m_controllerKey;
+}
+
+bool FailedArrayController::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_controllerKey;
+  return true;
 }
 
 Core::OperationReturn FailedArrayController::Accept(

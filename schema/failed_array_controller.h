@@ -40,6 +40,8 @@ class FailedArrayController
 
   // Another FailedArrayController with a byte-equal key.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   std::string MakeUniqueId() const override { return "FAC:" + m_controllerKey; }
 
   using Core::Device::Accept;

@@ -1,5 +1,6 @@
 #include "schema/hba_drive.h"
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_non_corvex_physical_drive.h"
 #include "core/typed_accept.h"
@@ -21,7 +22,7 @@ NonCorvexPhysicalDrive::NonCorvexPhysicalDrive(const std::string& address,
 NonCorvexPhysicalDrive::~NonCorvexPhysicalDrive() = default;
 
 bool NonCorvexPhysicalDrive::IsEqual(Core::Device* other) {
-  NonCorvexPhysicalDrive* drive = dynamic_cast<NonCorvexPhysicalDrive*>(other);
+  NonCorvexPhysicalDrive* drive = Common::DownCast<NonCorvexPhysicalDrive>(other);
   return drive != nullptr && drive->m_identifier == m_identifier;
 }
 

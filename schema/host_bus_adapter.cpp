@@ -1,6 +1,7 @@
 #include "schema/host_bus_adapter.h"
 
 #include "common/any.h"
+#include "common/down_cast.h"
 #include "common/list.h"
 #include "core/attribute_value.h"
 #include "core/attributes/nimbmod_device.h"
@@ -34,7 +35,7 @@ HostBusAdapter::HostBusAdapter(const std::string& address)
 }
 
 bool HostBusAdapter::IsEqual(Core::Device* other) {
-  HostBusAdapter* adapter = dynamic_cast<HostBusAdapter*>(other);
+  HostBusAdapter* adapter = Common::DownCast<HostBusAdapter>(other);
   return adapter != nullptr && adapter->GetUniqueId() == GetUniqueId();
 }
 

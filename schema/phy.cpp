@@ -1,6 +1,7 @@
 #include "schema/phy.h"
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_phy.h"
 #include "core/typed_accept.h"
@@ -19,8 +20,15 @@ Phy::Phy(const std::uint16_t& phyNumber) : m_phyNumber(phyNumber) {
 Phy::~Phy() = default;
 
 bool Phy::IsEqual(Core::Device* other) {
-  Phy* phy = dynamic_cast<Phy*>(other);
+  Phy* phy = Common::DownCast<Phy>(other);
   return phy != nullptr && phy->m_phyNumber == m_phyNumber;
+}
+
+bool Phy::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_phyNumber;
+  return true;
 }
 
 std::string Phy::MakeUniqueId() const {

@@ -49,6 +49,8 @@ class Phy : public Common::CloneableInherit<Core::DeviceComposite,
   // node: the merge overwrites the attributes the new one carries and
   // keeps the others.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // The parent's id + ",PY:" + the number; without a parent, ",PY:" and
   // the number.
   std::string MakeUniqueId() const override;

@@ -63,6 +63,13 @@ bool PhysicalDrive::IsEqual(Core::Device* other) {
   return drive != nullptr && drive->m_driveNumber == m_driveNumber;
 }
 
+bool PhysicalDrive::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_driveNumber;
+  return true;
+}
+
 void PhysicalDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   if (fresh.get() == this) return;
   ClearAttributes();

@@ -73,6 +73,8 @@ class PhysicalDrive
 
   // Another PhysicalDrive (either variant) with the same drive number.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // The rediscovered drive's state replaces this one's: the attributes are
   // cleared (the merge that follows brings in the fresh ones), and the
   // drive kind and the device addresses are taken over. The addresses must

@@ -1,6 +1,7 @@
 #include "schema/port.h"
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/typed_accept.h"
@@ -17,8 +18,15 @@ Port::Port(const std::string& /*controllerAddress*/, std::uint16_t portNumber)
 Port::~Port() = default;
 
 bool Port::IsEqual(Core::Device* other) {
-  Port* port = dynamic_cast<Port*>(other);
+  Port* port = Common::DownCast<Port>(other);
   return port != nullptr && port->m_portNumber == m_portNumber;
+}
+
+bool Port::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_portNumber;
+  return true;
 }
 
 std::string Port::MakeUniqueId() const {

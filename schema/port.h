@@ -51,6 +51,8 @@ class Port : public Common::CloneableInherit<Core::DeviceComposite,
   // could never match an existing port's and every rediscovery would add
   // the controller's ports once more.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // "xxx" without a parent; otherwise the owning array controller's id +
   // ",Port:" + the number (only ",Port:" and the number when no array
   // controller is above it).

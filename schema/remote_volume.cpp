@@ -1,5 +1,6 @@
 #include "schema/remote_volume.h"
 
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_remote_volume.h"
 #include "core/typed_accept.h"
@@ -16,7 +17,7 @@ RemoteVolume::RemoteVolume() {
 RemoteVolume::~RemoteVolume() = default;
 
 bool RemoteVolume::IsEqual(Core::Device* other) {
-  RemoteVolume* volume = dynamic_cast<RemoteVolume*>(other);
+  RemoteVolume* volume = Common::DownCast<RemoteVolume>(other);
   return volume != nullptr && volume->GetUniqueId() == GetUniqueId();
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/typed_accept.h"
@@ -100,7 +101,7 @@ std::uint16_t SEP::GetAddressNumber() const {
 }
 
 bool SEP::IsEqual(Core::Device* other) {
-  SEP* sep = dynamic_cast<SEP*>(other);
+  SEP* sep = Common::DownCast<SEP>(other);
   if (sep == nullptr) return false;
   return Core::SysMod::IsSameDeviceAddress(
       ConcreteSCSIDevice::GetAddress(), sep->ConcreteSCSIDevice::GetAddress());

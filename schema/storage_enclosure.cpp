@@ -30,6 +30,13 @@ bool StorageEnclosure::IsEqual(Core::Device* other) {
   return enclosure != nullptr && enclosure->m_enclosureKey == m_enclosureKey;
 }
 
+bool StorageEnclosure::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_enclosureKey;
+  return true;
+}
+
 void StorageEnclosure::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {
   const StorageEnclosure* enclosure =
       dynamic_cast<const StorageEnclosure*>(fresh.get());

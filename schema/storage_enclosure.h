@@ -76,6 +76,8 @@ class StorageEnclosure
 
   // Another StorageEnclosure with a byte-equal key.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // Takes the rediscovered enclosure's key, drive-cage list (also when it
   // is empty), discovery byte and processor; keeps the drive address list
   // and leaves the attributes to the merge that follows.

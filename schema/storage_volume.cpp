@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_storage_volume.h"
@@ -49,8 +50,15 @@ StorageVolume::StorageVolume(const std::string& address,
 StorageVolume::~StorageVolume() = default;
 
 bool StorageVolume::IsEqual(Core::Device* other) {
-  StorageVolume* volume = dynamic_cast<StorageVolume*>(other);
+  StorageVolume* volume = Common::DownCast<StorageVolume>(other);
   return volume != nullptr && volume->m_identity == m_identity;
+}
+
+bool StorageVolume::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.text = m_identity;
+  return true;
 }
 
 void StorageVolume::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {

@@ -59,6 +59,8 @@ class StorageVolume
 
   // Another StorageVolume with a byte-equal identity.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // Takes over the rediscovered volume's device address, so that its
   // commands follow a renumbered device node.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;

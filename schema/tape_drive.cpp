@@ -1,6 +1,7 @@
 #include "schema/tape_drive.h"
 
 #include "common/convertible.h"
+#include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "core/typed_accept.h"
@@ -21,8 +22,15 @@ TapeDrive::TapeDrive(const std::string& address, std::uint16_t deviceNumber)
 TapeDrive::~TapeDrive() = default;
 
 bool TapeDrive::IsEqual(Core::Device* other) {
-  TapeDrive* drive = dynamic_cast<TapeDrive*>(other);
+  TapeDrive* drive = Common::DownCast<TapeDrive>(other);
   return drive != nullptr && drive->m_deviceNumber == m_deviceNumber;
+}
+
+bool TapeDrive::EqualityKey(Core::DeviceKey& key) const {
+  static const char kFamily = 0;
+  key.family = &kFamily;
+  key.number = m_deviceNumber;
+  return true;
 }
 
 void TapeDrive::UpdateFrom(Common::shared_ptr<Core::Device> fresh) {

@@ -49,6 +49,8 @@ class TapeDrive
 
   // Another TapeDrive with the same device number, whatever its address.
   bool IsEqual(Core::Device* other) override;
+  // The fields IsEqual compares.
+  bool EqualityKey(Core::DeviceKey& key) const override;
   // Takes over the rediscovered drive's device address, so that its SCSI
   // commands follow a renumbered device node.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +338,77 @@ TEST(DeviceTest, ASelfIsTheHandleTheParentsListHoldsAndNoneOnceTheChildIsRemoved
     EXPECT_EQ(self.use_count(), it->use_count());
   }
   EXPECT_EQ(children, 39);
+}
+
+// A parent finds the child that a fresh device equals by its key; the
+// answer must follow every change of its list and, among twins (linked
+// directly), be the first one in list order, as a comparison with each
+// child in turn would give.
+TEST(DeviceTest, AFreshDeviceMergesIntoTheFirstEqualChildThroughEveryChangeOfTheList) {
+  Handle parent(new Controller("P"));
+  std::map<std::string, Handle> nodes;
+  const auto node = [&](const std::string& name) -> Handle& { return nodes[name]; };
+  for (const char* name : {"a1", "b1", "c2", "d2", "e3"}) {
+    nodes[name] = Handle(new Drive(std::string(1, name[1])));
+    nodes[name]->SetAttribute(Attribute("ATTR_NAME_NODE", name));
+  }
+  struct Step {
+    const char* action;  // "link" (directly), "add", "remove", "clone"
+    const char* node;
+    // For bays 1, 2 and 3: the node a fresh drive merges into, "-" when
+    // none is equal.
+    const char* merges[3];
+  };
+  const Step steps[] = {
+      {"link", "a1", {"a1", "-", "-"}},
+      {"link", "b1", {"a1", "-", "-"}},  // a twin behind a1
+      {"add", "c2", {"a1", "c2", "-"}},
+      {"remove", "a1", {"b1", "c2", "-"}},
+      {"link", "a1", {"b1", "c2", "-"}},  // back, now behind its twin
+      {"remove", "b1", {"a1", "c2", "-"}},
+      {"remove", "c2", {"a1", "-", "-"}},
+      {"add", "d2", {"a1", "d2", "-"}},  // replaces c2
+      {"add", "e3", {"a1", "d2", "e3"}},
+      {"remove", "e3", {"a1", "d2", "-"}},
+      {"clone", "", {"a1", "d2", "-"}},  // the copy's own list
+  };
+  Handle probed = parent;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.action) + " " + step.node);
+    const std::string action = step.action;
+    if (action == "link") {
+      ASSERT_TRUE(parent->LinkChild(node(step.node)));
+    } else if (action == "add") {
+      ASSERT_TRUE(parent->AddChild(node(step.node)));
+    } else if (action == "remove") {
+      parent->RemoveChild(node(step.node));
+    } else {
+      probed = parent->CloneTree();
+    }
+    for (int bay = 0; bay < 3; ++bay) {
+      const std::string expected = step.merges[bay];
+      Handle fresh(new Drive(std::to_string(bay + 1)));
+      EXPECT_EQ(probed->HasChild(fresh), expected != "-");
+      if (expected == "-") continue;
+      // Merging leaves the merged node's name as it was and adds the
+      // fresh device's mark, which tells which node took it.
+      const std::string mark = std::string(step.action) + step.node;
+      fresh->SetAttribute(Attribute("ATTR_NAME_MARK", mark));
+      EXPECT_FALSE(probed->AddChild(fresh));
+      int marked = 0;
+      std::string taker;
+      for (Device::ChildIterator it = probed->ChildrenBegin(); it != probed->ChildrenEnd(); ++it) {
+        if ((*it)->GetValueFor("ATTR_NAME_MARK") != mark) continue;
+        ++marked;
+        taker = (*it)->GetValueFor("ATTR_NAME_NODE");
+      }
+      EXPECT_EQ(marked, 1);
+      EXPECT_EQ(taker, expected);
+      for (Device::ChildIterator it = probed->ChildrenBegin(); it != probed->ChildrenEnd(); ++it) {
+        (*it)->RemoveAttribute("ATTR_NAME_MARK");
+      }
+    }
+  }
 }
 
 TEST(DeviceTest, OperationListsAndPendingWriteOperations) {

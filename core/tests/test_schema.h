@@ -225,6 +225,12 @@ class Controller
     Controller* controller = dynamic_cast<Controller*>(other);
     return controller != nullptr && controller->m_slot == m_slot;
   }
+  bool EqualityKey(Core::DeviceKey& key) const override {
+    static const char kFamily = 0;
+    key.family = &kFamily;
+    key.text = m_slot;
+    return true;
+  }
   // A controller's fresh discovery is its whole state: the old attributes
   // go, the merge that follows brings in the fresh ones.
   void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override {
@@ -258,6 +264,12 @@ class Drive
   bool IsEqual(Core::Device* other) override {
     Drive* drive = dynamic_cast<Drive*>(other);
     return drive != nullptr && drive->m_bay == m_bay;
+  }
+  bool EqualityKey(Core::DeviceKey& key) const override {
+    static const char kFamily = 0;
+    key.family = &kFamily;
+    key.text = m_bay;
+    return true;
   }
   using Core::Device::Accept;
   Core::OperationReturn Accept(Core::VisitorDevice* visitor) override {

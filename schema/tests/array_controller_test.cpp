@@ -131,6 +131,9 @@ TEST(ArrayControllerTest, ChildrenKeepEveryArrayAfterTheOtherDevices) {
     order += child->GetUniqueId();
   }
   EXPECT_EQ(order, "AC:K,DC:101I AC:K,DC:201I AC:K,A:1 AC:K,A:2");
+  // A cage placed ahead of the arrays is found again when rediscovered.
+  EXPECT_FALSE(controller->AddChild(MakeCage(2)));
+  EXPECT_EQ(Children(controller).size(), 4u);
 }
 
 TEST(ArrayControllerTest, CapabilityFlagsComeFromTheIdentifyData) {
