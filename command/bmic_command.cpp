@@ -27,7 +27,11 @@ BmicCommand::BmicCommand() { std::memset(&m_request, 0, sizeof m_request); }
 
 bool BmicCommand::Send(BMICDevice& device) { return device.Send(*this); }
 
-bool BmicCommand::Execute(BMICDevice* device) {
+bool BMICDevice::Carry(BmicCommand& command) { return command.ExecuteOn(this); }
+
+bool BmicCommand::Execute(BMICDevice* device) { return device != nullptr ? device->Carry(*this) : ExecuteOn(nullptr); }
+
+bool BmicCommand::ExecuteOn(BMICDevice* device) {
   ResetStatus();
   std::uint8_t sense[kSenseBufferSize] = {};
   m_request.timeout = m_timeout;

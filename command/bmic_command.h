@@ -25,8 +25,11 @@ class BmicCommand : public SCSIStatus {
   ~BmicCommand() override = default;
 
   // True when the command completed successfully (command status 2 and 3,
-  // data underrun and overrun, count as success).
+  // data underrun and overrun, count as success). Runs on the device that
+  // carries device's calls (BMICDevice::Carry).
   bool Execute(BMICDevice* device);
+  // The same on device itself, whatever carries its calls.
+  bool ExecuteOn(BMICDevice* device);
 
   void SetNoCacheStore(bool const& value) { m_noCacheStore = value; }
   void SetBypassCache(bool const& value) { m_bypassCache = value; }

@@ -37,11 +37,11 @@ bool SendBMICRequest(const std::string& address, Cmd::BMICRequest* request, bool
     return SendChanging(address, [&] { return Core::SysMod::SendBMICRequest(address, request); });
   }
   bool cacheable = false;
-  _BMIC_KEY key;
+  BmicQuestion question;
   std::uint64_t generation = 0;
-  if (ReadCache::ServeBMIC(address, *request, bypass, cacheable, key, generation)) return true;
+  if (ReadCache::ServeBMIC(address, *request, bypass, cacheable, question, generation)) return true;
   const bool sent = Core::SysMod::SendBMICRequest(address, request);
-  if (sent && cacheable && !noStore) ReadCache::StoreBMIC(address, key, *request, generation);
+  if (sent && cacheable && !noStore) ReadCache::StoreBMIC(address, question, *request, generation);
   return sent;
 }
 
@@ -51,11 +51,11 @@ bool SendSCSIRequest(const std::string& address, Cmd::SCSIRequest* request, bool
     return SendChanging(address, [&] { return Core::SysMod::SendSCSIRequest(address, request); });
   }
   bool cacheable = false;
-  _SCSI_KEY key;
+  ScsiQuestion question;
   std::uint64_t generation = 0;
-  if (ReadCache::ServeSCSI(address, *request, bypass, cacheable, key, generation)) return true;
+  if (ReadCache::ServeSCSI(address, *request, bypass, cacheable, question, generation)) return true;
   const bool sent = Core::SysMod::SendSCSIRequest(address, request);
-  if (sent && cacheable && !noStore) ReadCache::StoreSCSI(address, key, *request, generation);
+  if (sent && cacheable && !noStore) ReadCache::StoreSCSI(address, question, *request, generation);
   return sent;
 }
 

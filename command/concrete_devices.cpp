@@ -40,7 +40,7 @@ class SendTimer {
 
 ConcreteBMICDevice::ConcreteBMICDevice(const std::string& address, const std::uint16_t& maxLogicalDrives,
                                        const std::uint16_t& maxPhysicalDrives)
-    : m_state(State{address, maxLogicalDrives, maxPhysicalDrives, {}}) {}
+    : m_state(State{std::make_shared<const std::string>(address), maxLogicalDrives, maxPhysicalDrives, {}}) {}
 
 std::uint16_t ConcreteBMICDevice::GetMaxLogicalDrivesSupported() {
   return m_state.With([](const State& s) { return s.maxLogicalDrives; });
@@ -58,14 +58,15 @@ void ConcreteBMICDevice::SetMaxDrivesSupported(std::uint16_t maxLogicalDrives, s
 }
 
 std::string ConcreteBMICDevice::GetAddress() const {
-  return m_state.With([](const State& s) { return s.address; });
+  return m_state.With([](const State& s) { return *s.address; });
 }
 
 bool ConcreteBMICDevice::Send(BmicCommand& command) {
   SendTimer timer;
   auto* request = command.GetRequest();
+  const std::shared_ptr<const std::string> address = m_state.With([](const State& s) { return s.address; });
   const bool result =
-      Interface::CommandMod::SendBMICRequest(GetAddress(), request, command.GetBypassCache(), command.GetNoCacheStore()) &&
+      Interface::CommandMod::SendBMICRequest(*address, request, command.GetBypassCache(), command.GetNoCacheStore()) &&
       request->scsiStatus == 0;
   timer.Done([&](const char* seconds) {
     Common::DebugLog::PrintfMask(Common::DebugLog::kControllerCommand, "BMIC Opcode 0x%02X took %s seconds",
@@ -88,8 +89,9 @@ void ConcreteBMICDevice::SetTransferSize(const unsigned char& opcode, const unsi
 bool ConcreteSCSIDevice::Send(ScsiCommand& command) {
   SendTimer timer;
   auto* request = command.GetRequest();
+  const std::shared_ptr<const std::string> address = m_address.Get();
   const bool result =
-      Interface::CommandMod::SendSCSIRequest(m_address.Get(), request, command.GetBypassCache(), command.GetNoCacheStore()) &&
+      Interface::CommandMod::SendSCSIRequest(*address, request, command.GetBypassCache(), command.GetNoCacheStore()) &&
       request->scsiStatus == 0;
   timer.Done([&](const char* seconds) {
     const unsigned opcode = request->cdb != nullptr && request->cdbLength != 0 ? request->cdb[0] : 0;
@@ -98,14 +100,14 @@ bool ConcreteSCSIDevice::Send(ScsiCommand& command) {
   return result;
 }
 
-bool ConcreteSCSIDevice::Rescan() { return Interface::CommandMod::RescanDevice(m_address.Get()); }
+bool ConcreteSCSIDevice::Rescan() { return Interface::CommandMod::RescanDevice(*m_address.Get()); }
 
-bool ConcreteSCSIDevice::IsDirectExpander() { return Core::SysMod::IsDirectExpander(m_address.Get()); }
+bool ConcreteSCSIDevice::IsDirectExpander() { return Core::SysMod::IsDirectExpander(*m_address.Get()); }
 
 bool ConcreteSCSIDevice::Send(SMPCommand& command) {
   SendTimer timer;
   auto* request = command.GetRequest();
-  const bool result = Interface::CommandMod::SendSMPRequest(m_address.Get(), request);
+  const bool result = Interface::CommandMod::SendSMPRequest(*m_address.Get(), request);
   timer.Done([&](const char* seconds) {
     Common::DebugLog::Printf("SMP Command 0x%02X took %s seconds", static_cast<unsigned>(request->function), seconds);
   });

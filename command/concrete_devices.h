@@ -3,10 +3,13 @@
 // send is timed; with the command layer's profiling switch on, it writes
 // how long the request took to the debug log. Rediscovery may assign a
 // fresh device's state to a live one while another thread sends through
-// it, so that state sits behind a lock of its own (command/guarded.h).
+// it, so that state sits behind a lock of its own (command/guarded.h). The
+// address is held as a shared text that is never changed, only replaced:
+// a send takes its own reference under the lock instead of a copy.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "command/guarded.h"
@@ -31,7 +34,7 @@ class ConcreteBMICDevice : public BMICDevice {
 
  private:
   struct State {
-    std::string address;
+    std::shared_ptr<const std::string> address;
     std::uint16_t maxLogicalDrives;
     std::uint16_t maxPhysicalDrives;
     Common::map<unsigned char, unsigned int> transferSizes;
@@ -41,7 +44,8 @@ class ConcreteBMICDevice : public BMICDevice {
 
 class ConcreteSCSIDevice : public SCSIDevice {
  public:
-  explicit ConcreteSCSIDevice(const std::string& address) : m_address(address) {}
+  explicit ConcreteSCSIDevice(const std::string& address)
+      : m_address(std::make_shared<const std::string>(address)) {}
 
   // True when the request went through with SCSI status 0.
   bool Send(ScsiCommand& command) override;
@@ -50,10 +54,10 @@ class ConcreteSCSIDevice : public SCSIDevice {
   // The command layer's result.
   bool Send(SMPCommand& command) override;
 
-  std::string GetAddress() const { return m_address.Get(); }
+  std::string GetAddress() const { return *m_address.Get(); }
 
  private:
-  Guarded<std::string> m_address;
+  Guarded<std::shared_ptr<const std::string>> m_address;
 };
 
 class ConcreteATADevice : public ATADevice {

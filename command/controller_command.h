@@ -64,7 +64,7 @@ std::uint32_t ReportedSize(const Common::copy_ptr<S>& buffer) {
 
 template <typename S>
 void EnsureSize(Common::copy_ptr<S>& buffer, std::uint32_t size) {
-  if (buffer.size() < size) buffer = Common::copy_ptr<S>::ByteArray(size);
+  if (buffer.size() < size) buffer.ResetToByteArray(size);
 }
 
 // The data-in transfer of a controller or logical-drive command: learns the

@@ -30,6 +30,12 @@ class BMICDevice {
   // 0 when nothing is recorded for the opcode.
   virtual std::uint32_t GetTransferSize(const unsigned char& opcode) = 0;
   virtual void SetTransferSize(const unsigned char& opcode, const unsigned int& size) = 0;
+  // Runs the whole of command (BmicCommand::Execute: its size learning,
+  // sends and retries) on the device that carries this device's calls: by
+  // default this device itself. A device that hands every call on to
+  // another runs it there instead, holding that device for the command, so
+  // that the command climbs to it once rather than once per call.
+  virtual bool Carry(BmicCommand& command);
   virtual ~BMICDevice() = default;
 };
 

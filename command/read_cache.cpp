@@ -40,6 +40,10 @@ constexpr std::uint8_t kEncryptionOpcode = 0x1E;
 bool g_commandCacheEnabled = false;
 bool g_defaultCacheFlag = false;
 std::uint64_t g_generation = 0;
+// Changes whenever a state is added or deleted, a device's answers are
+// added to one or its answers are emptied: a pointer into the table, or
+// the knowledge that a device has no answers, may no longer hold.
+std::uint64_t g_layout = 0;
 
 Common::Synchronization::RecursiveProcessMutex& CacheMutex() {
   static Common::Synchronization::RecursiveProcessMutex mutex;
@@ -64,65 +68,87 @@ void ForgetDeviceLists(_CACHE_STATE& state) {
 }
 
 void EmptyState(_CACHE_STATE& state) {
-  state.bmicResults.clear();
-  state.scsiResults.clear();
+  state.answers.clear();
+  ++g_layout;
   ForgetDeviceLists(state);
 }
 
-// The state that may serve or keep answers for the address, or null.
-_CACHE_STATE* ActiveState(const std::string& address);
-
-// The fields of the address that key its answers, read once for a run of
-// requests to the same device rather than once per request (a show reads
-// each device's structures one after the other). Callers hold
-// CacheMutex().
-struct AddressKeyFields {
+// Where the answers of the address asked about last live: the fields of
+// the address that key them, its controller's state and the device's
+// answers there (null while none are kept). A show reads each device's
+// structures one after the other, so the address is split and looked up
+// once for a run of requests rather than once per request. The pointers
+// hold while the layout number is the one they were found at. Callers
+// hold CacheMutex().
+struct AddressRoute {
   std::string address;
   std::string adapterKey;
   std::string protocolAddress;
+  _CACHE_STATE* state = nullptr;
+  _DEVICE_ANSWERS* answers = nullptr;
+  std::uint64_t layout = 0;
   bool valid = false;
 };
 
-const AddressKeyFields& KeyFieldsOf(const std::string& address) {
-  static AddressKeyFields last;
-  if (!last.valid || last.address != address) {
-    last.valid = false;
+AddressRoute& RouteOf(const std::string& address) {
+  static AddressRoute route;
+  if (!route.valid || route.address != address) {
+    route.valid = false;
     Core::SysMod::AddressFields fields;
     Core::SysMod::ParseDeviceAddress(address, fields);
-    last.adapterKey = std::move(fields[Core::SysMod::kFieldAdapterKey]);
-    last.protocolAddress = std::move(fields[Core::SysMod::kFieldProtocolAddress]);
-    last.address = address;
-    last.valid = true;
+    route.adapterKey = std::move(fields[Core::SysMod::kFieldAdapterKey]);
+    route.protocolAddress = std::move(fields[Core::SysMod::kFieldProtocolAddress]);
+    route.address = address;
+    route.layout = g_layout + 1;
+    route.valid = true;
   }
-  return last;
+  if (route.layout != g_layout) {
+    auto& table = ControllerTable();
+    auto state = table.lookup(route.adapterKey);
+    route.state = state == table.end() ? nullptr : &state->second;
+    route.answers = nullptr;
+    if (route.state != nullptr) {
+      auto answers = route.state->answers.find(route.protocolAddress);
+      if (answers != route.state->answers.end()) route.answers = &answers->second;
+    }
+    route.layout = g_layout;
+  }
+  return route;
 }
 
-// The controller's state by the address's adapter key, or null.
-_CACHE_STATE* StateOf(const AddressKeyFields& fields) {
-  auto& table = ControllerTable();
-  auto found = table.lookup(fields.adapterKey);
-  return found == table.end() ? nullptr : &found->second;
+// Whether the route's state may serve or keep answers now.
+bool IsActive(const AddressRoute& route) {
+  return g_commandCacheEnabled && route.state != nullptr && route.state->enabled;
 }
 
-_CACHE_STATE* ActiveState(const AddressKeyFields& fields) {
-  if (!g_commandCacheEnabled) return nullptr;
-  _CACHE_STATE* state = StateOf(fields);
-  return state != nullptr && state->enabled ? state : nullptr;
-}
-
+// The state that may serve or keep answers for the address, or null.
 _CACHE_STATE* ActiveState(const std::string& address) {
   if (!g_commandCacheEnabled) return nullptr;
-  return ActiveState(KeyFieldsOf(address));
+  const AddressRoute& route = RouteOf(address);
+  return IsActive(route) ? route.state : nullptr;
 }
 
-void FillBmicKey(const AddressKeyFields& fields, const Cmd::BMICRequest& request, _BMIC_KEY& key) {
-  key.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
-                (std::uint64_t{request.driveNumber} << 40);
-  key.transferLength = request.blockCount;
-  key.protocolAddress = fields.protocolAddress;
+// The route's device answers, added when there are none yet. Adding them
+// changes the layout: a route to the same device by another address text
+// finds them then.
+_DEVICE_ANSWERS& AnswersOf(AddressRoute& route) {
+  if (route.answers == nullptr) {
+    route.answers = &route.state->answers[route.protocolAddress];
+    route.layout = ++g_layout;
+  }
+  return *route.answers;
 }
 
-bool FillScsiKey(const AddressKeyFields& fields, const Cmd::SCSIRequest& request, _SCSI_KEY& key);
+BmicQuestion BmicQuestionOf(const Cmd::BMICRequest& request) {
+  BmicQuestion question;
+  question.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
+                     (std::uint64_t{request.driveNumber} << 40);
+  question.transferLength = request.blockCount;
+  return question;
+}
+
+// False when the request cannot be keyed (see MakeScsiCacheKey).
+bool ScsiQuestionOf(const Cmd::SCSIRequest& request, ScsiQuestion& question);
 
 // A result worth keeping: delivered, and a success by its statuses (command
 // status 2 and 3 are data underrun and overrun).
@@ -130,11 +156,6 @@ template <typename Request>
 bool IsSuccessfulAnswer(const Request& request) {
   const std::uint16_t status = request.commandStatus;
   return request.lowLevelStatus == 0 && request.scsiStatus == 0 && (status == 0 || status == 2 || status == 3);
-}
-
-std::string Bytes(const void* data, std::uint32_t length) {
-  if (data == nullptr || length == 0) return std::string();
-  return std::string(static_cast<const char*>(data), length);
 }
 
 // The answer's bytes without its trailing zeros.
@@ -155,24 +176,28 @@ template <typename Request, typename Record>
 void Keep(const Request& request, Record& record) {
   record.length = request.buffer == nullptr ? 0 : request.length;
   record.data = TrimmedBytes(request.buffer, record.length);
-  record.sense = Bytes(request.sense, request.senseLength);
+  record.senseLength = request.sense == nullptr ? 0 : request.senseLength;
+  record.sense = TrimmedBytes(request.sense, record.senseLength);
   record.scsiStatus = request.scsiStatus;
   record.commandStatus = request.commandStatus;
+}
+
+// Copies kept bytes into a buffer of length bytes, zeros after them.
+void CopyKept(void* buffer, std::uint32_t length, const std::string& kept) {
+  const std::size_t count = std::min<std::size_t>(length, kept.size());
+  std::memcpy(buffer, kept.data(), count);
+  std::memset(static_cast<char*>(buffer) + count, 0, length - count);
 }
 
 // Whether a record may answer the request, and the answer when it may.
 template <typename Request, typename Record>
 bool Answer(Request& request, const Record& record) {
   if (request.length > record.length) return false;
-  if (request.senseLength != record.sense.size()) return false;
+  if (request.senseLength != record.senseLength) return false;
   if (request.length != 0 && request.buffer == nullptr) return false;
   if (request.senseLength != 0 && request.sense == nullptr) return false;
-  if (request.length != 0) {
-    const std::size_t kept = std::min<std::size_t>(request.length, record.data.size());
-    std::memcpy(request.buffer, record.data.data(), kept);
-    std::memset(static_cast<char*>(request.buffer) + kept, 0, request.length - kept);
-  }
-  if (request.senseLength != 0) std::memcpy(request.sense, record.sense.data(), request.senseLength);
+  if (request.length != 0) CopyKept(request.buffer, request.length, record.data);
+  if (request.senseLength != 0) CopyKept(request.sense, request.senseLength, record.sense);
   request.scsiStatus = record.scsiStatus;
   request.commandStatus = record.commandStatus;
   return true;
@@ -185,7 +210,7 @@ CacheLock::~CacheLock() { CacheMutex().unlock(); }
 
 _CACHE_STATE* FindControllerCacheState(const std::string& address) {
   CacheLock lock;
-  return StateOf(KeyFieldsOf(address));
+  return RouteOf(address).state;
 }
 
 _MODROOT_CACHE_STATE& ModRootCacheState() {
@@ -194,25 +219,46 @@ _MODROOT_CACHE_STATE& ModRootCacheState() {
 }
 
 _BMIC_KEY MakeBmicCacheKey(const std::string& address, const Cmd::BMICRequest& request) {
+  const BmicQuestion question = BmicQuestionOf(request);
   _BMIC_KEY key;
+  key.command = question.command;
+  key.transferLength = question.transferLength;
   CacheLock lock;
-  FillBmicKey(KeyFieldsOf(address), request, key);
+  key.protocolAddress = RouteOf(address).protocolAddress;
   return key;
 }
 
 bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& request, _SCSI_KEY& key) {
+  ScsiQuestion question;
+  if (!ScsiQuestionOf(request, question)) return false;
   CacheLock lock;
-  return FillScsiKey(KeyFieldsOf(address), request, key);
+  const std::string& protocolAddress = RouteOf(address).protocolAddress;
+  std::memset(key.bytes, 0, sizeof key.bytes);
+  key.bytes[0] = kScsiKeyKind;
+  Core::SysMod::LunAddressOfField(protocolAddress, key.bytes + kLunOffset);
+  std::memcpy(key.bytes + kCdbOffset, question.cdb, sizeof question.cdb);
+  key.protocolAddress = protocolAddress;
+  return true;
+}
+
+std::size_t BmicQuestionHash::operator()(const BmicQuestion& question) const {
+  return std::hash<std::uint64_t>()(question.command * 0x9E3779B97F4A7C15ull ^ question.transferLength);
+}
+
+std::size_t ScsiQuestionHash::operator()(const ScsiQuestion& question) const {
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  std::memcpy(&low, question.cdb, sizeof low);
+  std::memcpy(&high, question.cdb + sizeof low, sizeof high);
+  return std::hash<std::uint64_t>()(low * 0x9E3779B97F4A7C15ull ^ high);
 }
 
 namespace {
 
-bool FillScsiKey(const AddressKeyFields& fields, const Cmd::SCSIRequest& request, _SCSI_KEY& key) {
+bool ScsiQuestionOf(const Cmd::SCSIRequest& request, ScsiQuestion& question) {
   if (request.cdb == nullptr || request.cdbLength == 0 || request.cdbLength > kMaxKeyedCdb) return false;
-  std::memset(key.bytes, 0, sizeof key.bytes);
-  key.bytes[0] = kScsiKeyKind;
-  Core::SysMod::LunAddressOfField(fields.protocolAddress, key.bytes + kLunOffset);
-  std::uint8_t* cdb = key.bytes + kCdbOffset;
+  std::uint8_t* cdb = question.cdb;
+  std::memset(cdb, 0, sizeof question.cdb);
   std::memcpy(cdb, request.cdb, request.cdbLength);
   // Requests that differ only in how much they accept ask the same question.
   switch (request.cdbLength) {
@@ -231,7 +277,6 @@ bool FillScsiKey(const AddressKeyFields& fields, const Cmd::SCSIRequest& request
     default:
       break;
   }
-  key.protocolAddress = fields.protocolAddress;
   return true;
 }
 
@@ -246,6 +291,7 @@ void SetCommandCacheEnabled(bool enabled) {
   CacheLock lock;
   if (enabled != g_commandCacheEnabled) {
     ControllerTable().clear();
+    ++g_layout;
     ++g_generation;
   }
   g_commandCacheEnabled = enabled;
@@ -276,7 +322,11 @@ bool IsControllerCacheEnabled(const std::string& address) {
 bool GetControllerCacheState(const std::string& address) {
   CacheLock lock;
   const _CACHE_STATE* state = FindControllerCacheState(address);
-  return state != nullptr && (!state->bmicResults.empty() || !state->scsiResults.empty());
+  if (state == nullptr) return false;
+  for (const auto& device : state->answers) {
+    if (!device.second.bmic.empty() || !device.second.scsi.empty()) return true;
+  }
+  return false;
 }
 
 void SetControllerCacheEnabled(const std::string& address, bool enabled) {
@@ -305,6 +355,7 @@ void CreateControllerCacheState(const std::string& address) {
   _CACHE_STATE state;
   state.enabled = g_defaultCacheFlag;
   ControllerTable().insert(Common::pair<std::string, _CACHE_STATE>(Core::SysMod::GetAddressField3(address), state));
+  ++g_layout;
 }
 
 bool AreControllerAnswersCached(const std::string& address) {
@@ -319,61 +370,59 @@ std::uint64_t CachedAnswersGeneration() {
 
 namespace ReadCache {
 
-bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypass, bool& cacheable, _BMIC_KEY& key,
-               std::uint64_t& generation) {
+bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypass, bool& cacheable,
+               BmicQuestion& question, std::uint64_t& generation) {
   cacheable = false;
   CacheLock lock;
   generation = g_generation;
   if (!g_commandCacheEnabled || bypass || request.opcode == kEncryptionOpcode) return false;
-  // The address is read once for the state and the key alike.
-  const AddressKeyFields& fields = KeyFieldsOf(address);
-  _CACHE_STATE* state = ActiveState(fields);
-  if (state == nullptr) return false;
-  FillBmicKey(fields, request, key);
+  const AddressRoute& route = RouteOf(address);
+  if (!IsActive(route)) return false;
+  question = BmicQuestionOf(request);
   cacheable = true;
-  auto found = state->bmicResults.find(key);
-  if (found == state->bmicResults.end()) return false;
+  if (route.answers == nullptr) return false;
+  auto found = route.answers->bmic.find(question);
+  if (found == route.answers->bmic.end()) return false;
   if (found->second.transferLength != request.blockCount) return false;
   return Answer(request, found->second);
 }
 
-bool ServeSCSI(const std::string& address, Cmd::SCSIRequest& request, bool bypass, bool& cacheable, _SCSI_KEY& key,
-               std::uint64_t& generation) {
+bool ServeSCSI(const std::string& address, Cmd::SCSIRequest& request, bool bypass, bool& cacheable,
+               ScsiQuestion& question, std::uint64_t& generation) {
   cacheable = false;
   CacheLock lock;
   generation = g_generation;
   if (!g_commandCacheEnabled || bypass) return false;
-  // The address is read once for the state and the key alike.
-  const AddressKeyFields& fields = KeyFieldsOf(address);
-  _CACHE_STATE* state = ActiveState(fields);
-  if (state == nullptr || !FillScsiKey(fields, request, key)) return false;
+  const AddressRoute& route = RouteOf(address);
+  if (!IsActive(route) || !ScsiQuestionOf(request, question)) return false;
   cacheable = true;
-  auto found = state->scsiResults.find(key);
-  if (found == state->scsiResults.end()) return false;
+  if (route.answers == nullptr) return false;
+  auto found = route.answers->scsi.find(question);
+  if (found == route.answers->scsi.end()) return false;
   return Answer(request, found->second);
 }
 
-void StoreBMIC(const std::string& address, const _BMIC_KEY& key, const Cmd::BMICRequest& request,
+void StoreBMIC(const std::string& address, const BmicQuestion& question, const Cmd::BMICRequest& request,
                std::uint64_t generation) {
   if (!IsSuccessfulAnswer(request)) return;
   CacheLock lock;
-  _CACHE_STATE* state = ActiveState(address);
-  if (state == nullptr || generation != g_generation) return;
+  AddressRoute& route = RouteOf(address);
+  if (!IsActive(route) || generation != g_generation) return;
   _BMIC_READ_CACHE record;
   Keep(request, record);
   record.transferLength = request.blockCount;
-  state->bmicResults.insert_or_assign(key, std::move(record));
+  AnswersOf(route).bmic.insert_or_assign(question, std::move(record));
 }
 
-void StoreSCSI(const std::string& address, const _SCSI_KEY& key, const Cmd::SCSIRequest& request,
+void StoreSCSI(const std::string& address, const ScsiQuestion& question, const Cmd::SCSIRequest& request,
                std::uint64_t generation) {
   if (!IsSuccessfulAnswer(request)) return;
   CacheLock lock;
-  _CACHE_STATE* state = ActiveState(address);
-  if (state == nullptr || generation != g_generation) return;
+  AddressRoute& route = RouteOf(address);
+  if (!IsActive(route) || generation != g_generation) return;
   _SCSI_READ_CACHE record;
   Keep(request, record);
-  state->scsiResults.insert_or_assign(key, std::move(record));
+  AnswersOf(route).scsi.insert_or_assign(question, std::move(record));
 }
 
 std::uint64_t Generation() {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 #include "common/less.h"
 #include "common/list.h"
@@ -47,11 +48,13 @@ struct _SCSI_KEY {
 
 // A kept answer: its length, and its bytes up to the last one that is not
 // zero (the answers are mostly structures padded with zeros, and many are
-// kept, one or more per drive); the bytes past data read as zeros.
+// kept, one or more per drive); the bytes past data read as zeros. The
+// sense bytes are kept the same way, within senseLength.
 struct _BMIC_READ_CACHE {
   std::uint32_t length = 0;
   std::string data;
   std::string sense;
+  std::uint32_t senseLength = 0;
   std::uint32_t transferLength = 0;
   std::uint8_t scsiStatus = 0;
   std::uint16_t commandStatus = 0;
@@ -61,8 +64,38 @@ struct _SCSI_READ_CACHE {
   std::uint32_t length = 0;
   std::string data;
   std::string sense;
+  std::uint32_t senseLength = 0;
   std::uint8_t scsiStatus = 0;
   std::uint16_t commandStatus = 0;
+};
+
+// The questions of the requests to one device, which its protocol address
+// names: a controller request's opcode, block field and drive-index bytes
+// (the command of _BMIC_KEY) with its CDB transfer length; a SCSI
+// request's CDB with its allocation length cleared, in 16 bytes.
+struct BmicQuestion {
+  std::uint64_t command = 0;
+  std::uint32_t transferLength = 0;
+  bool operator==(const BmicQuestion&) const = default;
+};
+
+struct ScsiQuestion {
+  std::uint8_t cdb[16] = {};
+  bool operator==(const ScsiQuestion&) const = default;
+};
+
+struct BmicQuestionHash {
+  std::size_t operator()(const BmicQuestion& question) const;
+};
+
+struct ScsiQuestionHash {
+  std::size_t operator()(const ScsiQuestion& question) const;
+};
+
+// The answers kept for one device of a controller.
+struct _DEVICE_ANSWERS {
+  std::unordered_map<BmicQuestion, _BMIC_READ_CACHE, BmicQuestionHash> bmic;
+  std::unordered_map<ScsiQuestion, _SCSI_READ_CACHE, ScsiQuestionHash> scsi;
 };
 
 }  // namespace Interface::CommandMod
@@ -86,12 +119,11 @@ namespace Interface::CommandMod {
 using AddressList = Common::list<std::string>;
 
 // One controller's cached answers and discovery results. The answers are
-// many (several per drive and per logical drive), so they are kept in a
-// tree rather than in a list searched from the front.
+// many (several per drive and per logical drive): they are kept per device,
+// by the protocol address of the device asked, and there by question.
 struct _CACHE_STATE {
   bool enabled = false;
-  std::map<_BMIC_KEY, _BMIC_READ_CACHE, Common::less<_BMIC_KEY>> bmicResults;
-  std::map<_SCSI_KEY, _SCSI_READ_CACHE, Common::less<_SCSI_KEY>> scsiResults;
+  std::map<std::string, _DEVICE_ANSWERS, std::less<>> answers;
   bool physicalDevicesRead = false;
   Common::map<std::uint16_t, AddressList> physicalDevices;
   bool logicalDevicesRead = false;
@@ -161,19 +193,17 @@ std::uint64_t CachedAnswersGeneration();
 namespace ReadCache {
 
 // Tries to answer a data-in request from its controller's state. Sets
-// cacheable when the request may be kept after it is sent, and generation
-// to a number that changes whenever any cached answer may have become
-// stale: an answer is kept only when it has not changed since its request
-// began.
+// cacheable when the request may be kept after it is sent, with the
+// question it is kept under, and generation to a number that changes
+// whenever any cached answer may have become stale: an answer is kept only
+// when it has not changed since its request began.
 bool ServeBMIC(const std::string& address, Interface::SysMod::Command::BMICRequest& request, bool bypass,
-               bool& cacheable, _BMIC_KEY& key,
-               std::uint64_t& generation);
+               bool& cacheable, BmicQuestion& question, std::uint64_t& generation);
 bool ServeSCSI(const std::string& address, Interface::SysMod::Command::SCSIRequest& request, bool bypass,
-               bool& cacheable, _SCSI_KEY& key,
-               std::uint64_t& generation);
-void StoreBMIC(const std::string& address, const _BMIC_KEY& key,
+               bool& cacheable, ScsiQuestion& question, std::uint64_t& generation);
+void StoreBMIC(const std::string& address, const BmicQuestion& question,
                const Interface::SysMod::Command::BMICRequest& request, std::uint64_t generation);
-void StoreSCSI(const std::string& address, const _SCSI_KEY& key,
+void StoreSCSI(const std::string& address, const ScsiQuestion& question,
                const Interface::SysMod::Command::SCSIRequest& request, std::uint64_t generation);
 // Empties the controller's state when it exists and is enabled under an
 // enabled command cache.

@@ -80,6 +80,18 @@ class copy_ptr {
     m_ptr = fresh;
   }
 
+  // Gives the holder a zero-filled byte array of size bytes in place of its
+  // buffer: what assigning ByteArray(size) does, without building the
+  // buffer twice.
+  void ResetToByteArray(unsigned int size) {
+    T* fresh = Allocate(1, true, size);
+    Free();
+    m_ptr = fresh;
+    m_count = 1;
+    m_isByteArray = true;
+    m_size = size;
+  }
+
   T* get() const { return m_ptr; }
   T* operator->() const { return m_ptr; }
   T& operator*() const { return *m_ptr; }
@@ -111,9 +123,11 @@ class copy_ptr {
   }
 
   // A copy of other's buffer in a buffer of the same kind; null for null.
+  // A byte array is not zero-filled first: the copy writes all of it.
   static T* Duplicate(const copy_ptr& other) {
     if (other.m_ptr == nullptr) return nullptr;
-    T* fresh = Allocate(other.m_count, other.m_isByteArray, other.m_size);
+    T* fresh = other.m_isByteArray ? reinterpret_cast<T*>(new unsigned char[other.m_size])
+                                   : Allocate(other.m_count, other.m_isByteArray, other.m_size);
     if (fresh != nullptr && other.m_size != 0) {
       std::memcpy(static_cast<void*>(fresh), other.m_ptr, other.m_size);
     }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <typeinfo>
 
+#include "command/bmic_command.h"
 #include "core/device.h"
 
 namespace {
@@ -93,6 +94,11 @@ std::uint16_t BMICForwardDevice::GetMaxPhysicalDrivesSupported() {
 bool BMICForwardDevice::Send(BmicCommand& command) {
   Target target = ParentTarget();
   return target.device != nullptr && target.device->Send(command);
+}
+
+bool BMICForwardDevice::Carry(BmicCommand& command) {
+  Target target = ParentTarget();
+  return target.device != nullptr ? target.device->Carry(command) : command.ExecuteOn(this);
 }
 
 std::uint32_t BMICForwardDevice::GetTransferSize(const unsigned char& opcode) {

@@ -8,7 +8,8 @@
 // step, so every call climbs the tree until it reaches the controller, and
 // an operation can send a controller command through whatever device it
 // visits. All devices below one controller therefore share that
-// controller's limits and its per-opcode transfer-size table.
+// controller's limits and its per-opcode transfer-size table. A whole
+// command (Carry) climbs once and runs on the controller's transport.
 //
 // The forwarder finds its device and its parent by cross-casts, so it needs
 // no back pointer: a device class must derive publicly from both
@@ -49,6 +50,10 @@ class BMICForwardDevice : public BMICDevice {
   std::uint32_t GetTransferSize(const unsigned char& opcode) override;
   void SetTransferSize(const unsigned char& opcode,
                        const unsigned int& size) override;
+  // Runs the command on the parent's carrier, the parent held until it is
+  // done; without a parent to forward to, here (every call then yields
+  // its default).
+  bool Carry(BmicCommand& command) override;
 
  private:
   // The parent device, held for the length of one forwarded call, and its

@@ -10,15 +10,29 @@ namespace {
 
 constexpr char kSeparator[] = "\r\n";
 
+// The position of the first CR LF of address at or after start, or npos.
+std::size_t NextSeparator(const std::string& address, std::size_t start) {
+  const char* const begin = address.data();
+  const char* const end = begin + address.size();
+  for (const char* at = begin + std::min(start, address.size()); at < end;) {
+    const void* found = std::memchr(at, '\r', static_cast<std::size_t>(end - at));
+    if (found == nullptr) break;
+    const char* cr = static_cast<const char*>(found);
+    if (cr + 1 < end && cr[1] == '\n') return static_cast<std::size_t>(cr - begin);
+    at = cr + 1;
+  }
+  return std::string::npos;
+}
+
 // Field index of address, found without splitting the other fields out.
 std::string FieldOf(const std::string& address, std::size_t index) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < index; ++i) {
-    const std::size_t sep = address.find(kSeparator, start, 2);
+    const std::size_t sep = NextSeparator(address, start);
     if (sep == std::string::npos) return std::string();
     start = sep + 2;
   }
-  const std::size_t sep = address.find(kSeparator, start, 2);
+  const std::size_t sep = NextSeparator(address, start);
   return sep == std::string::npos ? address.substr(start) : address.substr(start, sep - start);
 }
 
@@ -60,7 +74,7 @@ void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
   std::size_t index = 0;
   std::size_t start = 0;
   while (index < kAddressFieldCount) {
-    const std::size_t sep = address.find(kSeparator, start, 2);
+    const std::size_t sep = NextSeparator(address, start);
     if (sep == std::string::npos) {
       fields[index].assign(address, start, std::string::npos);
       return;
@@ -71,7 +85,11 @@ void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
 }
 
 std::string JoinDeviceAddress(const AddressFields& fields) {
-  std::string address = fields[0];
+  std::size_t length = (kAddressFieldCount - 1) * (sizeof kSeparator - 1);
+  for (const std::string& field : fields) length += field.size();
+  std::string address;
+  address.reserve(length);
+  address += fields[0];
   for (std::size_t i = 1; i < kAddressFieldCount; ++i) {
     address += kSeparator;
     address += fields[i];
@@ -92,7 +110,7 @@ std::int32_t ReadDecimal(const std::string& text) {
   return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-std::size_t DecodeHexBytes(const std::string& text, std::uint8_t* out, std::size_t maxBytes) {
+std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes) {
   const std::size_t count = std::min(maxBytes, text.size() / 2);
   for (std::size_t i = 0; i < count; ++i) {
     unsigned value = 0;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Core::SysMod {
 
@@ -133,7 +134,7 @@ std::int32_t ReadDecimal(const std::string& text);
 // Decodes pairs of hex digits of text into out[0..], at most maxBytes and
 // at most text.size() / 2 bytes; returns the count written. A pair is read
 // up to its first non-hex character ("1G" is 1, "G1" is 0).
-std::size_t DecodeHexBytes(const std::string& text, std::uint8_t* out, std::size_t maxBytes);
+std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes);
 
 bool StartsWith(const std::string& text, const char* prefix);
 

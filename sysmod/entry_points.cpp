@@ -145,7 +145,7 @@ bool SendSCSIOnNode(DeviceNode& node, const AddressFields& fields, Cmd::SCSIRequ
     request->commandStatus = 0;
     request->lowLevelStatus = lowLevel;
   } else if (StartsWith4(protocol, "KVSI") || StartsWith4(protocol, "BMIC")) {
-    const std::string value = protocol.size() > 5 ? protocol.substr(5) : std::string();
+    const std::string_view value = protocol.size() > 5 ? std::string_view(protocol).substr(5) : std::string_view();
     if (value.empty()) {
       Common::DebugLog::PrintfMask(kTraceScsi, "Invalid or empty KVSI address. Command failed.");
       request->commandStatus = kInvalidAddressStatus;
@@ -156,7 +156,7 @@ bool SendSCSIOnNode(DeviceNode& node, const AddressFields& fields, Cmd::SCSIRequ
     if (StartsWith4(protocol, "KVSI")) {
       DecodeHexBytes(value, lun, sizeof lun);
     } else {
-      const std::uint32_t number = static_cast<std::uint32_t>(ReadDecimal(value));
+      const std::uint32_t number = static_cast<std::uint32_t>(ReadDecimal(std::string(value)));
       lun[0] = static_cast<std::uint8_t>(number);
       lun[1] = static_cast<std::uint8_t>(number >> 8);
       lun[3] = 0x40;

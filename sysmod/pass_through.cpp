@@ -167,7 +167,7 @@ bool SendScsiGeneric(std::uint32_t& lowLevelOut, DeviceNode& node, std::uint32_t
 bool KvsiLunOf(const std::string& protocolAddress, std::uint8_t* lun) {
   std::memset(lun, 0, 8);
   if (!StartsWith(protocolAddress, kPrefixKvsi)) return false;
-  DecodeHexBytes(protocolAddress.substr(std::strlen(kPrefixKvsi)), lun, 8);
+  DecodeHexBytes(std::string_view(protocolAddress).substr(std::strlen(kPrefixKvsi)), lun, 8);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Answers kept by the controller read cache without their trailing zeros:
-// a read served from memory gets every byte of the answer, the zeros past
-// the kept bytes included, whatever its buffer held before.
+// a read served from memory gets every byte of the answer and of its
+// sense data, the zeros past the kept bytes included, whatever its buffers
+// held before.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,6 +22,7 @@ constexpr std::uint8_t kGarbage = 0xA5;
 
 struct Read {
   Read(bool scsi, std::uint32_t length) : data(length, kGarbage) {
+    std::memset(sense, kGarbage, sizeof sense);
     if (scsi) {
       std::memset(&scsiRequest, 0, sizeof scsiRequest);
       scsiRequest.direction = Cmd::kDirectionIn;
@@ -89,6 +91,7 @@ TEST_P(ReadCachePaddingTest, ServedReadGetsTheZerosOfTheAnswer) {
   EXPECT_EQ(scope.controller->exchanges.size(), 1u) << c.what;
   std::vector<std::uint8_t> expected(first.data.begin(), first.data.begin() + c.again);
   EXPECT_EQ(second.data, expected) << c.what;
+  EXPECT_EQ(std::memcmp(second.sense, first.sense, sizeof first.sense), 0) << c.what;
 
   // A read longer than the answer is still sent to the device.
   Read longer(c.scsi, c.length + 1);

@@ -24,6 +24,9 @@ using qmvlk_test::Exchange;
 const std::string kController = qmvlk_test::FakeAddress();
 const std::string kLogicalDrive = qmvlk_test::FakeAddress("KVSI:0100000000000000", "corvex-0", "LOGICAL_DRIVE");
 const std::string kOtherController = qmvlk_test::FakeAddress("KVSI:0000000000000000", "corvex-1");
+// The controller again, by an address text that differs in a field the
+// answers are not keyed by.
+const std::string kControllerRenamed = qmvlk_test::FakeAddress("KVSI:0000000000000000", "corvex-0", "SEP");
 
 // A data-in controller request with its own buffers.
 struct BmicRead {
@@ -101,6 +104,12 @@ TEST_F(ReadCacheTest, RepeatedReadIsAnsweredFromMemory) {
   ASSERT_TRUE(afterLarger.Send());
   EXPECT_EQ(Sent(), 2u);
   EXPECT_EQ(afterLarger.data[1000], 2);
+
+  // The same device by another address text gets the same answer.
+  BmicRead renamed(0x11, 1024);
+  ASSERT_TRUE(renamed.Send(kControllerRenamed));
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(renamed.data, afterLarger.data);
 }
 
 TEST_F(ReadCacheTest, TheKeyTellsQuestionsApart) {
@@ -115,9 +124,12 @@ TEST_F(ReadCacheTest, TheKeyTellsQuestionsApart) {
       {"another drive-index high byte", [](BmicRead& r) { r.request.driveNumber = 0x0100; }, &kController},
       {"another transfer length", [](BmicRead& r) { r.request.blockCount = 2; }, &kController},
       {"a logical drive of the controller", [](BmicRead&) {}, &kLogicalDrive},
+      {"the same question to another controller", [](BmicRead&) {}, &kOtherController},
   };
+  CM::CreateControllerCacheState(kOtherController);
   for (const auto& c : cases) {
     CM::ClearControllerCache(kController);
+    CM::ClearControllerCache(kOtherController);
     scope.controller->exchanges.clear();
     BmicRead base(0x11);
     ASSERT_TRUE(base.Send());
@@ -329,8 +341,14 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
     }
     c.send();
     EXPECT_EQ(CM::GetControllerCacheState(kController), !c.clears) << c.name;
-    CM::CacheLock lock;
-    EXPECT_EQ(CM::FindControllerCacheState(kController)->logicalDevicesRead, !c.clears) << c.name;
+    {
+      CM::CacheLock lock;
+      EXPECT_EQ(CM::FindControllerCacheState(kController)->logicalDevicesRead, !c.clears) << c.name;
+    }
+    // What was emptied is asked again; what was kept is served.
+    const std::size_t before = Sent();
+    ASSERT_TRUE(BmicRead(0x11).Send()) << c.name;
+    EXPECT_EQ(Sent() - before, c.clears ? 1u : 0u) << c.name;
   }
 }
 
@@ -389,6 +407,25 @@ TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {
   const std::size_t sent = Sent();
   CM::DiscoverLogicalDevices(kController, devices, drives);
   EXPECT_EQ(Sent(), sent);
+}
+
+TEST_F(ReadCacheTest, AStateMadeAgainStartsEmpty) {
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  EXPECT_EQ(Sent(), 1u);
+  // The process switch off and on deletes every state: the one made again
+  // for the controller holds nothing of the one before.
+  CM::SetCommandCacheEnabled(false);
+  CM::SetCommandCacheEnabled(true);
+  CM::SetDeviceCacheDefaultEnabled(true);
+  CM::CreateControllerCacheState(kController);
+  EXPECT_FALSE(CM::GetControllerCacheState(kController));
+  BmicRead again(0x11);
+  ASSERT_TRUE(again.Send());
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(again.data[0], 2);
+  ASSERT_TRUE(BmicRead(0x11).Send());
+  EXPECT_EQ(Sent(), 2u);
 }
 
 TEST_F(ReadCacheTest, Switches) {

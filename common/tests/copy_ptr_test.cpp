@@ -36,6 +36,14 @@ TEST(CopyPtr, EachKindStartsZeroFilledWithItsFields) {
       {Common::copy_ptr<Record>(), 1, false, 16},
       {Common::copy_ptr<Record>(4), 4, false, 64},
       {Common::copy_ptr<Record>::ByteArray(100), 1, true, 100},
+      // An array written to, then reset to a larger byte array.
+      {[] {
+         Common::copy_ptr<Record> holder(3);
+         holder[2].length = 0x11223344;
+         holder.ResetToByteArray(70);
+         return holder;
+       }(),
+       1, true, 70},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.count, c.holder.count());

@@ -151,4 +151,26 @@ TEST_F(ForwardToSimulatedControllerTest, IdentifyThroughTheTreeReachesTheControl
   EXPECT_NE(Bmic(controller).GetTransferSize(0x11), 0u);
 }
 
+// The controller a command reaches is the one its device hangs below when
+// it is sent: a device moved to another controller sends there next.
+TEST_F(ForwardToSimulatedControllerTest, ACommandReachesTheControllerItsDeviceHangsBelowThen) {
+  Handle root = MakeRoot();
+  Handle absent = Attach(root, Handle(new Schema::ArrayController(ControllerAddress("qmra9", "/dev/qmvlk-absent"), 64,
+                                                                   128, "L")));
+  Handle present = Attach(root, Handle(new Schema::ArrayController(
+                                    ControllerAddress(m_controller.name, m_controller.node), 64, 128, "K")));
+  Handle cage = Attach(absent, Handle(new Schema::DriveCage(1, 0, "1I", PhysicalDriveMap(16))));
+
+  ProbeCommand first;
+  EXPECT_FALSE(first.Execute(&Bmic(cage)));
+  EXPECT_NE(Bmic(absent).GetTransferSize(0x11), 0u);
+  EXPECT_EQ(Bmic(present).GetTransferSize(0x11), 0u);
+
+  absent->RemoveChild(cage);
+  cage = Attach(present, cage);
+  ProbeCommand second;
+  EXPECT_TRUE(second.Execute(&Bmic(cage)));
+  EXPECT_NE(Bmic(present).GetTransferSize(0x11), 0u);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // when QMVLK_SIMULATION names a topology file, the real system otherwise.
 // A simulation that cannot be loaded never falls through to the real
 // system: its port fails every call with ENODEV.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -74,6 +75,10 @@ struct Selection {
   std::shared_ptr<Port> chosen;     // from the environment, made once
   bool simulated = false;
   std::string loadError;  // why the simulation could not be loaded
+  // The port Get answers, once one is known: every system call of every
+  // request asks for it, so it is read without the lock. Written under
+  // the lock whenever installed or chosen changes.
+  std::atomic<Port*> current{nullptr};
 };
 
 Selection& TheSelection() {
@@ -98,14 +103,24 @@ void ChooseFromEnvironment(Selection& selection) {
   selection.chosen = MakeLinuxPort();
 }
 
+// The port Get answers; the caller holds the lock.
+Port& Serving(Selection& selection) {
+  Port* port = selection.installed ? selection.installed.get() : nullptr;
+  if (port == nullptr) {
+    ChooseFromEnvironment(selection);
+    port = selection.chosen.get();
+  }
+  selection.current.store(port, std::memory_order_release);
+  return *port;
+}
+
 }  // namespace
 
 Port& Get() {
   Selection& selection = TheSelection();
+  if (Port* port = selection.current.load(std::memory_order_acquire)) return *port;
   std::lock_guard<std::mutex> lock(selection.mutex);
-  if (selection.installed) return *selection.installed;
-  ChooseFromEnvironment(selection);
-  return *selection.chosen;
+  return Serving(selection);
 }
 
 bool IsSimulated() {
@@ -131,6 +146,7 @@ std::shared_ptr<Port> Install(std::shared_ptr<Port> port) {
     previous = selection.chosen;
   }
   selection.installed = std::move(port);
+  Serving(selection);
   return previous;
 }
 

@@ -19,6 +19,10 @@ TEST(DeviceAddressTest, JoinAndParseRoundTripKeepsEveryFieldIncludingEmptyOnes) 
   AddressFields fields;
   for (std::size_t i = 0; i < kAddressFieldCount; ++i) fields[i] = i % 3 == 0 ? "" : std::string("f").append(std::to_string(i));
   fields[26] = "";
+  // A carriage return or line feed alone is part of its field.
+  fields[5] = "a\rb";
+  fields[7] = "c\n";
+  fields[8] = "x\r";
   const std::string text = JoinDeviceAddress(fields);
   EXPECT_EQ(text.substr(0, 6), "\r\nf1\r\n");
 
