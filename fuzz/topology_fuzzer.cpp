@@ -5,6 +5,8 @@
 // detail, and shown the same when its numbers are written the other way
 // (JSON numbers as "0x" texts, "0x" texts as JSON numbers): a number the
 // file may write either way is read either way, or the file is refused.
+// A text the quick JSON reader takes reads to the value, and the kinds of
+// number, that the general parser gives it.
 #include <unistd.h>
 
 #include <cstdint>
@@ -27,6 +29,7 @@
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
 #include "sim/enclosure_processors.h"
+#include "sim/json_reader.h"
 #include "sim/json_values.h"
 #include "sim/simulated_adapters.h"
 #include "sim/simulated_platform.h"
@@ -91,6 +94,19 @@ void Rewrite(json& value, bool toText) {
   }
 }
 
+// Equal values whose numbers are of the same kinds throughout.
+bool SameKinds(const json& a, const json& b) {
+  if (a.type() != b.type() || a != b) return false;
+  if (a.is_object()) {
+    for (auto it = a.begin(), other = b.begin(); it != a.end(); ++it, ++other)
+      if (it.key() != other.key() || !SameKinds(*it, *other)) return false;
+  } else if (a.is_array()) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!SameKinds(a[i], b[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -101,6 +117,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  json quick;
+  if (Sim::Json::ReadPlainJson(text, 64, quick)) {
+    const json general = json::parse(text, nullptr, false);
+    if (general.is_discarded() || !SameKinds(quick, general)) std::abort();
+  }
   Sim::Topology topology;
   std::string error;
   if (!Sim::ParseTopology(text, topology, error)) {
