@@ -1,6 +1,7 @@
 #include "core/device.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "common/debug_log.h"
@@ -422,7 +423,11 @@ void Device::RemoveAllAssociations(bool recursive) {
 
 OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
   Lock lock(*this);
-  Common::Timer timer;
+  // Reading the processor clock is a system call: only a profiling run
+  // reads it.
+  const bool profiling = Interface::NIMBMod::IsProfilingEnabled();
+  std::optional<Common::Timer> timer;
+  if (profiling) timer.emplace();
   if (!operation) {
     OperationReturn nothing(Result::ATTR_VALUE_STATUS_FAILURE);
     DumpResult(nothing);
@@ -448,10 +453,9 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
   if (!name.empty()) {
     result.SetAttribute(Attribute(Result::ATTR_NAME_OPERATION_NAME, name));
   }
-  const bool profiling = Interface::NIMBMod::IsProfilingEnabled();
   if (profiling) {
     char seconds[64];
-    std::snprintf(seconds, sizeof(seconds), "%f", timer.elapsedSeconds());
+    std::snprintf(seconds, sizeof(seconds), "%f", timer->elapsedSeconds());
     result.SetAttribute(Attribute(Result::ATTR_NAME_PERFORM_TIME, seconds));
   }
 
