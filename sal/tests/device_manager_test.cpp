@@ -3,6 +3,8 @@
 // selection with its master-device changes, the rescan, and the arrays
 // left behind when a controller is left.
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "sal/event_log.h"
 #include "sal/reenumerate_predicates.h"
@@ -54,6 +57,13 @@ DevicePtr TheRoot() {
 class DeviceManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Lock files of the test's own: another program's test may lock a
+    // controller of the same id at the same time.
+    char pattern[] = "/tmp/qmvlk_sal_manager_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    m_lockDirectory = pattern;
+    m_savedLockPrefix = VLKCOMMON::gLockFilePrefix;
+    VLKCOMMON::gLockFilePrefix = m_lockDirectory + "/lock.";
     VLKSAL_PRIVATE::SetSecondsClock(&SalTest::TestClock);
     SalTest::ClockNow() += 100;
     SalTest::Journal().clear();
@@ -93,11 +103,15 @@ class DeviceManagerTest : public ::testing::Test {
   void TearDown() override {
     VLKCOMMON::ReleaseAllControllerLocks();
     VLKSAL_PRIVATE::SetSecondsClock(nullptr);
+    VLKCOMMON::gLockFilePrefix = m_savedLockPrefix;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_lockDirectory, ignored);
   }
 
   static VLKSAL_PRIVATE::_SALDeviceManager& manager() { return SALGlobals.m_deviceManager; }
 
   SalTest::LogCapture log;
+  std::string m_lockDirectory, m_savedLockPrefix;
   DevicePtr root, a, cage, a1, a2, arr, ld, b, b1, h;
 };
 

@@ -7,6 +7,10 @@
 //     void RegisterOperations() override { SalTest::AddOperation(...); }
 //   };
 //
+// Controller locks are files under a directory of the test's own, so tests
+// run side by side (each test program at once, each naming its controller
+// "TN:c") never find the controller locked by another.
+//
 // SetUp empties the test operations' registries and the journal, lets the
 // test register its operations (the nodes take them in as they are made),
 // and empties the device manager, the selection and the operation texts
@@ -20,7 +24,13 @@
 #define QMVLK_SAL_TESTS_INSTALLED_TEST_TREE_H_
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <string>
+
+#include "common/global_lock.h"
+#include "core/controller_lock.h"
 #include "core/mod_root.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
@@ -39,6 +49,11 @@ inline DevicePtr TheRoot() {
 class InstalledTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    char pattern[] = "/tmp/qmvlk_sal_tree_XXXXXX";
+    ASSERT_NE(nullptr, ::mkdtemp(pattern));
+    m_lockDirectory = pattern;
+    m_savedLockPrefix = VLKCOMMON::gLockFilePrefix;
+    VLKCOMMON::gLockFilePrefix = m_lockDirectory + "/lock.";
     DeviceOperationRegistry<Node>::sm_operations.clear();
     DeviceOperationRegistry<Schema::ModRoot>::sm_operations.clear();
     Journal().clear();
@@ -51,7 +66,13 @@ class InstalledTreeTest : public ::testing::Test {
     VLKSAL_PRIVATE::SALGlobals.m_deviceManager.m_rootDevice = root;
     VLKSAL_PRIVATE::SALGlobals.m_deviceManager.m_masterDevice = controller;
   }
-  void TearDown() override { Empty(); }
+  void TearDown() override {
+    Empty();
+    VLKCOMMON::ReleaseAllControllerLocks();
+    VLKCOMMON::gLockFilePrefix = m_savedLockPrefix;
+    std::error_code ignored;
+    std::filesystem::remove_all(m_lockDirectory, ignored);
+  }
 
   // The operations of the test's nodes, registered before they are made.
   virtual void RegisterOperations() {}
@@ -64,6 +85,8 @@ class InstalledTreeTest : public ::testing::Test {
   DevicePtr root, controller;
 
  private:
+  std::string m_lockDirectory, m_savedLockPrefix;
+
   static void Empty() {
     VLKSAL_PRIVATE::SALGlobals.m_deviceManager = VLKSAL_PRIVATE::_SALDeviceManager();
     VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds.clear();
