@@ -119,7 +119,10 @@ TEST_F(ReportRunsTest, RunsOnTheSnapshotAndSavesTheirArchive) {
   }
   ASSERT_TRUE(gFinished);
   while (VLKSDL_PRIVATE::SDLGlobals.m_reportHelper.Running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  codes.push_back(VLKSDL::GetReportStatus().m_code);
+  // The run is over before its caller hears of it, so the loop may have
+  // seen the end already.
+  const uint32_t ended = VLKSDL::GetReportStatus().m_code;
+  if (codes.empty() || codes.back() != ended) codes.push_back(ended);
   for (std::size_t i = 0; i + 1 < codes.size(); ++i) EXPECT_NE(2u, codes[i]) << i;
   for (uint32_t code : codes) EXPECT_NE(3u, code);
   EXPECT_EQ(2u, codes.back());
