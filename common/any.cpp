@@ -38,10 +38,6 @@ std::string SharedText(std::uintptr_t address, unsigned long count) {
 
 Any::ValueInterface::~ValueInterface() = default;
 
-Any::Any(const std::string& text) : m_value(nullptr) { HoldString(text); }
-
-Any::Any(std::string&& text) : m_value(nullptr) { HoldString(std::move(text)); }
-
 Any::Any(const char* text) : m_value(nullptr) {
   if (text == nullptr) {
     HoldString(std::string());
@@ -52,31 +48,26 @@ Any::Any(const char* text) : m_value(nullptr) {
 
 Any::Any(const Any& other) : m_value(nullptr) {
   if (other.InlineHeld()) {
-    HoldString(static_cast<const Value<std::string>*>(other.m_value)->value());
+    HoldString(other.InlineString());
   } else if (other.m_value != nullptr) {
     m_value = other.m_value->clone();
   }
 }
 
-Any& Any::operator=(Any&& other) noexcept {
-  if (this != &other) {
-    Release();
-    TakeFrom(other);
-  }
-  return *this;
-}
-
 Any& Any::operator=(const Any& other) {
-  // The copy is made before the old value goes, so assigning a holder to
-  // itself keeps its value.
   if (this == &other) return *this;
+  if (InlineHeld() && other.InlineHeld()) {
+    // String to string: the string is assigned, keeping its room.
+    InlineString() = other.InlineString();
+    return *this;
+  }
+  // The copy is made before the old value goes, so assigning a holder that
+  // belongs to the other's value (a list item, say) keeps its value.
   Any copy(other);
   Release();
   TakeFrom(copy);
   return *this;
 }
-
-Any::~Any() { Release(); }
 
 std::string Any::toString() const {
   if (const std::string* held = HeldString()) return *held;

@@ -154,9 +154,9 @@ class Any {
   // Holds nothing.
   Any() : m_value(nullptr) {}
   // A string holder with a copy of text.
-  Any(const std::string& text);
+  Any(const std::string& text) : m_value(nullptr) { HoldString(text); }
   // A string holder that takes text over.
-  Any(std::string&& text);
+  Any(std::string&& text) : m_value(nullptr) { HoldString(std::move(text)); }
   // A string holder with a copy of text; "" for null.
   Any(const char* text);
   // Takes ownership of value (which may be null).
@@ -195,6 +195,12 @@ class Any {
   // Whether the holder is the string holder in the inline room (a holder's
   // interface is its first base, so it starts where the holder does).
   bool InlineHeld() const noexcept { return static_cast<const void*>(m_value) == static_cast<const void*>(m_inline); }
+  // The inline string holder's string; only while InlineHeld().
+  std::string& InlineString() noexcept;
+  const std::string& InlineString() const noexcept;
+  // Destroys the inline string holder, whose type is known, without a
+  // call through its table; nothing is held afterwards.
+  void ReleaseInline() noexcept;
 
   ValueInterface* m_value;
   alignas(void*) unsigned char m_inline[kInlineSize];
@@ -232,22 +238,39 @@ class Any::Value : public Any::ValueInterface {
 template <typename Text>
 void Any::HoldString(Text&& text) {
   static_assert(sizeof(Value<std::string>) <= kInlineSize && alignof(Value<std::string>) <= alignof(void*));
-  m_value = ::new (static_cast<void*>(m_inline)) Value<std::string>(std::string(std::forward<Text>(text)));
+  if constexpr (std::is_same_v<std::remove_cvref_t<Text>, std::string>) {
+    // A string is copied or moved straight into the holder.
+    m_value = ::new (static_cast<void*>(m_inline)) Value<std::string>(std::forward<Text>(text));
+  } else {
+    m_value = ::new (static_cast<void*>(m_inline)) Value<std::string>(std::string(std::forward<Text>(text)));
+  }
+}
+
+inline std::string& Any::InlineString() noexcept { return static_cast<Value<std::string>*>(m_value)->value(); }
+
+inline const std::string& Any::InlineString() const noexcept {
+  return static_cast<const Value<std::string>*>(m_value)->value();
+}
+
+inline void Any::ReleaseInline() noexcept {
+  typedef Value<std::string> StringHolder;
+  static_cast<StringHolder*>(m_value)->StringHolder::~StringHolder();
+  m_value = nullptr;
 }
 
 inline void Any::Release() noexcept {
   if (InlineHeld()) {
-    m_value->~ValueInterface();
+    ReleaseInline();
   } else {
     delete m_value;
+    m_value = nullptr;
   }
-  m_value = nullptr;
 }
 
 inline void Any::TakeFrom(Any& other) noexcept {
   if (other.InlineHeld()) {
-    HoldString(std::move(static_cast<Value<std::string>*>(other.m_value)->value()));
-    other.Release();
+    HoldString(std::move(other.InlineString()));
+    other.ReleaseInline();
   } else {
     m_value = other.m_value;
     other.m_value = nullptr;
@@ -255,6 +278,21 @@ inline void Any::TakeFrom(Any& other) noexcept {
 }
 
 inline Any::Any(Any&& other) noexcept : m_value(nullptr) { TakeFrom(other); }
+
+inline Any::~Any() { Release(); }
+
+inline Any& Any::operator=(Any&& other) noexcept {
+  if (this == &other) return *this;
+  if (InlineHeld() && other.InlineHeld()) {
+    // String to string: the string itself is moved, the holder stays.
+    InlineString() = std::move(other.InlineString());
+    other.ReleaseInline();
+    return *this;
+  }
+  Release();
+  TakeFrom(other);
+  return *this;
+}
 
 inline const std::string* Any::HeldString() const {
   // The inline holder is always a string holder; a string holder on the

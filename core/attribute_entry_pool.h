@@ -23,7 +23,7 @@ namespace Core::AttributeEntryPool {
 
 // The room of one node: kNodeSize bytes on a kNodeAlign boundary (the
 // attribute set checks that its entry node fits).
-constexpr std::size_t kNodeSize = 88;
+constexpr std::size_t kNodeSize = 72;
 constexpr std::size_t kNodeAlign = alignof(void*);
 
 // Room for one node; throws std::bad_alloc when no slab can be had.

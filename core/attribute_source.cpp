@@ -11,16 +11,35 @@ AttributePublisher::~AttributePublisher() = default;
 
 AttributeSubscriber::~AttributeSubscriber() = default;
 
+void AttributeSubscriber::SetAttribute(std::string_view name, AttributeValue&& value) {
+  SetAttribute(Attribute(std::string(name), std::move(value)));
+}
+
 namespace {
 
 // The most entries a set looks through without an index.
 constexpr std::size_t kUnindexedMost = 8;
 
-}  // namespace
+// Where a name was placed last: the name that stood right before it. The
+// sets of a kind of device are written the same way one after another (the
+// same names in the same order of writes), so a new name mostly goes right
+// after the name it went after in the set before. Kept by thread, by bits
+// of the name's hash, as the interned copies' own strings (which never go);
+// only ever a hint, checked against the set before it is followed.
+struct PlacedAfter {
+  const std::string* name;
+  const std::string* before;
+  std::size_t beforeHash;
+};
 
-static_assert(sizeof(AttributeSource::Map::Node) <= AttributeEntryPool::kNodeSize &&
-                  alignof(AttributeSource::Map::Node) <= AttributeEntryPool::kNodeAlign,
-              "an entry node must fit the pool's room");
+constexpr std::size_t kPlacedSlots = 512;
+thread_local PlacedAfter t_placedAfter[kPlacedSlots] = {};
+
+PlacedAfter& PlacedSlotOf(const Common::InternedName& name) {
+  return t_placedAfter[(name.hash() >> 24) & (kPlacedSlots - 1)];
+}
+
+}  // namespace
 
 AttributeSource::AttributeSource() { ResetList(); }
 
@@ -86,9 +105,11 @@ void AttributeSource::TakeFrom(AttributeSource& other) noexcept {
 
 template <typename Value>
 AttributeSource::EntryNode* AttributeSource::NewNode(const Common::InternedName& name, Value&& value) {
+  static_assert(sizeof(EntryNode) <= AttributeEntryPool::kNodeSize && alignof(EntryNode) <= AttributeEntryPool::kNodeAlign,
+                "an entry node must fit the pool's room");
   void* room = AttributeEntryPool::Allocate();
   try {
-    return ::new (room) EntryNode{{nullptr, nullptr}, Entry(name, std::forward<Value>(value))};
+    return ::new (room) EntryNode{{nullptr, nullptr}, Entry{name, std::forward<Value>(value)}};
   } catch (...) {
     AttributeEntryPool::Free(room);
     throw;
@@ -117,6 +138,18 @@ AttributeSource::Links* AttributeSource::PlaceFor(const Common::InternedName& na
   Links* sentinel = Sentinel();
   Links* last = m_head.prev;
   if (last == sentinel || Common::InternedName::Less(Common::NodeOf(last)->value.first, name)) return sentinel;
+  if (!m_indexSlots.empty()) {
+    // Right after the name it went after last, if that one is here and the
+    // name still falls between it and the next.
+    const PlacedAfter& placed = PlacedSlotOf(name);
+    if (placed.name == &name.str()) {
+      const EntryNode* before = LocateEntry(*placed.before, placed.beforeHash);
+      if (before != nullptr && Common::InternedName::Less(before->value.first, name) &&
+          (before->next == sentinel || Common::InternedName::Less(name, Common::NodeOf(before->next)->value.first))) {
+        return before->next;
+      }
+    }
+  }
   if (m_lastInserted != nullptr && !Common::InternedName::Less(m_lastInserted->value.first, name)) {
     // The name comes before the hint: back over the entries greater than it.
     Links* before = m_lastInserted->prev;
@@ -234,6 +267,10 @@ void AttributeSource::InsertEntry(const Common::InternedName& name, Value&& valu
   next->prev->next = node;
   next->prev = node;
   m_lastInserted = node;
+  if (node->prev != Sentinel()) {
+    const Common::InternedName& before = Common::NodeOf(node->prev)->value.first;
+    PlacedSlotOf(name) = PlacedAfter{&name.str(), &before.str(), before.hash()};
+  }
 }
 
 void AttributeSource::SetAttribute(const Attribute& attribute) {
@@ -248,14 +285,16 @@ void AttributeSource::SetAttribute(const Attribute& attribute) {
   InsertEntry(Common::InternedName(attribute.first, hash), attribute.second);
 }
 
-void AttributeSource::SetAttribute(Attribute&& attribute) {
-  const std::size_t hash = Common::NameHash(attribute.first);
-  if (EntryNode* present = LocateEntry(attribute.first, hash)) {
+void AttributeSource::SetAttribute(Attribute&& attribute) { SetAttribute(attribute.first, std::move(attribute.second)); }
+
+void AttributeSource::SetAttribute(std::string_view name, AttributeValue&& value) {
+  const std::size_t hash = Common::NameHash(name);
+  if (EntryNode* present = LocateEntry(name, hash)) {
     // A moved value cannot be this entry's own (that would be an lvalue).
-    present->value.second = std::move(attribute.second);
+    present->value.second = std::move(value);
     return;
   }
-  InsertEntry(Common::InternedName(attribute.first, hash), std::move(attribute.second));
+  InsertEntry(Common::InternedName(name, hash), std::move(value));
 }
 
 void AttributeSource::RemoveAttribute(std::string_view name) {
@@ -291,6 +330,11 @@ AttributeValue AttributeSource::GetValue(std::string_view name) const {
 bool AttributeSource::HasAttributeAndIs(std::string_view name, std::string_view text) const {
   const AttributeValue* value = FindValue(name);
   return value != nullptr && value->TextIs(text);
+}
+
+bool AttributeSource::ValueTextIs(std::string_view name, std::string_view text) const {
+  const AttributeValue* value = FindValue(name);
+  return value == nullptr ? text.empty() : value->TextIs(text);
 }
 
 bool AttributeSource::IsTrue(std::string_view name) const { return HasTail(name, "_TRUE"); }

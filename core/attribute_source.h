@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "common/interned_name.h"
-#include "common/map.h"
+#include "common/list.h"
 #include "core/attribute_value.h"
 
 namespace Core {
@@ -54,20 +54,31 @@ class AttributeSubscriber {
   virtual void SetAttribute(const Attribute& attribute) = 0;
   // The same, taking the name and value over instead of copying them.
   virtual void SetAttribute(Attribute&& attribute) = 0;
+  // The same, the name taken as a view and the value taken over, so a
+  // writer of a name constant makes no string of it. By default the two
+  // are made into an Attribute.
+  virtual void SetAttribute(std::string_view name, AttributeValue&& value);
   // The name is taken as a view, so a name constant is never copied into
   // a string to be removed.
   virtual void RemoveAttribute(std::string_view name) = 0;
 };
 
+// One entry of a set: its interned name and its value, and nothing else
+// (no table of its own), as a rack's sets hold tens of thousands. It reads
+// as an Attribute (copies of both) wherever one is wanted.
+struct AttributeEntry {
+  Common::InternedName first;
+  AttributeValue second;
+
+  operator Attribute() const { return Attribute(first.str(), second); }
+};
+
 class AttributeSource : public AttributeSubscriber {
  public:
-  // Entries are (interned name, value); an entry converts to an Attribute.
-  // The set keeps its own list of entry nodes; Map names the types of its
-  // entries and iterators.
-  typedef Common::map<Common::InternedName, AttributeValue> Map;
-  typedef Map::value_type Entry;
-  typedef Map::iterator Iterator;
-  typedef Map::const_iterator ConstIterator;
+  // Entries are (interned name, value), in the set's own list of nodes.
+  typedef AttributeEntry Entry;
+  typedef Common::ListIterator<Entry, Entry&, Entry*> Iterator;
+  typedef Common::ListIterator<Entry, const Entry&, const Entry*> ConstIterator;
 
   AttributeSource();
   AttributeSource(const AttributeSource& other);
@@ -83,6 +94,8 @@ class AttributeSource : public AttributeSubscriber {
   // the value (the entry stays where it is, so iterators to it stay valid).
   void SetAttribute(const Attribute& attribute) override;
   void SetAttribute(Attribute&& attribute) override;
+  // The same without an Attribute: no string is made of the name.
+  void SetAttribute(std::string_view name, AttributeValue&& value) override;
   // Erases the entry of that name, if there is one.
   void RemoveAttribute(std::string_view name) override;
 
@@ -96,6 +109,9 @@ class AttributeSource : public AttributeSubscriber {
   const AttributeValue* FindValue(std::string_view name) const;
   // Present, and its text is exactly text.
   bool HasAttributeAndIs(std::string_view name, std::string_view text) const;
+  // GetValueFor(name) == text, without a copy when a string is held: an
+  // absent name reads as "", so it is "" and nothing else.
+  bool ValueTextIs(std::string_view name, std::string_view text) const;
   // Present, and the value's tail after (name length + 1) characters is
   // exactly "_TRUE" (IsTrue) or "_FALSE" (IsFalse). A value too short to
   // have such a tail answers false.
@@ -115,8 +131,8 @@ class AttributeSource : public AttributeSubscriber {
   void MergeFrom(const AttributeSource& other);
 
  private:
-  typedef Map::Node EntryNode;
-  typedef Map::Links Links;
+  typedef Common::ListNode<Entry> EntryNode;
+  typedef Common::ListLinks<Entry> Links;
 
   // The list's sentinel: links alone, never read as a node.
   Links* Sentinel() const { return const_cast<Links*>(&m_head); }

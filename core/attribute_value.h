@@ -5,7 +5,9 @@
 // string; numbers, pointers, lists, maps and shares of composites occur as
 // well and are read by their users element by element. The text of a value
 // is its holder's text, or "" when it holds nothing. Copying clones the
-// holder; values are never shared. Moving hands the holder over.
+// holder; values are never shared. Moving hands the holder over. A value is
+// the holder's owner and nothing more (no table of its own), as an attribute
+// set keeps tens of thousands of them.
 //
 // Attribute is the record of one attribute: its name and its value.
 
@@ -14,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/any.h"
 #include "common/convertible.h"
@@ -22,14 +25,14 @@
 
 namespace Core {
 
-class AttributeValue : public Common::Convertible {
+class AttributeValue {
  public:
   // Holds the empty string (a holder, not nothing).
-  AttributeValue();
+  AttributeValue() : m_value(std::string()) {}
   // Hold a copy of text; a null pointer gives the empty string.
-  AttributeValue(const char* text);
-  AttributeValue(const std::string& text);
-  AttributeValue(std::string&& text);
+  AttributeValue(const char* text) : m_value(text) {}
+  AttributeValue(const std::string& text) : m_value(text) {}
+  AttributeValue(std::string&& text) : m_value(std::move(text)) {}
   // Takes ownership of holder, which may be null (the value then holds
   // nothing).
   explicit AttributeValue(Common::Any::ValueInterface* holder);
@@ -45,7 +48,7 @@ class AttributeValue : public Common::Convertible {
   // Takes the other's holder; the other is left holding nothing.
   AttributeValue(AttributeValue&& other) noexcept = default;
   AttributeValue& operator=(AttributeValue&& other) noexcept = default;
-  ~AttributeValue() override;
+  ~AttributeValue() = default;
 
   // The holder's text; "" when nothing is held.
   std::string GetText() const;

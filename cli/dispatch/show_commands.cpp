@@ -68,8 +68,8 @@ void RefreshOnce(TargetEntry& entry, CLIPrinter& printer) {
   const Core::Device::ResultList results = entry.first->Reenumerate(predicate);
   const std::string id = entry.first->GetUniqueId();
   for (auto it = results.begin(); it != results.end(); ++it) {
-    if (it->GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_NAME) != kControllerInfoRead ||
-        it->GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_UNIQUE_ID) != id || it->IsSuccess()) {
+    if (!it->ValueTextIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_NAME, kControllerInfoRead) ||
+        !it->ValueTextIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_UNIQUE_ID, id) || it->IsSuccess()) {
       continue;
     }
     CMFacade(printer).CheckOperationReturn(*it);

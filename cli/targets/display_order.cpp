@@ -62,7 +62,7 @@ std::string ArrayDriveKey(const Handle& device, const Handle& array) {
 
 Handle PickSpareArray(const Handle& device, bool reset) {
   if (reset) TakenKeys().clear();
-  if (!device || TypeOf(device) != PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || !device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) ||
+  if (!device || !device->ValueTextIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) || !device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) ||
       device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
       !device->HasAssociation(SpareAssociation())) {
     return device;
@@ -188,7 +188,7 @@ std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo)
 // device (a spare under the next array not taken) recorded.
 void RecordPlacement(const Handle& device, bool physicalView) {
   if (!device || physicalView) return;
-  if (TypeOf(device) == Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) return;
+  if (device->ValueTextIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) return;
   RecordArrayDriveKey(device, PickSpareArray(device, true));
 }
 

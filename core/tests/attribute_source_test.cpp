@@ -345,7 +345,10 @@ TEST(AttributeSourceTest, ManyNamesStayFoundThroughGrowthAndRemoval) {
 // themselves (so a set keeps crossing the size at which it starts to index
 // its names): after every step each set still answers as a plain sorted
 // map of its entries does, in name order, and a copy made on the way stays
-// as it was.
+// as it was. The writes take turns on every road in (a copied attribute, a
+// moved one, a name view with a moved value), with string values short and
+// long and number values, so a value replaced in place goes from any kind
+// of holder to any other.
 TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
   const struct {
     unsigned names;
@@ -362,6 +365,10 @@ TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
         const std::string name = "ATTR_NAME_" + std::to_string(i);
         const auto found = map.find(name);
         if (found == map.end() ? set.HasAttribute(name) : !set.HasAttributeAndIs(name, found->second)) return false;
+        const std::string text = found == map.end() ? "" : found->second;
+        if (!set.ValueTextIs(name, text) || set.ValueTextIs(name, text + "x") || set.GetValueFor(name) != text) {
+          return false;
+        }
       }
       std::vector<std::string> names;
       for (const auto& entry : map) names.push_back(entry.first);
@@ -377,8 +384,25 @@ TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
         expected[which].erase(name);
         EXPECT_FALSE(sets[which].HasAttribute(name)) << step;
       } else {
-        const std::string value = "value " + std::to_string(step);
-        sets[which].SetAttribute(Attribute(name, value));
+        const unsigned kind = (seed >> 24) % 3u;
+        const std::string value = kind == 0u   ? std::to_string(step)
+                                  : kind == 1u ? "value " + std::to_string(step)
+                                               : "a value too long to be kept in the string itself " +
+                                                     std::to_string(step);
+        AttributeValue held = kind == 0u ? AttributeValue::Of<unsigned>(static_cast<unsigned>(step)) : value;
+        switch ((seed >> 27) % 3u) {
+          case 0u:
+            sets[which].SetAttribute(Attribute(name, held));
+            break;
+          case 1u: {
+            Attribute attribute(name, std::move(held));
+            sets[which].SetAttribute(std::move(attribute));
+            break;
+          }
+          default:
+            sets[which].SetAttribute(std::string_view(name), std::move(held));
+            break;
+        }
         expected[which][name] = value;
       }
       ASSERT_TRUE(same(sets[which], expected[which])) << "step " << step;
@@ -394,6 +418,38 @@ TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
     }
     EXPECT_TRUE(same(sets[1], expected[1]));
     EXPECT_TRUE(same(snapshot, snapshotExpected));
+  }
+}
+
+// A new name is placed after the name it went after in the set written
+// before (sets of one kind are written alike); that memory is only right
+// when the sets agree. Sets written one after another with the same names
+// in other orders, with some of the names left out, or thinned while they
+// are written, each keep name order after every write.
+TEST(AttributeSourceTest, SetsWrittenOneAfterAnotherInOtherOrdersKeepNameOrder) {
+  auto name = [](unsigned i) { return "ATTR_NAME_PLACED_" + std::to_string(100 + i); };
+  const struct {
+    unsigned step;        // names i * step % 24 are written, in that order
+    unsigned keepOneIn;   // only names whose number is a multiple of this
+    unsigned removeEvery; // every so many writes, the name written last goes again
+  } cases[] = {{1, 1, 0}, {5, 1, 0}, {7, 1, 0}, {5, 2, 0}, {1, 3, 0}, {7, 1, 4}, {1, 1, 3}, {11, 1, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.step << " " << c.keepOneIn << " " << c.removeEvery);
+    AttributeSource set;
+    std::map<std::string, std::string> expected;
+    for (unsigned i = 0, written = 0; i < 24; ++i) {
+      const unsigned number = i * c.step % 24;
+      if (number % c.keepOneIn != 0) continue;
+      set.SetAttribute(std::string_view(name(number)), AttributeValue("v"));
+      expected[name(number)] = "v";
+      if (c.removeEvery != 0 && ++written % c.removeEvery == 0) {
+        set.RemoveAttribute(name(number));
+        expected.erase(name(number));
+      }
+      std::vector<std::string> names;
+      for (const auto& entry : expected) names.push_back(entry.first);
+      ASSERT_EQ(Names(set), names) << "after writing " << name(number);
+    }
   }
 }
 

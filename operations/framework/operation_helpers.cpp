@@ -33,7 +33,7 @@ void PublishAttribute(Core::AttributeSubscriber& set, Core::Attribute&& attribut
 
 void PublishAttribute(Core::AttributeSubscriber& set, std::string_view name, Core::AttributeValue&& value, bool force) {
   if (!force && !HasPublishableText(value)) return;
-  set.SetAttribute(Core::Attribute(std::string(name), std::move(value)));
+  set.SetAttribute(name, std::move(value));
 }
 
 }  // namespace Operations

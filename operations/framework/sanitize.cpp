@@ -106,11 +106,11 @@ bool Sanitize::IsSanitizeFirmwareFamily() const {
 
 Sanitize::Transport Sanitize::DriveTransport() const {
   if (mPhysicalDrive == nullptr) return Transport::kOther;
-  const std::string interface = mPhysicalDrive->GetValueFor(PD::ATTR_NAME_INTERFACE);
-  if (interface == PD::ATTR_VALUE_INTERFACE_SATA || interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD)
-    return Transport::kAta;
-  if (interface == PD::ATTR_VALUE_INTERFACE_SAS || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD)
-    return Transport::kScsi;
+  const auto is = [this](const char* interface) {
+    return mPhysicalDrive->ValueTextIs(PD::ATTR_NAME_INTERFACE, interface);
+  };
+  if (is(PD::ATTR_VALUE_INTERFACE_SATA) || is(PD::ATTR_VALUE_INTERFACE_SATA_SSD)) return Transport::kAta;
+  if (is(PD::ATTR_VALUE_INTERFACE_SAS) || is(PD::ATTR_VALUE_INTERFACE_SAS_SSD)) return Transport::kScsi;
   return Transport::kOther;
 }
 

@@ -75,10 +75,8 @@ void RemoveSkippedGroupAttributes(Core::Device& controller, std::span<const Cont
 // of a group writes only the attributes that group owns (checked in debug
 // builds), which keeps each group's list the whole of what it writes.
 //
-// Names are taken as views. A written attribute goes to the device through
-// the writer's own record, whose name string keeps its room from one write
-// to the next, so a reader that writes dozens of attributes makes no
-// string per name.
+// Names are taken as views, and go to the device as views: a reader that
+// writes dozens of attributes makes no string per name.
 class AttributeWriter {
  public:
   explicit AttributeWriter(Core::Device& device) : m_device(device) {}
@@ -101,7 +99,6 @@ class AttributeWriter {
 
   Core::Device& m_device;
   std::optional<ControllerInfoGroup> m_group;
-  Core::Attribute m_record;
 };
 
 void PublishDisabledConfigStatus(AttributeWriter& out, const StructureBytes& identify);

@@ -92,11 +92,8 @@ void AttributeWriter::CheckOwned([[maybe_unused]] std::string_view name) const {
 }
 
 void AttributeWriter::Write(std::string_view name, Core::AttributeValue&& value) {
-  // The set takes the value over and keeps a name of its own; the record's
-  // name is assigned afresh each time, whatever the set left in it.
-  m_record.first.assign(name.data(), name.size());
-  m_record.second = std::move(value);
-  m_device.SetAttribute(std::move(m_record));
+  // The set takes the value over and interns the name itself.
+  m_device.SetAttribute(name, std::move(value));
 }
 
 void AttributeWriter::Set(std::string_view name, Core::AttributeValue value) {

@@ -104,13 +104,12 @@ void ReadLogicalDriveInfo::PublishEraseAttributes(Schema::LogicalDrive& drive) {
 void ReadLogicalDriveInfo::PublishBootTarget(Schema::LogicalDrive& drive) {
   const Handle controller = FindParentArrayController(drive.GetSelf());
   if (!controller || !controller->HasAttribute(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY)) return;
-  const std::string primary = controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY);
-  const std::string secondary = controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY);
   const std::string unique = drive.GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
   // A drive without an identifier is no boot volume, even where the
   // controller names none (two empty texts are equal).
   if (unique.empty()) return;
-  if (unique == primary || unique == secondary)
+  if (controller->ValueTextIs(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, unique) ||
+      controller->ValueTextIs(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY, unique))
     AttributeWriter(drive).Publish(LD::ATTR_NAME_BOOT_TARGET, LD::ATTR_VALUE_BOOT_TARGET_TRUE);
 }
 
