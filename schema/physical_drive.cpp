@@ -99,8 +99,23 @@ Core::OperationReturn PhysicalDrive::IdentifyPhysicalDrive(
   Core::OperationReturn result(
       Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   ExecuteAndRecord(command, device, result);
-  buffer = command.GetBuffer();
+  buffer.swap(command.GetBuffer());
   return result;
+}
+
+bool PhysicalDrive::ReadIdentify(BMICDevice& device, std::uint16_t driveNumber,
+                                 Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer) {
+  SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(
+      driveNumber);
+  bool identified = command.Execute(&device);
+  if (!identified) {
+    // What ExecuteAndRecord would answer on a fresh result.
+    Core::OperationReturn result(
+        Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    identified = RecordFailure(command, result);
+  }
+  buffer.swap(command.GetBuffer());
+  return identified;
 }
 
 PhysicalDrive4KN::PhysicalDrive4KN(const std::string& address,

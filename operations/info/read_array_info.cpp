@@ -106,7 +106,7 @@ bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
   const ArrayGeometry geometry = ComputeArrayGeometry(
       array.GetDataDriveMap(), bigDrives,
       [&array](std::uint16_t index, Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer) {
-        return Schema::PhysicalDrive::IdentifyPhysicalDrive(array, index, buffer).IsSuccess();
+        return Schema::PhysicalDrive::ReadIdentify(array, index, buffer);
       });
   if (geometry.erasing) erasing = true;
   PublishGeometry(array, controller, geometry);

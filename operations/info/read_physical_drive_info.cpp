@@ -260,8 +260,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
                                                                    AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
-  const bool identified =
-      Schema::PhysicalDrive::IdentifyPhysicalDrive(drive, drive.GetDriveNumber(), buffer).IsSuccess();
+  const bool identified = Schema::PhysicalDrive::ReadIdentify(drive, drive.GetDriveNumber(), buffer);
   const StructureBytes identify(buffer);
 
   if (identified) {
