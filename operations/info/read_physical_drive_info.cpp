@@ -156,10 +156,13 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
 
 void PublishIdentity(AttributeWriter& out, const StructureBytes& identify, bool largeDrives, const Handle& owningController) {
   Core::Device& drive = out.Device();
-  out.Publish(PD::ATTR_NAME_TOTAL_BLOCKS, Number(Id::BlockCount(identify, largeDrives)));
+  const std::uint64_t totalBlocks = Id::BlockCount(identify, largeDrives);
+  const std::uint16_t blockSize = identify.U16(Id::kLogicalBlockSize);
+  out.Publish(PD::ATTR_NAME_TOTAL_BLOCKS, Number(totalBlocks));
   out.Publish(PD::ATTR_NAME_RIS_BLOCKS, Number(identify.U32(Id::kReservedBlocks)));
-  out.Publish(PD::ATTR_NAME_BLOCK_SIZE, Number(identify.U16(Id::kLogicalBlockSize)));
-  out.Publish(PD::ATTR_NAME_MARKETING_BLOCKS, GetNominalBlockCount(drive));
+  out.Publish(PD::ATTR_NAME_BLOCK_SIZE, Number(blockSize));
+  // From the two numbers just written, as the drive's attributes read.
+  out.Publish(PD::ATTR_NAME_MARKETING_BLOCKS, GetNominalBlockCount(totalBlocks, blockSize));
   out.Publish(PD::ATTR_NAME_LOCATION_HINT, GetLocationHint(owningController, drive));
   out.Publish(PD::ATTR_NAME_NATIVE_BLOCK_SIZE, Number(Id::NativeBlockSize(identify)));
   out.Publish(PD::ATTR_NAME_DRIVE_MODEL, Id::DeviceText(identify, Id::kDriveModel, Id::kDriveModelWidth));

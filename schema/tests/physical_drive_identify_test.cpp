@@ -132,14 +132,15 @@ TEST_F(PhysicalDriveIdentifyTest, TheSuccessOnlyReadAnswersAsTheResultDoes) {
   refused.opcode = kIdentifyPhysicalDrive;
   refused.senseKey = 0x05;
   refused.asc = 0x24;
-  Sim::Fault busy;
-  busy.trigger = Sim::Fault::Trigger::kCommand;
-  busy.outcome = Sim::Fault::Outcome::kTaskSetFull;
-  busy.opcode = kIdentifyPhysicalDrive;
+  Sim::Fault status;
+  status.trigger = Sim::Fault::Trigger::kCommand;
+  status.outcome = Sim::Fault::Outcome::kCommandStatus;
+  status.opcode = kIdentifyPhysicalDrive;
+  status.commandStatus = 4;
   const struct {
     const Sim::Fault* fault;
     bool succeeds;
-  } cases[] = {{nullptr, true}, {&refused, false}, {&busy, false}};
+  } cases[] = {{nullptr, true}, {&refused, false}, {&status, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.succeeds ? "answered" : "failed");
     // Two fresh trees on the same topology: one request each, whichever
