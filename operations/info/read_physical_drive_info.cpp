@@ -281,7 +281,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     PhysicalDriveConnectors::PublishExposure(out, identify, drive, controller, masked);
     // Built once: its probes run here, and the status step reads the
     // drive's and the controller's erase progress through it too.
-    Sanitize sanitize(drive);
+    Sanitize sanitize(drive, controller);
     PublishSanitizeCapability(out, sanitize, identify);
     PublishPlace(out, identify, owningController);
     PhysicalDriveConnectors::PublishPaths(out, identify, owningController);
