@@ -1,7 +1,8 @@
 #include "schema/physical_drive.h"
 
+#include <string>
+
 #include "command/controller_traits.h"
-#include "common/convertible.h"
 #include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -49,7 +50,7 @@ PhysicalDrive::PhysicalDrive(const std::string& address,
   SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
   SetAttribute(Core::Attribute(Names::ATTR_NAME_DEVICE_NUMBER,
-                               Common::ToString(unsigned{driveNumber})));
+                               std::to_string(unsigned{driveNumber})));
   const char* driveType = DriveTypeText(driveKind);
   if (driveType != nullptr) {
     SetAttribute(Core::Attribute(Names::ATTR_NAME_DRIVE_TYPE, driveType));

@@ -268,12 +268,13 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
 
   if (identified) {
     PublishInterface(out, buffer);
-    const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
+    const Core::AttributeValue* interface = drive.FindValue(PD::ATTR_NAME_INTERFACE);
     if (ControllerFlag(controller, AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT)) {
       PhysicalDriveWear::PublishAuthentication(out, identify);
     }
     if (ControllerFlag(controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED) &&
-        (interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD)) {
+        interface != nullptr &&
+        (interface->TextIs(PD::ATTR_VALUE_INTERFACE_SATA_SSD) || interface->TextIs(PD::ATTR_VALUE_INTERFACE_SAS_SSD))) {
       PhysicalDriveWear::PublishSsdWear(out, identify);
     }
     if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
