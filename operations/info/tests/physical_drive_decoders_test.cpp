@@ -228,6 +228,11 @@ TEST(PhysicalDriveDecoders, FirmwareRuleAndDeviceTexts) {
       {"CORVEX SD1200", "C110", "C14", "C14", true},   // byte-wise: "C11" sorts before "C14"
       {"CORVEX SD1200", "C14", "C14", "C14", false},
       {"CORVEX SD1200", "C14A", "C14", "C14", false},  // the longer text sorts after
+      // Fields are compared trimmed of spaces and NULs at both ends; the
+      // minimum is shown printable, compared as read.
+      {std::string("  ") + Id::kFirmwareRuleModel + " ", std::string(" QMG3\0", 6), "", "QMG6", true},
+      {"CORVEX SD1200", "C13 ", std::string("\0 C14 ", 6), "C14", true},
+      {"CORVEX SD1200", "C\x01" "1", "C\x01" "2", "C?2", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model + "/" + c.firmware + "/" + c.minimum);
