@@ -92,6 +92,24 @@ class copy_ptr {
     m_size = size;
   }
 
+  // Exchanges the two holders' buffers with their kinds, counts and sizes;
+  // nothing is allocated or copied, so a caller can take a command's buffer
+  // over instead of duplicating it.
+  void swap(copy_ptr& other) noexcept {
+    T* const ptr = m_ptr;
+    const unsigned int count = m_count;
+    const bool isByteArray = m_isByteArray;
+    const unsigned int size = m_size;
+    m_ptr = other.m_ptr;
+    m_count = other.m_count;
+    m_isByteArray = other.m_isByteArray;
+    m_size = other.m_size;
+    other.m_ptr = ptr;
+    other.m_count = count;
+    other.m_isByteArray = isByteArray;
+    other.m_size = size;
+  }
+
   T* get() const { return m_ptr; }
   T* operator->() const { return m_ptr; }
   T& operator*() const { return *m_ptr; }

@@ -1,7 +1,8 @@
 #include "schema/physical_drive.h"
 
+#include <string>
+
 #include "command/controller_traits.h"
-#include "common/convertible.h"
 #include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -49,7 +50,7 @@ PhysicalDrive::PhysicalDrive(const std::string& address,
   SetAttribute(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                Names::ATTR_VALUE_TYPE_PHYSICAL_DRIVE));
   SetAttribute(Core::Attribute(Names::ATTR_NAME_DEVICE_NUMBER,
-                               Common::ToString(unsigned{driveNumber})));
+                               std::to_string(unsigned{driveNumber})));
   const char* driveType = DriveTypeText(driveKind);
   if (driveType != nullptr) {
     SetAttribute(Core::Attribute(Names::ATTR_NAME_DRIVE_TYPE, driveType));
@@ -99,8 +100,23 @@ Core::OperationReturn PhysicalDrive::IdentifyPhysicalDrive(
   Core::OperationReturn result(
       Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
   ExecuteAndRecord(command, device, result);
-  buffer = command.GetBuffer();
+  buffer.swap(command.GetBuffer());
   return result;
+}
+
+bool PhysicalDrive::ReadIdentify(BMICDevice& device, std::uint16_t driveNumber,
+                                 Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer) {
+  SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> command(
+      driveNumber);
+  bool identified = command.Execute(&device);
+  if (!identified) {
+    // What ExecuteAndRecord would answer on a fresh result.
+    Core::OperationReturn result(
+        Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+    identified = RecordFailure(command, result);
+  }
+  buffer.swap(command.GetBuffer());
+  return identified;
 }
 
 PhysicalDrive4KN::PhysicalDrive4KN(const std::string& address,

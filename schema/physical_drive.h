@@ -96,6 +96,11 @@ class PhysicalDrive
   static Core::OperationReturn IdentifyPhysicalDrive(
       BMICDevice& device, std::uint16_t driveNumber,
       Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer);
+  // The same request and buffer, for a caller that needs only whether it
+  // succeeded (what IdentifyPhysicalDrive(...).IsSuccess() answers): a
+  // result is built only when the command fails.
+  static bool ReadIdentify(BMICDevice& device, std::uint16_t driveNumber,
+                           Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer);
 
   // Text translations of identify data (schema/physical_drive_texts.cpp).
   // Codes outside the tables give the UNKNOWN values.

@@ -106,4 +106,24 @@ TEST(CopyPtr, AssignCopiesSizeBytesIntoAFreshBuffer) {
   EXPECT_EQ(24u, bytes.size());
 }
 
+TEST(CopyPtr, SwapExchangesBuffersOfDifferentKinds) {
+  // Each holder frees the other's buffer afterwards in that buffer's own
+  // form, which the address sanitiser checks.
+  Common::copy_ptr<Record> array(3);
+  array[2].length = 0x11223344;
+  Common::copy_ptr<Record> bytes = Common::copy_ptr<Record>::ByteArray(40);
+  bytes.bytes()[39] = 0xAB;
+  const Record* arrayBuffer = array.get();
+  array.swap(bytes);
+  EXPECT_TRUE(array.isByteArray());
+  EXPECT_EQ(40u, array.size());
+  EXPECT_EQ(1u, array.count());
+  EXPECT_EQ(0xAB, array.bytes()[39]);
+  EXPECT_FALSE(bytes.isByteArray());
+  EXPECT_EQ(3u, bytes.count());
+  EXPECT_EQ(48u, bytes.size());
+  EXPECT_EQ(arrayBuffer, bytes.get());
+  EXPECT_EQ(0x11223344u, static_cast<std::uint32_t>(bytes[2].length));
+}
+
 }  // namespace

@@ -128,12 +128,13 @@ bool RoleFromPresenceOnly(const Roles& maps, std::uint32_t i) {
 // tree does not change during a discovery.
 void AddEmptyArrayDrives(Core::Device& device, Roles& maps) {
   if (!device.IsValid()) return;
-  if (device.HasAttributeAndIs(ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) {
-    Schema::Array* array = Common::DownCast<Schema::Array>(&device);
-    if (array != nullptr && array->GetLogicalDriveMap().IsEmpty() && !array->GetChangedFlag()) {
-      maps.emptyArrayData.Add(array->GetDataDriveMap());
-      maps.emptyArraySpare.Add(array->GetSpareDriveMap());
-    }
+  // The cast, cheaper than the type's lookup, tells most devices apart
+  // first.
+  Schema::Array* array = Common::DownCast<Schema::Array>(&device);
+  if (array != nullptr && device.HasAttributeAndIs(ATTR_NAME_TYPE, Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY) &&
+      array->GetLogicalDriveMap().IsEmpty() && !array->GetChangedFlag()) {
+    maps.emptyArrayData.Add(array->GetDataDriveMap());
+    maps.emptyArraySpare.Add(array->GetSpareDriveMap());
   }
   for (auto it = device.ChildrenBegin(); it != device.ChildrenEnd(); ++it) {
     if (*it) AddEmptyArrayDrives(**it, maps);

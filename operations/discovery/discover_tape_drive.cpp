@@ -198,7 +198,7 @@ Core::OperationReturn DiscoverTapeDrive::Discover(Core::Device& parent, BMICDevi
     if (type != 0 && type != kSequentialAccess && type != kMediumChangerOrTape) continue;
 
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> status;
-    const bool identified = Schema::PhysicalDrive::IdentifyPhysicalDrive(transport, number, status).IsSuccess() &&
+    const bool identified = Schema::PhysicalDrive::ReadIdentify(transport, number, status) &&
                             status.get() != nullptr;
     PHYSICAL_DRIVE_STATUS none{};
     const PHYSICAL_DRIVE_STATUS& data = identified ? *status : none;

@@ -1,5 +1,6 @@
 #include "operations/discovery/drive_associations.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "command/controller_command.h"
@@ -61,9 +62,12 @@ class ArrayMapPredicate : public Predicate {
   ArrayMapPredicate(const std::string& name, MapOf map) : Predicate(name, kBothSides), m_map(map) {}
   bool Test(Common::shared_ptr<Core::Device> source, Common::shared_ptr<Core::Device> candidate) override {
     Schema::Array* array = Common::DownCast<Schema::Array>(source.get());
-    Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(candidate.get());
-    if (array == nullptr || drive == nullptr) return false;
-    return (array->*m_map)().IsSet(drive->GetDriveNumber());
+    return array != nullptr && Lists(*array, candidate.get());
+  }
+  // The array's map holds the candidate, a physical drive.
+  bool Lists(Schema::Array& array, Core::Device* candidate) const {
+    Schema::PhysicalDrive* drive = Common::DownCast<Schema::PhysicalDrive>(candidate);
+    return drive != nullptr && (array.*m_map)().IsSet(drive->GetDriveNumber());
   }
 
  private:
@@ -138,6 +142,34 @@ class AssociationPhysicalDrivePhysicalDriveFilter : public Core::Filter {
   }
 };
 
+// Runs each predicate over the plain drives, then over the 4K-native ones.
+unsigned int AssociateAmongDrives(DeviceAssociationOperation& operation, const Common::shared_ptr<Core::Device>& source,
+                                  DeviceAssociationOperation::PredicateList& predicates, const DeviceList& drives,
+                                  const DeviceList& drives4kn) {
+  unsigned int links = 0;
+  for (auto it = predicates.begin(); it != predicates.end(); ++it) {
+    links += operation.AssociateAmong(source, **it, drives);
+    links += operation.AssociateAmong(source, **it, drives4kn);
+  }
+  return links;
+}
+
+// The drives, in their order, that one of the predicates' maps of the
+// array holds: no other drive can pass any of them.
+DeviceList ListedInAMap(const DeviceList& drives, Schema::Array& array,
+                        std::initializer_list<const ArrayMapPredicate*> predicates) {
+  DeviceList listed;
+  for (const Common::shared_ptr<Core::Device>& drive : drives) {
+    for (const ArrayMapPredicate* predicate : predicates) {
+      if (predicate->Lists(array, drive.get())) {
+        listed.push_back(drive);
+        break;
+      }
+    }
+  }
+  return listed;
+}
+
 unsigned int RunOne(DeviceAssociationOperation& operation, Common::shared_ptr<Core::Device> source,
                     Predicate& predicate, Common::shared_ptr<Core::Device> root) {
   DeviceAssociationOperation::PredicateList predicates;
@@ -157,12 +189,7 @@ unsigned int AssociateWithPhysicalDrives(DeviceAssociationOperation& operation,
       DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch);
   const DeviceList& drives4kn =
       DeviceAssociationOperation::Candidates(source, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root, scratch4kn);
-  unsigned int links = 0;
-  for (auto it = predicates.begin(); it != predicates.end(); ++it) {
-    links += operation.AssociateAmong(source, **it, drives);
-    links += operation.AssociateAmong(source, **it, drives4kn);
-  }
-  return links;
+  return AssociateAmongDrives(operation, source, predicates, drives, drives4kn);
 }
 
 AssociationArrayControllerPhysicalDrive::AssociationArrayControllerPhysicalDrive()
@@ -200,7 +227,17 @@ Core::OperationReturn AssociationArrayPhysicalDrive::visit(Core::Device& device)
   predicates.push_back(&data);
   predicates.push_back(&spare);
   predicates.push_back(&transient);
-  AssociateWithPhysicalDrives(*this, self, predicates, FindParentController(self));
+  Schema::Array* array = Common::DownCast<Schema::Array>(self.get());
+  if (array == nullptr) return Success();  // no map: no drive passes
+  // Each predicate is offered only the drives that a map of the array
+  // holds, rather than every drive of the controller.
+  const Common::shared_ptr<Core::Device> root = FindParentController(self);
+  DeviceList scratch, scratch4kn;
+  const DeviceList drives =
+      ListedInAMap(Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, root, scratch), *array, {&data, &spare, &transient});
+  const DeviceList drives4kn = ListedInAMap(Candidates(self, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN, root, scratch4kn),
+                                            *array, {&data, &spare, &transient});
+  AssociateAmongDrives(*this, self, predicates, drives, drives4kn);
   return Success();
 }
 

@@ -72,7 +72,7 @@ class PortDevicePredicate : public Predicate {
     const std::uint16_t drive =
         static_cast<std::uint16_t>(Common::StringToNumber(candidate.GetValueFor(PD::ATTR_NAME_DEVICE_NUMBER)));
     Common::copy_ptr<PHYSICAL_DRIVE_STATUS> identify;
-    if (!Schema::PhysicalDrive::IdentifyPhysicalDrive(*controller, drive, identify).IsSuccess()) return false;
+    if (!Schema::PhysicalDrive::ReadIdentify(*controller, drive, identify)) return false;
     if (identify.get() == nullptr || identify.size() < sizeof(PHYSICAL_DRIVE_STATUS)) return false;
     for (std::uint8_t connection : identify.get()->bConnectorInfo) {
       if (connection == number->value()) return true;

@@ -7,6 +7,7 @@
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_NOMINAL_CAPACITY_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_NOMINAL_CAPACITY_H_
 
+#include <cstdint>
 #include <string>
 
 #include "core/device.h"
@@ -18,6 +19,9 @@ namespace Operations {
 // drive has no total blocks, or when its block size reads as 0 (a size
 // that cannot be known). Changes nothing on the drive.
 std::string GetNominalBlockCount(Core::Device& drive);
+// The same for a drive whose total blocks and block size are these
+// numbers, for a reader that holds them already: no attribute is read.
+std::string GetNominalBlockCount(std::uint64_t totalBlocks, std::uint16_t blockSize);
 
 }  // namespace Operations
 

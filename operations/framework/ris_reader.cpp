@@ -53,11 +53,9 @@ void RISReader::Load() {
     identify.SetNoCacheStore(true);
     Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     identified = Schema::ExecuteAndRecord(identify, *m_driveDevice, result);
-    buffer = identify.GetBuffer();
+    buffer.swap(identify.GetBuffer());
   } else {
-    identified =
-        Schema::PhysicalDrive::IdentifyPhysicalDrive(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer)
-            .IsSuccess();
+    identified = Schema::PhysicalDrive::ReadIdentify(*m_driveDevice, m_driveDevice->GetDriveNumber(), buffer);
   }
   // A failed identify keeps the block zero-filled, whatever the transport
   // left in the command's buffer: no size, nothing read.

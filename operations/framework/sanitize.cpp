@@ -1,6 +1,7 @@
 #include "operations/framework/sanitize.h"
 
 #include <cstring>
+#include <utility>
 
 #include "command/ata_commands.h"
 #include "command/controller_command.h"
@@ -77,18 +78,24 @@ Sanitize::Sanitize(Common::shared_ptr<Core::Device> device) : mPhysicalDrive(AsP
 
 Sanitize::Sanitize(Schema::PhysicalDrive& drive) : mPhysicalDrive(&drive), mDevice(drive.GetSelf()) { Initialize(); }
 
-Sanitize::~Sanitize() {
-  mController = Common::shared_ptr<Core::Device>();
-  mDevice = Common::shared_ptr<Core::Device>();
+Sanitize::Sanitize(Schema::PhysicalDrive& drive, Common::shared_ptr<Core::Device> controller)
+    : mPhysicalDrive(&drive), mDevice(drive.GetSelf()), mController(std::move(controller)) {
+  Initialize(false);
 }
 
-void Sanitize::Initialize() {
+// The controller goes before the drive's own handle (members are released
+// in the reverse of their order).
+Sanitize::~Sanitize() = default;
+
+void Sanitize::Initialize(bool findController) {
   if (mPhysicalDrive == nullptr) return;
   mDriveNumber = mPhysicalDrive->GetDriveNumber();
   // A drive not (yet) in a tree has no handle of its own; its parent's
   // search starts from the parent then.
-  mController = mDevice.get() != nullptr ? FindParentArrayController(mDevice)
-                                         : FindParentArrayController(mPhysicalDrive->GetParent());
+  if (findController) {
+    mController = mDevice.get() != nullptr ? FindParentArrayController(mDevice)
+                                           : FindParentArrayController(mPhysicalDrive->GetParent());
+  }
   mControllerErases = mController.get() != nullptr && mController->IsTrue(AC::ATTR_NAME_CONTROLLER_VESPRA_SUPPORTED);
   mSanitizeAllowed = GlobalCapabilityMaskClass::m_SanitizeSupport && IsSanitizeFirmwareFamily();
   if (mControllerErases)
@@ -98,25 +105,27 @@ void Sanitize::Initialize() {
 }
 
 bool Sanitize::IsSanitizeFirmwareFamily() const {
-  if (mController.get() == nullptr || !mController->HasAttribute(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY)) return false;
-  const std::string family = mController->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
-  return family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT ||
-         family == AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL;
+  if (mController.get() == nullptr) return false;
+  const Core::AttributeValue* family = mController->FindValue(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
+  return family != nullptr && (family->TextIs(AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT) ||
+                               family->TextIs(AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL));
 }
 
 Sanitize::Transport Sanitize::DriveTransport() const {
   if (mPhysicalDrive == nullptr) return Transport::kOther;
-  const auto is = [this](const char* interface) {
-    return mPhysicalDrive->ValueTextIs(PD::ATTR_NAME_INTERFACE, interface);
-  };
-  if (is(PD::ATTR_VALUE_INTERFACE_SATA) || is(PD::ATTR_VALUE_INTERFACE_SATA_SSD)) return Transport::kAta;
-  if (is(PD::ATTR_VALUE_INTERFACE_SAS) || is(PD::ATTR_VALUE_INTERFACE_SAS_SSD)) return Transport::kScsi;
+  const Core::AttributeValue* interface = mPhysicalDrive->FindValue(PD::ATTR_NAME_INTERFACE);
+  if (interface == nullptr) return Transport::kOther;
+  if (interface->TextIs(PD::ATTR_VALUE_INTERFACE_SATA) || interface->TextIs(PD::ATTR_VALUE_INTERFACE_SATA_SSD))
+    return Transport::kAta;
+  if (interface->TextIs(PD::ATTR_VALUE_INTERFACE_SAS) || interface->TextIs(PD::ATTR_VALUE_INTERFACE_SAS_SSD))
+    return Transport::kScsi;
   return Transport::kOther;
 }
 
 bool Sanitize::IsSolidState() const {
-  const std::string interface = mPhysicalDrive->GetValueFor(PD::ATTR_NAME_INTERFACE);
-  return interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD;
+  const Core::AttributeValue* interface = mPhysicalDrive->FindValue(PD::ATTR_NAME_INTERFACE);
+  return interface != nullptr && (interface->TextIs(PD::ATTR_VALUE_INTERFACE_SATA_SSD) ||
+                                  interface->TextIs(PD::ATTR_VALUE_INTERFACE_SAS_SSD));
 }
 
 void Sanitize::DetectSupport() {

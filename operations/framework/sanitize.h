@@ -62,6 +62,9 @@ class Sanitize : public Core::AttributePublisher {
   // The device as a physical drive (no probe when it is not one).
   explicit Sanitize(Common::shared_ptr<Core::Device> device);
   explicit Sanitize(Schema::PhysicalDrive& drive);
+  // The same, with the drive's array controller (null for none) as the
+  // caller has found it already: the constructor does not look it up again.
+  Sanitize(Schema::PhysicalDrive& drive, Common::shared_ptr<Core::Device> controller);
   ~Sanitize() override;
   Sanitize(const Sanitize&) = delete;
   Sanitize& operator=(const Sanitize&) = delete;
@@ -127,7 +130,7 @@ class Sanitize : public Core::AttributePublisher {
  private:
   enum class Transport { kOther, kAta, kScsi };
 
-  void Initialize();
+  void Initialize(bool findController = true);
   bool IsSanitizeFirmwareFamily() const;
   Transport DriveTransport() const;
   bool IsSolidState() const;

@@ -152,9 +152,17 @@ void PublishExposure(AttributeWriter& out, const StructureBytes& identify, const
 
 void PublishPaths(AttributeWriter& out, const StructureBytes& identify, const Handle& owningController) {
   if (owningController.get() == nullptr) return;
-  Core::DeviceFinder finder(owningController);
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
-  const Handle controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  // The first array controller of a depth-first walk from the owning
+  // controller, which is most often that controller itself.
+  Handle controller;
+  if (owningController->IsValid() &&
+      owningController->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+    controller = owningController;
+  } else {
+    Core::DeviceFinder finder(owningController);
+    finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
+    controller = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  }
   if (!ControllerFlag(controller, AC::ATTR_NAME_MULTI_PATH_SUPPORTED)) return;
 
   const std::uint8_t present = identify.U8(kRedundantPathPresentMap);

@@ -1,6 +1,8 @@
 #include "operations/info/physical_drive_identify.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "common/device_text.h"
 #include "common/string_utils.h"
@@ -27,6 +29,18 @@ bool IsUsable(const StructureBytes& identify) {
 // one of bits 1 and 3.
 bool PredictsFailure(std::uint8_t moreFlags) {
   return (moreFlags & 0x05) == 0x05 && (moreFlags & 0x0A) != 0;
+}
+
+// The field's text as Common::Trim leaves it, read in place: bytes past
+// the structure read as NULs, which the trim drops with the rest.
+std::string_view TrimmedField(const StructureBytes& identify, std::size_t offset, std::size_t width) {
+  std::size_t available = 0;
+  const unsigned char* bytes = identify.Span(offset, width, available);
+  if (bytes == nullptr) return std::string_view();
+  std::string_view text(reinterpret_cast<const char*>(bytes), available);
+  while (!text.empty() && Common::IsTrimmable(text.back())) text.remove_suffix(1);
+  while (!text.empty() && Common::IsTrimmable(text.front())) text.remove_prefix(1);
+  return text;
 }
 
 }  // namespace
@@ -110,16 +124,15 @@ std::optional<std::uint8_t> MaximumTemperature(const StructureBytes& identify) {
 }
 
 FirmwareRule DecideFirmwareRule(const StructureBytes& identify) {
-  const std::string model = Common::Trim(identify.WholeText(kDriveModel, kDriveModelWidth));
-  const std::string firmware = Common::Trim(identify.WholeText(kFirmwareRevision, kFirmwareRevisionWidth));
-  FirmwareRule rule;
-  rule.minimum = Common::Trim(identify.WholeText(kMinimumGoodFirmware, kFirmwareRevisionWidth));
-  if (rule.minimum.empty() && model == kFirmwareRuleModel &&
-      (firmware == "QMG1" || firmware == "QMG2" || firmware == "QMG3")) {
-    rule.minimum = "QMG6";
+  const std::string_view firmware = TrimmedField(identify, kFirmwareRevision, kFirmwareRevisionWidth);
+  std::string_view minimum = TrimmedField(identify, kMinimumGoodFirmware, kFirmwareRevisionWidth);
+  if (minimum.empty() && (firmware == "QMG1" || firmware == "QMG2" || firmware == "QMG3") &&
+      TrimmedField(identify, kDriveModel, kDriveModelWidth) == kFirmwareRuleModel) {
+    minimum = "QMG6";
   }
-  if (!rule.minimum.empty()) rule.requiresUpdate = firmware < rule.minimum;
-  rule.minimum = Common::PrintableText(rule.minimum);
+  FirmwareRule rule;
+  if (!minimum.empty()) rule.requiresUpdate = firmware < minimum;
+  rule.minimum = Common::PrintableText(std::string(minimum));
   return rule;
 }
 

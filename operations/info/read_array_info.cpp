@@ -106,7 +106,7 @@ bool ReadDriveGeometry(Schema::Array& array, bool& erasing) {
   const ArrayGeometry geometry = ComputeArrayGeometry(
       array.GetDataDriveMap(), bigDrives,
       [&array](std::uint16_t index, Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer) {
-        return Schema::PhysicalDrive::IdentifyPhysicalDrive(array, index, buffer).IsSuccess();
+        return Schema::PhysicalDrive::ReadIdentify(array, index, buffer);
       });
   if (geometry.erasing) erasing = true;
   PublishGeometry(array, controller, geometry);
@@ -135,8 +135,10 @@ void ReadLogicalDriveLayout(Schema::Array& array, bool geometryFailed, bool& era
   const LogicalDriveMap& map = array.GetLogicalDriveMap();
   input.logicalDriveCount = map.CountDrives();
 
-  for (std::uint32_t index = 0; index < map.GetCapacity() && index <= 0xFFFFu && result.IsSuccess(); ++index) {
+  for (std::uint32_t index = 0; index < map.GetCapacity() && index <= 0xFFFFu; ++index) {
     if (!map.IsSet(index)) continue;
+    // Only the sends below change the result.
+    if (!result.IsSuccess()) break;
     SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(static_cast<std::uint16_t>(index));
     if (!ExecuteAndRecordCommand(status, array, result)) break;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(static_cast<std::uint16_t>(index));

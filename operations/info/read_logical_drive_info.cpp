@@ -117,8 +117,9 @@ void ReadLogicalDriveInfo::PublishLogicalDriveType(Schema::LogicalDrive& drive) 
   drive.RemoveAttribute(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE);
   const char* type = LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_DATA;
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(Schema::LogicalDrive::GetDriveNumber(drive));
-  Core::OperationReturn own;
-  ExecuteAndRecordCommand(config, drive, own);  // a failure reads as a zero-filled record
+  // A failure reads as a zero-filled record; no result keeps what it was.
+  BMICDevice& transport = drive;
+  (void)config.Execute(&transport);
   const std::uint8_t property = StructureBytes(config.GetBuffer()).U8(LogicalDriveFields::kLogicalDriveProperty);
   const bool backupHalf = (property & LogicalDriveFields::kPropertySplitMirrorBackup) != 0;
   const bool caching = (property & LogicalDriveFields::kPropertyCachingDrive) != 0;

@@ -156,10 +156,13 @@ void PublishStatus(AttributeWriter& out, Sanitize& sanitize, const StructureByte
 
 void PublishIdentity(AttributeWriter& out, const StructureBytes& identify, bool largeDrives, const Handle& owningController) {
   Core::Device& drive = out.Device();
-  out.Publish(PD::ATTR_NAME_TOTAL_BLOCKS, Number(Id::BlockCount(identify, largeDrives)));
+  const std::uint64_t totalBlocks = Id::BlockCount(identify, largeDrives);
+  const std::uint16_t blockSize = identify.U16(Id::kLogicalBlockSize);
+  out.Publish(PD::ATTR_NAME_TOTAL_BLOCKS, Number(totalBlocks));
   out.Publish(PD::ATTR_NAME_RIS_BLOCKS, Number(identify.U32(Id::kReservedBlocks)));
-  out.Publish(PD::ATTR_NAME_BLOCK_SIZE, Number(identify.U16(Id::kLogicalBlockSize)));
-  out.Publish(PD::ATTR_NAME_MARKETING_BLOCKS, GetNominalBlockCount(drive));
+  out.Publish(PD::ATTR_NAME_BLOCK_SIZE, Number(blockSize));
+  // From the two numbers just written, as the drive's attributes read.
+  out.Publish(PD::ATTR_NAME_MARKETING_BLOCKS, GetNominalBlockCount(totalBlocks, blockSize));
   out.Publish(PD::ATTR_NAME_LOCATION_HINT, GetLocationHint(owningController, drive));
   out.Publish(PD::ATTR_NAME_NATIVE_BLOCK_SIZE, Number(Id::NativeBlockSize(identify)));
   out.Publish(PD::ATTR_NAME_DRIVE_MODEL, Id::DeviceText(identify, Id::kDriveModel, Id::kDriveModelWidth));
@@ -260,18 +263,18 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
                                                                    AC::ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
 
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> buffer;
-  const bool identified =
-      Schema::PhysicalDrive::IdentifyPhysicalDrive(drive, drive.GetDriveNumber(), buffer).IsSuccess();
+  const bool identified = Schema::PhysicalDrive::ReadIdentify(drive, drive.GetDriveNumber(), buffer);
   const StructureBytes identify(buffer);
 
   if (identified) {
     PublishInterface(out, buffer);
-    const std::string interface = drive.GetValueFor(PD::ATTR_NAME_INTERFACE);
+    const Core::AttributeValue* interface = drive.FindValue(PD::ATTR_NAME_INTERFACE);
     if (ControllerFlag(controller, AC::ATTR_NAME_DRIVE_AND_CARRIER_AUTHENTICATION_SUPPORT)) {
       PhysicalDriveWear::PublishAuthentication(out, identify);
     }
     if (ControllerFlag(controller, AC::ATTR_NAME_GASGAUGE_SUPPORTED) &&
-        (interface == PD::ATTR_VALUE_INTERFACE_SATA_SSD || interface == PD::ATTR_VALUE_INTERFACE_SAS_SSD)) {
+        interface != nullptr &&
+        (interface->TextIs(PD::ATTR_VALUE_INTERFACE_SATA_SSD) || interface->TextIs(PD::ATTR_VALUE_INTERFACE_SAS_SSD))) {
       PhysicalDriveWear::PublishSsdWear(out, identify);
     }
     if (ControllerFlag(controller, AC::ATTR_NAME_ENCRYPTION_ENABLED)) PhysicalDriveWear::PublishEncryption(out, identify);
@@ -279,7 +282,7 @@ Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
     PhysicalDriveConnectors::PublishExposure(out, identify, drive, controller, masked);
     // Built once: its probes run here, and the status step reads the
     // drive's and the controller's erase progress through it too.
-    Sanitize sanitize(drive);
+    Sanitize sanitize(drive, controller);
     PublishSanitizeCapability(out, sanitize, identify);
     PublishPlace(out, identify, owningController);
     PhysicalDriveConnectors::PublishPaths(out, identify, owningController);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/attributes/nimbmod_operation_return.h"
@@ -122,6 +123,48 @@ TEST_F(PhysicalDriveIdentifyTest, TheControllersRefusalLandsInTheResult) {
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY), "5");
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC), "36");
   EXPECT_EQ(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ), "0");
+}
+
+TEST_F(PhysicalDriveIdentifyTest, TheSuccessOnlyReadAnswersAsTheResultDoes) {
+  Sim::Fault refused;
+  refused.trigger = Sim::Fault::Trigger::kCommand;
+  refused.outcome = Sim::Fault::Outcome::kCheckCondition;
+  refused.opcode = kIdentifyPhysicalDrive;
+  refused.senseKey = 0x05;
+  refused.asc = 0x24;
+  Sim::Fault status;
+  status.trigger = Sim::Fault::Trigger::kCommand;
+  status.outcome = Sim::Fault::Outcome::kCommandStatus;
+  status.opcode = kIdentifyPhysicalDrive;
+  status.commandStatus = 4;
+  const struct {
+    const Sim::Fault* fault;
+    bool succeeds;
+  } cases[] = {{nullptr, true}, {&refused, false}, {&status, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.succeeds ? "answered" : "failed");
+    // Two fresh trees on the same topology: one request each, whichever
+    // form sends it, and the same buffer comes back.
+    Common::copy_ptr<PHYSICAL_DRIVE_STATUS> full;
+    m_root = Handle();
+    Start(c.fault);
+    if (HasFatalFailure()) return;
+    const bool resultSays = Identify(full).IsSuccess();
+    EXPECT_EQ(m_counters->Commands(kIdentifyPhysicalDrive), 1u);
+
+    Common::copy_ptr<PHYSICAL_DRIVE_STATUS> quick;
+    m_root = Handle();
+    Start(c.fault);
+    if (HasFatalFailure()) return;
+    BMICDevice& forwarder = dynamic_cast<Schema::PhysicalDrive&>(*m_drive);
+    const bool quickSays = Schema::PhysicalDrive::ReadIdentify(forwarder, 1, quick);
+    EXPECT_EQ(m_counters->Commands(kIdentifyPhysicalDrive), 1u);
+
+    EXPECT_EQ(resultSays, c.succeeds);
+    EXPECT_EQ(quickSays, c.succeeds);
+    ASSERT_EQ(full.size(), quick.size());
+    EXPECT_EQ(0, std::memcmp(full.bytes(), quick.bytes(), full.size()));
+  }
 }
 
 }  // namespace

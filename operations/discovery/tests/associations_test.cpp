@@ -112,6 +112,28 @@ TEST_F(AssociationsTest, ArrayLinksItsDrivesOfEitherTypeUnderEachName) {
   EXPECT_EQ("0,1", Linked(array, A::ASSOCIATION_DATA_DRIVE));
 }
 
+TEST_F(AssociationsTest, ArrayLinksEachMapsDrivesInTreeOrderWhateverTheirNumbers) {
+  // Tree order is not number order; drive 6 is in two maps, drive 4 only
+  // in the transient one, drive 7 in none.
+  DevicePtr d6 = AddDrive(6, false, Schema::PhysicalDrive::kKindData);
+  DevicePtr d7 = AddDrive(7, true, Schema::PhysicalDrive::kKindUnassigned);
+  DevicePtr d5 = AddDrive(5, true, Schema::PhysicalDrive::kKindData);
+  DevicePtr d4 = AddDrive(4, false, Schema::PhysicalDrive::kKindData);
+  DevicePtr d1 = AddDrive(1, false, Schema::PhysicalDrive::kKindSpare);
+  DevicePtr array(new Schema::Array(3, LogicalDriveMap(4), Map({5, 6}), Map({4, 6}), Map({1}), Map({}), Map({}),
+                                    Schema::Array::EntryList(), 0, 0));
+  m_controller->AddChild(array);
+
+  Run(new Operations::AssociationArrayPhysicalDrive(), array);
+  EXPECT_EQ("6,5", Linked(array, A::ASSOCIATION_DATA_DRIVE));  // plain drives before 4K-native ones
+  EXPECT_EQ("6,4", Linked(array, A::ASSOCIATION_TRANSIENT_DATA_DRIVE));
+  EXPECT_EQ("1", Linked(array, A::ASSOCIATION_SPARE_DRIVE));
+  EXPECT_EQ("A3", Linked(d6, PD::ASSOCIATION_TRANSIENT_DATA_DRIVE));
+  EXPECT_EQ("A3", Linked(d4, PD::ASSOCIATION_TRANSIENT_DATA_DRIVE));
+  EXPECT_EQ("-", Linked(d4, PD::ASSOCIATION_DATA_DRIVE));
+  EXPECT_EQ("-", Linked(d7, PD::ASSOCIATION_DATA_DRIVE));
+}
+
 TEST_F(AssociationsTest, MirrorGroupListsItsMembersOnlyOnItsOwnSide) {
   DevicePtr d4 = AddDrive(4, true, Schema::PhysicalDrive::kKindData);
   AddDrive(7, false, Schema::PhysicalDrive::kKindData);

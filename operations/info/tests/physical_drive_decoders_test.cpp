@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -227,6 +228,11 @@ TEST(PhysicalDriveDecoders, FirmwareRuleAndDeviceTexts) {
       {"CORVEX SD1200", "C110", "C14", "C14", true},   // byte-wise: "C11" sorts before "C14"
       {"CORVEX SD1200", "C14", "C14", "C14", false},
       {"CORVEX SD1200", "C14A", "C14", "C14", false},  // the longer text sorts after
+      // Fields are compared trimmed of spaces and NULs at both ends; the
+      // minimum is shown printable, compared as read.
+      {std::string("  ") + Id::kFirmwareRuleModel + " ", std::string(" QMG3\0", 6), "", "QMG6", true},
+      {"CORVEX SD1200", "C13 ", std::string("\0 C14 ", 6), "C14", true},
+      {"CORVEX SD1200", "C\x01" "1", "C\x01" "2", "C?2", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model + "/" + c.firmware + "/" + c.minimum);
@@ -272,6 +278,11 @@ TEST(PhysicalDriveDecoders, NominalBlockCount) {
       {"17000000000000000000", nullptr, "18446744073709551615"},
       {"1e400", nullptr, "18446744073709551615"},
       {"-5", nullptr, "10"},
+      // The figure is cut behind its first decimal as six decimals write
+      // it: 1.999999999 writes as 2.000000, 1.999999449 as 1.999999.
+      {"1999999999", "1", "2147483650"},
+      {"1999999449", "1", "2040109470"},
+      {"7814037168", "4096", "8589934592"},  // a table row whatever the block size
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total == nullptr ? "none" : c.total);
@@ -279,6 +290,15 @@ TEST(PhysicalDriveDecoders, NominalBlockCount) {
     if (c.total != nullptr) drive.SetAttribute(Core::Attribute(PD::ATTR_NAME_TOTAL_BLOCKS, c.total));
     if (c.blockSize != nullptr) drive.SetAttribute(Core::Attribute(PD::ATTR_NAME_BLOCK_SIZE, c.blockSize));
     EXPECT_EQ(Operations::GetNominalBlockCount(drive), c.expected);
+    // A reader holding the numbers gets what the drive's texts give, where
+    // the texts are those numbers as the reader writes them.
+    if (c.total == nullptr) continue;
+    std::uint64_t total = 0;
+    const std::string text = c.total;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), total);
+    if (parsed.ec != std::errc() || parsed.ptr != text.data() + text.size() || std::to_string(total) != text) continue;
+    const unsigned long size = c.blockSize == nullptr ? 512 : std::stoul(c.blockSize);
+    EXPECT_EQ(Operations::GetNominalBlockCount(total, static_cast<std::uint16_t>(size)), c.expected);
   }
 }
 
