@@ -16,15 +16,14 @@ void PutCount(std::string& out, std::uint32_t value) {
   out.push_back(static_cast<char>(value));
 }
 
-inline std::uint32_t GetCount(std::string_view in, std::size_t& at) {
-  if (at < in.size() && (static_cast<std::uint8_t>(in[at]) & 0x80) == 0) return static_cast<std::uint8_t>(in[at++]);
+// Reads a count at "at", which it moves past it; none past end.
+inline std::uint32_t ReadCount(const std::uint8_t*& at, const std::uint8_t* end) {
+  if (at < end && (*at & 0x80) == 0) return *at++;
   std::uint32_t value = 0;
-  unsigned shift = 0;
-  while (at < in.size() && shift < 32) {
-    const auto byte = static_cast<std::uint8_t>(in[at++]);
+  for (unsigned shift = 0; at < end && shift < 32; shift += 7) {
+    const std::uint8_t byte = *at++;
     value |= std::uint32_t{byte & 0x7Fu} << shift;
     if ((byte & 0x80) == 0) break;
-    shift += 7;
   }
   return value;
 }
@@ -113,19 +112,21 @@ void AppendZeroRuns(std::string& packed, const void* data, std::uint32_t length)
 void UnpackZeroRuns(std::string_view packed, void* buffer, std::uint32_t length) {
   if (length == 0) return;
   auto* out = static_cast<std::uint8_t*>(buffer);
-  std::uint32_t at = 0;
-  std::size_t in = 0;
-  while (in < packed.size() && at < length) {
-    const std::uint32_t zeros = std::min(GetCount(packed, in), length - at);
-    std::memset(out + at, 0, zeros);
-    at += zeros;
-    const std::uint32_t size = GetCount(packed, in);
-    const std::size_t count = std::min<std::size_t>({size, length - at, packed.size() - in});
-    std::memcpy(out + at, packed.data() + in, count);
-    at += static_cast<std::uint32_t>(count);
+  std::uint8_t* const outEnd = out + length;
+  const auto* in = reinterpret_cast<const std::uint8_t*>(packed.data());
+  const std::uint8_t* const inEnd = in + packed.size();
+  while (in < inEnd) {
+    const std::size_t zeros = std::min<std::size_t>(ReadCount(in, inEnd), outEnd - out);
+    std::memset(out, 0, zeros);
+    out += zeros;
+    const std::size_t size = std::min<std::size_t>(ReadCount(in, inEnd), inEnd - in);
+    const std::size_t count = std::min<std::size_t>(size, outEnd - out);
+    std::memcpy(out, in, count);
+    out += count;
     in += size;
+    if (out == outEnd) return;
   }
-  std::memset(out + at, 0, length - at);
+  std::memset(out, 0, outEnd - out);
 }
 
 }  // namespace Interface::CommandMod
