@@ -1,10 +1,24 @@
 #include "command/physical_device_list.h"
 
+#include <algorithm>
+
 #include "command/device_address_of.h"
 #include "sysmod/device_address.h"
 
 PhysicalDeviceList::PhysicalDeviceList(SCSIDevice& device) {
   Interface::CommandMod::DiscoverUnmaskedPhysicalDevices(DeviceAddressOf(device), m_byType);
+}
+
+PhysicalDeviceList::PhysicalDeviceList(const PhysicalDeviceList& other)
+    : m_byType(other.m_byType), m_all(other.m_all) {}
+
+PhysicalDeviceList& PhysicalDeviceList::operator=(const PhysicalDeviceList& other) {
+  if (this != &other) {
+    m_byType = other.m_byType;
+    m_all = other.m_all;
+    m_byNumber.clear();
+  }
+  return *this;
 }
 
 std::uint32_t PhysicalDeviceList::Count(std::uint8_t code) {
@@ -31,14 +45,29 @@ Interface::CommandMod::AddressList::iterator PhysicalDeviceList::AllBegin() {
 
 Interface::CommandMod::AddressList::iterator PhysicalDeviceList::AllEnd() { return m_all.end(); }
 
-std::string PhysicalDeviceList::FindByNumber(std::uint16_t number) {
-  if (m_byNumber.empty()) {
-    BuildFlatList();
-    for (const std::string& address : m_all)
-      m_byNumber[static_cast<std::uint16_t>(Core::SysMod::GetAddressNumber(address))] = address;
+void PhysicalDeviceList::BuildNumberIndex() {
+  for (const auto& entry : m_byType) {
+    for (const std::string& address : entry.second) {
+      m_byNumber.emplace_back(static_cast<std::uint16_t>(Core::SysMod::GetAddressNumber(address)), &address);
+    }
   }
-  const auto found = m_byNumber.find(number);
-  return found == m_byNumber.end() ? std::string() : found->second;
+  // The order of the lists breaks ties, and the last of a number stays.
+  std::stable_sort(m_byNumber.begin(), m_byNumber.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < m_byNumber.size(); ++i) {
+    if (i + 1 < m_byNumber.size() && m_byNumber[i + 1].first == m_byNumber[i].first) continue;
+    m_byNumber[kept++] = m_byNumber[i];
+  }
+  m_byNumber.resize(kept);
+  m_byNumber.shrink_to_fit();
+}
+
+std::string PhysicalDeviceList::FindByNumber(std::uint16_t number) {
+  if (m_byNumber.empty()) BuildNumberIndex();
+  const auto found = std::lower_bound(m_byNumber.begin(), m_byNumber.end(), number,
+                                      [](const auto& entry, std::uint16_t n) { return entry.first < n; });
+  return found == m_byNumber.end() || found->first != number ? std::string() : *found->second;
 }
 
 std::string PhysicalDeviceList::ResolveDeviceNumber(SCSIDevice& controller, std::uint16_t number, std::uint8_t code) {

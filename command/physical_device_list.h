@@ -3,13 +3,17 @@
 // array controllers), as one flat list and by drive number (field 19).
 // Filled at construction from the command layer's cached discovery; the
 // list keeps its own copy, so a number resolved here never reaches the
-// cache. The flat list and the number map are built on first use.
+// cache. The flat list and the number index are built on first use; the
+// index points at the addresses of the lists by type, which never move,
+// and is built again after a number is resolved.
 //
 // The static accessors read single fields of an address.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "command/cached_discovery.h"
 #include "command/protocol_devices.h"
@@ -17,6 +21,9 @@
 class PhysicalDeviceList {
  public:
   explicit PhysicalDeviceList(SCSIDevice& device);
+  // A copy builds its number index from its own lists.
+  PhysicalDeviceList(const PhysicalDeviceList& other);
+  PhysicalDeviceList& operator=(const PhysicalDeviceList& other);
 
   // Addresses filed under code; creates no entry.
   std::uint32_t Count(std::uint8_t code);
@@ -48,8 +55,10 @@ class PhysicalDeviceList {
 
  private:
   void BuildFlatList();
+  void BuildNumberIndex();
 
   Interface::CommandMod::PhysicalDeviceMap m_byType;
   Interface::CommandMod::AddressList m_all;
-  Common::map<std::uint16_t, std::string> m_byNumber;
+  // By drive number, one address each (the later of two with one number).
+  std::vector<std::pair<std::uint16_t, const std::string*>> m_byNumber;
 };

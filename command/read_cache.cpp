@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "command/zero_runs.h"
 #include "sysmod/device_address.h"
 
 namespace Cmd = Interface::SysMod::Command;
@@ -158,46 +161,32 @@ bool IsSuccessfulAnswer(const Request& request) {
   return request.lowLevelStatus == 0 && request.scsiStatus == 0 && (status == 0 || status == 2 || status == 3);
 }
 
-// The answer's bytes without its trailing zeros.
-std::string TrimmedBytes(const void* data, std::uint32_t length) {
-  if (data == nullptr) return std::string();
-  const char* bytes = static_cast<const char*>(data);
-  // Eight bytes at a time while whole words of zeros end the answer.
-  std::uint64_t word = 0;
-  while (length >= sizeof word && (std::memcpy(&word, bytes + length - sizeof word, sizeof word), word == 0)) {
-    length -= sizeof word;
-  }
-  while (length != 0 && bytes[length - 1] == 0) --length;
-  return std::string(bytes, length);
-}
-
 // Keeps the request's answer in record.
-template <typename Request, typename Record>
-void Keep(const Request& request, Record& record) {
+template <typename Request>
+void Keep(const Request& request, _KEPT_ANSWER& record) {
   record.length = request.buffer == nullptr ? 0 : request.length;
-  record.data = TrimmedBytes(request.buffer, record.length);
   record.senseLength = request.sense == nullptr ? 0 : request.senseLength;
-  record.sense = TrimmedBytes(request.sense, record.senseLength);
+  // Packed here, then copied out at its exact size: the cache keeps it long.
+  thread_local std::string packed;
+  packed.clear();
+  AppendZeroRuns(packed, request.buffer, record.length);
+  record.dataSize = static_cast<std::uint32_t>(packed.size());
+  AppendZeroRuns(packed, request.sense, record.senseLength);
+  record.packed = std::string(packed);
   record.scsiStatus = request.scsiStatus;
   record.commandStatus = request.commandStatus;
 }
 
-// Copies kept bytes into a buffer of length bytes, zeros after them.
-void CopyKept(void* buffer, std::uint32_t length, const std::string& kept) {
-  const std::size_t count = std::min<std::size_t>(length, kept.size());
-  std::memcpy(buffer, kept.data(), count);
-  std::memset(static_cast<char*>(buffer) + count, 0, length - count);
-}
-
 // Whether a record may answer the request, and the answer when it may.
-template <typename Request, typename Record>
-bool Answer(Request& request, const Record& record) {
+template <typename Request>
+bool Answer(Request& request, const _KEPT_ANSWER& record) {
   if (request.length > record.length) return false;
   if (request.senseLength != record.senseLength) return false;
   if (request.length != 0 && request.buffer == nullptr) return false;
   if (request.senseLength != 0 && request.sense == nullptr) return false;
-  if (request.length != 0) CopyKept(request.buffer, request.length, record.data);
-  if (request.senseLength != 0) CopyKept(request.sense, request.senseLength, record.sense);
+  const std::string_view packed(record.packed);
+  UnpackZeroRuns(packed.substr(0, record.dataSize), request.buffer, request.length);
+  UnpackZeroRuns(packed.substr(record.dataSize), request.sense, request.senseLength);
   request.scsiStatus = record.scsiStatus;
   request.commandStatus = record.commandStatus;
   return true;
@@ -241,11 +230,11 @@ bool MakeScsiCacheKey(const std::string& address, const Cmd::SCSIRequest& reques
   return true;
 }
 
-std::size_t BmicQuestionHash::operator()(const BmicQuestion& question) const {
+std::size_t BmicQuestionHash::operator()(const BmicQuestion& question) const noexcept {
   return std::hash<std::uint64_t>()(question.command * 0x9E3779B97F4A7C15ull ^ question.transferLength);
 }
 
-std::size_t ScsiQuestionHash::operator()(const ScsiQuestion& question) const {
+std::size_t ScsiQuestionHash::operator()(const ScsiQuestion& question) const noexcept {
   std::uint64_t low = 0;
   std::uint64_t high = 0;
   std::memcpy(&low, question.cdb, sizeof low);
@@ -383,7 +372,6 @@ bool ServeBMIC(const std::string& address, Cmd::BMICRequest& request, bool bypas
   if (route.answers == nullptr) return false;
   auto found = route.answers->bmic.find(question);
   if (found == route.answers->bmic.end()) return false;
-  if (found->second.transferLength != request.blockCount) return false;
   return Answer(request, found->second);
 }
 
@@ -408,9 +396,8 @@ void StoreBMIC(const std::string& address, const BmicQuestion& question, const C
   CacheLock lock;
   AddressRoute& route = RouteOf(address);
   if (!IsActive(route) || generation != g_generation) return;
-  _BMIC_READ_CACHE record;
+  _KEPT_ANSWER record;
   Keep(request, record);
-  record.transferLength = request.blockCount;
   AnswersOf(route).bmic.insert_or_assign(question, std::move(record));
 }
 
@@ -420,7 +407,7 @@ void StoreSCSI(const std::string& address, const ScsiQuestion& question, const C
   CacheLock lock;
   AddressRoute& route = RouteOf(address);
   if (!IsActive(route) || generation != g_generation) return;
-  _SCSI_READ_CACHE record;
+  _KEPT_ANSWER record;
   Keep(request, record);
   AnswersOf(route).scsi.insert_or_assign(question, std::move(record));
 }

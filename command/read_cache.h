@@ -46,28 +46,22 @@ struct _SCSI_KEY {
   std::string protocolAddress;
 };
 
-// A kept answer: its length, and its bytes up to the last one that is not
-// zero (the answers are mostly structures padded with zeros, and many are
-// kept, one or more per drive); the bytes past data read as zeros. The
-// sense bytes are kept the same way, within senseLength.
-struct _BMIC_READ_CACHE {
+// A kept answer: the lengths of the data and sense buffers it was read
+// into, its statuses, and the bytes of both buffers packed without their
+// zeros (command/zero_runs.h), the data's first, dataSize bytes long. The
+// answers are mostly structures padded with zeros, and many are kept, one
+// or more per drive; the zeros read back as they were.
+struct _KEPT_ANSWER {
   std::uint32_t length = 0;
-  std::string data;
-  std::string sense;
   std::uint32_t senseLength = 0;
-  std::uint32_t transferLength = 0;
-  std::uint8_t scsiStatus = 0;
+  std::uint32_t dataSize = 0;
   std::uint16_t commandStatus = 0;
+  std::uint8_t scsiStatus = 0;
+  std::string packed;
 };
 
-struct _SCSI_READ_CACHE {
-  std::uint32_t length = 0;
-  std::string data;
-  std::string sense;
-  std::uint32_t senseLength = 0;
-  std::uint8_t scsiStatus = 0;
-  std::uint16_t commandStatus = 0;
-};
+using _BMIC_READ_CACHE = _KEPT_ANSWER;
+using _SCSI_READ_CACHE = _KEPT_ANSWER;
 
 // The questions of the requests to one device, which its protocol address
 // names: a controller request's opcode, block field and drive-index bytes
@@ -84,12 +78,14 @@ struct ScsiQuestion {
   bool operator==(const ScsiQuestion&) const = default;
 };
 
+// Cheap to compute, so the tables below compute them again rather than
+// keep them beside each answer.
 struct BmicQuestionHash {
-  std::size_t operator()(const BmicQuestion& question) const;
+  std::size_t operator()(const BmicQuestion& question) const noexcept;
 };
 
 struct ScsiQuestionHash {
-  std::size_t operator()(const ScsiQuestion& question) const;
+  std::size_t operator()(const ScsiQuestion& question) const noexcept;
 };
 
 // The answers kept for one device of a controller.

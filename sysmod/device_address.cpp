@@ -1,6 +1,7 @@
 #include "sysmod/device_address.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 
@@ -36,12 +37,17 @@ std::string FieldOf(const std::string& address, std::size_t index) {
   return sep == std::string::npos ? address.substr(start) : address.substr(start, sep - start);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each character as a hex digit; -1 for one that is not.
+constexpr std::array<std::int8_t, 256> kHexValues = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) values[c] = static_cast<std::int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) values[c] = static_cast<std::int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) values[c] = static_cast<std::int8_t>(c - 'A' + 10);
+  return values;
+}();
+
+int HexValue(char c) { return kHexValues[static_cast<unsigned char>(c)]; }
 
 // Port number of a "CSMI:<port>:<sas>" value; 0 for any other form.
 std::int32_t CsmiPortOf(const std::string& value) {
@@ -113,13 +119,13 @@ std::int32_t ReadDecimal(const std::string& text) {
 std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes) {
   const std::size_t count = std::min(maxBytes, text.size() / 2);
   for (std::size_t i = 0; i < count; ++i) {
-    unsigned value = 0;
-    for (std::size_t d = 0; d < 2; ++d) {
-      const int digit = HexValue(text[2 * i + d]);
-      if (digit < 0) break;
-      value = value * 16u + static_cast<unsigned>(digit);
+    const int high = HexValue(text[2 * i]);
+    const int low = HexValue(text[2 * i + 1]);
+    if (high < 0) {
+      out[i] = 0;
+    } else {
+      out[i] = static_cast<std::uint8_t>(low < 0 ? high : high * 16 + low);
     }
-    out[i] = static_cast<std::uint8_t>(value);
   }
   return count;
 }

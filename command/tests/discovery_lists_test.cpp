@@ -3,6 +3,8 @@
 // controller's logical and physical unit lists match the topology.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 #include <set>
 #include <vector>
@@ -160,6 +162,32 @@ TEST_F(DiscoveryListsEdgeTest, PhysicalListIndexesAndResolvesNumbers) {
   EXPECT_EQ(lun[6], 5);
   EXPECT_EQ(lun[7], 1);
   EXPECT_EQ(PhysicalDeviceList::GetParentAddress(physical.FindByNumber(5)), "0000000000000501");
+}
+
+// The number index follows the lists: built before a number is resolved,
+// it is built again after, and a copy of the lists answers from its own.
+TEST_F(DiscoveryListsEdgeTest, NumberIndexFollowsResolvesAndCopies) {
+  LoadFile(Bundled("two-arrays.json"));
+  StorageAdapterIterator adapters;
+  ASSERT_EQ(adapters.m_controllers.size(), 1u);
+  ConcreteSCSIDevice controller(*adapters.m_controllers.begin());
+  auto physical = std::make_unique<PhysicalDeviceList>(controller);
+  const std::string listed = physical->FindByNumber(5);
+  ASSERT_FALSE(listed.empty());
+  const std::string other = physical->FindByNumber(6);
+  ASSERT_FALSE(other.empty());
+
+  // A second address for a listed number comes later, and wins.
+  const std::string resolved = physical->ResolveDeviceNumber(controller, 5, kKindCodePhysicalDrive);
+  EXPECT_NE(resolved, listed);
+  EXPECT_EQ(physical->FindByNumber(5), resolved);
+  EXPECT_EQ(physical->FindByNumber(6), other);
+
+  PhysicalDeviceList copy(*physical);
+  physical.reset();
+  EXPECT_EQ(copy.FindByNumber(5), resolved);
+  EXPECT_EQ(copy.FindByNumber(6), other);
+  EXPECT_EQ(copy.FindByNumber(99), "");
 }
 
 TEST_F(DiscoveryListsEdgeTest, LogicalDriveMissIsBuiltFromItsNumber) {

@@ -1,7 +1,7 @@
-// Answers kept by the controller read cache without their trailing zeros:
+// Answers kept by the controller read cache without their runs of zeros:
 // a read served from memory gets every byte of the answer and of its
-// sense data, the zeros past the kept bytes included, whatever its buffers
-// held before.
+// sense data, the zeros between and past the kept bytes included, whatever
+// its buffers held before.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -61,6 +61,7 @@ struct Case {
   std::uint32_t answered;  // bytes the device writes before zeros
   std::uint32_t length;    // buffer of the first read
   std::uint32_t again;     // buffer of the read served from memory
+  std::uint32_t hole = 0;  // zeros that end every 64 bytes of the answer
 };
 
 class ReadCachePaddingTest : public ::testing::TestWithParam<Case> {
@@ -70,10 +71,13 @@ class ReadCachePaddingTest : public ::testing::TestWithParam<Case> {
     CM::SetDeviceCacheDefaultEnabled(true);
     CM::CreateControllerCacheState(kController);
     const std::uint32_t answered = GetParam().answered;
-    scope.controller->respond = [answered](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
+    const std::uint32_t hole = GetParam().hole;
+    scope.controller->respond = [answered, hole](const qmvlk_test::Exchange& exchange, std::uint8_t* data) {
       if (data != nullptr) {
         std::memset(data, 0, exchange.length);
-        for (std::uint32_t i = 0; i < answered && i < exchange.length; ++i) data[i] = static_cast<std::uint8_t>(i + 1);
+        for (std::uint32_t i = 0; i < answered && i < exchange.length; ++i) {
+          if (i % 64 < 64 - hole) data[i] = static_cast<std::uint8_t>(i % 255 + 1);
+        }
       }
       return qmvlk_test::Answer{};
     };
@@ -106,7 +110,37 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"bmic, shorter read inside the data", false, 40, 512, 20},
                       Case{"bmic, all zeros", false, 0, 512, 512},
                       Case{"bmic, no zeros at the end", false, 512, 512, 512},
+                      Case{"bmic, long holes", false, 1000, 2048, 2048, 40},
+                      Case{"bmic, shorter read ending in a hole", false, 1000, 2048, 250, 40},
+                      Case{"bmic, short holes", false, 1000, 2048, 1500, 5},
                       Case{"scsi, zeros after data", true, 36, 96, 96},
-                      Case{"scsi, all zeros", true, 0, 96, 50}));
+                      Case{"scsi, all zeros", true, 0, 96, 50},
+                      Case{"scsi, long holes", true, 96, 96, 96, 30}));
+
+// A kept answer's sense bytes read back beside its data: a success may
+// carry sense data (a recovered error, say).
+TEST(ReadCacheSenseTest, SenseReadsBackBesideTheData) {
+  CM::SetCommandCacheEnabled(true);
+  CM::SetDeviceCacheDefaultEnabled(true);
+  CM::CreateControllerCacheState(kController);
+  Read kept(false, 600);
+  for (std::size_t i = 0; i < kept.data.size(); ++i) kept.data[i] = i % 100 < 10 ? static_cast<std::uint8_t>(i + 1) : 0;
+  std::memset(kept.sense, 0, sizeof kept.sense);
+  kept.sense[0] = 0x70;
+  kept.sense[2] = 0x01;
+  kept.sense[12] = 0x17;
+  bool cacheable = false;
+  CM::BmicQuestion question;
+  std::uint64_t generation = 0;
+  ASSERT_FALSE(CM::ReadCache::ServeBMIC(kController, kept.bmicRequest, false, cacheable, question, generation));
+  ASSERT_TRUE(cacheable);
+  CM::ReadCache::StoreBMIC(kController, question, kept.bmicRequest, generation);
+
+  Read served(false, 600);
+  EXPECT_TRUE(CM::ReadCache::ServeBMIC(kController, served.bmicRequest, false, cacheable, question, generation));
+  EXPECT_EQ(served.data, kept.data);
+  EXPECT_EQ(std::memcmp(served.sense, kept.sense, sizeof kept.sense), 0);
+  CM::SetCommandCacheEnabled(false);
+}
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace Core::SysMod {
 namespace {
@@ -127,6 +129,31 @@ TEST(DeviceAddressTest, ProtocolAddressTextAndLunBytes) {
   EXPECT_EQ(lun[0], 0xAB);
   EXPECT_EQ(lun[1], 0);
   EXPECT_EQ(GetProtocolAddressText(Address({{21, "SCSI:0:1:2"}})), "");
+}
+
+TEST(DeviceAddressTest, HexPairsAreReadUpToTheirFirstNonHexCharacter) {
+  struct Case {
+    const char* text;
+    std::size_t maxBytes;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"00ff7FaB", 8, {0x00, 0xFF, 0x7F, 0xAB}},
+      {"0123456789abcdef", 8, {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}},
+      {"1G", 8, {0x01}},
+      {"G1", 8, {0x00}},
+      {"gg9 ", 8, {0x00, 0x09}},
+      {"ABC", 8, {0xAB}},  // odd length: the last digit alone is not read
+      {"0102030405", 2, {0x01, 0x02}},
+      {"", 8, {}},
+  };
+  for (const Case& c : cases) {
+    std::uint8_t out[8];
+    std::memset(out, 0xA5, sizeof out);
+    ASSERT_EQ(DecodeHexBytes(c.text, out, c.maxBytes), c.bytes.size()) << c.text;
+    EXPECT_EQ(std::vector<std::uint8_t>(out, out + c.bytes.size()), c.bytes) << c.text;
+    if (c.bytes.size() < sizeof out) EXPECT_EQ(out[c.bytes.size()], 0xA5) << c.text;
+  }
 }
 
 TEST(DeviceAddressTest, CsmiPortsAndSasAddress) {
