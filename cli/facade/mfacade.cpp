@@ -20,8 +20,7 @@ void CMFacade::CheckOperationReturn(const Core::OperationReturn& result) {
 }
 
 bool CMFacade::IsDeviceOfType(const Common::shared_ptr<Core::Device>& device, const std::string& type) const {
-  if (!device || !device->HasAttribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE)) return false;
-  return device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) == type;
+  return device && device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, type);
 }
 
 bool CMFacade::DeleteArray(const Common::shared_ptr<Core::Device>& array) {
