@@ -23,34 +23,38 @@ void NoteConsoleError(int error) {
 }  // namespace
 
 bool WriteToConsole(const void* data, std::size_t count) {
-  bool written = true;
   // Exactly count bytes: output may hold zero bytes, and data need not be
-  // zero-terminated.
-  if (data != nullptr && count != 0) {
-    errno = 0;
-    if (std::fwrite(data, 1, count, stdout) != count) {
-      NoteConsoleError(errno);
-      written = false;
-    }
-  }
+  // zero-terminated. The bytes wait in the stream's buffer: a show of a
+  // large configuration is thousands of pieces, and a system call for each
+  // of them would cost more than making them. A write of the buffer that
+  // fails shows here (the stream's error flag is set by it), or at the
+  // next FlushConsole.
+  if (data == nullptr || count == 0) return std::ferror(stdout) == 0;
+  const bool failedBefore = std::ferror(stdout) != 0;
   errno = 0;
-  if (std::fflush(stdout) != 0) {
-    NoteConsoleError(errno);
-    written = false;
-  }
-  return written;
+  const bool whole = std::fwrite(data, 1, count, stdout) == count;
+  if (!whole || (!failedBefore && std::ferror(stdout) != 0)) NoteConsoleError(errno);
+  return whole && std::ferror(stdout) == 0;
 }
 
-int ConsoleWriteError() {
+bool FlushConsole() {
   errno = 0;
   if (std::fflush(stdout) != 0) NoteConsoleError(errno);
   // A failed write elsewhere leaves the stream's error flag but not always
   // its cause: stdio drops the buffer it could not write.
   if (std::ferror(stdout)) NoteConsoleError(0);
+  return g_consoleError == 0;
+}
+
+int ConsoleWriteError() {
+  FlushConsole();
   return g_consoleError;
 }
 
-void OutputStreamToConsole::write(const void* data, const uint32_t& count) { WriteToConsole(data, count); }
+void OutputStreamToConsole::write(const void* data, const uint32_t& count) {
+  WriteToConsole(data, count);
+  if (m_flush == Flush::kEachWrite) FlushConsole();
+}
 
 OutputStreamToFile::OutputStreamToFile(const std::string& path,
                                        const bool& append) {

@@ -32,20 +32,35 @@ class OutputStream {
   virtual void write(const void* data, const uint32_t& count) = 0;
 };
 
-// Writes count bytes to standard output and flushes it; false when they did
-// not all go out. The first failure's error number is kept for
-// ConsoleWriteError.
+// Writes count bytes to standard output through its buffer; false when
+// they, or buffered output that went out with them, could not be written.
+// The first failure's error number is kept for ConsoleWriteError. What
+// waits in the buffer goes out with FlushConsole: before the tool reads
+// input, before it writes to standard error, and at the end of a command.
 bool WriteToConsole(const void* data, std::size_t count);
+
+// Writes out what waits in standard output's buffer; false when a write to
+// it has failed (now or before). The error number is kept as above.
+bool FlushConsole();
 
 // Flushes standard output and returns the error number of the first write
 // to it that failed (EIO when the cause is not known), 0 while everything
 // went out. Output written with stdio beside WriteToConsole counts too.
 int ConsoleWriteError();
 
-// Standard output: writes exactly the given bytes and flushes.
+// Standard output: writes exactly the given bytes (WriteToConsole).
 class OutputStreamToConsole : public OutputStream {
  public:
+  enum class Flush {
+    kEachWrite,  // each write goes out at once (a log read while it runs)
+    kBuffered,   // writes wait in the buffer (a command's output)
+  };
+  explicit OutputStreamToConsole(Flush flush = Flush::kEachWrite) : m_flush(flush) {}
+
   void write(const void* data, const uint32_t& count) override;
+
+ private:
+  Flush m_flush;
 };
 
 // A file opened in byte mode. A failed open leaves the stream closed, and

@@ -117,16 +117,35 @@ bool ResolveDriveWithPort(DeviceHandle& device, bool tape) {
   return device->HasAttribute(PD::ATTR_NAME_PORT);
 }
 
+namespace {
+
+// Appends text to name as PadWithZeros(text, width) gives it.
+void AppendPadded(std::string& name, const std::string& text, size_t width) {
+  if (width != 0 && text.size() + 1 < width) name.append(width - 1 - text.size(), '0');
+  name += text;
+}
+
+}  // namespace
+
 std::string GetPhysicalDriveDisplayName(const DeviceHandle& device, size_t width, bool withPrefix) {
   DeviceHandle located = device;
   if (!ResolveDriveWithLocation(located, false)) return "";
   std::string name;
+  name.reserve(64);
   if (withPrefix) {
     name = HasType(device, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) ? "4K Blocksize Physical Drive " : "physicaldrive ";
   }
-  if (device->HasAttribute(PD::ATTR_NAME_PORT)) name += PadWithZeros(device->GetValueFor(PD::ATTR_NAME_PORT), width) + ":";
-  if (device->HasAttribute(PD::ATTR_NAME_BOX)) name += PadWithZeros(device->GetValueFor(PD::ATTR_NAME_BOX), width) + ":";
-  if (device->HasAttribute(PD::ATTR_NAME_BAY)) name += PadWithZeros(device->GetValueFor(PD::ATTR_NAME_BAY), width);
+  // Every drive of a show is named, most of them more than once: each
+  // part is looked up once.
+  if (const Core::AttributeValue* port = device->FindValue(PD::ATTR_NAME_PORT)) {
+    AppendPadded(name, port->GetText(), width);
+    name += ':';
+  }
+  if (const Core::AttributeValue* box = device->FindValue(PD::ATTR_NAME_BOX)) {
+    AppendPadded(name, box->GetText(), width);
+    name += ':';
+  }
+  if (const Core::AttributeValue* bay = device->FindValue(PD::ATTR_NAME_BAY)) AppendPadded(name, bay->GetText(), width);
   return name;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/cli_printer.h"
 #include "cli/words/command_words.h"
+#include "common/output_stream.h"
 #include "common/system_info.h"
 
 #include <cstdio>
@@ -258,6 +259,7 @@ std::string ReadCommandLine() {
     CurrentCommandLine.RestoreTerminal();
     return line;
   }
+  Common::FlushConsole();
   char buffer[1024];
   if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) return "exit";
   std::string line(buffer);

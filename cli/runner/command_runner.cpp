@@ -76,11 +76,18 @@ using namespace VLKSCL_PRIVATE;
 // up on the report.
 constexpr int kMaxFailedDeliveries = 10;
 
-void Say(const std::string& text) { Common::WriteToConsole(text.data(), text.size()); }
+// The runner's own words go out at once ("Generating diagnostic report..."
+// is read while the report is made).
+void Say(const std::string& text) {
+  Common::WriteToConsole(text.data(), text.size());
+  Common::FlushConsole();
+}
 
 // One line of at most size - 1 characters from the standard input, without
 // its line end; false at the end of the input.
 bool ReadLine(std::string& line, size_t size) {
+  // The question waits in the output's buffer until it is written out.
+  Common::FlushConsole();
   std::vector<char> buffer(size, '\0');
   if (std::fgets(buffer.data(), static_cast<int>(size), stdin) == nullptr) return false;
   line = buffer.data();
@@ -94,6 +101,9 @@ bool ReadPassword(const std::string& prompt, std::string& password) {
   FILE* tty = std::fopen("/dev/tty", "r+");
   FILE* in = tty != nullptr ? tty : stdin;
   FILE* out = tty != nullptr ? tty : stderr;
+  // What the command printed comes before the question, on whichever
+  // stream the question goes.
+  Common::FlushConsole();
   std::fputs(prompt.c_str(), out);
   std::fflush(out);
   termios saved{};
@@ -148,7 +158,10 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
         "(plain HTTP).\n\n");
   SCLStatus status = kStatusDone;
   std::string parameterText;
-  Common::OutputStreamToConsole console;
+  // A command's output is thousands of pieces at scale: it goes out when
+  // the buffer is full, before the tool reads an answer, and at the end of
+  // the command, where a failed write is reported (EndOnOutputFailure).
+  Common::OutputStreamToConsole console(Common::OutputStreamToConsole::Flush::kBuffered);
   int result = BeginCLICommand(piece, console, status, parameterText);
   int failedDeliveries = 0;
 

@@ -101,6 +101,9 @@ int CmdLineProcessor::GetChar(bool wait) {
     timeval timeout{0, 10};
     if (::select(STDIN_FILENO + 1, &readable, nullptr, nullptr, &timeout) <= 0) return -1;
   }
+  // Whatever waits in the output's buffer is on the screen before the
+  // editor waits for a key.
+  if (wait) Flush();
   for (;;) {
     unsigned char byte = 0;
     const ssize_t n = ::read(STDIN_FILENO, &byte, 1);

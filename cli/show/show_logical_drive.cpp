@@ -165,8 +165,7 @@ void CShowOp::PrintLogicalDriveStatus(const Common::shared_ptr<Core::Device>& lo
   m_printer.PrintLine(indent + "Status: " + status);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_MULTI_DOMAIN_STATUS, "MultiDomain Status: ", "\n", level, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_ARRAY_ACCELERATOR, "Caching:  ", "\n", level, 0);
-  PrintAttributeLine(logicalDrive, LD::ATTR_NAME_ACCELERATION_MODE, MappedLabel(LD::ATTR_NAME_ACCELERATION_MODE), "\n",
-                     level, 0);
+  PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_ACCELERATION_MODE, "\n", level, 0);
   const bool rpiRunning = logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS);
   if (rpiRunning) {
     m_printer.PrintLine(indent + "Parity Initialization Status: " + MapString(LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS));
@@ -191,8 +190,7 @@ void CShowOp::PrintLogicalDriveStatus(const Common::shared_ptr<Core::Device>& lo
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_ERASE_PERCENT_COMPLETE, "Erase Percent Complete: ", "\n", level, 0);
   if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
                                       LD::ATTR_VALUE_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM_TRUE)) {
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
-                       MappedLabel(LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM), "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, "\n", level, 0);
   }
 }
 
@@ -223,8 +221,7 @@ void CShowOp::PrintLogicalDriveVolume(const Common::shared_ptr<Core::Device>& lo
     PrintLogicalDriveGroups(logicalDrive, level, PG::ATTR_VALUE_TYPE_PARITY_GROUP, "Parity Group ",
                             PG::ATTR_NAME_PARITY_GROUP_NUMBER);
   }
-  PrintAttributeLine(logicalDrive, LD::ATTR_NAME_BACKUP_TIMESTAMP, MappedLabel(LD::ATTR_NAME_BACKUP_TIMESTAMP), "\n",
-                     level, 0);
+  PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_BACKUP_TIMESTAMP, "\n", level, 0);
   PrintAttributeLine(logicalDrive, LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, "Drive Type: ", "\n", level, 0);
 }
 
@@ -255,31 +252,24 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
                                       LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE) ||
       logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN)) {
     if (!logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER)) {
-      PrintAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_WRITE_POLICY, MappedLabel(LD::ATTR_NAME_CACHE_WRITE_POLICY),
-                         "\n", level, 0);
+      PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_WRITE_POLICY, "\n", level, 0);
     }
     if (logicalDrive->HasAttribute(LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED) &&
         MapString(logicalDrive->GetValueFor(LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED)) !=
             MapString(logicalDrive->GetValueFor(LD::ATTR_NAME_CACHE_WRITE_POLICY))) {
-      PrintAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED,
-                         MappedLabel(LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED), "\n", level, 0);
+      PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED, "\n", level, 0);
     }
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_WRITE_POLICY_STATUS,
-                       MappedLabel(LD::ATTR_NAME_CACHE_WRITE_POLICY_STATUS), "\n", level, 0);
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_CACHING_ASSOCIATION, MappedLabel(LD::ATTR_NAME_CACHING_ASSOCIATION),
-                       "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_WRITE_POLICY_STATUS, "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_CACHING_ASSOCIATION, "\n", level, 0);
     for (const char* name : {LD::ATTR_NAME_PRIMARY_LUN, LD::ATTR_NAME_CACHE_LUN}) {
       if (logicalDrive->HasAttribute(name)) {
         m_printer.Print(std::string(kNineBlanks) + MappedLabel(name) +
                         IncrementNumberString(logicalDrive->GetValueFor(name)) + "\n");
       }
     }
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_LU_CACHE_STATE, MappedLabel(LD::ATTR_NAME_LU_CACHE_STATE), "\n",
-                       level, 0);
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_STARTING_DIRTY_CACHE_LINES,
-                       MappedLabel(LD::ATTR_NAME_STARTING_DIRTY_CACHE_LINES), "\n", level, 0);
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
-                       MappedLabel(LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_LU_CACHE_STATE, "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_STARTING_DIRTY_CACHE_LINES, "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT, "\n", level, 0);
   }
 
   // The SSD cache counters, read for display; the result is dropped. Only
@@ -308,8 +298,7 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
   }
 
   if (!logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE, LD::ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE)) {
-    PrintAttributeLine(logicalDrive, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR,
-                       MappedLabel(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR), "\n", level, 0);
+    PrintMappedAttributeLine(logicalDrive, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, "\n", level, 0);
   }
   const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(logicalDrive);
   const std::string type = logicalDrive->GetValueFor(LD::ATTR_NAME_LOGICAL_DRIVE_TYPE);
@@ -329,7 +318,7 @@ void CShowOp::PrintLogicalDriveCaching(const Common::shared_ptr<Core::Device>& l
                              LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE,
                              LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP,
                              LD::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS}) {
-      PrintAttributeLine(logicalDrive, name, MappedLabel(name), "\n", level, 0);
+      PrintMappedAttributeLine(logicalDrive, name, "\n", level, 0);
     }
   }
 }

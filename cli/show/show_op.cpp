@@ -5,6 +5,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/show/show_text.h"
 #include "cli/strings/device_display_name.h"
+#include "cli/strings/string_mapper.h"
 #include "common/compound_list.h"
 
 int CShowOp::m_numSSDWearout_summary = 0;
@@ -51,10 +52,22 @@ std::string CShowOp::GetEnclosureHeader(const Common::shared_ptr<Core::Device>& 
   return "\n" + text + "\n\n";
 }
 
-void CShowOp::PrintAttributeLine(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName,
-                                 const std::string& label, const std::string& suffix, int indentLevel, int width) {
+void CShowOp::PrintAttributeLine(const Common::shared_ptr<Core::Device>& device, std::string_view attributeName,
+                                 std::string_view label, std::string_view suffix, int indentLevel, int width) {
+  if (!m_printer.IsEnabled()) return;
+  PrintValueLine(ShowText::DisplayValue(device, attributeName), label, suffix, indentLevel, width);
+}
+
+void CShowOp::PrintMappedAttributeLine(const Common::shared_ptr<Core::Device>& device, std::string_view attributeName,
+                                       std::string_view suffix, int indentLevel, int width) {
   if (!m_printer.IsEnabled()) return;
   const std::string value = ShowText::DisplayValue(device, attributeName);
+  if (value.empty()) return;
+  PrintValueLine(value, MapString(std::string(attributeName)) + ": ", suffix, indentLevel, width);
+}
+
+void CShowOp::PrintValueLine(const std::string& value, std::string_view label, std::string_view suffix,
+                             int indentLevel, int width) {
   if (value.empty()) return;
   std::string line = ShowText::Indent(indentLevel);
   line.append(label);

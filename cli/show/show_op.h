@@ -24,6 +24,7 @@
 #define QMVLK_CLI_SHOW_SHOW_OP_H_
 
 #include <string>
+#include <string_view>
 
 #include "cli/facade/mfacade.h"
 #include "cli/targets/perform_op.h"
@@ -72,8 +73,13 @@ class CShowOp : public CPerformOp {
   // the attribute's display text (a compound list), suffix, padded to width
   // (0: none). Nothing at all when the device lacks the attribute or its
   // display text is blank.
-  void PrintAttributeLine(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName,
-                          const std::string& label, const std::string& suffix, int indentLevel, int width);
+  void PrintAttributeLine(const Common::shared_ptr<Core::Device>& device, std::string_view attributeName,
+                          std::string_view label, std::string_view suffix, int indentLevel, int width);
+  // PrintAttributeLine labelled with the attribute's display name and ": ".
+  // The label is looked up only for a line that is printed: most of the
+  // attributes a drive's detail asks for are absent.
+  void PrintMappedAttributeLine(const Common::shared_ptr<Core::Device>& device, std::string_view attributeName,
+                                std::string_view suffix, int indentLevel, int width);
 
   // The heading of the drive group (array, unassigned, HBA drives, pending
   // HBA drives, 4K drives) that device opens, or "" when it continues the
@@ -169,6 +175,10 @@ class CShowOp : public CPerformOp {
   static int m_totalSSDSAS_summary;
 
  private:
+  // The line of PrintAttributeLine for a display text already made;
+  // nothing when it is empty.
+  void PrintValueLine(const std::string& value, std::string_view label, std::string_view suffix, int indentLevel,
+                      int width);
   // Parts of the detail blocks, in the order printed.
   void PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& drive);
   void PrintPhysicalDriveLocation(const Common::shared_ptr<Core::Device>& drive, int& level,

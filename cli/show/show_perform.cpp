@@ -3,7 +3,11 @@
 // device operation and changes nothing.
 
 #include "cli/show/show_op.h"
+
+#include <string>
+
 #include "cli/words/cli_error.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_expander.h"
@@ -27,33 +31,34 @@ constexpr char kNotSupportedMessage[] = "Cannot show this device. Not supported 
 }  // namespace
 
 bool CShowOp::Perform(Common::shared_ptr<Core::Device> device, Common::shared_ptr<Core::DeviceOperation>&) {
-  if (m_facade.IsDeviceOfType(device, StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) ||
-      m_facade.IsDeviceOfType(device, StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN)) {
+  // The type is read once for the whole choice (a device without one, or
+  // with an empty one, is of no type below).
+  const std::string type = device ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
+  if (type == StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE ||
+      type == StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN) {
     ShowPhysicalDrive(device, !m_bPhysicalView);
-  } else if (m_facade.IsDeviceOfType(device,
-                                     StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE)) {
+  } else if (type == StorageMod::NonCorvexPhysicalDrive::ATTR_VALUE_TYPE_NON_CORVEX_PHYSICAL_DRIVE) {
     ShowNonCorvexPhysicalDrive(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE)) {
+  } else if (type == StorageMod::TapeDrive::ATTR_VALUE_TYPE_TAPE_DRIVE) {
     ShowTapeDrive(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE)) {
+  } else if (type == StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
     ShowLogicalDrive(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME)) {
+  } else if (type == StorageMod::RemoteVolume::ATTR_VALUE_TYPE_REMOTE_VOLUME) {
     ShowRemoteVolume(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::Array::ATTR_VALUE_TYPE_ARRAY)) {
+  } else if (type == StorageMod::Array::ATTR_VALUE_TYPE_ARRAY) {
     ShowArray(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
+  } else if (type == StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
     ShowController(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::Port::ATTR_VALUE_TYPE_PORT)) {
+  } else if (type == StorageMod::Port::ATTR_VALUE_TYPE_PORT) {
     ShowPort(device);
-  } else if (m_facade.IsDeviceOfType(device,
-                                     StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)) {
+  } else if (type == StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER) {
     ShowFailedController(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA)) {
+  } else if (type == StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA) {
     ShowNonCorvexController(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE)) {
+  } else if (type == StorageMod::StorageEnclosure::ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) {
     ShowStorageEnclosure(device);
-  } else if (m_facade.IsDeviceOfType(device, StorageMod::SEP::ATTR_VALUE_TYPE_SEP) ||
-             m_facade.IsDeviceOfType(device, StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER)) {
+  } else if (type == StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
+             type == StorageMod::Expander::ATTR_VALUE_TYPE_EXPANDER) {
     ShowSEPOrExpander(device);
   } else {
     CError::PrintError(m_printer, kNotSupportedMessage, "", 1);

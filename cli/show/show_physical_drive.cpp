@@ -148,8 +148,7 @@ void CShowOp::PrintPhysicalDriveLocation(const Common::shared_ptr<Core::Device>&
     PrintAttributeLine(drive, PD::ATTR_NAME_BAY, "", "\n", 0, 0);
     level = 3;
     if (drive->HasAttributeAndIs(PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, PD::ATTR_VALUE_MASKED_FROM_HBA_HAS_RIS_TRUE)) {
-      PrintAttributeLine(drive, PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS,
-                         MappedLabel(PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS), "\n", level, 0);
+      PrintMappedAttributeLine(drive, PD::ATTR_NAME_MASKED_FROM_HBA_HAS_RIS, "\n", level, 0);
     }
     PrintAttributeLine(drive, PD::ATTR_NAME_PORT, "Port: ", "\n", level, 0);
     PrintAttributeLine(drive, PD::ATTR_NAME_BOX, "Box: ", "\n", level, 0);
@@ -192,11 +191,9 @@ void CShowOp::PrintPhysicalDriveIdentity(const Common::shared_ptr<Core::Device>&
     m_printer.Print(indent + "Size: ??? GB\n");
   }
   if (!VLKSCL_PRIVATE::_gIsOfflineCLI) {
-    PrintAttributeLine(drive, PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, MappedLabel(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS), "\n",
-                       level, 0);
+    PrintMappedAttributeLine(drive, PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, "\n", level, 0);
   }
-  PrintAttributeLine(drive, PD::ATTR_NAME_NATIVE_BLOCK_SIZE, MappedLabel(PD::ATTR_NAME_NATIVE_BLOCK_SIZE), "\n", level,
-                     0);
+  PrintMappedAttributeLine(drive, PD::ATTR_NAME_NATIVE_BLOCK_SIZE, "\n", level, 0);
   PrintAttributeLine(drive, PD::ATTR_NAME_TRANSFER_RATE, "Transfer Speed: ", "\n", level, 0);
   PrintAttributeLine(drive, PD::ATTR_NAME_ROTATIONAL_SPEED, "Rotational Speed: ", "\n", level, 0);
 
@@ -276,7 +273,7 @@ void CShowOp::PrintPhysicalDriveSecurity(const Common::shared_ptr<Core::Device>&
     m_printer.PrintLine(indent + text);
     if (ok) {
       for (const char* name : {PD::ATTR_NAME_CARRIER_APPLICATION_VERSION, PD::ATTR_NAME_CARRIER_BOOTLOADER_VERSION}) {
-        PrintAttributeLine(drive, name, MappedLabel(name), "\n", level, 0);
+        PrintMappedAttributeLine(drive, name, "\n", level, 0);
       }
     }
   }
@@ -286,13 +283,11 @@ void CShowOp::PrintPhysicalDriveSecurity(const Common::shared_ptr<Core::Device>&
         PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_BAD_KEY, PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_HAS_NVRAM_KEY,
         PD::ATTR_NAME_ENCRYPTION_ENABLED_DRIVE_KEY_SAVE_PENDING, PD::ATTR_NAME_ENCRYPTION_UNABLE_TO_DECRYPT_KEK,
         PD::ATTR_NAME_ENCRYPTION_KEK_NOT_FOUND, PD::ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_QVRN_CONNECTION_ISSUE}) {
-    PrintAttributeLine(drive, name, MappedLabel(name), "\n", level, 0);
+    PrintMappedAttributeLine(drive, name, "\n", level, 0);
   }
   PrintOSDiskInfo(drive, level, indent);
-  PrintAttributeLine(drive, PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER,
-                     MappedLabel(PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER), "\n", level, 0);
-  PrintAttributeLine(drive, PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, MappedLabel(PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED),
-                     "\n", level, 0);
+  PrintMappedAttributeLine(drive, PD::ATTR_NAME_CREATING_CONTROLLER_SERIAL_NUMBER, "\n", level, 0);
+  PrintMappedAttributeLine(drive, PD::ATTR_NAME_SANITIZE_ERASE_SUPPORTED, "\n", level, 0);
   if (drive->HasAttribute("ATTR_NAME_SANITIZE_ESTIMATED_TIME")) {
     const long long t = std::strtoll(drive->GetValueFor("ATTR_NAME_SANITIZE_ESTIMATED_TIME").c_str(), nullptr, 10);
     const std::string interface = drive->GetValueFor(PD::ATTR_NAME_INTERFACE);
@@ -304,8 +299,7 @@ void CShowOp::PrintPhysicalDriveSecurity(const Common::shared_ptr<Core::Device>&
     }
     m_printer.PrintLine(indent + "Sanitize Estimated Max Erase Time: " + time);
   }
-  PrintAttributeLine(drive, PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED,
-                     MappedLabel(PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED), "\n", level, 0);
+  PrintMappedAttributeLine(drive, PD::ATTR_NAME_SANITIZE_UNRESTRICTED_SUPPORTED, "\n", level, 0);
   if (drive->HasAttribute(PD::ATTR_NAME_DRIVE_UNIQUE_ID)) {
     const std::string id = drive->GetValueFor(PD::ATTR_NAME_DRIVE_UNIQUE_ID);
     if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_PRIMARY, id)) {

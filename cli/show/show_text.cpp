@@ -6,7 +6,7 @@
 
 namespace ShowText {
 
-std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName) {
+std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::string_view attributeName) {
   if (!device) return "";
   const Core::AttributeValue* value = device->FindValue(attributeName);
   if (value == nullptr) return "";

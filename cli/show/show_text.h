@@ -5,6 +5,7 @@
 #define QMVLK_CLI_SHOW_SHOW_TEXT_H_
 
 #include <string>
+#include <string_view>
 
 #include "common/device_text.h"
 #include "common/shared_ptr.h"
@@ -27,7 +28,7 @@ inline std::string Printable(const std::string& text) { return Common::Printable
 // The display text of device's attribute: its value (made printable: it
 // may come from the device) formatted for the attribute and the device's
 // type, without leading and trailing blanks; "" when the device lacks it.
-std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, const std::string& attributeName);
+std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::string_view attributeName);
 
 // The display text of a value that is not a device attribute (a result's
 // or a record's), formatted for the attribute name with no device type.

@@ -52,7 +52,7 @@ struct NameRule {
   Rule rule;
 };
 
-Rule RuleFor(const std::string& name) {
+Rule RuleFor(std::string_view name) {
   static const NameRule kRules[] = {
       {LD::ATTR_NAME_SECTORS, Rule::kUnchanged},
       {LD::ATTR_NAME_DRIVE_NUMBER, Rule::kOneBased},
@@ -114,7 +114,7 @@ std::string FormatFreeSpace(const std::string& value, const std::string& deviceT
 
 }  // namespace
 
-AttributeFormat::AttributeFormat(const std::string& attributeName)
+AttributeFormat::AttributeFormat(std::string_view attributeName)
     : m_rule(static_cast<unsigned char>(RuleFor(attributeName))) {}
 
 bool AttributeFormat::DependsOnDeviceType() const {

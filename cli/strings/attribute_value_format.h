@@ -11,6 +11,7 @@
 #define QMVLK_CLI_STRINGS_ATTRIBUTE_VALUE_FORMAT_H_
 
 #include <string>
+#include <string_view>
 
 #include "cli/strings/string_mapper.h"
 #include "common/shared_ptr.h"
@@ -27,7 +28,7 @@ std::string FormatAttributeValue(const std::string& attributeName, const std::st
 // FormatAttributeValue is AttributeFormat(attributeName).Format(...).
 class AttributeFormat {
  public:
-  explicit AttributeFormat(const std::string& attributeName);
+  explicit AttributeFormat(std::string_view attributeName);
   // True when the text depends on the device type (a drive's total
   // blocks, an array's free space); for any other attribute every device
   // type gives the same text.

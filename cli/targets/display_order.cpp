@@ -60,13 +60,22 @@ std::string ArrayDriveKey(const Handle& device, const Handle& array) {
 
 }  // namespace
 
+namespace {
+
+// A drive that PickSpareArray may place under one of its arrays: an
+// assigned physical drive with a spare association.
+bool IsPlacedSpare(const Handle& device) {
+  return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) &&
+         device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) &&
+         !device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) &&
+         device->HasAssociation(SpareAssociation());
+}
+
+}  // namespace
+
 Handle PickSpareArray(const Handle& device, bool reset) {
   if (reset) TakenKeys().clear();
-  if (!device || !device->ValueTextIs(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE) || !device->HasAttribute(PD::ATTR_NAME_DRIVE_TYPE) ||
-      device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED) ||
-      !device->HasAssociation(SpareAssociation())) {
-    return device;
-  }
+  if (!IsPlacedSpare(device)) return device;
   const Common::shared_ptr<Core::DeviceAssociation> arrays = device->GetAssociation(SpareAssociation());
   if (!arrays) return device;
   for (auto it = arrays->Begin(); it != arrays->End(); ++it) {
@@ -129,30 +138,46 @@ Handle ControllerOf(const Handle& device, SortTextMemo& memo) {
   return found->second;
 }
 
-std::string ControllerText(const Handle& device, SortTextMemo* memo) {
-  if (memo == nullptr) return GetDeviceTypeText(GetControllerOfDevice(device), 0);
+// Appends the text of the controller of device to key.
+void AppendControllerText(std::string& key, const Handle& device, SortTextMemo* memo) {
+  if (memo == nullptr) {
+    key += GetDeviceTypeText(GetControllerOfDevice(device), 0);
+    return;
+  }
   const Handle controller = ControllerOf(device, *memo);
   if (memo->controller == nullptr || memo->controller != controller.get()) {
     memo->controllerText = GetDeviceTypeText(controller, 0);
     memo->controller = controller.get();
   }
-  return memo->controllerText;
+  key += memo->controllerText;
 }
 
-// The padded text of the enclosure or array group that holds a device.
-std::string GroupText(const Handle& group, SortTextMemo* memo) {
-  if (memo == nullptr || !group) return GetDeviceTypeText(group, 6);
+// Appends the padded text of the enclosure or array group that holds a
+// device to key.
+void AppendGroupText(std::string& key, const Handle& group, SortTextMemo* memo) {
+  if (memo == nullptr || !group) {
+    key += GetDeviceTypeText(group, 6);
+    return;
+  }
   auto found = memo->groupTexts.find(group.get());
   if (found == memo->groupTexts.end()) {
     found = memo->groupTexts.emplace(group.get(), GetDeviceTypeText(group, 6)).first;
   }
-  return found->second;
+  key += found->second;
 }
 
-std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo) {
+// The key of device. placed tells whether placing the device in the
+// logical view may record a key: it has spares' arrays to be placed under,
+// or it is an array, which is recorded under itself.
+std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo, bool* placed = nullptr) {
+  if (placed != nullptr) *placed = false;
   if (!device) return "";
   const std::string type = TypeOf(device);
-  std::string key = ControllerText(device, memo);
+  std::string key;
+  // Room for the longest keys (a logical drive's), so the key is built
+  // without growing.
+  key.reserve(192);
+  AppendControllerText(key, device, memo);
   key.append(" ");
   if (type == Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
     return key.append(device->GetValueFor(Interface::StorageMod::ArrayController::ATTR_NAME_CONTROLLER_SERIAL_NUMBER));
@@ -162,11 +187,16 @@ std::string SortKey(const Handle& device, bool physicalView, SortTextMemo* memo)
         !device->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)) {
       key += "AAA ";
     }
-    key += GroupText(GetEnclosureOfDevice(device), memo);
+    AppendGroupText(key, GetEnclosureOfDevice(device), memo);
   } else {
     const Handle placement = PickSpareArray(device, true);
-    key += GroupText(GetArrayOfDevice(placement), memo);
+    AppendGroupText(key, GetArrayOfDevice(placement), memo);
     RecordArrayDriveKey(device, placement);
+    // Only a spare is placed elsewhere; anything else records a key only
+    // when it is an array itself.
+    if (placed != nullptr) {
+      *placed = device->HasAttribute(Array::ATTR_NAME_ARRAY_NUMBER) || device->HasAssociation(SpareAssociation());
+    }
   }
   key += ' ';
   if (type == Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP ||
@@ -203,15 +233,26 @@ void SortDevicesForDisplay(Common::list<Handle>& devices, bool physicalView) {
   std::vector<Handle> original(devices.begin(), devices.end());
   std::vector<std::pair<std::string, size_t>> keyed;
   keyed.reserve(original.size());
+  // Whether each device's placement changes the key lists at all.
+  std::vector<bool> placed(original.size(), false);
   SortTextMemo memo;
-  for (size_t i = 0; i < original.size(); ++i) keyed.emplace_back(SortKey(original[i], physicalView, &memo), i);
+  for (size_t i = 0; i < original.size(); ++i) {
+    bool changes = false;
+    keyed.emplace_back(SortKey(original[i], physicalView, &memo, &changes), i);
+    placed[i] = changes;
+  }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   devices.clear();
   for (const auto& entry : keyed) devices.push_back(original[entry.second]);
   // The key lists end as a fresh computation leaves them that runs from
   // the first device up to the one placed last, which is what the printers
-  // that go on picking spares find.
+  // that go on picking spares find. Only the devices whose placement
+  // records a key are placed again, and the last one, whose placement
+  // leaves the handed-out list as it ends.
   if (keyed.empty()) return;
   ClearSortKeyLists();
-  for (size_t i = 0; i <= keyed.back().second; ++i) RecordPlacement(original[i], physicalView);
+  const size_t last = keyed.back().second;
+  for (size_t i = 0; i <= last; ++i) {
+    if (placed[i] || i == last) RecordPlacement(original[i], physicalView);
+  }
 }

@@ -340,6 +340,20 @@ TEST_F(DeviceNamesTest, DisplayKeysGroupByArrayOrEnclosureAndPlaceASharedSpareUn
   EXPECT_EQ(order, (std::vector<std::string>{"TC:C1", "TC:LD1", "TC:LD3", "TC:D1", "TC:D2", "TC:D3", "TC:B", "TC:D3", "TC:D4",
                                       "TC:SEP", "TC:EXP"}))
       << ::testing::PrintToString(order);
+
+  // The key lists end as placing the list afresh up to the device sorted
+  // last leaves them, whatever stands between: the spare placed under A,
+  // the printer that picks next gets B, then nothing is left.
+  for (const std::vector<Handle>& list : {std::vector<Handle>{m_spare, m_sep},
+                                          std::vector<Handle>{m_ld1, m_spare, m_data, m_unassigned, m_sep}}) {
+    ClearSortKeyLists();
+    Common::list<Handle> sorted;
+    for (const Handle& device : list) sorted.push_back(device);
+    SortDevicesForDisplay(sorted, false);
+    EXPECT_EQ(PickSpareArray(m_spare, false).get(), m_arrayB.get()) << list.size();
+    EXPECT_EQ(PickSpareArray(m_spare, false).get(), m_spare.get()) << list.size();
+  }
+  ClearSortKeyLists();
 }
 
 TEST_F(DeviceNamesTest, EachSortNamesTheEnclosuresAndArraysAsTheTreeStandsThen) {

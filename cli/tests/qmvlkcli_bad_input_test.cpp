@@ -85,6 +85,10 @@ TEST(QmvlkcliBadInputTest, OutputAndTopologyFaultsEndTheRunWithTheirCause) {
        {"Error: The output could not be written: No space left on device\n"}, {}},
       {"two-arrays.json", "", "", {"set", "view=l", ";", "ctrl", "all", "show", "config"}, Output::kFullDevice, 1,
        {"Error: The output could not be written: No space left on device\n"}, {}},
+      // Output larger than the console's buffer fails while the command
+      // still prints, and is named by the same cause.
+      {"showcase.json", "", "", {"ctrl", "all", "show", "config", "detail"}, Output::kFullDevice, 1,
+       {"Error: The output could not be written: No space left on device\n"}, {}},
       {"two-arrays.json", "", "", showConfig, Output::kClosedPipe, kAnyFailure, {}, {"Error"}},
       {"two-arrays.json", "", "", showConfig, Output::kCollected, 0, {"array A"}, {"Error"}},
 

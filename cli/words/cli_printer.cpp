@@ -30,6 +30,8 @@ void WriteTo(Common::OutputStream* stream, const std::string& text) {
 // One answer line of at most 31 characters; at the end of the input, or
 // once a longer line has failed the stream, the answer is empty.
 std::string ReadAnswer() {
+  // The prompt waits in the console's buffer until it is written out.
+  Common::FlushConsole();
   char line[32] = {};
   if (!gPagingInput->getline(line, sizeof line)) return std::string();
   return line;
