@@ -500,9 +500,13 @@ void Reenumerator::BottomUp(const Common::shared_ptr<Device>& device) {
        it != registry->RegistryEnd(); ++it) {
     Common::shared_ptr<DeviceOperation> operation = *it;
     if (operation->type() != DeviceOperation::KIND_READ) continue;
+    const bool bottomUp = (operation->GetPassMask() & DeviceOperation::kPassBottomUp) != 0;
+    // A read that this pass does not run only gets the idle context back,
+    // which the top-down pass has nearly always given it already: its
+    // filter is asked only when that would change the context.
+    if (!bottomUp && operation->pContext().get() == Device::sm_idleContext.get()) continue;
     if (!ApplyFilter(*operation, device).IsAvailable()) continue;
-    if ((operation->GetPassMask() & DeviceOperation::kPassBottomUp) != 0 &&
-        m_predicate.ShouldRead(device, operation->name())) {
+    if (bottomUp && m_predicate.ShouldRead(device, operation->name())) {
       operation->SetContext(m_context);
       m_results.push_back(device->Perform(operation));
     }

@@ -220,6 +220,29 @@ TEST_F(ReenumerateTest, PassesRunInOrderUnderTheirMasks) {
   EXPECT_EQ("READ_DISK LISTED_ONLY", Listed(ChildById(shelf, "DK:A")));
 }
 
+TEST_F(ReenumerateTest, ReadOutsideTheBottomUpPassEndsWithTheIdleContext) {
+  BuildSchema();
+  hardware.AddController("1").drives.push_back(DriveSpec("A"));
+  // Refused while the top-down pass lists the shelf's operations, admitted
+  // once the shelf's association has run: only the bottom-up pass can give
+  // it the idle context back.
+  ScriptOpPtr late = Add<Shelf>("READ_LATE", DeviceOperation::KIND_READ, DeviceOperation::kMaskDefault);
+  late->refusal = ATTR_VALUE_UNAVAILABLE_REASON_SCRIPTED;
+  Add<Shelf>("ASSOCIATE_LATE", DeviceOperation::KIND_ASSOCIATION, DeviceOperation::kMaskDefault,
+             [late](Core::Device&) {
+               late->refusal.clear();
+               return Core::OperationReturn();
+             });
+  const Common::shared_ptr<Core::OperationContext> stranger(new Core::OperationContext());
+  late->SetContext(stranger);
+  const Common::shared_ptr<Core::DeviceOperation> readDisk = (*DeviceOperationRegistry<Disk>::sm_operations.begin());
+  ScriptOp& disk = static_cast<ScriptOp&>(*readDisk);
+  Full();
+  EXPECT_EQ(Core::Device::sm_idleContext.get(), late->pContext().get());
+  // A read that holds the idle context already is not filtered again.
+  EXPECT_EQ(1, disk.filterCalls);
+}
+
 TEST_F(ReenumerateTest, FailedOperationIsRecordedAndPassesGoOn) {
   BuildSchema();
   hardware.AddController("1");
