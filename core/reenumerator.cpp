@@ -84,10 +84,6 @@ OperationReturn SummaryRecord(Device& device, const char* status) {
   return summary;
 }
 
-}  // namespace
-
-namespace {
-
 // Where a device class keeps its operation registry: the distance from the
 // class's Device part to its OperationRegistry part, fixed for each most
 // derived class, so one cross cast per class answers for every device of
