@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/debug_log.h"
 #include "common/timer.h"
@@ -434,7 +435,7 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
     return nothing;
   }
 
-  const std::string name = operation->name();
+  std::string name = operation->name();
   // The operation runs inside its run scope, which ends before the result
   // is signed; a deleted device answers without running it.
   const auto run = [&]() -> OperationReturn {
@@ -446,12 +447,13 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
   };
   OperationReturn result = run();
 
-  const std::string id = GetUniqueId();
+  // The texts are made for the stamps alone, which take them over.
+  std::string id = GetUniqueId();
   if (!id.empty()) {
-    result.SetAttribute(Attribute(Result::ATTR_NAME_UNIQUE_ID, id));
+    result.SetAttribute(Attribute(Result::ATTR_NAME_UNIQUE_ID, std::move(id)));
   }
   if (!name.empty()) {
-    result.SetAttribute(Attribute(Result::ATTR_NAME_OPERATION_NAME, name));
+    result.SetAttribute(Attribute(Result::ATTR_NAME_OPERATION_NAME, std::move(name)));
   }
   if (profiling) {
     char seconds[64];

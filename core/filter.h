@@ -32,6 +32,10 @@ class FilterReturn : public AttributePublisher, public AttributeSource {
   explicit FilterReturn(const std::string& reason);
   FilterReturn(const FilterReturn& other) = default;
   FilterReturn& operator=(const FilterReturn& other) = default;
+  // Takes the other's flag and attributes; the other keeps its flag and is
+  // left with no attributes.
+  FilterReturn(FilterReturn&& other) noexcept = default;
+  FilterReturn& operator=(FilterReturn&& other) noexcept = default;
   ~FilterReturn() override;
 
   bool IsAvailable() const { return m_available; }

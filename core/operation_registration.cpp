@@ -74,7 +74,13 @@ void RegisterDeviceOperation(
     const std::string& typeName,
     Common::shared_ptr<DeviceOperationCreatorBase> creator, bool enable) {
   if (!creator) return;
-  const std::string name = NameOf(creator);
+  RegisterDeviceOperation(typeName, NameOf(creator), creator, enable);
+}
+
+void RegisterDeviceOperation(
+    const std::string& typeName, const std::string& name,
+    Common::shared_ptr<DeviceOperationCreatorBase> creator, bool enable) {
+  if (!creator) return;
   if (!RegisteredPairs().insert(RegisteredPair(typeName, name)).second) return;
   // A name already pooled keeps its first creator.
   CreatorPool().emplace(name, creator);

@@ -42,6 +42,11 @@ void RegisterDeviceType(const std::string& typeName,
 void RegisterDeviceOperation(
     const std::string& typeName,
     Common::shared_ptr<DeviceOperationCreatorBase> creator, bool enable);
+// The same for a creator whose operations are named operationName, as the
+// caller knows: no operation is made just to ask for its name.
+void RegisterDeviceOperation(
+    const std::string& typeName, const std::string& operationName,
+    Common::shared_ptr<DeviceOperationCreatorBase> creator, bool enable);
 
 // Puts an operation of a recorded pair into the type's list, made by the
 // pool's creator of that name (the first one registered), unless the list

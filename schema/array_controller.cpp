@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
 #include "common/down_cast.h"
 #include "core/attributes/nimbmod_device.h"
@@ -104,13 +105,15 @@ std::string ArrayController::MakeUniqueId() const {
 }
 
 bool ArrayController::LinkChild(Common::shared_ptr<Core::Device> child) {
+  // The arrays are the tail of the list, so the first array is found from
+  // the end, past the arrays alone: a controller's drives and enclosures
+  // are never looked at, however many there are.
   ChildIterator position = m_children.end();
   if (!IsArray(child)) {
-    for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
-      if (IsArray(*it)) {
-        position = it;
-        break;
-      }
+    while (position != m_children.begin()) {
+      const ChildIterator before = std::prev(position);
+      if (!IsArray(*before)) break;
+      position = before;
     }
   }
   InsertChild(position, child);

@@ -78,6 +78,8 @@ class ArrayController
   // "AC:" and the key.
   std::string MakeUniqueId() const override;
   // Non-arrays before the first array; arrays at the end. Always true.
+  // Every child comes through here, so the arrays stay the tail of the
+  // list (removals keep that too).
   bool LinkChild(Common::shared_ptr<Core::Device> child) override;
 
   using Core::Device::Accept;

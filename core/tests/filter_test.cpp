@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/tests/test_schema.h"
@@ -41,6 +42,19 @@ TEST(FilterReturnTest, ReasonFollowsTheFlag) {
   EXPECT_FALSE(refused.HasAttribute(Why::ATTR_NAME_UNAVAILABLE_REASON));
   EXPECT_EQ(refused.GetValueFor(kComment), "Not on this device.");
   EXPECT_EQ(refused.GetValueFor(kAdvice), "Use another device.");
+}
+
+TEST(FilterReturnTest, AMovedVerdictKeepsFlagReasonCommentAndAdvice) {
+  FilterReturn refused(Why::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+  refused.SetComment("Not on this device.").SetFixAdvice("Use another device.");
+  FilterReturn constructed(std::move(refused));
+  FilterReturn assigned;
+  assigned = std::move(constructed);
+  EXPECT_FALSE(assigned.IsAvailable());
+  EXPECT_EQ(assigned.GetValueFor(Why::ATTR_NAME_UNAVAILABLE_REASON),
+            Why::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+  EXPECT_EQ(assigned.GetValueFor(kComment), "Not on this device.");
+  EXPECT_EQ(assigned.GetValueFor(kAdvice), "Use another device.");
 }
 
 TEST(FilterTest, NullFilterAndAFilterOfTheSchema) {

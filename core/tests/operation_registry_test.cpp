@@ -87,6 +87,28 @@ TEST(OperationRegistrationTest, RegisterEnableAndTheirRepeats) {
   EXPECT_EQ(before + 1, write->created);
 }
 
+TEST(OperationRegistrationTest, NamedRegistrationMakesOperationsOnlyForTheList) {
+  class Gamma : public DeviceOperationRegistry<Gamma> {};
+  Gamma gamma;
+  Core::RegisterDeviceType("GAMMA", &Gamma::sm_operations);
+
+  Common::shared_ptr<CountingCreator> read(new CountingCreator("READ_G"));
+  Core::RegisterDeviceOperation("GAMMA", "READ_G", read, true);
+  EXPECT_EQ("READ_G", Names(gamma));
+  EXPECT_EQ(1, read->created);
+
+  Common::shared_ptr<CountingCreator> write(new CountingCreator("WRITE_G"));
+  Core::RegisterDeviceOperation("GAMMA", "WRITE_G", write, false);
+  EXPECT_EQ(0, write->created);
+  // The pair is recorded under the given name: the unnamed form sees it,
+  // and an enable by that name lists the operation once.
+  Core::RegisterDeviceOperation("GAMMA", write, true);
+  EXPECT_EQ("READ_G", Names(gamma));
+  Core::EnableDeviceOperation("GAMMA", "WRITE_G");
+  Core::EnableDeviceOperation("GAMMA", "WRITE_G");
+  EXPECT_EQ("READ_G WRITE_G", Names(gamma));
+}
+
 TEST(ModRootTest, IdentityVersionAndClones) {
   Common::shared_ptr<Core::Device> first = (new Schema::ModRoot())->GetSelf();
   Common::shared_ptr<Core::Device> second = (new Schema::ModRoot())->GetSelf();

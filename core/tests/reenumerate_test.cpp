@@ -58,6 +58,82 @@ class ReenumerateTest : public ReenumFixture {
   ScriptOpPtr writeShelf;
 };
 
+// A device class whose registry sits at another place in the object than
+// a Shelf's (a base with data of its own comes first), and one without a
+// registry at all.
+struct Padding {
+  virtual ~Padding() = default;
+  char bytes[40] = {};
+};
+
+class Tray : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Tray>,
+             public Padding,
+             public DeviceOperationRegistry<Tray> {
+ public:
+  explicit Tray(const std::string& slot) : m_slot(slot) {}
+  Tray(const Tray& other) = default;
+  std::string MakeUniqueId() const override { return "TR:" + m_slot; }
+  bool IsEqual(Core::Device* other) override {
+    Tray* tray = dynamic_cast<Tray*>(other);
+    return tray != nullptr && tray->m_slot == m_slot;
+  }
+
+  using Core::Device::Accept;
+  Core::OperationReturn Accept(Core::VisitorDevice*) override {
+    return Core::OperationReturn(Result::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+  }
+
+ private:
+  std::string m_slot;
+};
+
+class Plain : public Common::CloneableInherit<Core::DeviceComposite, Common::shared_ptr<Core::Device>, Plain> {
+ public:
+  explicit Plain(const std::string& slot) : m_slot(slot) {}
+  Plain(const Plain& other) = default;
+  std::string MakeUniqueId() const override { return "PL:" + m_slot; }
+  bool IsEqual(Core::Device* other) override {
+    Plain* plain = dynamic_cast<Plain*>(other);
+    return plain != nullptr && plain->m_slot == m_slot;
+  }
+
+  using Core::Device::Accept;
+  Core::OperationReturn Accept(Core::VisitorDevice*) override {
+    return Core::OperationReturn(Result::ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+  }
+
+ private:
+  std::string m_slot;
+};
+
+TEST_F(ReenumerateTest, EachDeviceClassListsTheOperationsOfItsOwnRegistry) {
+  struct ClearTrays {
+    ~ClearTrays() { DeviceOperationRegistry<Tray>::sm_operations.clear(); }
+  } clearTrays;
+  Add<Box>("DISCOVER_MIXED", DeviceOperation::KIND_DISCOVER, DeviceOperation::kMaskDefault,
+           [](Core::Device& box) {
+             // Classes interleaved, the one without a registry first.
+             box.AddChild(Common::shared_ptr<Core::Device>(new Plain("1")));
+             box.AddChild(Common::shared_ptr<Core::Device>(new Tray("1")));
+             box.AddChild(Common::shared_ptr<Core::Device>(new Shelf("1")));
+             box.AddChild(Common::shared_ptr<Core::Device>(new Plain("2")));
+             box.AddChild(Common::shared_ptr<Core::Device>(new Tray("2")));
+             box.AddChild(Common::shared_ptr<Core::Device>(new Shelf("2")));
+             return Core::OperationReturn();
+           });
+  Add<Shelf>("WRITE_SHELF", DeviceOperation::KIND_WRITE, DeviceOperation::kMaskOnDemand);
+  Add<Tray>("WRITE_TRAY", DeviceOperation::KIND_WRITE, DeviceOperation::kMaskOnDemand);
+  Add<Tray>("READ_TRAY", DeviceOperation::KIND_READ, DeviceOperation::kMaskPerformOnly);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Full();
+    ASSERT_EQ("PL:1 TR:1 SH:1 PL:2 TR:2 SH:2", ChildIds(box));
+    for (const char* id : {"PL:1", "PL:2"}) EXPECT_EQ("", Listed(ChildById(box, id)));
+    for (const char* id : {"TR:1", "TR:2"}) EXPECT_EQ("READ_TRAY WRITE_TRAY", Listed(ChildById(box, id)));
+    for (const char* id : {"SH:1", "SH:2"}) EXPECT_EQ("WRITE_SHELF", Listed(ChildById(box, id)));
+  }
+}
+
 TEST_F(ReenumerateTest, KeepsRediscoveredAddsNewAndRemovesVanished) {
   BuildSchema();
   hardware.AddController("1").drives.push_back(DriveSpec("A"));
@@ -142,6 +218,29 @@ TEST_F(ReenumerateTest, PassesRunInOrderUnderTheirMasks) {
   Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
   EXPECT_EQ("READ_SHELF DISCOVER_DISKS WRITE_SHELF", Listed(shelf));
   EXPECT_EQ("READ_DISK LISTED_ONLY", Listed(ChildById(shelf, "DK:A")));
+}
+
+TEST_F(ReenumerateTest, ReadOutsideTheBottomUpPassEndsWithTheIdleContext) {
+  BuildSchema();
+  hardware.AddController("1").drives.push_back(DriveSpec("A"));
+  // Refused while the top-down pass lists the shelf's operations, admitted
+  // once the shelf's association has run: only the bottom-up pass can give
+  // it the idle context back.
+  ScriptOpPtr late = Add<Shelf>("READ_LATE", DeviceOperation::KIND_READ, DeviceOperation::kMaskDefault);
+  late->refusal = ATTR_VALUE_UNAVAILABLE_REASON_SCRIPTED;
+  Add<Shelf>("ASSOCIATE_LATE", DeviceOperation::KIND_ASSOCIATION, DeviceOperation::kMaskDefault,
+             [late](Core::Device&) {
+               late->refusal.clear();
+               return Core::OperationReturn();
+             });
+  const Common::shared_ptr<Core::OperationContext> stranger(new Core::OperationContext());
+  late->SetContext(stranger);
+  const Common::shared_ptr<Core::DeviceOperation> readDisk = (*DeviceOperationRegistry<Disk>::sm_operations.begin());
+  ScriptOp& disk = static_cast<ScriptOp&>(*readDisk);
+  Full();
+  EXPECT_EQ(Core::Device::sm_idleContext.get(), late->pContext().get());
+  // A read that holds the idle context already is not filtered again.
+  EXPECT_EQ(1, disk.filterCalls);
 }
 
 TEST_F(ReenumerateTest, FailedOperationIsRecordedAndPassesGoOn) {

@@ -30,9 +30,11 @@ void RecordOperationSetRows(std::span<const OperationSetRow> rows) {
     Common::shared_ptr<DeviceOperationCreatorBase> creator =
         MakeOperationCreator(row.operationName);
     if (!creator) continue;
-    Core::RegisterDeviceType(row.typeName,
-                             FindDeviceTypeOperations(row.typeName));
-    Core::RegisterDeviceOperation(row.typeName, creator,
+    const std::string typeName = row.typeName;
+    Core::RegisterDeviceType(typeName, FindDeviceTypeOperations(typeName));
+    // A row's class answers the row's name (the set tables' test holds
+    // every row to it), so the name comes from the row.
+    Core::RegisterDeviceOperation(typeName, row.operationName, creator,
                                   row.enableAtRegistration);
   }
 }

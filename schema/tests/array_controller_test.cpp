@@ -136,6 +136,58 @@ TEST(ArrayControllerTest, ChildrenKeepEveryArrayAfterTheOtherDevices) {
   EXPECT_EQ(Children(controller).size(), 4u);
 }
 
+TEST(ArrayControllerTest, ChildOrderHoldsThroughRemovalsAndRelinks) {
+  // Each step links ("+") or removes ("-") a cage ("C") or an array ("A")
+  // and gives the order of the children after it.
+  struct Step {
+    const char* step;
+    const char* order;
+  };
+  const Step steps[] = {
+      {"+C1", "C1"},
+      {"+A1", "C1 A1"},
+      {"+A2", "C1 A1 A2"},
+      {"-A1", "C1 A2"},
+      {"+C2", "C1 C2 A2"},
+      {"-C1", "C2 A2"},
+      {"+A1", "C2 A2 A1"},
+      {"-A2", "C2 A1"},
+      {"-A1", "C2"},
+      {"+C3", "C2 C3"},
+      {"-C2", "C3"},
+      {"-C3", ""},
+      {"+A2", "A2"},
+      {"+C1", "C1 A2"},
+  };
+  Handle root = MakeRoot();
+  Handle controller = Attach(root, Controller("K"));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.step);
+    const bool array = s.step[1] == 'A';
+    const int number = s.step[2] - '0';
+    if (s.step[0] == '+') {
+      ASSERT_TRUE(controller->AddChild(array ? MakeArray(number) : MakeCage(number)));
+    } else {
+      const std::string id = array ? "AC:K,A:" + std::to_string(number)
+                                   : "AC:K,DC:" + std::to_string(number) + "01I";
+      Handle gone;
+      for (const Handle& child : Children(controller)) {
+        if (child->GetUniqueId() == id) gone = child;
+      }
+      ASSERT_TRUE(gone);
+      controller->RemoveChild(gone);
+    }
+    std::string order;
+    for (const Handle& child : Children(controller)) {
+      const std::string id = child->GetUniqueId();
+      if (!order.empty()) order += ' ';
+      order += id.find(",A:") != std::string::npos ? "A" + id.substr(id.size() - 1)
+                                                   : "C" + id.substr(8, 1);
+    }
+    EXPECT_EQ(order, s.order);
+  }
+}
+
 TEST(ArrayControllerTest, CapabilityFlagsComeFromTheIdentifyData) {
   struct Case {
     std::uint8_t moreFlags;  // byte 145
