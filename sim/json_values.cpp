@@ -249,12 +249,10 @@ std::string Hex(std::uint64_t value, int digits) {
 nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known) {
   nlohmann::json extra = nlohmann::json::object();
   if (!object.is_object()) return extra;
-  // Measured once: each member's key is held against every known one.
-  const std::vector<std::string_view> keys(known.begin(), known.end());
   auto& members = extra.get_ref<nlohmann::json::object_t&>();
   // The members come in order, so each goes in at the end.
   for (const auto& [name, value] : object.get_ref<const nlohmann::json::object_t&>())
-    if (std::find(keys.begin(), keys.end(), std::string_view(name)) == keys.end())
+    if (std::none_of(known.begin(), known.end(), [&name = name](const char* key) { return name == key; }))
       members.emplace_hint(members.end(), name, value);
   return extra;
 }

@@ -96,6 +96,7 @@ bool ReadObjectList(const nlohmann::json& object, const char* key, std::vector<T
   const nlohmann::json* list = nullptr;
   if (!ReadList(object, key, list, error)) return false;
   if (list == nullptr) return true;
+  out.reserve(out.size() + list->size());
   for (const nlohmann::json& item : *list) {
     if (!item.is_object()) {
       error = std::string("\"") + key + "\" holds a non-object entry: " + Describe(item);
