@@ -23,8 +23,8 @@ bool IsExternal(const std::string& port) { return !port.empty() && (port.back() 
 
 // The SEP's "type" (default: an enclosure processor).
 std::uint8_t SepType(const Enclosure& enclosure) {
-  const auto sep = enclosure.extra.find("sep");
-  if (sep == enclosure.extra.end() || !sep->is_object()) return BusParameters::kSepTypeEnclosureProcessor;
+  const nlohmann::json* sep = Json::Find(enclosure.extra, "sep");
+  if (sep == nullptr || !sep->is_object()) return BusParameters::kSepTypeEnclosureProcessor;
   return Json::ValueOr<std::uint8_t>(*sep, "type", BusParameters::kSepTypeEnclosureProcessor);
 }
 

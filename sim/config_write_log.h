@@ -38,8 +38,14 @@ class ConfigWriteLog {
                  std::size_t length, bool accepted, const std::string& reason);
 
  private:
+  // A sensed record is kept without the zeros that end it, as most of a
+  // record is.
+  struct Sensed {
+    std::size_t length = 0;
+    std::vector<std::uint8_t> head;  // the record up to its last byte that is not zero
+  };
   mutable std::mutex m_mutex;
-  std::map<std::pair<std::size_t, std::uint16_t>, std::vector<std::uint8_t>> m_sensed;
+  std::map<std::pair<std::size_t, std::uint16_t>, Sensed> m_sensed;
   std::vector<Entry> m_entries;
 };
 

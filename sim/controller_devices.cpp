@@ -122,14 +122,13 @@ DriveIdentity PhysicalDriveIdentity(const Controller& controller, const Physical
   if (!drive.serialNumber.empty()) d.serialNumber = drive.serialNumber;
   d.sizeBlocks = drive.sizeBlocks;
   d.blockSize = drive.blockSize;
-  const auto details = drive.extra.find("details");
-  if (details != drive.extra.end() && details->is_object()) {
+  const nlohmann::json* details = Json::Find(drive.extra, "details");
+  if (details != nullptr && details->is_object()) {
     // What the drive tells about sanitizing it (sim/drive_sanitize.h), its
     // wear and statistics logs (sim/drive_logs.h), and mode pages beyond
     // its own (sim/simulated_drive.h).
     for (const char* key : {"sanitize", "logs", "modePages"}) {
-      const auto found = details->find(key);
-      if (found != details->end()) d.extras[key] = *found;
+      if (const nlohmann::json* found = Json::Find(*details, key)) d.extras[key] = *found;
     }
   }
   return d;
@@ -147,12 +146,12 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   // the number, and its form checked, instead of one form made per drive.
   const std::uint16_t lunNumber = static_cast<std::uint16_t>(exchange.lun[6] | ((exchange.lun[7] - 1u) << 8));
   PhysicalDrive* numbered = DriveMaps::FindDrive(controller, lunNumber);
-  std::string modelKey;  // the physical drive's key, made once for the command
+  PhysicalSlot slot;  // the physical drive's, found once for the command
   if (numbered != nullptr && SameLun(exchange.lun, PhysicalDriveLunBytes(numbered->number))) {
     model = numbered;
-    modelKey = Key(controller, 'P', numbered->number);
+    slot = SlotOf(controller, numbered->number);
     bool fresh = false;
-    drive = PhysicalDriveOf(controller, *numbered, modelKey, &fresh);
+    drive = PhysicalDriveOf(controller, *numbered, *slot.kept, &fresh);
     // A drive starts with the reserved sector its controller wrote, made
     // when a command first reads or writes it.
     if (fresh) DeferReservedSector(controller, *numbered, *drive);
@@ -198,7 +197,7 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
     exchange.CheckCondition(kSenseKeyNotReady, kAscNotReady, kAscqManualInterventionRequired);
     return true;
   }
-  if (model != nullptr && ExecuteDriveFlash(*model, m_downloads[modelKey], exchange))
+  if (model != nullptr && ExecuteDriveFlash(*model, *slot.download, exchange))
     return true;
   if (drive != nullptr && model != nullptr) {
     drive->Execute(exchange, ReservedSectorContent(controller, *model));
@@ -261,10 +260,8 @@ namespace {
 
 // The drive's details entry of that name, or null.
 const nlohmann::json* DetailOf(const PhysicalDrive& drive, const char* name) {
-  const auto details = drive.extra.find("details");
-  if (details == drive.extra.end() || !details->is_object()) return nullptr;
-  const auto found = details->find(name);
-  return found == details->end() ? nullptr : &*found;
+  const nlohmann::json* details = Json::Find(drive.extra, "details");
+  return details == nullptr ? nullptr : Json::Find(*details, name);
 }
 
 bool SameDetail(const nlohmann::json& kept, const nlohmann::json* now) {
@@ -297,9 +294,18 @@ bool ControllerDevices::SameInputs(const DescriptionInputs& inputs, const Contro
          SameDetail(inputs.logs, DetailOf(drive, "logs"));
 }
 
+ControllerDevices::PhysicalSlot ControllerDevices::SlotOf(const Controller& controller, std::uint16_t number) {
+  if (m_last.kept != nullptr && m_lastNumber == number && m_lastNode == controller.node) return m_last;
+  const std::string key = Key(controller, 'P', number);
+  m_last.kept = &m_drives[key];
+  m_last.download = &m_downloads[key];
+  m_lastNode = controller.node;
+  m_lastNumber = number;
+  return m_last;
+}
+
 SimulatedDrive* ControllerDevices::PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive,
-                                                   const std::string& key, bool* fresh) {
-  KeptDrive& kept = m_drives[key];
+                                                   KeptDrive& kept, bool* fresh) {
   if (kept.drive && kept.inputsKept && SameInputs(kept.inputs, controller, drive)) return kept.drive.get();
   DriveIdentity identity = PhysicalDriveIdentity(controller, drive);
   if (!kept.drive || !kept.identity || *kept.identity != identity) {

@@ -87,9 +87,18 @@ class ControllerDevices {
   };
   static void ReadInputs(const Controller& controller, const PhysicalDrive& drive, DescriptionInputs& inputs);
   static bool SameInputs(const DescriptionInputs& inputs, const Controller& controller, const PhysicalDrive& drive);
-  // The kept drive of the physical drive (kept at key), made afresh (and
-  // *fresh set) as Drive does.
-  SimulatedDrive* PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive, const std::string& key,
+  struct KeptDrive;
+  // What is kept for the physical drive numbered number behind controller:
+  // the drive and its firmware download. The last one asked for is
+  // remembered, since a drive mostly takes several commands in a row.
+  struct PhysicalSlot {
+    KeptDrive* kept = nullptr;
+    DriveDownload* download = nullptr;
+  };
+  PhysicalSlot SlotOf(const Controller& controller, std::uint16_t number);
+  // The kept drive of the physical drive, made afresh (and *fresh set) as
+  // Drive does.
+  SimulatedDrive* PhysicalDriveOf(const Controller& controller, const PhysicalDrive& drive, KeptDrive& kept,
                                   bool* fresh);
 
   struct KeptDrive {
@@ -107,6 +116,11 @@ class ControllerDevices {
   std::unordered_map<std::string, KeptDrive> m_drives;  // by controller node and device number
   std::unordered_map<std::string, DriveDownload> m_downloads;  // firmware downloads in progress, keyed alike
   std::map<std::string, std::unique_ptr<SimulatedVolume>> m_volumes;  // by controller node, array and data offset
+  // The slot SlotOf gave last, for the drive of that node and number. The
+  // maps above only ever gain entries, so the slot stays where it is.
+  std::string m_lastNode;
+  std::uint16_t m_lastNumber = 0;
+  PhysicalSlot m_last;
 };
 
 // The unique identifier the extended logical LUN report lists for logical

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/le_bytes.h"
@@ -76,6 +77,31 @@ inline PhysicalDrive* FindDrive(Controller& controller, std::uint16_t number) {
   return const_cast<PhysicalDrive*>(FindDrive(static_cast<const Controller&>(controller), number));
 }
 
+// Whether text is place as DriveLocation::Text writes it ("1I:1:3"), read
+// in place; then DriveLocation::Parse reads text as place. Another form of
+// the same place ("1I:01:3") is not.
+inline bool IsTextOf(const DriveLocation& place, std::string_view text) {
+  const std::string& port = place.port;
+  if (port.empty() || port.find(':') != std::string::npos || place.box > 0xFFFF || place.bay > 0xFFFF) return false;
+  if (text.size() <= port.size() || text.compare(0, port.size(), port) != 0) return false;
+  std::size_t at = port.size();
+  for (const std::uint32_t field : {place.box, place.bay}) {
+    if (at == text.size() || text[at] != ':') return false;
+    ++at;
+    char digits[10];
+    std::size_t count = 0;
+    std::uint32_t rest = field;
+    do {
+      digits[count++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (text.size() - at < count) return false;
+    while (count != 0)
+      if (text[at++] != digits[--count]) return false;
+  }
+  return at == text.size();
+}
+
 // The location is read once and compared by its fields: this runs for every
 // member of every array on each logical-drive request. Locations are unique
 // in a controller (the loader refuses two drives at one), so the search may
@@ -85,11 +111,17 @@ inline PhysicalDrive* FindDrive(Controller& controller, std::uint16_t number) {
 // member in a step or two instead of a walk through all drives.
 inline const PhysicalDrive* FindDriveAt(const Controller& controller, const std::string& location,
                                         std::size_t& hint) {
-  DriveLocation wanted;
-  if (!DriveLocation::Parse(location, wanted)) return nullptr;
   const std::vector<PhysicalDrive>& drives = controller.physicalDrives;
   const std::size_t count = drives.size();
   std::size_t index = hint < count ? hint : 0;
+  // Mostly the drive at the hint, its location written as Text writes it:
+  // that is the drive the search below would find there first.
+  if (index < count && IsTextOf(drives[index].location, location)) {
+    hint = index + 1;
+    return &drives[index];
+  }
+  DriveLocation wanted;
+  if (!DriveLocation::Parse(location, wanted)) return nullptr;
   for (std::size_t step = 0; step < count; ++step) {
     const PhysicalDrive& drive = drives[index];
     if (drive.location.box == wanted.box && drive.location.bay == wanted.bay && drive.location.port == wanted.port) {

@@ -46,8 +46,8 @@ void PutByte(std::uint8_t* p, std::size_t offset, const nlohmann::json& object, 
 }
 
 const nlohmann::json* EnvironmentOf(const Enclosure& enclosure) {
-  auto found = enclosure.extra.find("environment");
-  return found == enclosure.extra.end() || !found->is_object() ? nullptr : &*found;
+  const nlohmann::json* found = Json::Find(enclosure.extra, "environment");
+  return found == nullptr || !found->is_object() ? nullptr : found;
 }
 
 }  // namespace
@@ -82,8 +82,8 @@ void AppendModuleBlock(const Enclosure& enclosure, std::vector<std::uint8_t>& da
 
 std::size_t PutEnclosureEnvironment(const Enclosure& enclosure, std::vector<std::uint8_t>& data, std::size_t seps) {
   using namespace BusParameters;
-  auto found = enclosure.extra.find("environment");
-  if (found == enclosure.extra.end()) return seps;
+  const nlohmann::json* found = Json::Find(enclosure.extra, "environment");
+  if (found == nullptr) return seps;
   if (!found->is_object()) {
     Json::FaultRecorder::Note("\"environment\" is not an object: " + Json::Describe(*found));
     return seps;

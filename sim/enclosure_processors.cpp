@@ -43,8 +43,8 @@ std::vector<EnclosureProcessor> EnclosureProcessorsOf(const Controller& controll
   std::vector<EnclosureProcessor> processors;
   for (std::size_t k = 0; k < controller.enclosures.size(); ++k) {
     const Enclosure& enclosure = controller.enclosures[k];
-    const auto found = enclosure.extra.find(kSepKey);
-    if (found == enclosure.extra.end() || !found->is_object()) continue;
+    const nlohmann::json* found = Json::Find(enclosure.extra, kSepKey);
+    if (found == nullptr || !found->is_object()) continue;
     const nlohmann::json& sep = *found;
     // A number written as text counts as one written as a number.
     std::uint64_t number = kFirstDefaultSepNumber + k;

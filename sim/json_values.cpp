@@ -161,8 +161,8 @@ std::string Describe(const nlohmann::json& value) {
 
 bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t max, std::uint64_t& out,
                   std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   std::uint64_t value = 0;
   if (!ToUnsigned(*it, value) || value > max) {
     error = Quoted(key) + " is not a whole number from 0 to " + std::to_string(max) + ": " + Describe(*it);
@@ -173,8 +173,8 @@ bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t m
 }
 
 bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   if (!it->is_string()) {
     error = Quoted(key) + " is not a text: " + Describe(*it);
     return false;
@@ -184,8 +184,8 @@ bool ReadText(const nlohmann::json& object, const char* key, std::string& out, s
 }
 
 bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   if (!it->is_boolean()) {
     error = Quoted(key) + " is not true or false: " + Describe(*it);
     return false;
@@ -196,8 +196,8 @@ bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::str
 
 bool ReadTexts(const nlohmann::json& object, const char* key, std::vector<std::string>& out, std::string& error,
                bool allowNull) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   if (!it->is_array()) {
     error = Quoted(key) + " is not a list: " + Describe(*it);
     return false;
@@ -218,25 +218,25 @@ bool ReadTexts(const nlohmann::json& object, const char* key, std::vector<std::s
 
 bool ReadObject(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error) {
   out = nullptr;
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   if (!it->is_object()) {
     error = Quoted(key) + " is not an object: " + Describe(*it);
     return false;
   }
-  out = &*it;
+  out = it;
   return true;
 }
 
 bool ReadList(const nlohmann::json& object, const char* key, const nlohmann::json*& out, std::string& error) {
   out = nullptr;
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   if (!it->is_array()) {
     error = Quoted(key) + " is not a list: " + Describe(*it);
     return false;
   }
-  out = &*it;
+  out = it;
   return true;
 }
 
@@ -249,12 +249,10 @@ std::string Hex(std::uint64_t value, int digits) {
 nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known) {
   nlohmann::json extra = nlohmann::json::object();
   if (!object.is_object()) return extra;
-  // Measured once: each member's key is held against every known one.
-  const std::vector<std::string_view> keys(known.begin(), known.end());
   auto& members = extra.get_ref<nlohmann::json::object_t&>();
   // The members come in order, so each goes in at the end.
   for (const auto& [name, value] : object.get_ref<const nlohmann::json::object_t&>())
-    if (std::find(keys.begin(), keys.end(), std::string_view(name)) == keys.end())
+    if (std::none_of(known.begin(), known.end(), [&name = name](const char* key) { return name == key; }))
       members.emplace_hint(members.end(), name, value);
   return extra;
 }
@@ -272,8 +270,8 @@ void FaultRecorder::Note(const std::string& fault) {
 }
 
 std::string TextOr(const nlohmann::json& object, const char* key, const std::string& fallback) {
-  const auto it = object.find(key);
-  if (it == object.end()) return fallback;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return fallback;
   if (it->is_string()) return it->get<std::string>();
   FaultRecorder::Note(std::string("\"") + key + "\" is not a text: " + Describe(*it));
   return fallback;
@@ -281,8 +279,8 @@ std::string TextOr(const nlohmann::json& object, const char* key, const std::str
 
 std::string ChoiceOr(const nlohmann::json& object, const char* key, std::initializer_list<const char*> words,
                      const std::string& fallback) {
-  const auto it = object.find(key);
-  if (it == object.end()) return fallback;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return fallback;
   if (it->is_string()) {
     const std::string& text = it->get_ref<const std::string&>();
     for (const char* word : words)
@@ -310,8 +308,8 @@ std::vector<std::string> TextsOr(const nlohmann::json& object, const char* key, 
 }
 
 bool FlagOr(const nlohmann::json& object, const char* key, bool fallback) {
-  const auto it = object.find(key);
-  if (it == object.end()) return fallback;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return fallback;
   if (it->is_boolean()) return it->get<bool>();
   FaultRecorder::Note(std::string("\"") + key + "\" is not true or false: " + Describe(*it));
   return fallback;
@@ -319,8 +317,8 @@ bool FlagOr(const nlohmann::json& object, const char* key, bool fallback) {
 
 const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key) {
   static const nlohmann::json kEmpty = nlohmann::json::object();
-  const auto it = object.find(key);
-  if (it == object.end()) return kEmpty;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return kEmpty;
   if (it->is_object()) return *it;
   FaultRecorder::Note(std::string("\"") + key + "\" is not an object: " + Describe(*it));
   return kEmpty;
@@ -328,8 +326,8 @@ const nlohmann::json& ObjectOr(const nlohmann::json& object, const char* key) {
 
 const nlohmann::json& ListOr(const nlohmann::json& object, const char* key) {
   static const nlohmann::json kEmpty = nlohmann::json::array();
-  const auto it = object.find(key);
-  if (it == object.end()) return kEmpty;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return kEmpty;
   if (it->is_array()) return *it;
   FaultRecorder::Note(Quoted(key) + " is not a list: " + Describe(*it));
   return kEmpty;

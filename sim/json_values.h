@@ -35,6 +35,17 @@ bool ToUnsigned(const nlohmann::json& value, std::uint64_t& out);
 // "0x" and hexadecimal digits, no sign, no blank, no overflow.
 bool TextToUnsigned(std::string_view text, std::uint64_t& out);
 
+// The member of object under key; null when object is no object or has no
+// such member. Looked up in the members themselves, the key measured once:
+// most objects read this way are small or empty.
+inline const nlohmann::json* Find(const nlohmann::json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto& members = object.get_ref<const nlohmann::json::object_t&>();
+  if (members.empty()) return nullptr;
+  const auto it = members.find(std::string_view(key));
+  return it == members.end() ? nullptr : &it->second;
+}
+
 // The value as JSON text, cut short for an error message.
 std::string Describe(const nlohmann::json& value);
 
@@ -61,8 +72,8 @@ bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::str
 // out[0..]; entries past the list's end keep their values.
 template <Unsigned T>
 bool ReadNumbers(const nlohmann::json& object, const char* key, T* out, std::size_t count, std::string& error) {
-  const auto it = object.find(key);
-  if (it == object.end()) return true;
+  const nlohmann::json* it = Find(object, key);
+  if (it == nullptr) return true;
   if (!it->is_array() || it->size() > count) {
     const std::string most = count == SIZE_MAX ? std::string() : "up to " + std::to_string(count) + " ";
     error = std::string("\"") + key + "\" is not a list of " + most + "numbers: " + Describe(*it);
@@ -96,6 +107,7 @@ bool ReadObjectList(const nlohmann::json& object, const char* key, std::vector<T
   const nlohmann::json* list = nullptr;
   if (!ReadList(object, key, list, error)) return false;
   if (list == nullptr) return true;
+  out.reserve(out.size() + list->size());
   for (const nlohmann::json& item : *list) {
     if (!item.is_object()) {
       error = std::string("\"") + key + "\" holds a non-object entry: " + Describe(item);
@@ -179,9 +191,9 @@ T ValueIn(const nlohmann::json& object, const char* key, T fallback, T max) {
 
 template <Unsigned T>
 std::vector<T> NumbersOr(const nlohmann::json& object, const char* key, std::size_t count) {
-  const auto it = object.find(key);
+  const nlohmann::json* it = Find(object, key);
   // ReadNumbers refuses a longer list before it writes anything.
-  std::vector<T> values(it != object.end() && it->is_array() ? std::min(it->size(), count) : 0, T{0});
+  std::vector<T> values(it != nullptr && it->is_array() ? std::min(it->size(), count) : 0, T{0});
   std::string error;
   if (!ReadNumbers(object, key, values.data(), count, error)) {
     FaultRecorder::Note(error);

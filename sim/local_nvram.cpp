@@ -28,12 +28,18 @@ bool HasSmallLocalNvram(const Controller& controller) {
 }
 
 std::vector<std::uint8_t> BuildLocalNvram(const Controller& controller) {
-  std::vector<std::uint8_t> data(HasSmallLocalNvram(controller) ? kSmallSize : kLargeSize, 0);
+  const std::size_t size = HasSmallLocalNvram(controller) ? kSmallSize : kLargeSize;
   const nlohmann::json& information = Json::ObjectOr(controller.extra, "information");
   if (!information.contains("localNvram")) {
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i % kPatternModulus);
-    return data;
+    // The pattern of the larger NVRAM, whose start is that of the smaller.
+    static const std::vector<std::uint8_t> kPattern = [] {
+      std::vector<std::uint8_t> pattern(kLargeSize);
+      for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i % kPatternModulus);
+      return pattern;
+    }();
+    return std::vector<std::uint8_t>(kPattern.begin(), kPattern.begin() + static_cast<std::ptrdiff_t>(size));
   }
+  std::vector<std::uint8_t> data(size, 0);
   std::vector<std::uint8_t> given;
   std::string error;
   if (!Json::ReadHexBytes(information, "localNvram", given, error)) {

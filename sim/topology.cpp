@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <unordered_set>
 
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
@@ -227,7 +228,8 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
         return false;
       }
     }
-    std::set<std::string> locations;
+    // Looked up by the text of each place, in the order of the lists.
+    std::unordered_set<std::string> locations(2 * c.physicalDrives.size());
     std::set<std::uint16_t> numbers;
     for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
       const PhysicalDrive& drive = c.physicalDrives[d];
@@ -291,7 +293,7 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
     }
     // A drive holds the data of one array at most, and is no spare where it
     // holds data: otherwise the logical drives' maps would disagree.
-    std::set<std::string> dataLocations;
+    std::unordered_set<std::string> dataLocations(2 * c.physicalDrives.size());
     for (const Array& array : c.arrays) {
       for (const std::string& location : array.dataDrives) {
         if (!dataLocations.insert(location).second) {

@@ -252,6 +252,44 @@ TEST_F(ControllerDevicesTest, AKeptDriveAnswersWithItsIdentityAsTheModelNowHolds
   }
 }
 
+// Each drive keeps what was written to it, however the commands to drives
+// of the same number on two controllers, and to two drives of one, follow
+// each other.
+TEST_F(ControllerDevicesTest, EachDriveKeepsItsOwnBlocksWhateverTheOrderOfCommands) {
+  nlohmann::json topology = DrivesTopology();
+  nlohmann::json second = topology["controllers"][0];
+  second["name"] = "qmra1";
+  second["slot"] = 3;
+  second["serialNumber"] = "CVXTEST0002";
+  second["pciLocation"]["bus"] = 4;
+  topology["controllers"].push_back(second);
+  Start(topology);
+  const int other = OpenNode("/dev/qmra1");
+  constexpr std::uint64_t kLba = 1000;  // past the reserved sector
+  const struct {
+    int fd;
+    const Bytes8* lun;
+    bool write;
+    std::uint8_t fill;  // what is written, or what reads back (0: never written)
+  } steps[] = {
+      {m_fd, &kDrive0, true, 0xA1},  {other, &kDrive0, true, 0xB2},  {m_fd, &kDrive9, true, 0xC3},
+      {m_fd, &kDrive0, false, 0xA1}, {other, &kDrive0, false, 0xB2}, {m_fd, &kDrive9, false, 0xC3},
+      {other, &kDrive9, false, 0},   {m_fd, &kDrive0, false, 0xA1},  {m_fd, &kDrive0, true, 0xD4},
+      {other, &kDrive0, false, 0xB2}, {m_fd, &kDrive0, false, 0xD4},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    const auto& step = steps[i];
+    // Drive 9 has 4096-byte blocks.
+    const std::uint32_t size = step.lun == &kDrive9 ? 4096 : 512;
+    std::vector<std::uint8_t> block(size, step.write ? step.fill : 0xEE);
+    Record r = Scsi(*step.lun, Blocks16(step.write, kLba, 1), step.write ? kTypeWrite : kTypeRead, block.data(), size);
+    ASSERT_EQ(m_port->Ioctl(step.fd, kNormalIoctl, r.bytes.data()), 0);
+    ASSERT_EQ(r.ScsiStatus(), 0);
+    if (!step.write) EXPECT_EQ(block, std::vector<std::uint8_t>(size, step.fill));
+  }
+}
+
 TEST_F(ControllerDevicesTest, DrivesHoldTheReservedSectorTheirControllerWroteUntilItIsWrittenOver) {
   nlohmann::json topology = DrivesTopology();
   topology["controllers"][0]["physicalDrives"][1]["blockSize"] = 512;

@@ -46,6 +46,13 @@ TEST(DriveLocationSearchTest, FindsTheDriveAtTheLocationFromAnyHint) {
       {"2E:1:2", 1, -1, 1},   // no drive there: the hint stays
       {"3I:1:1", 2, -1, 2},   // no such port
       {"1I:1", 2, -1, 2},     // not a location
+      {"1I:01:3", 0, 10, 1},  // another form of the place at the hint
+      {"1I:0x1:2", 0, 13, 4}, // and of one ahead of it
+      {"1I:1:31", 0, -1, 0},  // the place at the hint is only its start
+      {"1I:1:3:", 0, -1, 0},
+      {"1I:1:", 0, -1, 0},
+      {"1I:13", 0, -1, 0},
+      {"1I1:3", 0, -1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.location) + " from " + std::to_string(c.hint));
