@@ -47,6 +47,11 @@ namespace Sim {
 
 class ControllerDevices {
  public:
+  ControllerDevices() = default;
+  // Not copied: the slot remembered last points into this object's maps.
+  ControllerDevices(const ControllerDevices&) = delete;
+  ControllerDevices& operator=(const ControllerDevices&) = delete;
+
   // Runs exchange on the device at exchange.lun behind controller; false,
   // with the exchange untouched, when the controller has no device there.
   // A controller message to a device is an invalid command. A physical
