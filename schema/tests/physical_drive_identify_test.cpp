@@ -25,6 +25,18 @@ typedef Common::shared_ptr<Core::Device> Handle;
 
 constexpr std::uint8_t kIdentifyPhysicalDrive = 0x15;
 
+// The controller refuses the identify: check condition, illegal request,
+// invalid field in the CDB.
+Sim::Fault IdentifyRefused() {
+  Sim::Fault fault;
+  fault.trigger = Sim::Fault::Trigger::kCommand;
+  fault.outcome = Sim::Fault::Outcome::kCheckCondition;
+  fault.opcode = kIdentifyPhysicalDrive;
+  fault.senseKey = 0x05;
+  fault.asc = 0x24;
+  return fault;
+}
+
 // The bundled single-controller topology, with the faults a test adds,
 // served by a simulated port installed for the test's duration; below a
 // module root its controller, an enclosure and a drive in the enclosure.
@@ -105,12 +117,7 @@ TEST_F(PhysicalDriveIdentifyTest, ReachesTheSimulatedControllerAndComesBack) {
 }
 
 TEST_F(PhysicalDriveIdentifyTest, TheControllersRefusalLandsInTheResult) {
-  Sim::Fault fault;
-  fault.trigger = Sim::Fault::Trigger::kCommand;
-  fault.outcome = Sim::Fault::Outcome::kCheckCondition;
-  fault.opcode = kIdentifyPhysicalDrive;
-  fault.senseKey = 0x05;
-  fault.asc = 0x24;
+  const Sim::Fault fault = IdentifyRefused();
   Start(&fault);
   if (HasFatalFailure()) return;
   Common::copy_ptr<PHYSICAL_DRIVE_STATUS> data;
@@ -126,12 +133,7 @@ TEST_F(PhysicalDriveIdentifyTest, TheControllersRefusalLandsInTheResult) {
 }
 
 TEST_F(PhysicalDriveIdentifyTest, TheSuccessOnlyReadAnswersAsTheResultDoes) {
-  Sim::Fault refused;
-  refused.trigger = Sim::Fault::Trigger::kCommand;
-  refused.outcome = Sim::Fault::Outcome::kCheckCondition;
-  refused.opcode = kIdentifyPhysicalDrive;
-  refused.senseKey = 0x05;
-  refused.asc = 0x24;
+  const Sim::Fault refused = IdentifyRefused();
   Sim::Fault status;
   status.trigger = Sim::Fault::Trigger::kCommand;
   status.outcome = Sim::Fault::Outcome::kCommandStatus;
