@@ -286,7 +286,9 @@ TEST_F(ControllerDevicesTest, EachDriveKeepsItsOwnBlocksWhateverTheOrderOfComman
     Record r = Scsi(*step.lun, Blocks16(step.write, kLba, 1), step.write ? kTypeWrite : kTypeRead, block.data(), size);
     ASSERT_EQ(m_port->Ioctl(step.fd, kNormalIoctl, r.bytes.data()), 0);
     ASSERT_EQ(r.ScsiStatus(), 0);
-    if (!step.write) EXPECT_EQ(block, std::vector<std::uint8_t>(size, step.fill));
+    if (!step.write) {
+      EXPECT_EQ(block, std::vector<std::uint8_t>(size, step.fill));
+    }
   }
 }
 

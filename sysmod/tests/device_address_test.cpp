@@ -152,7 +152,9 @@ TEST(DeviceAddressTest, HexPairsAreReadUpToTheirFirstNonHexCharacter) {
     std::memset(out, 0xA5, sizeof out);
     ASSERT_EQ(DecodeHexBytes(c.text, out, c.maxBytes), c.bytes.size()) << c.text;
     EXPECT_EQ(std::vector<std::uint8_t>(out, out + c.bytes.size()), c.bytes) << c.text;
-    if (c.bytes.size() < sizeof out) EXPECT_EQ(out[c.bytes.size()], 0xA5) << c.text;
+    if (c.bytes.size() < sizeof out) {
+      EXPECT_EQ(out[c.bytes.size()], 0xA5) << c.text;
+    }
   }
 }
 
