@@ -1,13 +1,11 @@
 #include "core/reenumerator.h"
 
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <typeinfo>
 #include <utility>
-#include <vector>
 
 #include "common/debug_log.h"
+#include "common/down_cast.h"
 #include "common/output_stream.h"
 #include "common/timer.h"
 #include "core/attributes/nimbmod_device.h"
@@ -84,36 +82,12 @@ OperationReturn SummaryRecord(Device& device, const char* status) {
   return summary;
 }
 
-// Where a device class keeps its operation registry: the distance from the
-// class's Device part to its OperationRegistry part, fixed for each most
-// derived class, so one cross cast per class answers for every device of
-// it. Kept per thread, so that no lock is needed; a class whose type
-// information is met under two addresses merely gets two entries.
-struct RegistryPlace {
-  const std::type_info* type;
-  bool present;
-  std::ptrdiff_t offset;
-};
-
-OperationRegistry* CrossCastToRegistry(Device& device) {
-  thread_local std::vector<RegistryPlace> places;
-  const std::type_info* type = &typeid(device);
-  char* const base = reinterpret_cast<char*>(&device);
-  for (const RegistryPlace& place : places) {
-    if (place.type != type) continue;
-    return place.present ? reinterpret_cast<OperationRegistry*>(base + place.offset) : nullptr;
-  }
-  OperationRegistry* registry = dynamic_cast<OperationRegistry*>(&device);
-  places.push_back(RegistryPlace{type, registry != nullptr,
-                                 registry != nullptr ? reinterpret_cast<char*>(registry) - base : 0});
-  return registry;
-}
-
 }  // namespace
 
 OperationRegistry* Reenumerator::RegistryOf(Device& device) {
   if (!device.m_registryKnown) {
-    device.m_registry = CrossCastToRegistry(device);
+    // One cross cast per class of device, not per device.
+    device.m_registry = Common::DownCast<OperationRegistry>(&device);
     device.m_registryKnown = true;
   }
   return device.m_registry;
