@@ -218,13 +218,31 @@ bool ReadMemory(const json& j, MemoryRegion& region, std::string& error) {
 // get the lowest free one.
 bool Numbered(const json& list, std::size_t index) { return list.at(index).contains("number"); }
 
+// The drive numbers taken on one controller, one bit for each of the
+// 65,536.
+class NumbersTaken {
+ public:
+  // False when number was taken already.
+  bool Take(std::uint16_t number) {
+    std::uint64_t& word = m_words[number >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (number & 63);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+  bool Taken(std::uint16_t number) const { return (m_words[number >> 6] >> (number & 63) & 1) != 0; }
+
+ private:
+  std::array<std::uint64_t, 65536 / 64> m_words{};
+};
+
 // The lowest number from next on that numbers does not hold, taken into
 // numbers; false when all 65,536 are taken.
-bool NextFree(std::set<std::uint16_t>& numbers, std::uint32_t& next, std::uint16_t& out) {
-  while (next <= 0xFFFF && numbers.count(static_cast<std::uint16_t>(next)) != 0) ++next;
+bool NextFree(NumbersTaken& numbers, std::uint32_t& next, std::uint16_t& out) {
+  while (next <= 0xFFFF && numbers.Taken(static_cast<std::uint16_t>(next))) ++next;
   if (next > 0xFFFF) return false;
   out = static_cast<std::uint16_t>(next);
-  numbers.insert(out);
+  numbers.Take(out);
   return true;
 }
 
@@ -258,10 +276,10 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
     }
     // Looked up by the text of each place, in the order of the lists.
     std::unordered_set<std::string> locations(2 * c.physicalDrives.size());
-    std::set<std::uint16_t> numbers;
+    NumbersTaken numbers;
     for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
       const PhysicalDrive& drive = c.physicalDrives[d];
-      if (Numbered(*jdrives, d) && !numbers.insert(drive.number).second) {
+      if (Numbered(*jdrives, d) && !numbers.Take(drive.number)) {
         error = "controller " + c.name + " has two drives numbered " + std::to_string(drive.number);
         return false;
       }
@@ -285,13 +303,13 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
         return false;
       }
     }
-    std::set<std::uint16_t> logicalNumbers;
+    NumbersTaken logicalNumbers;
     for (std::size_t a = 0; a < c.arrays.size(); ++a) {
       if (c.arrays[a].logicalDrives.empty()) continue;
       const json& jlogical = jc.at("arrays").at(a).at("logicalDrives");
       for (std::size_t l = 0; l < c.arrays[a].logicalDrives.size(); ++l) {
         const LogicalDrive& drive = c.arrays[a].logicalDrives[l];
-        if (Numbered(jlogical, l) && !logicalNumbers.insert(drive.number).second) {
+        if (Numbered(jlogical, l) && !logicalNumbers.Take(drive.number)) {
           error = "controller " + c.name + " has two logical drives numbered " + std::to_string(drive.number);
           return false;
         }
@@ -566,20 +584,27 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
   } else if (ok && info.st_size > kMaxFileSize) {
     fault = "the topology file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
   } else if (ok) {
-    char buffer[65536];
+    // Read straight into the text, sized for the whole file and one byte
+    // more, so that a file that keeps its size takes one read and the one
+    // that finds its end.
+    constexpr std::size_t kGrowth = 65536;
+    std::size_t have = 0;
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (have == text.size()) text.resize(have + kGrowth);
+      const ssize_t n = read(fd, text.data() + have, text.size() - have);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         ok = n == 0;
         break;
       }
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
+      have += static_cast<std::size_t>(n);
+      if (have > static_cast<std::size_t>(kMaxFileSize)) {
         fault = "the topology file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
         break;
       }
     }
+    text.resize(have);
     if (!ok) fault = "cannot read the topology file " + path + ": " + std::strerror(errno);
   } else {
     fault = "cannot read the topology file " + path + ": " + std::strerror(errno);
