@@ -1,5 +1,6 @@
 #include "sim/json_reader.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -7,6 +8,14 @@
 namespace Sim::Json {
 
 namespace {
+
+// The characters a text holds as they are: printable ASCII but for the
+// quote and the backslash.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
 
 class PlainReader {
  public:
@@ -117,7 +126,7 @@ class PlainReader {
     ++m_at;  // '"'
     for (;;) {
       const char* run = m_at;
-      while (m_at != m_end && *m_at != '"' && *m_at != '\\' && *m_at >= 0x20 && *m_at < 0x7F) ++m_at;
+      while (m_at != m_end && kPlain[static_cast<unsigned char>(*m_at)]) ++m_at;
       out.append(run, static_cast<std::size_t>(m_at - run));
       if (m_at == m_end) return false;
       if (*m_at == '"') {

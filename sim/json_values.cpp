@@ -161,7 +161,11 @@ std::string Describe(const nlohmann::json& value) {
 
 bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t max, std::uint64_t& out,
                   std::string& error) {
-  const nlohmann::json* it = Find(object, key);
+  return ReadUnsignedValue(Find(object, key), key, max, out, error);
+}
+
+bool ReadUnsignedValue(const nlohmann::json* it, const char* key, std::uint64_t max, std::uint64_t& out,
+                       std::string& error) {
   if (it == nullptr) return true;
   std::uint64_t value = 0;
   if (!ToUnsigned(*it, value) || value > max) {
@@ -173,18 +177,24 @@ bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t m
 }
 
 bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error) {
-  const nlohmann::json* it = Find(object, key);
+  return ReadTextValue(Find(object, key), key, out, error);
+}
+
+bool ReadTextValue(const nlohmann::json* it, const char* key, std::string& out, std::string& error) {
   if (it == nullptr) return true;
   if (!it->is_string()) {
     error = Quoted(key) + " is not a text: " + Describe(*it);
     return false;
   }
-  out = it->get<std::string>();
+  out = it->get_ref<const std::string&>();
   return true;
 }
 
 bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error) {
-  const nlohmann::json* it = Find(object, key);
+  return ReadFlagValue(Find(object, key), key, out, error);
+}
+
+bool ReadFlagValue(const nlohmann::json* it, const char* key, bool& out, std::string& error) {
   if (it == nullptr) return true;
   if (!it->is_boolean()) {
     error = Quoted(key) + " is not true or false: " + Describe(*it);
@@ -248,13 +258,28 @@ std::string Hex(std::uint64_t value, int digits) {
 
 nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known) {
   nlohmann::json extra = nlohmann::json::object();
-  if (!object.is_object()) return extra;
-  auto& members = extra.get_ref<nlohmann::json::object_t&>();
-  // The members come in order, so each goes in at the end.
-  for (const auto& [name, value] : object.get_ref<const nlohmann::json::object_t&>())
-    if (std::none_of(known.begin(), known.end(), [&name = name](const char* key) { return name == key; }))
-      members.emplace_hint(members.end(), name, value);
+  const std::vector<std::string_view> keys(known.begin(), known.end());
+  std::vector<const nlohmann::json*> found(keys.size());
+  SplitMembers(object, keys.data(), keys.size(), found.data(), extra);
   return extra;
+}
+
+void SplitMembers(const nlohmann::json& object, const std::string_view* known, std::size_t count,
+                  const nlohmann::json** found, nlohmann::json& rest) {
+  std::fill(found, found + count, nullptr);
+  if (!object.is_object()) return;
+  if (!rest.is_object()) rest = nlohmann::json::object();
+  auto& members = rest.get_ref<nlohmann::json::object_t&>();
+  for (const auto& [name, value] : object.get_ref<const nlohmann::json::object_t&>()) {
+    const std::string_view* key = std::find(known, known + count, std::string_view(name));
+    if (key != known + count) {
+      found[key - known] = &value;
+    } else {
+      // The members come in order: into a rest that starts empty, each
+      // goes in at the end.
+      members.emplace_hint(members.end(), name, value);
+    }
+  }
 }
 
 namespace {

@@ -51,22 +51,35 @@ std::string Describe(const nlohmann::json& value);
 
 bool ReadUnsigned(const nlohmann::json& object, const char* key, std::uint64_t max, std::uint64_t& out,
                   std::string& error);
+// As ReadUnsigned, for the member value found under key (null: absent).
+bool ReadUnsignedValue(const nlohmann::json* value, const char* key, std::uint64_t max, std::uint64_t& out,
+                       std::string& error);
 
 template <typename T>
 concept Unsigned = std::unsigned_integral<T> && !std::same_as<T, bool>;
 
+// As Read, for the member value found under key (null: absent).
 template <Unsigned T>
-bool Read(const nlohmann::json& object, const char* key, T& out, std::string& error) {
+bool ReadValue(const nlohmann::json* found, const char* key, T& out, std::string& error) {
   std::uint64_t value = out;
-  if (!ReadUnsigned(object, key, static_cast<std::uint64_t>(static_cast<T>(~T{0})), value, error)) return false;
+  if (!ReadUnsignedValue(found, key, static_cast<std::uint64_t>(static_cast<T>(~T{0})), value, error)) return false;
   out = static_cast<T>(value);
   return true;
 }
 
+template <Unsigned T>
+bool Read(const nlohmann::json& object, const char* key, T& out, std::string& error) {
+  return ReadValue(Find(object, key), key, out, error);
+}
+
 bool ReadText(const nlohmann::json& object, const char* key, std::string& out, std::string& error);
+bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error);
+// As ReadText and ReadFlag, for the member value found under key (null:
+// absent).
+bool ReadTextValue(const nlohmann::json* found, const char* key, std::string& out, std::string& error);
+bool ReadFlagValue(const nlohmann::json* found, const char* key, bool& out, std::string& error);
 // Pairs of hex digits, first byte first; an absent key gives no bytes.
 bool ReadHexBytes(const nlohmann::json& object, const char* key, std::vector<std::uint8_t>& out, std::string& error);
-bool ReadFlag(const nlohmann::json& object, const char* key, bool& out, std::string& error);
 
 // A list of at most count numbers (SIZE_MAX: any number of them) into
 // out[0..]; entries past the list's end keep their values.
@@ -122,6 +135,13 @@ bool ReadObjectList(const nlohmann::json& object, const char* key, std::vector<T
 
 // Keys of object that the reader did not take, kept for writing back.
 nlohmann::json Remaining(const nlohmann::json& object, std::initializer_list<const char*> known);
+
+// One pass over the members of object for a reader that knows count keys:
+// found[i] is the member under known[i] (null when absent), and every
+// member under no known key is added to rest, an object. For an object
+// read field by field, instead of a Find per field and Remaining.
+void SplitMembers(const nlohmann::json& object, const std::string_view* known, std::size_t count,
+                  const nlohmann::json** found, nlohmann::json& rest);
 
 // "0x1D5A" style text for ids written back to the file.
 std::string Hex(std::uint64_t value, int digits);

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <unordered_set>
 
 #include "sim/controller_information.h"
@@ -28,38 +30,59 @@ constexpr off_t kMaxFileSize = 16 * 1024 * 1024;
 using Json::ReadFlag;
 using Json::ReadTexts;
 
+// The keys a reader takes from an object, in one pass over its members
+// (Json::SplitMembers); the rest is kept for writing back.
+template <std::size_t N>
+struct Fields {
+  explicit Fields(const json& object, const std::array<std::string_view, N>& known, json& rest) {
+    Json::SplitMembers(object, known.data(), N, at.data(), rest);
+  }
+  std::array<const json*, N> at;
+};
+
+constexpr std::array<std::string_view, 10> kPhysicalDriveKeys = {
+    "location", "number", "serialNumber", "model", "firmwareVersion",
+    "interface", "sizeBlocks", "blockSize", "rotationalSpeed", "failed"};
+
 bool ReadPhysicalDrive(const json& j, PhysicalDrive& drive, std::string& error) {
+  const Fields f(j, kPhysicalDriveKeys, drive.extra);
   std::string location;
-  if (!Json::ReadText(j, "location", location, error)) return false;
+  if (!Json::ReadTextValue(f.at[0], "location", location, error)) return false;
   if (!DriveLocation::Parse(location, drive.location)) {
     error = "a physical drive needs a \"location\" port:box:bay, not \"" + location + "\"";
     return false;
   }
-  drive.extra = Json::Remaining(j, {"location", "number", "serialNumber", "model", "firmwareVersion", "interface",
-                              "sizeBlocks", "blockSize", "rotationalSpeed", "failed"});
-  return Json::Read(j, "number", drive.number, error) && Json::ReadText(j, "serialNumber", drive.serialNumber, error) &&
-         Json::ReadText(j, "model", drive.model, error) &&
-         Json::ReadText(j, "firmwareVersion", drive.firmwareVersion, error) &&
-         Json::ReadText(j, "interface", drive.interface, error) && Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) &&
-         Json::Read(j, "blockSize", drive.blockSize, error) &&
-         Json::Read(j, "rotationalSpeed", drive.rotationalSpeed, error) && ReadFlag(j, "failed", drive.failed, error);
+  return Json::ReadValue(f.at[1], "number", drive.number, error) &&
+         Json::ReadTextValue(f.at[2], "serialNumber", drive.serialNumber, error) &&
+         Json::ReadTextValue(f.at[3], "model", drive.model, error) &&
+         Json::ReadTextValue(f.at[4], "firmwareVersion", drive.firmwareVersion, error) &&
+         Json::ReadTextValue(f.at[5], "interface", drive.interface, error) &&
+         Json::ReadValue(f.at[6], "sizeBlocks", drive.sizeBlocks, error) &&
+         Json::ReadValue(f.at[7], "blockSize", drive.blockSize, error) &&
+         Json::ReadValue(f.at[8], "rotationalSpeed", drive.rotationalSpeed, error) &&
+         Json::ReadFlagValue(f.at[9], "failed", drive.failed, error);
 }
 
+constexpr std::array<std::string_view, 8> kLogicalDriveKeys = {
+    "number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups", "dataOffset"};
+
 bool ReadLogicalDrive(const json& j, LogicalDrive& drive, std::string& error) {
-  drive.extra = Json::Remaining(
-      j, {"number", "raidLevel", "sizeBlocks", "name", "stripeSize", "status", "parityGroups", "dataOffset"});
-  if (!Json::Read(j, "number", drive.number, error) || !Json::ReadText(j, "raidLevel", drive.raidLevel, error) ||
-      !Json::Read(j, "sizeBlocks", drive.sizeBlocks, error) || !Json::ReadText(j, "name", drive.name, error) ||
-      !Json::Read(j, "stripeSize", drive.stripeSize, error) || !Json::Read(j, "status", drive.status, error) ||
-      !Json::Read(j, "parityGroups", drive.parityGroups, error))
+  const Fields f(j, kLogicalDriveKeys, drive.extra);
+  if (!Json::ReadValue(f.at[0], "number", drive.number, error) ||
+      !Json::ReadTextValue(f.at[1], "raidLevel", drive.raidLevel, error) ||
+      !Json::ReadValue(f.at[2], "sizeBlocks", drive.sizeBlocks, error) ||
+      !Json::ReadTextValue(f.at[3], "name", drive.name, error) ||
+      !Json::ReadValue(f.at[4], "stripeSize", drive.stripeSize, error) ||
+      !Json::ReadValue(f.at[5], "status", drive.status, error) ||
+      !Json::ReadValue(f.at[6], "parityGroups", drive.parityGroups, error))
     return false;
   if (drive.stripeSize == 0) {
     error = "a logical drive's \"stripeSize\" must not be 0";
     return false;
   }
-  if (j.contains("dataOffset")) {
+  if (f.at[7] != nullptr) {
     std::uint64_t offset = 0;
-    if (!Json::Read(j, "dataOffset", offset, error)) return false;
+    if (!Json::ReadValue(f.at[7], "dataOffset", offset, error)) return false;
     drive.dataOffset = offset;
   }
   return true;
@@ -72,12 +95,17 @@ bool ReadArray(const json& j, Array& array, std::string& error) {
          Json::ReadObjectList(j, "logicalDrives", array.logicalDrives, error, ReadLogicalDrive);
 }
 
+constexpr std::array<std::string_view, 6> kEnclosureKeys = {"port", "box", "bays", "vendor", "product",
+                                                             "serialNumber"};
+
 bool ReadEnclosure(const json& j, Enclosure& enclosure, std::string& error) {
-  enclosure.extra = Json::Remaining(j, {"port", "box", "bays", "vendor", "product", "serialNumber"});
-  return Json::ReadText(j, "port", enclosure.port, error) && Json::Read(j, "box", enclosure.box, error) &&
-         Json::Read(j, "bays", enclosure.bays, error) && Json::ReadText(j, "vendor", enclosure.vendor, error) &&
-         Json::ReadText(j, "product", enclosure.product, error) &&
-         Json::ReadText(j, "serialNumber", enclosure.serialNumber, error);
+  const Fields f(j, kEnclosureKeys, enclosure.extra);
+  return Json::ReadTextValue(f.at[0], "port", enclosure.port, error) &&
+         Json::ReadValue(f.at[1], "box", enclosure.box, error) &&
+         Json::ReadValue(f.at[2], "bays", enclosure.bays, error) &&
+         Json::ReadTextValue(f.at[3], "vendor", enclosure.vendor, error) &&
+         Json::ReadTextValue(f.at[4], "product", enclosure.product, error) &&
+         Json::ReadTextValue(f.at[5], "serialNumber", enclosure.serialNumber, error);
 }
 
 bool ReadFault(const json& j, Fault& fault, std::string& error) { return FaultFromJson(j, fault, error); }
@@ -190,13 +218,31 @@ bool ReadMemory(const json& j, MemoryRegion& region, std::string& error) {
 // get the lowest free one.
 bool Numbered(const json& list, std::size_t index) { return list.at(index).contains("number"); }
 
+// The drive numbers taken on one controller, one bit for each of the
+// 65,536.
+class NumbersTaken {
+ public:
+  // False when number was taken already.
+  bool Take(std::uint16_t number) {
+    std::uint64_t& word = m_words[number >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (number & 63);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+    return true;
+  }
+  bool Taken(std::uint16_t number) const { return (m_words[number >> 6] >> (number & 63) & 1) != 0; }
+
+ private:
+  std::array<std::uint64_t, 65536 / 64> m_words{};
+};
+
 // The lowest number from next on that numbers does not hold, taken into
 // numbers; false when all 65,536 are taken.
-bool NextFree(std::set<std::uint16_t>& numbers, std::uint32_t& next, std::uint16_t& out) {
-  while (next <= 0xFFFF && numbers.count(static_cast<std::uint16_t>(next)) != 0) ++next;
+bool NextFree(NumbersTaken& numbers, std::uint32_t& next, std::uint16_t& out) {
+  while (next <= 0xFFFF && numbers.Taken(static_cast<std::uint16_t>(next))) ++next;
   if (next > 0xFFFF) return false;
   out = static_cast<std::uint16_t>(next);
-  numbers.insert(out);
+  numbers.Take(out);
   return true;
 }
 
@@ -230,10 +276,10 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
     }
     // Looked up by the text of each place, in the order of the lists.
     std::unordered_set<std::string> locations(2 * c.physicalDrives.size());
-    std::set<std::uint16_t> numbers;
+    NumbersTaken numbers;
     for (std::size_t d = 0; d < c.physicalDrives.size(); ++d) {
       const PhysicalDrive& drive = c.physicalDrives[d];
-      if (Numbered(*jdrives, d) && !numbers.insert(drive.number).second) {
+      if (Numbered(*jdrives, d) && !numbers.Take(drive.number)) {
         error = "controller " + c.name + " has two drives numbered " + std::to_string(drive.number);
         return false;
       }
@@ -257,13 +303,13 @@ bool Complete(const json& root, Topology& topology, std::string& error) {
         return false;
       }
     }
-    std::set<std::uint16_t> logicalNumbers;
+    NumbersTaken logicalNumbers;
     for (std::size_t a = 0; a < c.arrays.size(); ++a) {
       if (c.arrays[a].logicalDrives.empty()) continue;
       const json& jlogical = jc.at("arrays").at(a).at("logicalDrives");
       for (std::size_t l = 0; l < c.arrays[a].logicalDrives.size(); ++l) {
         const LogicalDrive& drive = c.arrays[a].logicalDrives[l];
-        if (Numbered(jlogical, l) && !logicalNumbers.insert(drive.number).second) {
+        if (Numbered(jlogical, l) && !logicalNumbers.Take(drive.number)) {
           error = "controller " + c.name + " has two logical drives numbered " + std::to_string(drive.number);
           return false;
         }
@@ -538,20 +584,27 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
   } else if (ok && info.st_size > kMaxFileSize) {
     fault = "the topology file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
   } else if (ok) {
-    char buffer[65536];
+    // Read straight into the text, sized for the whole file and one byte
+    // more, so that a file that keeps its size takes one read and the one
+    // that finds its end.
+    constexpr std::size_t kGrowth = 65536;
+    std::size_t have = 0;
+    text.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
-      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (have == text.size()) text.resize(have + kGrowth);
+      const ssize_t n = read(fd, text.data() + have, text.size() - have);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         ok = n == 0;
         break;
       }
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > static_cast<std::size_t>(kMaxFileSize)) {
+      have += static_cast<std::size_t>(n);
+      if (have > static_cast<std::size_t>(kMaxFileSize)) {
         fault = "the topology file " + path + " is larger than " + std::to_string(kMaxFileSize) + " bytes";
         break;
       }
     }
+    text.resize(have);
     if (!ok) fault = "cannot read the topology file " + path + ": " + std::strerror(errno);
   } else {
     fault = "cannot read the topology file " + path + ": " + std::strerror(errno);

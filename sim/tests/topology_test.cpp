@@ -158,6 +158,99 @@ TEST_F(TopologyTest, MalformedListsAndFlagsNameTheKey) {
   }
 }
 
+// A drive, a logical drive and an enclosure are each read in one pass over
+// their members: what the simulator reads is read, and only the rest is
+// kept for writing back.
+TEST_F(TopologyTest, ObjectsKeepOnlyTheKeysTheSimulatorDoesNotRead) {
+  struct Case {
+    const char* what;
+    std::function<nlohmann::json&(nlohmann::json&)> object;
+    std::function<const nlohmann::json&(const Controller&)> extra;
+    std::function<bool(const Controller&)> readKnown;
+  };
+  const Case cases[] = {
+      {"drive", [](nlohmann::json& t) -> nlohmann::json& { return t["controllers"][0]["physicalDrives"][1]; },
+       [](const Controller& c) -> const nlohmann::json& { return c.physicalDrives[1].extra; },
+       [](const Controller& c) { return c.physicalDrives[1].number == 9 && c.physicalDrives[1].serialNumber == "D2"; }},
+      {"logical drive",
+       [](nlohmann::json& t) -> nlohmann::json& { return t["controllers"][0]["arrays"][0]["logicalDrives"][0]; },
+       [](const Controller& c) -> const nlohmann::json& { return c.arrays[0].logicalDrives[0].extra; },
+       [](const Controller& c) { return c.arrays[0].logicalDrives[0].sizeBlocks == 1000u; }},
+      {"enclosure", [](nlohmann::json& t) -> nlohmann::json& { return t["controllers"][0]["enclosures"][0]; },
+       [](const Controller& c) -> const nlohmann::json& { return c.enclosures[0].extra; },
+       [](const Controller& c) { return c.enclosures[0].port == "1I" && c.enclosures[0].bays == 8u; }},
+  };
+  const nlohmann::json unknown = {{"aaFirst", 1}, {"zzLast", {{"kept", true}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = BaseTopology();
+    for (const auto& [key, value] : unknown.items()) c.object(topology)[key] = value;
+    Topology parsed;
+    std::string error;
+    ASSERT_TRUE(ParseTopology(topology.dump(), parsed, error)) << error;
+    EXPECT_EQ(c.extra(parsed.controllers[0]), unknown);
+    EXPECT_TRUE(c.readKnown(parsed.controllers[0]));
+    // Written back, the object holds its known keys once and the others as they were.
+    const nlohmann::json saved = nlohmann::json::parse(SerializeTopology(parsed));
+    nlohmann::json& reread = c.object(const_cast<nlohmann::json&>(saved));
+    for (const auto& [key, value] : unknown.items()) EXPECT_EQ(reread[key], value) << key;
+    Topology again;
+    ASSERT_TRUE(ParseTopology(saved.dump(), again, error)) << error;
+    EXPECT_EQ(c.extra(again.controllers[0]), unknown);
+  }
+}
+
+// Two wrong fields in one object: the one read first is named, whatever
+// the order of the members in the file.
+TEST_F(TopologyTest, TheFirstWrongFieldInReadingOrderIsNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(nlohmann::json&)> spoil;
+    const char* named;
+  };
+  const Case cases[] = {
+      {"drive number and failed flag",
+       [](nlohmann::json& t) {
+         t["controllers"][0]["physicalDrives"][0]["number"] = "x";
+         t["controllers"][0]["physicalDrives"][0]["failed"] = "yes";
+       },
+       "\"number\""},
+      {"drive size and its model",
+       [](nlohmann::json& t) {
+         t["controllers"][0]["physicalDrives"][0]["sizeBlocks"] = -1;
+         t["controllers"][0]["physicalDrives"][0]["model"] = 5;
+       },
+       "\"model\""},
+      {"logical drive status and its level",
+       [](nlohmann::json& t) {
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["status"] = 300;
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["raidLevel"] = 5;
+       },
+       "\"raidLevel\""},
+      {"logical drive offset and its name",
+       [](nlohmann::json& t) {
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["dataOffset"] = "far";
+         t["controllers"][0]["arrays"][0]["logicalDrives"][0]["name"] = 1;
+       },
+       "\"name\""},
+      {"enclosure box and its port",
+       [](nlohmann::json& t) {
+         t["controllers"][0]["enclosures"][0]["box"] = "one";
+         t["controllers"][0]["enclosures"][0]["port"] = 1;
+       },
+       "\"port\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    nlohmann::json topology = BaseTopology();
+    c.spoil(topology);
+    Topology parsed;
+    std::string error;
+    EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+    EXPECT_EQ(error.rfind(c.named, 0), 0u) << error;
+  }
+}
+
 TEST_F(TopologyTest, NamesNodesAndBoardIdFollowTheDriverRules) {
   const std::string text = R"({"controllers": [
       {"driver": "zrdrv"}, {"driver": "qmra"}, {"driver": "zrdrv"},
