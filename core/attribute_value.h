@@ -24,6 +24,7 @@
 
 #include "common/any.h"
 #include "common/convertible.h"
+#include "common/interned_name.h"
 #include "common/list.h"
 #include "common/pair.h"
 
@@ -74,7 +75,7 @@ class AttributeValue {
   const std::string* HeldString() const { return m_value.HeldString(); }
   // GetText() == text, without a copy when a string is held.
   bool TextIs(std::string_view text) const {
-    if (const std::string* held = m_value.HeldString()) return *held == text;
+    if (const std::string* held = m_value.HeldString()) return Common::SameText(*held, text);
     return m_value.empty() ? text.empty() : GetText() == text;
   }
 
