@@ -1,7 +1,12 @@
 #include "common/any.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
+
+#include "common/interned_name.h"
 
 namespace Common {
 
@@ -38,6 +43,59 @@ std::string SharedText(std::uintptr_t address, unsigned long count) {
 
 Any::ValueInterface::~ValueInterface() = default;
 
+namespace {
+
+struct ViewHash {
+  std::size_t operator()(std::string_view text) const { return NameHash(text); }
+};
+
+// The shared holders by their texts (views of the holders' own strings);
+// never destroyed, so an Any holding one may outlive every static object.
+struct SharedTable {
+  std::mutex mutex;
+  std::unordered_map<std::string_view, const Any::SharedString*, ViewHash> holders;
+};
+
+SharedTable& TheSharedTable() {
+  static SharedTable* table = new SharedTable;
+  return *table;
+}
+
+// The holders a thread met last, by bits of their texts' hashes: the same
+// few texts are asked for again and again, and are found here without the
+// table's lock.
+constexpr std::size_t kRecentShared = 256;
+thread_local const Any::SharedString* t_recentShared[kRecentShared] = {};
+
+const Any::SharedString* SharedHolderOf(std::string_view text) {
+  const std::size_t hash = NameHash(text);
+  const Any::SharedString*& recent = t_recentShared[(hash >> 40) & (kRecentShared - 1)];
+  if (recent != nullptr && SameText(recent->value(), text)) return recent;
+  SharedTable& table = TheSharedTable();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto found = table.holders.find(text);
+  if (found == table.holders.end()) {
+    std::unique_ptr<const Any::SharedString> made(new Any::SharedString(text));
+    found = table.holders.emplace(std::string_view(made->value()), made.get()).first;
+    made.release();
+  }
+  recent = found->second;
+  return recent;
+}
+
+}  // namespace
+
+Any Any::Shared(std::string_view text) {
+  // Only const access is ever given to a held value, so the holder is
+  // never written through this pointer.
+  return Any(const_cast<SharedString*>(SharedHolderOf(text)));
+}
+
+void Any::CopyHolderOf(const Any& other) {
+  if (other.m_value == nullptr) return;
+  m_value = other.m_value->IsShared() ? other.m_value : other.m_value->clone();
+}
+
 Any::Any(const char* text) : m_value(nullptr) {
   if (text == nullptr) {
     HoldString(std::string());
@@ -49,8 +107,8 @@ Any::Any(const char* text) : m_value(nullptr) {
 Any::Any(const Any& other) : m_value(nullptr) {
   if (other.InlineHeld()) {
     HoldString(other.InlineString());
-  } else if (other.m_value != nullptr) {
-    m_value = other.m_value->clone();
+  } else {
+    CopyHolderOf(other);
   }
 }
 

@@ -13,6 +13,13 @@
 // the heap. A holder reached through content() stays where it is until its
 // Any is moved, changed or destroyed.
 //
+// Any::Shared holds a text through the process's one shared holder of it:
+// the constant texts of attribute values recur in every device, are too
+// long for a string's own room, and would otherwise cost an allocation at
+// every write and copy. Copying such an Any copies a pointer and destroying
+// it frees nothing; in every other way it reads as a string holder. Shared
+// holders are never freed, so they suit a bounded set of texts only.
+//
 // The text and equality of a held type come from AnyValueTraits<T>; a
 // subsystem that needs other rules for one of its types specialises it
 // beside that type.
@@ -24,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -146,10 +154,18 @@ class Any {
     virtual std::string toString() const = 0;
     // False for null and for a holder of any other type.
     virtual bool equals(const ValueInterface* other) const = 0;
+    // Whether the holder is shared by every Any that holds it (and owned
+    // by none of them).
+    virtual bool IsShared() const noexcept { return false; }
   };
 
   template <typename T>
   class Value;
+  class SharedString;
+
+  // Holds the process's shared string holder of text, made on first use
+  // and never freed.
+  static Any Shared(std::string_view text);
 
   // Holds nothing.
   Any() : m_value(nullptr) {}
@@ -201,6 +217,10 @@ class Any {
   // Destroys the inline string holder, whose type is known, without a
   // call through its table; nothing is held afterwards.
   void ReleaseInline() noexcept;
+  // Makes this Any hold a copy of other's holder: the same holder when it
+  // is shared, else a clone. Nothing is held here, and other's holder is
+  // not the inline one.
+  void CopyHolderOf(const Any& other);
 
   ValueInterface* m_value;
   alignas(void*) unsigned char m_inline[kInlineSize];
@@ -235,6 +255,14 @@ class Any::Value : public Any::ValueInterface {
   T m_value;
 };
 
+// The holder Any::Shared hands out: a string holder that lives as long as
+// the process.
+class Any::SharedString final : public Any::Value<std::string> {
+ public:
+  explicit SharedString(std::string_view text) : Value(std::string(text)) {}
+  bool IsShared() const noexcept override { return true; }
+};
+
 template <typename Text>
 void Any::HoldString(Text&& text) {
   static_assert(sizeof(Value<std::string>) <= kInlineSize && alignof(Value<std::string>) <= alignof(void*));
@@ -262,7 +290,7 @@ inline void Any::Release() noexcept {
   if (InlineHeld()) {
     ReleaseInline();
   } else {
-    delete m_value;
+    if (m_value != nullptr && !m_value->IsShared()) delete m_value;
     m_value = nullptr;
   }
 }
@@ -296,8 +324,8 @@ inline Any& Any::operator=(Any&& other) noexcept {
 
 inline const std::string* Any::HeldString() const {
   // The inline holder is always a string holder; a string holder on the
-  // heap (given through the holder constructor) is known by its type, as
-  // Value<T> is the only holder class and its type() is typeid(T).
+  // heap (given through the holder constructor, or shared) is known by its
+  // type, as every holder is a Value<T> and its type() is typeid(T).
   if (InlineHeld() || (m_value != nullptr && m_value->type() == typeid(std::string))) {
     return &static_cast<const Value<std::string>*>(m_value)->value();
   }

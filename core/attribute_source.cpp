@@ -181,6 +181,16 @@ std::size_t AttributeSource::FreeSlotOf(std::size_t hash) const {
   return slot;
 }
 
+AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, std::size_t hash,
+                                                         std::size_t& slot) const {
+  if (!m_indexSlots.empty()) {
+    slot = IndexSlotOf(name, hash);
+    return m_indexSlots[slot];
+  }
+  slot = kNoSlot;
+  return LocateEntry(name, hash);
+}
+
 AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, std::size_t hash) const {
   if (!m_indexSlots.empty()) return m_indexSlots[IndexSlotOf(name, hash)];
   // A few entries are looked through; their kept hashes rule out the others.
@@ -192,7 +202,7 @@ AttributeSource::EntryNode* AttributeSource::LocateEntry(std::string_view name, 
   return nullptr;
 }
 
-void AttributeSource::IndexEntry(EntryNode* node) {
+void AttributeSource::IndexEntry(EntryNode* node, std::size_t freeSlot) {
   if (m_indexSlots.empty()) {
     if (m_indexCount < kUnindexedMost) {
       ++m_indexCount;
@@ -213,19 +223,20 @@ void AttributeSource::IndexEntry(EntryNode* node) {
     for (EntryNode* old : grown) {
       if (old != nullptr) m_indexSlots[FreeSlotOf(old->value.first.hash())] = old;
     }
+    freeSlot = kNoSlot;
   }
-  m_indexSlots[FreeSlotOf(node->value.first.hash())] = node;
+  // The slot the lookup before found empty is where the probe would end.
+  m_indexSlots[freeSlot != kNoSlot ? freeSlot : FreeSlotOf(node->value.first.hash())] = node;
   ++m_indexCount;
 }
 
-void AttributeSource::UnindexEntry(EntryNode* node) {
+void AttributeSource::UnindexEntry(std::size_t slot) {
   if (m_indexSlots.empty()) {
     --m_indexCount;
     return;
   }
   const std::size_t mask = m_indexSlots.size() - 1;
-  std::size_t hole = node->value.first.hash() & mask;
-  while (m_indexSlots[hole] != node) hole = (hole + 1) & mask;
+  std::size_t hole = slot;
   m_indexSlots[hole] = nullptr;
   --m_indexCount;
   // Moves back every entry of the run after the hole that would no longer
@@ -253,10 +264,10 @@ void AttributeSource::ReserveIndex(std::size_t count) {
 }
 
 template <typename Value>
-void AttributeSource::InsertEntry(const Common::InternedName& name, Value&& value) {
+void AttributeSource::InsertEntry(const Common::InternedName& name, Value&& value, std::size_t freeSlot) {
   EntryNode* node = NewNode(name, std::forward<Value>(value));
   try {
-    IndexEntry(node);
+    IndexEntry(node, freeSlot);
   } catch (...) {
     DeleteNode(node);
     throw;
@@ -278,30 +289,33 @@ void AttributeSource::SetAttribute(const Attribute& attribute) {
   // (the clone is made before the old value goes, so a value of this very
   // entry may be set again); a new name gets its entry in name order.
   const std::size_t hash = Common::NameHash(attribute.first);
-  if (EntryNode* present = LocateEntry(attribute.first, hash)) {
+  std::size_t slot;
+  if (EntryNode* present = LocateEntry(attribute.first, hash, slot)) {
     present->value.second = attribute.second;
     return;
   }
-  InsertEntry(Common::InternedName(attribute.first, hash), attribute.second);
+  InsertEntry(Common::InternedName(attribute.first, hash), attribute.second, slot);
 }
 
 void AttributeSource::SetAttribute(Attribute&& attribute) { SetAttribute(attribute.first, std::move(attribute.second)); }
 
 void AttributeSource::SetAttribute(std::string_view name, AttributeValue&& value) {
   const std::size_t hash = Common::NameHash(name);
-  if (EntryNode* present = LocateEntry(name, hash)) {
+  std::size_t slot;
+  if (EntryNode* present = LocateEntry(name, hash, slot)) {
     // A moved value cannot be this entry's own (that would be an lvalue).
     present->value.second = std::move(value);
     return;
   }
-  InsertEntry(Common::InternedName(name, hash), std::move(value));
+  InsertEntry(Common::InternedName(name, hash), std::move(value), slot);
 }
 
 void AttributeSource::RemoveAttribute(std::string_view name) {
-  EntryNode* node = LocateEntry(name);
+  std::size_t slot;
+  EntryNode* node = LocateEntry(name, Common::NameHash(name), slot);
   if (node == nullptr) return;
   // The name may be the entry's own, so the entry goes last.
-  UnindexEntry(node);
+  UnindexEntry(slot);
   // A name taken out is often put back: its place is right after the entry
   // before it.
   m_lastInserted = node->prev != Sentinel() ? Common::NodeOf(node->prev) : nullptr;
@@ -362,10 +376,11 @@ void AttributeSource::MergeFrom(const AttributeSource& other) {
   if (&other == this) return;
   for (ConstIterator it = other.Begin(); it != other.End(); ++it) {
     const Common::InternedName& name = it->first;
-    if (EntryNode* present = LocateEntry(name.view(), name.hash())) {
+    std::size_t slot;
+    if (EntryNode* present = LocateEntry(name.view(), name.hash(), slot)) {
       present->value.second = it->second;
     } else {
-      InsertEntry(name, it->second);
+      InsertEntry(name, it->second, slot);
     }
   }
 }

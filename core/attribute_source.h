@@ -159,13 +159,19 @@ class AttributeSource : public AttributeSubscriber {
   std::size_t IndexSlotOf(std::string_view name, std::size_t hash) const;
   // The empty slot for an entry whose name is not indexed.
   std::size_t FreeSlotOf(std::size_t hash) const;
-  // Inserts a new entry of the (absent) name.
+  // The slot of name's entry (or null) and the slot it was found in:
+  // kNoSlot while the set has no index.
+  static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+  EntryNode* LocateEntry(std::string_view name, std::size_t hash, std::size_t& slot) const;
+  // Inserts a new entry of the (absent) name; freeSlot is the empty slot
+  // LocateEntry found for it (kNoSlot when there was no index).
   template <typename Value>
-  void InsertEntry(const Common::InternedName& name, Value&& value);
-  // Indexes node, whose name is not indexed yet.
-  void IndexEntry(EntryNode* node);
-  // Forgets the entry node, which is indexed.
-  void UnindexEntry(EntryNode* node);
+  void InsertEntry(const Common::InternedName& name, Value&& value, std::size_t freeSlot = kNoSlot);
+  // Indexes node, whose name is not indexed yet; freeSlot as above.
+  void IndexEntry(EntryNode* node, std::size_t freeSlot = kNoSlot);
+  // Forgets the entry node, which is indexed at slot (kNoSlot without an
+  // index).
+  void UnindexEntry(std::size_t slot);
   // Gives the empty index the slots that count entries will need.
   void ReserveIndex(std::size_t count);
 

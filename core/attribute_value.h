@@ -5,8 +5,12 @@
 // string; numbers, pointers, lists, maps and shares of composites occur as
 // well and are read by their users element by element. The text of a value
 // is its holder's text, or "" when it holds nothing. Copying clones the
-// holder; values are never shared. Moving hands the holder over. A value is
-// the holder's owner and nothing more (no table of its own), as an attribute
+// holder, except the holder of a constant text: a C string named like the
+// attribute value constants ("ATTR_VALUE_..."), or a text given through
+// OfConstant, too long for a string's own room, is held through the
+// process's one shared holder of it (Common::Any::Shared), so writing and
+// copying it costs no allocation. Moving hands the holder over. A value is the
+// holder's owner and nothing more (no table of its own), as an attribute
 // set keeps tens of thousands of them.
 //
 // Attribute is the record of one attribute: its name and its value.
@@ -20,6 +24,7 @@
 
 #include "common/any.h"
 #include "common/convertible.h"
+#include "common/interned_name.h"
 #include "common/list.h"
 #include "common/pair.h"
 
@@ -29,13 +34,19 @@ class AttributeValue {
  public:
   // Holds the empty string (a holder, not nothing).
   AttributeValue() : m_value(std::string()) {}
-  // Hold a copy of text; a null pointer gives the empty string.
-  AttributeValue(const char* text) : m_value(text) {}
+  // Hold a copy of text; a null pointer gives the empty string. A constant
+  // text ("ATTR_VALUE_...") is held shared.
+  AttributeValue(const char* text);
   AttributeValue(const std::string& text) : m_value(text) {}
   AttributeValue(std::string&& text) : m_value(std::move(text)) {}
   // Takes ownership of holder, which may be null (the value then holds
   // nothing).
   explicit AttributeValue(Common::Any::ValueInterface* holder);
+
+  // A value holding text, one of the process's constant texts (a bounded
+  // set, such as the values of flags): held shared when it is too long for
+  // a string's own room.
+  static AttributeValue OfConstant(std::string_view text);
 
   // A value holding a copy of v in a holder of type T.
   template <typename T>
@@ -64,7 +75,7 @@ class AttributeValue {
   const std::string* HeldString() const { return m_value.HeldString(); }
   // GetText() == text, without a copy when a string is held.
   bool TextIs(std::string_view text) const {
-    if (const std::string* held = m_value.HeldString()) return *held == text;
+    if (const std::string* held = m_value.HeldString()) return Common::SameText(*held, text);
     return m_value.empty() ? text.empty() : GetText() == text;
   }
 
@@ -72,6 +83,8 @@ class AttributeValue {
   bool operator==(const char* text) const;
 
  private:
+  explicit AttributeValue(Common::Any&& value) : m_value(std::move(value)) {}
+
   Common::Any m_value;
 };
 

@@ -606,4 +606,19 @@ TEST_F(QmvlkcliTest, SecretsLeaveTheProcessListAndASignalEndsTheRun) {
   EXPECT_EQ(child.Wait(), SIGTERM);
 }
 
+// A state written and read back within one run reads its latest value at
+// every turn (the texts of such states are held once for the process).
+TEST_F(QmvlkcliTest, AStateWrittenTwiceInOneRunReadsItsLatestValue) {
+  std::string output;
+  ASSERT_EQ(Run({"ctrl", "slot=2", "ld", "1", "modify", "caching=disable", ";", "ctrl", "slot=2", "ld", "1", "show", ";",
+                 "ctrl", "slot=2", "ld", "1", "modify", "caching=enable", ";", "ctrl", "slot=2", "ld", "1", "show"},
+                output),
+            0)
+      << output;
+  const std::size_t disabled = output.find("Caching:  Disabled");
+  ASSERT_NE(disabled, std::string::npos) << output;
+  EXPECT_NE(output.find("Caching:  Enabled", disabled), std::string::npos) << output;
+  EXPECT_EQ(output.find("Caching:  Enabled"), output.find("Caching:  Enabled", disabled)) << output;
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -211,12 +212,13 @@ TEST(AnyHolder, MovesAndAssignmentsBetweenEveryKindOfHolder) {
       case 0: return Any();
       case 1: return Any("short");
       case 2: return Any(longText);
+      case 3: return Any::Shared(longText);
       default: return Any(new Any::Value<int>(7));
     }
   };
-  const char* texts[] = {"", "short", longText.c_str(), "7"};
-  for (int from = 0; from < 4; ++from) {
-    for (int to = 0; to < 4; ++to) {
+  const char* texts[] = {"", "short", longText.c_str(), longText.c_str(), "7"};
+  for (int from = 0; from < 5; ++from) {
+    for (int to = 0; to < 5; ++to) {
       Any source = make(from);
       Any target = make(to);
       target = std::move(source);
@@ -239,6 +241,50 @@ TEST(AnyHolder, MovesAndAssignmentsBetweenEveryKindOfHolder) {
       EXPECT_TRUE(copied.empty());
     }
   }
+}
+
+// One shared holder per text, whatever buffer the text came from; it keeps
+// a text of its own, reads as a string holder, and outlives every copy,
+// assignment and clone of the Anys holding it.
+TEST(AnyHolder, SharedTextsAreOneHolderPerTextAndOutliveTheirCopies) {
+  const std::string text = "a text too long for a string's own room";
+  std::string buffer = text;
+  Any first = Any::Shared(buffer);
+  buffer[0] = 'A';
+  Any other = Any::Shared(buffer);
+  Any again = Any::Shared(std::string_view(text));
+  EXPECT_EQ(first.content(), again.content());
+  EXPECT_NE(first.content(), other.content());
+  EXPECT_EQ(text, first.toString());
+  EXPECT_EQ(buffer, other.toString());
+  ASSERT_NE(nullptr, first.HeldString());
+  EXPECT_EQ(text, *first.HeldString());
+  EXPECT_EQ(typeid(std::string), first.content()->type());
+  EXPECT_TRUE(first.content()->IsShared());
+
+  const Any plain(text);
+  EXPECT_FALSE(plain.content()->IsShared());
+  EXPECT_TRUE(first.content()->equals(plain.content()));
+  EXPECT_TRUE(plain.content()->equals(first.content()));
+  EXPECT_FALSE(first.content()->equals(other.content()));
+  {
+    Any copy(first);
+    EXPECT_EQ(first.content(), copy.content());
+    Any assigned("short");
+    assigned = first;
+    EXPECT_EQ(first.content(), assigned.content());
+    assigned = Any("replaced");
+    EXPECT_EQ("replaced", assigned.toString());
+    Any moved(std::move(copy));
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(first.content(), moved.content());
+    std::unique_ptr<Any::ValueInterface> clone(first.content()->clone());
+    EXPECT_NE(first.content(), clone.get());
+    EXPECT_FALSE(clone->IsShared());
+    static_cast<Any::Value<std::string>*>(clone.get())->value() = "changed";
+  }
+  EXPECT_EQ(text, first.toString());
+  EXPECT_EQ(first.content(), Any::Shared(text).content());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <iterator>
 #include <string>
@@ -52,6 +53,67 @@ TEST(AttributeValueTest, HoldersAreEqualOnlyWithSameTypeAndBytes) {
   // Copies are clones, never shares.
   AttributeValue d(a);
   EXPECT_NE(d.GetHolder(), a.GetHolder());
+}
+
+// A long text named like a value constant is held through one shared
+// holder, copies and all; any other text has a holder of its own. A value
+// made from a buffer keeps the text the buffer had then.
+TEST(AttributeValueTest, ConstantTextsAreHeldShared) {
+  const std::string constant = "ATTR_VALUE_STATUS_LONG_ENOUGH_TO_SHARE";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s", constant.c_str());
+  AttributeValue made(static_cast<const char*>(buffer));
+  buffer[11] = 'X';
+  AttributeValue later(static_cast<const char*>(buffer));
+  EXPECT_EQ(made.GetText(), constant);
+  EXPECT_EQ(later.GetText(), std::string(buffer));
+  EXPECT_NE(made.GetHolder(), later.GetHolder());
+  EXPECT_EQ(AttributeValue(constant.c_str()).GetHolder(), made.GetHolder());
+  EXPECT_EQ(AttributeValue::OfConstant(constant).GetHolder(), made.GetHolder());
+  AttributeValue copy(made);
+  EXPECT_EQ(copy.GetHolder(), made.GetHolder());
+  ASSERT_NE(made.HeldString(), nullptr);
+  EXPECT_TRUE(made.TextIs(constant));
+
+  const struct {
+    const char* text;
+    bool constant;  // through OfConstant rather than a C string
+  } own[] = {
+      {"ATTR_VALUE_OK", false},
+      {"A TEXT NOT NAMED LIKE A VALUE CONSTANT", false},
+      {"ATTR_VALUE_OK", true},
+      {"", true},
+  };
+  for (const auto& c : own) {
+    AttributeValue value = c.constant ? AttributeValue::OfConstant(c.text) : AttributeValue(c.text);
+    AttributeValue other(value);
+    EXPECT_NE(value.GetHolder(), other.GetHolder()) << c.text;
+    EXPECT_EQ(other.GetText(), c.text);
+  }
+}
+
+// Sets holding the same shared constant keep reading it through every
+// replace, removal, clear, copy and move of the others.
+TEST(AttributeSourceTest, ASharedConstantOutlivesEveryWriteOfOtherSets) {
+  const char* constant = "ATTR_VALUE_STATUS_LONG_ENOUGH_TO_SHARE";
+  AttributeSource first;
+  first.SetAttribute("ATTR_NAME_STATUS", AttributeValue(constant));
+  AttributeSource second(first);
+  AttributeSource third;
+  third = first;
+  second.SetAttribute("ATTR_NAME_STATUS", AttributeValue("ATTR_VALUE_STATUS_OTHER_AND_LONG"));
+  third.RemoveAttribute("ATTR_NAME_STATUS");
+  EXPECT_EQ(first.GetValueFor("ATTR_NAME_STATUS"), constant);
+  EXPECT_EQ(second.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_OTHER_AND_LONG");
+  EXPECT_FALSE(third.HasAttribute("ATTR_NAME_STATUS"));
+  {
+    AttributeSource moved(std::move(first));
+    moved.ClearAttributes();
+  }
+  third.SetAttribute("ATTR_NAME_STATUS", AttributeValue(constant));
+  second.MergeFrom(third);
+  EXPECT_TRUE(second.HasAttributeAndIs("ATTR_NAME_STATUS", constant));
+  EXPECT_EQ(third.FindValue("ATTR_NAME_STATUS")->GetHolder(), second.FindValue("ATTR_NAME_STATUS")->GetHolder());
 }
 
 TEST(AttributeSourceTest, AbsentNamesReadEmptyAndTestFalse) {
@@ -347,8 +409,8 @@ TEST(AttributeSourceTest, ManyNamesStayFoundThroughGrowthAndRemoval) {
 // map of its entries does, in name order, and a copy made on the way stays
 // as it was. The writes take turns on every road in (a copied attribute, a
 // moved one, a name view with a moved value), with string values short and
-// long and number values, so a value replaced in place goes from any kind
-// of holder to any other.
+// long, shared constant texts and number values, so a value replaced in
+// place goes from any kind of holder to any other.
 TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
   const struct {
     unsigned names;
@@ -384,12 +446,15 @@ TEST(AttributeSourceTest, InterleavedWritesAndRemovalsMatchASortedMap) {
         expected[which].erase(name);
         EXPECT_FALSE(sets[which].HasAttribute(name)) << step;
       } else {
-        const unsigned kind = (seed >> 24) % 3u;
+        const unsigned kind = (seed >> 24) % 4u;
         const std::string value = kind == 0u   ? std::to_string(step)
                                   : kind == 1u ? "value " + std::to_string(step)
-                                               : "a value too long to be kept in the string itself " +
-                                                     std::to_string(step);
-        AttributeValue held = kind == 0u ? AttributeValue::Of<unsigned>(static_cast<unsigned>(step)) : value;
+                                  : kind == 2u ? "a value too long to be kept in the string itself " +
+                                                     std::to_string(step)
+                                               : "ATTR_VALUE_A_SHARED_CONSTANT_" + std::to_string(step % 5);
+        AttributeValue held = kind == 0u   ? AttributeValue::Of<unsigned>(static_cast<unsigned>(step))
+                              : kind == 3u ? AttributeValue(value.c_str())
+                                           : AttributeValue(value);
         switch ((seed >> 27) % 3u) {
           case 0u:
             sets[which].SetAttribute(Attribute(name, held));

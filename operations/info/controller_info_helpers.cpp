@@ -1,5 +1,6 @@
 // The tests and writers the groups of the controller information read
 // share, and the hooks of its second half.
+#include <algorithm>
 #include <bitset>
 #include <cassert>
 #include <cctype>
@@ -141,7 +142,22 @@ bool AttributeWriter::HoldsFlag(const Core::AttributeSource& source, std::string
          have.substr(kFlagValuePrefix.size(), stem.size()) == stem && have.ends_with(tail);
 }
 
-void AttributeWriter::SetFlag(std::string_view name, bool value) { Set(name, FlagValue(name, value)); }
+void AttributeWriter::SetFlag(std::string_view name, bool value) {
+  // The flag's values are constant texts, so the value is composed here and
+  // held shared; a name too long for the room takes the heap.
+  const std::string_view stem = FlagStem(name);
+  const std::string_view tail = FlagTail(value);
+  char room[128];
+  const std::size_t size = kFlagValuePrefix.size() + stem.size() + tail.size();
+  if (size > sizeof room) {
+    Set(name, FlagValue(name, value));
+    return;
+  }
+  char* at = std::copy(kFlagValuePrefix.begin(), kFlagValuePrefix.end(), room);
+  at = std::copy(stem.begin(), stem.end(), at);
+  std::copy(tail.begin(), tail.end(), at);
+  Set(name, Core::AttributeValue::OfConstant(std::string_view(room, size)));
+}
 
 void AttributeWriter::Remove(std::string_view name) { m_device.RemoveAttribute(name); }
 

@@ -353,6 +353,28 @@ TEST(ControllerAttributeWriter, HoldsFlagReadsTheWholeValue) {
   EXPECT_FALSE(AttributeWriter::HoldsFlag(numbered, "ATTR_NAME_FLAG", true));
 }
 
+// A flag written reads as its composed value whatever the name's length
+// (one longer than any flag name takes another road), and a flag written
+// again, or after a removal, reads its latest value.
+TEST(ControllerAttributeWriter, FlagsReadTheirLatestValue) {
+  const std::string longest = "ATTR_NAME_" + std::string(200, 'L');
+  const char* names[] = {"ATTR_NAME_Y", "ATTR_NAME_A_FLAG_OF_A_LONGER_NAME", longest.c_str(), "NOT_PREFIXED"};
+  for (const char* name : names) {
+    Schema::ArrayController controller = NewController();
+    AttributeWriter out(controller);
+    out.SetFlag(name, true);
+    EXPECT_EQ(controller.GetValueFor(name), AttributeWriter::FlagValue(name, true)) << name;
+    EXPECT_TRUE(AttributeWriter::HoldsFlag(controller, name, true)) << name;
+    out.SetFlag(name, false);
+    EXPECT_EQ(controller.GetValueFor(name), AttributeWriter::FlagValue(name, false)) << name;
+    out.Remove(name);
+    EXPECT_FALSE(controller.HasAttribute(name)) << name;
+    out.SetFlag(name, true);
+    EXPECT_TRUE(AttributeWriter::HoldsFlag(controller, name, true)) << name;
+  }
+  EXPECT_EQ(AttributeWriter::FlagValue("NOT_PREFIXED", true), "ATTR_VALUE_NOT_PREFIXED_TRUE");
+}
+
 // The stripe sizes under one level, and the one marked default.
 std::string Sizes(Core::Capability& root, const char* level, std::string& defaultSize) {
   std::string sizes;
