@@ -93,12 +93,17 @@ void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
 std::string JoinDeviceAddress(const AddressFields& fields) {
   std::size_t length = (kAddressFieldCount - 1) * (sizeof kSeparator - 1);
   for (const std::string& field : fields) length += field.size();
-  std::string address;
-  address.reserve(length);
-  address += fields[0];
+  // Sized once and written in place: a drive list joins one address per
+  // drive.
+  std::string address(length, '\0');
+  char* at = address.data();
+  std::memcpy(at, fields[0].data(), fields[0].size());
+  at += fields[0].size();
   for (std::size_t i = 1; i < kAddressFieldCount; ++i) {
-    address += kSeparator;
-    address += fields[i];
+    std::memcpy(at, kSeparator, sizeof kSeparator - 1);
+    at += sizeof kSeparator - 1;
+    std::memcpy(at, fields[i].data(), fields[i].size());
+    at += fields[i].size();
   }
   return address;
 }
