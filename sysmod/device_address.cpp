@@ -76,18 +76,27 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }
 
 void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
-  for (auto& field : fields) field.clear();
+  const char* at = address.data();
+  const char* const end = at + address.size();
   std::size_t index = 0;
-  std::size_t start = 0;
   while (index < kAddressFieldCount) {
-    const std::size_t sep = NextSeparator(address, start);
-    if (sep == std::string::npos) {
-      fields[index].assign(address, start, std::string::npos);
-      return;
+    // The next CR LF from at, or the end.
+    const char* sep = at;
+    for (;;) {
+      const void* found = std::memchr(sep, '\r', static_cast<std::size_t>(end - sep));
+      if (found == nullptr) {
+        sep = end;
+        break;
+      }
+      sep = static_cast<const char*>(found);
+      if (sep + 1 < end && sep[1] == '\n') break;
+      ++sep;
     }
-    fields[index++].assign(address, start, sep - start);
-    start = sep + 2;
+    fields[index++].assign(at, static_cast<std::size_t>(sep - at));
+    if (sep == end) break;
+    at = sep + 2;
   }
+  for (; index < kAddressFieldCount; ++index) fields[index].clear();
 }
 
 std::string JoinDeviceAddress(const AddressFields& fields) {
