@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "fake_port.h"
@@ -233,6 +234,33 @@ TEST(PhysicalDeviceDiscovery, ClassifiesEntriesByDeviceType) {
     EXPECT_EQ(Field(address, kFieldDeviceNumber), c.number) << c.kind;
     EXPECT_EQ(Field(address, kFieldSecondAddress), kControllerSelfAddress);
   }
+}
+
+TEST(PhysicalDeviceDiscovery, EachEntryGetsAWholeAddressOfItsOwn) {
+  ScriptedReports script;
+  script.lengths = {72, 72};
+  Entry sep = PhysicalEntry(6, 1, 0xAB);
+  sep[1] = 0xCD;
+  sep[5] = 0xEF;
+  script.entries = {PhysicalEntry(1, 1, 3), sep, PhysicalEntry(1, 2, 4)};
+  DeviceAddressLists result;
+  ASSERT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result), 3u);
+  auto expected = [](const char* protocol, const char* kind, const char* number) {
+    AddressFields f;
+    f[kFieldAdapterKey] = "qmra0";
+    f[kFieldNodePath] = "/dev/qmra0";
+    f[kFieldTransportMode] = "0";
+    f[kFieldProtocolAddress] = protocol;
+    f[kFieldSecondAddress] = kControllerSelfAddress;
+    f[kFieldDeviceKind] = kind;
+    f[kFieldDeviceNumber] = number;
+    return JoinDeviceAddress(f);
+  };
+  ASSERT_EQ(result[0].size(), 2u);
+  ASSERT_EQ(result[6].size(), 1u);
+  EXPECT_EQ(*result[0].begin(), expected("KVSI:3300000000000301", kKindPhysicalDrive, "3"));
+  EXPECT_EQ(*std::next(result[0].begin()), expected("KVSI:3300000000000402", kKindPhysicalDrive, "260"));
+  EXPECT_EQ(*result[6].begin(), expected("KVSI:33CD000000EFAB01", kKindSep, "171"));
 }
 
 TEST(PhysicalDeviceDiscovery, LaterUnitsAndEmptyEntriesGetNoAddress) {
