@@ -19,7 +19,6 @@ constexpr std::size_t kDeviceTypeByte = 16;
 constexpr std::size_t kDeviceFlagsByte = 17;
 constexpr std::uint8_t kSixBits = 0x3F;
 constexpr std::uint8_t kTapeFlag = 0x01;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 constexpr std::uint8_t kTypeDisk = 1;
 constexpr std::uint8_t kTypeDiskAlternate = 2;
@@ -75,10 +74,7 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
     const Classification c = Classify(entry);
     std::string& protocol = fields[kFieldProtocolAddress];
     protocol.assign(kPrefixKvsi);
-    for (std::size_t b = 0; b < kLunBytes; ++b) {
-      protocol.push_back(kHexDigits[entry[b] >> 4]);
-      protocol.push_back(kHexDigits[entry[b] & 0x0F]);
-    }
+    AppendHexBytes(protocol, entry, kLunBytes);
     fields[kFieldDeviceKind] = c.kind;
     fields[kFieldDeviceNumber] = std::to_string(c.number);
     result[c.code].push_back(JoinDeviceAddress(fields));

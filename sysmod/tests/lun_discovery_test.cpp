@@ -119,6 +119,36 @@ TEST(LogicalDeviceDiscovery, ListsLocalAndExternalUnits) {
   EXPECT_EQ(Field(*external.begin(), kFieldDeviceKind), kKindExternalLogicalDevice);
 }
 
+TEST(LogicalDeviceDiscovery, EachUnitGetsAWholeAddressOfItsOwn) {
+  ScriptedReports script;
+  Entry second = LogicalEntry(0x0102, true);
+  for (int i = 0; i < 16; ++i) second[8 + i] = static_cast<std::uint8_t>(0xF0 - i);
+  script.entries = {LogicalEntry(7), second, LogicalEntry(2)};
+  script.lengths = {72, 72};
+  Common::list<std::string> external;
+  LogicalDriveAddresses local;
+  ASSERT_EQ(DiscoverLogicalDevices(Controller(), external, local), 3u);
+  auto expected = [](const char* protocol, const char* kind, const char* number, const char* id) {
+    AddressFields f;
+    f[kFieldAdapterKey] = "qmra0";
+    f[kFieldNodePath] = "/dev/qmra0";
+    f[kFieldTransportMode] = "0";
+    f[kFieldProtocolAddress] = protocol;
+    f[kFieldSecondAddress] = kControllerSelfAddress;
+    f[kFieldDeviceKind] = kind;
+    f[kFieldDeviceNumber] = number;
+    f[kFieldLogicalDeviceId] = id;
+    return JoinDeviceAddress(f);
+  };
+  const char* counting = "000102030405060708090A0B0C0D0E0F";
+  ASSERT_EQ(local.size(), 2u);
+  ASSERT_EQ(external.size(), 1u);
+  EXPECT_EQ(local[7], expected("KVSI:0700004000000000", kKindLocalLogicalDevice, "7", counting));
+  EXPECT_EQ(*external.begin(), expected("KVSI:0201004001000000", kKindExternalLogicalDevice, "258",
+                                        "F0EFEEEDECEBEAE9E8E7E6E5E4E3E2E1"));
+  EXPECT_EQ(local[2], expected("KVSI:0200004000000000", kKindLocalLogicalDevice, "2", counting));
+}
+
 TEST(LogicalDeviceDiscovery, ExternalIdentifierIsWordSwappedOnlyBehindTheSpecialBoard) {
   ScriptedReports script;
   script.entries = {LogicalEntry(0, true), LogicalEntry(1)};
