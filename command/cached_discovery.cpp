@@ -67,10 +67,10 @@ void DiscoverStorageAdapters(AddressList& controllers, AddressList& hostBusAdapt
       state.adaptersRead = true;
     }
   }
-  controllers = freshControllers;
-  hostBusAdapters = freshAdapters;
-  third = freshThird;
-  fourth = freshFourth;
+  controllers = std::move(freshControllers);
+  hostBusAdapters = std::move(freshAdapters);
+  third = std::move(freshThird);
+  fourth = std::move(freshFourth);
 }
 
 void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceMap& devices) {
@@ -100,7 +100,7 @@ void DiscoverUnmaskedPhysicalDevices(const std::string& address, PhysicalDeviceM
       state->physicalDevicesRead = true;
     }
   }
-  devices = fresh;
+  devices = std::move(fresh);
 }
 
 void DiscoverUnmaskedPhysicalDevicesOfKind(const std::string& address, std::uint16_t code, AddressList& devices) {
@@ -149,8 +149,8 @@ void DiscoverLogicalDevices(const std::string& address, AddressList& devices, Lo
       state->logicalDevicesRead = true;
     }
   }
-  devices = freshDevices;
-  drives = freshDrives;
+  devices = std::move(freshDevices);
+  drives = std::move(freshDrives);
 }
 
 void DiscoverStorageVolumes(const std::string& address, AddressList& volumes) {
@@ -180,7 +180,7 @@ void DiscoverStorageVolumes(const std::string& address, AddressList& volumes) {
       state->storageVolumesRead = true;
     }
   }
-  volumes = fresh;
+  volumes = std::move(fresh);
 }
 
 void DiscoverLocalLogicalDrive(const std::string& address, std::uint16_t number, LogicalDriveMap& drives) {

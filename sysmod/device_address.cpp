@@ -76,29 +76,43 @@ bool StartsWith(const std::string& text, const char* prefix) {
 }
 
 void ParseDeviceAddress(const std::string& address, AddressFields& fields) {
-  for (auto& field : fields) field.clear();
+  const char* at = address.data();
+  const char* const end = at + address.size();
   std::size_t index = 0;
-  std::size_t start = 0;
   while (index < kAddressFieldCount) {
-    const std::size_t sep = NextSeparator(address, start);
-    if (sep == std::string::npos) {
-      fields[index].assign(address, start, std::string::npos);
-      return;
+    // The next CR LF from at, or the end.
+    const char* sep = at;
+    for (;;) {
+      const void* found = std::memchr(sep, '\r', static_cast<std::size_t>(end - sep));
+      if (found == nullptr) {
+        sep = end;
+        break;
+      }
+      sep = static_cast<const char*>(found);
+      if (sep + 1 < end && sep[1] == '\n') break;
+      ++sep;
     }
-    fields[index++].assign(address, start, sep - start);
-    start = sep + 2;
+    fields[index++].assign(at, static_cast<std::size_t>(sep - at));
+    if (sep == end) break;
+    at = sep + 2;
   }
+  for (; index < kAddressFieldCount; ++index) fields[index].clear();
 }
 
 std::string JoinDeviceAddress(const AddressFields& fields) {
   std::size_t length = (kAddressFieldCount - 1) * (sizeof kSeparator - 1);
   for (const std::string& field : fields) length += field.size();
-  std::string address;
-  address.reserve(length);
-  address += fields[0];
+  // Sized once and written in place: a drive list joins one address per
+  // drive.
+  std::string address(length, '\0');
+  char* at = address.data();
+  std::memcpy(at, fields[0].data(), fields[0].size());
+  at += fields[0].size();
   for (std::size_t i = 1; i < kAddressFieldCount; ++i) {
-    address += kSeparator;
-    address += fields[i];
+    std::memcpy(at, kSeparator, sizeof kSeparator - 1);
+    at += sizeof kSeparator - 1;
+    std::memcpy(at, fields[i].data(), fields[i].size());
+    at += fields[i].size();
   }
   return address;
 }
@@ -114,6 +128,14 @@ std::int32_t ReadDecimal(const std::string& text) {
   }
   // Wraps like the C conversion the field was always read with.
   return static_cast<std::int32_t>(negative ? 0u - value : value);
+}
+
+void AppendHexBytes(std::string& out, const std::uint8_t* bytes, std::size_t count) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back(kDigits[bytes[i] >> 4]);
+    out.push_back(kDigits[bytes[i] & 0x0F]);
+  }
 }
 
 std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes) {

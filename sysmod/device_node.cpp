@@ -28,14 +28,23 @@ bool DeviceNode::OpenPath(const std::string& path, bool readOnly) {
   return Open(path, readOnly ? O_RDONLY : O_RDWR);
 }
 
-bool DeviceNode::Open(std::string path, int flags) {
+bool DeviceNode::Open(const std::string& given, int flags) {
   openError = 0;
   descriptor = -1;
   isBsg = false;
   csmiController = -1;
 
-  const std::size_t marker = path.find(kCsmiDeviceMarker);
-  const std::size_t prefixLength = std::strlen(kCsmiControlPrefix);
+  // Only a CSMI control path names a node other than itself; every other
+  // path, the one of each request to a controller, is opened as it is.
+  constexpr std::size_t prefixLength = sizeof kCsmiControlPrefix - 1;
+  const std::size_t marker = given.find(kCsmiDeviceMarker);
+  const bool controlForm = given.compare(0, prefixLength, kCsmiControlPrefix, prefixLength) == 0;
+  if (marker == std::string::npos && !controlForm) {
+    isBsg = given.find(kBsgMarker) != std::string::npos;
+    return OpenNode(given, flags);
+  }
+
+  std::string path = given;
   if (marker != std::string::npos && path.size() >= prefixLength) {
     csmiController = ReadDecimal(path.substr(prefixLength));
     path.erase(marker);
@@ -45,7 +54,10 @@ bool DeviceNode::Open(std::string path, int flags) {
     path = kCsmiControlNode;
   }
   isBsg = path.find(kBsgMarker) != std::string::npos;
+  return OpenNode(path, flags);
+}
 
+bool DeviceNode::OpenNode(const std::string& path, int flags) {
   const int fd = Interface::SysMod::Platform::Get().Open(path, flags, 0);
   if (fd < 0) {
     openError = static_cast<std::uint32_t>(-fd);

@@ -46,7 +46,9 @@ class DeviceNode {
   std::int32_t csmiController = -1;
 
  private:
-  bool Open(std::string path, int flags);
+  // Reads the CSMI forms of the path (see kCsmiControlNode) and opens it.
+  bool Open(const std::string& given, int flags);
+  bool OpenNode(const std::string& path, int flags);
 };
 
 // Issues the ioctl (without a third argument when argument is null); true

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/bytes.h"
 #include "sysmod/device_address.h"
 #include "sysmod/lun_report.h"
 
@@ -17,12 +16,17 @@ constexpr std::size_t kIdentifierBytes = 16;
 constexpr std::size_t kExternalFlag = 4;
 constexpr char kKindLocalLogicalDrive[] = "LOCAL_LOGICAL_DRIVE";
 
-std::string IdentifierText(const std::uint8_t* entry, bool swapWords) {
+// Writes the entry's identifier into text.
+void SetIdentifierText(std::string& text, const std::uint8_t* entry, bool swapWords) {
   const std::uint8_t* id = entry + kIdentifierOffset;
-  if (!swapWords) return Common::JoinBytes(id, kIdentifierBytes, "");
+  text.clear();
+  if (!swapWords) {
+    AppendHexBytes(text, id, kIdentifierBytes);
+    return;
+  }
   std::uint8_t swapped[kIdentifierBytes];
   for (std::size_t i = 0; i < kIdentifierBytes; ++i) swapped[i] = id[(i / 4) * 4 + 3 - i % 4];
-  return Common::JoinBytes(swapped, kIdentifierBytes, "");
+  AppendHexBytes(text, swapped, kIdentifierBytes);
 }
 
 }  // namespace
@@ -40,6 +44,12 @@ std::uint32_t DiscoverLogicalDevices(const std::string& controllerAddress, Commo
   const std::uint32_t count = ReadLunReport(controllerAddress, operationCode, kExtendedFormat, entries);
   const bool swapWords = controller[kFieldBoardId] == kWordSwappedIdBoardId;
   std::uint32_t reported = 0;
+  // One set of fields for every entry: each sets the same ones.
+  AddressFields fields;
+  fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
+  fields[kFieldNodePath] = controller[kFieldNodePath];
+  fields[kFieldTransportMode] = controller[kFieldTransportMode];
+  fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = entries.data() + i * kLunReportEntrySize;
     // An all-zero entry is the controller's own LUN, never a unit of it.
@@ -47,14 +57,11 @@ std::uint32_t DiscoverLogicalDevices(const std::string& controllerAddress, Commo
     ++reported;
     const bool isExternal = entry[kExternalFlag] == 1;
     const auto unit = static_cast<std::uint16_t>(entry[0] | (entry[1] << 8));
-    AddressFields fields;
-    fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
-    fields[kFieldNodePath] = controller[kFieldNodePath];
-    fields[kFieldTransportMode] = controller[kFieldTransportMode];
-    fields[kFieldProtocolAddress] = kPrefixKvsi + Common::JoinBytes(entry, kLunBytes, "");
-    fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
+    std::string& protocol = fields[kFieldProtocolAddress];
+    protocol.assign(kPrefixKvsi);
+    AppendHexBytes(protocol, entry, kLunBytes);
     fields[kFieldDeviceNumber] = std::to_string(unit);
-    fields[kFieldLogicalDeviceId] = IdentifierText(entry, isExternal && swapWords);
+    SetIdentifierText(fields[kFieldLogicalDeviceId], entry, isExternal && swapWords);
     fields[kFieldDeviceKind] = isExternal ? kKindExternalLogicalDevice : kKindLocalLogicalDevice;
     if (isExternal)
       external.push_back(JoinDeviceAddress(fields));

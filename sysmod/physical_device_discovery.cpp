@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "common/bytes.h"
 #include "common/debug_log.h"
 #include "sysmod/device_address.h"
 #include "sysmod/lun_report.h"
@@ -58,6 +57,12 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
   std::vector<std::uint8_t> entries;
   const std::uint32_t count = ReadLunReport(address, kReportPhysicalLuns, kPhysicalFormat, entries);
   std::uint32_t found = 0;
+  // One set of fields for every entry: each sets the same ones.
+  AddressFields fields;
+  fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
+  fields[kFieldNodePath] = controller[kFieldNodePath];
+  fields[kFieldTransportMode] = controller[kFieldTransportMode];
+  fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = entries.data() + i * kLunReportEntrySize;
     // An all-zero entry names no device (it would read as an unknown
@@ -67,12 +72,9 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
     // controllers are listed whatever their unit.
     if (entry[kDeviceTypeByte] != kTypeExternalController && (entry[kUnitByte] & kSixBits) != 0) continue;
     const Classification c = Classify(entry);
-    AddressFields fields;
-    fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
-    fields[kFieldNodePath] = controller[kFieldNodePath];
-    fields[kFieldTransportMode] = controller[kFieldTransportMode];
-    fields[kFieldProtocolAddress] = kPrefixKvsi + Common::JoinBytes(entry, kLunBytes, "");
-    fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
+    std::string& protocol = fields[kFieldProtocolAddress];
+    protocol.assign(kPrefixKvsi);
+    AppendHexBytes(protocol, entry, kLunBytes);
     fields[kFieldDeviceKind] = c.kind;
     fields[kFieldDeviceNumber] = std::to_string(c.number);
     result[c.code].push_back(JoinDeviceAddress(fields));

@@ -47,6 +47,28 @@ TEST(DeviceAddressTest, ParseFillsMissingFieldsEmptyAndIgnoresPiecesBeyondTheLas
   EXPECT_EQ(parsed[26], "26");
 }
 
+TEST(DeviceAddressTest, ParseSplitsOnlyAtCarriageReturnLineFeed) {
+  const struct Case {
+    const char* text;
+    std::vector<std::string> first;  // the leading fields; all after them are empty
+  } cases[] = {
+      {"", {""}},
+      {"a\r\n", {"a", ""}},
+      {"a\r", {"a\r"}},
+      {"\r\r\nb", {"\r", "b"}},
+      {"a\n\r\n\r\nc\r", {"a\n", "", "c\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    AddressFields parsed;
+    parsed.fill("stale");
+    ParseDeviceAddress(c.text, parsed);
+    for (std::size_t i = 0; i < kAddressFieldCount; ++i) {
+      EXPECT_EQ(parsed[i], i < c.first.size() ? c.first[i] : std::string()) << i;
+    }
+  }
+}
+
 TEST(DeviceAddressTest, SameDeviceComparesOnlyAdapterKeyAndProtocolAddress) {
   const std::string base = Address({{3, "zr0"}, {4, "/dev/zr0"}, {19, "1"}, {21, "KVSI:0000000000004000"}});
   EXPECT_TRUE(

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "fake_port.h"
@@ -116,6 +117,36 @@ TEST(LogicalDeviceDiscovery, ListsLocalAndExternalUnits) {
   ASSERT_EQ(external.size(), 1u);
   EXPECT_EQ(Field(*external.begin(), kFieldDeviceNumber), "3");
   EXPECT_EQ(Field(*external.begin(), kFieldDeviceKind), kKindExternalLogicalDevice);
+}
+
+TEST(LogicalDeviceDiscovery, EachUnitGetsAWholeAddressOfItsOwn) {
+  ScriptedReports script;
+  Entry second = LogicalEntry(0x0102, true);
+  for (int i = 0; i < 16; ++i) second[8 + i] = static_cast<std::uint8_t>(0xF0 - i);
+  script.entries = {LogicalEntry(7), second, LogicalEntry(2)};
+  script.lengths = {72, 72};
+  Common::list<std::string> external;
+  LogicalDriveAddresses local;
+  ASSERT_EQ(DiscoverLogicalDevices(Controller(), external, local), 3u);
+  auto expected = [](const char* protocol, const char* kind, const char* number, const char* id) {
+    AddressFields f;
+    f[kFieldAdapterKey] = "qmra0";
+    f[kFieldNodePath] = "/dev/qmra0";
+    f[kFieldTransportMode] = "0";
+    f[kFieldProtocolAddress] = protocol;
+    f[kFieldSecondAddress] = kControllerSelfAddress;
+    f[kFieldDeviceKind] = kind;
+    f[kFieldDeviceNumber] = number;
+    f[kFieldLogicalDeviceId] = id;
+    return JoinDeviceAddress(f);
+  };
+  const char* counting = "000102030405060708090A0B0C0D0E0F";
+  ASSERT_EQ(local.size(), 2u);
+  ASSERT_EQ(external.size(), 1u);
+  EXPECT_EQ(local[7], expected("KVSI:0700004000000000", kKindLocalLogicalDevice, "7", counting));
+  EXPECT_EQ(*external.begin(), expected("KVSI:0201004001000000", kKindExternalLogicalDevice, "258",
+                                        "F0EFEEEDECEBEAE9E8E7E6E5E4E3E2E1"));
+  EXPECT_EQ(local[2], expected("KVSI:0200004000000000", kKindLocalLogicalDevice, "2", counting));
 }
 
 TEST(LogicalDeviceDiscovery, ExternalIdentifierIsWordSwappedOnlyBehindTheSpecialBoard) {
@@ -233,6 +264,33 @@ TEST(PhysicalDeviceDiscovery, ClassifiesEntriesByDeviceType) {
     EXPECT_EQ(Field(address, kFieldDeviceNumber), c.number) << c.kind;
     EXPECT_EQ(Field(address, kFieldSecondAddress), kControllerSelfAddress);
   }
+}
+
+TEST(PhysicalDeviceDiscovery, EachEntryGetsAWholeAddressOfItsOwn) {
+  ScriptedReports script;
+  script.lengths = {72, 72};
+  Entry sep = PhysicalEntry(6, 1, 0xAB);
+  sep[1] = 0xCD;
+  sep[5] = 0xEF;
+  script.entries = {PhysicalEntry(1, 1, 3), sep, PhysicalEntry(1, 2, 4)};
+  DeviceAddressLists result;
+  ASSERT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result), 3u);
+  auto expected = [](const char* protocol, const char* kind, const char* number) {
+    AddressFields f;
+    f[kFieldAdapterKey] = "qmra0";
+    f[kFieldNodePath] = "/dev/qmra0";
+    f[kFieldTransportMode] = "0";
+    f[kFieldProtocolAddress] = protocol;
+    f[kFieldSecondAddress] = kControllerSelfAddress;
+    f[kFieldDeviceKind] = kind;
+    f[kFieldDeviceNumber] = number;
+    return JoinDeviceAddress(f);
+  };
+  ASSERT_EQ(result[0].size(), 2u);
+  ASSERT_EQ(result[6].size(), 1u);
+  EXPECT_EQ(*result[0].begin(), expected("KVSI:3300000000000301", kKindPhysicalDrive, "3"));
+  EXPECT_EQ(*std::next(result[0].begin()), expected("KVSI:3300000000000402", kKindPhysicalDrive, "260"));
+  EXPECT_EQ(*result[6].begin(), expected("KVSI:33CD000000EFAB01", kKindSep, "171"));
 }
 
 TEST(PhysicalDeviceDiscovery, LaterUnitsAndEmptyEntriesGetNoAddress) {
