@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "common/debug_log.h"
@@ -448,17 +449,18 @@ OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
   OperationReturn result = run();
 
   // The texts are made for the stamps alone, which take them over.
+  // The names are the constants themselves, never copied into strings.
   std::string id = GetUniqueId();
   if (!id.empty()) {
-    result.SetAttribute(Attribute(Result::ATTR_NAME_UNIQUE_ID, std::move(id)));
+    result.SetAttribute(std::string_view(Result::ATTR_NAME_UNIQUE_ID), AttributeValue(std::move(id)));
   }
   if (!name.empty()) {
-    result.SetAttribute(Attribute(Result::ATTR_NAME_OPERATION_NAME, std::move(name)));
+    result.SetAttribute(std::string_view(Result::ATTR_NAME_OPERATION_NAME), AttributeValue(std::move(name)));
   }
   if (profiling) {
     char seconds[64];
     std::snprintf(seconds, sizeof(seconds), "%f", timer->elapsedSeconds());
-    result.SetAttribute(Attribute(Result::ATTR_NAME_PERFORM_TIME, seconds));
+    result.SetAttribute(std::string_view(Result::ATTR_NAME_PERFORM_TIME), AttributeValue(seconds));
   }
 
   if (!result.IsSuccess() || profiling) DumpResult(result);

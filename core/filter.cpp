@@ -1,5 +1,7 @@
 #include "core/filter.h"
 
+#include <string_view>
+
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
 
@@ -17,11 +19,23 @@ FilterReturn::FilterReturn(const std::string& reason) : m_available(true) {
   SetUnavailableReason(reason);
 }
 
+FilterReturn::FilterReturn(const char* reason) : m_available(true) {
+  SetUnavailableReason(reason);
+}
+
 FilterReturn::~FilterReturn() = default;
 
+// The names are set as the constants they are, never copied into strings:
+// a re-enumeration records a verdict for every operation a device refuses.
 FilterReturn& FilterReturn::SetUnavailableReason(const std::string& reason) {
   m_available = false;
-  SetAttribute(Attribute(Names::ATTR_NAME_UNAVAILABLE_REASON, reason));
+  SetAttribute(std::string_view(Names::ATTR_NAME_UNAVAILABLE_REASON), AttributeValue(reason));
+  return *this;
+}
+
+FilterReturn& FilterReturn::SetUnavailableReason(const char* reason) {
+  m_available = false;
+  SetAttribute(std::string_view(Names::ATTR_NAME_UNAVAILABLE_REASON), AttributeValue(reason));
   return *this;
 }
 
@@ -30,19 +44,29 @@ FilterReturn& FilterReturn::SetAvailable(const bool& available) {
   if (available) {
     RemoveAttribute(Names::ATTR_NAME_UNAVAILABLE_REASON);
   } else {
-    SetAttribute(Attribute(Names::ATTR_NAME_UNAVAILABLE_REASON,
-                           Names::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN));
+    SetAttribute(std::string_view(Names::ATTR_NAME_UNAVAILABLE_REASON),
+                 AttributeValue(Names::ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN));
   }
   return *this;
 }
 
 FilterReturn& FilterReturn::SetComment(const std::string& text) {
-  SetAttribute(Attribute(kCommentName, text));
+  SetAttribute(std::string_view(kCommentName), AttributeValue(text));
+  return *this;
+}
+
+FilterReturn& FilterReturn::SetComment(const char* text) {
+  SetAttribute(std::string_view(kCommentName), AttributeValue(text));
   return *this;
 }
 
 FilterReturn& FilterReturn::SetFixAdvice(const std::string& text) {
-  SetAttribute(Attribute(kFixAdviceName, text));
+  SetAttribute(std::string_view(kFixAdviceName), AttributeValue(text));
+  return *this;
+}
+
+FilterReturn& FilterReturn::SetFixAdvice(const char* text) {
+  SetAttribute(std::string_view(kFixAdviceName), AttributeValue(text));
   return *this;
 }
 

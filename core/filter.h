@@ -30,6 +30,7 @@ class FilterReturn : public AttributePublisher, public AttributeSource {
   FilterReturn();
   // Unavailable for reason.
   explicit FilterReturn(const std::string& reason);
+  explicit FilterReturn(const char* reason);
   FilterReturn(const FilterReturn& other) = default;
   FilterReturn& operator=(const FilterReturn& other) = default;
   // Takes the other's flag and attributes; the other keeps its flag and is
@@ -42,12 +43,16 @@ class FilterReturn : public AttributePublisher, public AttributeSource {
 
   // Unavailable, with the reason (a second call replaces the first).
   FilterReturn& SetUnavailableReason(const std::string& reason);
+  FilterReturn& SetUnavailableReason(const char* reason);
   // True drops the reason (comment and advice stay); false sets the reason
   // ATTR_VALUE_UNAVAILABLE_REASON_UNKNOWN.
   FilterReturn& SetAvailable(const bool& available);
-  // Neither changes the flag.
+  // Neither changes the flag. The const char* forms take the constant
+  // texts of the filters without a string made of them first.
   FilterReturn& SetComment(const std::string& text);
+  FilterReturn& SetComment(const char* text);
   FilterReturn& SetFixAdvice(const std::string& text);
+  FilterReturn& SetFixAdvice(const char* text);
 
  private:
   bool m_available;

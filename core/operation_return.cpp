@@ -1,5 +1,6 @@
 #include "core/operation_return.h"
 
+#include <string_view>
 #include <utility>
 
 #include "core/attributes/nimbmod_operation_return.h"
@@ -8,15 +9,20 @@ namespace Core {
 
 namespace Names = Interface::NIMBMod::OperationReturn;
 
+// A result is made for nearly every step of a re-enumeration, so the status
+// goes straight into the set: the name is looked up as the constant it is
+// and the value is the one text copy.
 OperationReturn::OperationReturn()
     : OperationReturn(Names::ATTR_VALUE_STATUS_SUCCESS) {}
 
 OperationReturn::OperationReturn(const std::string& status) {
-  SetAttribute(Attribute(Names::ATTR_NAME_STATUS, status));
+  SetAttribute(std::string_view(Names::ATTR_NAME_STATUS), AttributeValue(status));
 }
 
-OperationReturn::OperationReturn(const char* status)
-    : OperationReturn(std::string(status == nullptr ? "" : status)) {}
+OperationReturn::OperationReturn(const char* status) {
+  SetAttribute(std::string_view(Names::ATTR_NAME_STATUS),
+               AttributeValue(status == nullptr ? "" : status));
+}
 
 OperationReturn::OperationReturn(const OperationReturn& other)
     : AttributePublisher(), AttributeSource(other), Common::Convertible() {}

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "common/debug_log.h"
@@ -325,8 +326,8 @@ FilterReturn Reenumerator::ApplyFilter(
 
 void Reenumerator::RecordRefusal(Device& device, FilterReturn verdict,
                                  const std::string& operationName) {
-  verdict.SetAttribute(
-      Attribute(Result::ATTR_NAME_OPERATION_NAME, operationName));
+  verdict.SetAttribute(std::string_view(Result::ATTR_NAME_OPERATION_NAME),
+                       AttributeValue(operationName));
   device.m_unavailableOperations.push_back(
       Common::shared_ptr<AttributeSource>(new AttributeSource(std::move(verdict))));
 }

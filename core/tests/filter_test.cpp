@@ -57,6 +57,34 @@ TEST(FilterReturnTest, AMovedVerdictKeepsFlagReasonCommentAndAdvice) {
   EXPECT_EQ(assigned.GetValueFor(kAdvice), "Use another device.");
 }
 
+// The constant-text setters and the string setters make the same verdict,
+// a later call of either replacing what the other set.
+TEST(FilterReturnTest, TextsAndStringsMakeTheSameVerdict) {
+  const std::string reason = Why::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
+  const std::string comment = "Not on this device.";
+  const std::string advice = "Use another device.";
+  FilterReturn fromTexts(reason.c_str());
+  fromTexts.SetComment("first").SetComment(comment.c_str()).SetFixAdvice(advice.c_str());
+  FilterReturn fromStrings(reason);
+  fromStrings.SetComment(std::string("first")).SetComment(comment).SetFixAdvice(advice);
+  FilterReturn mixed;
+  mixed.SetUnavailableReason(std::string("ATTR_VALUE_UNAVAILABLE_REASON_FIRST"))
+      .SetUnavailableReason(reason.c_str())
+      .SetComment(std::string("first"))
+      .SetComment(comment.c_str())
+      .SetFixAdvice("first")
+      .SetFixAdvice(advice);
+  for (const FilterReturn* verdict : {&fromTexts, &fromStrings, &mixed}) {
+    EXPECT_FALSE(verdict->IsAvailable());
+    std::string entries;
+    for (auto it = verdict->Begin(); it != verdict->End(); ++it) {
+      entries += it->first.str() + "=" + it->second.GetText() + ";";
+    }
+    EXPECT_EQ(entries, std::string(kAdvice) + "=" + advice + ";" + Why::ATTR_NAME_UNAVAILABLE_REASON + "=" + reason +
+                           ";" + kComment + "=" + comment + ";");
+  }
+}
+
 TEST(FilterTest, NullFilterAndAFilterOfTheSchema) {
   Core::NullFilter null;
   Common::shared_ptr<Core::Device> drive(new TestSchema::Drive("A"));

@@ -4,9 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "operations/diagnostic/type_proxy_factory.h"
 
@@ -24,59 +22,87 @@ constexpr std::uint32_t kNoStructure = 0xFFFFFFFFu;
 
 constexpr std::size_t kNameField = 64;
 
-// Copies at most 63 characters of text into a zero-filled 64-byte field.
+// Copies at most 63 characters of text into a zero-filled 64-byte field
+// (strncpy fills the rest of the field with zeros itself).
 void CopyName(char (&field)[kNameField], const char* text) {
-  std::memset(field, 0, kNameField);
-  if (text != nullptr) std::strncpy(field, text, kNameField - 1);
-}
-
-// A member's key: its structure's index and its name as the table holds it.
-struct MemberKey {
-  std::uint32_t structure;
-  std::string_view name;
-  bool operator==(const MemberKey& other) const { return structure == other.structure && name == other.name; }
-};
-
-struct MemberKeyHash {
-  std::size_t operator()(const MemberKey& key) const {
-    return std::hash<std::string_view>()(key.name) * 31 + key.structure;
+  if (text == nullptr) {
+    std::memset(field, 0, kNameField);
+    return;
   }
-};
+  std::strncpy(field, text, kNameField - 1);
+  field[kNameField - 1] = '\0';
+}
 
 // Indexes over the tables, kept as they grow, so that a walk looks up each
 // structure and member by name at once rather than scanning the tables.
-// The first registration of a name is the one found. The keys view the
-// names in the tables, which never move.
-struct Indexes {
-  Indexes() {
-    structureByName.reserve(kMaxStructureInstances);
-    memberByName.reserve(kMaxMemberInstances);
-  }
-  std::unordered_map<std::string_view, std::uint32_t> structureByName;
-  std::unordered_map<MemberKey, std::uint32_t, MemberKeyHash> memberByName;
-  std::vector<std::vector<std::uint32_t>> membersOf;  // per structure, in order
-};
+// The first registration of a name is the one found. Both are open
+// addressing (linear probing) over fixed slots in static storage that hold
+// a table position plus one (zero: empty), at most five eighths used, so
+// start-up registers the layouts without a heap allocation per name; the
+// names compared are the tables' own, which never move.
+constexpr std::uint32_t kStructureSlots = 512;
+constexpr std::uint32_t kMemberSlots = 4096;
+static_assert(kStructureSlots >= kMaxStructureInstances * 2 &&
+              (kStructureSlots & (kStructureSlots - 1)) == 0);
+static_assert(kMemberSlots * 5 >= kMaxMemberInstances * 8 &&
+              (kMemberSlots & (kMemberSlots - 1)) == 0);
+std::uint32_t structureSlots[kStructureSlots];
+std::uint32_t memberSlots[kMemberSlots];
 
-// Never destroyed: the tables live as long as the process, and the exit
-// should not walk every node of the indexes.
-Indexes& TableIndexes() {
-  static Indexes& indexes = *new Indexes;
-  return indexes;
+// The members of each structure in registration order: a chain through
+// the member table (kNoMember ends it).
+constexpr std::uint32_t kNoMember = 0xFFFFFFFFu;
+std::uint32_t firstMemberOf[kMaxStructureInstances];
+std::uint32_t lastMemberOf[kMaxStructureInstances];
+std::uint32_t nextMemberOf[kMaxMemberInstances];
+
+// The structure found last: the registration adds every member of a
+// structure by its name in a row. It came from the index, so it is the
+// first structure of its name.
+std::uint32_t lastFoundStructure = kNoStructure;
+
+std::size_t StructureHash(std::string_view name) { return std::hash<std::string_view>()(name); }
+
+std::size_t MemberHash(std::uint32_t structure, std::string_view name) {
+  return std::hash<std::string_view>()(name) * 31 + structure;
+}
+
+// The slot holding name's structure, or the empty slot where it would go.
+std::uint32_t& StructureSlotOf(std::string_view name) {
+  for (std::size_t i = StructureHash(name);; ++i) {
+    std::uint32_t& slot = structureSlots[i & (kStructureSlots - 1)];
+    if (slot == 0 || structureInstances[slot - 1].name == name) return slot;
+  }
+}
+
+std::uint32_t& MemberSlotOf(std::uint32_t structure, std::string_view name) {
+  for (std::size_t i = MemberHash(structure, name);; ++i) {
+    std::uint32_t& slot = memberSlots[i & (kMemberSlots - 1)];
+    if (slot == 0) return slot;
+    const MemberInstance& member = memberInstances[slot - 1];
+    if (member.structureIndex == structure && member.name == name) return slot;
+  }
 }
 
 std::uint32_t FindStructureIndex(const char* name) {
   if (name == nullptr) return kNoStructure;
-  const Indexes& indexes = TableIndexes();
-  const auto found = indexes.structureByName.find(std::string_view(name));
-  return found == indexes.structureByName.end() ? kNoStructure : found->second;
+  // The table's names are at most 63 characters, so a longer name matches
+  // none (as it would through the index).
+  if (lastFoundStructure != kNoStructure &&
+      std::strcmp(structureInstances[lastFoundStructure].name, name) == 0) {
+    return lastFoundStructure;
+  }
+  const std::uint32_t slot = StructureSlotOf(std::string_view(name));
+  if (slot == 0) return kNoStructure;
+  lastFoundStructure = slot - 1;
+  return lastFoundStructure;
 }
 
 const MemberInstance* FindMember(const StructureHandle& handle,
                                  const char* memberName) {
   if (handle.index >= structureInstanceCount || memberName == nullptr) return nullptr;
-  const Indexes& indexes = TableIndexes();
-  const auto found = indexes.memberByName.find(MemberKey{handle.index, memberName});
-  return found == indexes.memberByName.end() ? nullptr : &memberInstances[found->second];
+  const std::uint32_t slot = MemberSlotOf(handle.index, std::string_view(memberName));
+  return slot == 0 ? nullptr : &memberInstances[slot - 1];
 }
 
 }  // namespace
@@ -89,9 +115,10 @@ bool BeginStructure(const char* name) {
   StructureInstance& structure = structureInstances[structureInstanceCount];
   CopyName(structure.name, name);
   structure.size = 0;
-  Indexes& indexes = TableIndexes();
-  indexes.structureByName.emplace(structure.name, structureInstanceCount);
-  indexes.membersOf.emplace_back();
+  std::uint32_t& slot = StructureSlotOf(std::string_view(structure.name));
+  if (slot == 0) slot = structureInstanceCount + 1;
+  firstMemberOf[structureInstanceCount] = kNoMember;
+  lastMemberOf[structureInstanceCount] = kNoMember;
   ++structureInstanceCount;
   return true;
 }
@@ -115,9 +142,15 @@ bool AddStructureMember(const char* structureName, const char* memberName,
   member.offset = offset;
   member.size = size;
   CopyName(member.type, stored);
-  Indexes& indexes = TableIndexes();
-  indexes.memberByName.emplace(MemberKey{index, member.name}, memberInstanceCount);
-  indexes.membersOf[index].push_back(memberInstanceCount);
+  std::uint32_t& slot = MemberSlotOf(index, std::string_view(member.name));
+  if (slot == 0) slot = memberInstanceCount + 1;
+  nextMemberOf[memberInstanceCount] = kNoMember;
+  if (lastMemberOf[index] == kNoMember) {
+    firstMemberOf[index] = memberInstanceCount;
+  } else {
+    nextMemberOf[lastMemberOf[index]] = memberInstanceCount;
+  }
+  lastMemberOf[index] = memberInstanceCount;
   ++memberInstanceCount;
   return true;
 }
@@ -151,7 +184,7 @@ std::uint32_t GetStructureSize(const StructureHandle& handle) {
 Common::list<const char*> GetStructureMembers(const StructureHandle& handle) {
   Common::list<const char*> names;
   if (handle.index >= structureInstanceCount) return names;
-  for (const std::uint32_t i : TableIndexes().membersOf[handle.index]) {
+  for (std::uint32_t i = firstMemberOf[handle.index]; i != kNoMember; i = nextMemberOf[i]) {
     names.push_back(memberInstances[i].name);
   }
   return names;

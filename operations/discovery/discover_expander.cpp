@@ -55,7 +55,10 @@ class DiscoverExpanderFilter : public Core::Filter {
 std::string DiscoverExpander::nameImpl() const { return AC::OPERATION_DISCOVER_EXPANDERS; }
 
 Common::shared_ptr<Core::Filter> DiscoverExpander::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new DiscoverExpanderFilter());
+  // The filter holds nothing, and every re-enumeration asks each device
+  // of the type for it: one for all of them.
+  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverExpanderFilter());
+  return kFilter;
 }
 
 Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controller) {

@@ -61,7 +61,10 @@ std::string DiscoverNonCorvexPhysicalDrive::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> DiscoverNonCorvexPhysicalDrive::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new DiscoverNonCorvexPhysicalDriveFilter());
+  // The filter holds nothing, and every re-enumeration asks each device
+  // of the type for it: one for all of them.
+  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverNonCorvexPhysicalDriveFilter());
+  return kFilter;
 }
 
 std::string DiscoverNonCorvexPhysicalDrive::AddressIdentity(const std::string& address) {

@@ -91,7 +91,10 @@ Core::AttributeValue PathRecord(const PHYSICAL_DRIVE_STATUS& identify, unsigned 
 std::string DiscoverTapeDrive::nameImpl() const { return AC::OPERATION_DISCOVER_TAPE_DRIVES; }
 
 Common::shared_ptr<Core::Filter> DiscoverTapeDrive::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new DiscoverTapeDriveFilter());
+  // The filter holds nothing, and every re-enumeration asks each device
+  // of the type for it: one for all of them.
+  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverTapeDriveFilter());
+  return kFilter;
 }
 
 Core::OperationReturn DiscoverTapeDrive::visit(Schema::ArrayController& controller) {

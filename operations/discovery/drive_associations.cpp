@@ -277,7 +277,10 @@ std::string AssociationPhysicalDrivePhysicalDrive::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new AssociationPhysicalDrivePhysicalDriveFilter());
+  // The filter holds nothing, and every re-enumeration asks each device
+  // of the type for it: one for all of them.
+  static const Common::shared_ptr<Core::Filter> kFilter(new AssociationPhysicalDrivePhysicalDriveFilter());
+  return kFilter;
 }
 
 Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& device) {

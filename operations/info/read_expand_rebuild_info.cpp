@@ -55,7 +55,10 @@ void PublishBoth(AttributeWriter& out, Core::OperationReturn& result, const char
 std::string ReadExpandRebuildInfo::nameImpl() const { return LD::OPERATION_READ_EXPAND_REBUILD_INFO; }
 
 Common::shared_ptr<Core::Filter> ReadExpandRebuildInfo::pFilterImpl() const {
-  return Common::shared_ptr<Core::Filter>(new ReadExpandRebuildInfoFilter());
+  // The filter holds nothing, and every re-enumeration asks each device
+  // of the type for it: one for all of them.
+  static const Common::shared_ptr<Core::Filter> kFilter(new ReadExpandRebuildInfoFilter());
+  return kFilter;
 }
 
 Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive) {

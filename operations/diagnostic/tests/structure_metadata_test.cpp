@@ -315,4 +315,33 @@ TEST_F(StructureMetadataTest, LookupsFollowLaterRegistrations) {
   EXPECT_EQ(GetStructureSize(FindStructure("LATE_STRUCTURE", nullptr)), 8u);
 }
 
+// Names are kept to 63 characters: the name of a structure just looked up
+// is not found again by a longer name that only begins with it, nor is a
+// member by a name that only begins with a registered one.
+TEST_F(StructureMetadataTest, AFoundNameIsNotFoundByALongerOne) {
+  const std::string kept(63, 'K');
+  ASSERT_TRUE(BeginStructure(kept.c_str()));
+  ASSERT_TRUE(AddStructureMember(kept.c_str(), "member", 0, 2, "CX_WORD"));
+  EndStructure(kept.c_str(), 2);
+  ASSERT_EQ(GetStructureSize(FindStructure(kept.c_str(), nullptr)), 2u);
+  const struct {
+    std::string structure;
+    const char* member;
+    bool structureFound, memberFound;
+  } cases[] = {
+      {kept, "member", true, true},
+      {kept + "K", "member", false, false},
+      {kept, "member2", true, false},
+      {kept.substr(1), "member", false, false},
+      {kept, "member", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.structure.size());
+    SCOPED_TRACE(c.member);
+    EXPECT_EQ(!Untouched(Info(c.structure.c_str(), c.member)), c.memberFound);
+    EXPECT_EQ(AddStructureMember(c.structure.c_str(), "late", 2, 1, "CX_BYTE"), c.structureFound);
+  }
+  EXPECT_EQ(Members(kept.c_str()), (std::vector<std::string>{"member", "late", "late", "late"}));
+}
+
 }  // namespace
