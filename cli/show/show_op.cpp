@@ -63,7 +63,9 @@ void CShowOp::PrintMappedAttributeLine(const Common::shared_ptr<Core::Device>& d
   if (!m_printer.IsEnabled()) return;
   const std::string value = ShowText::DisplayValue(device, attributeName);
   if (value.empty()) return;
-  PrintValueLine(value, MapString(std::string(attributeName)) + ": ", suffix, indentLevel, width);
+  std::string label = MapString(std::string(attributeName));
+  label += ": ";
+  PrintValueLine(value, label, suffix, indentLevel, width);
 }
 
 void CShowOp::PrintValueLine(const std::string& value, std::string_view label, std::string_view suffix,
