@@ -10,5 +10,10 @@ int main(int argc, char** argv) {
   // built on the command thread and released at exit) goes straight back
   // to it, and no arena's heap has to be found for each free.
   mallopt(M_ARENA_MAX, 1);
+  // A show of a large configuration builds a device tree of some megabytes
+  // in small blocks: the heap grows by 4 MB at a time instead of the
+  // default 128 KB, so it takes a few brk calls instead of a hundred.
+  // Memory the heap reserves but nothing has touched is not resident.
+  mallopt(M_TOP_PAD, 4 << 20);
   return QMVLKCLI::Main(argc, argv);
 }

@@ -6,11 +6,15 @@ namespace Common {
 
 std::string PrintableText(const std::string& text) {
   std::string shown = text;
-  for (char& c : shown) {
+  MakePrintable(shown);
+  return shown;
+}
+
+void MakePrintable(std::string& text) {
+  for (char& c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte > 0x7E) c = '?';
   }
-  return shown;
 }
 
 std::string DeviceText(const void* text, std::size_t length) {

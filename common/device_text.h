@@ -18,6 +18,8 @@ namespace Common {
 
 // text with every byte outside printable ASCII replaced by '?'.
 std::string PrintableText(const std::string& text);
+// The same replacement made in place, for a text the caller owns.
+void MakePrintable(std::string& text);
 
 // The bytes at text up to the first NUL, at most length of them, made
 // printable; empty for a null pointer or a length of 0.

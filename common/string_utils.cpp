@@ -81,7 +81,20 @@ std::string TrimRight(const std::string& text) {
   return text.substr(0, end);
 }
 
-std::string Trim(const std::string& text) { return TrimLeft(TrimRight(text)); }
+std::string Trim(const std::string& text) {
+  std::string trimmed = text;
+  TrimInPlace(trimmed);
+  return trimmed;
+}
+
+void TrimInPlace(std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsTrimmable(text[end - 1])) --end;
+  text.resize(end);
+  std::size_t begin = 0;
+  while (begin < end && IsTrimmable(text[begin])) ++begin;
+  text.erase(0, begin);
+}
 
 std::string ToUpper(const std::string& text) {
   std::string result(text);

@@ -77,6 +77,8 @@ std::string TrimLeft(const std::string& text);
 std::string TrimRight(const std::string& text);
 // Both sides; a text of white space and NUL bytes only becomes empty.
 std::string Trim(const std::string& text);
+// Trim made in place, for a text the caller owns: no copy is made.
+void TrimInPlace(std::string& text);
 
 // ASCII case mapping of every byte; other bytes are kept as they are.
 std::string ToUpper(const std::string& text);

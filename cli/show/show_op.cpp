@@ -63,13 +63,22 @@ void CShowOp::PrintMappedAttributeLine(const Common::shared_ptr<Core::Device>& d
   if (!m_printer.IsEnabled()) return;
   const std::string value = ShowText::DisplayValue(device, attributeName);
   if (value.empty()) return;
-  PrintValueLine(value, MapString(std::string(attributeName)) + ": ", suffix, indentLevel, width);
+  std::string label = MapString(std::string(attributeName));
+  label += ": ";
+  PrintValueLine(value, label, suffix, indentLevel, width);
 }
 
 void CShowOp::PrintValueLine(const std::string& value, std::string_view label, std::string_view suffix,
                              int indentLevel, int width) {
   if (value.empty()) return;
-  std::string line = ShowText::Indent(indentLevel);
+  // The line is made in one piece: the indentation (three blanks a level,
+  // as ShowText::Indent) and the label, then the value and the suffix; no
+  // item of a list is longer than the whole value.
+  const std::size_t indent = indentLevel > 0 ? 3 * static_cast<std::size_t>(indentLevel) : 0;
+  std::string line;
+  const std::size_t length = indent + label.size() + value.size() + suffix.size();
+  if (length > line.capacity()) line.reserve(length);
+  if (indent != 0) line.append(indent, ' ');
   line.append(label);
   // Mostly a value of one item, printed without parsing it into a list.
   if (value.find(COMPOUND_ATTRIBUTE_VALUE_DELIMITER) == std::string::npos) {

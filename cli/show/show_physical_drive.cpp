@@ -80,24 +80,31 @@ void CShowOp::PrintPhysicalDrive(Common::shared_ptr<Core::Device> drive, bool pr
 
 void CShowOp::PrintPhysicalDriveSummary(const Common::shared_ptr<Core::Device>& drive) {
   Common::shared_ptr<Core::Device> probe = drive;
+  // The line names the drive's address twice, in its short form and in
+  // words: each value is formatted once and printed in both places.
   if (ResolveDriveWithLocation(probe, false)) {
     m_printer.Print("      physicaldrive ");
-    PrintAttributeLine(drive, PD::ATTR_NAME_PORT, "", ":", 0, 0);
-    PrintAttributeLine(drive, PD::ATTR_NAME_BOX, "", ":", 0, 0);
-    PrintAttributeLine(drive, PD::ATTR_NAME_BAY, "", "", 0, 0);
+    const std::string port = ShowText::DisplayValue(drive, PD::ATTR_NAME_PORT);
+    const std::string box = ShowText::DisplayValue(drive, PD::ATTR_NAME_BOX);
+    const std::string bay = ShowText::DisplayValue(drive, PD::ATTR_NAME_BAY);
+    PrintValueLine(port, "", ":", 0, 0);
+    PrintValueLine(box, "", ":", 0, 0);
+    PrintValueLine(bay, "", "", 0, 0);
     if (drive->HasAttribute(PD::ATTR_NAME_PORT)) {
-      PrintAttributeLine(drive, PD::ATTR_NAME_PORT, " (port ", "", 0, 0);
-      PrintAttributeLine(drive, PD::ATTR_NAME_BOX, ":box ", "", 0, 6);
-      PrintAttributeLine(drive, PD::ATTR_NAME_BAY, ":bay ", "", 0, 6);
+      PrintValueLine(port, " (port ", "", 0, 0);
+      PrintValueLine(box, ":box ", "", 0, 6);
+      PrintValueLine(bay, ":bay ", "", 0, 6);
     } else {
-      PrintAttributeLine(drive, PD::ATTR_NAME_BOX, " (box ", "", 0, 0);
-      PrintAttributeLine(drive, PD::ATTR_NAME_BAY, ":bay ", "", 0, 6);
+      PrintValueLine(box, " (box ", "", 0, 0);
+      PrintValueLine(bay, ":bay ", "", 0, 6);
     }
   } else {
-    PrintAttributeLine(drive, PD::ATTR_NAME_SCSI_BUS, "   physicaldrive ", ":", 1, 0);
-    PrintAttributeLine(drive, PD::ATTR_NAME_SCSI_ID, "", "", 0, 3);
-    PrintAttributeLine(drive, PD::ATTR_NAME_SCSI_BUS, " (port ", "", 0, 0);
-    PrintAttributeLine(drive, PD::ATTR_NAME_SCSI_ID, ":id ", "", 0, 6);
+    const std::string bus = ShowText::DisplayValue(drive, PD::ATTR_NAME_SCSI_BUS);
+    const std::string id = ShowText::DisplayValue(drive, PD::ATTR_NAME_SCSI_ID);
+    PrintValueLine(bus, "   physicaldrive ", ":", 1, 0);
+    PrintValueLine(id, "", "", 0, 3);
+    PrintValueLine(bus, " (port ", "", 0, 0);
+    PrintValueLine(id, ":id ", "", 0, 6);
   }
   PrintAttributeLine(drive, PD::ATTR_NAME_INTERFACE, ", ", "", 0, 0);
   if (drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {

@@ -13,11 +13,18 @@ std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::st
   const AttributeFormat format(attributeName);
   const std::string type =
       format.DependsOnDeviceType() ? device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) : std::string();
-  return Common::Trim(format.Format(Printable(value->GetText()), type));
+  // Every text here is this function's own, so it is cleaned in place.
+  std::string text = value->GetText();
+  Common::MakePrintable(text);
+  std::string shown = format.Format(text, type);
+  Common::TrimInPlace(shown);
+  return shown;
 }
 
 std::string DisplayValueOf(const std::string& attributeName, const std::string& value) {
-  return Common::Trim(FormatAttributeValue(attributeName, Printable(value), ""));
+  std::string shown = FormatAttributeValue(attributeName, Printable(value), "");
+  Common::TrimInPlace(shown);
+  return shown;
 }
 
 }  // namespace ShowText

@@ -1,10 +1,11 @@
 #include "cli/strings/size_format.h"
 
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "common/string_utils.h"
 
@@ -40,9 +41,12 @@ std::string Printed(const char* format, double value) {
   return buffer;
 }
 
-void Fill(FormattedSize& size, const std::string& number, const char* word, int unit) {
-  size.text = number + " " + word;
-  size.value = std::strtod(number.c_str(), nullptr);
+// The number shown is read back from its text only for the record forms:
+// a printer that wants the text alone (FormatBlocks) skips the strtod.
+void Fill(FormattedSize& size, const std::string& number, const char* word, int unit, bool withValue) {
+  size.text.reserve(number.size() + 4);
+  size.text.assign(number).append(" ").append(word);
+  size.value = withValue ? std::strtod(number.c_str(), nullptr) : 0.0;
   size.unit = unit;
 }
 
@@ -84,6 +88,41 @@ const char* UnitWord(int unit) {
   }
 }
 
+void BestFit(std::uint64_t blocks, FormattedSize& size, bool withValue) {
+  if (blocks > kTBBlocks) {
+    Fill(size, Printed("%-3.1f", BlocksToTB(blocks)), kUnitTB, SIZE_UNIT_TB, withValue);
+  } else if (blocks > kGBBlocks) {
+    Fill(size, Printed("%-3.1f", BlocksToGB(blocks)), kUnitGB, SIZE_UNIT_GB, withValue);
+  } else if (blocks > kMBBlocks) {
+    // At most 2^20 MB here.
+    Fill(size, std::to_string(static_cast<std::uint64_t>(BlocksToMB(blocks))), kUnitMB, SIZE_UNIT_MB, withValue);
+  } else if (blocks > 2) {
+    Fill(size, Printed("%0.0f", static_cast<double>(BlocksToKB(blocks))), kUnitKB, SIZE_UNIT_KB, withValue);
+  } else {
+    Fill(size, "0", kUnitMB, SIZE_UNIT_MB, withValue);
+  }
+}
+
+void Decimal(std::uint64_t blocks, FormattedSize& size, bool withValue) {
+  // 10^6-byte MB, truncated; 2^64 - 1 blocks are below 10^16 MB.
+  const std::uint64_t mb = Saturate(static_cast<double>(blocks) * 512.0 / 1000000.0);
+  if (mb <= 999) {
+    Fill(size, std::to_string(mb), kUnitMB, SIZE_UNIT_MB, withValue);
+    return;
+  }
+  // Whole GB, a point and the one digit of hundreds of MB.
+  std::string number = std::to_string(mb / 1000);
+  number += '.';
+  number += static_cast<char>('0' + (mb % 1000) / 100);
+  Fill(size, number, kUnitGB, SIZE_UNIT_GB, withValue);
+}
+
+void Nominal(std::uint64_t blocks, FormattedSize& size, bool withValue) {
+  bool found = false;
+  LookupNominalCapacity(blocks, size, found);
+  if (!found) Decimal(blocks, size, withValue);
+}
+
 }  // namespace
 
 double BlocksToTB(std::uint64_t blocks) { return static_cast<double>(blocks) / kBlocksPerTB; }
@@ -112,32 +151,9 @@ std::uint64_t ToBlocks(double value, int sourceUnit, int mode) {
   }
 }
 
-void FormatBestFitSize(std::uint64_t blocks, FormattedSize& size) {
-  if (blocks > kTBBlocks) {
-    Fill(size, Printed("%-3.1f", BlocksToTB(blocks)), kUnitTB, SIZE_UNIT_TB);
-  } else if (blocks > kGBBlocks) {
-    Fill(size, Printed("%-3.1f", BlocksToGB(blocks)), kUnitGB, SIZE_UNIT_GB);
-  } else if (blocks > kMBBlocks) {
-    // At most 2^20 MB here.
-    Fill(size, std::to_string(static_cast<std::uint64_t>(BlocksToMB(blocks))), kUnitMB, SIZE_UNIT_MB);
-  } else if (blocks > 2) {
-    Fill(size, Printed("%0.0f", static_cast<double>(BlocksToKB(blocks))), kUnitKB, SIZE_UNIT_KB);
-  } else {
-    Fill(size, "0", kUnitMB, SIZE_UNIT_MB);
-  }
-}
+void FormatBestFitSize(std::uint64_t blocks, FormattedSize& size) { BestFit(blocks, size, true); }
 
-void FormatDecimalSize(std::uint64_t blocks, FormattedSize& size) {
-  // 10^6-byte MB, truncated; 2^64 - 1 blocks are below 10^16 MB.
-  const std::uint64_t mb = Saturate(static_cast<double>(blocks) * 512.0 / 1000000.0);
-  if (mb <= 999) {
-    Fill(size, std::to_string(mb), kUnitMB, SIZE_UNIT_MB);
-    return;
-  }
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%" PRIu64 ".%1" PRIu64, mb / 1000, (mb % 1000) / 100);
-  Fill(size, buffer, kUnitGB, SIZE_UNIT_GB);
-}
+void FormatDecimalSize(std::uint64_t blocks, FormattedSize& size) { Decimal(blocks, size, true); }
 
 void LookupNominalCapacity(std::uint64_t blocks, FormattedSize& size, bool& found) {
   found = false;
@@ -151,11 +167,7 @@ void LookupNominalCapacity(std::uint64_t blocks, FormattedSize& size, bool& foun
   }
 }
 
-void FormatNominalSize(std::uint64_t blocks, FormattedSize& size) {
-  bool found = false;
-  LookupNominalCapacity(blocks, size, found);
-  if (!found) FormatDecimalSize(blocks, size);
-}
+void FormatNominalSize(std::uint64_t blocks, FormattedSize& size) { Nominal(blocks, size, true); }
 
 double ConvertBlocks(std::uint64_t blocks, int& targetUnit, int mode) {
   if (mode == SIZE_MODE_NOMINAL) {
@@ -187,11 +199,11 @@ void ConvertUnits(double value, int sourceUnit, int& targetUnit, double& result,
 std::string FormatBlocks(std::uint64_t blocks, int mode) {
   FormattedSize size;
   if (mode == SIZE_MODE_NOMINAL) {
-    FormatNominalSize(blocks, size);
+    Nominal(blocks, size, false);
   } else {
-    FormatBestFitSize(blocks, size);
+    BestFit(blocks, size, false);
   }
-  return size.text;
+  return std::move(size.text);
 }
 
 std::string FormatSize(double value, int sourceUnit, int mode) {

@@ -78,6 +78,26 @@ TEST(SizeFormatTest, DecimalAndNominalForms) {
   EXPECT_EQ(FormatBlocksText("286749488", SIZE_MODE_ROUND_UP), "136.7 GB");
 }
 
+// FormatBlocks makes the text alone, without the record's value: its text
+// is the record's in both modes, on every branch of both forms.
+TEST(SizeFormatTest, TextsAreTheRecordTexts) {
+  const std::uint64_t kBlocks[] = {0,          2,          3,          2048,       2049,          1953124,
+                                   1953125,    2097152,    2097153,    2621440,    286749488,     286749489,
+                                   1171875000, 2147483648ULL, 2147483649ULL, 7814037168ULL, 5860533168ULL, kMax};
+  for (const std::uint64_t blocks : kBlocks) {
+    FormattedSize nominal;
+    FormatNominalSize(blocks, nominal);
+    EXPECT_EQ(FormatBlocks(blocks, SIZE_MODE_NOMINAL), nominal.text) << blocks;
+    FormattedSize bestFit;
+    FormatBestFitSize(blocks, bestFit);
+    EXPECT_EQ(FormatBlocks(blocks, SIZE_MODE_PLAIN), bestFit.text) << blocks;
+  }
+  // The hundreds digit of MB after the point, never rounded up: 1,999,999,999
+  // bytes are 1.9 GB.
+  EXPECT_EQ(FormatBlocks(3906249, SIZE_MODE_NOMINAL), "1.9 GB");
+  EXPECT_EQ(FormatBlocks(1171875000, SIZE_MODE_NOMINAL), "600.0 GB");
+}
+
 TEST(SizeFormatTest, ConversionsBetweenUnits) {
   int unit = SIZE_UNIT_BEST_FIT;
   EXPECT_DOUBLE_EQ(ConvertBlocks(3000000, unit, SIZE_MODE_PLAIN), 1.4);

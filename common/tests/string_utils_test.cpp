@@ -28,6 +28,9 @@ TEST(TrimTest, RemovesWhiteSpaceAndNulFromTheEnds) {
     EXPECT_EQ(Common::TrimLeft(c.text), c.left);
     EXPECT_EQ(Common::TrimRight(c.text), c.right);
     EXPECT_EQ(Common::Trim(c.text), c.both);
+    string inPlace = c.text;
+    Common::TrimInPlace(inPlace);
+    EXPECT_EQ(inPlace, c.both);
   }
 }
 
