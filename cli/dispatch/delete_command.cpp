@@ -163,7 +163,7 @@ void StorageCLI::Delete() {
   // 5, 6. Arrays.
   bool zephcache = false;
   if (kind == A::ATTR_VALUE_TYPE_ARRAY && !wildcard) {
-    m_printer.Print("\n" + WrapText(kRenameWarning, "Warning: ", 79) + "\n\n", 0);
+    m_printer.Print(std::string("\n").append(WrapText(kRenameWarning, "Warning: ", 79)).append("\n\n"), 0);
     const Handle array = utils.m_selectedDevices.front().first;
     zephcache = array && array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE);
     bool allDeletable = true;

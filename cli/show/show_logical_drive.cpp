@@ -93,7 +93,7 @@ void CShowOp::PrintLogicalDrive(Common::shared_ptr<Core::Device> logicalDrive) {
   if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS)) {
     m_printer.PrintLine(WrapText(std::string("\n").append(MapString("STR_MSG_LD_RPI_IN_PROGRESS")), "", 79));
   } else if (logicalDrive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_RPI_QUEUED)) {
-    m_printer.PrintLine(WrapText("\n" + MapString("STR_MSG_LD_PARITY_RPI_QUEUED"), "", 79));
+    m_printer.PrintLine(WrapText(std::string("\n").append(MapString("STR_MSG_LD_PARITY_RPI_QUEUED")), "", 79));
   }
   if (!m_bDetail) {
     PrintLogicalDriveSummary(logicalDrive, status);
