@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <string>
 
 #include "sim/identify_controller.h"
 #include "sim/tests/sim_fixture.h"
@@ -16,6 +18,17 @@ using Testing::BaseTopology;
 using Testing::SimFixture;
 
 class TopologyTest : public SimFixture {};
+
+// Spoils the base topology as a case says and reads it; the reading must
+// fail, and its error is given back.
+std::string RefusalOf(const std::function<void(nlohmann::json&)>& spoil) {
+  nlohmann::json topology = BaseTopology();
+  spoil(topology);
+  Topology parsed;
+  std::string error;
+  EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+  return error;
+}
 
 TEST_F(TopologyTest, EveryBundledTopologyLoads) {
   const std::filesystem::path directory = std::filesystem::path(QMVLK_SOURCE_DIR) / "sim" / "topologies";
@@ -78,11 +91,7 @@ TEST_F(TopologyTest, MistakesInTheFileAreReportedNotGuessed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    nlohmann::json topology = BaseTopology();
-    c.spoil(topology);
-    Topology parsed;
-    std::string error;
-    EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+    const std::string error = RefusalOf(c.spoil);
     EXPECT_FALSE(error.empty());
   }
   Topology parsed;
@@ -149,11 +158,7 @@ TEST_F(TopologyTest, MalformedListsAndFlagsNameTheKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    nlohmann::json topology = BaseTopology();
-    c.spoil(topology);
-    Topology parsed;
-    std::string error;
-    EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+    const std::string error = RefusalOf(c.spoil);
     EXPECT_EQ(error, c.error);
   }
 }
@@ -242,11 +247,7 @@ TEST_F(TopologyTest, TheFirstWrongFieldInReadingOrderIsNamed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    nlohmann::json topology = BaseTopology();
-    c.spoil(topology);
-    Topology parsed;
-    std::string error;
-    EXPECT_FALSE(ParseTopology(topology.dump(), parsed, error));
+    const std::string error = RefusalOf(c.spoil);
     EXPECT_EQ(error.rfind(c.named, 0), 0u) << error;
   }
 }

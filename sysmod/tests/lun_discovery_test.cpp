@@ -20,6 +20,21 @@ using qmvlk_test::FakePort;
 using qmvlk_test::ScopedPort;
 using Entry = std::vector<std::uint8_t>;
 
+// The whole address a device of the test controller is listed under; a
+// logical device gives its identifier too.
+std::string ExpectedAddress(const char* protocol, const char* kind, const char* number, const char* id = nullptr) {
+  AddressFields f;
+  f[kFieldAdapterKey] = "qmra0";
+  f[kFieldNodePath] = "/dev/qmra0";
+  f[kFieldTransportMode] = "0";
+  f[kFieldProtocolAddress] = protocol;
+  f[kFieldSecondAddress] = kControllerSelfAddress;
+  f[kFieldDeviceKind] = kind;
+  f[kFieldDeviceNumber] = number;
+  if (id != nullptr) f[kFieldLogicalDeviceId] = id;
+  return JoinDeviceAddress(f);
+}
+
 // Answers the n-th report request with header list length lengths[n] and
 // the given entries (as far as the buffer reaches).
 class ScriptedReports {
@@ -128,25 +143,13 @@ TEST(LogicalDeviceDiscovery, EachUnitGetsAWholeAddressOfItsOwn) {
   Common::list<std::string> external;
   LogicalDriveAddresses local;
   ASSERT_EQ(DiscoverLogicalDevices(Controller(), external, local), 3u);
-  auto expected = [](const char* protocol, const char* kind, const char* number, const char* id) {
-    AddressFields f;
-    f[kFieldAdapterKey] = "qmra0";
-    f[kFieldNodePath] = "/dev/qmra0";
-    f[kFieldTransportMode] = "0";
-    f[kFieldProtocolAddress] = protocol;
-    f[kFieldSecondAddress] = kControllerSelfAddress;
-    f[kFieldDeviceKind] = kind;
-    f[kFieldDeviceNumber] = number;
-    f[kFieldLogicalDeviceId] = id;
-    return JoinDeviceAddress(f);
-  };
   const char* counting = "000102030405060708090A0B0C0D0E0F";
   ASSERT_EQ(local.size(), 2u);
   ASSERT_EQ(external.size(), 1u);
-  EXPECT_EQ(local[7], expected("KVSI:0700004000000000", kKindLocalLogicalDevice, "7", counting));
-  EXPECT_EQ(*external.begin(), expected("KVSI:0201004001000000", kKindExternalLogicalDevice, "258",
+  EXPECT_EQ(local[7], ExpectedAddress("KVSI:0700004000000000", kKindLocalLogicalDevice, "7", counting));
+  EXPECT_EQ(*external.begin(), ExpectedAddress("KVSI:0201004001000000", kKindExternalLogicalDevice, "258",
                                         "F0EFEEEDECEBEAE9E8E7E6E5E4E3E2E1"));
-  EXPECT_EQ(local[2], expected("KVSI:0200004000000000", kKindLocalLogicalDevice, "2", counting));
+  EXPECT_EQ(local[2], ExpectedAddress("KVSI:0200004000000000", kKindLocalLogicalDevice, "2", counting));
 }
 
 TEST(LogicalDeviceDiscovery, ExternalIdentifierIsWordSwappedOnlyBehindTheSpecialBoard) {
@@ -275,22 +278,11 @@ TEST(PhysicalDeviceDiscovery, EachEntryGetsAWholeAddressOfItsOwn) {
   script.entries = {PhysicalEntry(1, 1, 3), sep, PhysicalEntry(1, 2, 4)};
   DeviceAddressLists result;
   ASSERT_EQ(DiscoverUnmaskedPhysicalDevices(Controller(), result), 3u);
-  auto expected = [](const char* protocol, const char* kind, const char* number) {
-    AddressFields f;
-    f[kFieldAdapterKey] = "qmra0";
-    f[kFieldNodePath] = "/dev/qmra0";
-    f[kFieldTransportMode] = "0";
-    f[kFieldProtocolAddress] = protocol;
-    f[kFieldSecondAddress] = kControllerSelfAddress;
-    f[kFieldDeviceKind] = kind;
-    f[kFieldDeviceNumber] = number;
-    return JoinDeviceAddress(f);
-  };
   ASSERT_EQ(result[0].size(), 2u);
   ASSERT_EQ(result[6].size(), 1u);
-  EXPECT_EQ(*result[0].begin(), expected("KVSI:3300000000000301", kKindPhysicalDrive, "3"));
-  EXPECT_EQ(*std::next(result[0].begin()), expected("KVSI:3300000000000402", kKindPhysicalDrive, "260"));
-  EXPECT_EQ(*result[6].begin(), expected("KVSI:33CD000000EFAB01", kKindSep, "171"));
+  EXPECT_EQ(*result[0].begin(), ExpectedAddress("KVSI:3300000000000301", kKindPhysicalDrive, "3"));
+  EXPECT_EQ(*std::next(result[0].begin()), ExpectedAddress("KVSI:3300000000000402", kKindPhysicalDrive, "260"));
+  EXPECT_EQ(*result[6].begin(), ExpectedAddress("KVSI:33CD000000EFAB01", kKindSep, "171"));
 }
 
 TEST(PhysicalDeviceDiscovery, LaterUnitsAndEmptyEntriesGetNoAddress) {
