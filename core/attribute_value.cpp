@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view kConstantPrefix = "ATTR_VALUE_";
 
 // The shortest text too long for a string's own room.
-constexpr std::size_t kShortestShared = std::string().capacity() + 1;
+const std::size_t kShortestShared = std::string().capacity() + 1;
 
 Common::Any HolderOfConstant(std::string_view text) {
   if (text.size() < kShortestShared) return Common::Any(std::string(text));
