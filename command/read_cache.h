@@ -60,9 +60,6 @@ struct _KEPT_ANSWER {
   std::string packed;
 };
 
-using _BMIC_READ_CACHE = _KEPT_ANSWER;
-using _SCSI_READ_CACHE = _KEPT_ANSWER;
-
 // The questions of the requests to one device, which its protocol address
 // names: a controller request's opcode, block field and drive-index bytes
 // (the command of _BMIC_KEY) with its CDB transfer length; a SCSI
@@ -90,8 +87,8 @@ struct ScsiQuestionHash {
 
 // The answers kept for one device of a controller.
 struct _DEVICE_ANSWERS {
-  std::unordered_map<BmicQuestion, _BMIC_READ_CACHE, BmicQuestionHash> bmic;
-  std::unordered_map<ScsiQuestion, _SCSI_READ_CACHE, ScsiQuestionHash> scsi;
+  std::unordered_map<BmicQuestion, _KEPT_ANSWER, BmicQuestionHash> bmic;
+  std::unordered_map<ScsiQuestion, _KEPT_ANSWER, ScsiQuestionHash> scsi;
 };
 
 }  // namespace Interface::CommandMod

@@ -10,13 +10,25 @@ std::string JoinBytes(const void* bytes, std::size_t count,
   if (bytes == nullptr || count == 0) return text;
   const unsigned char* b = static_cast<const unsigned char*>(bytes);
   text.reserve(count * (2 + separator.size()));
-  constexpr char kDigits[] = "0123456789ABCDEF";
+  if (separator.empty()) {
+    AppendHexBytes(text, b, count);
+    return text;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) text += separator;
-    text.push_back(kDigits[b[i] >> 4]);
-    text.push_back(kDigits[b[i] & 0x0F]);
+    AppendHexBytes(text, b + i, 1);
   }
   return text;
+}
+
+void AppendHexBytes(std::string& out, const void* bytes, std::size_t count) {
+  if (bytes == nullptr) return;
+  const unsigned char* b = static_cast<const unsigned char*>(bytes);
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  for (std::size_t i = 0; i < count; ++i) {
+    out.push_back(kDigits[b[i] >> 4]);
+    out.push_back(kDigits[b[i] & 0x0F]);
+  }
 }
 
 void HexToBytes(const std::string& text, void* buffer, std::uint32_t maxBytes) {

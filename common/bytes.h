@@ -19,6 +19,9 @@ namespace Common {
 // text when bytes is null or count is 0.
 std::string JoinBytes(const void* bytes, std::size_t count,
                       const std::string& separator);
+// Appends JoinBytes(bytes, count, "") to out, for a writer that builds its
+// text in place; nothing for a null bytes.
+void AppendHexBytes(std::string& out, const void* bytes, std::size_t count);
 
 // Decodes the text's pairs of characters, from the left, into buffer bytes
 // 0, 1, ...: min(text length / 2, maxBytes) of them, each pair read as

@@ -79,10 +79,7 @@ Common::shared_ptr<Capability> DeviceOperation::pCapabilitiesImpl(
 }
 
 Common::shared_ptr<Filter> DeviceOperation::pFilterImpl() const {
-  // One for every operation: a null filter holds nothing, and each
-  // re-enumeration pass asks every operation of every device for its filter.
-  static const Common::shared_ptr<Filter> kNone(new NullFilter());
-  return kNone;
+  return SharedFilter<NullFilter>();
 }
 
 int DeviceOperation::ValidateArguments(Common::shared_ptr<Device> device) {

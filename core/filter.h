@@ -79,6 +79,15 @@ class NullFilter : public Filter {
   FilterReturn Apply(Common::shared_ptr<Device> device) override;
 };
 
+// The one filter of class F every caller shares, for a filter that holds
+// nothing: each re-enumeration asks every device for its operations'
+// filters, and a new one each time would cost an allocation each.
+template <typename F>
+const Common::shared_ptr<Filter>& SharedFilter() {
+  static const Common::shared_ptr<Filter> filter(new F());
+  return filter;
+}
+
 }  // namespace Core
 
 #endif  // QMVLK_CORE_FILTER_H_

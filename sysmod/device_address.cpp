@@ -130,14 +130,6 @@ std::int32_t ReadDecimal(const std::string& text) {
   return static_cast<std::int32_t>(negative ? 0u - value : value);
 }
 
-void AppendHexBytes(std::string& out, const std::uint8_t* bytes, std::size_t count) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  for (std::size_t i = 0; i < count; ++i) {
-    out.push_back(kDigits[bytes[i] >> 4]);
-    out.push_back(kDigits[bytes[i] & 0x0F]);
-  }
-}
-
 std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes) {
   const std::size_t count = std::min(maxBytes, text.size() / 2);
   for (std::size_t i = 0; i < count; ++i) {

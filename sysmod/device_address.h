@@ -135,9 +135,6 @@ std::int32_t ReadDecimal(const std::string& text);
 // at most text.size() / 2 bytes; returns the count written. A pair is read
 // up to its first non-hex character ("1G" is 1, "G1" is 0).
 std::size_t DecodeHexBytes(std::string_view text, std::uint8_t* out, std::size_t maxBytes);
-// Appends two upper-case hex digits for each of the count bytes to out,
-// the form of the LUN addresses and identifiers of the device lists.
-void AppendHexBytes(std::string& out, const std::uint8_t* bytes, std::size_t count);
 
 bool StartsWith(const std::string& text, const char* prefix);
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "common/bytes.h"
 #include "sysmod/device_address.h"
 #include "sysmod/lun_report.h"
 
@@ -10,7 +11,6 @@ namespace Core::SysMod {
 namespace {
 
 constexpr std::uint8_t kExtendedFormat = 1;
-constexpr std::size_t kLunBytes = 8;
 constexpr std::size_t kIdentifierOffset = 8;
 constexpr std::size_t kIdentifierBytes = 16;
 constexpr std::size_t kExternalFlag = 4;
@@ -21,12 +21,12 @@ void SetIdentifierText(std::string& text, const std::uint8_t* entry, bool swapWo
   const std::uint8_t* id = entry + kIdentifierOffset;
   text.clear();
   if (!swapWords) {
-    AppendHexBytes(text, id, kIdentifierBytes);
+    Common::AppendHexBytes(text, id, kIdentifierBytes);
     return;
   }
   std::uint8_t swapped[kIdentifierBytes];
   for (std::size_t i = 0; i < kIdentifierBytes; ++i) swapped[i] = id[(i / 4) * 4 + 3 - i % 4];
-  AppendHexBytes(text, swapped, kIdentifierBytes);
+  Common::AppendHexBytes(text, swapped, kIdentifierBytes);
 }
 
 }  // namespace
@@ -45,11 +45,7 @@ std::uint32_t DiscoverLogicalDevices(const std::string& controllerAddress, Commo
   const bool swapWords = controller[kFieldBoardId] == kWordSwappedIdBoardId;
   std::uint32_t reported = 0;
   // One set of fields for every entry: each sets the same ones.
-  AddressFields fields;
-  fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
-  fields[kFieldNodePath] = controller[kFieldNodePath];
-  fields[kFieldTransportMode] = controller[kFieldTransportMode];
-  fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
+  AddressFields fields = UnitFieldsOf(controller);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = entries.data() + i * kLunReportEntrySize;
     // An all-zero entry is the controller's own LUN, never a unit of it.
@@ -57,9 +53,7 @@ std::uint32_t DiscoverLogicalDevices(const std::string& controllerAddress, Commo
     ++reported;
     const bool isExternal = entry[kExternalFlag] == 1;
     const auto unit = static_cast<std::uint16_t>(entry[0] | (entry[1] << 8));
-    std::string& protocol = fields[kFieldProtocolAddress];
-    protocol.assign(kPrefixKvsi);
-    AppendHexBytes(protocol, entry, kLunBytes);
+    SetUnitProtocolAddress(fields, entry);
     fields[kFieldDeviceNumber] = std::to_string(unit);
     SetIdentifierText(fields[kFieldLogicalDeviceId], entry, isExternal && swapWords);
     fields[kFieldDeviceKind] = isExternal ? kKindExternalLogicalDevice : kKindLocalLogicalDevice;

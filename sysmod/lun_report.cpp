@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/bytes.h"
+
 #include "sysmod/entry_points.h"
 
 namespace Core::SysMod {
@@ -61,6 +63,22 @@ std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCo
 
 bool IsEmptyLunEntry(const std::uint8_t* entry) {
   return std::all_of(entry, entry + kLunReportEntrySize, [](std::uint8_t b) { return b == 0; });
+}
+
+AddressFields UnitFieldsOf(const AddressFields& controller) {
+  AddressFields fields;
+  fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
+  fields[kFieldNodePath] = controller[kFieldNodePath];
+  fields[kFieldTransportMode] = controller[kFieldTransportMode];
+  fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
+  return fields;
+}
+
+void SetUnitProtocolAddress(AddressFields& fields, const std::uint8_t* entry) {
+  constexpr std::size_t kLunBytes = 8;
+  std::string& protocol = fields[kFieldProtocolAddress];
+  protocol.assign(kPrefixKvsi);
+  Common::AppendHexBytes(protocol, entry, kLunBytes);
 }
 
 }  // namespace Core::SysMod

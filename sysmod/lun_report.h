@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "sysmod/device_address.h"
+
 namespace Core::SysMod {
 
 inline constexpr std::size_t kLunReportHeaderSize = 8;
@@ -32,5 +34,14 @@ std::uint32_t ReadLunReport(const std::string& address, std::uint8_t operationCo
 
 // True when all bytes of the entry are zero: no device names itself so.
 bool IsEmptyLunEntry(const std::uint8_t* entry);
+
+// The fields every unit a controller reports shares with it: its adapter,
+// node and transport, and the controller's protocol address as the unit's
+// second address. The unit's own fields are left empty.
+AddressFields UnitFieldsOf(const AddressFields& controller);
+
+// Sets the unit's protocol address: "KVSI:" and the hex digits of the
+// entry's LUN, its first eight bytes.
+void SetUnitProtocolAddress(AddressFields& fields, const std::uint8_t* entry);
 
 }  // namespace Core::SysMod

@@ -11,7 +11,6 @@ namespace Core::SysMod {
 namespace {
 
 constexpr std::uint8_t kPhysicalFormat = 2;
-constexpr std::size_t kLunBytes = 8;
 constexpr std::size_t kUnitByte = 3;
 constexpr std::size_t kTargetByte = 6;
 constexpr std::size_t kBusByte = 7;
@@ -58,11 +57,7 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
   const std::uint32_t count = ReadLunReport(address, kReportPhysicalLuns, kPhysicalFormat, entries);
   std::uint32_t found = 0;
   // One set of fields for every entry: each sets the same ones.
-  AddressFields fields;
-  fields[kFieldAdapterKey] = controller[kFieldAdapterKey];
-  fields[kFieldNodePath] = controller[kFieldNodePath];
-  fields[kFieldTransportMode] = controller[kFieldTransportMode];
-  fields[kFieldSecondAddress] = controller[kFieldProtocolAddress];
+  AddressFields fields = UnitFieldsOf(controller);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t* entry = entries.data() + i * kLunReportEntrySize;
     // An all-zero entry names no device (it would read as an unknown
@@ -72,9 +67,7 @@ std::uint32_t DiscoverControllerPhysicalDevices(const std::string& address, cons
     // controllers are listed whatever their unit.
     if (entry[kDeviceTypeByte] != kTypeExternalController && (entry[kUnitByte] & kSixBits) != 0) continue;
     const Classification c = Classify(entry);
-    std::string& protocol = fields[kFieldProtocolAddress];
-    protocol.assign(kPrefixKvsi);
-    AppendHexBytes(protocol, entry, kLunBytes);
+    SetUnitProtocolAddress(fields, entry);
     fields[kFieldDeviceKind] = c.kind;
     fields[kFieldDeviceNumber] = std::to_string(c.number);
     result[c.code].push_back(JoinDeviceAddress(fields));

@@ -73,9 +73,20 @@ int ComparePorts(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+namespace {
+
+// Appends text to name, padded as PadWithZeros pads it.
+void AppendPadded(std::string& name, const std::string& text, size_t width) {
+  if (width != 0 && text.size() + 1 < width) name.append(width - 1 - text.size(), '0');
+  name += text;
+}
+
+}  // namespace
+
 std::string PadWithZeros(const std::string& text, size_t width) {
-  if (width == 0 || text.size() + 1 >= width) return text;
-  return std::string(width - 1 - text.size(), '0') + text;
+  std::string padded;
+  AppendPadded(padded, text, width);
+  return padded;
 }
 
 std::string GetLogicalDriveDisplayName(const DeviceHandle& device, size_t width) {
@@ -116,16 +127,6 @@ bool ResolveDriveWithPort(DeviceHandle& device, bool tape) {
   if (!ResolveDrive(device, type)) return false;
   return device->HasAttribute(PD::ATTR_NAME_PORT);
 }
-
-namespace {
-
-// Appends text to name as PadWithZeros(text, width) gives it.
-void AppendPadded(std::string& name, const std::string& text, size_t width) {
-  if (width != 0 && text.size() + 1 < width) name.append(width - 1 - text.size(), '0');
-  name += text;
-}
-
-}  // namespace
 
 std::string GetPhysicalDriveDisplayName(const DeviceHandle& device, size_t width, bool withPrefix) {
   DeviceHandle located = device;

@@ -12,6 +12,7 @@
 #include "command/scsi_status.h"
 #include "sim/identify_controller.h"
 #include "sim/simulated_port.h"
+#include "sim/tests/port_fixture.h"
 #include "sim/topology.h"
 #include "sysmod/device_address.h"
 #include "sysmod/entry_points.h"
@@ -68,13 +69,7 @@ class SimulationTest : public ::testing::Test {
       controller.driverVersion = "3.4.4";
       topology.controllers.push_back(controller);
     }
-    Sim::Fault check;
-    check.trigger = Sim::Fault::Trigger::kCommand;
-    check.outcome = Sim::Fault::Outcome::kCheckCondition;
-    check.opcode = kFaultedOpcode;
-    check.senseKey = 0x05;
-    check.asc = 0x24;
-    topology.controllers[0].faults.push_back(check);
+    topology.controllers[0].faults.push_back(Sim::Testing::CommandRefused(kFaultedOpcode));
     m_controller = topology.controllers[0];
 
     const std::string path = m_root + "/topology.json";

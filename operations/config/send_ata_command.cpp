@@ -120,10 +120,7 @@ Core::OperationReturn SendATACommand::visit(Core::Device& device) {
 std::string SendATACommand::nameImpl() const { return Dev::OPERATION_SEND_ATA_COMMAND; }
 
 Common::shared_ptr<Core::Filter> SendATACommand::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new SendATACommandFilter());
-  return kFilter;
+  return Core::SharedFilter<SendATACommandFilter>();
 }
 
 }  // namespace Operations

@@ -58,8 +58,9 @@ std::uint32_t nextMemberOf[kMaxMemberInstances];
 
 // The structure found last: the registration adds every member of a
 // structure by its name in a row. It came from the index, so it is the
-// first structure of its name.
-std::uint32_t lastFoundStructure = kNoStructure;
+// first structure of its name. Kept by thread, as reports read the tables
+// from threads of their own.
+thread_local std::uint32_t lastFoundStructure = kNoStructure;
 
 std::size_t StructureHash(std::string_view name) { return std::hash<std::string_view>()(name); }
 

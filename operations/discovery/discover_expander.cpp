@@ -55,10 +55,7 @@ class DiscoverExpanderFilter : public Core::Filter {
 std::string DiscoverExpander::nameImpl() const { return AC::OPERATION_DISCOVER_EXPANDERS; }
 
 Common::shared_ptr<Core::Filter> DiscoverExpander::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverExpanderFilter());
-  return kFilter;
+  return Core::SharedFilter<DiscoverExpanderFilter>();
 }
 
 Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controller) {

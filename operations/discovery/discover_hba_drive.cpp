@@ -61,10 +61,7 @@ std::string DiscoverNonCorvexPhysicalDrive::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> DiscoverNonCorvexPhysicalDrive::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverNonCorvexPhysicalDriveFilter());
-  return kFilter;
+  return Core::SharedFilter<DiscoverNonCorvexPhysicalDriveFilter>();
 }
 
 std::string DiscoverNonCorvexPhysicalDrive::AddressIdentity(const std::string& address) {

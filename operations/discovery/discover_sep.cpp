@@ -113,10 +113,7 @@ class DiscoverSEPFilter : public Core::Filter {
 std::string DiscoverSEP::nameImpl() const { return AC::OPERATION_DISCOVER_SEPS; }
 
 Common::shared_ptr<Core::Filter> DiscoverSEP::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverSEPFilter());
-  return kFilter;
+  return Core::SharedFilter<DiscoverSEPFilter>();
 }
 
 Core::OperationReturn DiscoverSEP::visit(Schema::ArrayController& controller) {

@@ -91,10 +91,7 @@ Core::AttributeValue PathRecord(const PHYSICAL_DRIVE_STATUS& identify, unsigned 
 std::string DiscoverTapeDrive::nameImpl() const { return AC::OPERATION_DISCOVER_TAPE_DRIVES; }
 
 Common::shared_ptr<Core::Filter> DiscoverTapeDrive::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new DiscoverTapeDriveFilter());
-  return kFilter;
+  return Core::SharedFilter<DiscoverTapeDriveFilter>();
 }
 
 Core::OperationReturn DiscoverTapeDrive::visit(Schema::ArrayController& controller) {

@@ -277,10 +277,7 @@ std::string AssociationPhysicalDrivePhysicalDrive::nameImpl() const {
 }
 
 Common::shared_ptr<Core::Filter> AssociationPhysicalDrivePhysicalDrive::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new AssociationPhysicalDrivePhysicalDriveFilter());
-  return kFilter;
+  return Core::SharedFilter<AssociationPhysicalDrivePhysicalDriveFilter>();
 }
 
 Core::OperationReturn AssociationPhysicalDrivePhysicalDrive::visit(Core::Device& device) {

@@ -101,14 +101,13 @@ std::string ComputedNominalBlocks(double total, std::uint16_t blockSize) {
 std::string GetNominalBlockCount(Core::Device& drive) {
   if (!drive.HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) return std::string();
   const std::string total = drive.GetValueFor(PD::ATTR_NAME_TOTAL_BLOCKS);
-  if (const std::optional<std::uint64_t> exact = PlainCount(total)) {
-    if (const std::optional<std::uint64_t> sold = SoldBlocks(*exact)) return std::to_string(*sold);
-  }
-
   std::uint16_t blockSize = 512;
   if (drive.HasAttribute(PD::ATTR_NAME_BLOCK_SIZE)) {
     blockSize = static_cast<std::uint16_t>(std::strtol(drive.GetValueFor(PD::ATTR_NAME_BLOCK_SIZE).c_str(), nullptr, 10));
   }
+  // A count written as the table's are is that number (which strtod would
+  // read the same); any other text is only read as a number.
+  if (const std::optional<std::uint64_t> exact = PlainCount(total)) return GetNominalBlockCount(*exact, blockSize);
   if (blockSize == 0) return std::string();
   return ComputedNominalBlocks(std::strtod(total.c_str(), nullptr), blockSize);
 }

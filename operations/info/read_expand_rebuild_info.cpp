@@ -55,10 +55,7 @@ void PublishBoth(AttributeWriter& out, Core::OperationReturn& result, const char
 std::string ReadExpandRebuildInfo::nameImpl() const { return LD::OPERATION_READ_EXPAND_REBUILD_INFO; }
 
 Common::shared_ptr<Core::Filter> ReadExpandRebuildInfo::pFilterImpl() const {
-  // The filter holds nothing, and every re-enumeration asks each device
-  // of the type for it: one for all of them.
-  static const Common::shared_ptr<Core::Filter> kFilter(new ReadExpandRebuildInfoFilter());
-  return kFilter;
+  return Core::SharedFilter<ReadExpandRebuildInfoFilter>();
 }
 
 Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive) {

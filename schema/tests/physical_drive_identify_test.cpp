@@ -25,17 +25,8 @@ typedef Common::shared_ptr<Core::Device> Handle;
 
 constexpr std::uint8_t kIdentifyPhysicalDrive = 0x15;
 
-// The controller refuses the identify: check condition, illegal request,
-// invalid field in the CDB.
-Sim::Fault IdentifyRefused() {
-  Sim::Fault fault;
-  fault.trigger = Sim::Fault::Trigger::kCommand;
-  fault.outcome = Sim::Fault::Outcome::kCheckCondition;
-  fault.opcode = kIdentifyPhysicalDrive;
-  fault.senseKey = 0x05;
-  fault.asc = 0x24;
-  return fault;
-}
+// The controller refuses the identify.
+Sim::Fault IdentifyRefused() { return Sim::Testing::CommandRefused(kIdentifyPhysicalDrive); }
 
 // The bundled single-controller topology, with the faults a test adds,
 // served by a simulated port installed for the test's duration; below a

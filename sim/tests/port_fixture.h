@@ -8,16 +8,30 @@
 #include <stdlib.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "sim/fault.h"
 #include "sim/simulated_platform.h"
 #include "sysmod/port/platform_port.h"
 
 namespace Sim::Testing {
+
+// A controller that refuses every command of opcode: check condition,
+// illegal request, invalid field in the CDB.
+inline Fault CommandRefused(std::uint8_t opcode) {
+  Fault fault;
+  fault.trigger = Fault::Trigger::kCommand;
+  fault.outcome = Fault::Outcome::kCheckCondition;
+  fault.opcode = opcode;
+  fault.senseKey = 0x05;
+  fault.asc = 0x24;
+  return fault;
+}
 
 class PortFixture : public ::testing::Test {
  protected:
