@@ -11,8 +11,22 @@ source scripts/setup.sh
 qmvlk_install_missing
 
 build=build/release
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMVLK_TESTS=OFF -DQMVLK_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target qmvlkcli
+# One line says what is being built. On a terminal ninja keeps its own
+# one-line status; elsewhere the build log is kept in a file and printed
+# only when the build fails.
+echo "Building qmvlkcli in $build ..." >&2
+mkdir -p "$build"
+log="$build/demo-build.log"
+if ! cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMVLK_TESTS=OFF -DQMVLK_BENCH=OFF >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+if [ -t 1 ]; then
+  cmake --build "$build" -j "$(nproc)" --target qmvlkcli >&2
+elif ! cmake --build "$build" -j "$(nproc)" --target qmvlkcli >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 
 if [ -z "${QMVLK_SIMULATION:-}" ]; then
   QMVLK_SIMULATION="$PWD/$build/demo-topology.json"

@@ -8,7 +8,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "report/presenter/block_bytes.h"
-#include "report/presenter/capacity_text.h"
+#include "common/capacity_text.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_references.h"
 #include "report/presenter/size_time_text.h"
@@ -69,7 +69,7 @@ std::string FormatSizedAttributeValue(const std::string& name, const std::string
   if (name == "ATTR_NAME_TOTAL_BLOCKS") {
     const bool drive =
         deviceType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE || deviceType == PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN;
-    return drive && sized ? VLKSAL_PRIVATE::FormatSizeTBGB(bytes) : value;
+    return drive && sized ? Common::FormatSizeTBGB(bytes) : value;
   }
   if (name == "ATTR_NAME_MNP_DELAY") return value == "0" ? std::string("Disabled") : value + " min";
   if (IsOneOf(name, {"ATTR_NAME_CACHE_SIZE_READ", "ATTR_NAME_CACHE_SIZE_WRITE", "ATTR_NAME_CONTROLLER_MEMORY_SIZE",

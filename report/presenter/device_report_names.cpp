@@ -23,7 +23,7 @@
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "report/presenter/block_bytes.h"
-#include "report/presenter/capacity_text.h"
+#include "common/capacity_text.h"
 
 namespace VLKSDL_PRIVATE {
 
@@ -122,7 +122,7 @@ std::string AdapterDriveName(const ReportDevice& drive) {
   if (drive->HasAttribute(PD::ATTR_NAME_TOTAL_BLOCKS)) {
     std::uint64_t bytes = 0;
     if (BlocksToBytes(NumberOf(drive, PD::ATTR_NAME_TOTAL_BLOCKS), 512, bytes)) {
-      size = VLKSAL_PRIVATE::FormatSizeTBGB(bytes);
+      size = Common::FormatSizeTBGB(bytes);
     }
   }
   std::string interface;
@@ -233,7 +233,7 @@ std::string GetDriveReportName(ReportDevice drive) {
       std::uint64_t bytes = 0;
       if (BlocksToBytes(NumberOf(drive, PD::ATTR_NAME_TOTAL_BLOCKS), NumberOf(drive, PD::ATTR_NAME_BLOCK_SIZE),
                         bytes)) {
-        description = VLKSAL_PRIVATE::FormatSizeTBGB(bytes);
+        description = Common::FormatSizeTBGB(bytes);
       }
     }
     if (drive->HasAttribute(PD::ATTR_NAME_INTERFACE)) {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "report/presenter/block_bytes.h"
-#include "report/presenter/capacity_text.h"
+#include "common/capacity_text.h"
 #include "report/presenter/size_time_text.h"
 
 namespace VLKSDL_PRIVATE {
@@ -121,7 +121,7 @@ std::string FormatStructureMemberValue(const std::string& name, const std::strin
   if (name == "wBlockSize") return d + " Bytes Per Block";
   if (name == "dwTotalBlocks") {
     std::uint64_t bytes = 0;
-    return BlocksToBytes(n, 512, bytes) ? VLKSAL_PRIVATE::FormatSizeTBGB(bytes) : std::string();
+    return BlocksToBytes(n, 512, bytes) ? Common::FormatSizeTBGB(bytes) : std::string();
   }
   if (name == "dwRISSize") {
     std::uint64_t bytes = 0;

@@ -3,7 +3,7 @@
 // and location (or serial number), the erase-confirmation name with the
 // estimated sanitize time, the active-spare text of a data drive and the
 // size of the details page. The decimal size is the report's size text
-// (report/presenter/capacity_text.h).
+// (common/capacity_text.h).
 
 #ifndef QMVLK_SAL_VIEWS_PHYSICAL_DRIVE_DISPLAY_NAME_H_
 #define QMVLK_SAL_VIEWS_PHYSICAL_DRIVE_DISPLAY_NAME_H_

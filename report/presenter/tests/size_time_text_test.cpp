@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "report/presenter/capacity_text.h"
+#include "common/capacity_text.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST(CapacityTextTest, DecimalTerabytesAndGigabytes) {
       {73407865855ULL, "73 GB"},    {0, "0 GB"},
       {UINT64_MAX, "18446744 TB"},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.second, VLKSAL_PRIVATE::FormatSizeTBGB(c.first)) << c.first;
+  for (const auto& c : cases) EXPECT_EQ(c.second, Common::FormatSizeTBGB(c.first)) << c.first;
 }
 
 TEST(ReportTimeTest, TwelveHourClock) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/device_association.h"
-#include "report/presenter/capacity_text.h"
+#include "common/capacity_text.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/detail_properties.h"
 #include "sal/views/physical_drive_display_name.h"
@@ -227,7 +227,7 @@ TEST(DetailProperties, DriveNamesAndDecimalSizes) {
   const SizeCase sizes[] = {{1200243695616ULL, "1.2 TB"}, {1999999999999ULL, "1.9 TB"}, {2000398934016ULL, "2 TB"},
                             {600127266816ULL, "600 GB"},  {999999999ULL, "0 GB"},       {73407865856ULL, "72 GB"},
                             {73407865857ULL, "73 GB"}};
-  for (const SizeCase& c : sizes) EXPECT_EQ(c.expected, FormatSizeTBGB(c.bytes)) << c.bytes;
+  for (const SizeCase& c : sizes) EXPECT_EQ(c.expected, Common::FormatSizeTBGB(c.bytes)) << c.bytes;
   struct NameCase {
     Attributes attributes;
     const char* type;

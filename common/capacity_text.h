@@ -3,19 +3,19 @@
 // values of the report show drive sizes with it, and the graphical
 // operation handlers reach it here as well.
 
-#ifndef QMVLK_REPORT_PRESENTER_CAPACITY_TEXT_H_
-#define QMVLK_REPORT_PRESENTER_CAPACITY_TEXT_H_
+#ifndef QMVLK_COMMON_CAPACITY_TEXT_H_
+#define QMVLK_COMMON_CAPACITY_TEXT_H_
 
 #include <cstdint>
 #include <string>
 
-namespace VLKSAL_PRIVATE {
+namespace Common {
 
 // From 10^12 bytes on: W " TB", or W "." t " TB" with the tenth t (both
 // truncated, never rounded). Below: the whole number of gigabytes and
 // " GB". The 72 GB drive of 73,407,865,856 bytes keeps its marketed "72 GB".
 std::string FormatSizeTBGB(std::uint64_t bytes);
 
-}  // namespace VLKSAL_PRIVATE
+}  // namespace Common
 
-#endif  // QMVLK_REPORT_PRESENTER_CAPACITY_TEXT_H_
+#endif  // QMVLK_COMMON_CAPACITY_TEXT_H_

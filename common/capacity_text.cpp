@@ -1,6 +1,6 @@
-#include "report/presenter/capacity_text.h"
+#include "common/capacity_text.h"
 
-namespace VLKSAL_PRIVATE {
+namespace Common {
 
 namespace {
 
@@ -23,4 +23,4 @@ std::string FormatSizeTBGB(std::uint64_t bytes) {
   return std::to_string(gigabytes) + " GB";
 }
 
-}  // namespace VLKSAL_PRIVATE
+}  // namespace Common

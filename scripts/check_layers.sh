@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Lists every include of ours that points the wrong way through the README's
+# layout table, which lists the layers bottom first: a file may include only
+# files of its own layer or of a layer listed before it. Each source file
+# belongs to the row whose folder (or file) is the longest prefix of its
+# path, so a layer's sub-folders and its tests/ folder count as the layer.
+# Prints nothing and exits 0 when every include points the right way.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rows=$(sed -n 's/^| `\([^`]*\)` |.*/\1/p' README.md)
+
+find . -path ./build -prune -o -path ./.git -prune -o \
+       \( -name '*.cpp' -o -name '*.h' \) -print |
+  sed 's|^\./||' |
+  grep -Ev '^(fuzz|bench|build)/' |
+  xargs grep -H '^#include "' |
+  sed 's/:#include "\([^"]*\)".*/ \1/' |
+  awk -v rows="$rows" '
+    BEGIN {
+      n = split(rows, r, "\n")
+      for (i = 1; i <= n; i++) rank[r[i]] = i
+    }
+    function layer(path,   best, key) {
+      best = ""
+      for (key in rank) {
+        if (index(path, key) == 1 && length(key) > length(best)) best = key
+      }
+      return best
+    }
+    {
+      from = layer($1); to = layer($2)
+      if (from == "" || to == "") next
+      if (rank[to] > rank[from]) {
+        printf "%s includes %s, of %s, a layer listed after %s\n", $1, $2, to, from
+        bad++
+      }
+    }
+    END { exit bad > 0 }
+  '
