@@ -98,7 +98,8 @@ void StorageCLI::EnableEncryption() {
   std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
   const EncryptionFrame::SecretWipe wipe(password);
   const std::string localMode = TakeParameterValue(utils.m_parameters, "localkeymanagermode", "on");
-  const std::string masterKey = TakeParameterValue(utils.m_parameters, "masterkey", "");
+  std::string masterKey = EncryptionFrame::TakeSecret(utils.m_parameters, "masterkey");
+  const EncryptionFrame::SecretWipe keyWipe(masterKey);
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
 
   bool stop = false;

@@ -8,6 +8,7 @@
 // fails, the steps already applied are named, since the controller keeps
 // them.
 
+#include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/modify_encryption.h"
 
 #include "cli/dispatch/encryption_login_port.h"
@@ -200,7 +201,8 @@ void EncryptionKeywords::Setup() {
   const std::string mixedVolumes = TakeParameterValue(m_utils.m_parameters, "mixedvolumes", "");
   const std::string keyManagerMode = TakeParameterValue(m_utils.m_parameters, "localkeymanagermode", "");
   const std::string eula = TakeParameterValue(m_utils.m_parameters, "eula", "");
-  const std::string masterKey = TakeParameterValue(m_utils.m_parameters, "masterkey", "");
+  std::string masterKey = EncryptionFrame::TakeSecret(m_utils.m_parameters, "masterkey");
+  const EncryptionFrame::SecretWipe keyWipe(masterKey);
   const Common::shared_ptr<Core::Device> controller = First();
 
   m_utils.CheckUnusedParameters(m_error, true);
