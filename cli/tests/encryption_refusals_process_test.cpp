@@ -2,7 +2,8 @@
 // or reset: the built tool on a copy of encryption-lab.json. A return to
 // factory state of one controller ends every login of the run, and the
 // login state shown and used follows; a refused value, a refused request
-// and a refused operation end in an error that names what was refused.
+// and a refused operation end in an error that names what was refused; a
+// controller under a remote key manager is known as one.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -144,6 +145,21 @@ TEST_F(EncryptionRefusalsProcessTest, AQuotedParameterHoldingItsEqualsSignIsOneP
   EXPECT_EQ(0, RunWords({"ctrl", "slot=1", "login", "user=crypto", "\"password=Crypto#Lab1\""}, output)) << output;
   EXPECT_FALSE(Has(output, "Invalid command")) << output;
   EXPECT_EQ(std::vector<int>{20}, Writes()) << output;
+}
+
+// The controller's key management is read as remote from its status, so
+// the detail warns of a master key the key manager could not give.
+TEST_F(EncryptionRefusalsProcessTest, AMasterKeyTheRemoteKeyManagerCouldNotGiveIsToldInTheDetail) {
+  Engine(m_parsed, 2)["ikek"] = 5;  // connection error
+  Save();
+  std::string output;
+  EXPECT_EQ(0, Run("ctrl slot=2 show detail", output)) << output;
+  EXPECT_TRUE(Has(output, "Encryption Initial Master Key Status cannot be obtained. Please verify the network "
+                          "connectivity to the Remote Key Manager is setup correctly."))
+      << output;
+  // Under its local key manager slot 1 has no key manager to warn of.
+  EXPECT_EQ(0, Run("ctrl slot=1 show detail", output)) << output;
+  EXPECT_FALSE(Has(output, "Remote Key Manager")) << output;
 }
 
 }  // namespace
