@@ -417,20 +417,13 @@ void StorageCLI::SetCtrlPasswd() {
   if (!operation) return;
   const auto limits = FindParameterClass(target, operation, Config::ATTR_NAME_NEW_PASSWORD);
   if (limits) {
-    const std::string minimum = limits->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
-    const std::string maximum = limits->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
-    const std::uint64_t length = password.size();
-    const char* prefix = "Invalid parameters. \"spassword\" - The value entered contains ";
     if (password.empty()) {
       CError::PrintError(m_printer, "Invalid parameters. \"spassword\"  is required.", "", 1);
       return;
     }
-    if (length < ParseNumber64(minimum)) {
-      CError::PrintError(m_printer, std::string(prefix) + "less than the minimum number of chars: " + minimum, "", 1);
-      return;
-    }
-    if (length > ParseNumber64(maximum)) {
-      CError::PrintError(m_printer, std::string(prefix) + "more than the maximum number of chars: " + maximum, "", 1);
+    const std::string refusal = EncryptionFrame::LengthRefusal(limits, password, "spassword");
+    if (!refusal.empty()) {
+      CError::PrintError(m_printer, refusal, "", 1);
       return;
     }
   }

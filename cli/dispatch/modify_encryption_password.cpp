@@ -62,14 +62,7 @@ void EncryptionKeywords::UnlockVolumes() {
   m_utils.CheckUnusedParameters(m_error, true);
   if (m_error) return;
   const Common::shared_ptr<Core::Capability> node = FindParameter(controller, kUnlockOperation, kBootPassword);
-  if (node &&
-      !CheckLength(password,
-                   node,
-                   "Invalid parameters. \"ctrlpassword\" - The value entered contains less than the minimum number "
-                   "of chars: ",
-                   "Invalid parameters. \"ctrlpassword\" - The value entered contains more than the maximum number "
-                   "of chars: "))
-    return;
+  if (node && !CheckLength(password, node, "ctrlpassword")) return;
   const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kUnlockOperation);
   operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                                                          Core::Attribute(kBootPassword, Core::AttributeValue(password))));
