@@ -145,6 +145,11 @@ TEST_F(EncryptionRefusalsProcessTest, AQuotedParameterHoldingItsEqualsSignIsOneP
   EXPECT_EQ(0, RunWords({"ctrl", "slot=1", "login", "user=crypto", "\"password=Crypto#Lab1\""}, output)) << output;
   EXPECT_FALSE(Has(output, "Invalid command")) << output;
   EXPECT_EQ(std::vector<int>{20}, Writes()) << output;
+  // A password with a blank, quoted whole: one parameter, sent to the
+  // controller (which refuses it), not a syntax error.
+  EXPECT_EQ(1, RunWords({"ctrl", "slot=1", "login", "user=crypto", "\"password=Crypto Lab1\""}, output)) << output;
+  EXPECT_FALSE(Has(output, "Syntax error")) << output;
+  EXPECT_EQ(std::vector<int>{20}, Writes()) << output;
 }
 
 // The controller's key management is read as remote from its status, so
