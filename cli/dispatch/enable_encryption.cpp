@@ -34,9 +34,6 @@ constexpr char kRemoteKeyFailed[] =
 constexpr char kTurnOffWarning[] =
     "Turning off encryption will cause all physical drives that are currently encrypted to be inaccessible to the "
     "operating system. Continue? (y/n) ";
-constexpr char kRecordNotice[] =
-    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master Key "
-    "once the value is set. Failure to provide the Master Key may result in encrypted data being inaccessible.\n";
 
 bool IsOnOff(const std::string& value) { return value == "on" || value == "off"; }
 
@@ -67,19 +64,10 @@ Capability FindParameter(const Capability& parent, const std::string& attributeN
 // Prints the length refusal of text against the limits of parameter;
 // true when it is within them (or no limits are published).
 bool WithinLimits(CLIPrinter& printer, const Capability& parameter, const std::string& text, const char* word) {
-  if (!parameter) return true;
-  const std::string minimum = parameter->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
-  const std::string maximum = parameter->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
-  const std::string prefix = std::string("Invalid parameters. \"") + word + "\" - The value entered contains ";
-  if (!minimum.empty() && text.size() < ParseNumber64(minimum)) {
-    CError::PrintError(printer, prefix + "less than the minimum number of chars: " + minimum, "", 1);
-    return false;
-  }
-  if (!maximum.empty() && text.size() > ParseNumber64(maximum)) {
-    CError::PrintError(printer, prefix + "more than the maximum number of chars: " + maximum, "", 1);
-    return false;
-  }
-  return true;
+  const std::string refusal = EncryptionFrame::LengthRefusal(parameter, text, word);
+  if (refusal.empty()) return true;
+  CError::PrintError(printer, refusal, "", 1);
+  return false;
 }
 
 void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
@@ -98,7 +86,8 @@ void StorageCLI::EnableEncryption() {
   std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
   const EncryptionFrame::SecretWipe wipe(password);
   const std::string localMode = TakeParameterValue(utils.m_parameters, "localkeymanagermode", "on");
-  const std::string masterKey = TakeParameterValue(utils.m_parameters, "masterkey", "");
+  std::string masterKey = EncryptionFrame::TakeSecret(utils.m_parameters, "masterkey");
+  const EncryptionFrame::SecretWipe keyWipe(masterKey);
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
 
   bool stop = false;
@@ -196,7 +185,7 @@ void StorageCLI::EnableEncryption() {
     return;
   }
   if (!masterKey.empty() && localMode == "on") {
-    m_printer.Print(WrapText(kRecordNotice, "", 79));
+    m_printer.Print(WrapText(EncryptionFrame::kRecordMasterKeyNotice, "", 79));
     PrintMasterKeyInfo(target, masterKey);
   }
 }

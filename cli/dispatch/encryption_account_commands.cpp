@@ -21,6 +21,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
+#include "cli/words/secret_parameters.h"
 #include "cli/words/text_helpers.h"
 #include "common/secure_zero.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
@@ -54,9 +55,6 @@ constexpr std::size_t kMaximumAccountPassword = 16;
 constexpr int kMismatchAttempts = 3;
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
-
-// The names whose values are secrets.
-bool IsSecretParameter(const std::string& name) { return name == "password" || name == "spassword"; }
 
 using EncryptionFrame::TakeSecret;
 
@@ -195,7 +193,7 @@ void StorageCLI::PrintMasterKeyInfo(const Common::shared_ptr<Core::Device>& targ
 void StorageCLI::WipeCommandSecrets() {
   StorageUTILS& utils = *m_pUtils;
   for (auto& parameter : utils.m_parameters)
-    if (IsSecretParameter(parameter.first)) Common::SecureClear(parameter.second);
+    if (IsSecretParameterName(parameter.first)) Common::SecureClear(parameter.second);
   Common::SecureClear(utils.m_commandText);
   for (auto* words : {&m_words, &m_targetWords, &m_commandWords})
     for (std::string& word : *words) Common::SecureClear(word);
@@ -379,7 +377,18 @@ bool StorageCLI::SetPasswd(bool skipLeftOverReport) {
                                                                           : Config::ATTR_VALUE_ENCRYPTION_ROLE_TO_CHANGE_CRYPTO));
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
   const Core::OperationReturn result = target->Perform(operation);
-  if (!result.IsSuccess()) CError::PrintError(m_printer, kPasswordRules, "", 1);
+  // Only a password the rules refuse gets the rules; a request that failed
+  // on its way is told as what it is.
+  if (!result.IsSuccess()) {
+    if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                 Config::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD) ||
+        (result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID) &&
+         result.HasAttributeAndIs(Ret::ATTR_NAME_ARGUMENT_NAME, Config::ATTR_NAME_NEW_PASSWORD))) {
+      CError::PrintError(m_printer, kPasswordRules, "", 1);
+    } else {
+      CMFacade(m_printer).CheckOperationReturn(result);
+    }
+  }
   EncryptionFrame::Reread(target);
   return result.IsSuccess();
 }
@@ -408,20 +417,13 @@ void StorageCLI::SetCtrlPasswd() {
   if (!operation) return;
   const auto limits = FindParameterClass(target, operation, Config::ATTR_NAME_NEW_PASSWORD);
   if (limits) {
-    const std::string minimum = limits->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
-    const std::string maximum = limits->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
-    const std::uint64_t length = password.size();
-    const char* prefix = "Invalid parameters. \"spassword\" - The value entered contains ";
     if (password.empty()) {
       CError::PrintError(m_printer, "Invalid parameters. \"spassword\"  is required.", "", 1);
       return;
     }
-    if (length < ParseNumber64(minimum)) {
-      CError::PrintError(m_printer, std::string(prefix) + "less than the minimum number of chars: " + minimum, "", 1);
-      return;
-    }
-    if (length > ParseNumber64(maximum)) {
-      CError::PrintError(m_printer, std::string(prefix) + "more than the maximum number of chars: " + maximum, "", 1);
+    const std::string refusal = EncryptionFrame::LengthRefusal(limits, password, "spassword");
+    if (!refusal.empty()) {
+      CError::PrintError(m_printer, refusal, "", 1);
       return;
     }
   }

@@ -56,25 +56,30 @@ bool IsExpressMode(const Common::shared_ptr<Core::Device>& controller) {
   return controller && controller->IsTrue(AC::ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE);
 }
 
+std::string LengthRefusal(const Common::shared_ptr<Core::Capability>& limits, const std::string& text,
+                          const std::string& word) {
+  if (!limits) return std::string();
+  const std::string prefix = "Invalid parameters. \"" + word + "\" - The value entered contains ";
+  if (limits->HasAttribute(Cap::ATTR_NAME_MINIMUM_VALUE)) {
+    const std::string minimum = limits->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
+    if (text.size() < ParseNumber64(minimum)) return prefix + "less than the minimum number of chars: " + minimum;
+  }
+  if (limits->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE)) {
+    const std::string maximum = limits->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
+    if (text.size() > ParseNumber64(maximum)) return prefix + "more than the maximum number of chars: " + maximum;
+  }
+  return std::string();
+}
+
 bool WithinPublishedLimits(CLIPrinter& printer, const Common::shared_ptr<Core::Capability>& tree,
                            const char* attributeName, const std::string& text, const char* word) {
   if (!tree) return true;
   Core::CapabilityFinder finder(tree);
   finder.AddCriterion(Core::Attribute(Cap::ATTR_NAME_ATTRIBUTE_NAME, attributeName));
-  const Common::shared_ptr<Core::Capability> limits = finder.FindFirst();
-  if (!limits) return true;
-  const std::string maximum = limits->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
-  const std::string minimum = limits->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
-  const std::string prefix = std::string("Invalid parameters. \"").append(word).append("\" - The value entered contains ");
-  if (text.size() < ParseNumber64(minimum)) {
-    CError::PrintError(printer, prefix + "less than the minimum number of chars: " + minimum, "", 1);
-    return false;
-  }
-  if (text.size() > ParseNumber64(maximum)) {
-    CError::PrintError(printer, prefix + "more than the maximum number of chars: " + maximum, "", 1);
-    return false;
-  }
-  return true;
+  const std::string refusal = LengthRefusal(finder.FindFirst(), text, word);
+  if (refusal.empty()) return true;
+  CError::PrintError(printer, refusal, "", 1);
+  return false;
 }
 
 bool IsController(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& target) {

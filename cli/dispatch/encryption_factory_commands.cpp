@@ -27,6 +27,10 @@ constexpr char kClearWarning[] =
     "Clearing the encryption configuration will clear all secrets, keys and passwords from the controller, including "
     "the crypto user password, and places it in a factory-new state. All data on any attached encrypted logical "
     "drives will be inaccessible until a crypto officer turns on the encryption again. Continue? (y/n)";
+constexpr char kRemoteKeyWarning[] =
+    "The remote master key in the key manager is different from the one currently being used by the controller or is "
+    "missing from the key manager. Data loss could happen should the current keys being wrapped by the master keys "
+    "are moved to another controller or performing a clear encryption configuration. Continue? (y/n)";
 constexpr char kNeverSetUp[] = "Encryption must be enabled using the \"enableencryption\" command.";
 
 }  // namespace
@@ -56,6 +60,9 @@ void StorageCLI::ClearEncryptionConfig() {
   if (!forced) {
     std::string answer;
     if (!ConfirmOrPrompt(kClearWarning, true, answer)) return;
+    if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_KEK_MODE, AC::ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE) &&
+        !ConfirmOrPrompt(kRemoteKeyWarning, true, answer))
+      return;
   }
   if (!target->HasOperation(Config::OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE)) {
     if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,

@@ -22,6 +22,10 @@ inline constexpr char kHbaMode[] =
     "pending HBA mode to perform encryption operations.";
 inline constexpr char kAlreadyInitialized[] =
     "Encryption has already been initialized. Please use the modify command to change the encryption settings.";
+// The notice printed before the Master Key block whenever a master key is set.
+inline constexpr char kRecordMasterKeyNotice[] =
+    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master Key "
+    "once the value is set. Failure to provide the Master Key may result in encrypted data being inaccessible.\n";
 inline constexpr char kRollbackFailed[] =
     "The controller could not be returned to its factory encryption state after the failed set-up; its encryption "
     "set-up is incomplete.";
@@ -40,6 +44,11 @@ bool IsNotInHbaMode(CLIPrinter& printer, const Common::shared_ptr<Core::Device>&
 Common::shared_ptr<Core::DeviceOperation> FindOperation(CLIPrinter& printer,
                                                         const Common::shared_ptr<Core::Device>& controller,
                                                         const std::string& operationName);
+// The refusal of text (given as the parameter word) against the length
+// limits limits states, or "" when it fits; each limit counts only when
+// stated, and no limits at all refuse nothing.
+std::string LengthRefusal(const Common::shared_ptr<Core::Capability>& limits, const std::string& text,
+                          const std::string& word);
 // The length of text against the limits an operation's tree publishes for
 // attributeName (its first class of that name), the first limit missed
 // printed as the refusal of the parameter word; true when within them or

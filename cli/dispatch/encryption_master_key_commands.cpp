@@ -33,10 +33,6 @@ constexpr char kCacheEnableTrue[] = "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_CACHE_ENABL
 constexpr char kRetryAttempts[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_ATTEMPTS";
 constexpr char kRetryInterval[] = "ATTR_NAME_ENCRYPTION_LOCAL_KEK_CACHE_RETRY_INTERVAL";
 
-constexpr char kRecordTheKey[] =
-    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master "
-    "Key once the value is set. Failure to provide the Master Key may result in encrypted data being "
-    "inaccessible.\n";
 constexpr char kCacheOptions[] = "Available options are:\n   on\n   off";
 constexpr char kZeroAttempts[] =
     "Setting number of access attempts for local key cache to 0 will also disable Key Manager Authentication, which "
@@ -83,7 +79,7 @@ void StorageCLI::SetMasterKey() {
     CMFacade(m_printer).CheckOperationReturn(result);
   } else if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED,
                                        AC::ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE)) {
-    m_printer.Print(WrapText(kRecordTheKey, "", 79));
+    m_printer.Print(WrapText(EncryptionFrame::kRecordMasterKeyNotice, "", 79));
     PrintMasterKeyInfo(target, masterKey);
   }
   EncryptionFrame::Reread(target);

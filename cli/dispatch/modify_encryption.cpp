@@ -8,6 +8,7 @@
 // fails, the steps already applied are named, since the controller keeps
 // them.
 
+#include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/modify_encryption.h"
 
 #include "cli/dispatch/encryption_login_port.h"
@@ -57,11 +58,6 @@ const char kEnableOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_ENABLE";
 const char kMixedOperation[] = "OPERATION_WRITE_SET_ENCRYPTION_MODE_MIXED_VOLS";
 
 const char kOnOff[] = "\nAvailable options are:\n   on\n   off";
-const char kKeyTooShort[] = "Invalid parameters. \"masterkey\" - The value entered contains less than the minimum number of chars: ";
-const char kKeyTooLong[] = "Invalid parameters. \"masterkey\" - The value entered contains more than the maximum number of chars: ";
-const char kWarning[] =
-    "\nIMPORTANT!!! Please record the Master Key. A method does not exist for recovering or displaying the Master Key "
-    "once the value is set. Failure to provide the Master Key may result in encrypted data being inaccessible.\n";
 
 bool IsOnOff(const std::string& value) { return value == "on" || value == "off"; }
 
@@ -153,35 +149,21 @@ Common::shared_ptr<Core::Capability> EncryptionKeywords::FindParameter(
 }
 
 bool EncryptionKeywords::CheckLength(const std::string& text, const Common::shared_ptr<Core::Capability>& node,
-                                     const std::string& belowMessage, const std::string& aboveMessage) {
-  // Each limit counts only when the node states it: a node with a minimum
-  // alone must not refuse every text as too long.
-  if (node->HasAttribute(Cap::ATTR_NAME_MINIMUM_VALUE)) {
-    const std::string minimum = node->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
-    if (text.size() < Common::StringToNumber<unsigned long long>(minimum)) {
-      Report(belowMessage + minimum);
-      return false;
-    }
-  }
-  if (node->HasAttribute(Cap::ATTR_NAME_MAXIMUM_VALUE)) {
-    const std::string maximum = node->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
-    if (text.size() > Common::StringToNumber<unsigned long long>(maximum)) {
-      Report(aboveMessage + maximum);
-      return false;
-    }
-  }
-  return true;
+                                     const std::string& word) {
+  const std::string refusal = EncryptionFrame::LengthRefusal(node, text, word);
+  if (refusal.empty()) return true;
+  Report(refusal);
+  return false;
 }
 
 void EncryptionKeywords::ShowMasterKeyWarning(const Common::shared_ptr<Core::Device>& controller,
                                               const std::string& masterKey) {
-  m_printer.Print(WrapText(kWarning, "", 79));
+  m_printer.Print(WrapText(EncryptionFrame::kRecordMasterKeyNotice, "", 79));
   GetEncryptionLoginPort().PrintMasterKeyInfo(m_cli, controller, masterKey);
 }
 
 void EncryptionKeywords::Refresh(const Common::shared_ptr<Core::Device>& controller) {
-  Core::Device::ReenumeratePredicate everything;
-  controller->Reenumerate(everything);
+  EncryptionFrame::Reread(controller);
 }
 
 void EncryptionKeywords::ReportApplied(const std::vector<std::string>& applied) {
@@ -200,7 +182,8 @@ void EncryptionKeywords::Setup() {
   const std::string mixedVolumes = TakeParameterValue(m_utils.m_parameters, "mixedvolumes", "");
   const std::string keyManagerMode = TakeParameterValue(m_utils.m_parameters, "localkeymanagermode", "");
   const std::string eula = TakeParameterValue(m_utils.m_parameters, "eula", "");
-  const std::string masterKey = TakeParameterValue(m_utils.m_parameters, "masterkey", "");
+  std::string masterKey = EncryptionFrame::TakeSecret(m_utils.m_parameters, "masterkey");
+  const EncryptionFrame::SecretWipe keyWipe(masterKey);
   const Common::shared_ptr<Core::Device> controller = First();
 
   m_utils.CheckUnusedParameters(m_error, true);
@@ -261,7 +244,7 @@ void EncryptionKeywords::Setup() {
         Report("The master key cannot be set on this controller: its key name operation takes no master key. "
                "Nothing was changed.");
       else
-        CheckLength(masterKey, node, kKeyTooShort, kKeyTooLong);
+        CheckLength(masterKey, node, "masterkey");
     }
   }
   const std::string standaloneValue = CMFacade::TranslateParameterValue(kStandalone, keyManagerMode);
@@ -275,7 +258,7 @@ void EncryptionKeywords::Setup() {
         for (Core::Capability::Iterator value = modes->Begin(); value != modes->End() && !m_error; ++value) {
           if ((*value)->GetValueFor(kStandalone) != standaloneValue) continue;
           for (Core::Capability::Iterator node = (*value)->Begin(); node != (*value)->End() && !m_error; ++node)
-            CheckLength(masterKey, *node, kKeyTooShort, kKeyTooLong);
+            CheckLength(masterKey, *node, "masterkey");
         }
       }
     }

@@ -73,11 +73,10 @@ class EncryptionKeywords {
   Common::shared_ptr<Core::Capability> FindParameter(const Common::shared_ptr<Core::Device>& device,
                                                      const std::string& operationName,
                                                      const std::string& attributeName) const;
-  // The length of text against the node's minimum and maximum, each checked
-  // when the node states it; a breach is reported with its message and the
-  // limit's text. True when text fits.
-  bool CheckLength(const std::string& text, const Common::shared_ptr<Core::Capability>& node,
-                   const std::string& belowMessage, const std::string& aboveMessage);
+  // The length of text against the node's limits (EncryptionFrame::
+  // LengthRefusal), a breach reported as the refusal of word. True when
+  // text fits.
+  bool CheckLength(const std::string& text, const Common::shared_ptr<Core::Capability>& node, const std::string& word);
   // The master key warning and the master key record.
   void ShowMasterKeyWarning(const Common::shared_ptr<Core::Device>& controller, const std::string& masterKey);
   // Re-reads the controller, so that later tests and commands see what

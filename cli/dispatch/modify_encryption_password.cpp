@@ -8,6 +8,7 @@
 // operation refuses: a password known to be wrong never uses up an attempt.
 
 #include "cli/dispatch/encryption_login_port.h"
+#include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
@@ -45,7 +46,8 @@ const char kNotEnabled[] = "Encryption must be enabled using the \"enableencrypt
 void EncryptionKeywords::UnlockVolumes() {
   ImplicitLogin();
   TakeFlagParameter(m_utils.m_parameters, "unlockvolumes");
-  const std::string password = TakeParameterValue(m_utils.m_parameters, "ctrlpassword", "");
+  std::string password = EncryptionFrame::TakeSecret(m_utils.m_parameters, "ctrlpassword");
+  const EncryptionFrame::SecretWipe wipe(password);
   const Common::shared_ptr<Core::Device> controller = First();
   if (!CMFacade(m_printer).IsDeviceOfType(controller, kControllerType)) {
     Report(kControllerMessage);
@@ -60,14 +62,7 @@ void EncryptionKeywords::UnlockVolumes() {
   m_utils.CheckUnusedParameters(m_error, true);
   if (m_error) return;
   const Common::shared_ptr<Core::Capability> node = FindParameter(controller, kUnlockOperation, kBootPassword);
-  if (node &&
-      !CheckLength(password,
-                   node,
-                   "Invalid parameters. \"ctrlpassword\" - The value entered contains less than the minimum number "
-                   "of chars: ",
-                   "Invalid parameters. \"ctrlpassword\" - The value entered contains more than the maximum number "
-                   "of chars: "))
-    return;
+  if (node && !CheckLength(password, node, "ctrlpassword")) return;
   const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kUnlockOperation);
   operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                                                          Core::Attribute(kBootPassword, Core::AttributeValue(password))));

@@ -17,6 +17,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "cli/words/secret_parameters.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 
@@ -24,12 +25,6 @@ namespace {
 
 namespace Drive = Interface::StorageMod::PhysicalDrive;
 using Interface::NIMBMod::Device::ATTR_NAME_TYPE;
-
-bool IsSecretName(const std::string& name) {
-  static const char* const kSecrets[] = {"password", "spassword", "ctrlpassword", "curpassword", "masterkey",
-                                         "answer"};
-  return std::find(std::begin(kSecrets), std::end(kSecrets), name) != std::end(kSecrets);
-}
 
 bool IsUsableStatus(const Common::shared_ptr<Core::Device>& d) {
   return d->HasAttributeAndIs(Drive::ATTR_NAME_STATUS, Drive::ATTR_VALUE_STATUS_OK) ||
@@ -42,7 +37,7 @@ std::string MaskSecretValues(const std::string& commandText) {
   std::vector<std::string> words = SplitQuoted(commandText, true, ' ');
   for (std::string& word : words) {
     const size_t equals = word.find('=');
-    if (equals != std::string::npos && IsSecretName(word.substr(0, equals))) word = word.substr(0, equals + 1) + "********";
+    if (equals != std::string::npos && IsSecretParameterName(word.substr(0, equals))) word = word.substr(0, equals + 1) + "********";
   }
   return JoinWords(words.begin(), words.end(), " ");
 }

@@ -224,7 +224,7 @@ void StorageCLI::Rekey() {
           // The controller is read again before its failure is told; the
           // failure is the command's own, whatever the device.
           EncryptionFrame::Reread(owner);
-          CMFacade(m_printer).CheckOperationReturn(result);
+          CMFacade(m_printer).CheckOperationReturnWithReason(result);
         }
         operation->ClearArguments();
         continue;

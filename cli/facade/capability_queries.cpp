@@ -8,6 +8,7 @@
 
 #include "cli/facade/mfacade.h"
 #include "cli/strings/size_format.h"
+#include "cli/words/cli_error.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability.h"
 #include "core/capability_finder.h"
@@ -208,7 +209,13 @@ bool CMFacade::PrintRangeOptions(const Common::shared_ptr<Core::Device>& device,
     const bool belowMaximum = maximum >= 0 && number <= static_cast<std::uint64_t>(maximum);
     if (aboveMinimum && belowMaximum) return true;
   }
-  m_printer.PrintLine(message);
+  // The options asked for are an answer; a value out of range or not a
+  // number is a refusal the caller's exit status shows.
+  if (value == "?") {
+    m_printer.PrintLine(message);
+  } else {
+    CError::PrintError(m_printer, message, "", 1);
+  }
   return false;
 }
 

@@ -1,11 +1,13 @@
 #include "cli/facade/mfacade.h"
 
 #include "cli/strings/attribute_value_format.h"
+#include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "common/device_text.h"
 #include "common/string_utils.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
 
 const char* const CMFacade::kCommandFailedMessage =
     "This command did not complete properly. Please check your configuration for possible hardware or "
@@ -17,6 +19,15 @@ CMFacade::~CMFacade() = default;
 void CMFacade::CheckOperationReturn(const Core::OperationReturn& result) {
   if (result.IsSuccess()) return;
   CError::PrintError(m_printer, kCommandFailedMessage, "", 1);
+}
+
+void CMFacade::CheckOperationReturnWithReason(const Core::OperationReturn& result) {
+  if (result.IsSuccess()) return;
+  const char* const name = Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON;
+  const std::string reason = result.HasAttribute(name) ? result.GetValueFor(name) : std::string();
+  CError::PrintError(m_printer,
+                     std::string(kCommandFailedMessage) + (reason.empty() ? "" : "\nReason: " + MapString(reason)), "",
+                     1);
 }
 
 bool CMFacade::IsDeviceOfType(const Common::shared_ptr<Core::Device>& device, const std::string& type) const {

@@ -44,6 +44,9 @@ class CMFacade {
   // then an earlier error code stays as it is. Nothing of the result's
   // detail is printed: that stays in its attributes.
   void CheckOperationReturn(const Core::OperationReturn& result);
+  // As CheckOperationReturn, with the reason the operation gave for its
+  // failure on a line of its own ("Reason: ...") when it gave one.
+  void CheckOperationReturnWithReason(const Core::OperationReturn& result);
 
   // True exactly when device has ATTR_NAME_TYPE and its text equals type
   // byte for byte (a prefix of the type is another type).
@@ -106,9 +109,9 @@ class CMFacade {
                                           const std::string& attributeName, std::string& value);
   // Checks value against the range of attributeName nested below
   // outerValue of outerAttributeName in operationName's tree. An empty
-  // value becomes the minimum; "?" and a refused value print the range
-  // (headed by parameterWord) and give false. True when there is no such
-  // range.
+  // value becomes the minimum; "?" prints the range (headed by
+  // parameterWord), a refused value prints it as an error; both give false.
+  // True when there is no such range.
   bool PrintRangeOptions(const Common::shared_ptr<Core::Device>& device, const std::string& operationName,
                          const std::string& attributeName, std::string& value, const std::string& parameterWord,
                          const std::string& outerAttributeName, const std::string& outerValue);

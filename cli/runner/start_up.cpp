@@ -16,6 +16,7 @@
 #include "cli/runner/command_executor.h"
 #include "cli/runner/command_runner.h"
 #include "cli/shell/cmd_line_processor.h"
+#include "cli/words/secret_parameters.h"
 #include "cli/targets/target.h"
 #include "common/system_info.h"
 #include "core/controller_lock.h"
@@ -30,10 +31,6 @@ bool doPage = false;
 bool isOfflineMode = false;
 
 namespace {
-
-// The keys whose values are secrets: blanked in the process list.
-constexpr const char* kSecretKeys[] = {"password=", "spassword=", "ctrlpassword=",
-                                       "curpassword=", "masterkey=", "answer="};
 
 constexpr char kInteractiveModeError[] =
     "\n   ERROR: This application cannot be run in interactive mode under this environment.\n\n";
@@ -137,9 +134,19 @@ void MergeConfigLine(const std::string& read, ConfigMerge& merge, std::string& m
 }  // namespace
 
 std::string QuoteValue(const std::string& text) {
+  // A parameter the caller quoted whole ("key=value") is the parameter.
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"' && text.find('=') != std::string::npos)
+    return QuoteValue(text.substr(1, text.size() - 2));
   const size_t equals = text.find('=');
   if (equals == std::string::npos) return text;
-  return text.substr(0, equals) + "=\"" + text.substr(equals + 1) + "\"";
+  // Words before the "=" make a text of several words (a whole command in
+  // one argument), which the command's own reading splits.
+  const size_t keyStart = text.find_first_not_of(' ');
+  if (text.find(' ', keyStart) < equals) return text;
+  // A value quoted already keeps its quotes.
+  const std::string value = text.substr(equals + 1);
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return text;
+  return text.substr(0, equals) + "=\"" + value + "\"";
 }
 
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator) {
@@ -197,12 +204,7 @@ std::vector<std::string> SplitCommandText(const std::string& text) {
   return pieces;
 }
 
-bool IsSecretArgument(const std::string& argument) {
-  for (const char* key : kSecretKeys) {
-    if (argument.find(key) != std::string::npos) return true;
-  }
-  return false;
-}
+bool IsSecretArgument(const std::string& argument) { return HoldsSecretParameter(argument); }
 
 void ParseArguments(int argc, char** argv, StartOptions& options) {
   options = StartOptions{};

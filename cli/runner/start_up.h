@@ -35,8 +35,10 @@ struct StartOptions {
   bool mopup = false;       // "-mopup": remove the lock semaphores and end
 };
 
-// key=value becomes key="value" (split at the first "="); a text without
-// "=" is returned unchanged.
+// key=value becomes key="value" (split at the first "="); "key=value"
+// quoted whole is read as key=value; a text without "=", one with blanks
+// between words before its "=" and a value quoted already are returned
+// unchanged.
 std::string QuoteValue(const std::string& text);
 
 // The pieces of text between the occurrences of separator (not empty),

@@ -139,27 +139,34 @@ TEST(CapabilityQueryTest, NestedRangeIsCheckedInFullWidth) {
   Common::OutputStreamToBuffer output;
   CMFacade facade{CLIPrinter(&output)};
   const std::string listing = "\nAvailable options are:\n   min: 1\n   max: 20";
+  // A refused value is an error: wrapped behind "Error: ", an empty line
+  // before and after.
+  const std::string refusal =
+      "\nError: Invalid parameters. retrycnt\n       Available options are:\n          min: 1\n          max: 20\n";
   struct Case {
     const char* value;
     bool accepted;
     std::string printed;
   } cases[] = {{"5", true, ""},
                {"20", true, ""},
-               {"0", false, "Invalid parameters. retrycnt" + listing},
-               {"21", false, "Invalid parameters. retrycnt" + listing},
-               {"5x", false, "Invalid parameters. retrycnt" + listing},
-               {"-5", false, "Invalid parameters. retrycnt" + listing},
+               {"0", false, refusal},
+               {"21", false, refusal},
+               {"5x", false, refusal},
+               {"-5", false, refusal},
                // 2^32 + 5 read in 32 bits would be 5.
-               {"4294967301", false, "Invalid parameters. retrycnt" + listing},
+               {"4294967301", false, refusal},
                {"?", false, "retrycnt" + listing}};
   for (const Case& c : cases) {
     output.clear();
+    CError::m_nErrorCode = 0;
     std::string value = c.value;
     EXPECT_EQ(c.accepted, facade.PrintRangeOptions(device, "OPERATION_CACHE", kRetries, value, "retrycnt", kEnable, "TRUE"))
         << c.value;
     const std::string printed = output.getData();
     EXPECT_EQ(c.printed.empty() ? "" : c.printed + "\n", printed) << c.value;
+    EXPECT_EQ(c.printed.rfind("\nError: ", 0) == 0 ? 1 : 0, CError::m_nErrorCode) << c.value;
   }
+  CError::m_nErrorCode = 0;
   std::string empty;
   EXPECT_TRUE(facade.PrintRangeOptions(device, "OPERATION_CACHE", kRetries, empty, "retrycnt", kEnable, "TRUE"));
   EXPECT_EQ("1", empty);

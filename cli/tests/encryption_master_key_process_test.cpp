@@ -162,9 +162,10 @@ TEST_F(EncryptionMasterKeyProcessTest, RefusedCacheSettingsSendNothing) {
     int status;
     const char* message;
   } cases[] = {
-      {"masterkeycache=on retrycnt=11", 0, "Invalid parameters. retrycnt\nAvailable options are:\n   min: 1\n   max: 10"},
-      {"masterkeycache=on retrycnt=5abc", 0, "Invalid parameters. retrycnt\nAvailable options are:"},
-      {"masterkeycache=on retryinterval=61", 0, "Invalid parameters. retryinterval\nAvailable options are:"},
+      {"masterkeycache=on retrycnt=11", 1,
+       "Error: Invalid parameters. retrycnt\nAvailable options are:\n   min: 1\n   max: 10"},
+      {"masterkeycache=on retrycnt=5abc", 1, "Error: Invalid parameters. retrycnt\nAvailable options are:"},
+      {"masterkeycache=on retryinterval=61", 1, "Error: Invalid parameters. retryinterval\nAvailable options are:"},
       {"masterkeycache=on retrycnt=?", 0, "retrycnt\nAvailable options are:\n   min: 1"},
       {"masterkeycache=off retrycnt=3", 1, "Error: Invalid parameters. retrycnt "},
       {"masterkeycache=off retrycnt=3 retryinterval=5", 1, "Invalid parameters. retrycnt , retryinterval "},

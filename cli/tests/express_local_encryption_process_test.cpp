@@ -160,7 +160,11 @@ TEST_F(ExpressLocalEncryptionProcessTest, AFailedRecoveryCommandReturnsTheContro
   Save();
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
-  EXPECT_TRUE(Has(output, "Error: This operation is not supported with the current configuration.")) << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_TRUE(Has(output, "The controller was returned to its factory encryption state; no logical drive was "
+                          "encrypted."))
+      << output;
+  EXPECT_FALSE(Has(output, "not supported")) << output;
   EXPECT_EQ((std::vector<int>{12, 20, 21, 18}), Writes());
   const json engine = Engine(Saved(), 3);
   EXPECT_FALSE(engine["cryptoPassword"].is_object()) << engine.dump();
@@ -204,6 +208,22 @@ TEST_F(ExpressLocalEncryptionProcessTest, AFailureAfterAnAcceptedEncodeKeepsTheS
   EXPECT_TRUE(Has(output, "the set-up was kept so that the drives being encrypted keep their keys")) << output;
   EXPECT_EQ((std::vector<int>{12, 20, 21, 19, 13, 17, 16}), Writes());
   EXPECT_TRUE(Engine(Saved(), 3)["cryptoPassword"].is_object());
+  EXPECT_EQ((std::vector<int>{1, 0}), SavedEncryptionFlags());
+}
+
+// The controller refuses the second encode: the first drive keeps its key,
+// so the set-up stays, and the user is told which drive is being
+// encrypted and which stays plaintext.
+TEST_F(ExpressLocalEncryptionProcessTest, ARefusedSecondEncodeNamesTheDrivesEncryptedAndThoseLeftPlaintext) {
+  Controller(3)["faults"] = json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 21}, {"count", 1}}});
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=3 expresslocalencryption forced", output));
+  EXPECT_TRUE(Has(output, "Error: The controller's encryption was set up and logicaldrive 1 is being encrypted, but "
+                          "encrypting logicaldrive 2 failed and it stays plaintext; the set-up was kept"))
+      << output;
+  EXPECT_FALSE(Has(output, "not supported")) << output;
+  EXPECT_TRUE(Engine(Saved(), 3).value("enabled", false));
   EXPECT_EQ((std::vector<int>{1, 0}), SavedEncryptionFlags());
 }
 

@@ -42,10 +42,11 @@ const char kCryptoErase[] = "OPERATION_WRITE_SET_ENCRYPTION_CRYPTO_ERASE";
 const char kKek[] = "ATTR_NAME_KEK_NAME";
 const char kStandalone[] = "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED";
 
-// The key name's master key limits: 10 to 64 under the local key manager.
+// The key name's master key limits as the real operation publishes them:
+// 10 to 32 under the local key manager, 1 to 64 under a remote one.
 CapabilityHandle KeyNameTree(const Common::shared_ptr<Core::Device>& controller) {
   const bool local = controller->HasAttributeAndIs(kStandalone, "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE");
-  return Root({Text(kKek, local ? "10" : "1", "64")});
+  return Root({Text(kKek, local ? "10" : "1", local ? "32" : "64")});
 }
 
 CapabilityHandle KeyManagerTree(const Common::shared_ptr<Core::Device>&) {
@@ -54,7 +55,7 @@ CapabilityHandle KeyManagerTree(const Common::shared_ptr<Core::Device>&) {
   CapabilityHandle remote = Value("ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE");
   modes->AddChild(local);
   modes->AddChild(remote);
-  local->AddChild(Text(kKek, "10", "64"));
+  local->AddChild(Text(kKek, "10", "32"));
   remote->AddChild(Text(kKek, "1", "64"));
   return Root({modes});
 }
@@ -286,37 +287,9 @@ TEST_F(ModifyEncryptionTest, AKeyNameOperationWithoutAMasterKeyParameterIsRefuse
   EXPECT_TRUE(m_runs.empty());
 }
 
-TEST_F(ModifyEncryptionTest, EachMasterKeyLimitCountsWhenTheTreeStatesIt) {
-  m_login.m_mode = StandInLogin::kSucceed;
-  const struct {
-    const char* minimum;
-    const char* maximum;
-    const char* key;
-    const char* refusal;  // "" when the key is set
-  } cases[] = {
-      {"10", "", "short", "contains less than the minimum number of chars: 10"},
-      {"10", "", "a-key-longer-than-any-maximum-of-zero", ""},
-      {"", "12", "a-key-longer-than-twelve", "contains more than the maximum number of chars: 12"},
-      {"", "12", "k", ""},
-      {"2", "4", "abcde", "contains more than the maximum number of chars: 4"},
-  };
-  for (const auto& c : cases) {
-    m_runs.clear();
-    const std::string minimum = c.minimum, maximum = c.maximum;
-    SetTree(kKeyName, [minimum, maximum](const Common::shared_ptr<Core::Device>&) {
-      return Root({Text(kKek, minimum, maximum)});
-    });
-    const std::string output = Run(std::string("controller slot=7 modify encryption=on eula=yes masterkey=") + c.key);
-    if (*c.refusal != '\0') {
-      EXPECT_TRUE(Has(output, c.refusal)) << c.key << "\n" << output;
-      EXPECT_TRUE(m_runs.empty()) << c.key;
-    } else {
-      EXPECT_EQ(0, CError::GetErrorCode()) << c.key << "\n" << output;
-      ASSERT_EQ((std::vector<std::string>{kKeyName, kEnable}), Names()) << c.key;
-      EXPECT_EQ((Arguments{{kKek, c.key}}), m_runs[0].arguments);
-    }
-  }
-}
+// The master key limits and the boot password states the real operations
+// publish are driven through the built tool in
+// modify_encryption_limits_process_test.cpp.
 
 TEST_F(ModifyEncryptionTest, AFailedStepNamesWhatWasAppliedBeforeIt) {
   m_login.m_mode = StandInLogin::kSucceed;
@@ -381,16 +354,9 @@ TEST_F(ModifyEncryptionTest, AWrongControllerPasswordReportsTheAttemptsLeft) {
   EXPECT_EQ(1u, m_runs.size());
 }
 
-TEST_F(ModifyEncryptionTest, PasswordStateFirmwareLockAndKeyManagerAuthentication) {
+TEST_F(ModifyEncryptionTest, FirmwareLockAndKeyManagerAuthentication) {
   m_login.m_mode = StandInLogin::kSucceed;
-  std::string output = Run("controller slot=1 modify ctrlpasswdstate=suspend");
-  EXPECT_EQ(0, CError::GetErrorCode()) << output;
-  ASSERT_EQ((std::vector<std::string>{kPasswordState}), Names());
-  EXPECT_EQ((Arguments{{"ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_ACTION", "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND"}}),
-            m_runs[0].arguments);
-
-  m_runs.clear();
-  output = Run("controller slot=1 modify fwlock=on");
+  std::string output = Run("controller slot=1 modify fwlock=on");
   EXPECT_EQ(0, CError::GetErrorCode()) << output;
   ASSERT_EQ(1u, Questions::asked.size());
   EXPECT_TRUE(Has(Questions::asked[0], "This operation will prevent the controller's firmware from being updated."));

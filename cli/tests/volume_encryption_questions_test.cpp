@@ -53,6 +53,8 @@ class VolumeEncryptionQuestionsTest : public SimulatedAppTest, public ::testing:
   VolumeEncryptionQuestionsTest() : SimulatedAppTest("encryption-lab.json") {}
   void SetUp() override {
     SimulatedAppTest::SetUp();
+    // The tree of an earlier test still shows that test's login.
+    DiscoverDevicesAnew();
     Encryption::ForgetAllLogins();
     VLKSCL_PRIVATE::SetInteractionHandler(&Script::Handle);
     Script::asked.clear();

@@ -226,6 +226,10 @@ class Encryption {
   std::string UniqueId() const;
   void PublishLoginStatus(const char* value);
   void RemoveLoginStatus();
+  // Removes the published login status from every controller of the tree
+  // this controller belongs to: after the login cache was emptied, none of
+  // them is logged in any more.
+  void RemoveEveryLoginStatus();
   // The credential header at the given offsets of a request.
   void FillCredential(unsigned char* request, std::size_t passwordOffset, std::size_t roleOffset) const;
   // dwEncryptionStatus of IDENTIFY CONTROLLER, read with result; false when

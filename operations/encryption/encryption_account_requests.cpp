@@ -128,7 +128,7 @@ void Encryption::ReturnToFactory(const std::string& masterKey, Core::OperationRe
   }
   if (result.IsSuccess()) {
     ForgetAllLogins();
-    Logout();
+    RemoveEveryLoginStatus();
   }
 }
 

@@ -108,6 +108,32 @@ void Encryption::RemoveLoginStatus() {
   if (m_controller != nullptr) m_controller->RemoveAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
 }
 
+namespace {
+
+void RemoveLoginStatusBelow(Core::Device& device) {
+  if (dynamic_cast<Schema::ArrayController*>(&device) != nullptr)
+    device.RemoveAttribute(Config::ATTR_NAME_ENCRYPTION_LOGIN_STATUS);
+  for (auto child = device.ChildrenBegin(); child != device.ChildrenEnd(); ++child)
+    if (*child) RemoveLoginStatusBelow(**child);
+}
+
+}  // namespace
+
+void Encryption::RemoveEveryLoginStatus() {
+  if (m_controller == nullptr) return;
+  Common::shared_ptr<Core::Device> top = m_controller->GetSelf();
+  while (top && top->HasParent()) {
+    Common::shared_ptr<Core::Device> parent = top->GetParent();
+    if (!parent) break;
+    top = parent;
+  }
+  if (top) {
+    RemoveLoginStatusBelow(*top);
+  } else {
+    RemoveLoginStatus();
+  }
+}
+
 bool Encryption::IsLoggedIn() const { return HasCachedPassword(kRoleCrypto) || HasCachedPassword(kRoleUser); }
 
 bool Encryption::IsLoginValid() {

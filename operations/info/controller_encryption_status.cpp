@@ -111,6 +111,12 @@ void PublishEncryptionFlags(AttributeWriter& out, const StructureBytes& identify
 
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_ENABLED, BitOf(status, 0));
   out.SetFlag(AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, BitOf(status, 2));
+  // The key management in force, told only while encryption is on: the
+  // standalone bit is local key management, its absence a remote one.
+  out.Remove(AC::ATTR_NAME_ENCRYPTION_KEK_MODE);
+  if (BitOf(status, 0))
+    out.Set(AC::ATTR_NAME_ENCRYPTION_KEK_MODE,
+            BitOf(status, 2) ? AC::ATTR_VALUE_ENCRYPTION_KEK_MODE_LOCAL : AC::ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE);
   out.Set(AC::ATTR_NAME_ENCRYPTION_SELFTEST_STATUS, BitOf(status, 3) ? AC::ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_FAILED
                                                                      : AC::ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_PASSED);
   out.Set(AC::ATTR_NAME_ENCRYPTION_CSP_NVRAM_STATUS, BitOf(status, 4)

@@ -1,0 +1,29 @@
+#include "cli/words/secret_parameters.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+constexpr const char* kSecretParameters[] = {"password", "spassword", "ctrlpassword",
+                                             "curpassword", "masterkey", "answer"};
+
+}  // namespace
+
+bool IsSecretParameterName(const std::string& name) {
+  return std::find(std::begin(kSecretParameters), std::end(kSecretParameters), name) != std::end(kSecretParameters);
+}
+
+bool HoldsSecretParameter(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t key = start;
+    if (key < end && text[key] == '"') ++key;
+    const std::size_t equals = text.find('=', key);
+    if (equals < end && IsSecretParameterName(text.substr(key, equals - key))) return true;
+    start = end + 1;
+  }
+  return false;
+}

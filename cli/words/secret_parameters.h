@@ -1,0 +1,13 @@
+// The parameters whose values are secrets (passwords, master keys, the
+// recovery answer): the one list every place that blanks, masks or wipes a
+// value asks.
+#pragma once
+
+#include <string>
+
+// True when name (the word before "=") names a secret parameter.
+bool IsSecretParameterName(const std::string& name);
+
+// True when a word of text (words split at blanks, a leading '"' ignored)
+// is a secret parameter with its value ("password=...").
+bool HoldsSecretParameter(const std::string& text);
