@@ -478,7 +478,7 @@ TEST_F(ControllerStructuresTest, IdentifyShowsWhetherMonitoringRuns) {
   EXPECT_EQ(Le16(&Sense(fd, 0x11, 0, 0, 4096).data[102]), 0x0003u);
   for (const std::uint8_t opcode : {std::uint8_t{0xA7}, std::uint8_t{0xA9}}) {
     std::uint8_t none = 0;
-    Record start = ControllerCommand(false, 0x27, opcode, kTypeWrite, &none, 0);
+    Record start = ControllerCommand(false, 0x27, opcode, Testing::kTypeWrite, &none, 0);
     ASSERT_EQ(m_port->Ioctl(fd, start.Ioctl(), start.bytes.data()), 0);
     ASSERT_EQ(start.CommandStatus(), 0);
     const std::uint16_t flags = Le16(&Sense(fd, 0x11, 0, 0, 4096).data[102]);
