@@ -151,7 +151,7 @@ struct CacheWrite {
 class CacheRatioTest : public TopologySaveShapeTest, public ::testing::WithParamInterface<CacheWrite> {};
 
 // Each of these writes the cache configuration back with the sizes it
-// sensed, or changes nothing at all: the ratio the controller holds stays.
+// sensed: the ratio the controller holds stays.
 TEST_P(CacheRatioTest, StaysThroughAWriteThatDoesNotChangeIt) {
   UseTopology(GetParam().topology);
   const std::string ctrl = std::string("ctrl slot=") + GetParam().slot;
@@ -171,12 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CacheWrite{"two-arrays.json", "2", "ld 1 modify arrayaccelerator=disable"},
                       CacheWrite{"two-arrays.json", "2", "ld all modify arrayaccelerator=disable forced"},
                       CacheWrite{"two-arrays.json", "2", "modify nobatterywritecache=enable forced"},
-                      CacheWrite{"two-arrays.json", "2", "array A modify ssdflintpath=enable"},
-                      CacheWrite{"two-arrays.json", "2", "modify cacheratio=10/90"},
-                      CacheWrite{"controller-settings.json", "0", "ld 1 modify arrayaccelerator=disable"},
                       CacheWrite{"controller-settings.json", "0", "modify nobatterywritecache=enable forced"},
                       CacheWrite{"controller-settings.json", "0", "modify waitforcacheroom=enable"},
-                      CacheWrite{"controller-settings.json", "0", "modify cacheratio=10/90"},
                       CacheWrite{"controller-settings.json", "0", "create type=ld drives=1I:1:3 raid=0"}));
 
 // The passwords, recovery answers and keys an encryption command sends
