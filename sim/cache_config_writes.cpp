@@ -122,16 +122,28 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
       if (drive->extra["details"].empty()) drive->extra.erase("details");
     }
   }
-  nlohmann::json& cache = CacheSection(controller);
-  cache["readCache"] = read;
-  cache["writeCache"] = write;
-  // The shares the controller reports follow the sizes.
-  const unsigned readShare = total == 0 ? 0 : static_cast<unsigned>(read * 100u / total);
-  cache["readPercent"] = readShare;
-  cache["writePercent"] = total == 0 ? 0 : 100u - readShare;
-  if (total != 0 && read + write == 0) cache["writePercent"] = 0;
-  cache["disableFlag"] = allOff;
-  cache["configurationFlags"] = record[kConfigurationFlags];
+  // Only what the record changes is kept: a write that sends back what the
+  // controller reported leaves its state, the held shares included, as it
+  // was.
+  const auto keep = [&controller](const char* key, unsigned value, unsigned before) {
+    if (value != before) CacheSection(controller)[key] = value;
+  };
+  const std::uint16_t readBefore = Bytes::Get16(reported.data(), kReadCacheSize);
+  const std::uint16_t writeBefore = Bytes::Get16(reported.data(), kWriteCacheSize);
+  if (read != readBefore || write != writeBefore) {
+    keep("readCache", read, readBefore);
+    keep("writeCache", write, writeBefore);
+    // The shares follow new sizes, as parts of the battery-backed memory
+    // the sizes were cut from, rounded to the nearest whole percent.
+    const std::uint32_t backed = BackedCacheMemory(controller);
+    const unsigned readShare =
+        backed == 0 ? 0 : std::min(100u, static_cast<unsigned>((read * 200u + backed) / (2u * backed)));
+    const unsigned writeShare = backed == 0 || read + write == 0 ? 0 : 100u - readShare;
+    keep("readPercent", readShare, reported[kPercentRead]);
+    keep("writePercent", writeShare, reported[kPercentWrite]);
+  }
+  keep("disableFlag", allOff, Bytes::Get8(reported.data(), kDisableFlag));
+  keep("configurationFlags", record[kConfigurationFlags], reported[kConfigurationFlags]);
   return true;
 }
 

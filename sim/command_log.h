@@ -11,7 +11,9 @@
 // clock in microseconds when it arrived, sim/virtual_now.h), so that
 // tests of the built programs can count what a run sent. A command that
 // carries data to the controller or device has the bytes it sent too (the
-// first 4096 of them), as hex digits: "data": "0000FF...". A CSMI device
+// first 4096 of them), as hex digits: "data": "0000FF...", except an
+// encryption command (0x1E written), whose passwords, answers and keys
+// never reach the log: its line has the CDB and the length only. A CSMI device
 // request (pause or resume of a device behind a host bus adapter) is one
 // line too:
 //

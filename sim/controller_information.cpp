@@ -261,6 +261,13 @@ std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller
   return data;
 }
 
+std::uint32_t BackedCacheMemory(const Controller& controller) {
+  const nlohmann::json& c = Section(controller, "cache");
+  const std::uint16_t total = Value<std::uint16_t>(c, "totalMemory", Flag(c, "boardPresent", true) ? 2048 : 0);
+  const std::uint16_t nonBacked = Value<std::uint16_t>(c, "nonBatteryBacked", 0);
+  return total > nonBacked ? total - nonBacked : 0;
+}
+
 std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   const nlohmann::json& c = Section(controller, "cache");
   std::vector<std::uint8_t> data(Cache::kSize, 0);
@@ -269,8 +276,7 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   const std::uint16_t total = Value<std::uint16_t>(c, "totalMemory", board ? 2048 : 0);
   const std::uint8_t readPercent = Value<std::uint8_t>(c, "readPercent", 10);
   const std::uint8_t writePercent = Value<std::uint8_t>(c, "writePercent", 90);
-  const std::uint16_t nonBacked = Value<std::uint16_t>(c, "nonBatteryBacked", 0);
-  const std::uint32_t backed = total > nonBacked ? total - nonBacked : 0;
+  const std::uint32_t backed = BackedCacheMemory(controller);
   Bytes::Put16(p, Cache::kReadCacheSize, Value<std::uint16_t>(c, "readCache", static_cast<std::uint16_t>(backed * readPercent / 100)));
   Bytes::Put16(p, Cache::kWriteCacheSize,
                Value<std::uint16_t>(c, "writeCache", static_cast<std::uint16_t>(backed * writePercent / 100)));
@@ -291,7 +297,7 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   Bytes::Put8(p, Cache::kBoardPresent, board ? 1 : 0);
   Bytes::Put8(p, Cache::kNvramLoadStatus, Value<std::uint8_t>(c, "nvramLoadStatus", 0));
   Bytes::Put8(p, Cache::kShiftFactor, Value<std::uint8_t>(c, "shiftFactor", 10));
-  Bytes::Put16(p, Cache::kNonBatteryBacked, nonBacked);
+  Bytes::Put16(p, Cache::kNonBatteryBacked, Value<std::uint16_t>(c, "nonBatteryBacked", 0));
   Bytes::Put16(p, Cache::kTotalAvailableMemory, total);
   Bytes::Put8(p, Cache::kPercentRead, readPercent);
   Bytes::Put8(p, Cache::kPercentWrite, writePercent);

@@ -127,31 +127,37 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
   if (!passwordAsSensed && !ReadPassword(p, password)) return Refuse(exchange);
   if (!ApplyConnectorModes(controller, sensed.data(), p)) return Refuse(exchange);
 
+  const bool hadSection = controller.extra.contains("information") && controller.extra["information"].is_object() &&
+                          controller.extra["information"].contains("parameters");
   nlohmann::json& s = ParametersOf(controller);
-  s["configurationFlags"] = Bytes::Get8(p, kConfigurationFlags);
-  s["queueDepth"] = Bytes::Get16(p, kQueueDepth);
-  s["elevatorState"] = Bytes::Get8(p, kElevatorState);
-  s["rebuildPriority"] = Bytes::Get8(p, kRebuildPriority);
-  s["expandPriority"] = Bytes::Get8(p, kExpandPriority);
-  s["postPromptTimeout"] = Bytes::Get8(p, kPostPromptTimeout);
-  for (const auto& [key, offset] : {std::pair<const char*, std::size_t>{"forcedTransferMode", kForcedTransferMode},
-                                    {"forcedTransferWidth", kForcedTransferWidth},
-                                    {"driveSlamming", kDriveSlamming},
-                                    {"pathSelection", kPathSelection}}) {
-    const std::uint8_t value = Bytes::Get8(p, offset);
-    if (value != 0 || s.contains(key)) s[key] = value;
-  }
+  // A field is kept only where the block changes it, so that a write of one
+  // setting leaves the others' saved form as it was.
+  const auto keep = [&](const char* key, std::size_t offset, bool wide) {
+    const std::uint16_t value = wide ? Bytes::Get16(p, offset) : Bytes::Get8(p, offset);
+    const std::uint16_t before = wide ? Bytes::Get16(sensed.data(), offset) : Bytes::Get8(sensed.data(), offset);
+    if (value != before) s[key] = value;
+  };
+  keep("configurationFlags", kConfigurationFlags, false);
+  keep("queueDepth", kQueueDepth, true);
+  keep("elevatorState", kElevatorState, false);
+  keep("rebuildPriority", kRebuildPriority, false);
+  keep("expandPriority", kExpandPriority, false);
+  keep("postPromptTimeout", kPostPromptTimeout, false);
+  keep("forcedTransferMode", kForcedTransferMode, false);
+  keep("forcedTransferWidth", kForcedTransferWidth, false);
+  keep("driveSlamming", kDriveSlamming, false);
+  keep("pathSelection", kPathSelection, false);
   if (!passwordAsSensed) {
     if (password.empty())
       s.erase("vexaPassword");
     else
       s["vexaPassword"] = password;
   }
-  s["nvramFlags"] = Bytes::Get8(p, kNvramFlags);
-  s["driveFlags"] = Bytes::Get8(p, kDriveFlags);
-  s["latencySetting"] = Bytes::Get16(p, kLatencySetting);
+  keep("nvramFlags", kNvramFlags, false);
+  keep("driveFlags", kDriveFlags, false);
+  keep("latencySetting", kLatencySetting, true);
   TakeBootVolumes(p, s);
-  if (moreConfigFlags != 0 || s.contains("moreConfigFlags")) s["moreConfigFlags"] = moreConfigFlags;
+  if (moreConfigFlags != Bytes::Get32(sensed.data(), kMoreConfigFlags)) s["moreConfigFlags"] = moreConfigFlags;
 
   // Everything else, with the fields above (and those the controller fills
   // in itself: the structure length and the connector modes) cleared.
@@ -170,6 +176,10 @@ void SetControllerParameters(Controller& controller, ScsiExchange& exchange) {
     s["rawBytes"] = HexText(raw);
   else
     s.erase("rawBytes");
+  if (s.empty() && !hadSection) {
+    controller.extra["information"].erase("parameters");
+    if (controller.extra["information"].empty()) controller.extra.erase("information");
+  }
   Accept(exchange);
 }
 

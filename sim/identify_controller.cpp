@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/controller_diagnostics.h"
 #include "sim/controller_information.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -118,6 +119,9 @@ std::vector<std::uint8_t> BuildIdentifyController(const Controller& controller) 
   Bytes::Put32(p, kFixedStructureLength,
                Json::ValueOr<std::uint32_t>(identify, "fixedLength", static_cast<std::uint32_t>(kFixedSize)));
   PutIdentifyFlags(identify, p);
+  const std::uint16_t taskFlags = Json::ValueOr<std::uint16_t>(identify, "taskFlags", 0);
+  Bytes::Put16(p, kTaskFlags,
+               static_cast<std::uint16_t>(PmsRunning(controller) ? taskFlags | kTaskPmsRunning : taskFlags & ~kTaskPmsRunning));
 
   // Flag words, features, limits, link and revisions
   // (sim/controller_information.h).

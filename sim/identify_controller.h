@@ -36,6 +36,10 @@ inline constexpr std::size_t kProductId = 208;                 // 16 characters
 inline constexpr std::size_t kSwappedCableFlags = 30;          // u8
 inline constexpr std::size_t kControllerFlags = 41;            // u8
 inline constexpr std::size_t kExpandDisableCode = 43;          // u8
+// u16; bit 10 (byte 103 bit 2) while performance monitoring runs, the
+// rest from "taskFlags" under "identify".
+inline constexpr std::size_t kTaskFlags = 102;
+inline constexpr std::uint16_t kTaskPmsRunning = 0x0400;
 inline constexpr std::size_t kSupportedRedundantModes = 105;   // u8
 inline constexpr std::size_t kCurrentRedundantMode = 106;      // u8
 inline constexpr std::size_t kRedundantControllerStatus = 107;  // u8

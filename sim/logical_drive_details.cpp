@@ -66,6 +66,10 @@ constexpr std::size_t kVolumeLabel = 30;
 constexpr std::size_t kVolumeLabelWidth = 64;
 constexpr std::size_t kPage83Identifier = 102;
 constexpr std::size_t kIdentifyBiosDisableFlag = 24;
+// u32, "volumeIdentifier" under "details"; never 0 unless the topology
+// says so, by default from the drive's number.
+constexpr std::size_t kVolumeIdentifier = 26;
+constexpr std::uint32_t kVolumeIdentifierBase = 0x1E5C0000u;
 
 // Surface status.
 constexpr std::size_t kPassTime = 270;
@@ -333,6 +337,8 @@ std::optional<std::vector<std::uint8_t>> BuildIdentifyLogicalDrive(const Control
   const LogicalDrive* drive = Find(controller, number);
   if (drive == nullptr) return std::nullopt;
   std::vector<std::uint8_t> data(kIdentifySize, 0);
+  Bytes::Put32(data.data(), kVolumeIdentifier,
+               Json::ValueOr<std::uint32_t>(Details(*drive), "volumeIdentifier", kVolumeIdentifierBase + number + 1u));
   Bytes::PutText(data.data(), kVolumeLabel, kVolumeLabelWidth, drive->name, '\0');
   const std::array<std::uint8_t, 16> id = ReportedUniqueId(controller, number);
   std::copy(id.begin(), id.end(), data.begin() + static_cast<std::ptrdiff_t>(kPage83Identifier));

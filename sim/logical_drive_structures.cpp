@@ -54,7 +54,9 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
     if (!holds) continue;
     Placed placed;
     placed.array = &array;
-    placed.dataDrives = NumbersOf(controller, array.dataDrives);
+    const auto own = std::find_if(array.logicalDrives.begin(), array.logicalDrives.end(),
+                                  [number](const LogicalDrive& d) { return d.number == number; });
+    placed.dataDrives = NumbersOf(controller, DataDrivesOf(array, *own));
     placed.spares = NumbersOf(controller, array.spares);
     placed.roaming = Json::TextOr(array.extra, kSpareTypeKey, "") == "roaming";
     const auto driveCount = static_cast<std::uint16_t>(placed.dataDrives.size());
@@ -63,15 +65,16 @@ std::optional<Placed> Place(const Controller& controller, std::uint16_t number) 
       if (extent.drive->number != number) continue;
       placed.drive = extent.drive;
       // A spare map written for the drive itself replaces the array's.
-      const auto own = extent.drive->extra.find("spareMap");
-      if (own != extent.drive->extra.end() && own->is_array()) {
+      const auto ownSpares = extent.drive->extra.find("spareMap");
+      if (ownSpares != extent.drive->extra.end() && ownSpares->is_array()) {
         std::vector<std::string> locations;
-        for (const nlohmann::json& location : *own)
+        for (const nlohmann::json& location : *ownSpares)
           if (location.is_string()) locations.push_back(location.get<std::string>());
         placed.spares = NumbersOf(controller, locations);
         placed.roaming = Json::FlagOr(extent.drive->extra, kRoamingKey, false);
       }
-      placed.layout = LayoutOf(extent.drive->raidLevel, driveCount, extent.drive->parityGroups);
+      placed.layout = LayoutOf(extent.drive->raidLevel, static_cast<std::uint16_t>(placed.dataDrives.size()),
+                               extent.drive->parityGroups);
       placed.dataOffset = extent.dataOffset;
       placed.blocksPerDrive = extent.blocksPerDrive;
       return placed;
@@ -131,6 +134,15 @@ std::optional<std::vector<std::uint8_t>> UnconfiguredRecord(const Controller& co
 
 }  // namespace
 
+std::vector<std::string> DataDrivesOf(const Array& array, const LogicalDrive& drive) {
+  const auto own = drive.extra.find(kOwnDataDrivesKey);
+  if (own == drive.extra.end() || !own->is_array()) return array.dataDrives;
+  std::vector<std::string> locations;
+  for (const nlohmann::json& location : *own)
+    if (location.is_string()) locations.push_back(location.get<std::string>());
+  return locations;
+}
+
 std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array) {
   std::uint16_t driveCount = 0;
   std::size_t hint = 0;
@@ -146,7 +158,9 @@ std::vector<LogicalDriveExtent> ExtentsOf(const Array& array, std::uint16_t driv
   extents.reserve(array.logicalDrives.size());
   std::uint64_t offset = 0;
   for (const LogicalDrive& drive : array.logicalDrives) {
-    const RaidLayout layout = LayoutOf(drive.raidLevel, driveCount, drive.parityGroups);
+    const auto own = drive.extra.find(kOwnDataDrivesKey);
+    const auto count = own != drive.extra.end() && own->is_array() ? static_cast<std::uint16_t>(own->size()) : driveCount;
+    const RaidLayout layout = LayoutOf(drive.raidLevel, count, drive.parityGroups);
     LogicalDriveExtent extent;
     extent.drive = &drive;
     extent.dataOffset = drive.dataOffset.value_or(offset);

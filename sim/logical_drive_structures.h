@@ -120,6 +120,9 @@ inline constexpr const char* kAlignmentKey = "alignmentExponent";
 inline constexpr const char* kSpareTypeKey = "spareType";
 inline constexpr const char* kRoamingKey = "roamingSpares";
 inline constexpr std::uint8_t kRoamingSpareBit = 0x01;
+// A logical drive's own drive locations while a re-layout of its array
+// has reached the array's other logical drives but not yet this one.
+inline constexpr const char* kOwnDataDrivesKey = "dataDrives";
 // I/O to the drive bypasses the controller cache (the drive's
 // "details.ioBypass"); SSD arrays only.
 inline constexpr std::uint8_t kIoBypassBit = 0x08;
@@ -130,10 +133,15 @@ struct LogicalDriveExtent {
   std::uint64_t dataOffset = 0;      // first block
   std::uint64_t blocksPerDrive = 0;  // blocks from dataOffset on
 };
+// The drives a logical drive of array lies on: its own "dataDrives" while
+// a re-layout of the array has moved some of its logical drives and not
+// yet this one, else the array's.
+std::vector<std::string> DataDrivesOf(const Array& array, const LogicalDrive& drive);
 // The extents of the array's logical drives, in topology order.
 std::vector<LogicalDriveExtent> ExtentsOf(const Controller& controller, const Array& array);
 // The same for a caller that has counted the array's data drives the
-// controller has (driveCount) already.
+// controller has (driveCount) already; a logical drive with drives of
+// its own is laid over as many as it names.
 std::vector<LogicalDriveExtent> ExtentsOf(const Array& array, std::uint16_t driveCount);
 
 // The records of the controller's logical drive numbered number; for a

@@ -44,6 +44,36 @@ bool HasLocation(const std::vector<std::string>& locations, const PhysicalDrive&
   return std::find(locations.begin(), locations.end(), text) != locations.end();
 }
 
+// The drive now lies on locations. A re-layout of an array reaches its
+// logical drives one write at a time: until its own write is taken each
+// other logical drive keeps the drives it lies on, and the array holds
+// every drive one of them lies on. Once all lie on the same drives they
+// need no drives of their own.
+void KeepDrivesOfEachLogicalDrive(Array& array, LogicalDrive& drive, const std::vector<std::string>& locations) {
+  for (LogicalDrive& other : array.logicalDrives)
+    if (&other != &drive && !other.extra.contains(kOwnDataDrivesKey)) other.extra[kOwnDataDrivesKey] = array.dataDrives;
+  drive.extra[kOwnDataDrivesKey] = locations;
+  bool same = true;
+  for (const LogicalDrive& other : array.logicalDrives) same = same && DataDrivesOf(array, other) == locations;
+  if (same) {
+    for (LogicalDrive& each : array.logicalDrives) each.extra.erase(kOwnDataDrivesKey);
+    array.dataDrives = locations;
+    return;
+  }
+  std::vector<std::string> held;
+  const auto hold = [&held](const std::string& location) {
+    if (std::find(held.begin(), held.end(), location) == held.end()) held.push_back(location);
+  };
+  for (const std::string& location : array.dataDrives)
+    for (const LogicalDrive& each : array.logicalDrives) {
+      const std::vector<std::string> own = DataDrivesOf(array, each);
+      if (std::find(own.begin(), own.end(), location) != own.end()) hold(location);
+    }
+  for (const LogicalDrive& each : array.logicalDrives)
+    for (const std::string& location : DataDrivesOf(array, each)) hold(location);
+  array.dataDrives = held;
+}
+
 bool LargeOffsetsSupported(const Controller& controller) {
   const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
   return identify.size() >= kEvenMoreControllerFlags + 4 &&
@@ -954,8 +984,9 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   // Re-laying a drive's stripes in place goes through the transformation
   // memory, which must hold a whole number of old and new full stripes.
   if (change) {
-    const RaidLayout before = LayoutOf(target.drive->raidLevel, static_cast<std::uint16_t>(target.array->dataDrives.size()),
-                                       target.drive->parityGroups);
+    const RaidLayout before =
+        LayoutOf(target.drive->raidLevel,
+                 static_cast<std::uint16_t>(DataDrivesOf(*target.array, *target.drive).size()), target.drive->parityGroups);
     const std::uint64_t oldStripe = std::uint64_t{target.drive->stripeSize} * before.dataDrives;
     const std::uint64_t newStripe = std::uint64_t{stripe} * layout.dataDrives;
     const std::uint64_t memory = TransformationMemoryOf(controller);
@@ -1018,13 +1049,13 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   if (change && (drive.status == kStatusInterimRecovery || drive.status == kStatusReadyForRecovery))
     drive.status = 0;
   std::vector<std::string> locations;
-  for (const std::string& location : target.array->dataDrives) {
+  for (const std::string& location : DataDrivesOf(*target.array, drive)) {
     const PhysicalDrive* kept = DriveMaps::FindDriveAt(controller, location);
     if (kept != nullptr && std::find(drives.begin(), drives.end(), kept) != drives.end()) locations.push_back(location);
   }
   for (const PhysicalDrive* added : drives)
     if (!HasLocation(locations, *added)) locations.push_back(added->location.Text());
-  target.array->dataDrives = locations;
+  KeepDrivesOfEachLogicalDrive(*target.array, drive, locations);
   if (change && keptSpares != target.array->spares) {
     target.array->spares = keptSpares;
     for (LogicalDrive& each : target.array->logicalDrives) each.extra.erase("spareMap");

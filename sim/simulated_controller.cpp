@@ -181,7 +181,11 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
     if (exchange.DataOut() && exchange.data != nullptr)
       sent.dataOut.assign(exchange.data, exchange.data + exchange.dataLength);
     sent.toDevice = !IsControllerLun(exchange.lun);
-    AppendToCommandLog(sent.cdb, exchange.dataLength, sent.toDevice, sent.dataOut);
+    // The encryption commands carry passwords, recovery answers and keys:
+    // of those the log keeps the CDB and the length only.
+    const bool secret = sent.cdb.size() > ControllerCdb::kOpcode && sent.cdb[0] == ControllerCdb::kWrite &&
+                        sent.cdb[ControllerCdb::kOpcode] == kOpcodeEncryption;
+    AppendToCommandLog(sent.cdb, exchange.dataLength, sent.toDevice, secret ? std::vector<std::uint8_t>{} : sent.dataOut);
     m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];

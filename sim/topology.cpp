@@ -17,6 +17,7 @@
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
+#include "sim/topology_shape.h"
 
 namespace Sim {
 
@@ -552,7 +553,9 @@ bool ParseTopology(const std::string& text, Topology& topology, std::string& err
   return Complete(root, topology, error);
 }
 
-std::string SerializeTopology(const Topology& topology) {
+namespace {
+
+json TopologyJson(const Topology& topology) {
   json root = topology.extra;
   root["name"] = topology.name;
   if (!topology.description.empty()) root["description"] = topology.description;
@@ -564,8 +567,27 @@ std::string SerializeTopology(const Topology& topology) {
   if (!topology.faults.empty()) root["faults"] = WriteList(topology.faults, FaultToJson);
   if (topology.systemRom) root["systemRom"] = WriteSystemRom(*topology.systemRom);
   if (topology.removableMedia) root["removableMedia"] = WriteRemovableMedia(*topology.removableMedia);
-  return root.dump(2) + "\n";
+  return root;
 }
+
+// The text to save for topology: in the shape of the file it was loaded
+// from where there is one, else in full.
+std::string SavedText(const Topology& topology) {
+  const json now = TopologyJson(topology);
+  if (topology.sourceText == nullptr) return now.dump(2) + "\n";
+  const std::string& source = *topology.sourceText;
+  Topology asRead;
+  std::string error;
+  nlohmann::ordered_json file = nlohmann::ordered_json::parse(source, nullptr, false);
+  if (file.is_discarded() || !ParseTopology(source, asRead, error)) return now.dump(2) + "\n";
+  const nlohmann::ordered_json shaped = KeepFileShape(file, TopologyJson(asRead), now);
+  if (shaped == file) return source;
+  return shaped.dump(2) + "\n";
+}
+
+}  // namespace
+
+std::string SerializeTopology(const Topology& topology) { return TopologyJson(topology).dump(2) + "\n"; }
 
 bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error) {
   // Non-blocking, so that a FIFO nobody writes to cannot hold the open;
@@ -618,6 +640,7 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
     error = path + ": " + error;
     return false;
   }
+  topology.sourceText = std::make_shared<const std::string>(std::move(text));
   return true;
 }
 
@@ -637,7 +660,7 @@ bool SaveTopologyFile(const std::string& path, const Topology& topology, std::st
     error = "cannot write the topology file " + path + ": " + std::strerror(errno);
     return false;
   }
-  const std::string text = SerializeTopology(topology);
+  const std::string text = SavedText(topology);
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
   if (fd < 0) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -163,6 +164,10 @@ struct Topology {
   std::optional<SystemRom> systemRom;
   std::optional<RemovableMedia> removableMedia;
   nlohmann::json extra = nlohmann::json::object();
+  // The text of the file the topology was loaded from, so that a save
+  // writes it back in its own shape (sim/topology_shape.h); null for a
+  // topology made otherwise.
+  std::shared_ptr<const std::string> sourceText;
 };
 
 // Reads a topology from JSON text. On failure returns false with a
@@ -173,6 +178,8 @@ std::string SerializeTopology(const Topology& topology);
 bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error);
 // Writes the topology to a temporary file beside path and renames it over
 // path, so that a reader sees either the old or the new file, never a part.
+// A topology loaded from a file is written in that file's shape: what did
+// not change stays as the file had it, byte for byte when nothing did.
 bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error);
 
 }  // namespace Sim

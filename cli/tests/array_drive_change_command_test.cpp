@@ -99,6 +99,22 @@ TEST_F(ArrayDriveChangeCommandTest, RemovingADriveRelaysTheArrayOverTheOthers) {
   EXPECT_NE(std::string::npos, output.find("Unassigned")) << output;
 }
 
+// The controller takes the first logical drive's change and refuses the
+// second's: the second still lies on the drive being removed, so the array
+// keeps it.
+TEST_F(ArrayDriveChangeCommandTest, ARefusedSecondChangeLeavesTheArraysDrivesAsTheyWere) {
+  UseTopology([](json& t) {
+    t["controllers"][0]["faults"] =
+        json::array({{{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+  });
+  const std::vector<std::string> before = DataDrives("B");
+  std::string output;
+  EXPECT_NE(0, Run("ctrl slot=0 array B remove drives=1I:1:7", output)) << output;
+  EXPECT_EQ(before, DataDrives("B"));
+  ASSERT_EQ(0, Run("ctrl slot=0 pd 1I:1:7 show", output)) << output;
+  EXPECT_EQ(std::string::npos, output.find("Unassigned")) << output;
+}
+
 TEST_F(ArrayDriveChangeCommandTest, ARefusedChangeExitsOneWithItsReasonAndChangesNothing) {
   struct Case {
     const char* command;

@@ -113,7 +113,8 @@ TEST_F(CacheCommandsProcessTest, ArrayAcceleratorOfOneLogicalDriveAndOfAll) {
   ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify arrayaccelerator=disable", output)) << output;
   EXPECT_EQ((std::vector<int>{0xC0}), Writes()) << output;
   EXPECT_EQ((std::vector<int>{2}), DrivesWith(2, "cacheDisabled"));
-  EXPECT_EQ(0, Cache(2).value("disableFlag", -1));
+  // The all-off flag went back as it was: nothing of it is saved.
+  EXPECT_FALSE(Cache(2).contains("disableFlag"));
 
   ASSERT_EQ(0, Run("ctrl slot=2 ld 3 show", output)) << output;
   EXPECT_TRUE(Has(output, "Caching:  Disabled")) << output;

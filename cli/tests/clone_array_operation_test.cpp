@@ -83,7 +83,8 @@ TEST_F(CloneArrayOperationTest, TheNewArrayTakesTheSourcesLogicalDrives) {
   const json& original = arrays[2]["logicalDrives"][0];
   EXPECT_EQ(original["raidLevel"], copy["raidLevel"]);
   EXPECT_EQ(original["sizeBlocks"], copy["sizeBlocks"]);
-  EXPECT_EQ(original["stripeSize"], copy["stripeSize"]);
+  // Left out of the file: the default strip of 128 blocks.
+  EXPECT_EQ(original.value("stripeSize", 128), copy.value("stripeSize", 128));
 }
 
 TEST_F(CloneArrayOperationTest, DrivesTheSourceCannotTakeMakeNothing) {

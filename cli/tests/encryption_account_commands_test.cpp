@@ -11,6 +11,12 @@
 
 namespace {
 
+// A saved number, written as a number or, where the file has it so, as a
+// "0x" hex text.
+inline std::uint64_t SavedWord(const nlohmann::json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 16) : value.get<std::uint64_t>();
+}
+
 using qmvlk_test::Child;
 using qmvlk_test::ReadFile;
 using qmvlk_test::ScratchDir;
@@ -177,7 +183,7 @@ TEST_F(EncryptionAccountCommandsTest, TheBootPasswordIsSetAndItsLimitsAreTheCont
   EXPECT_EQ("", output);
   const nlohmann::json engine = Engine(2);
   EXPECT_TRUE(engine["bootPassword"].is_object());
-  EXPECT_EQ(1u, engine["bootPasswordStatus"].get<unsigned>() & 1u);
+  EXPECT_EQ(1u, static_cast<unsigned>(SavedWord(engine["bootPasswordStatus"])) & 1u);
   EXPECT_EQ(std::string::npos, ReadFile(m_topology).find("Boot#Pass123"));
 }
 
@@ -190,7 +196,7 @@ TEST_F(EncryptionAccountCommandsTest, RemovingALockingBootPasswordAsksUnlessForc
 
   EXPECT_EQ(0, Run({"ctrl", "slot=4", "removectrlpasswd", "forced", "user=crypto", login}, output)) << output;
   const nlohmann::json engine = Engine(4);
-  EXPECT_EQ(0u, engine["bootPasswordStatus"].get<unsigned>() & 7u);
+  EXPECT_EQ(0u, static_cast<unsigned>(SavedWord(engine["bootPasswordStatus"])) & 7u);
   EXPECT_TRUE(engine["bootPassword"].is_null());
   EXPECT_FALSE(engine["enabled"].get<bool>());
 }

@@ -23,6 +23,12 @@
 
 namespace {
 
+// A saved number, written as a number or, where the file has it so, as a
+// "0x" hex text.
+inline std::uint64_t SavedWord(const nlohmann::json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 16) : value.get<std::uint64_t>();
+}
+
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
@@ -106,7 +112,7 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
                   Config::ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_ACTION_SUSPEND)
                   .IsSuccess());
   EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
-  EXPECT_EQ(4u, Engine(1)["bootPasswordStatus"].get<unsigned>() & 4u);
+  EXPECT_EQ(4u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
   slot2->Refresh();
   // Suspended now: only the resume is offered, and taken.
   EXPECT_FALSE(Perform<Operations::WriteSetEncryptionEnableBootPassword>(
@@ -119,7 +125,7 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
                   .IsSuccess());
   EXPECT_EQ(1u, counters.EncryptionCommands(28, true));
   EXPECT_EQ(1u, counters.EncryptionCommands(29, true));
-  EXPECT_EQ(0u, Engine(1)["bootPasswordStatus"].get<unsigned>() & 4u);
+  EXPECT_EQ(0u, static_cast<unsigned>(SavedWord(Engine(1)["bootPasswordStatus"])) & 4u);
 
   // The skip switch: one page-1 read and one key-cache write that changes
   // dwFlags bit 1 and nothing else.
@@ -132,7 +138,7 @@ TEST_F(EncryptionAccountOperationsTest, WhatTheAccountStepsSend) {
   EXPECT_EQ(1u, counters.EncryptionCommands(1, false));
   EXPECT_EQ(1u, counters.EncryptionCommands(14, true));
   const nlohmann::json cache = Engine(1);
-  EXPECT_EQ(3u, cache["kekCacheFlags"].get<unsigned>());
+  EXPECT_EQ(3u, static_cast<unsigned>(SavedWord(cache["kekCacheFlags"])));
   EXPECT_EQ(3u, cache["kekCacheRetryAttempts"].get<unsigned>());
   EXPECT_EQ(30u, cache["kekCacheRetryInterval"].get<unsigned>());
 

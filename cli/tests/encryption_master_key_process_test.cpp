@@ -14,6 +14,12 @@
 
 namespace {
 
+// A saved number, written as a number or, where the file has it so, as a
+// "0x" hex text.
+inline std::uint64_t SavedWord(const nlohmann::json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 16) : value.get<std::uint64_t>();
+}
+
 using qmvlk_test::EncryptionWrites;
 using qmvlk_test::Has;
 using qmvlk_test::ReadFile;
@@ -152,7 +158,7 @@ TEST_F(EncryptionMasterKeyProcessTest, TheKeyCacheTakesTheGivenSettings) {
     const nlohmann::json engine = Engine(Saved(), 2);
     EXPECT_EQ(c.attempts, engine["kekCacheRetryAttempts"].get<int>());
     EXPECT_EQ(c.interval, engine["kekCacheRetryInterval"].get<int>());
-    EXPECT_EQ(c.flags, engine["kekCacheFlags"].get<std::uint32_t>());
+    EXPECT_EQ(c.flags, static_cast<std::uint32_t>(SavedWord(engine["kekCacheFlags"])));
   }
 }
 
@@ -265,8 +271,8 @@ TEST_F(EncryptionMasterKeyProcessTest, ModifyLocksTheFirmwareAndUnlocksTheVolume
   ASSERT_EQ(0, Run("ctrl slot=4 modify unlockvolumes ctrlpassword=Boot#Lab4Pass", output)) << output;
   EXPECT_EQ(std::vector<int>{26}, Writes());
   const nlohmann::json saved = Saved()["controllers"][3]["information"];
-  EXPECT_EQ(0u, saved["encryption"]["bootPasswordStatus"].get<std::uint32_t>() & 0x2u);
-  EXPECT_EQ(0u, saved["identify"]["encryptionStatus"].get<std::uint32_t>() & (1u << 18));
+  EXPECT_EQ(0u, static_cast<std::uint32_t>(SavedWord(saved["encryption"]["bootPasswordStatus"])) & 0x2u);
+  EXPECT_EQ(0u, static_cast<std::uint32_t>(SavedWord(saved["identify"]["encryptionStatus"])) & (1u << 18));
   EXPECT_FALSE(Has(ReadFile(m_topology), "Boot#Lab4Pass"));
 }
 

@@ -26,6 +26,12 @@
 
 namespace {
 
+// A saved number, written as a number or, where the file has it so, as a
+// "0x" hex text.
+inline std::uint64_t SavedWord(const nlohmann::json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 16) : value.get<std::uint64_t>();
+}
+
 namespace Config = Interface::ConfigMod::ArrayController;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
@@ -105,7 +111,7 @@ TEST_F(EncryptionRolesOperationsTest, OneChangedBitIsOneRequestAndTheResetRestor
                   slot2, {{Config::ATTR_NAME_ENCRYPTION_USER_CAPS_USER, "user"}, {kSetMode, kSetModeTrue}})
                   .IsSuccess());
   EXPECT_EQ(1u, counters.EncryptionCommands(32, true));
-  EXPECT_EQ(0x20C50u, Roles(1)[1]["capabilities"].get<unsigned>());
+  EXPECT_EQ(0x20C50u, static_cast<unsigned>(SavedWord(Roles(1)[1]["capabilities"])));
   EXPECT_EQ(before[0], Roles(1)[0]);
   EXPECT_EQ(before[2], Roles(1)[2]);
 

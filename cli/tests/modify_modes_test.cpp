@@ -235,13 +235,8 @@ TEST_F(ModifyModesTest, ManualRebuildModeThenAManualRebuild) {
   // Every other field goes back as sensed: the defaults of the bundled
   // controller, which names none.
   ASSERT_TRUE(before.is_null());
-  json after = Information(0)["parameters"];
-  EXPECT_EQ(after["moreConfigFlags"], 4);
-  EXPECT_EQ(after["postPromptTimeout"], 15);
-  after.erase("moreConfigFlags");
-  after.erase("postPromptTimeout");
-  for (auto it = after.begin(); it != after.end(); ++it) EXPECT_EQ(it.value(), 0) << it.key();
-  EXPECT_FALSE(after.contains("rawBytes"));
+  // Only the field the command changed is saved.
+  EXPECT_EQ(Information(0)["parameters"], (json{{"moreConfigFlags", 4}}));
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "rebuildmode=automatic"}, output), 0) << output;
   EXPECT_EQ(Information(0)["parameters"]["moreConfigFlags"], 0);
 

@@ -467,6 +467,26 @@ TEST_F(ControllerStructuresTest, IdentifyFlagsAndTheZonedInMap) {
   m_port->Close(again);
 }
 
+// Identify byte 103 bit 2 (bit 10 of the task flags at 102) follows
+// performance monitoring as its start (0xA7) and stop (0xA9) set it; the
+// other task flags are the topology's.
+TEST_F(ControllerStructuresTest, IdentifyShowsWhetherMonitoringRuns) {
+  nlohmann::json topology = Testing::BaseTopology();
+  topology["controllers"][0]["information"]["identify"] = {{"taskFlags", "0x0003"}};
+  Load(topology);
+  const int fd = OpenNode();
+  EXPECT_EQ(Le16(&Sense(fd, 0x11, 0, 0, 4096).data[102]), 0x0003u);
+  for (const std::uint8_t opcode : {std::uint8_t{0xA7}, std::uint8_t{0xA9}}) {
+    std::uint8_t none = 0;
+    Record start = ControllerCommand(false, 0x27, opcode, Testing::kTypeWrite, &none, 0);
+    ASSERT_EQ(m_port->Ioctl(fd, start.Ioctl(), start.bytes.data()), 0);
+    ASSERT_EQ(start.CommandStatus(), 0);
+    const std::uint16_t flags = Le16(&Sense(fd, 0x11, 0, 0, 4096).data[102]);
+    EXPECT_EQ(flags, opcode == 0xA7 ? 0x0403u : 0x0003u) << int{opcode};
+  }
+  m_port->Close(fd);
+}
+
 // The local NVRAM (0x43): 1,024 bytes on a C2xx board, 8,192 on another,
 // the topology's bytes first and zeros after them, a fixed pattern when it
 // names none.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -60,6 +62,34 @@ TEST_F(LogicalDriveDetailsTest, AnswersFollowTheDetails) {
   EXPECT_EQ(Sim::Bytes::Get32(primary->data(), 58), Sim::Bytes::Get32(backup->data(), 0));
   EXPECT_EQ(Sim::Bytes::Get32(backup->data(), 58), Sim::Bytes::Get32(primary->data(), 0));
   EXPECT_EQ((*backup)[87] & 0x02, 0x02);
+}
+
+// The identifier at bytes 26-29 is the topology's "volumeIdentifier", and
+// never 0 where the topology names none.
+TEST_F(LogicalDriveDetailsTest, IdentifyCarriesTheVolumeIdentifier) {
+  nlohmann::json states = States();
+  states["controllers"][0]["arrays"][0]["logicalDrives"][0]["details"]["volumeIdentifier"] = "0x12345678";
+  Sim::Topology topology;
+  std::string error;
+  ASSERT_TRUE(Load(states, topology, error)) << error;
+  const Sim::Controller& c = topology.controllers.at(0);
+  const std::uint16_t named = c.arrays.at(0).logicalDrives.at(0).number;
+  const auto identify = Sim::BuildIdentifyLogicalDrive(c, named);
+  ASSERT_TRUE(identify);
+  EXPECT_EQ(Sim::Bytes::Get32(identify->data(), 26), 0x12345678u);
+  std::vector<std::uint32_t> others;
+  for (const Sim::Array& array : c.arrays)
+    for (const Sim::LogicalDrive& drive : array.logicalDrives) {
+      if (drive.number == named) continue;
+      const auto other = Sim::BuildIdentifyLogicalDrive(c, drive.number);
+      ASSERT_TRUE(other);
+      others.push_back(Sim::Bytes::Get32(other->data(), 26));
+    }
+  ASSERT_FALSE(others.empty());
+  for (std::uint32_t id : others) EXPECT_NE(id, 0u);
+  // Each logical drive its own.
+  std::sort(others.begin(), others.end());
+  EXPECT_EQ(std::adjacent_find(others.begin(), others.end()), others.end());
 }
 
 TEST_F(LogicalDriveDetailsTest, MistypedDetailsRefuseTheFile) {

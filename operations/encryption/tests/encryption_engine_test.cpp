@@ -24,6 +24,12 @@
 
 namespace {
 
+// A saved number, written as a number or, where the file has it so, as a
+// "0x" hex text.
+inline std::uint64_t SavedWord(const nlohmann::json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 16) : value.get<std::uint64_t>();
+}
+
 // The lab's test secrets; the topology holds only their digests.
 constexpr char kCryptoPassword[] = "Crypto#Lab1";
 constexpr char kUserPassword[] = "User#Lab22";
@@ -182,7 +188,7 @@ TEST_F(EncryptionEngineTest, RoleServicesChangeOneMaskAndTheResetRestoresThem) {
   ASSERT_TRUE(changed.IsSuccess());
   EXPECT_EQ(user | 0x800u, Slot(1).GetRoleCapabilities(1));
   EXPECT_EQ(crypto, Slot(1).GetRoleCapabilities(0));
-  EXPECT_EQ(user | 0x800u, SavedEngine(1)["roles"][1]["capabilities"]);
+  EXPECT_EQ(user | 0x800u, SavedWord(SavedEngine(1)["roles"][1]["capabilities"]));
   // A role value that names no record is refused.
   const std::string before = SavedText();
   Core::OperationReturn unknown;

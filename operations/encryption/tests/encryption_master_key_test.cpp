@@ -21,6 +21,12 @@
 
 namespace {
 
+// A saved number, written as a number or, where the file has it so, as a
+// "0x" hex text.
+inline std::uint64_t SavedWord(const nlohmann::json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 16) : value.get<std::uint64_t>();
+}
+
 using Arguments = EncryptionLabLogFixture::Arguments;
 
 constexpr char kCrypto1[] = "Crypto#Lab1";
@@ -150,7 +156,7 @@ TEST_F(EncryptionMasterKeyTest, TheKeyCacheSendsTheGivenSettingsAndKeepsTheOther
     ASSERT_TRUE(Visit(operation, 2, c.arguments).IsSuccess());
     EXPECT_EQ(std::vector<int>{14}, EncryptionWrites());
     const nlohmann::json engine = SavedEngine(2);
-    EXPECT_EQ(c.flags, engine["kekCacheFlags"].get<std::uint32_t>());
+    EXPECT_EQ(c.flags, static_cast<std::uint32_t>(SavedWord(engine["kekCacheFlags"])));
     EXPECT_EQ(c.attempts, engine["kekCacheRetryAttempts"].get<int>());
     EXPECT_EQ(c.interval, engine["kekCacheRetryInterval"].get<int>());
   }
@@ -244,8 +250,8 @@ TEST_F(EncryptionMasterKeyTest, TheRightBootPasswordUnlocksTheVolumes) {
   EXPECT_EQ(std::vector<std::size_t>{4096}, EncryptionWriteLengths());
   const nlohmann::json saved = nlohmann::json::parse(SavedText());
   const nlohmann::json& slot4 = saved["controllers"][3]["information"];
-  EXPECT_EQ(0u, slot4["encryption"]["bootPasswordStatus"].get<std::uint32_t>() & 0x2u);
-  EXPECT_EQ(0u, slot4["identify"]["encryptionStatus"].get<std::uint32_t>() & (1u << 18));
+  EXPECT_EQ(0u, static_cast<std::uint32_t>(SavedWord(slot4["encryption"]["bootPasswordStatus"])) & 0x2u);
+  EXPECT_EQ(0u, static_cast<std::uint32_t>(SavedWord(slot4["identify"]["encryptionStatus"])) & (1u << 18));
 }
 
 TEST_F(EncryptionMasterKeyTest, BootPasswordsThatCannotBeRightCostNoAttempt) {
@@ -272,7 +278,7 @@ TEST_F(EncryptionMasterKeyTest, BootPasswordsThatCannotBeRightCostNoAttempt) {
     const nlohmann::json engine = SavedEngine(4);
     const std::uint32_t word = engine["bootPasswordStatus"].is_string()
                                    ? static_cast<std::uint32_t>(std::stoul(engine["bootPasswordStatus"].get<std::string>(), nullptr, 16))
-                                   : engine["bootPasswordStatus"].get<std::uint32_t>();
+                                   : static_cast<std::uint32_t>(SavedWord(engine["bootPasswordStatus"]));
     EXPECT_EQ(c.attempts, (word >> 12) & 0xFu);
     EXPECT_EQ(0x2u, word & 0x2u);
   }

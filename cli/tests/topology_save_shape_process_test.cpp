@@ -1,0 +1,206 @@
+// What the simulated controller writes back as a user rehearses a change
+// on a copy of a topology: the file keeps its own shape (its keys, their
+// order, the form of each number) and differs from what it was in the
+// keys of the one setting the command changed, and in nothing else; the
+// cache ratio the controller holds stays through every cache write that
+// does not change it; an encryption command's secrets never reach the
+// command log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+using qmvlk_test::Child;
+using qmvlk_test::ReadFile;
+using qmvlk_test::ScratchDir;
+
+// Every leaf of value with its path ("controllers/0/slot"), in the order
+// the text has them; a number keeps its form ("0x10003" is a text).
+void Leaves(const ordered_json& value, const std::string& path, std::vector<std::pair<std::string, std::string>>& out) {
+  if (value.is_object() && !value.empty()) {
+    for (auto it = value.begin(); it != value.end(); ++it) Leaves(it.value(), path + "/" + it.key(), out);
+  } else if (value.is_array() && !value.empty()) {
+    for (std::size_t i = 0; i < value.size(); ++i) Leaves(value[i], path + "/" + std::to_string(i), out);
+  } else {
+    out.emplace_back(path, value.dump());
+  }
+}
+
+std::vector<std::pair<std::string, std::string>> LeavesOf(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> leaves;
+  Leaves(ordered_json::parse(text), "", leaves);
+  return leaves;
+}
+
+class TopologySaveShapeTest : public ::testing::Test {
+ protected:
+  // A byte-for-byte copy of the bundled topology, but for the controllers'
+  // serials, which become this process's own.
+  void UseTopology(const std::string& name) {
+    std::string text = ReadFile(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json parsed = json::parse(text);
+    const json original = parsed;
+    qmvlk_test::GiveControllersSerialsOfThisProcess(parsed);
+    for (std::size_t i = 0; i < parsed["controllers"].size(); ++i) {
+      const json& before = original["controllers"][i];
+      if (!before.contains("serialNumber")) continue;
+      const std::string from = "\"" + before["serialNumber"].get<std::string>() + "\"";
+      const std::string to = "\"" + parsed["controllers"][i]["serialNumber"].get<std::string>() + "\"";
+      for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    }
+    m_topology = m_dir.file("topology.json");
+    std::ofstream(m_topology) << text;
+    m_original = text;
+  }
+
+  int Run(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) words.push_back(word);
+    std::filesystem::remove(m_log);
+    Child child(QMVLKCLI_PATH, words, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="},
+                "", m_dir.path());
+    const int status = child.Wait();
+    m_output = child.output();
+    return status;
+  }
+
+  // The paths whose leaves differ between the original and the saved file;
+  // fails when anything else moved, changed form or order.
+  std::set<std::string> Changed() {
+    auto before = LeavesOf(m_original);
+    auto after = LeavesOf(ReadFile(m_topology));
+    std::set<std::string> changed;
+    std::set<std::string> beforePaths;
+    for (const auto& leaf : before) beforePaths.insert(leaf.first);
+    std::set<std::string> afterPaths;
+    for (const auto& leaf : after) afterPaths.insert(leaf.first);
+    for (const auto& leaf : after)
+      if (beforePaths.count(leaf.first) == 0) changed.insert(leaf.first);
+    for (const auto& leaf : before)
+      if (afterPaths.count(leaf.first) == 0) changed.insert(leaf.first);
+    for (const auto& leaf : before)
+      for (const auto& other : after)
+        if (other.first == leaf.first && other.second != leaf.second) changed.insert(leaf.first);
+    // What stayed keeps its order.
+    const auto kept = [&changed](std::vector<std::pair<std::string, std::string>> leaves) {
+      std::vector<std::string> paths;
+      for (const auto& leaf : leaves)
+        if (changed.count(leaf.first) == 0) paths.push_back(leaf.first);
+      return paths;
+    };
+    EXPECT_EQ(kept(before), kept(after));
+    return changed;
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology;
+  std::string m_log = m_dir.file("commands.log");
+  std::string m_original;
+  std::string m_output;
+};
+
+struct SingleSetting {
+  const char* topology;
+  const char* command;
+  std::set<std::string> keys;  // the paths the setting writes
+};
+
+class SingleSettingTest : public TopologySaveShapeTest, public ::testing::WithParamInterface<SingleSetting> {};
+
+TEST_P(SingleSettingTest, ChangesOnlyThatSettingsKeys) {
+  UseTopology(GetParam().topology);
+  ASSERT_EQ(Run(GetParam().command), 0) << m_output;
+  EXPECT_EQ(Changed(), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BundledTopologies, SingleSettingTest,
+    ::testing::Values(
+        SingleSetting{"large-8x128.json", "ctrl slot=2 modify rebuildpriority=low",
+                      {"/controllers/1/information/parameters/rebuildPriority"}},
+        SingleSetting{"showcase.json", "ctrl slot=2 modify rebuildpriority=low",
+                      {"/controllers/0/information/parameters/rebuildPriority"}},
+        SingleSetting{"two-arrays.json", "ctrl slot=2 modify rebuildpriority=low",
+                      {"/controllers/0/information/parameters/rebuildPriority"}}));
+
+TEST_F(TopologySaveShapeTest, RefusedCommandLeavesTheFileAsItWas) {
+  UseTopology("two-arrays.json");
+  ASSERT_NE(Run("ctrl slot=2 modify rebuildpriority=nonsense"), 0);
+  EXPECT_EQ(ReadFile(m_topology), m_original);
+}
+
+struct CacheWrite {
+  const char* topology;
+  const char* slot;
+  const char* command;
+};
+
+class CacheRatioTest : public TopologySaveShapeTest, public ::testing::WithParamInterface<CacheWrite> {};
+
+// Each of these writes the cache configuration back with the sizes it
+// sensed: the ratio the controller holds stays.
+TEST_P(CacheRatioTest, StaysThroughAWriteThatDoesNotChangeIt) {
+  UseTopology(GetParam().topology);
+  const std::string ctrl = std::string("ctrl slot=") + GetParam().slot;
+  Run(ctrl + " " + GetParam().command);
+  ASSERT_EQ(Run(ctrl + " show detail"), 0) << m_output;
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, "Cache Ratio: 10% Read / 90% Write")) << m_output;
+  const json saved = json::parse(ReadFile(m_topology));
+  for (const json& controller : saved["controllers"]) {
+    const json cache = controller.value("information", json::object()).value("cache", json::object());
+    EXPECT_EQ(cache.value("readPercent", 10), 10) << cache.dump();
+    EXPECT_EQ(cache.value("writePercent", 90), 90) << cache.dump();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CacheWrites, CacheRatioTest,
+    ::testing::Values(CacheWrite{"two-arrays.json", "2", "ld 1 modify arrayaccelerator=disable"},
+                      CacheWrite{"two-arrays.json", "2", "ld all modify arrayaccelerator=disable forced"},
+                      CacheWrite{"two-arrays.json", "2", "modify nobatterywritecache=enable forced"},
+                      CacheWrite{"controller-settings.json", "0", "modify nobatterywritecache=enable forced"},
+                      CacheWrite{"controller-settings.json", "0", "modify waitforcacheroom=enable"},
+                      CacheWrite{"controller-settings.json", "0", "create type=ld drives=1I:1:3 raid=0"}));
+
+// The passwords, recovery answers and keys an encryption command sends
+// are kept out of the simulator's command log.
+TEST_F(TopologySaveShapeTest, NoSecretReachesTheCommandLog) {
+  UseTopology("encryption-lab.json");
+  const char* const secrets[] = {"Lab#Secret77", "LabKey-Secret-0001", "Blue-Ocean-Answer-77"};
+  ASSERT_EQ(Run("ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-Secret-0001 "
+                "password=Lab#Secret77"),
+            0)
+      << m_output;
+  const std::string setUp = ReadFile(m_log);
+  ASSERT_EQ(Run("ctrl slot=3 setrecoveryparams question=Which-colour-is-the-sea? answer=Blue-Ocean-Answer-77 user=crypto "
+                "password=Lab#Secret77"),
+            0)
+      << m_output;
+  const std::string log = setUp + ReadFile(m_log);
+  ASSERT_NE(log.find("\"cdb\""), std::string::npos);
+  for (const char* secret : secrets) {
+    std::string hex;
+    for (const char* c = secret; *c != '\0'; ++c) {
+      char digits[3];
+      std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(*c));
+      hex += digits;
+    }
+    EXPECT_EQ(log.find(hex), std::string::npos) << secret;
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+#include "sim/topology_shape.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/json_values.h"
+
+namespace Sim {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+constexpr const char* kIdentityKeys[] = {"location", "id", "path", "number", "address"};
+
+ordered_json Ordered(const json& value) { return ordered_json::parse(value.dump()); }
+
+// The identity key element carries, with its value; none for a scalar or
+// an object without one.
+template <typename J>
+std::optional<std::pair<const char*, std::string>> Identity(const J& element) {
+  if (!element.is_object()) return std::nullopt;
+  for (const char* key : kIdentityKeys) {
+    const auto it = element.find(key);
+    if (it == element.end()) continue;
+    std::uint64_t number = 0;
+    if (it->is_string() && Json::TextToUnsigned(it->template get_ref<const std::string&>(), number))
+      return std::make_pair(key, std::to_string(number));
+    if (it->is_number_unsigned()) return std::make_pair(key, std::to_string(it->template get<std::uint64_t>()));
+    return std::make_pair(key, it->dump());
+  }
+  return std::nullopt;
+}
+
+// The index in list of the entry with element's identity, else index
+// itself where the list is that long and its entry has no identity of
+// element's key.
+template <typename J, typename K>
+std::optional<std::size_t> Match(const J& list, const K& element, std::size_t index) {
+  const auto identity = Identity(element);
+  if (identity) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const auto other = Identity(list[i]);
+      if (other && other->first == identity->first) {
+        if (other->second == identity->second) return i;
+      }
+    }
+  }
+  if (index >= list.size()) return std::nullopt;
+  const auto other = Identity(list[index]);
+  if (identity && other && other->first == identity->first) return std::nullopt;
+  return index;
+}
+
+// now in the number form of file: a hex text of the same width and case
+// for a hex text, a number for a number.
+ordered_json InFileForm(const ordered_json* file, const json& now) {
+  std::uint64_t value = 0;
+  const bool numeric = now.is_number_unsigned() ||
+                       (now.is_string() && Json::TextToUnsigned(now.get_ref<const std::string&>(), value));
+  if (now.is_number_unsigned()) value = now.get<std::uint64_t>();
+  if (file == nullptr || !numeric) return Ordered(now);
+  if (file->is_number_unsigned()) return value;
+  if (!file->is_string()) return Ordered(now);
+  const std::string& text = file->get_ref<const std::string&>();
+  std::uint64_t ignored = 0;
+  if (!Json::TextToUnsigned(text, ignored)) return Ordered(now);
+  if (text.rfind("0x", 0) != 0) return std::to_string(value);
+  std::string hex = Json::Hex(value, static_cast<int>(text.size() - 2));
+  if (std::any_of(text.begin() + 2, text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }))
+    std::transform(hex.begin() + 2, hex.end(), hex.begin() + 2, [](char c) { return std::tolower(c); });
+  return hex;
+}
+
+std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, const json& now);
+
+ordered_json MergeObject(const ordered_json* file, const json* asRead, const json& now) {
+  const bool readObject = asRead != nullptr && asRead->is_object();
+  ordered_json out = ordered_json::object();
+  if (file != nullptr && file->is_object()) {
+    for (auto it = file->begin(); it != file->end(); ++it) {
+      const auto inNow = now.find(it.key());
+      if (inNow == now.end()) {
+        // Dropped by the topology, or never part of its full form.
+        if (!readObject || !asRead->contains(it.key())) out[it.key()] = it.value();
+        continue;
+      }
+      const json* before = nullptr;
+      if (readObject) {
+        const auto found = asRead->find(it.key());
+        if (found != asRead->end()) before = &*found;
+      }
+      if (auto merged = Merge(&it.value(), before, *inNow)) out[it.key()] = std::move(*merged);
+    }
+  }
+  for (auto it = now.begin(); it != now.end(); ++it) {
+    if (out.contains(it.key()) || (file != nullptr && file->is_object() && file->contains(it.key()))) continue;
+    const json* before = nullptr;
+    if (readObject) {
+      const auto found = asRead->find(it.key());
+      if (found != asRead->end()) before = &*found;
+    }
+    if (auto merged = Merge(nullptr, before, it.value())) out[it.key()] = std::move(*merged);
+  }
+  return out;
+}
+
+ordered_json MergeList(const ordered_json* file, const json* asRead, const json& now) {
+  const json emptyList = json::array();
+  const ordered_json emptyFile = ordered_json::array();
+  const json& before = asRead != nullptr && asRead->is_array() ? *asRead : emptyList;
+  const ordered_json& own = file != nullptr && file->is_array() ? *file : emptyFile;
+  // Each entry sorted after the file's entry it came from, a new entry
+  // after the one before it, so that the file's order stays.
+  std::vector<std::pair<std::size_t, ordered_json>> entries;
+  std::size_t place = 0;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const auto b = Match(before, now[i], i);
+    std::optional<std::size_t> f;
+    if (b) f = Match(own, before[*b], *b);
+    if (f) place = 2 * *f + 2;
+    auto merged = Merge(f ? &own[*f] : nullptr, b ? &before[*b] : nullptr, now[i]);
+    entries.emplace_back(f ? place : place + 1, merged ? std::move(*merged) : Ordered(now[i]));
+  }
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  ordered_json out = ordered_json::array();
+  for (auto& entry : entries) out.push_back(std::move(entry.second));
+  return out;
+}
+
+// The value to write for now; none where the key is best left out.
+std::optional<ordered_json> Merge(const ordered_json* file, const json* asRead, const json& now) {
+  if (asRead != nullptr && *asRead == now) {
+    if (file != nullptr) return *file;
+    return std::nullopt;
+  }
+  if (now.is_object()) return MergeObject(file, asRead, now);
+  if (now.is_array()) {
+    if (std::none_of(now.begin(), now.end(), [](const json& e) { return e.is_object(); })) return Ordered(now);
+    return MergeList(file, asRead, now);
+  }
+  return InFileForm(file, now);
+}
+
+}  // namespace
+
+ordered_json KeepFileShape(const ordered_json& file, const json& asRead, const json& now) {
+  auto merged = Merge(&file, &asRead, now);
+  return merged ? std::move(*merged) : Ordered(now);
+}
+
+}  // namespace Sim
