@@ -132,7 +132,10 @@ TEST_F(DiagReportProcessTest, RefusedCommandsWriteNothing) {
     std::string message;
   } cases[] = {
       {"ctrl slot=0 diag", "You must provide a filename to obtain diagnostic information."},
-      {"ctrl slot=0 diag file=x.zip foo=1", "Error: Syntax error at \"foo\""},
+      {"ctrl slot=0 diag file=", "You must provide a filename to obtain diagnostic information."},
+      {"ctrl slot=0 genyrnrep file", "You must provide a filename to obtain diagnostic information."},
+      {"ctrl slot=0 diag file=x.zip foo=1", "Error: Invalid parameters."},
+      {"ctrl slot=0 genssdrep file=x.zip foo", "Error: Invalid parameters."},
       {"ctrl slot=0 diag file=x.zip duration=1", "Error: Invalid parameters."},
       {"ctrl slot=0 diag file=x.zip logs=on zip=1", "Error: Invalid for this report type."},
       {"ctrl slot=0 diag file=missing/x.zip", "Error: Could not open file"},
