@@ -141,7 +141,9 @@ void WriteJsonReportHeader(Property& property, Common::OutputStream& out, int32_
   const std::string lineEnd = format == 6 ? kLineEnd : "";
   const std::string indent = format == 6 ? Indent(depth) : std::string();
   const std::string& name = property.GetName();
-  const std::string quotedName = "\"" + EscapeJsonString(name) + "\"";
+  std::string quotedName(1, '"');
+  quotedName += EscapeJsonString(name);
+  quotedName += '"';
   if (name == "TelvarSSDWearGaugeReport" || name == "YRNReport") {
     out << indent << "{ " << quotedName << " : [";
   } else {
