@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/record_json.h"
+#include "app/structure_senses.h"
 #include "cli/session/application_layer.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
@@ -46,7 +47,6 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_operation.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
-#include "operations/diagnostic/structure_senses.h"
 #include "operations/flash/byte_area.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/flash_frame.h"

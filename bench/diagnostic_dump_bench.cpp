@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "app/structure_senses.h"
 #include "cli/session/application_layer.h"
 #include "common/vector.h"
 #include "core/attributes/nimbmod_device.h"
@@ -39,7 +40,6 @@
 #include "core/root_settings.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
 #include "operations/diagnostic/read_device_diagnostic_info.h"
-#include "operations/diagnostic/structure_senses.h"
 #include "sal/sal_globals.h"
 #include "schema/physical_drive.h"
 #include "sim/simulated_platform.h"

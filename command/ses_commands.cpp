@@ -112,7 +112,8 @@ bool ReadEnclosureSubcomponentVersions2::ParseVersions(const std::uint8_t* confi
       if (at + span > received) break;
       at += span;
     }
-    if (!kCarriesVersions[k] || elements == 0) continue;
+    // A position without elements still carries the overall text.
+    if (!kCarriesVersions[k]) continue;
     if (overallLength > 0) {
       AppendComponentVersion(m_versions[k], counters[k], overallText, overallLength);
     } else if (elementLength > 0) {

@@ -145,13 +145,19 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     CError::PrintError(m_printer, "Invalid command. Type \"help\" for a list of valid commands.", "", 1);
     return;
   }
-  // 6. The parameter list, the command word first.
+  // 6. The parameter list, the command word first. The report commands
+  // judge their own parameters: an unknown one is "Invalid parameters.",
+  // a file name left empty the missing-file-name error.
+  const bool reportWords = m_commandWords.front() == "diag" || m_commandWords.front() == "genyrnrep" ||
+                           m_commandWords.front() == "genssdrep";
   for (const std::string& word : m_commandWords) {
     const size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
-    if (!known) {
+    if (reportWords && &word != &m_commandWords.front()) {
+      if (equals != std::string::npos) value = word.substr(equals + 1);
+    } else if (!known) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);
       utils.m_errorFlag = true;
     } else if (equals == std::string::npos && IsParameterWord(word) && !IsCommandWord(word) &&

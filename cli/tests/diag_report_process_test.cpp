@@ -132,7 +132,10 @@ TEST_F(DiagReportProcessTest, RefusedCommandsWriteNothing) {
     std::string message;
   } cases[] = {
       {"ctrl slot=0 diag", "You must provide a filename to obtain diagnostic information."},
-      {"ctrl slot=0 diag file=x.zip foo=1", "Error: Syntax error at \"foo\""},
+      {"ctrl slot=0 diag file=", "You must provide a filename to obtain diagnostic information."},
+      {"ctrl slot=0 genyrnrep file", "You must provide a filename to obtain diagnostic information."},
+      {"ctrl slot=0 diag file=x.zip foo=1", "Error: Invalid parameters."},
+      {"ctrl slot=0 genssdrep file=x.zip foo", "Error: Invalid parameters."},
       {"ctrl slot=0 diag file=x.zip duration=1", "Error: Invalid parameters."},
       {"ctrl slot=0 diag file=x.zip logs=on zip=1", "Error: Invalid for this report type."},
       {"ctrl slot=0 diag file=missing/x.zip", "Error: Could not open file"},
@@ -375,6 +378,31 @@ TEST_F(DiagReportProcessTest, AFailedSenseIsASectionOfCriticalFields) {
   // The other sections are read as before.
   const nlohmann::json& identify = SectionStartingWith(zip["devices"][0], "Identify Controller");
   for (const nlohmann::json& level : identify["levels"]) EXPECT_NE("Critical", level);
+}
+
+// A controller that answers its first identifies and then refuses every
+// one: the report, which reads the controller afresh, names it as a
+// controller whose slot is not known, in its records and in its lock-up
+// member, never with the bare "UNKNOWN" of discovery.
+TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
+  m_parsed["controllers"][0]["faults"] =
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 3}}});
+  Save();
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 diag file=u.zip", output)) << output;
+  const nlohmann::json zip = Inspect(m_dir.file("u.zip"), "in slot UNKNOWN\nslot_UNKNOWN\n");
+  ASSERT_TRUE(zip["devices"].is_array()) << zip.dump();
+  ASSERT_FALSE(zip["devices"].empty());
+  EXPECT_EQ("Corvex C400i in Unknown Slot", zip["devices"][0]["marketingName"]);
+  EXPECT_NE(std::string::npos, zip["text"].get<std::string>().find("Report for Corvex C400i in Unknown Slot"));
+  // Without a slot and without a serial number read, the lock-up member
+  // carries neither.
+  const std::vector<std::string> members = zip["members"].get<std::vector<std::string>>();
+  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), "LockupDetails_.bin")) << zip["members"].dump();
+  for (const std::string& member : members) EXPECT_EQ(std::string::npos, member.find("UNKNOWN")) << member;
+  EXPECT_EQ(0, zip["secretHits"].get<int>());
+  EXPECT_TRUE(zip["checksumOk"].get<bool>());
+  EXPECT_EQ(0, BmicWrites());
 }
 
 namespace {

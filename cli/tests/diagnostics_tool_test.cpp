@@ -66,14 +66,15 @@ TEST_F(DiagnosticsToolTest, ConfigurationDataGroupsTheDrivesByTheirAreas) {
 
   // One identify of the controller, one of each drive; the areas in
   // 4096-byte reads, the 9-block one block by block, the one at block
-  // 2^32 with READ(16).
+  // 2^32 with READ(16); 1I:1:8's area, without a signature, ends at its
+  // first piece.
   EXPECT_EQ(WithOpcode(sent, 0x11).size(), 1u);
   EXPECT_EQ(WithOpcode(sent, 0x15).size(), 8u);
   std::map<std::pair<int, std::size_t>, int> reads;
   for (const Sent& s : sent)
     if (s.toDevice && (s.cdb[0] == 0x28 || s.cdb[0] == 0x88)) ++reads[{s.cdb[0], s.length}];
   const int areaReads = 40 / 8;  // the default area: 40 blocks
-  EXPECT_EQ(reads[std::make_pair(0x28, std::size_t{4096})], 6 * areaReads);
+  EXPECT_EQ(reads[std::make_pair(0x28, std::size_t{4096})], 5 * areaReads + 1);
   EXPECT_EQ(reads[std::make_pair(0x28, std::size_t{512})], 9);
   EXPECT_EQ(reads[std::make_pair(0x88, std::size_t{4096})], areaReads);
   EXPECT_EQ(reads.size(), 3u);
@@ -107,7 +108,9 @@ TEST_F(DiagnosticsToolTest, AreasTooLargeOrTooShortAreBounded) {
   std::size_t reads = 0;
   for (const Sent& s : sent)
     if (s.toDevice && (s.cdb[0] == 0x28 || s.cdb[0] == 0x88)) ++reads;
-  EXPECT_EQ(reads, 6u * 5u + 1u);  // six default areas and the short one; nothing of the large one
+  // Five default areas, the first piece of the one without a signature and
+  // the short one; nothing of the large one.
+  EXPECT_EQ(reads, 5u * 5u + 1u + 1u);
 }
 
 TEST_F(DiagnosticsToolTest, AnUnavailableOperationGivesItsReason) {

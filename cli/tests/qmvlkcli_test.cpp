@@ -80,7 +80,7 @@ TEST_F(QmvlkcliTest, CommandsRunInTurnAndAFailedOneFailsTheRun) {
       // Report commands check their parameters before any file is opened
       // (r.zip never appears); a report that passes them is written.
       {{"ctrl", "all", "diag"}, 1, {"You must provide a filename to obtain diagnostic information."}, {}},
-      {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Syntax error at \"bogus\""}, {}},
+      {{"ctrl", "all", "diag", "file=r.zip", "bogus=1"}, 1, {"Error: Invalid parameters."}, {"Syntax error"}},
       {{"ctrl", "all", "diag", "file=r.zip", "raid=5"}, 1, {"Error: Invalid parameters."}, {}},
       {{"ctrl", "all", "diag", "file=r.zip", "logs=on", "zip=on"}, 1, {"Error: Invalid for this report type."}, {}},
       {{"ctrl", "all", "diag", "file=made.zip"}, 0, {"Generating diagnostic report...done"}, {"Error"}},

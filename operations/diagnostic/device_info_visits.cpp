@@ -19,7 +19,6 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/physical_drive_status_dump.h"
 #include "operations/diagnostic/ssd_wear_gauge.h"
-#include "operations/diagnostic/structure_senses.h"
 #include "operations/diagnostic/subcomponent_versions_dump.h"
 #include "operations/diagnostic/vpd_page_dumps.h"
 #include "operations/framework/device_lookup.h"

@@ -1,5 +1,7 @@
 #include "operations/diagnostic/drive_map_views.h"
 
+#include <algorithm>
+
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_unavailable_operation_reason_maps.h"
@@ -9,8 +11,8 @@
 namespace Operations {
 
 const DriveArrayLayout kExpansionAbilityLogicalDrives = {8, 32, 40, 2, 1, 1, false};
-const DriveArrayLayout kMaintenancePhysicalDrives = {8, 256, 264, 2, 1, 1, true};
-const DriveArrayLayout kSurfaceStatusByteWord = {1230, 32, 1394, 4, 1, 2, false};
+const DriveArrayLayout kMaintenancePhysicalDrives = {8, 256, 264, 2, 1, 1, true, false, true};
+const DriveArrayLayout kSurfaceStatusByteWord = {1230, 32, 1394, 4, 1, 2, false, true, false};
 const DriveArrayLayout kSurfaceStatusDWord270 = {270, 128, 1398, 4, 4, 4, false};
 const DriveArrayLayout kSurfaceStatusDWord398 = {398, 128, 1402, 4, 4, 4, false};
 const DriveArrayLayout kSurfaceStatusWord526 = {526, 64, 1406, 4, 2, 2, false};
@@ -26,6 +28,7 @@ bool ReadDriveArrayView(const DriveArrayLayout& layout, const std::uint8_t* stru
   std::uint64_t position = layout.fixedOffset;
   std::uint64_t length = layout.fixedLength;
   std::uint32_t width = layout.fixedEntryWidth;
+  if (layout.fixedHoldsLimit) length = std::min<std::uint64_t>(length, std::uint64_t{limit} * width);
   if (layout.UsesExtended(limit)) {
     const std::uint32_t fieldWidth = layout.positionWidth == 8 ? 4 : layout.positionWidth;
     if (std::uint64_t{layout.positionOffset} + fieldWidth > bytesReceived) return false;

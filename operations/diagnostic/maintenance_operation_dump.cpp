@@ -55,7 +55,7 @@ void DumpMaintenanceOperation(BMICDevice& device, RecordNode parent) {
   AppendFlaggedDrives(FindChildByName(structure, "pbMaintenanceFlags"), bytes + kFlags, kBaseFlags);
 
   const std::uint16_t count = device.GetMaxPhysicalDrives();
-  if (!kMaintenancePhysicalDrives.UsesExtended(count)) return;
+  if (!kMaintenancePhysicalDrives.ExceedsFixedForms(count)) return;
   DriveArrayView view;
   // Flags the controller placed outside what it sent (an offset of 0xFFFF
   // when it had no room) are left out.

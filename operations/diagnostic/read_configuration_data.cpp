@@ -76,10 +76,11 @@ std::string SignatureOf(const std::string& content) {
   return std::string();
 }
 
-// The area's first block holds at least one of the signature characters.
-bool HoldsSignatureCharacter(const std::vector<std::uint8_t>& area) {
-  return area.size() > 8 &&
-         (area[8] == kRisSignature[0] || area[1] == kPilnexSignature[0] || area[1] == kTraskelSignature[0]);
+// The area's first piece holds at least one of the signature characters;
+// an area without them is read no further.
+bool HoldsSignatureCharacter(const std::uint8_t* piece, std::size_t length) {
+  return length > 8 &&
+         (piece[8] == kRisSignature[0] || piece[1] == kPilnexSignature[0] || piece[1] == kTraskelSignature[0]);
 }
 
 void ReadDrive(Schema::ArrayController& controller, std::uint16_t number, DriveContents& contents) {
@@ -94,12 +95,14 @@ void ReadDrive(Schema::ArrayController& controller, std::uint16_t number, DriveC
   }
   // The reader reads no area larger than it can hold: such a drive counts
   // as one without readable data, like one that does not identify.
-  RISReader ris(physical, true);
+  RISReader ris(physical, true, &HoldsSignatureCharacter);
   if (!ris.IsIdentified() || ris.GetRISSize() == 0 || ris.GetRISSize() > RISReader::kMaxRISBlocks) {
     contents.groups[std::string()].push_back(number);
     return;
   }
-  if (!ris.IsReadComplete() || !HoldsSignatureCharacter(ris.GetData())) return;
+  // A failed read, or a first piece without a signature character, drops
+  // the drive.
+  if (!ris.IsReadComplete()) return;
   std::string content(ris.GetData().begin(), ris.GetData().end());
   content[0] = '\0';
   content[content.size() - 1] = '\0';

@@ -6,7 +6,11 @@
 #include "command/ses_commands.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_sep.h"
+#include "core/attributes/storagemod_storage_enclosure.h"
+#include "core/device_finder.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "schema/storage_enclosure.h"
 
 namespace Operations {
 
@@ -99,6 +103,24 @@ void DumpEnclosureSubcomponentVersions(SCSIDevice& sep, RecordNode parent) {
   for (std::size_t position = 0; position < ReadEnclosureSubcomponentVersions2::kPositions; ++position)
     if (!read.GetVersion(position).empty())
       AppendVersion(structure, kPositionNames[position], read.GetVersion(position));
+}
+
+Common::shared_ptr<Core::Device> FindFirstSepOfEnclosure(Core::Device& device) {
+  if (dynamic_cast<Schema::StorageEnclosure*>(&device) == nullptr) return Common::shared_ptr<Core::Device>();
+  const Common::shared_ptr<Core::Device> self = device.GetSelf();
+  auto find = [&self]() {
+    Core::DeviceFinder finder(self);
+    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                        Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP));
+    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  };
+  Common::shared_ptr<Core::Device> sep = find();
+  const char* discover = Interface::StorageMod::StorageEnclosure::OPERATION_DISCOVER_SEPS;
+  if (!sep && device.HasOperation(discover)) {
+    device.Perform(device.GetOperation(discover));
+    sep = find();
+  }
+  return sep;
 }
 
 }  // namespace Operations

@@ -20,12 +20,20 @@
 #define QMVLK_OPERATIONS_DIAGNOSTIC_SUBCOMPONENT_VERSIONS_DUMP_H_
 
 #include "command/protocol_devices.h"
+#include "common/shared_ptr.h"
+#include "core/device.h"
 #include "operations/diagnostic/record_nodes.h"
 
 namespace Operations {
 
 void DumpSubcomponentVersions(SCSIDevice& sep, RecordNode parent);
 void DumpEnclosureSubcomponentVersions(SCSIDevice& sep, RecordNode parent);
+
+// The first SEP below a storage enclosure, found depth first; the SEPs are
+// discovered when an enclosure is first asked for them, so an enclosure
+// that has none yet discovers its own first. Empty for any other device
+// or when the enclosure has none.
+Common::shared_ptr<Core::Device> FindFirstSepOfEnclosure(Core::Device& device);
 
 }  // namespace Operations
 

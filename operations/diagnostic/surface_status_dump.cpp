@@ -106,7 +106,7 @@ void DumpSurfaceStatus(BMICDevice& device, RecordNode parent) {
 
   for (const auto& array : kExtendedArrays) {
     const std::uint16_t count = array.layout->physical ? device.GetMaxPhysicalDrives() : device.GetMaxLogicalDrives();
-    if (!array.layout->UsesExtended(count)) continue;
+    if (!array.layout->ExceedsFixedForms(count)) continue;
     DriveArrayView view;
     // An array the controller placed outside what it sent (its offset
     // 0xFFFFFFFF when it had no room) is left out.

@@ -26,9 +26,9 @@ bool NextToken(std::string& rest, std::string& token) {
 
 // The token as width bytes, most significant first: an odd token gets a
 // leading "0", then a second character 'x' or 'X' drops the first two; the
-// digit pairs are right-aligned in the width (missing high pairs are zero,
-// surplus high pairs are dropped), each pair read as HexStringToByte reads
-// it.
+// digit pairs are read from the left, at most width of them (pairs past the
+// width are dropped), and a shorter token is right-aligned in the width
+// (missing high pairs are zero), each pair read as HexStringToByte reads it.
 void TokenToBigEndian(std::string token, std::size_t width,
                       unsigned char* bytes) {
   if (token.size() % 2 != 0) token.insert(token.begin(), '0');
@@ -37,7 +37,7 @@ void TokenToBigEndian(std::string token, std::size_t width,
   }
   const std::size_t digits = 2 * width;
   if (token.size() > digits) {
-    token.erase(0, token.size() - digits);
+    token.erase(digits);
   } else {
     token.insert(0, digits - token.size(), '0');
   }

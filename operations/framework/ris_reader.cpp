@@ -23,7 +23,8 @@ constexpr std::uint64_t kLast32BitBlock = 0xFFFFFFFFull;
 
 }  // namespace
 
-RISReader::RISReader(Schema::PhysicalDrive* drive, bool fresh) : m_fresh(fresh), m_driveDevice(drive) {
+RISReader::RISReader(Schema::PhysicalDrive* drive, bool fresh, FirstPieceTest firstPieceTest)
+    : m_fresh(fresh), m_firstPieceTest(firstPieceTest), m_driveDevice(drive) {
   if (m_driveDevice != nullptr) {
     m_drive = m_driveDevice->GetSelf();
     m_controller = FindParentController(m_driveDevice->GetParent());
@@ -113,6 +114,7 @@ bool RISReader::ReadRIS() {
       result = read.Send(transport);
     }
     if (result) m_readLength += length;
+    if (result && i == 0 && m_firstPieceTest != nullptr) result = m_firstPieceTest(m_risData.data(), length);
     at += length;
     lba += perRead;
   }

@@ -63,10 +63,15 @@ class RISReader {
   static constexpr std::uint16_t kMinRecordValue = 9;
   static constexpr std::uint16_t kMaxRecordValue = 259;
 
+  // A test of the area's first piece (its bytes and their count): an area
+  // whose first piece fails it is not read further.
+  typedef bool (*FirstPieceTest)(const std::uint8_t* piece, std::size_t length);
+
   // The drive, and its controller found above it; runs Load. With fresh
   // set the identify goes to the controller, never to the command read
-  // cache.
-  explicit RISReader(Schema::PhysicalDrive* drive, bool fresh = false);
+  // cache. With a first-piece test, an area whose first piece fails it
+  // ends there, and its read counts as not complete.
+  explicit RISReader(Schema::PhysicalDrive* drive, bool fresh = false, FirstPieceTest firstPieceTest = nullptr);
   // The same for a device that is a physical drive; a device of another
   // kind gives a reader with nothing read, which is not valid.
   explicit RISReader(const Common::shared_ptr<Core::Device>& drive);
@@ -80,7 +85,8 @@ class RISReader {
   void Load();
   // Reads the area into the RIS data: 8-block reads when its size is a
   // multiple of 8, else 1-block reads, in ascending order, stopping at the
-  // first that fails (the blocks before it stay, the rest stays zero).
+  // first that fails, or after the first when it fails the first-piece
+  // test (the blocks before it stay, the rest stays zero).
   // True when every read succeeded, and when there was nothing to read;
   // false when the area is too large or its end lies past the last block
   // address.
@@ -124,6 +130,7 @@ class RISReader {
   bool m_fresh = false;
   bool m_identified = false;
   bool m_readComplete = false;
+  FirstPieceTest m_firstPieceTest = nullptr;
   std::uint8_t m_driveIndex = 0;
   Common::shared_ptr<Core::Device> m_drive;
   Schema::PhysicalDrive* m_driveDevice = nullptr;

@@ -7,6 +7,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/device_finder.h"
+#include "report/presenter/device_report_names.h"
 #include "sysmod/port/platform_port.h"
 
 namespace VLKSDL_PRIVATE {
@@ -43,7 +44,7 @@ std::string ControllerMemberSuffix(const Common::shared_ptr<Core::Device>& contr
   std::string name;
   if (!controller) return name;
   if (controller->HasAttribute(AC::ATTR_NAME_SLOT) &&
-      controller->GetValueFor(AC::ATTR_NAME_SLOT) != AC::ATTR_VALUE_SLOT_UNKNOWN) {
+      !VLKSDL_PRIVATE::IsUnknownControllerSlot(controller->GetValueFor(AC::ATTR_NAME_SLOT))) {
     name.append("slot_");
     name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_SLOT)));
   } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {

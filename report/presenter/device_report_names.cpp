@@ -181,6 +181,10 @@ std::string GetReportDeviceName(ReportDevice device) {
   return std::string();
 }
 
+bool IsUnknownControllerSlot(const std::string& slot) {
+  return slot == AC::ATTR_VALUE_SLOT_UNKNOWN || slot == "UNKNOWN";
+}
+
 std::string GetArrayControllerReportName(ReportDevice controller) {
   std::string name;
   if (controller->HasAttribute(AC::ATTR_NAME_MARKETING_NAME)) {
@@ -204,7 +208,7 @@ std::string GetArrayControllerReportName(ReportDevice controller) {
   }
   if (!controller->HasAttribute(AC::ATTR_NAME_SLOT)) return name;
   const std::string slot = controller->GetValueFor(AC::ATTR_NAME_SLOT);
-  if (slot == AC::ATTR_VALUE_SLOT_UNKNOWN) {
+  if (IsUnknownControllerSlot(slot)) {
     name += " in Unknown Slot";
   } else if (slot == "0") {
     name += " in Embedded Slot";

@@ -123,4 +123,39 @@ TEST(JsonReportWriterTest, TextsAreJsonStrings) {
   EXPECT_EQ(out.getBuffer(), "   {\r\n      \"a\" : \"\",\r\n      \"i\\\"d\" : \"v\\u000Aw\"\r\n   }");
 }
 
+// The report object's opening, which nothing in the report writes: a
+// report root opens its list, any other property names its type; the
+// attribute pairs follow on the line, and the children's JSON is empty.
+TEST(JsonReportWriterTest, TheReportHeaderOpensTheObjectOfItsProperty) {
+  const PropertyPtr bare = PropertyFactory::Create("YRNReport");
+  const PropertyPtr root = PropertyFactory::Create("TelvarSSDWearGaugeReport");
+  root->SetAttribute("b", "2");
+  root->SetAttribute("a", "1");
+  Add(root, "Device", {{"id", "left out"}});
+  const PropertyPtr device = PropertyFactory::Create("Device");
+  device->SetAttribute("n", "say \"hi\"");
+  Add(device, "MetaStructure", {});
+  const struct {
+    PropertyPtr property;
+    int32_t format;
+    uint32_t depth;
+    const char* written;
+  } cases[] = {
+      {bare, 0, 0, "{ \"YRNReport\" : [}"},
+      {bare, 6, 2, "      { \"YRNReport\" : [}\r\n"},
+      {root, 0, 0, "{ \"TelvarSSDWearGaugeReport\" : [, \"a\" : \"1\", \"b\" : \"2\"},"},
+      {root, 6, 0, "{ \"TelvarSSDWearGaugeReport\" : [, \"a\" : \"1\", \"b\" : \"2\"},\r\n"},
+      {device, 0, 1, "{ \"type\" : \"Device\", \"n\" : \"say \\\"hi\\\"\", },"},
+      {device, 6, 1, "   { \"type\" : \"Device\", \"n\" : \"say \\\"hi\\\"\", \r\n   },\r\n"},
+  };
+  for (const auto& c : cases) {
+    Common::OutputStreamToBuffer out;
+    VLKSDL_PRIVATE::WriteJsonReportHeader(*c.property, out, c.format, c.depth);
+    EXPECT_EQ(out.getBuffer(), c.written) << c.property->GetName() << " " << c.format << " " << c.depth;
+    Common::OutputStreamToBuffer nothing;
+    VLKSDL_PRIVATE::WriteJsonProperty(*c.property, nothing, c.format, c.depth);
+    EXPECT_EQ(nothing.getBuffer(), "");
+  }
+}
+
 }  // namespace

@@ -135,4 +135,30 @@ void WriteWearGaugeJavaScript(Property& root, Common::OutputStream& out, int32_t
   out << Indent(depth) << "}";
 }
 
+void WriteJsonProperty(Property&, Common::OutputStream&, int32_t, uint32_t) {}
+
+void WriteJsonReportHeader(Property& property, Common::OutputStream& out, int32_t format, uint32_t depth) {
+  const std::string lineEnd = format == 6 ? kLineEnd : "";
+  const std::string indent = format == 6 ? Indent(depth) : std::string();
+  const std::string& name = property.GetName();
+  std::string quotedName(1, '"');
+  quotedName += EscapeJsonString(name);
+  quotedName += '"';
+  if (name == "TelvarSSDWearGaugeReport" || name == "YRNReport") {
+    out << indent << "{ " << quotedName << " : [";
+  } else {
+    out << indent << "{ \"type\" : " << quotedName;
+  }
+  for (const auto& attribute : property.Attributes())
+    out << ", \"" << EscapeJsonString(attribute.first) << "\" : \"" << EscapeJsonString(attribute.second) << "\"";
+  if (property.ChildrenBegin() == property.ChildrenEnd()) {
+    out << "}" << lineEnd;
+    return;
+  }
+  if (depth != 0) out << ", " << lineEnd;
+  for (Property::ChildIterator it = property.ChildrenBegin(); it != property.ChildrenEnd(); ++it)
+    WriteJsonProperty(**it, out, format, depth + 1);
+  out << indent << "}," << lineEnd;
+}
+
 }  // namespace VLKSDL_PRIVATE

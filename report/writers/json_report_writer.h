@@ -36,6 +36,15 @@ void WriteJsonMetaPropertyList(Property& property, Common::OutputStream& out, in
 void WriteJsonDevice(Property& device, Common::OutputStream& out, int32_t format, uint32_t depth);
 // The whole data file for the report root; it ends with the closing brace.
 void WriteWearGaugeJavaScript(Property& root, Common::OutputStream& out, int32_t format, uint32_t depth);
+// The JSON of one property of the tree: nothing, for every property.
+void WriteJsonProperty(Property& property, Common::OutputStream& out, int32_t format, uint32_t depth);
+// The opening of a report object: "{ " with the quoted name of a report root
+// ("TelvarSSDWearGaugeReport" or "YRNReport") and " : [", or with the pair
+// "type" and the name for any other property, then its attribute pairs on
+// the same line, its children's JSON and the closing brace. The format code
+// 6 indents it and ends its lines with CR LF; any other code writes it
+// without indent and line ends.
+void WriteJsonReportHeader(Property& property, Common::OutputStream& out, int32_t format, uint32_t depth);
 
 }  // namespace VLKSDL_PRIVATE
 

@@ -14,17 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "command/bmic_command.h"
-#include "command/tests/sim_topology_fixture.h"
-#include "core/mod_root.h"
 #include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/bus_parameters_extensions.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/structure_layouts.h"
-#include "operations/diagnostic/structure_senses.h"
 #include "operations/diagnostic/tests/scripted_controller.h"
 #include "operations/diagnostic/type_proxy_factory.h"
-#include "operations/discovery/discover_array_controller.h"
-#include "schema/storage_enclosure.h"
 
 namespace {
 
@@ -233,35 +228,6 @@ TEST(BusParametersExtensionsTest, ModuleAndMapRecordsCarryTheirPlaces) {
   EXPECT_EQ(drives, (std::vector<std::string>{"0", "2"}));
   // 17 bytes shown.
   EXPECT_EQ(Text(bus, "ATTR_NAME_VALUE").size(), 17u * 5u - 1u);
-}
-
-class EnclosureOfTwoCagesTest : public qmvlk_test::SimTopologyTest {};
-
-TEST_F(EnclosureOfTwoCagesTest, EachCageGivesItsRecordInListOrder) {
-  RegisterLayouts();
-  LoadFile(Bundled("enclosures.json"));
-  Common::shared_ptr<Core::Device> root = (new Schema::ModRoot())->GetSelf();
-  root->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::DiscoverArrayController()));
-  ASSERT_NE(root->ChildrenBegin(), root->ChildrenEnd());
-  Common::shared_ptr<Core::Device> controller = *root->ChildrenBegin();
-  // An enclosure whose boxes are the controller's second and first.
-  auto* enclosure = new Schema::StorageEnclosure(1, "CVXEN0002", "two", 0);
-  enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(1, 0));
-  enclosure->AddDriveCage(Schema::StorageEnclosure::DriveCageId(0, 0));
-  Common::shared_ptr<Core::Device> box(enclosure);
-  controller->AddChild(box);
-
-  RecordNode parent = Operations::NewRecordNode("ATTR_NAME_DIAGNOSTIC_DATA", RecordMap());
-  ASSERT_TRUE(Operations::DumpSensedStructure(*box, "SENSE_BUS_PARAMETERS", parent));
-  const std::vector<RecordNode> records = Children(parent);
-  ASSERT_EQ(records.size(), 2u);
-  std::vector<std::string> ports;
-  for (const RecordNode& record : records) {
-    EXPECT_EQ(Text(record, "ATTR_NAME_NAME"), "SENSE_BUS_PARAMETERS");
-    ports.push_back(Text(FindChildByName(record, "sPhysicalPort"), "ATTR_NAME_VALUE"));
-    EXPECT_EQ(Children(FindChildByName(record, "pbZonedInEnclosureBayMap")).size(), 128u);
-  }
-  EXPECT_EQ(ports, (std::vector<std::string>{"2E", "1I"}));
 }
 
 }  // namespace

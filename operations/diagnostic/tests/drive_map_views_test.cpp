@@ -52,11 +52,12 @@ TEST(DriveMapViewsTest, ArraysTakeTheirFormsAndStayInsideTheBytesReceived) {
     std::uint32_t entries;
   } cases[] = {
       {"byte-word, 64 logical drives", kSurfaceStatusByteWord, 8192, 64, true, 128, 64},
-      {"byte-word, 32 logical drives", kSurfaceStatusByteWord, 8192, 32, true, 32, 32},
+      {"byte-word, 32 logical drives", kSurfaceStatusByteWord, 8192, 32, true, 64, 32},  // always extended
       {"dword-qword, 64", kSurfaceStatusDWordQWord, 8192, 64, true, 512, 64},
       {"past the bytes received", kSurfaceStatusByteWord, 0x1000 + 100, 64, false, 0, 0},
       {"position field cut off", kSurfaceStatusByteWord, 1395, 64, false, 0, 0},
-      {"maintenance, 128 drives", kMaintenancePhysicalDrives, 512, 128, true, 256, 256},
+      {"maintenance, 128 drives", kMaintenancePhysicalDrives, 512, 128, true, 128, 128},  // one per drive
+      {"maintenance, 8 drives", kMaintenancePhysicalDrives, 512, 8, true, 8, 8},
   };
   for (const Case& c : cases) {
     DriveArrayView view;
@@ -67,6 +68,11 @@ TEST(DriveMapViewsTest, ArraysTakeTheirFormsAndStayInsideTheBytesReceived) {
   DriveArrayView view;
   ASSERT_TRUE(ReadDriveArrayView(kSurfaceStatusByteWord, surface.data(), surface.size(), 64, view));
   EXPECT_EQ(view.bytes[5], 5);
+  // The byte-word view of a small controller reads words at the position
+  // field too, never the bytes of the fixed form.
+  surface[1230] = 0xEE;
+  ASSERT_TRUE(ReadDriveArrayView(kSurfaceStatusByteWord, surface.data(), surface.size(), 4, view));
+  EXPECT_EQ(view.bytes, (std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(DriveMapViewsTest, ExtendedDriveMapTestLooksForTheController) {

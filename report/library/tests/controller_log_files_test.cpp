@@ -35,6 +35,7 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
   } cases[] = {
       {"3", "CVX1", "slot_3"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
+      {"UNKNOWN", "CVX4IDGL0009", "sn_CVX4IDGL0009"},  // discovery found no slot
       {nullptr, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x_y"},
       {"../1", nullptr, "slot_.._1"},

@@ -21,7 +21,9 @@ inline Handle Root() { return (new Schema::ModRoot())->GetSelf(); }
 
 inline Handle Make(const std::string& type, Attributes attributes, const Handle& parent = Handle()) {
   static int next = 0;
-  Handle device(new SalTest::Node(type, "n" + std::to_string(++next)));
+  std::string id = "n";
+  id += std::to_string(++next);
+  Handle device(new SalTest::Node(type, id));
   if (type.empty()) device->RemoveAttribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   for (const auto& attribute : attributes) device->SetAttribute(Core::Attribute(attribute.first, attribute.second));
   if (parent) parent->AddChild(device);

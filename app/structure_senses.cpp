@@ -1,17 +1,13 @@
-#include "operations/diagnostic/structure_senses.h"
+#include "app/structure_senses.h"
 
+#include "app/controller_structure_dumps.h"
+#include "app/drive_structure_dumps.h"
 #include "command/controller_traits.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
-#include "core/attributes/nimbmod_device.h"
-#include "core/attributes/storagemod_sep.h"
-#include "core/attributes/storagemod_storage_enclosure.h"
-#include "core/device_finder.h"
 #include "operations/diagnostic/bus_parameters_dump.h"
 #include "operations/diagnostic/controller_dump_frame.h"
-#include "operations/diagnostic/controller_structure_dumps.h"
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/subcomponent_versions_dump.h"
-#include "operations/diagnostic/drive_structure_dumps.h"
 #include "schema/array_controller.h"
 #include "schema/drive_cage.h"
 #include "schema/physical_drive.h"
@@ -57,24 +53,6 @@ void SenseBusParameters(BMICDevice& transport, std::uint8_t first, std::uint8_t 
 }
 
 }  // namespace
-
-Common::shared_ptr<Core::Device> FindFirstSepOfEnclosure(Core::Device& device) {
-  if (dynamic_cast<Schema::StorageEnclosure*>(&device) == nullptr) return Common::shared_ptr<Core::Device>();
-  const Common::shared_ptr<Core::Device> self = device.GetSelf();
-  auto find = [&self]() {
-    Core::DeviceFinder finder(self);
-    finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                        Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP));
-    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  };
-  Common::shared_ptr<Core::Device> sep = find();
-  const char* discover = Interface::StorageMod::StorageEnclosure::OPERATION_DISCOVER_SEPS;
-  if (!sep && device.HasOperation(discover)) {
-    device.Perform(device.GetOperation(discover));
-    sep = find();
-  }
-  return sep;
-}
 
 bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent,
                          const std::string& form) {

@@ -1,4 +1,4 @@
-#include "operations/diagnostic/controller_structure_dumps.h"
+#include "app/controller_structure_dumps.h"
 
 #include "operations/diagnostic/cache_config_status_dump.h"
 #include "operations/diagnostic/controller_dump_frame.h"

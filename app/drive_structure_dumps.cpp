@@ -1,4 +1,4 @@
-#include "operations/diagnostic/drive_structure_dumps.h"
+#include "app/drive_structure_dumps.h"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // VPD_PAGE_83 of drives, logical drives, tape drives and controllers,
 // MODE_SENSE_10 and TELVAR_SSD_WEAR_GAUGE of drives.
 
-#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_STRUCTURE_DUMPS_H_
-#define QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_STRUCTURE_DUMPS_H_
+#ifndef QMVLK_APP_DRIVE_STRUCTURE_DUMPS_H_
+#define QMVLK_APP_DRIVE_STRUCTURE_DUMPS_H_
 
 #include <string>
 
@@ -21,4 +21,4 @@ bool DumpDriveStructure(Core::Device& device, const std::string& structureName, 
 
 }  // namespace Operations
 
-#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_DRIVE_STRUCTURE_DUMPS_H_
+#endif  // QMVLK_APP_DRIVE_STRUCTURE_DUMPS_H_

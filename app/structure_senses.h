@@ -8,8 +8,8 @@
 //
 //   if (!DumpSensedStructure(device, "MNP_STATUS", record)) ... not known
 
-#ifndef QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_SENSES_H_
-#define QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_SENSES_H_
+#ifndef QMVLK_APP_STRUCTURE_SENSES_H_
+#define QMVLK_APP_STRUCTURE_SENSES_H_
 
 #include <string>
 
@@ -26,12 +26,6 @@ namespace Operations {
 bool DumpSensedStructure(Core::Device& device, const std::string& structureName, RecordNode parent,
                          const std::string& form = std::string());
 
-// The first SEP below a storage enclosure, found depth first; the SEPs are
-// discovered when an enclosure is first asked for them, so an enclosure
-// that has none yet discovers its own first. Empty for any other device
-// or when the enclosure has none.
-Common::shared_ptr<Core::Device> FindFirstSepOfEnclosure(Core::Device& device);
-
 }  // namespace Operations
 
-#endif  // QMVLK_OPERATIONS_DIAGNOSTIC_STRUCTURE_SENSES_H_
+#endif  // QMVLK_APP_STRUCTURE_SENSES_H_
