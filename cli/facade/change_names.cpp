@@ -66,17 +66,15 @@ std::string ChangeNames::Describe(const Core::OperationReturn& result, const std
       changed.push_back(NameOf(id));
   }
   const std::vector<std::string> unchanged = names(ChangeRecord::kUnchangedDevices);
-  if (!changed.empty()) {
-    text = ListOf(changed) + (changed.size() == 1 ? " was " : " were ") + done;
-    if (!unchanged.empty())
-      text += "; " + ListOf(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were");
-    text += ".";
-  }
-  if (!brokenPairs.empty()) {
-    if (!text.empty()) text += " ";
-    text += ListOf(brokenPairs) + (brokenPairs.size() == 1 ? " is" : " are") +
-            " no longer cached: the SSD cache pair was broken and could not be put back.";
-  }
+  std::vector<std::string> parts;
+  if (!changed.empty()) parts.push_back(ListOf(changed) + (changed.size() == 1 ? " was " : " were ") + done);
+  if (!brokenPairs.empty())
+    parts.push_back(ListOf(brokenPairs) + (brokenPairs.size() == 1 ? " lost its" : " lost their") +
+                    " SSD cache: the cache pair was broken, and the controller cannot pair it again");
+  if (!parts.empty() && !unchanged.empty())
+    parts.push_back(ListOf(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
+  if (!text.empty()) text += ".";
   if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true")) {
     if (!text.empty()) text += " ";
     text += "Writing back the earlier settings failed too.";

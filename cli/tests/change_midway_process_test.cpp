@@ -4,6 +4,7 @@
 // were changed and which were not, and it never ends in success.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "cli/tests/command_server.h"
@@ -57,6 +58,61 @@ TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeWritesTheBootSlotBack) {
   EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
   EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
   EXPECT_EQ(before, SavedState());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({kRefuse51});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 6 delete forced"));
+  EXPECT_NE(std::string::npos,
+            Joined().find("Error: This command did not complete properly. Please check your configuration for possible "
+                          "hardware or configuration problems. Use the \"show\" command on devices to show additional "
+                          "details about the configuration. logicaldrive 6 lost its SSD cache: the cache pair was "
+                          "broken, and the controller cannot pair it again; logicaldrive 8 was left as it was."))
+      << m_output;
+  json saved = Saved();
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 7));
+}
+
+// The drive flags and every logical drive's spare map as the controller
+// reports them (a drive without a map of its own has its array's spares).
+json SpareState(json topology) {
+  json state = {{"driveFlags", topology["controllers"][0]["information"]["parameters"].value("driveFlags", 0)}};
+  for (const json& array : topology["controllers"][0]["arrays"])
+    for (const json& drive : array["logicalDrives"])
+      state["maps"].push_back(drive.value("spareMap", array.value("spares", json::array())));
+  return state;
+}
+
+TEST_F(ChangeMidwayTest, ARefusedSpareMapPutsTheSpareModeAndTheMapsBack) {
+  for (const json& fault : {kRefuse51, json{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}}) {
+    SCOPED_TRACE(fault.dump());
+    UseTopology("spare-mode-sep.json");
+    const json before = SpareState(Saved());
+    AddFault(fault);
+    EXPECT_EQ(1, Run("ctrl slot=0 modify spareactivationmode=predictive forced"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    EXPECT_EQ(before, SpareState(Saved()));
+  }
+}
+
+TEST_F(ChangeMidwayTest, AFailedSpareRollbackSaysWhichLogicalDriveKeptTheNewSpares) {
+  UseTopology("two-arrays.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7"));
+  EXPECT_NE(std::string::npos, Joined().find("logicaldrive 2 was given the new spares; logicaldrive 3 was left as it "
+                                             "was. Writing back the earlier settings failed too."))
+      << m_output;
+  json saved = Saved();
+  EXPECT_EQ(json::array({"1I:1:7"}), FindLogicalDrive(Controller(saved), 1)->value("spareMap", json::array()));
+  EXPECT_EQ(json::array(), FindLogicalDrive(Controller(saved), 2)->value("spareMap", json::array()));
 }
 
 }  // namespace
