@@ -15,6 +15,20 @@ namespace {
 namespace Dev = Interface::NIMBMod::Device;
 using Operations::ChangeRecord;
 
+// What a device changed in a way of its own is told with, after its name.
+struct HowText {
+  const char* how;
+  const char* one;
+  const char* many;
+};
+const HowText kHowTexts[] = {
+    {ChangeRecord::kHowCachePairBroken,
+     " lost its SSD cache: the cache pair was broken, and the controller cannot pair it again",
+     " lost their SSD caches: the cache pairs were broken, and the controller cannot pair them again"},
+    {ChangeRecord::kHowSplitUnmarked, " was split, but its broken-off copy is not marked as its backup",
+     " were split, but their broken-off copies are not marked as their backups"},
+};
+
 // "a", "a and b", "a, b and c".
 std::string ListOf(const std::vector<std::string>& names) {
   std::string text;
@@ -50,27 +64,30 @@ std::string ChangeNames::Describe(const Core::OperationReturn& result, const std
     for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(attribute))) out.push_back(NameOf(id));
     return out;
   };
-  // Devices changed in a way of their own are told apart.
+  // Devices changed in a way of their own are told apart, each kind in a
+  // sentence of its own.
   std::map<std::string, std::string> how;
   for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedHow))) {
     const std::size_t tab = line.find('\t');
     if (tab != std::string::npos) how[line.substr(0, tab)] = line.substr(tab + 1);
   }
   std::vector<std::string> changed;
-  std::vector<std::string> brokenPairs;
+  std::vector<std::vector<std::string> > special(sizeof kHowTexts / sizeof kHowTexts[0]);
   for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices))) {
     const auto kind = how.find(id);
-    if (kind != how.end() && kind->second == ChangeRecord::kHowCachePairBroken)
-      brokenPairs.push_back(NameOf(id));
+    std::size_t row = 0;
+    while (kind != how.end() && row < special.size() && kind->second != kHowTexts[row].how) ++row;
+    if (kind != how.end() && row < special.size())
+      special[row].push_back(NameOf(id));
     else
       changed.push_back(NameOf(id));
   }
   const std::vector<std::string> unchanged = names(ChangeRecord::kUnchangedDevices);
   std::vector<std::string> parts;
   if (!changed.empty()) parts.push_back(ListOf(changed) + (changed.size() == 1 ? " was " : " were ") + done);
-  if (!brokenPairs.empty())
-    parts.push_back(ListOf(brokenPairs) + (brokenPairs.size() == 1 ? " lost its" : " lost their") +
-                    " SSD cache: the cache pair was broken, and the controller cannot pair it again");
+  for (std::size_t row = 0; row < special.size(); ++row)
+    if (!special[row].empty())
+      parts.push_back(ListOf(special[row]) + (special[row].size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
   if (!parts.empty() && !unchanged.empty())
     parts.push_back(ListOf(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];

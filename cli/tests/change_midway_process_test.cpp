@@ -116,3 +116,51 @@ TEST_F(ChangeMidwayTest, AFailedSpareRollbackSaysWhichLogicalDriveKeptTheNewSpar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDone) {
+  const json splitMark = {{"opcode", "0x51"}, {"commandStatus", 4}};
+  const json secondSplit = {{"opcode", "0x5E"}, {"commandStatus", 4}, {"after", 1}};
+  const json secondMark = {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}};
+  struct Case {
+    bool splitFirst;
+    json fault;
+    const char* command;
+    const char* told;
+  } const cases[] = {
+      {false, splitMark, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+       "logicaldrive 1 was split, but its broken-off copy is not marked as its backup; logicaldrive 2 was left as it "
+       "was."},
+      {false, secondSplit, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+       "logicaldrive 1 was split; logicaldrive 2 was left as it was."},
+      {true, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
+       "logicaldrive 1 was remirrored; logicaldrive 2 was left as it was."},
+      {true, secondSplit, "ctrl slot=0 array A splitmirror action=rollback",
+       "logicaldrive 1 was rolled back; logicaldrive 2 was left as it was."},
+      {true, secondMark, "ctrl slot=0 array A splitmirror action=activatebackup",
+       "logicaldrive 4 was activated; logicaldrive 5 was left as it was."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("split-lab.json");
+    if (c.splitFirst) {
+      ASSERT_EQ(0, Run("ctrl slot=0 array A splitmirror action=splitwithbackup forced")) << m_output;
+    }
+    json before = SavedState();
+    AddFault(c.fault);
+    EXPECT_EQ(1, Run(c.command));
+    EXPECT_EQ(std::string::npos, m_output.find("not supported")) << m_output;
+    EXPECT_NE(std::string::npos, Joined().find(std::string("the configuration. ") + c.told)) << m_output;
+    // The saved state is as the message says: a change was kept, and the
+    // logical drive left keeps its RAID level.
+    json after = SavedState();
+    EXPECT_NE(before, after);
+    const unsigned left = std::string(c.told).find("logicaldrive 5") != std::string::npos ? 4 : 1;
+    ASSERT_NE(nullptr, FindLogicalDrive(Controller(after), left));
+    EXPECT_EQ((*FindLogicalDrive(Controller(before), left))["raidLevel"],
+              (*FindLogicalDrive(Controller(after), left))["raidLevel"]);
+  }
+}
+
+}  // namespace

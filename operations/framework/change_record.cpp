@@ -32,6 +32,7 @@ const char ChangeRecord::kUnchangedDevices[] = "UnchangedDevices";
 const char ChangeRecord::kUndoFailed[] = "UndoFailed";
 const char ChangeRecord::kChangedHow[] = "ChangedHow";
 const char ChangeRecord::kHowCachePairBroken[] = "CachePairBroken";
+const char ChangeRecord::kHowSplitUnmarked[] = "SplitUnmarked";
 
 void ChangeRecord::Plan(const std::string& deviceId) { AddOnce(m_planned, deviceId); }
 

@@ -42,6 +42,9 @@ class ChangeRecord {
   static const char kChangedHow[];
   // The how of a cached volume whose cache pair was broken.
   static const char kHowCachePairBroken[];
+  // The how of a logical drive split whose broken-off copy was not marked
+  // as its backup.
+  static const char kHowSplitUnmarked[];
   static const char kIdSeparator = '\n';
 
   // deviceId is one the operation means to change (kept once, in order).
