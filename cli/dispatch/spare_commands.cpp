@@ -663,7 +663,8 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
   for (const DeviceHandle& drive : accepted)
     operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                            Core::Attribute(kUniqueId, Core::AttributeValue(drive->GetValueFor(kUniqueId)))));
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
-  facade.CheckOperationReturn(result);
+  names.CheckChangeReturn(m_printer, result, "re-laid");
 }

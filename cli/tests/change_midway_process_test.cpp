@@ -164,3 +164,28 @@ TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid) {
+  const struct {
+    const char* command;
+    const char* told;
+  } cases[] = {
+      {"ctrl slot=0 array B remove drives=1I:1:7 forced",
+       "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was."},
+      {"ctrl slot=0 array B add drives=2I:1:11 forced", "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+      {"ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
+       "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("transform-lab.json", [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}}});
+    });
+    EXPECT_EQ(1, Run(c.command));
+    EXPECT_NE(std::string::npos, Joined().find(std::string("the configuration. ") + c.told)) << m_output;
+  }
+}
+
+}  // namespace
