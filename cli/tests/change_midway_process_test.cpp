@@ -189,3 +189,24 @@ TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid)
 }
 
 }  // namespace
+
+namespace {
+
+// A saved number that may be hex text.
+unsigned long long NumberIn(const json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 0) : value.get<unsigned long long>();
+}
+
+TEST_F(ChangeMidwayTest, FailingADriveLeavesADisabledCacheDisabled) {
+  for (const json& faults : {json::array(), json::array({{{"opcode", "0xF1"}, {"commandStatus", 4}}})}) {
+    SCOPED_TRACE(faults.dump());
+    UseTopology("actions-lab.json", [&](json& topology) { Controller(topology)["faults"] = faults; });
+    const int status = Run("ctrl slot=0 pd 1I:1:3 modify failpd forced");
+    EXPECT_EQ(faults.empty() ? 0 : 1, status) << m_output;
+    json saved = Saved();
+    EXPECT_EQ(0x10003u, NumberIn(Controller(saved)["information"]["cache"]["flags"]));
+    EXPECT_EQ(0u, Count(0xC2, true)) << "no flush command is sent to a disabled cache";
+  }
+}
+
+}  // namespace
