@@ -88,22 +88,24 @@ Schema::LogicalDrive* FindNumbered(const Handle& controller, const std::string& 
 }
 
 // Clears drive's unique identifier from the controller's boot volumes;
-// the outcome does not decide the removal. The parameters sensed before
-// are written back when the removal fails.
-void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, ChangeRecord& change) {
+// false, with the failure in result, when the controller refused the
+// parameters, so that the volume is not removed behind a boot setting
+// that still names it. The parameters sensed before are written back when
+// the removal fails.
+bool ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, ChangeRecord& change,
+                     Core::OperationReturn& result) {
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  if (transport == nullptr) return;
+  if (transport == nullptr) return true;
   const std::string text = drive.GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
   std::uint8_t id[kVolumeIdBytes] = {};
   const std::size_t count = text.size() >= 2 * kVolumeIdBytes ? kVolumeIdBytes : text.size() / 2;
   for (std::size_t i = 0; i < count; ++i) id[i] = Common::HexStringToByte(text.substr(2 * i, 2));
-  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SenseControllerCommand<SenseControllerParametersTrait> sense;
-  if (!ExecuteAndRecordCommand(sense, *transport, own)) return;
+  if (!ExecuteAndRecordCommand(sense, *transport, result) || !result.IsSuccess()) return false;
   const Common::copy_ptr<_CONTROLLER_PARAMETERS> sensed = sense.GetBuffer();
   Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sensed;
   unsigned char* bytes = parameters.bytes();
-  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return;
+  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return true;
   bool changed = false;
   for (std::size_t at : {kPrimaryBootVolume, kSecondaryBootVolume}) {
     if (std::memcmp(bytes + at, id, kVolumeIdBytes) == 0) {
@@ -111,16 +113,17 @@ void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, Chan
       changed = true;
     }
   }
-  if (!changed) return;
+  if (!changed) return true;
   SetControllerCommand<SetControllerParametersTrait> set;
   set.SetBuffer(parameters);
-  if (!ExecuteAndRecordCommand(set, *transport, own)) return;
+  if (!ExecuteAndRecordCommand(set, *transport, result) || !result.IsSuccess()) return false;
   change.Changed(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), [transport, sensed] {
     SetControllerCommand<SetControllerParametersTrait> back;
     back.SetBuffer(sensed);
     Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
     return ExecuteAndRecordCommand(back, *transport, undo);
   });
+  return true;
 }
 
 // Removes drive, its signatures invalidated and its boot volume entries
@@ -142,10 +145,13 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
       own.Changed(driveId, [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved); });
     }
   }
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED,
                                                   AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) &&
-      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
-    ClearBootVolume(drive, controller, own);
+      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) && !ClearBootVolume(drive, controller, own, result)) {
+    own.FailInto(change);
+    return;
+  }
   result = DeleteConfiguration(drive);
   if (result.IsSuccess()) {
     change.Changed(driveId);
