@@ -45,6 +45,9 @@ struct SweepCase {
   bool keepsPartialState = false;
   // Not yet as the rule wants it; skipped with this reason.
   const char* pending = nullptr;
+  // The command writes to the controller but changes no configuration
+  // (a report reads what the controller hands over).
+  bool savesNothing = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -99,6 +102,13 @@ json Normalized(json value) {
 
 class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
  protected:
+  // The firmware images the flash commands name lie beside the topology.
+  FaultSweepTest() {
+    const std::string images = std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images";
+    for (const auto& image : std::filesystem::directory_iterator(images))
+      std::filesystem::copy_file(image.path(), m_dir.file(image.path().filename().string()));
+  }
+
   struct Outcome {
     int status = 0;
     std::string output;
@@ -165,7 +175,9 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   ASSERT_EQ(0, clean.status) << clean.output;
   const json before = Normalized(start);
   const json after = Normalized(clean.saved);
-  ASSERT_NE(before, after) << "the command changes nothing to sweep";
+  if (!c.savesNothing) {
+    ASSERT_NE(before, after) << "the command changes nothing to sweep";
+  }
 
   // Each controller write, as the k-th send of its opcode: a fault with
   // "after": k and "count": 1 refuses exactly that send.
@@ -205,7 +217,9 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
 const char kFlashPending[] = "firmware flashing is being mended beside this sweep";
 const char kCreatePending[] = "creation and the settings re-applied by a first array are being mended beside this sweep";
 const char kEncryptionPending[] = "the encryption commands are being mended beside this sweep";
-const char kDiagPending[] = "the diagnostic report's file is being mended beside this sweep";
+const char kDiagPending[] =
+    "the diagnostic report sends no controller write to refuse; its file and the console lines it takes are being "
+    "mended beside this sweep";
 
 const SweepCase kCases[] = {
     // delete
@@ -234,6 +248,9 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced", {}, true},
     {"ModifySpareType", "spares-lab.json", 0, nullptr, "ctrl slot=0 array B modify sparetype=autoreplace forced"},
     {"ModifyFailDrive", "actions-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:3 modify failpd forced"},
+    {"ModifyErase", "erase-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:9 modify erase erasepattern=zero forced"},
+    {"ModifyDriveWriteCache", "two-arrays.json", 0, nullptr, "ctrl slot=2 modify drivewritecache=enable forced"},
+    {"ModifyRefresh", "actions-lab.json", 0, nullptr, "ctrl slot=0 array b modify ldrefresh"},
     {"ModifyBootVolume", "two-arrays.json", 0, nullptr, "ctrl slot=2 ld 1 modify bootvolume=primary"},
     // heal
     {"Heal", "transform-lab.json", 0, nullptr, "ctrl slot=0 array A heal drives=1I:1:10", {}, true},
@@ -247,15 +264,18 @@ const SweepCase kCases[] = {
     // setcache
     {"SetCache", "two-arrays.json", 0, nullptr, "ctrl all setcache action=flushdisable"},
     // owned elsewhere: kept in the table, run once they are mended
-    {"CreateLogicalDrive", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=ld drives=1I:1:1,1I:1:2 raid=5", {},
+    {"CreateLogicalDrive", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {},
      false, kCreatePending},
     {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced", {}, false,
      kCreatePending},
     {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {}, false,
      kFlashPending},
-    {"ExpressLocalEncryption", "encryption-lab.json", 0, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
      false, kEncryptionPending},
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip", {}, false, kDiagPending},
+    {"EnableEncryption", "encryption-lab.json", 2, nullptr,
+     "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1", {},
+     false, kEncryptionPending},
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),
