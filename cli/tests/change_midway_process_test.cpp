@@ -169,18 +169,24 @@ namespace {
 
 TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid) {
   const struct {
+    const char* topology;
     const char* command;
     const char* told;
   } cases[] = {
-      {"ctrl slot=0 array B remove drives=1I:1:7 forced",
+      {"transform-lab.json", "ctrl slot=0 array B remove drives=1I:1:7 forced",
        "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was."},
-      {"ctrl slot=0 array B add drives=2I:1:11 forced", "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
-      {"ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
+      {"transform-lab.json", "ctrl slot=0 array B add drives=2I:1:11 forced",
        "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+      {"transform-lab.json", "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
+       "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+      {"reshape-lab.json", "ctrl slot=0 ld 2 modify size=400000 forced",
+       "logicaldrive 3 was changed; logicaldrive 2 was left as it was."},
+      {"reshape-lab.json", "ctrl slot=0 ld 2 modify raid=0 forced",
+       "logicaldrive 2 was changed; logicaldrive 3 was left as it was."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    UseTopology("transform-lab.json", [](json& topology) {
+    UseTopology(c.topology, [](json& topology) {
       Controller(topology)["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}}});
     });
     EXPECT_EQ(1, Run(c.command));
