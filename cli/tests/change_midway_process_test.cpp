@@ -216,3 +216,23 @@ TEST_F(ChangeMidwayTest, FailingADriveLeavesADisabledCacheDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, AClearConfigurationWhoseLastParameterResetFailsSaysTheLogicalDrivesWereDeleted) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    json controller = topology["controllers"][1];
+    // The parameter write before the removal passes; the one after it,
+    // which resets the spare mode and boot volumes, is refused.
+    controller["faults"] = json::array({{{"opcode", "0x63"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+    topology["controllers"] = json::array({controller});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=2 delete forced"));
+  EXPECT_NE(std::string::npos,
+            Joined().find("the configuration. logicaldrive 1 and logicaldrive 2 were deleted.")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 0));
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 1));
+}
+
+}  // namespace

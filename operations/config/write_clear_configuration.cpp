@@ -156,11 +156,10 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
   }
   ResetParameters(controller, result);
   if (!result.IsSuccess()) {
-    // The logical drives are gone; only the controller's parameters kept
-    // their values.
+    // The logical drives are gone; only the last reset of the controller's
+    // parameters did not take.
     ChangeRecord change;
     for (const Handle& drive : drives) change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
-    change.Plan(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     change.Fail(result);
   }
   return result;
