@@ -53,8 +53,6 @@ class ChangeRecord {
   void Changed(const std::string& deviceId, Undo undo = nullptr);
   // The same for a change of kind how (a kHow constant).
   void ChangedHow(const std::string& deviceId, const char* how, Undo undo = nullptr);
-  // Whether any device has been changed.
-  bool HasChanges() const { return !m_changed.empty(); }
 
   // Undoes what can be undone and publishes the partial state into result,
   // whose status becomes a failure if it was a success. False when an undo

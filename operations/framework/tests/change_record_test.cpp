@@ -47,3 +47,24 @@ TEST(ChangeRecordTest, TellsWhichDevicesStayedChangedInPlanOrderAndAFailedUndo) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChangeRecordTest, AStepOfALargerChangePassesWhatStayedChangedAndHowToTheOuterRecord) {
+  ChangeRecord outer;
+  outer.Plan("ld1");
+  outer.Plan("ld2");
+  ChangeRecord step;
+  step.Changed("ctrl", [] { return true; });
+  step.ChangedHow("ld1", ChangeRecord::kHowCachePairBroken);
+  step.Changed("ld1", [] { return false; });
+  EXPECT_FALSE(step.FailInto(outer));
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_FALSE(outer.Fail(result));
+  EXPECT_EQ((std::vector<std::string>{"ld1"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)));
+  EXPECT_EQ((std::vector<std::string>{"ld2"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices)));
+  EXPECT_EQ(std::string("ld1\t") + ChangeRecord::kHowCachePairBroken, result.GetValueFor(ChangeRecord::kChangedHow));
+  EXPECT_TRUE(result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true"));
+}
+
+}  // namespace
