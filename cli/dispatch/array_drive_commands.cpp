@@ -15,6 +15,7 @@
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -372,13 +373,14 @@ void StorageCLI::Add() {
                          " due to a controller hardware limitation.");
     return;
   }
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   if (result.IsSuccess()) return;
   if (result.GetValueFor(kFailureReason) == kStripExceeded) {
     Error(m_printer, MapString(kStripExceeded));
     return;
   }
-  facade.CheckOperationReturn(result);
+  names.CheckChangeReturn(m_printer, result, "re-laid");
 }
 
 void StorageCLI::Heal() {

@@ -17,6 +17,7 @@
 
 #include "cli/dispatch/move_options.h"
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/targets/drive_list.h"
@@ -349,6 +350,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     }
   }
   if (replace) SetArgument(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) {
@@ -360,8 +362,7 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     CError::PrintError(m_printer, "Invalid drive(s) specified: " + ParsePhysicalDriveList(typedDrives, m_printer, false),
                        "", 1);
   } else {
-    CMFacade facade(m_printer);
-    facade.CheckOperationReturn(result);
+    names.CheckChangeReturn(m_printer, result, "re-laid");
   }
   Reenumerate(array);
 }

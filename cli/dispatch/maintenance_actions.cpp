@@ -34,10 +34,13 @@ const char kFailQuestion[] =
 
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
-// The controller's write cache is in use (a cache board, a ratio that is
-// not all read) and a logical drive of array uses the accelerator.
+// The controller's write cache is in use (a cache board, not disabled, a
+// ratio that is not all read) and a logical drive of array uses the
+// accelerator. A cache that is already disabled is left so: flushing and
+// enabling it around the drive change would turn it on.
 bool WriteCacheHoldsDataFor(const DeviceHandle& controller, const DeviceHandle& array) {
-  if (!controller->HasAttributeAndIs("ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE"))
+  if (!controller->HasAttributeAndIs("ATTR_NAME_CACHE_BOARD_PRESENT", "ATTR_VALUE_CACHE_BOARD_PRESENT_TRUE") ||
+      controller->HasAttributeAndIs("ATTR_NAME_CACHE_DISABLED", "ATTR_VALUE_CACHE_DISABLED_TRUE"))
     return false;
   if (!controller->HasAttribute("ATTR_NAME_CACHE_RATIO") ||
       controller->HasAttributeAndIs("ATTR_NAME_CACHE_RATIO", "ATTR_VALUE_CACHE_RATIO_100_0"))

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "cli/dispatch/storage_utils.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
@@ -109,10 +110,11 @@ OperationHandle OfferedOperation(CLIPrinter& printer, const DeviceHandle& device
 }  // namespace
 
 void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHandle& operation) {
+  // A change that failed midway says which devices it changed.
+  const ChangeNames names(device);
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
-  CMFacade facade(m_printer);
-  facade.CheckOperationReturn(result);
+  names.CheckChangeReturn(m_printer, result, "changed");
   if (result.IsSuccess()) device->Refresh();
 }
 

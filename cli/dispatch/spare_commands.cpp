@@ -15,6 +15,7 @@
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -25,6 +26,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 
@@ -226,10 +228,15 @@ bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std
     operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kUniqueId, Core::AttributeValue(id))));
   if (!mode.empty())
     operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kRebuildMode, Core::AttributeValue(mode))));
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return true;
-  if (failure != nullptr) {
+  // The drives' own message fits only a refusal of the drives; a
+  // controller command that failed is told with what it left.
+  if (failure != nullptr && !result.HasAttribute(Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON)) {
+    names.CheckChangeReturn(printer, result, "given the new spares");
+  } else if (failure != nullptr) {
     Error(printer, failure);
   } else {
     CMFacade facade(printer);
@@ -656,7 +663,8 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
   for (const DeviceHandle& drive : accepted)
     operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                            Core::Attribute(kUniqueId, Core::AttributeValue(drive->GetValueFor(kUniqueId)))));
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
-  facade.CheckOperationReturn(result);
+  names.CheckChangeReturn(m_printer, result, "re-laid");
 }

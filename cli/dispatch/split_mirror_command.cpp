@@ -13,6 +13,7 @@
 
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -63,6 +64,18 @@ std::vector<std::vector<std::string> > DefaultDrives(const OperationHandle& oper
   return classes;
 }
 
+// A failure that changed nothing keeps the message of an operation that
+// could not run; one that came after the controller had split or joined
+// some logical drives says which were done and which were left.
+void TellFailure(CLIPrinter& printer, const ChangeNames& names, const DeviceHandle& array, const char* operation,
+                 const Core::OperationReturn& result, const char* done) {
+  if (names.Describe(result, done).empty()) {
+    CError::PrintOperationNotSupported(printer, array, operation);
+    return;
+  }
+  names.CheckChangeReturn(printer, result, done);
+}
+
 }  // namespace
 
 void StorageCLI::RunManageBackup(const Common::shared_ptr<Core::Device>& array, const std::string& action) {
@@ -74,10 +87,11 @@ void StorageCLI::RunManageBackup(const Common::shared_ptr<Core::Device>& array, 
   operation->SetArgument(Core::DeviceOperation::Argument(
       Core::DeviceOperation::ACTION_EXPLICIT,
       Core::Attribute(kAction, Core::AttributeValue(CMFacade::TranslateParameterValue(kAction, action)))));
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
-    CError::PrintOperationNotSupported(m_printer, array, kManageBackup);
+    TellFailure(m_printer, names, array, kManageBackup, result, action == "activatebackup" ? "activated" : action == "rollback" ? "rolled back" : "remirrored");
     return;
   }
   array->Refresh();
@@ -100,10 +114,11 @@ void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
                                                            Core::Attribute(kUniqueId, Core::AttributeValue(id))));
   operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                                                          Core::Attribute(kExpose, Core::AttributeValue(kExposeTrue))));
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
-    CError::PrintOperationNotSupported(m_printer, array, kJoinArray);
+    TellFailure(m_printer, names, array, kJoinArray, result, "joined");
     return;
   }
   array->Refresh();
@@ -178,10 +193,11 @@ void StorageCLI::SplitMirror() {
   for (const std::string& id : drives)
     operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                                                            Core::Attribute(kUniqueId, Core::AttributeValue(id))));
+  const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
-    CError::PrintOperationNotSupported(m_printer, array, name);
+    TellFailure(m_printer, names, array, name, result, "split");
     return;
   }
   array->Refresh();

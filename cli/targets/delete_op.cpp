@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/strings/string_mapper.h"
@@ -61,12 +62,16 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
       operation->SetArgument(Core::DeviceOperation::Argument(
           Core::DeviceOperation::ACTION_EXPLICIT,
           Core::Attribute(ConfigController::ATTR_NAME_CLEAR_CONFIGURATION_FORCED, Core::AttributeValue("true"))));
-    CMFacade(m_printer).CheckOperationReturn(device->Perform(operation));
+    const ChangeNames names(device);
+    names.CheckChangeReturn(m_printer, device->Perform(operation), "deleted");
     return false;
   }
   if (device->HasOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY)) {
     operation = device->GetOperation(ConfigArray::OPERATION_WRITE_DELETE_ARRAY);
-    return static_cast<bool>(operation);
+    if (!operation) return false;
+    const ChangeNames names(device);
+    names.CheckChangeReturn(m_printer, device->Perform(operation), "deleted");
+    return false;
   }
   if (device->HasOperation(ConfigDrive::OPERATION_WRITE_DELETE_LOGICAL_DRIVE)) {
     if (HasVolumeInUse(device)) {
@@ -75,13 +80,14 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
     }
     operation = device->GetOperation(ConfigDrive::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
     if (!operation) return false;
+    const ChangeNames names(device);
     const Core::OperationReturn result = device->Perform(operation);
     if (result.HasAttributeAndIs(Ret::ATTR_NAME_OPERATION_EXTENDED_INFO,
                                  ConfigDrive::ATTR_VALUE_OPERATION_EXTENDED_INFO_GAP_NOT_CLOSED)) {
       Refuse(m_printer, GetDeviceTypeText(device, 0) +
                             " was deleted, but the logical drives behind it could not be moved into its place.");
     } else {
-      CMFacade(m_printer).CheckOperationReturn(result);
+      names.CheckChangeReturn(m_printer, result, "deleted");
     }
     return false;
   }

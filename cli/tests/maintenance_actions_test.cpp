@@ -235,12 +235,15 @@ TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.readPercent);
     SetUp();
+    json lab = Saved();
+    // The lab's cache starts disabled, which a drive failure leaves so; an
+    // enabled cache is flushed first.
+    Controller(lab)["information"]["cache"]["flags"] = "0x10001";
     if (c.readPercent >= 0) {
-      json lab = Saved();
       Controller(lab)["information"]["cache"]["readPercent"] = c.readPercent;
       Controller(lab)["information"]["cache"]["writePercent"] = 100 - c.readPercent;
-      Save(lab);
     }
+    Save(lab);
     ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 0) << m_output;
     EXPECT_EQ(m_output.find("Error"), std::string::npos) << m_output;
     std::vector<int> opcodes;
@@ -257,6 +260,7 @@ TEST_F(MaintenanceActionsTest, FailpdFlushesTheCacheOnceAndFailsEveryDrive) {
 // data, so no drive is failed and the command fails.
 TEST_F(MaintenanceActionsTest, ARefusedFlushFailsNoDrive) {
   json lab = Saved();
+  Controller(lab)["information"]["cache"]["flags"] = "0x10001";  // enabled: flushed first
   Controller(lab)["faults"] = json::array({{{"opcode", "0xC2"}, {"commandStatus", 4}, {"count", 1}}});
   Save(lab);
   EXPECT_EQ(Run("ctrl slot=0 pd 1I:1:3,1I:1:4 modify failpd forced"), 1) << m_output;

@@ -205,7 +205,9 @@ TEST_F(SpareCommandsProcessTest, ASetTheControllerFailsMidwayLeavesEveryLogicalD
   Save();
   std::string output;
   EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7", output)) << output;
-  EXPECT_TRUE(Has(output, "One or more drives could not be added as spares")) << output;
+  // The controller refused a command: the drives are not to blame.
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_FALSE(Has(output, "One or more drives could not be added as spares")) << output;
   EXPECT_EQ(3, SpareMapWrites()) << output;  // the set, the failed set, the record put back
   const nlohmann::json saved = Saved();
   EXPECT_TRUE(ArrayOf(saved, "B").value("spares", nlohmann::json::array()).empty());

@@ -22,6 +22,7 @@
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "core/device_finder.h"
 #include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/sort_devices_by_attribute.h"
@@ -86,21 +87,25 @@ Schema::LogicalDrive* FindNumbered(const Handle& controller, const std::string& 
   return nullptr;
 }
 
-// Clears drive's unique identifier from the controller's boot volumes; the
-// outcome does not decide the removal.
-void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller) {
+// Clears drive's unique identifier from the controller's boot volumes;
+// false, with the failure in result, when the controller refused the
+// parameters, so that the volume is not removed behind a boot setting
+// that still names it. The parameters sensed before are written back when
+// the removal fails.
+bool ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, ChangeRecord& change,
+                     Core::OperationReturn& result) {
   BMICDevice* transport = controller ? dynamic_cast<BMICDevice*>(controller.get()) : nullptr;
-  if (transport == nullptr) return;
+  if (transport == nullptr) return true;
   const std::string text = drive.GetValueFor(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
   std::uint8_t id[kVolumeIdBytes] = {};
   const std::size_t count = text.size() >= 2 * kVolumeIdBytes ? kVolumeIdBytes : text.size() / 2;
   for (std::size_t i = 0; i < count; ++i) id[i] = Common::HexStringToByte(text.substr(2 * i, 2));
-  Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SenseControllerCommand<SenseControllerParametersTrait> sense;
-  if (!ExecuteAndRecordCommand(sense, *transport, own)) return;
-  Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sense.GetBuffer();
+  if (!ExecuteAndRecordCommand(sense, *transport, result) || !result.IsSuccess()) return false;
+  const Common::copy_ptr<_CONTROLLER_PARAMETERS> sensed = sense.GetBuffer();
+  Common::copy_ptr<_CONTROLLER_PARAMETERS> parameters = sensed;
   unsigned char* bytes = parameters.bytes();
-  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return;
+  if (bytes == nullptr || parameters.size() < kSecondaryBootVolume + kVolumeIdBytes) return true;
   bool changed = false;
   for (std::size_t at : {kPrimaryBootVolume, kSecondaryBootVolume}) {
     if (std::memcmp(bytes + at, id, kVolumeIdBytes) == 0) {
@@ -108,34 +113,51 @@ void ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller) {
       changed = true;
     }
   }
-  if (!changed) return;
+  if (!changed) return true;
   SetControllerCommand<SetControllerParametersTrait> set;
   set.SetBuffer(parameters);
-  ExecuteAndRecordCommand(set, *transport, own);
+  if (!ExecuteAndRecordCommand(set, *transport, result) || !result.IsSuccess()) return false;
+  change.Changed(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), [transport, sensed] {
+    SetControllerCommand<SetControllerParametersTrait> back;
+    back.SetBuffer(sensed);
+    Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    return ExecuteAndRecordCommand(back, *transport, undo);
+  });
+  return true;
 }
 
-// Removes drive, its signatures invalidated first; they are put back
-// when the removal fails.
-void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::OperationReturn& result) {
-  Schema::SignatureBlocks saved;
+// Removes drive, its signatures invalidated and its boot volume entries
+// cleared first; both are put back when the removal fails, and change
+// then holds what could not be put back.
+void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::OperationReturn& result,
+                  ChangeRecord& change) {
+  ChangeRecord own;
+  const std::string driveId = drive.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   const bool invalidate = !IsCache(drive) && Schema::LogicalDrive::IsStatusUsable(drive);
   if (invalidate) {
-    saved = Schema::SaveSignatureBlocks(drive);
+    Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(drive);
     // A volume whose blocks could not be kept is not changed before its
     // removal: the controller may still refuse it.
     if (saved.complete) {
       Schema::LogicalDrive::InvalidateBootSignature(drive);
       Schema::LogicalDrive::InvalidateGptHeaders(drive);
+      Schema::LogicalDrive* target = &drive;
+      own.Changed(driveId, [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved); });
     }
   }
+  result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_BOOT_VOLUME_SUPPORTED,
                                                   AC::ATTR_VALUE_BOOT_VOLUME_SUPPORTED_TRUE) &&
-      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
-    ClearBootVolume(drive, controller);
+      drive.HasAttribute(LD::ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER) && !ClearBootVolume(drive, controller, own, result)) {
+    own.FailInto(change);
+    return;
+  }
   result = DeleteConfiguration(drive);
-  if (!result.IsSuccess() && invalidate && saved.complete && !Schema::RestoreSignatureBlocks(drive, saved))
-    Common::DebugLog::Printf("The signature blocks of logical drive %u could not be written back",
-                             static_cast<unsigned>(Schema::LogicalDrive::GetDriveNumber(drive)));
+  if (result.IsSuccess()) {
+    change.Changed(driveId);
+    return;
+  }
+  own.FailInto(change);
 }
 
 // The primaries of drives in the order their cache logical drives lie in
@@ -210,7 +232,11 @@ bool DestroyCacheAssociation(Schema::LogicalDrive& drive, bool forced, Core::Ope
   return false;
 }
 
-void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested) {
+namespace {
+
+// DeleteLogicalDrives into change: each volume removed, each cache pair
+// broken, and what a failed removal could not put back.
+void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested, ChangeRecord& change) {
   result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   Handles drives = LogicalDrivesByOffset(scope);
   const Handles cacheArrays = CacheArrays(scope);
@@ -219,14 +245,14 @@ void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, boo
     if (scope.GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != cacheArray->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)) {
       // The cache array goes first, then each data array; the first that
       // fails is the result and the rest stay.
-      DeleteLogicalDrives(result, *cacheArray, forced, false);
+      DeleteInto(result, *cacheArray, forced, false, change);
       for (auto it = scope.ChildrenBegin(); it != scope.ChildrenEnd(); ++it) {
         const Handle child = *it;
         if (!result.IsSuccess()) return;
         if (!child || !child->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY) ||
             child->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE))
           continue;
-        DeleteLogicalDrives(result, *child, forced, true);
+        DeleteInto(result, *child, forced, true, change);
       }
       return;
     }
@@ -244,19 +270,35 @@ void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, boo
       if (drive == nullptr || drive->HasAttributeAndIs(LD::ATTR_NAME_STATUS, LD::ATTR_VALUE_STATUS_NOT_CONFIGURED))
         continue;
       if (!DestroyCacheAssociation(*drive, forced, result)) continue;
+      // The controller has no command that pairs a volume with its cache
+      // again, so a broken pair stays broken when a later step fails.
+      change.ChangedHow(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowCachePairBroken);
       Schema::LogicalDrive* cache = FindNumbered(controller, drive->GetValueFor(LD::ATTR_NAME_CACHE_LUN));
-      if (cache != nullptr) result = DeleteConfiguration(*cache);
+      if (cache == nullptr) continue;
+      change.Plan(cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+      result = DeleteConfiguration(*cache);
+      if (result.IsSuccess()) change.Changed(cache->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
     }
   }
   for (const Handle& handle : drives) {
     if (!result.IsSuccess()) break;
     Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
-    if (drive != nullptr) RemoveVolume(*drive, controller, result);
+    if (drive != nullptr) RemoveVolume(*drive, controller, result, change);
   }
   if (controller && WriteBusRescanType::IsBusRescanEnabled()) {
     SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get());
     if (scsi != nullptr) scsi->Rescan();
   }
+}
+
+}  // namespace
+
+void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested) {
+  ChangeRecord change;
+  for (const Handle& drive : Find(scope, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
+    change.Plan(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+  DeleteInto(result, scope, forced, nested, change);
+  if (!result.IsSuccess()) change.Fail(result);
 }
 
 }  // namespace Operations

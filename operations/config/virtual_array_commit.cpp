@@ -7,13 +7,16 @@
 #include "operations/config/virtual_array.h"
 
 #include <cstring>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/debug_log.h"
 #include "common/string_utils.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -22,10 +25,12 @@
 #include "operations/config/virtual_array_rules.h"
 #include "operations/encryption/encryption.h"
 #include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/array_geometry.h"
 #include "schema/array.h"
+#include "schema/logical_drive.h"
 
 namespace Operations {
 
@@ -195,6 +200,14 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
   std::vector<VirtualLogicalDrive*> records;
   for (VirtualLogicalDrive& record : m_logicalDrives) records.push_back(&record);
 
+  // A layout the controller has taken is not undone: a refusal says which
+  // logical drives were re-laid and which were left, in commit order.
+  ChangeRecord change;
+  std::map<std::uint16_t, std::string> ids;
+  for (const Handle& drive : FindLogicalDrives(m_array))
+    ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+  for (std::size_t index : *order) change.Plan(ids[records[index]->m_number]);
+
   bool rescan = false;
   for (std::size_t index : *order) {
     if (!result.IsSuccess()) break;
@@ -247,6 +260,7 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
       // What the controller now holds for this drive.
       record.m_current.dataOffset = record.m_planned.dataOffset;
       record.m_current.blocksPerDrive = record.m_planned.blocksPerDrive;
+      change.Changed(ids[record.m_number]);
     }
     rescan = rescan || exposed;
   }
@@ -254,6 +268,7 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
     SCSIDevice* scsi = dynamic_cast<SCSIDevice*>(controller.get());
     if (scsi != nullptr) scsi->Rescan();
   }
+  if (!result.IsSuccess()) change.Fail(result);
   return result;
 }
 

@@ -21,6 +21,7 @@
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -154,6 +155,13 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
     if (changed != nullptr) changed->SetChangedFlag(true);
   }
   ResetParameters(controller, result);
+  if (!result.IsSuccess()) {
+    // The logical drives are gone; only the last reset of the controller's
+    // parameters did not take.
+    ChangeRecord change;
+    for (const Handle& drive : drives) change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+    change.Fail(result);
+  }
   return result;
 }
 

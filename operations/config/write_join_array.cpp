@@ -12,6 +12,7 @@
 #include "operations/config/array_drive_change.h"
 #include "operations/config/split_mirror_halves.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -166,6 +167,10 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
   const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(self);
   const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(partner);
   Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
+  // What the controller has joined stays: a refusal says which logical
+  // drives were joined and which were left.
+  ChangeRecord change;
+  for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) change.Plan(mine[i]->GetValueFor(kUniqueId));
   bool matched = true;
   for (std::size_t i = 0; i < mine.size() && i < theirs.size() && result.IsSuccess(); ++i) {
     const Handle& a = mine[i];
@@ -191,6 +196,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> join(NumberOf(keeper));
     join.SetBuffer(record);
     if (!ExecuteAndRecordCommand(join, array, result)) break;
+    if (result.IsSuccess()) change.Changed(a->GetValueFor(kUniqueId));
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> reread(NumberOf(keeper));
     reread.SetBypassCache(true);  // the record as the controller holds it now
     if (!ExecuteAndRecordCommand(reread, array, result)) break;
@@ -207,6 +213,7 @@ Core::OperationReturn WriteJoinArray::visit(Schema::Array& array) {
     result.SetAttribute(Core::Attribute("ATTR_NAME_OPERATION_FAILURE_REASON",
                                         Core::AttributeValue("ATTR_VALUE_OPERATION_FAILURE_REASON_NO_SIGNATURE_MATCH")));
   }
+  if (!result.IsSuccess()) change.Fail(result);
   return result;
 }
 

@@ -28,6 +28,7 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -368,7 +369,12 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
     array.SetSpareDriveMap(newMap);
     array.SetSpareRebuildMode(mode);
   } else {
-    std::vector<SensedRecord> written;
+    // Each logical drive written gets its sensed record back when a later
+    // one fails, so that the array keeps one spare set.
+    ChangeRecord change;
+    bool wroteAny = false;
+    for (const Handle& logical : FindLogicalDrives(self))
+      if (!IsRaid0(*logical) || predictive) change.Plan(logical->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
     for (const Handle& logical : FindLogicalDrives(self)) {
       if (IsRaid0(*logical) && !predictive) continue;
       const std::uint16_t number = Schema::LogicalDrive::GetDriveNumber(*logical);
@@ -400,21 +406,20 @@ Core::OperationReturn WriteManageSpareDrive::visit(Schema::Array& array) {
       }
       Schema::LogicalDrive::SetConfigurationTypeCode(controller, *transport, record);
       if (!SetRecord(*transport, number, record, result)) break;
-      written.push_back(sensed);
+      wroteAny = true;
+      BMICDevice* target = transport;
+      change.Changed(logical->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), [target, sensed] {
+        Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+        return SetRecord(*target, sensed.number, sensed.record, undo);
+      });
     }
-    if (result.IsSuccess() && written.empty()) {
+    if (result.IsSuccess() && !wroteAny) {
       // Nothing was sent: the spares did not change, which is no success.
       Common::DebugLog::Printf("No logical drive of the array takes a spare map");
       return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     }
     if (!result.IsSuccess()) {
-      // The logical drives already written get their sensed records back,
-      // so that the array keeps one spare set.
-      for (const SensedRecord& done : written) {
-        Core::OperationReturn ignored(Ret::ATTR_VALUE_STATUS_SUCCESS);
-        if (!SetRecord(*transport, done.number, done.record, ignored))
-          Common::DebugLog::Printf("Logical drive %u kept the new spare map", done.number);
-      }
+      change.Fail(result);
       return result;
     }
   }

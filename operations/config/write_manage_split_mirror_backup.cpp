@@ -13,6 +13,7 @@
 #include "operations/config/split_mirror_halves.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/bus_rescan_type.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -23,6 +24,8 @@
 namespace Operations {
 
 namespace {
+
+const char kUniqueIdName[] = "ATTR_NAME_UNIQUE_ID";
 
 namespace Halves = SplitMirrorHalves;
 namespace Change = ArrayDriveChange;
@@ -152,6 +155,9 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
 
   Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
   const std::uint16_t maxPhysical = transport->GetMaxPhysicalDrivesSupported();
+  // What the controller has joined or activated stays: a refusal says
+  // which logical drives were done and which were left.
+  ChangeRecord change;
   if (join) {
     Schema::Array* backup = dynamic_cast<Schema::Array*>(partner.get());
     if (backup == nullptr) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kAction);
@@ -160,6 +166,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
     const PhysicalDriveMap joined = Halves::JoinedDrives(array, *backup);
     const std::vector<Handle> mine = Halves::LogicalDrivesInOffsetOrder(self);
     const std::vector<Handle> theirs = Halves::LogicalDrivesInOffsetOrder(partner);
+    for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) change.Plan(mine[i]->GetValueFor(kUniqueIdName));
     for (std::size_t i = 0; i < mine.size() && i < theirs.size() && result.IsSuccess(); ++i) {
       const Handle& p = mine[i];
       const Handle& b = theirs[i];
@@ -189,7 +196,9 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
       SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> command(NumberOf(keeper));
       command.SetBuffer(record);
       if (!ExecuteAndRecordCommand(command, array, result)) break;
+      if (result.IsSuccess()) change.Changed(p->GetValueFor(kUniqueIdName));
     }
+    if (!result.IsSuccess()) change.Fail(result);
     return result;
   }
 
@@ -197,6 +206,7 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
   const Handle target = orphan ? self : partner;
   Schema::Array* backup = dynamic_cast<Schema::Array*>(target.get());
   if (backup == nullptr) return Change::ArgumentResult("ATTR_VALUE_STATUS_ARGUMENT_INVALID", kAction);
+  for (const Handle& drive : Halves::LogicalDrivesInOffsetOrder(target)) change.Plan(drive->GetValueFor(kUniqueIdName));
   for (const Handle& drive : Halves::LogicalDrivesInOffsetOrder(target)) {
     if (!result.IsSuccess()) break;
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(NumberOf(drive));
@@ -216,7 +226,9 @@ Core::OperationReturn WriteManageSplitMirrorBackup::visit(Schema::Array& array) 
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(NumberOf(drive));
     set.SetBuffer(record);
     if (!ExecuteAndRecordCommand(set, *backup, result)) break;
+    if (result.IsSuccess()) change.Changed(drive->GetValueFor(kUniqueIdName));
   }
+  if (!result.IsSuccess()) change.Fail(result);
   // The host sees the activated drives only after a rescan, also after a
   // failed write (the drives before it are visible now).
   if (WriteBusRescanType::IsBusRescanEnabled()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "command/controller_command.h"
@@ -24,6 +25,7 @@
 #include "operations/config/controller_parameter_block.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -127,12 +129,14 @@ class SpareModeFilter : public Core::Filter {
 
 // One RAID 0 drive's record: the data map kept in its form in use, the
 // spare map set to spares, every form not in use cleared.
-void RemapDrive(BMICDevice& transport, std::uint16_t number, const std::vector<std::uint8_t>& spares,
-                bool extended, Core::OperationReturn& result) {
+void RemapDrive(BMICDevice& transport, const std::string& driveId, std::uint16_t number,
+                const std::vector<std::uint8_t>& spares, bool extended, Core::OperationReturn& result,
+                ChangeRecord* change) {
   Core::OperationReturn own(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
   if (!ExecuteAndRecordCommand(sense, transport, own) || !own.IsSuccess()) return;
-  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
+  const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
+  Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sensed;
   std::uint8_t* bytes = record.bytes();
   const std::size_t size = record.size();
   if (bytes == nullptr || size < kSpareExtendedOffset + 2) return Fail(result, "The configuration record is too short");
@@ -156,12 +160,21 @@ void RemapDrive(BMICDevice& transport, std::uint16_t number, const std::vector<s
   (void)dataAt;  // the data map stays where it is, as sensed
   SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
   set.SetBuffer(record);
-  if (!ExecuteAndRecordCommand(set, transport, result)) Fail(result, "The spare map was not written");
+  if (!ExecuteAndRecordCommand(set, transport, result)) return Fail(result, "The spare map was not written");
+  if (change == nullptr) return;
+  BMICDevice* target = &transport;
+  change->Changed(driveId, [target, number, sensed] {
+    SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> back(number);
+    back.SetBuffer(sensed);
+    Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    return ExecuteAndRecordCommand(back, *target, undo);
+  });
 }
 
 }  // namespace
 
-void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear) {
+void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear,
+                          ChangeRecord* change) {
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&controller);
   if (transport == nullptr) return Fail(result, "The controller takes no controller commands");
   const std::uint16_t width = transport->GetMaxPhysicalDrivesSupported();
@@ -179,7 +192,8 @@ void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& resul
       if (!IsRaid0(*drive) || !drive->HasAttribute(LD::ATTR_NAME_STATUS) ||
           drive->GetValueFor(LD::ATTR_NAME_STATUS) == Interface::StorageMod::LogicalDrive::ATTR_VALUE_STATUS_FAILED)
         continue;
-      RemapDrive(*transport, Schema::LogicalDrive::GetDriveNumber(*drive), spares, extended, result);
+      RemapDrive(*transport, drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                 Schema::LogicalDrive::GetDriveNumber(*drive), spares, extended, result, change);
     }
   }
 }
@@ -189,13 +203,23 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
   if (!SenseControllerParameterBlock(controller, result, block)) return;
   if (block.bytes() == nullptr || block.size() <= kDriveConfigurationFlags)
     return Fail(result, "The controller parameter block is too short to hold the spare mode");
+  const ControllerParameterBlock sensed = block;
   std::uint8_t& flags = block.bytes()[kDriveConfigurationFlags];
   const bool turningOn = (flags & kPredictiveSpareRebuild) == 0;
   flags = static_cast<std::uint8_t>(flags ^ kPredictiveSpareRebuild);
   // The maps follow only a mode the controller took: a refused mode
   // leaves every drive as it was.
   if (!SetControllerParameterBlock(controller, block, result)) return;
-  UpdateRaid0SpareMaps(controller, result, !turningOn);
+  // A drive the controller refuses leaves the mode without the spare maps
+  // it stands for: the maps written and then the mode are written back.
+  ChangeRecord change;
+  Schema::ArrayController* target = &controller;
+  change.Changed(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), [target, sensed] {
+    Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+    return SetControllerParameterBlock(*target, sensed, undo);
+  });
+  UpdateRaid0SpareMaps(controller, result, !turningOn, &change);
+  if (!result.IsSuccess()) change.Fail(result);
 }
 
 Core::OperationReturn WriteSetSpareMode::visit(Schema::ArrayController& controller) {

@@ -24,6 +24,8 @@
 
 namespace Operations {
 
+class ChangeRecord;
+
 class WriteSetSpareMode : public Schema::VisitorArrayController,
                           public Core::DeviceOperation,
                           public Core::CapabilityPublisher {
@@ -49,8 +51,11 @@ class WriteSetSpareMode : public Schema::VisitorArrayController,
 // array below controller its array's spares, or none when clear. Each
 // drive's record is sensed and set again with only its map forms changed;
 // a drive whose record places a map outside itself is failed and not
-// written. Failures are recorded in result; the other drives go on.
-void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear);
+// written. Failures are recorded in result; the other drives go on. With
+// change, each record written gets an undo step that writes the sensed
+// record back.
+void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& result, bool clear,
+                          ChangeRecord* change = nullptr);
 
 }  // namespace Operations
 

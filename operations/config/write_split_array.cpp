@@ -14,6 +14,7 @@
 #include "core/global_capability_mask.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
@@ -395,6 +396,13 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
   const bool hide = backup || HasArgumentAndIs(kHide, kHideTrue);
   std::uint32_t stamp = 0;
   if (backup) Schema::LogicalDrive::MakeDateStamp(stamp);
+  // A split the controller has made is not undone: a refusal says which
+  // logical drives were split and which were left.
+  ChangeRecord change;
+  std::map<std::uint16_t, std::string> ids;
+  for (const Handle& drive : FindLogicalDrives(self))
+    ids[Schema::LogicalDrive::GetDriveNumber(*drive)] = drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
+  for (const auto& entry : splits) change.Plan(ids[entry.first]);
   Core::OperationReturn result("ATTR_VALUE_STATUS_SUCCESS");
   for (const auto& [number, other] : splits) {
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
@@ -419,12 +427,19 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     SetLogicalDriveCommand<JoinSplitLogicalDriveTrait> split(number);
     split.SetBuffer(record);
     if (!ExecuteAndRecordCommand(split, array, result) || !result.IsSuccess()) break;
+    change.Changed(ids[number]);
     if (!hide) continue;
+    // From here on a failure leaves the split made but its copy unmarked.
+    const std::string& splitId = ids[number];
+    const auto unmarked = [&] { change.ChangedHow(splitId, ChangeRecord::kHowSplitUnmarked); };
 
     // The new logical drive, read past the cache, takes its marks.
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> made(other);
     made.SetNoCacheStore(true);
-    if (!ExecuteAndRecordCommand(made, array, result) || !result.IsSuccess()) break;
+    if (!ExecuteAndRecordCommand(made, array, result) || !result.IsSuccess()) {
+      unmarked();
+      break;
+    }
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> marked = made.GetBuffer();
     if (backup) {
       std::uint8_t* out = marked.bytes();
@@ -432,6 +447,7 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
       if (!LogicalDriveDataDriveMapView::Read(out, marked.size(), maxPhysical, data) ||
           !LogicalDriveDataDriveMapView::Write(data, maxPhysical, out, marked.size())) {
         result = Core::OperationReturn("ATTR_VALUE_STATUS_FAILURE");
+        unmarked();
         break;
       }
       std::memset(out + offsetof(_LOGICAL_DRIVE_CONFIG, dwDriveAssignmentMap), 0, 4);
@@ -441,8 +457,12 @@ Core::OperationReturn WriteSplitArray::visit(Schema::Array& array) {
     Schema::LogicalDrive::SetConfigurationTypeCode(controller, *transport, marked);
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(other);
     set.SetBuffer(marked);
-    if (!ExecuteAndRecordCommand(set, array, result) || !result.IsSuccess()) break;
+    if (!ExecuteAndRecordCommand(set, array, result) || !result.IsSuccess()) {
+      unmarked();
+      break;
+    }
   }
+  if (!result.IsSuccess()) change.Fail(result);
   return result;
 }
 

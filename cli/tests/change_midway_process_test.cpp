@@ -1,0 +1,238 @@
+// The built tool on copies of the bundled topologies whose controller
+// refuses one command in the middle of a change: the change is undone
+// where the controller lets it be, otherwise the tool says which devices
+// were changed and which were not, and it never ends in success.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ChangeMidwayTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  // Adds fault to the first controller of the saved topology.
+  void AddFault(const json& fault) {
+    json topology = Saved();
+    Controller(topology)["faults"] = json::array({fault});
+    Save(topology);
+  }
+  // The saved topology without its faults (their counters change as they fire).
+  json SavedState() const {
+    json topology = Saved();
+    for (json& controller : topology["controllers"]) controller.erase("faults");
+    return topology;
+  }
+  // The output with wrapped error lines joined into one line each.
+  std::string Joined() const {
+    std::string joined;
+    std::istringstream in(m_output);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.compare(0, 7, "       ") == 0 && !joined.empty() && joined.back() != '\n') {
+        while (!joined.empty() && joined.back() == ' ') joined.pop_back();
+        joined += " " + line.substr(7);
+        continue;
+      }
+      if (!joined.empty()) joined += "\n";
+      joined += line;
+      if (line.compare(0, 7, "Error: ") != 0) joined += "\n";
+    }
+    return joined;
+  }
+};
+
+const json kRefuse51 = {{"opcode", "0x51"}, {"commandStatus", 4}};
+
+TEST_F(ChangeMidwayTest, ARefusedRemovalOfTheBootVolumeWritesTheBootSlotBack) {
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
+  const json before = SavedState();
+  const std::string boot = before["controllers"][0]["information"]["parameters"]["primaryBootVolume"];
+  ASSERT_NE(std::string(32, '0'), boot);
+  AddFault(kRefuse51);
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
+  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+  EXPECT_EQ(before, SavedState());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, ABrokenCachePairIsToldWhenTheCacheDriveIsNotRemoved) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({kRefuse51});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=1 ld 6 delete forced"));
+  EXPECT_NE(std::string::npos,
+            Joined().find("Error: This command did not complete properly. Please check your configuration for possible "
+                          "hardware or configuration problems. Use the \"show\" command on devices to show additional "
+                          "details about the configuration. logicaldrive 6 lost its SSD cache: the cache pair was "
+                          "broken, and the controller cannot pair it again; logicaldrive 8 was left as it was."))
+      << m_output;
+  json saved = Saved();
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 5));
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 7));
+}
+
+// The drive flags and every logical drive's spare map as the controller
+// reports them (a drive without a map of its own has its array's spares).
+json SpareState(json topology) {
+  json state = {{"driveFlags", topology["controllers"][0]["information"]["parameters"].value("driveFlags", 0)}};
+  for (const json& array : topology["controllers"][0]["arrays"])
+    for (const json& drive : array["logicalDrives"])
+      state["maps"].push_back(drive.value("spareMap", array.value("spares", json::array())));
+  return state;
+}
+
+TEST_F(ChangeMidwayTest, ARefusedSpareMapPutsTheSpareModeAndTheMapsBack) {
+  for (const json& fault : {kRefuse51, json{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}}) {
+    SCOPED_TRACE(fault.dump());
+    UseTopology("spare-mode-sep.json");
+    const json before = SpareState(Saved());
+    AddFault(fault);
+    EXPECT_EQ(1, Run("ctrl slot=0 modify spareactivationmode=predictive forced"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    EXPECT_EQ(before, SpareState(Saved()));
+  }
+}
+
+TEST_F(ChangeMidwayTest, AFailedSpareRollbackSaysWhichLogicalDriveKeptTheNewSpares) {
+  UseTopology("two-arrays.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}}});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=2 array B add spares=1I:1:7"));
+  EXPECT_NE(std::string::npos, Joined().find("logicaldrive 2 was given the new spares; logicaldrive 3 was left as it "
+                                             "was. Writing back the earlier settings failed too."))
+      << m_output;
+  json saved = Saved();
+  EXPECT_EQ(json::array({"1I:1:7"}), FindLogicalDrive(Controller(saved), 1)->value("spareMap", json::array()));
+  EXPECT_EQ(json::array(), FindLogicalDrive(Controller(saved), 2)->value("spareMap", json::array()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, ASplitOrItsEndRefusedMidwaySaysWhichLogicalDrivesWereDone) {
+  const json splitMark = {{"opcode", "0x51"}, {"commandStatus", 4}};
+  const json secondSplit = {{"opcode", "0x5E"}, {"commandStatus", 4}, {"after", 1}};
+  const json secondMark = {{"opcode", "0x51"}, {"commandStatus", 4}, {"after", 1}};
+  struct Case {
+    bool splitFirst;
+    json fault;
+    const char* command;
+    const char* told;
+  } const cases[] = {
+      {false, splitMark, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+       "logicaldrive 1 was split, but its broken-off copy is not marked as its backup; logicaldrive 2 was left as it "
+       "was."},
+      {false, secondSplit, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+       "logicaldrive 1 was split; logicaldrive 2 was left as it was."},
+      {true, secondSplit, "ctrl slot=0 array A splitmirror action=remirror",
+       "logicaldrive 1 was remirrored; logicaldrive 2 was left as it was."},
+      {true, secondSplit, "ctrl slot=0 array A splitmirror action=rollback",
+       "logicaldrive 1 was rolled back; logicaldrive 2 was left as it was."},
+      {true, secondMark, "ctrl slot=0 array A splitmirror action=activatebackup",
+       "logicaldrive 4 was activated; logicaldrive 5 was left as it was."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("split-lab.json");
+    if (c.splitFirst) {
+      ASSERT_EQ(0, Run("ctrl slot=0 array A splitmirror action=splitwithbackup forced")) << m_output;
+    }
+    json before = SavedState();
+    AddFault(c.fault);
+    EXPECT_EQ(1, Run(c.command));
+    EXPECT_EQ(std::string::npos, m_output.find("not supported")) << m_output;
+    EXPECT_NE(std::string::npos, Joined().find(std::string("the configuration. ") + c.told)) << m_output;
+    // The saved state is as the message says: a change was kept, and the
+    // logical drive left keeps its RAID level.
+    json after = SavedState();
+    EXPECT_NE(before, after);
+    const unsigned left = std::string(c.told).find("logicaldrive 5") != std::string::npos ? 4 : 1;
+    ASSERT_NE(nullptr, FindLogicalDrive(Controller(after), left));
+    EXPECT_EQ((*FindLogicalDrive(Controller(before), left))["raidLevel"],
+              (*FindLogicalDrive(Controller(after), left))["raidLevel"]);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, AReLayoutRefusedMidwaySaysWhichLogicalDrivesWereReLaid) {
+  const struct {
+    const char* topology;
+    const char* command;
+    const char* told;
+  } cases[] = {
+      {"transform-lab.json", "ctrl slot=0 array B remove drives=1I:1:7 forced",
+       "logicaldrive 3 was re-laid; logicaldrive 2 was left as it was."},
+      {"transform-lab.json", "ctrl slot=0 array B add drives=2I:1:11 forced",
+       "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+      {"transform-lab.json", "ctrl slot=0 array B modify drives=2I:1:11,2I:1:12,2I:1:13,2I:1:14 forced",
+       "logicaldrive 2 was re-laid; logicaldrive 3 was left as it was."},
+      {"reshape-lab.json", "ctrl slot=0 ld 2 modify size=400000 forced",
+       "logicaldrive 3 was changed; logicaldrive 2 was left as it was."},
+      {"reshape-lab.json", "ctrl slot=0 ld 2 modify raid=0 forced",
+       "logicaldrive 2 was changed; logicaldrive 3 was left as it was."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology, [](json& topology) {
+      Controller(topology)["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}, {"after", 1}}});
+    });
+    EXPECT_EQ(1, Run(c.command));
+    EXPECT_NE(std::string::npos, Joined().find(std::string("the configuration. ") + c.told)) << m_output;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A saved number that may be hex text.
+unsigned long long NumberIn(const json& value) {
+  return value.is_string() ? std::stoull(value.get<std::string>(), nullptr, 0) : value.get<unsigned long long>();
+}
+
+TEST_F(ChangeMidwayTest, FailingADriveLeavesADisabledCacheDisabled) {
+  for (const json& faults : {json::array(), json::array({{{"opcode", "0xF1"}, {"commandStatus", 4}}})}) {
+    SCOPED_TRACE(faults.dump());
+    UseTopology("actions-lab.json", [&](json& topology) { Controller(topology)["faults"] = faults; });
+    const int status = Run("ctrl slot=0 pd 1I:1:3 modify failpd forced");
+    EXPECT_EQ(faults.empty() ? 0 : 1, status) << m_output;
+    json saved = Saved();
+    EXPECT_EQ(0x10003u, NumberIn(Controller(saved)["information"]["cache"]["flags"]));
+    EXPECT_EQ(0u, Count(0xC2, true)) << "no flush command is sent to a disabled cache";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeMidwayTest, AClearConfigurationWhoseLastParameterResetFailsSaysTheLogicalDrivesWereDeleted) {
+  UseTopology("delete-lab.json", [](json& topology) {
+    json controller = topology["controllers"][1];
+    // The parameter write before the removal passes; the one after it,
+    // which resets the spare mode and boot volumes, is refused.
+    controller["faults"] = json::array({{{"opcode", "0x63"}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+    topology["controllers"] = json::array({controller});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=2 delete forced"));
+  EXPECT_NE(std::string::npos,
+            Joined().find("the configuration. logicaldrive 1 and logicaldrive 2 were deleted.")) << m_output;
+  json saved = Saved();
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 0));
+  EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 1));
+}
+
+}  // namespace

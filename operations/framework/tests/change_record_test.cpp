@@ -1,0 +1,70 @@
+#include "operations/framework/change_record.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/attributes/nimbmod_operation_return.h"
+
+namespace {
+
+using Operations::ChangeRecord;
+namespace Ret = Interface::NIMBMod::OperationReturn;
+
+TEST(ChangeRecordTest, UndoesTheLastChangeFirstAndLeavesNoPartialStateWhenAllIsUndone) {
+  ChangeRecord change;
+  std::vector<std::string> order;
+  change.Plan("ld1");
+  change.Changed("ctrl", [&] { order.push_back("ctrl"); return true; });
+  change.Changed("ld1", [&] { order.push_back("ld1"); return true; });
+  Core::OperationReturn result;
+  EXPECT_TRUE(change.Fail(result));
+  EXPECT_EQ((std::vector<std::string>{"ld1", "ctrl"}), order);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_FALSE(result.HasAttribute(ChangeRecord::kChangedDevices));
+  EXPECT_FALSE(result.HasAttribute(ChangeRecord::kUndoFailed));
+}
+
+TEST(ChangeRecordTest, TellsWhichDevicesStayedChangedInPlanOrderAndAFailedUndo) {
+  ChangeRecord change;
+  for (const char* id : {"ld1", "ld2", "ld3", "ld4"}) change.Plan(id);
+  change.Changed("ld2");
+  change.Changed("ld1", [] { return false; });
+  change.Changed("ld3", [] { return true; });
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+  EXPECT_FALSE(change.Fail(result));
+  EXPECT_TRUE(result.HasAttributeAndIs(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED));
+  EXPECT_EQ((std::vector<std::string>{"ld1", "ld2"}),
+            ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)));
+  EXPECT_EQ((std::vector<std::string>{"ld3", "ld4"}),
+            ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices)));
+  EXPECT_TRUE(result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true"));
+  // The record is spent: a second failure undoes nothing again.
+  Core::OperationReturn again;
+  EXPECT_TRUE(change.Fail(again));
+  EXPECT_FALSE(again.HasAttribute(ChangeRecord::kChangedDevices));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChangeRecordTest, AStepOfALargerChangePassesWhatStayedChangedAndHowToTheOuterRecord) {
+  ChangeRecord outer;
+  outer.Plan("ld1");
+  outer.Plan("ld2");
+  ChangeRecord step;
+  step.Changed("ctrl", [] { return true; });
+  step.ChangedHow("ld1", ChangeRecord::kHowCachePairBroken);
+  step.Changed("ld1", [] { return false; });
+  EXPECT_FALSE(step.FailInto(outer));
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_FALSE(outer.Fail(result));
+  EXPECT_EQ((std::vector<std::string>{"ld1"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)));
+  EXPECT_EQ((std::vector<std::string>{"ld2"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices)));
+  EXPECT_EQ(std::string("ld1\t") + ChangeRecord::kHowCachePairBroken, result.GetValueFor(ChangeRecord::kChangedHow));
+  EXPECT_TRUE(result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true"));
+}
+
+}  // namespace
