@@ -11,6 +11,7 @@
 #include "core/device_finder.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 
 namespace {
 
@@ -89,7 +90,15 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
   if (failed) return;
-  if (!utils.ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
+  // Only a drive of an array is taken out of service; an unassigned drive
+  // holds nothing the array could lose, and failing it is refused.
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (selected.first && GetControllerOfDevice(selected.first) && GetArrayOfDevice(selected.first)) continue;
+    CError::PrintError(printer, GetPhysicalDriveDisplayName(selected.first, 0, true) + " is not a member of an array.",
+                       "", 1);
+    return;
+  }
+  if (!ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
 
   // The write cache of a controller may still hold data for a selected
   // drive's array: it is flushed and disabled first, and no drive is

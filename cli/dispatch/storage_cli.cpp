@@ -133,8 +133,11 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     }
   }
 
-  // 4. The command part names one command and each parameter once.
-  const std::string wrong = CheckCommandSyntax(m_commandWords);
+  // 4. The command part names one command and each parameter once. A
+  // command that takes no parameters refuses every word after it itself,
+  // whatever the word.
+  const bool takesNoParameters = !m_commandWords.empty() && m_commandWords.front() == "reenablecache";
+  const std::string wrong = takesNoParameters ? std::string() : CheckCommandSyntax(m_commandWords);
   if (!wrong.empty()) {
     CError::PrintError(m_printer, SyntaxError(wrong), "", 1);
     utils.m_errorFlag = true;
@@ -151,7 +154,9 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
-    if (!known) {
+    if (takesNoParameters) {
+      if (equals != std::string::npos) value = word.substr(equals + 1);
+    } else if (!known) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);
       utils.m_errorFlag = true;
     } else if (equals == std::string::npos && IsParameterWord(word) && !IsCommandWord(word) &&
