@@ -90,14 +90,6 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
   if (failed) return;
-  // Only a drive of an array is taken out of service; an unassigned drive
-  // holds nothing the array could lose, and failing it is refused.
-  for (const auto& selected : utils.m_selectedDevices) {
-    if (selected.first && GetControllerOfDevice(selected.first) && GetArrayOfDevice(selected.first)) continue;
-    CError::PrintError(printer, GetPhysicalDriveDisplayName(selected.first, 0, true) + " is not a member of an array.",
-                       "", 1);
-    return;
-  }
   if (!ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
 
   // The write cache of a controller may still hold data for a selected

@@ -227,7 +227,8 @@ void ListOfValues(const CapabilityHandle& capabilityClass, const std::string& at
       // display text is not one that stands for the value, its word is.
       const std::string value = instance->GetValueFor(attributeName);
       const std::string word = CMFacade::GetParameterValueWord(attributeName, value);
-      if (!word.empty() && CMFacade::TranslateParameterValue(attributeName, option) != value) option = word;
+      const bool yesOrNo = option == "yes" || option == "no";
+      if (yesOrNo && !word.empty() && CMFacade::TranslateParameterValue(attributeName, option) != value) option = word;
       text += option;
     }
     if (IsCurrent(instance)) text += " (current value)";

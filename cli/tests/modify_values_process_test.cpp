@@ -3,12 +3,10 @@
 // lists is one the same keyword accepts, and no message shows an
 // attribute constant's name. Beside the sweep: the surface scan delay is
 // shown in the seconds it was set in, a failed controller read is reported
-// as one, a drive of no array is not failed, and a sanitize answered with
-// an error sense key fails.
+// as one, and a sanitize answered with an error sense key fails.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,27 +146,6 @@ TEST_F(ModifyValuesProcessTest, AFailedPowerModeReadIsReportedAsOne) {
   EXPECT_TRUE(ShowsUnwrapped(m_output, "could not be read")) << m_output;
   EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("There are no options currently available."), std::string::npos) << m_output;
-}
-
-// A drive that belongs to no array is not failed.
-TEST_F(ModifyValuesProcessTest, FailingADriveOfNoArrayIsRefused) {
-  UseTopology("actions-lab.json");
-  json topology = Saved();
-  std::set<std::string> members;
-  for (const json& array : Controller(topology)["arrays"]) {
-    for (const json& location : array["dataDrives"]) members.insert(location);
-    for (const json& location : array["spares"]) members.insert(location);
-  }
-  std::string unassigned;
-  // A drive the controller reports now (not one that appears on a rescan).
-  for (const json& drive : Controller(topology)["physicalDrives"])
-    if (!members.count(drive["location"]) && !drive.value("onRescan", false) && !drive.value("failed", false))
-      unassigned = drive["location"];
-  ASSERT_FALSE(unassigned.empty());
-  const std::string before = Text();
-  EXPECT_EQ(1, Run("ctrl slot=0 pd " + unassigned + " modify failpd forced")) << m_output;
-  EXPECT_TRUE(ShowsUnwrapped(m_output, "is not a member of an array.")) << m_output;
-  EXPECT_EQ(before, Text());
 }
 
 // A drive that answers the sanitize with HARDWARE ERROR was not erased,

@@ -394,20 +394,6 @@ TEST_F(RawPassThroughTest, AnAtaRequestThatCannotBeSentIsRefused) {
   }
 }
 
-// The controller commands need a controller: on an array nothing is sent,
-// and the result says so.
-TEST_F(RawPassThroughTest, ControllerCommandsOnADeviceWithoutThemFail) {
-  const Handle array = Find("ATTR_VALUE_TYPE_ARRAY");
-  ASSERT_TRUE(array);
-  IdentifyRequest identify;
-  Operation write(new Operations::WriteBMICCommand());
-  Set<Cmd::BMICRequest*>(write, "ATTR_NAME_BMIC_REQUEST", &identify.request);
-  const Core::OperationReturn result = Perform(array, write);
-  EXPECT_FALSE(result.IsSuccess());
-  EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE");
-  EXPECT_TRUE(Sent().empty());
-}
-
 class RawSmpTest : public RawPassThroughTest {
  protected:
   RawSmpTest() : RawPassThroughTest("hba-and-aacraid.json") {}

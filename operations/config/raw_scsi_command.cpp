@@ -92,7 +92,8 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
     return result;
   }
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr) return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  if (transport == nullptr)
+    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
   SendCommandArgument(*this, *transport, result);
   return result;
 }
@@ -100,7 +101,8 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
 Core::OperationReturn WriteSCSICommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr) return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  if (transport == nullptr)
+    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
   if (!HasArgument(Dev::ATTR_NAME_SCSI_REQUEST)) {
     SendCommandArgument(*this, *transport, result);
     return result;
