@@ -27,6 +27,20 @@ bool HasAtaReturnDescriptor(const std::uint8_t* sense, std::uint32_t senseLength
          sense[8] == kAtaReturnDescriptor && sense[9] == kAtaReturnDescriptorLength;
 }
 
+// The sense key of fixed or descriptor sense data; 0 when there is none.
+std::uint8_t SenseKey(const std::uint8_t* sense, std::uint32_t senseLength) {
+  const std::uint8_t code = ResponseCode(sense);
+  if (IsFixedFormat(code)) return senseLength > 2 ? sense[2] & 0x0F : 0;
+  if (code == 0x72 || code == 0x73) return senseLength > 1 ? sense[1] & 0x0F : 0;
+  return 0;
+}
+
+// Only NO SENSE and RECOVERED ERROR carry the returned ATA registers; every
+// other sense key (HARDWARE ERROR, MEDIUM ERROR, ABORTED COMMAND, ILLEGAL
+// REQUEST, ...) reports that the command failed.
+constexpr std::uint8_t kSenseKeyNoSense = 0x00;
+constexpr std::uint8_t kSenseKeyRecoveredError = 0x01;
+
 }  // namespace
 
 bool BuildATAPassThrough16(const Cmd::ATARequest& request, std::uint8_t* cdb, std::uint32_t cdbSize) {
@@ -64,6 +78,8 @@ bool BuildATAPassThrough16(const Cmd::ATARequest& request, std::uint8_t* cdb, st
 
 bool CheckATAStatusSense(const std::uint8_t* sense, std::uint32_t senseLength) {
   if (sense == nullptr || senseLength == 0) return false;
+  const std::uint8_t key = SenseKey(sense, senseLength);
+  if (key != kSenseKeyNoSense && key != kSenseKeyRecoveredError) return false;
   if (HasAtaReturnDescriptor(sense, senseLength)) return (sense[21] & 0x01) == 0;
   const std::uint8_t code = ResponseCode(sense);
   if (!IsFixedFormat(code)) return code == 0;

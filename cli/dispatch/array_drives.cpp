@@ -24,6 +24,7 @@
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 
@@ -313,13 +314,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   }
 
   if (!leadingSpares && array->HasAssociation("ASSOCIATION_SPARE_DRIVE") &&
-      !utils.ConfirmUnlessForced(stop, forced,
+      !ConfirmUnlessForced(stop, forced,
                                  "The \"spares=\" keyword may be used to designate drives you wish to be added or "
                                  "preserved as spares, otherwise any spare(s) assigned to this array will become "
                                  "unassigned drive(s) after the array replacement.\n\nContinue? (y/n) "))
     return;
   if (utils.DrivesDifferInCapacity(GetControllerOfDevice(first), drives, driveType) &&
-      !utils.ConfirmUnlessForced(stop, forced,
+      !ConfirmUnlessForced(stop, forced,
                                  "To avoid wasting drive capacity, select physical drives that are the same size for "
                                  "the new array. Continue (y/n)?"))
     return;
@@ -328,13 +329,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
     if (forced || !drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE"))
       continue;
     if (drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE") &&
-        !utils.ConfirmUnlessForced(stop, forced,
+        !ConfirmUnlessForced(stop, forced,
                                    GetDeviceTypeText(drive, 0) +
                                        " This drive is visible to the OS and has been set as a boot target. This may "
                                        "result in data might be lost. Continue? (y/n)"))
       return;
     if (!exposureQuestionAsked &&
-        !utils.ConfirmUnlessForced(stop, forced,
+        !ConfirmUnlessForced(stop, forced,
                                    "One or more selected drive are currently exposed to the OS. This action will "
                                    "cause the physical drive(s) to be removed from the operating system. Continue? "
                                    "(y/n)"))

@@ -14,11 +14,8 @@ const char kAttributeName[] = "ATTR_NAME_ATTRIBUTE_NAME";
 }  // namespace
 
 bool Ask(bool forced, const std::string& text) {
-  if (forced) return true;
-  std::string unused;
-  if (ConfirmOrPrompt(text, true, unused)) return true;
-  CError::SetErrorCode(1);  // nothing was done
-  return false;
+  bool declined = false;
+  return ConfirmUnlessForced(declined, forced, text);
 }
 
 double SizeInMB(const DeviceHandle& drive) {

@@ -19,8 +19,8 @@ namespace ArrayMembers {
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 
-// Asks text in its warning form; forced answers yes. A no sets the error
-// code 1 (nothing was done).
+// Asks text in its warning form; forced answers yes. A no ends the
+// command quietly with exit code 0, as every declined question does.
 bool Ask(bool forced, const std::string& text);
 
 // ATTR_NAME_TOTAL_BLOCKS in megabytes (only the order of sizes matters).

@@ -20,6 +20,7 @@
 #include "cli/targets/delete_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_array_controller.h"
 #include "core/attributes/configmod_logical_drive.h"
@@ -96,7 +97,7 @@ void StorageCLI::Delete() {
   // 2.
   if (!forced && first && ReportUnsupportedConfiguration(m_printer, first, true)) {
     bool declined = false;
-    utils.ConfirmUnlessForced(declined, forced,
+    ConfirmUnlessForced(declined, forced,
                               "Any previously existing data on the logical drive may not be valid or recoverable. "
                               "Continue? (y/n) ");
     if (declined) return;
@@ -238,7 +239,7 @@ void StorageCLI::Delete() {
 
   // 12.
   bool declined = false;
-  utils.ConfirmUnlessForced(declined, forced,
+  ConfirmUnlessForced(declined, forced,
                             zephcache ? "This action will result in the Zephcache being deleted. The logical drive "
                                         "will no longer be accelerated by a Zephcache. Continue? (y/n)"
                                       : "Deleting the specified device(s) will result in data being lost. Continue? "
@@ -257,7 +258,7 @@ void StorageCLI::Delete() {
       declined = false;
       if (!array || array->GetValueFor(A::ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE) !=
                         device->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))
-        go = utils.ConfirmUnlessForced(declined, forced,
+        go = ConfirmUnlessForced(declined, forced,
                                        "This operation will cause other logical drives in the array to be moved. While "
                                        "these drives are being moved, some operations on this array may not be "
                                        "available. Continue? (y/n) ") && go;
@@ -266,7 +267,7 @@ void StorageCLI::Delete() {
         (BootVolumeSet(device, AC::ATTR_NAME_BOOT_VOLUME_PRIMARY) || BootVolumeSet(device, AC::ATTR_NAME_BOOT_VOLUME_SECONDARY)) &&
         device->HasAttribute(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT) && device->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT) != "0") {
       declined = false;
-      go = utils.ConfirmUnlessForced(declined, forced,
+      go = ConfirmUnlessForced(declined, forced,
                                      "There is currently a boot volume defined for this controller. Performing this "
                                      "operation will cause the boot volume to be cleared. Continue? (y/n)") && go;
     }
@@ -279,7 +280,7 @@ void StorageCLI::Delete() {
                          controller->GetValueFor(AC::ATTR_NAME_BOOT_VOLUME_SECONDARY) == id);
       if (boot) {
         declined = false;
-        go = utils.ConfirmUnlessForced(declined, forced,
+        go = ConfirmUnlessForced(declined, forced,
                                        "This logical drive is currently set as a boot volume (primary or secondary). "
                                        "Performing this operation will cause the boot volume to be cleared. Continue? "
                                        "(y/n)") && go;

@@ -21,6 +21,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_physical_drive.h"
@@ -294,7 +295,7 @@ void StorageCLI::Flash() {
   SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
   for (const auto& [name, value] : own) SetArgument(*operation, name, value);
   if (kind != Kind::kController) {
-    if (!utils.ConfirmUnlessForced(failed, forced, kind == Kind::kDrive ? kDriveWarning : kSepWarning)) {
+    if (!ConfirmUnlessForced(failed, forced, kind == Kind::kDrive ? kDriveWarning : kSepWarning)) {
       operation->ClearArguments();
       return;
     }

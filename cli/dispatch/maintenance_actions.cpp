@@ -11,6 +11,7 @@
 #include "core/device_finder.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
   if (failed) return;
-  if (!utils.ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
+  if (!ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
 
   // The write cache of a controller may still hold data for a selected
   // drive's array: it is flushed and disabled first, and no drive is

@@ -90,15 +90,6 @@ CapabilityHandle FindClass(const DeviceHandle& device, const OperationHandle& op
   return finder.FindFirst();
 }
 
-// Asks unless forced or already failed; a declined answer sets failed and
-// ends the command quietly, without an error code (nothing was changed
-// and nothing went wrong).
-void ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
-  if (failed || forced) return;
-  std::string unused;
-  if (!ConfirmOrPrompt(text, true, unused)) failed = true;
-}
-
 std::string AcceleratorListing(bool offered) {
   return offered ? "\nAvailable options are:\n   enable (default value)\n   disable\n"
                  : "\nThere are no options currently available.\n";

@@ -26,6 +26,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/targets/controller_warnings.h"
+#include "cli/words/prompts.h"
 
 namespace {
 
@@ -218,7 +219,7 @@ void StorageCLI::Modify() {
   const Common::shared_ptr<Core::Device> first = utils.m_selectedDevices.front().first;
   if (first && ReportUnsupportedConfiguration(m_printer, first, true)) {
     bool declined = false;
-    utils.ConfirmUnlessForced(declined, forced,
+    ConfirmUnlessForced(declined, forced,
                               "Any previously existing data on the logical drive may not be valid or recoverable. "
                               "Continue? (y/n) ");
     if (declined) return;

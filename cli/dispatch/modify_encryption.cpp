@@ -19,6 +19,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/device_finder.h"
@@ -266,12 +267,12 @@ void EncryptionKeywords::Setup() {
 
   if (!m_error && !m_forced && encryption == "off" &&
       Common::StringToNumber<unsigned long long>(controller->GetValueFor(kDriveCount)) != 0) {
-    m_utils.ConfirmUnlessForced(m_error, false,
+    ConfirmUnlessForced(m_error, false,
                                 "Turning off encryption will cause all physical drives that are currently encrypted "
                                 "to be inaccessible to the operating system. Continue? (y/n) ");
   }
   if (!m_error && !keyManagerMode.empty() && HasBackedUpVolatileKeys(controller)) {
-    m_utils.ConfirmUnlessForced(
+    ConfirmUnlessForced(
         m_error, false,
         "At least one of your logical drives are using volatile data keys and the keys are backed up to the remote "
         "key manager currently. After you switch to the local key management mode, those data keys will no longer "

@@ -15,6 +15,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ void EncryptionKeywords::FirmwareLock() {
     m_error = true;
   }
   if (!m_error && !m_forced && (value == "on" || value == "off")) {
-    m_utils.ConfirmUnlessForced(m_error, false,
+    ConfirmUnlessForced(m_error, false,
                                 value == "on"
                                     ? "This operation will prevent the controller's firmware from being updated. "
                                       "Continue? (y/n)"

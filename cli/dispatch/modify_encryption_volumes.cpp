@@ -14,6 +14,7 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void EncryptionKeywords::VolatileKeys() {
     return;
   }
   if (value == "on" && !m_forced) {
-    m_utils.ConfirmUnlessForced(m_error, false,
+    ConfirmUnlessForced(m_error, false,
                                 "Enable volatile key to the logical drive will prevent the key from being stored in "
                                 "the disk. When losing the power, the key will be destroyed and the data in the "
                                 "logical drive will become inaccessible. Continue? (y/n)");
@@ -146,7 +147,7 @@ void EncryptionKeywords::VolatileKeyAction() {
     return;
   }
   if (value == "remove") {
-    m_utils.ConfirmUnlessForced(m_error, m_forced,
+    ConfirmUnlessForced(m_error, m_forced,
                                 "Removing the backup of the volatile key of " + GetLogicalDriveDisplayName(drive, 0) +
                                     " from the remote key manager leaves the key only in the controller. When losing "
                                     "the power, the key will be destroyed and the data in the logical drive will "
@@ -183,7 +184,7 @@ void EncryptionKeywords::InstantSecureErase() {
           ? "Instant Secure Erase will cause " + drives + " to lose all its data. Continue? (y/n)"
           : "Instant Secure Erase will cause each of these logical drives to lose all its data: " + drives +
                 ". Continue? (y/n)";
-  m_utils.ConfirmUnlessForced(m_error, m_forced, question);
+  ConfirmUnlessForced(m_error, m_forced, question);
   if (m_error) return;
   m_utils.PerformOperation(kCryptoEraseOperation, CMFacade::ParameterList());
 }

@@ -199,9 +199,9 @@ void ModifyEraseDrives(StorageUTILS& utils, CLIPrinter& printer, bool forced) {
   }
 
   failed = false;
-  if (sanitize && unrestricted == "off") utils.ConfirmUnlessForced(failed, forced, kRestrictedQuestion);
-  if (sanitize && unrestricted == "on") utils.ConfirmUnlessForced(failed, forced, kUnrestrictedQuestion);
-  utils.ConfirmUnlessForced(failed, forced, kEraseQuestion);
+  if (sanitize && unrestricted == "off") ConfirmUnlessForced(failed, forced, kRestrictedQuestion);
+  if (sanitize && unrestricted == "on") ConfirmUnlessForced(failed, forced, kUnrestrictedQuestion);
+  ConfirmUnlessForced(failed, forced, kEraseQuestion);
   if (failed) return;
 
   // A refusal above already set the code; the drives that passed are still

@@ -1,13 +1,17 @@
 #include "cli/dispatch/modify_modes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
+#include "command/structures/controller_parameters.h"
 #include "common/any.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability_finder.h"
@@ -108,10 +112,8 @@ const char kNoRebuildFlag[] = "This controller does not support changing the dis
 constexpr std::uint8_t kOpcodeSenseParameters = 0x64;
 constexpr std::uint8_t kOpcodeSetParameters = 0x63;
 constexpr std::uint8_t kOpcodeStartRebuild = 0x13;
-constexpr std::size_t kParameterBlockSize = 512;
+constexpr std::size_t kParameterBlockSize = sizeof(_CONTROLLER_PARAMETERS);
 constexpr std::size_t kSenseSize = 32;
-constexpr std::size_t kStructureLength = 188;
-constexpr std::size_t kMoreConfigFlags = 196;
 constexpr std::uint32_t kManualRebuildBit = 0x04;
 
 bool Is(const DeviceHandle& device, const char* name, const char* value) {
@@ -272,7 +274,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   }
   if (decision.question != nullptr) {
     bool declined = false;
-    utils.ConfirmUnlessForced(declined, forced, decision.question);
+    ConfirmUnlessForced(declined, forced, decision.question);
     if (declined) return;
   }
   const OperationHandle operation = c->GetOperation(kSetHbaMode);
@@ -396,7 +398,7 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
       printer.PrintLine("Ports to change: " + list);
     }
     bool declined = false;
-    utils.ConfirmUnlessForced(declined, forced, question);
+    ConfirmUnlessForced(declined, forced, question);
     if (declined) return;
   }
 
@@ -428,6 +430,9 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
   // is asked.
   std::vector<std::pair<DeviceHandle, CMFacade::ParameterList>> accepted;
   for (const auto& selected : utils.m_selectedDevices) {
+    // A power mode the controller could not report is a failed read, not
+    // a value the controller refuses.
+    if (ReportReadFailures(utils.m_printer, selected.first, false)) return;
     CMFacade::ParameterList parameters;
     parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
     if (!facade.ValidateParameters(selected.first, kSetPowerMode, parameters)) return;
@@ -441,7 +446,7 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
   }
   if (changes) {
     bool declined = false;
-    utils.ConfirmUnlessForced(declined, forced, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
+    ConfirmUnlessForced(declined, forced, value == "balanced" ? kBalancedQuestion : kPowerQuestion);
     if (declined) return;
   }
   for (const auto& [device, parameters] : accepted) {
@@ -471,7 +476,7 @@ void ModifyLockup(StorageUTILS& utils, bool forced) {
     return;
   }
   bool declined = false;
-  utils.ConfirmUnlessForced(declined, forced, kLockupQuestion);
+  ConfirmUnlessForced(declined, forced, kLockupQuestion);
   if (declined) return;
   const OperationHandle operation = c->GetOperation(kInjectFault);
   if (operation) PerformFailed(utils, c, operation);
@@ -492,7 +497,7 @@ void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
     return;
   }
   bool declined = false;
-  utils.ConfirmUnlessForced(declined, forced, kClearConfigQuestion);
+  ConfirmUnlessForced(declined, forced, kClearConfigQuestion);
   if (declined) return;
   const OperationHandle operation = device->GetOperation(kClearRis);
   if (operation && !PerformFailed(utils, device, operation)) device->Refresh();
@@ -515,15 +520,6 @@ struct RawRequest {
   std::vector<std::uint8_t> data;
   std::vector<std::uint8_t> sense;
 };
-
-std::uint32_t Word(const std::vector<std::uint8_t>& data, std::size_t offset) {
-  return static_cast<std::uint32_t>(data[offset]) | static_cast<std::uint32_t>(data[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(data[offset + 2]) << 16 | static_cast<std::uint32_t>(data[offset + 3]) << 24;
-}
-
-void PutWord(std::vector<std::uint8_t>& data, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) data[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation, RawRequest& raw) {
   SetArgument(operation, kBmicRequest,
@@ -563,15 +559,17 @@ void ModifyRebuildMode(StorageUTILS& utils) {
   if (!operation) return;
   RawRequest read(Interface::SysMod::Command::kDirectionIn, kOpcodeSenseParameters);
   if (!SendRaw(utils, c, operation, read)) return;
-  if (Word(read.data, kStructureLength) <= kMoreConfigFlags) {
+  _CONTROLLER_PARAMETERS block;
+  std::memcpy(&block, read.data.data(), sizeof block);
+  // A block that ends before the flags word does not carry the flag.
+  if (block.dwTotalStructureLength <= offsetof(_CONTROLLER_PARAMETERS, dwMoreConfigFlags)) {
     CError::PrintError(printer, kNoRebuildFlag, "", 1);
     return;
   }
+  block.dwMoreConfigFlags =
+      toManual ? (block.dwMoreConfigFlags | kManualRebuildBit) : (block.dwMoreConfigFlags & ~kManualRebuildBit);
   RawRequest write(Interface::SysMod::Command::kDirectionOut, kOpcodeSetParameters);
-  write.data = read.data;
-  write.request.buffer = write.data.data();
-  const std::uint32_t flags = Word(write.data, kMoreConfigFlags);
-  PutWord(write.data, kMoreConfigFlags, toManual ? (flags | kManualRebuildBit) : (flags & ~kManualRebuildBit));
+  std::memcpy(write.data.data(), &block, sizeof block);
   if (SendRaw(utils, c, operation, write)) c->Refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "cli/facade/value_helpers.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 #include "common/string_utils.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
@@ -178,7 +179,7 @@ void ModifyMigration(StorageUTILS& utils, bool forced) {
       return;
     }
   }
-  if (SparesWouldBeReleased(drive, raid) && !utils.ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
+  if (SparesWouldBeReleased(drive, raid) && !ConfirmUnlessForced(failed, forced, kSpareQuestion)) return;
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>(kRaid, raid));
   // Only RAID 50 and 60 have parity groups: a level without them offers no
@@ -205,7 +206,7 @@ void ModifyExtension(StorageUTILS& utils, bool forced) {
     else Error(utils, kStateError);
     return;
   }
-  if (size != "?" && !utils.ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
+  if (size != "?" && !ConfirmUnlessForced(failed, forced, kExtendQuestion)) return;
   CMFacade::ParameterList parameters;
   parameters.push_back(Common::pair<std::string, std::string>("ATTR_NAME_USEABLE_BLOCKS", size));
   utils.PerformOperation(kExtend, parameters);
@@ -262,7 +263,7 @@ void ModifyReenable(StorageUTILS& utils, bool forced) {
   // never re-enables anything.
   utils.CheckUnusedParameters(failed);
   if (failed) return;
-  if (!utils.ConfirmUnlessForced(failed, forced, kReenableQuestion)) return;
+  if (!ConfirmUnlessForced(failed, forced, kReenableQuestion)) return;
   for (const auto& selected : utils.m_selectedDevices) ReenableLogicalDrive(utils, selected.first);
 }
 
@@ -272,6 +273,6 @@ void ModifyConsolidateSpace(StorageUTILS& utils, bool forced) {
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kArrayType, kArrayMessage);
   if (failed) return;
-  if (!utils.ConfirmUnlessForced(failed, forced, kConsolidateQuestion)) return;
+  if (!ConfirmUnlessForced(failed, forced, kConsolidateQuestion)) return;
   utils.PerformOperation(kRemoveGaps, CMFacade::ParameterList());
 }

@@ -4,6 +4,7 @@
 
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
+#include "cli/words/prompts.h"
 #include "core/device_finder.h"
 
 namespace {
@@ -68,7 +69,7 @@ void ModifySpareActivationMode(StorageUTILS& utils, bool forced) {
   const bool known = value == "predictive" || value == "failure" || value == "default";
   if (checked && known && !forced) {
     bool declined = false;
-    utils.ConfirmUnlessForced(declined, forced, value == "predictive" ? kEnablingQuestion : kDisablingQuestion);
+    ConfirmUnlessForced(declined, forced, value == "predictive" ? kEnablingQuestion : kDisablingQuestion);
     if (declined) return;
   }
   utils.PerformSingleParameterOperation(kKeyword, kSpareMode, kSetSpareMode, kController, kControllerMessage);

@@ -20,6 +20,7 @@
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
+#include "cli/words/prompts.h"
 #include "common/string_utils.h"
 #include "core/device_finder.h"
 
@@ -226,7 +227,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
     if (!AreArrayLogicalDrivesOK(destination) || !AreArrayLogicalDrivesOK(currentArray))
       return refuse("One or more logical drives on the array is not okay. Cannot perform operation");
     if (CountArrayLogicalDrives(currentArray) == 1 &&
-        !utils.ConfirmUnlessForced(failed, forced,
+        !ConfirmUnlessForced(failed, forced,
                                    "Array " + currentArray->GetValueFor(kLabel) +
                                        " will be deleted as soon as the move operation is started.  The physical "
                                        "drives assigned to this array will be in a transient state will not be "
@@ -250,7 +251,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       return;
     }
     if (required >= 0 && SameSizeQuestionDue(selected, controllerDrives, required) &&
-        !utils.ConfirmUnlessForced(failed, forced,
+        !ConfirmUnlessForced(failed, forced,
                                    "To avoid wasting drive capacity, select physical drives that are the same size "
                                    "for the new array. Continue (y/n)?"))
       return;
@@ -266,7 +267,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       if (!forced && drive->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE")) {
         exposed = true;
         if (drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE") &&
-            !utils.ConfirmUnlessForced(failed, forced,
+            !ConfirmUnlessForced(failed, forced,
                                        GetDeviceTypeText(drive, 0) +
                                            " This drive is visible to the OS and has been set as a boot target. This "
                                            "may result in data might be lost. Continue? (y/n)"))
@@ -274,13 +275,13 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
       }
       add(kUniqueId, drive->GetValueFor(kUniqueId));
     }
-    if (exposed && !utils.ConfirmUnlessForced(failed, forced,
+    if (exposed && !ConfirmUnlessForced(failed, forced,
                                               "One or more selected drive are currently exposed to the OS. This "
                                               "action will cause the physical drive(s) to be removed from the "
                                               "operating system. Continue? (y/n)"))
       return;
   }
-  if (!utils.ConfirmUnlessForced(failed, forced,
+  if (!ConfirmUnlessForced(failed, forced,
                                  "Moving a logical drive is a time-consuming operation. It may take a long time to "
                                  "complete. Continue (y/n)?"))
     return;

@@ -133,8 +133,11 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     }
   }
 
-  // 4. The command part names one command and each parameter once.
-  const std::string wrong = CheckCommandSyntax(m_commandWords);
+  // 4. The command part names one command and each parameter once. A
+  // command that takes no parameters refuses every word after it itself,
+  // whatever the word.
+  const bool takesNoParameters = !m_commandWords.empty() && m_commandWords.front() == "reenablecache";
+  const std::string wrong = takesNoParameters ? std::string() : CheckCommandSyntax(m_commandWords);
   if (!wrong.empty()) {
     CError::PrintError(m_printer, SyntaxError(wrong), "", 1);
     utils.m_errorFlag = true;
@@ -145,9 +148,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     CError::PrintError(m_printer, "Invalid command. Type \"help\" for a list of valid commands.", "", 1);
     return;
   }
-  // 6. The parameter list, the command word first. The report commands
-  // judge their own parameters: an unknown one is "Invalid parameters.",
-  // a file name left empty the missing-file-name error.
+  // 6. The parameter list, the command word first. The report commands,
+  // like a command that takes no parameters, judge their own parameters:
+  // an unknown one is "Invalid parameters.", a file name left empty the
+  // missing-file-name error.
   const bool reportWords = m_commandWords.front() == "diag" || m_commandWords.front() == "genyrnrep" ||
                            m_commandWords.front() == "genssdrep";
   for (const std::string& word : m_commandWords) {
@@ -155,7 +159,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     const std::string name = word.substr(0, equals);
     std::string value;
     const bool known = IsParameterWord(name) || IsCommandWord(name) || IsCommandOptionWord(name);
-    if (reportWords && &word != &m_commandWords.front()) {
+    if (takesNoParameters || (reportWords && &word != &m_commandWords.front())) {
       if (equals != std::string::npos) value = word.substr(equals + 1);
     } else if (!known) {
       CError::PrintError(m_printer, SyntaxError(name), "", 1);

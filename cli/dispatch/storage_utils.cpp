@@ -101,18 +101,6 @@ bool StorageUTILS::ListOptions(const std::string& value, bool restrict, const st
   return true;
 }
 
-bool StorageUTILS::ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
-  if (failed || forced) return forced;
-  std::string unused;
-  const bool answer = ConfirmOrPrompt(text, true, unused);
-  if (!answer) {
-    failed = true;
-    // Nothing was done: the command must not end as a success.
-    CError::SetErrorCode(1);
-  }
-  return answer;
-}
-
 std::string StorageUTILS::JoinDriveAddress(const std::vector<std::string>& parts) {
   std::string result = JoinWords(parts.begin(), parts.end(), ":");
   if (result.empty() || result == "*") return result;

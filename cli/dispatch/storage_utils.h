@@ -49,8 +49,6 @@ class StorageUTILS {
   // true when printed.
   bool ListOptions(const std::string& value, bool restrict, const std::string& header, const std::string& name,
                    const OptionList& options);
-  // Asks unless forced; a refusal sets failed. Returns the answer.
-  bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text);
   // The parts joined by ":" with trailing "*" removed (a lone "*" stays).
   static std::string JoinDriveAddress(const std::vector<std::string>& parts);
   // Keeps the selected physical drives of the interface a drive-type word

@@ -80,6 +80,9 @@ class CMFacade {
   // ("1+0" under ATTR_NAME_RAID gives ATTR_VALUE_RAID_10, strip size "8"
   // gives "16" blocks); word unchanged when there is no row for it.
   static std::string TranslateParameterValue(const std::string& attributeName, const std::string& word);
+  // The first word that translates into value under attributeName; empty
+  // when no word does.
+  static std::string GetParameterValueWord(const std::string& attributeName, const std::string& value);
 
   // Capability queries. A class is one parameter of an operation's
   // capability tree, its children the offered values.

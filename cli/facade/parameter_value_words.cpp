@@ -189,3 +189,10 @@ std::string CMFacade::TranslateParameterValue(const std::string& attributeName, 
   }
   return word;
 }
+
+std::string CMFacade::GetParameterValueWord(const std::string& attributeName, const std::string& value) {
+  for (const ParameterValueRow& row : kParameterValues) {
+    if (attributeName == row.attributeName && value == row.value) return row.word;
+  }
+  return "";
+}

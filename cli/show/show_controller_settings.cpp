@@ -48,8 +48,11 @@ void ControllerDisplay::PrintLogicalDriveSettings() {
   } else {
     std::string delay = "0";
     if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)) {
-      delay = std::to_string(
-          Common::StringToNumber<std::uint32_t>(m_controller->GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)));
+      // The controller keeps this delay in tenths of a second.
+      const std::uint32_t tenths =
+          Common::StringToNumber<std::uint32_t>(m_controller->GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED));
+      delay = std::to_string(tenths / 10);
+      if (tenths % 10 != 0) delay += "." + std::to_string(tenths % 10);
     } else if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY)) {
       delay = Raw(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY);
     }

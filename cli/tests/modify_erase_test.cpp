@@ -174,10 +174,10 @@ TEST_F(ModifyEraseTest, CommandsHandOverTheirArgumentsAfterEveryCheck) {
       {"physicaldrive 1I:1:9 modify erase erasepattern=zero unrestricted=off", true, {}, 0, 1,
        "The specified erase pattern does not support the \"unrestricted=\" parameter."},
       {"physicaldrive 1I:1:9 modify erase=now", true, {}, 0, 1, "erase"},
-      // Declined: nothing erased, and the command does not end as a
-      // success.
-      {"physicaldrive 1I:1:9 modify erase", false, {}, 1, 1, ""},
-      {"physicaldrive 1I:1:10,1I:1:9 modify erase", false, {}, 2, 1, ""},
+      // Declined: nothing erased, and the command ends quietly, without
+      // an error code.
+      {"physicaldrive 1I:1:9 modify erase", false, {}, 1, 0, ""},
+      {"physicaldrive 1I:1:10,1I:1:9 modify erase", false, {}, 2, 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

@@ -21,6 +21,7 @@
 #include "core/mod_root.h"
 #include "operations/config/raw_bmic_command.h"
 #include "operations/config/raw_scsi_command.h"
+#include "operations/config/send_ata_command.h"
 #include "operations/config/send_smp_command.h"
 #include "sal/sal_globals.h"
 #include "schema/expander.h"
@@ -338,7 +339,8 @@ TEST_F(RawPassThroughTest, UnusableScsiRequestsSendNothing) {
 }
 
 // An array has no SCSI transport: neither operation is offered there, and
-// performed anyway they send nothing.
+// performed anyway they send nothing and say so: not supported, with the
+// reason.
 TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   const Handle array = Find("ATTR_VALUE_TYPE_ARRAY");
   ASSERT_TRUE(array);
@@ -348,12 +350,48 @@ TEST_F(RawPassThroughTest, DevicesWithoutTheTransport) {
   EXPECT_FALSE(offer.IsAvailable());
   EXPECT_EQ(offer.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE");
   Set<Cmd::SCSIRequest*>(write, "ATTR_NAME_SCSI_REQUEST", &inquiry.request);
-  EXPECT_TRUE(Perform(array, write).IsSuccess());
+  const Core::OperationReturn result = Perform(array, write);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_NOT_SUPPORTED");
+  EXPECT_EQ(result.GetValueFor("ATTR_NAME_UNAVAILABLE_REASON"), "ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE");
   EXPECT_TRUE(Sent().empty());
 
   Operation read(new Operations::ReadBMICCommand());
   const Core::FilterReturn bmic = read->pFilter()->Apply(Controller());
   EXPECT_TRUE(bmic.IsAvailable());
+}
+
+// An ATA request goes out only when the driver could carry it: a known
+// direction, and a buffer for any data. Anything else is refused as an
+// invalid argument with nothing sent, as the BMIC and SCSI requests are.
+TEST_F(RawPassThroughTest, AnAtaRequestThatCannotBeSentIsRefused) {
+  const Handle drive = Find("ATTR_VALUE_TYPE_PHYSICAL_DRIVE");
+  ASSERT_TRUE(drive);
+  std::vector<std::uint8_t> data(512, 0);
+  const struct {
+    const char* name;
+    std::uint32_t direction;
+    bool buffer;
+    std::uint32_t length;
+  } cases[] = {
+      {"a direction outside the defined ones", 7, true, 512},
+      {"a message direction", Cmd::kDirectionMessageRead, true, 512},
+      {"data without a buffer", Cmd::kDirectionIn, false, 512},
+  };
+  for (const auto& c : cases) {
+    Cmd::ATARequest request;
+    std::memset(&request, 0, sizeof request);
+    request.direction = c.direction;
+    request.command = 0xEC;  // IDENTIFY DEVICE
+    request.buffer = c.buffer ? data.data() : nullptr;
+    request.length = c.length;
+    Operation send(new Operations::SendATACommand());
+    Set<Cmd::ATARequest*>(send, "ATTR_NAME_ATA_REQUEST", &request);
+    const Core::OperationReturn result = Perform(drive, send);
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_STATUS"), "ATTR_VALUE_STATUS_ARGUMENT_INVALID") << c.name;
+    EXPECT_EQ(result.GetValueFor("ATTR_NAME_ARGUMENT_NAME"), "ATTR_NAME_ATA_REQUEST") << c.name;
+    EXPECT_TRUE(Sent().empty()) << c.name;
+  }
 }
 
 class RawSmpTest : public RawPassThroughTest {

@@ -16,3 +16,11 @@ bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer)
   if (Interact(kStatusPrompt, message, value, reason)) answer = message;
   return false;
 }
+
+bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text) {
+  if (failed || forced) return forced;
+  std::string unused;
+  const bool answer = ConfirmOrPrompt(text, true, unused);
+  if (!answer) failed = true;
+  return answer;
+}

@@ -13,4 +13,11 @@
 // otherwise), and the result is false.
 bool ConfirmOrPrompt(const std::string& text, bool warning, std::string& answer);
 
+// The confirmation of every changing command: asks text as a warning
+// unless forced or failed is already set. A declined question sets failed
+// and leaves the error code alone, so the command ends quietly with exit
+// code 0 (nothing was changed and nothing went wrong). Returns whether the
+// change may go on: forced, or the answer.
+bool ConfirmUnlessForced(bool& failed, bool forced, const std::string& text);
+
 #endif  // QMVLK_CLI_WORDS_PROMPTS_H_

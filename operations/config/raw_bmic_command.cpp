@@ -79,7 +79,8 @@ Core::OperationReturn ReadBMICCommand::visit(Core::Device& device) {
     return result;
   }
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&device);
-  if (transport == nullptr) return result;
+  if (transport == nullptr)
+    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE);
   BmicCommand* command = PointerArgument<BmicCommand>(*this, Dev::ATTR_NAME_BMIC_COMMAND);
   if (command == nullptr) {
     Invalid(result);
@@ -92,7 +93,8 @@ Core::OperationReturn ReadBMICCommand::visit(Core::Device& device) {
 Core::OperationReturn WriteBMICCommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   BMICDevice* transport = dynamic_cast<BMICDevice*>(&device);
-  if (transport == nullptr) return result;
+  if (transport == nullptr)
+    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE);
   if (HasArgument(Dev::ATTR_NAME_BMIC_COMMAND)) {
     if (BmicCommand* command = PointerArgument<BmicCommand>(*this, Dev::ATTR_NAME_BMIC_COMMAND)) {
       ExecuteAndRecordCommand(*command, *transport, result);

@@ -92,14 +92,17 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device) {
     return result;
   }
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport != nullptr) SendCommandArgument(*this, *transport, result);
+  if (transport == nullptr)
+    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+  SendCommandArgument(*this, *transport, result);
   return result;
 }
 
 Core::OperationReturn WriteSCSICommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SCSIDevice* transport = dynamic_cast<SCSIDevice*>(&device);
-  if (transport == nullptr) return result;
+  if (transport == nullptr)
+    return NothingSent(Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
   if (!HasArgument(Dev::ATTR_NAME_SCSI_REQUEST)) {
     SendCommandArgument(*this, *transport, result);
     return result;

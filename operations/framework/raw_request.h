@@ -9,6 +9,10 @@
 // IsSendableTransfer is the check a bare request block passes before it
 // goes to the driver: a known direction (in, out or none) and, for any
 // data length, a buffer to move it through.
+//
+// NothingSent is the result of a pass-through performed on a device
+// without its transport: no command went out, which is no success, and the
+// reason says why.
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_RAW_REQUEST_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_RAW_REQUEST_H_
@@ -17,7 +21,10 @@
 
 #include "common/any.h"
 #include "core/attribute_value.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device_operation.h"
+#include "core/operation_return.h"
 #include "sysmod/requests.h"
 
 namespace Operations {
@@ -39,6 +46,13 @@ inline bool IsSendableTransfer(std::uint32_t direction, const void* buffer, std:
   using namespace Interface::SysMod::Command;
   if (direction != kDirectionIn && direction != kDirectionOut && direction != kDirectionNone) return false;
   return length == 0 || buffer != nullptr;
+}
+
+inline Core::OperationReturn NothingSent(const char* reason) {
+  Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_NOT_SUPPORTED);
+  result.SetAttribute(
+      Core::Attribute(Interface::NIMBMod::UnavailableOperationReason::ATTR_NAME_UNAVAILABLE_REASON, reason));
+  return result;
 }
 
 }  // namespace Operations

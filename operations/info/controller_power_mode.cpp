@@ -3,7 +3,9 @@
 // commands go with results of their own: a controller that does not answer
 // them loses these attributes, never the information read.
 #include "command/information_sense_commands.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "core/read_failures.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/controller_info_groups.h"
 
@@ -48,6 +50,7 @@ void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes&
   const std::uint8_t features = identify.U8(kPowerFeatures);
   if ((features & 0x07) == 0) {
     out.SetFlag(AC::ATTR_NAME_POWER_MODE_SUPPORTED, false);
+    Core::ClearReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_POWER_MODE);
     return;
   }
   out.SetFlag(AC::ATTR_NAME_POWER_MODE_SUPPORTED, true);
@@ -67,7 +70,14 @@ void PublishPowerMode(Schema::ArrayController& controller, const StructureBytes&
 
   Core::OperationReturn own;
   GetPowerMode mode;
-  if (!ExecuteAndRecordCommand(mode, controller, own) || !own.IsSuccess()) return;
+  // A power mode that cannot be read is marked, so that a command about it
+  // reports the failed read rather than a mode the controller lacks.
+  namespace Marks = Interface::NIMBMod::ReadFailure;
+  if (!ExecuteAndRecordCommand(mode, controller, own) || !own.IsSuccess()) {
+    Core::MarkReadFailure(controller, Marks::ATTR_NAME_READ_FAILURE_POWER_MODE, "The power mode (GET POWER MODE)");
+    return;
+  }
+  Core::ClearReadFailure(controller, Marks::ATTR_NAME_READ_FAILURE_POWER_MODE);
   const StructureBytes reply(mode.GetBuffer());
   const std::string configured = ModeValue(reply.U32(Mode::kConfigured));
   const std::string operational = ModeValue(reply.U32(Mode::kOperational));
