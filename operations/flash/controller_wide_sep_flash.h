@@ -22,10 +22,14 @@
 #include "command/protocol_devices.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
+#include "core/device_finder.h"
 #include "core/device_operation.h"
 #include "core/operation_return.h"
 
 namespace Operations {
+
+// The SEPs at and below device, depth first.
+Core::DeviceFinder::DeviceList SepsBelow(const Common::shared_ptr<Core::Device>& device);
 
 // bmic is the device's controller interface, null for a host bus adapter.
 Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Common::shared_ptr<Core::Device> device,
