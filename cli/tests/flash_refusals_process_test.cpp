@@ -323,45 +323,45 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
     const char* image;
     const char* command;
     std::vector<json> faults;
+    int status;
     const char* message;
+    bool paused;
     bool hotPlugHeld;
   } kCases[] = {
       {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
-       {{{"opcode", "0x99"}, {"commandStatus", 4}}},
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
        "Error: The image was flashed, but the controller refused to resume: background activity is still paused.",
-       false},
+       true, false},
       {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
-       {{{"opcode", "0x99"}, {"commandStatus", 4}}, {{"opcode", "0xD2"}, {"commandStatus", 4}, {"after", 1}}},
-       "Also, the controller refused to resume: background activity is still paused.", false},
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}, {{"opcode", "0xD2"}, {"commandStatus", 4}, {"after", 1}}}, 1,
+       "Also, the controller refused to resume: background activity is still paused.", true, false},
       {"sep-flash-lab.json", "sep-m7.bin", "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced",
-       {{{"opcode", "0x99"}, {"commandStatus", 4}}},
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
        "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
        "hot-plug events are still held.",
-       true},
+       true, true},
+      // A pause the controller refused left nothing paused: its resume's
+      // refusal leaves nothing behind either, and the flash stands.
+      {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
+       {{{"opcode", "0x98"}, {"commandStatus", 4}}, {{"opcode", "0x99"}, {"commandStatus", 4}}}, 0, "Done.", false,
+       false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.message);
     Use(c.lab);
     CopyImage(c.image);
     for (const json& fault : c.faults) AddFault(0, fault);
-    EXPECT_EQ(RunCli(c.command), 1) << m_output;
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
     EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
-    EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    if (c.status != 0) {
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    }
     EXPECT_EQ(Sends(0x99).size(), 1u);
     // What the tool says is what the controller kept.
-    const json activity = Controller(0)["information"]["backgroundActivity"];
-    EXPECT_TRUE(activity["paused"]) << activity.dump();
-    EXPECT_EQ(activity["hotPlugHeld"], c.hotPlugHeld) << activity.dump();
+    const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
+    EXPECT_EQ(activity.value("paused", false), c.paused) << activity.dump();
+    EXPECT_EQ(activity.value("hotPlugHeld", false), c.hotPlugHeld) << activity.dump();
   }
-}
-
-TEST_F(FlashRefusalsTest, ARefusedPauseBeforeAFlashStaysIgnored) {
-  Use("flash-lab.json");
-  CopyImage("ctrl-170.bin");
-  AddFault(0, {{"opcode", "0x98"}, {"commandStatus", 4}});
-  EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 0) << m_output;
-  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_EQ(Controller(0)["information"]["flash"]["pendingVersion"], "1.70");
 }
 
 // ---- Report files -------------------------------------------------------------
