@@ -315,6 +315,19 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
   EXPECT_FALSE(Controller(0)["information"]["backgroundActivity"]["paused"]);
 }
 
+TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
+  Use("sep-flash-lab.json");
+  CopyImage("sep-srec.txt");
+  json lab = Saved();
+  lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["crc32"] = 1;
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
+  const std::string flat = Flat(m_output);
+  const std::size_t first = flat.find("additional status 288");
+  ASSERT_NE(first, std::string::npos) << m_output;
+  EXPECT_EQ(flat.find("additional status", first + 1), std::string::npos) << m_output;
+}
+
 // ---- The resume after a flash ----------------------------------------------
 
 TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) {
