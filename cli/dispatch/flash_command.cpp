@@ -199,7 +199,8 @@ bool DeferredImageFits(CLIPrinter& printer, const std::string& file, std::size_t
     case Operations::DeferredImageFit::kImageSize:
       break;
   }
-  CError::PrintError(printer, "Invalid parameters. file " + file + " is too large for a deferred update of the physical drive.",
+  CError::PrintError(printer,
+                     "Invalid parameters. file " + file + " is too large for a deferred update of the physical drive.",
                      "", 1);
   return false;
 }

@@ -135,7 +135,9 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
   Use("flash-lab.json");
   CopyImage("ctrl-170.bin");
   const std::string good = ReadAll(m_dir.file("ctrl-170.bin"));
-  auto write = [&](const std::string& name, const std::string& bytes) { qmvlk_test::WriteFile(m_dir.file(name), bytes); };
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    qmvlk_test::WriteFile(m_dir.file(name), bytes);
+  };
   write("empty.bin", "");
   write("header.bin", good.substr(0, 64));
   write("body.bin", good.substr(0, 30000));
@@ -292,8 +294,8 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 60000));
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_NE(Flat(m_output).find("Error: The image was sent, but the physical drive still reports firmware revision HPD8: "
-                          "the flash did not take effect."),
+  EXPECT_NE(Flat(m_output).find("Error: The image was sent, but the physical drive still reports firmware "
+                                "revision HPD8: the flash did not take effect."),
             std::string::npos)
       << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");

@@ -36,7 +36,8 @@ std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& 
     case ControllerFirmwareGate::kTooOld:
       break;
   }
-  return Interface::StorageMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
+  namespace Why = Interface::StorageMod::UnavailableOperationReason;
+  return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
 }
 
 }  // namespace Operations
