@@ -13,7 +13,8 @@
 // selection (a product whose SEPs are all flashable, or unique ids of
 // flashable SEPs below the device, all of one flash product), the numbers.
 // A refused request sends nothing, not even the pause; a resume follows
-// only a pause. The SEPs that failed are reported as one
+// only a pause, and a refused one fails the whole flash (FlashPause,
+// background_activity.h). The SEPs that failed are reported as one
 // ATTR_VALUE_STATUS_OPERATION_RETURN_LIST result with their results.
 
 #ifndef QMVLK_OPERATIONS_FLASH_CONTROLLER_WIDE_SEP_FLASH_H_

@@ -12,12 +12,14 @@
 // download. A SEP behind an array controller is flashed with the
 // controller's background activity paused (0x98, block field 1 unless
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99)
-// whatever the outcome.
+// whatever the outcome; a refused resume leaves the controller paused and
+// fails the flash (FlashPause, background_activity.h).
 //
 // A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise
-// and ShouldResetAfterFlash (sep_flash_method.h) allows it: a download the SEP refused stands,
-// with its additional status, unless the product takes refused images all
-// the same. After the reset the operation waits for the SEP to restart
+// and ShouldResetAfterFlash (sep_flash_method.h) allows it: a download the
+// SEP refused stands, with its additional status, unless the product takes
+// refused images all the same. A refused reset leaves the SEP on its old
+// firmware and fails the flash. After the reset the operation waits for the SEP to restart
 // (135 s, or the product's longer wait) and looks for it again.
 //
 // On an array controller or a host bus adapter it flashes SEPs below it
