@@ -1,5 +1,7 @@
 #include "common/output_stream.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -75,6 +77,12 @@ void OutputStreamToFile::write(const void* data, const uint32_t& count) {
   if (m_file == nullptr) return;
   if (count != 0 && std::fwrite(data, count, 1, m_file) != 1) m_failed = true;
   if (std::fflush(m_file) != 0) m_failed = true;
+}
+
+bool OutputStreamToFile::CanTakeBytes() const {
+  if (m_file == nullptr || m_failed || std::fflush(m_file) != 0) return false;
+  static const char kNothing[1] = {0};
+  return ::write(::fileno(m_file), kNothing, 0) == 0;
 }
 
 bool OutputStreamToFile::close() {

@@ -88,6 +88,16 @@ class OutputStreamToFile : public OutputStream {
   bool isOpen() const { return m_file != nullptr; }
   // A write since the open did not reach the file.
   bool failed() const { return m_failed; }
+  // Whether the file takes writes at all, asked with a write of no bytes,
+  // which changes nothing: false for a closed stream, after a failed
+  // write, or for a device that refuses every write (/dev/full).
+  bool CanTakeBytes() const;
+
+ protected:
+  // A closed stream, until Adopt gives it a file its maker opened (the
+  // stream closes it).
+  OutputStreamToFile() = default;
+  void Adopt(FILE* file) { m_file = file; }
 
  private:
   void open(const std::string& path, bool append);

@@ -6,8 +6,9 @@
 // after the flash so that the next command shows what it reports.
 //
 // One device only: a target that selects several is refused, nothing
-// flashed. A file that cannot be read whole, that is 4 GiB or more, or a
-// component package that does not unpack is refused, naming the file.
+// flashed. A file longer than the device takes is refused unread; one that
+// cannot be read whole, or a component package that does not unpack, is
+// refused, naming the file.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "common/string_utils.h"
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_physical_drive.h"
@@ -29,10 +31,15 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_sep.h"
 #include "core/operation_registration.h"
 #include "operations/flash/firmware_image.h"
+#include "operations/flash/flash_frame.h"
+#include "operations/flash/physical_drive_write_deferred_update.h"
+#include "operations/flash/write_flash_array_controller_firmware.h"
+#include "operations/flash/write_flash_sep_firmware.h"
 
 namespace {
 
@@ -95,7 +102,8 @@ void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mod
   if (failed || size.empty()) return;
   if (mode == "5") {
     Refuse(printer, failed, "Invalid parameters. transfersize should not be specified with mode 5");
-  } else if (std::to_string(ParseNumber(size)) != size) {
+  } else if (std::to_string(ParseNumber(size)) != size || ParseNumber(size) == 0) {
+    // A transfer size of 0 would never reach the end of the image.
     Refuse(printer, failed, "Invalid parameters. transfersize invalid");
   }
 }
@@ -105,20 +113,43 @@ void SetArgument(Core::DeviceOperation& operation, const std::string& name, cons
       Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
 }
 
-// Reads the image; false after the refusal is printed.
-bool ReadImage(CLIPrinter& printer, const std::string& file, std::vector<std::uint8_t>& bytes) {
+// The longest image each kind of device takes: a controller's 65535
+// segments, a drive's or SEP's 24-bit WRITE BUFFER offsets.
+std::uint64_t MaximumImageSize(Kind kind) {
+  switch (kind) {
+    case Kind::kController: return Operations::kMaximumControllerImageSize;
+    case Kind::kDrive: return std::uint64_t{Operations::kWriteBufferFieldMax} + 1;
+    case Kind::kSep: return Operations::kMaximumSEPImageSize;
+  }
+  return 0;
+}
+
+const char* DeviceWord(Kind kind) {
+  switch (kind) {
+    case Kind::kController: return "controller";
+    case Kind::kDrive: return "physical drive";
+    case Kind::kSep: return "SEP";
+  }
+  return "device";
+}
+
+// Reads the image once, after its length is checked against what the
+// device takes; false after the refusal is printed.
+bool ReadImage(CLIPrinter& printer, const std::string& file, Kind kind, std::vector<std::uint8_t>& bytes) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
     CError::PrintError(printer, "Invalid parameters.  Regular file does not exist.", "", 1);
     return false;
   }
-  StorageCLI::FileImage image(file);
+  const std::uint64_t maximum = MaximumImageSize(kind);
+  StorageCLI::FileImage image(file, maximum);
   switch (image.Problem()) {
     case StorageCLI::FileImage::kNoProblem: break;
     case StorageCLI::FileImage::kTooLarge:
       CError::PrintError(printer,
-                         "Invalid parameters. file " + file + " is " + std::to_string(image.FileSize()) +
-                             " bytes; an image must be smaller than 4 GiB.",
+                         "Invalid parameters. file " + file + " is too large for the " + DeviceWord(kind) + ": " +
+                             std::to_string(image.FileSize()) + " bytes, of at most " + std::to_string(maximum) +
+                             ".",
                          "", 1);
       return false;
     case StorageCLI::FileImage::kShortRead:
@@ -137,8 +168,63 @@ bool ReadImage(CLIPrinter& printer, const std::string& file, std::vector<std::ui
                        "", 1);
     return false;
   }
-  bytes.assign(image.GetData(), image.GetData() + image.GetSize());
+  bytes = image.TakeBytes();
   return true;
+}
+
+// Whether the image makes a deferred update package the controller takes;
+// false after the refusal is printed. Counted before anything is built.
+bool DeferredImageFits(CLIPrinter& printer, const std::string& file, std::size_t size, int mode,
+                       const std::string& transferSize) {
+  const std::uint32_t pieces =
+      transferSize.empty() ? Operations::kDeferredChunkLength : static_cast<std::uint32_t>(ParseNumber(transferSize));
+  switch (Operations::CheckDeferredImage(static_cast<std::uint32_t>(size), pieces, static_cast<std::uint8_t>(mode))) {
+    case Operations::DeferredImageFit::kFits:
+      return true;
+    case Operations::DeferredImageFit::kTransferSize:
+      if (pieces > Operations::kMaximumDeferredTransferSize) {
+        CError::PrintError(printer,
+                           "Invalid parameters. transfersize must be at most " +
+                               std::to_string(Operations::kMaximumDeferredTransferSize) + " for deferred flashing.",
+                           "", 1);
+      } else {
+        CError::PrintError(printer,
+                           "Invalid parameters. transfersize " + transferSize +
+                               " cuts the image into more pieces than a deferred update holds (at most " +
+                               std::to_string(Operations::kMaximumDeferredChunks) + " chunks of " +
+                               std::to_string(Operations::kDeferredChunkLength) +
+                               " bytes); give a larger transfersize.",
+                           "", 1);
+      }
+      return false;
+    case Operations::DeferredImageFit::kImageSize:
+      break;
+  }
+  CError::PrintError(printer,
+                     "Invalid parameters. file " + file + " is too large for a deferred update of the physical drive.",
+                     "", 1);
+  return false;
+}
+
+// Whether a flash that succeeds puts the image's firmware to work at once
+// on a device whose re-read shows its revision: a physical drive flashed
+// immediately, unless by mode E alone, which leaves the activation for
+// later. (A controller runs its new firmware after a restart; a SEP's
+// revision is read only when its controller discovers it.)
+bool TakesEffectNow(Kind kind, const std::string& operationName, int driveMode) {
+  return kind == Kind::kDrive && operationName == FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE && driveMode != 0x0E;
+}
+
+// What an argument the operation refused is to the user: the parameter
+// it came from.
+std::string ArgumentWords(const std::string& argument) {
+  if (argument == FSEP::ATTR_NAME_BUFFER_ADDRESS || argument == FSEP::ATTR_NAME_FIRMWARE_FILE_NAME)
+    return "the image in file";
+  if (argument == FSEP::ATTR_NAME_BUFFER_SIZE) return "the size of the image in file";
+  if (argument == FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) return "transfersize";
+  if (argument == FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE) return "mode";
+  if (argument == FSEP::ATTR_NAME_RESET_SEP) return "immediate";
+  return "a parameter of the flash";
 }
 
 // What the failing command reported, for the line after the error: the
@@ -154,21 +240,39 @@ std::string FailureDetail(const Core::OperationReturn& result) {
     detail.append(", sense key ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_SENSE_KEY));
     detail.append(", ASC ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASC));
     detail.append(", ASCQ ").append(result.GetValueFor(Ret::ATTR_NAME_SCSI_ASCQ));
-    // What the device added to its refusal of the image.
-    if (result.HasAttribute(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS))
-      detail.append(", additional status ")
-          .append(result.GetValueFor(Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS));
     detail.append(")");
   } else if (result.HasAttribute(Ret::ATTR_NAME_LOW_LEVEL_STATUS)) {
     detail.append(" (transport error ").append(result.GetValueFor(Ret::ATTR_NAME_LOW_LEVEL_STATUS)).append(")");
   } else if (result.HasAttribute(Ret::ATTR_NAME_ARGUMENT_NAME)) {
-    detail.append(" (").append(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME)).append(")");
+    detail.append(" (").append(ArgumentWords(result.GetValueFor(Ret::ATTR_NAME_ARGUMENT_NAME))).append(")");
   }
   // An enclosure processor's own reason for refusing its image, and bit 31
   // when it was not found again after its reset.
   const char* additional = Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS;
   if (result.HasAttribute(additional)) detail.append(", additional status ").append(result.GetValueFor(additional));
   return detail;
+}
+
+// What a flash left paused on the controller when it refused the resume,
+// as a clause; empty when nothing was left.
+std::string UnresumedActivity(const Core::OperationReturn& result) {
+  namespace FRet = Interface::FlashMod::OperationReturn;
+  if (!result.HasAttribute(FRet::ATTR_NAME_UNRESUMED_ACTIVITY)) return "";
+  const bool held = result.HasAttributeAndIs(FRet::ATTR_NAME_UNRESUMED_ACTIVITY,
+                                             FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD);
+  return std::string("the controller refused to resume: background activity is still paused") +
+         (held ? " and hot-plug events are still held." : ".");
+}
+
+void PrintFlashFailure(CLIPrinter& printer, const Core::OperationReturn& result) {
+  const std::string unresumed = UnresumedActivity(result);
+  if (result.HasAttributeAndIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
+                               Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED)) {
+    CError::PrintError(printer, "The image was flashed, but " + unresumed, "", 1);
+    return;
+  }
+  CError::PrintError(printer, CMFacade::kCommandFailedMessage,
+                     FailureDetail(result) + (unresumed.empty() ? "" : "\nAlso, " + unresumed), 1);
 }
 
 }  // namespace
@@ -191,6 +295,8 @@ void StorageCLI::Flash() {
 
   Kind kind;
   std::string operationName;
+  int driveMode = 0;         // a drive's WRITE BUFFER mode
+  std::string transferSize;  // as given; empty when not
   std::vector<std::pair<std::string, Core::AttributeValue>> own;  // the operation's own arguments, in order
   if (facade.IsDeviceOfType(device, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
     kind = Kind::kController;
@@ -234,6 +340,8 @@ void StorageCLI::Flash() {
         own.emplace_back(FPD::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue::Of<int>(ModeValue(mode)));
         if (!size.empty()) own.emplace_back(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue(size));
         Core::EnableDeviceOperation(PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE, operationName);
+        driveMode = ModeValue(mode);
+        transferSize = size;
       }
     }
   } else if (facade.IsDeviceOfType(device, Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)) {
@@ -289,7 +397,10 @@ void StorageCLI::Flash() {
   }
   const Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(operationName);
   std::vector<std::uint8_t> bytes;
-  if (!ReadImage(printer, file, bytes)) return;
+  if (!ReadImage(printer, file, kind, bytes)) return;
+  if (operationName == FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE &&
+      !DeferredImageFits(printer, file, bytes.size(), driveMode, transferSize))
+    return;
   const Operations::FirmwareImage image(std::move(bytes));
   SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
   SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
@@ -300,14 +411,26 @@ void StorageCLI::Flash() {
       return;
     }
   }
+  const std::string before = device->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION);
+  const bool takesEffectNow = TakesEffectNow(kind, operationName, driveMode);
   printer.PrintLine("Flashing in progress...");
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
-  if (result.IsSuccess()) {
-    printer.PrintLine("Done.");
-  } else {
-    CError::PrintError(printer, CMFacade::kCommandFailedMessage, FailureDetail(result), 1);
-  }
   // Whatever happened, the next command shows what the device reports.
   device->Refresh();
+  if (!result.IsSuccess()) {
+    PrintFlashFailure(printer, result);
+    return;
+  }
+  // A download the device took without a word may still have left its
+  // firmware as it was (an image that ended early).
+  if (takesEffectNow && !before.empty() && device->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION) == before) {
+    CError::PrintError(printer,
+                       std::string("The image was sent, but the ") + DeviceWord(kind) +
+                           " still reports firmware revision " + Common::Trim(before) +
+                           ": the flash did not take effect.",
+                       "", 1);
+    return;
+  }
+  printer.PrintLine("Done.");
 }

@@ -115,6 +115,17 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
   Common::OutputStream& out = *reinterpret_cast<Common::OutputStream*>(value);
 
   if (collectLogs) {
+    // Polling a console takes its lines off the controller: a file that
+    // takes no bytes at all is refused before, so that the lines wait for
+    // the next collection.
+    const auto* named = dynamic_cast<const Common::OutputStreamToFile*>(&out);
+    if (named != nullptr && !named->CanTakeBytes()) {
+      CError::PrintError(m_printer,
+                         "The controller logs could not be written to " + file +
+                             ". The controllers' console text was left for the next collection.",
+                         "", 1);
+      return;
+    }
     // Each controller's console text and base-code log in one zip. A
     // console that refused its poll leaves an empty serial log, and the
     // command fails naming the controller.

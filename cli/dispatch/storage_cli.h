@@ -11,6 +11,7 @@
 #define QMVLK_CLI_DISPATCH_STORAGE_CLI_H_
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,7 +145,9 @@ class StorageCLI {
   // package (the firmware image of "flash").
   class FileImage {
    public:
-    explicit FileImage(const std::string& fileName);
+    // Reads fileName once, unless the system reports it longer than
+    // maximumSize bytes or it is no regular file: then nothing is read.
+    explicit FileImage(const std::string& fileName, uint64_t maximumSize = std::numeric_limits<uint32_t>::max());
     ~FileImage();
     FileImage(const FileImage&) = delete;
     FileImage& operator=(const FileImage&) = delete;
@@ -165,12 +168,14 @@ class StorageCLI {
     // the components hold no byte.
     bool ExtractComponents();
 
-    const unsigned char* GetData() const { return m_data.get(); }
+    const unsigned char* GetData() const { return m_data.empty() ? nullptr : m_data.data(); }
     uint32_t GetSize() const { return m_size; }
+    // Hands the bytes over without a copy; the image is empty after.
+    std::vector<unsigned char> TakeBytes();
 
    private:
     std::string m_fileName;
-    std::unique_ptr<unsigned char[]> m_data;
+    std::vector<unsigned char> m_data;
     uint32_t m_size = 0;
     ReadProblem m_problem = kNoProblem;
     uint64_t m_fileSize = 0;

@@ -15,6 +15,7 @@
 #include "cli/words/command_words.h"
 #include "common/base64.h"
 #include "common/output_stream.h"
+#include "common/replaced_file.h"
 #include "common/string_utils.h"
 #include "sysmod/port/platform_port.h"
 #include "sysmod/removable_media.h"
@@ -217,16 +218,18 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
         }
         if (fileName.empty()) return Refuse(kAbortFileNameNeeded);
         if (!offline) {
-          Common::OutputStreamToFile file(fileName, false);
+          // A report that does not reach the file whole never replaces
+          // what the file held.
+          Common::OutputStreamToReplacedFile file(fileName);
           if (!file.isOpen()) return Refuse(kAbortFileOpenFailed);
           Say("\n   Generating diagnostic report...");
           result = ContinueCLICommand("", file, status, parameterText);
-          const bool written = file.close();
           const bool failed = result != 0 || status == kStatusError || status == kStatusErrorExit;
+          const bool written = !failed && file.Commit();
           if (failed || !written) {
-            // The file is left as it is (the name may be any path, a device
-            // node included), but the command never ends "done" for a
-            // report that did not reach it whole.
+            // The old file stays as it was (a device node named in its
+            // place was written directly), and the command never ends
+            // "done" for a report that did not reach it whole.
             if (!failed) {
               Say("\nError: The diagnostic report could not be written to " + fileName + ".\n\n");
               result = 1;
@@ -288,15 +291,30 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
         Say("Saving file: " + fileName + " to " + device.second + "\n");
         // Only the file's own name goes below the mount point.
         const std::string baseName = fileName.substr(fileName.find_last_of('/') + 1);
-        Common::OutputStreamToFile file(mountPoint + baseName, false);
-        if (baseName.empty() || !file.isOpen()) {
+        if (baseName.empty()) {
+          const int refused = Refuse(kAbortFileOpenFailed);
+          media.Unmount(mountPoint);
+          return refused;
+        }
+        Common::OutputStreamToReplacedFile file(mountPoint + baseName);
+        if (!file.isOpen()) {
           const int refused = Refuse(kAbortFileOpenFailed);
           media.Unmount(mountPoint);
           return refused;
         }
         Say("\n   Generating diagnostic report...");
         result = ContinueCLICommand("", file, status, parameterText);
-        file.close();
+        const bool failedOnMedia = result != 0 || status == kStatusError || status == kStatusErrorExit;
+        if (failedOnMedia || !file.Commit()) {
+          file.Discard();  // before the media goes
+          if (!failedOnMedia) {
+            Say("\nError: The diagnostic report could not be written to " + device.second + ".\n\n");
+            result = 1;
+            status = kStatusError;
+          }
+          media.Unmount(mountPoint);
+          break;
+        }
         Say("done\n");
         media.Unmount(mountPoint);
         failedDeliveries = 0;

@@ -326,6 +326,9 @@ void InstallSignalCleanup() {
   sigfillset(&action.sa_mask);  // no second handler runs on top of the first
   action.sa_flags = 0;
   for (const int signalNumber : kSignals) ::sigaction(signalNumber, &action, nullptr);
+  // Past a file size limit a write fails (EFBIG) and the command says so
+  // and removes what it began, rather than the tool ending mid-file.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void KeepDeviceTreeToExit() {

@@ -81,6 +81,9 @@ TEST_F(ControllerNvramTest, ReadRefusesIdsTheControllerDoesNotOfferAndReportsAFi
             1);
   EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_FAILURE") << m_output;
   EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO"], std::to_string(ENOENT)) << m_output;
+  // The errno comes with the reason it is the errno of.
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_OPERATION_FAILURE_REASON"], "ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_WRITE_ERROR")
+      << m_output;
 }
 
 TEST_F(ControllerNvramTest, WriteSendsTheImageReadsItBackAndTheNvramKeepsIt) {
@@ -92,6 +95,8 @@ TEST_F(ControllerNvramTest, WriteSendsTheImageReadsItBackAndTheNvramKeepsIt) {
   EXPECT_EQ(BlockField(*sent[0]), 0x05010000u);
   EXPECT_EQ(sent[0]->length, 100u);
   EXPECT_EQ(BlockField(*sent[1]), 0x05000000u);
+  // The read-back transfers as many bytes as were written (CDB bytes 7-8).
+  EXPECT_EQ(sent[1]->cdb[7] << 8 | sent[1]->cdb[8], 100);
   std::vector<std::uint8_t> expected(256, 0);
   for (std::size_t i = 0; i < 100; ++i) expected[i] = static_cast<std::uint8_t>(7 + i);
   EXPECT_EQ(SavedNvram()["5"], HexOf(expected));

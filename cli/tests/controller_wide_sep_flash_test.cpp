@@ -152,4 +152,19 @@ TEST_F(ControllerWideSepFlashTest, ASepNamedByUniqueIdIsFlashedAlone) {
   EXPECT_EQ(Revisions(0)[2], "1.50");
 }
 
+TEST_F(ControllerWideSepFlashTest, AControllerThatRefusesTheResumeFailsTheFlashAndStaysPaused) {
+  json lab = Saved();
+  lab["controllers"][2]["faults"] = json::array({{{"opcode", "0x99"}, {"commandStatus", 4}}});
+  Save(lab);
+  EXPECT_EQ(Flash("slot=2", {Image("sep-rc.bin"), kCage}), 1) << Result();
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED") << Result();
+  EXPECT_EQ(m_json["result"]["ATTR_NAME_UNRESUMED_ACTIVITY"], "ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD")
+      << Result();
+  EXPECT_EQ(Count(0x99), 1u);
+  EXPECT_EQ(Revisions(2), (std::vector<std::string>{"1.10", "1.10", "1.10", "1.10"})) << "the SEPs were flashed";
+  const json activity = Saved()["controllers"][2]["information"]["backgroundActivity"];
+  EXPECT_TRUE(activity["paused"]) << activity.dump();
+  EXPECT_TRUE(activity["hotPlugHeld"]) << activity.dump();
+}
+
 }  // namespace

@@ -183,11 +183,14 @@ TEST_F(DriveFlashTest, RefusalsSendNoFlashCommand) {
     const char* message;
   } kCases[] = {
       {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
-       "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced", "ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=big17.bin immediate=enable forced", "ATTR_NAME_BUFFER_SIZE"},
-      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced", "ATTR_NAME_BUFFER_SIZE"},
+       "Invalid parameters. transfersize invalid"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced", "Invalid parameters. transfersize invalid"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced",
+       "Invalid parameters. transfersize must be at most 131072"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big17.bin immediate=enable forced",
+       "big17.bin is too large for the physical drive"},
+      {"ctrl slot=0 pd 1I:1:1 flash file=big9.bin forced",
+       "big9.bin is too large for a deferred update"},
       {"ctrl slot=1 pd 1I:1:1 flash file=hpd9.bin forced", "Drive type not supported by deferred drive flash"},
       {"ctrl slot=0 pd 2I:1:1 flash file=hpd9.bin forced", "Deferred flashing is not available"},
   };

@@ -1,5 +1,6 @@
 // Interface::FlashMod::OperationReturn: the result status of a firmware
-// image that a device refused, and what the device added to the refusal.
+// image that a device refused, what the device added to the refusal, and
+// what a flash left behind on its controller.
 
 #ifndef QMVLK_CORE_ATTRIBUTES_FLASHMOD_OPERATION_RETURN_H_
 #define QMVLK_CORE_ATTRIBUTES_FLASHMOD_OPERATION_RETURN_H_
@@ -13,6 +14,14 @@ namespace OperationReturn {
 QMVLK_NAME_CONSTANT(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR)
 // The sense INFORMATION field of the refused download, as decimal text.
 QMVLK_NAME_CONSTANT(ATTR_NAME_ADDITIONAL_STATUS)
+// Set when the controller refused the resume that ends a flash's pause:
+// its background activity stays paused, and hot-plug events stay held
+// when the pause asked for that.
+// The status when that refusal is the flash's only failure.
+QMVLK_NAME_CONSTANT(ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED)
+QMVLK_NAME_CONSTANT(ATTR_NAME_UNRESUMED_ACTIVITY)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD)
 
 }  // namespace OperationReturn
 }  // namespace FlashMod

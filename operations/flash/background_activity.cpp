@@ -4,6 +4,7 @@
 #include "command/controller_traits.h"
 #include "command/csmi_pause_resume_activity.h"
 #include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_sep.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -95,6 +96,26 @@ bool PauseControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEv
 bool ResumeControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents) {
   NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(holdHotPlugEvents, 0);
   return resume.Execute(&controller);
+}
+
+FlashPause::FlashPause(BMICDevice& controller, bool holdHotPlugEvents)
+    : m_controller(controller),
+      m_holdHotPlugEvents(holdHotPlugEvents),
+      m_paused(PauseControllerActivity(controller, holdHotPlugEvents ? 1 : 0)) {}
+
+FlashPause::~FlashPause() {
+  if (!m_resumed) ResumeControllerActivity(m_controller, 0);
+}
+
+void FlashPause::Resume(Core::OperationReturn& result) {
+  namespace FRet = Interface::FlashMod::OperationReturn;
+  m_resumed = true;
+  if (ResumeControllerActivity(m_controller, 0) || !m_paused) return;
+  if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
+  result.SetAttribute(Core::Attribute(
+      FRet::ATTR_NAME_UNRESUMED_ACTIVITY,
+      Core::AttributeValue(m_holdHotPlugEvents ? FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD
+                                               : FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED)));
 }
 
 std::string WriteBackgroundActivity::nameImpl() const { return FAC::OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE; }

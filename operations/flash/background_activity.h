@@ -27,6 +27,7 @@
 #include "command/protocol_devices.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
+#include "core/operation_return.h"
 #include "schema/array_controller.h"
 #include "schema/hba_drive.h"
 #include "schema/sep.h"
@@ -36,6 +37,30 @@ namespace Operations {
 // Unrecorded sends: true when the controller took the command.
 bool PauseControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents);
 bool ResumeControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugEvents);
+
+// The pause around a flash and the resume that ends it. The pause's
+// outcome is only remembered: a controller that refused it is not paused.
+// Resume sends the resume (block field 0) once, and when the controller
+// refuses it after a pause it took, the controller stays paused: result
+// fails (ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED, or an earlier failure's
+// status) and carries
+// ATTR_NAME_UNRESUMED_ACTIVITY, with hot-plug events held when the pause
+// held them. A pause never resumed is resumed, unchecked, on destruction.
+class FlashPause {
+ public:
+  FlashPause(BMICDevice& controller, bool holdHotPlugEvents);
+  ~FlashPause();
+  FlashPause(const FlashPause&) = delete;
+  FlashPause& operator=(const FlashPause&) = delete;
+
+  void Resume(Core::OperationReturn& result);
+
+ private:
+  BMICDevice& m_controller;
+  bool m_holdHotPlugEvents;
+  bool m_paused;
+  bool m_resumed = false;
+};
 
 class WriteBackgroundActivity : public Schema::VisitorArrayController,
                                 public Schema::VisitorSEP,

@@ -11,6 +11,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/debug_log.h"
+#include "common/replaced_file.h"
 #include "core/attributes/flashmod_nvram.h"
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -121,28 +122,24 @@ bool ReadOfferedId(const Core::DeviceOperation& operation, const std::vector<std
 
 void FailWithErrno(int errnoValue, Core::OperationReturn& result) {
   result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
+  PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON,
+                                           Core::AttributeValue(Interface::FlashMod::UnavailableOperationReason::
+                                                                    ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_WRITE_ERROR)));
   PublishAttribute(result, Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO,
                                            Core::AttributeValue::Of<int>(errnoValue)));
 }
 
-// Writes bytes to a new (or truncated) file at path; the errno of what
+// Writes bytes as the whole of the file at path, replacing it only once
+// they are all written (a failure keeps the old file); the errno of what
 // failed, 0 when all of it was written.
 int WriteWholeFile(const std::string& path, const std::uint8_t* bytes, std::size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) return errno;
-  std::size_t done = 0;
-  int error = 0;
-  while (done < size) {
-    const ssize_t wrote = ::write(fd, bytes + done, size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error = wrote < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  return error;
+  errno = 0;
+  Common::OutputStreamToReplacedFile file(path);
+  if (!file.isOpen()) return errno != 0 ? errno : EIO;
+  file.write(bytes, static_cast<std::uint32_t>(size));
+  errno = 0;
+  if (file.Commit()) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 }  // namespace
@@ -239,7 +236,8 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     Common::DebugLog::PrintfMask(kFlashLogMask, "Failed to flash NVRAM");
     return result;
   }
-  SenseControllerCommand<NVRAMPassThroughTrait> readBack(std::uint32_t{id} << 24);
+  // Read back as many bytes as were written.
+  SenseControllerCommand<NVRAMPassThroughTrait> readBack(std::uint32_t{id} << 24, static_cast<std::uint32_t>(size));
   readBack.SetBypassCache(true);
   readBack.SetNoCacheStore(true);
   if (!ExecuteAndRecordCommand(readBack, controller, result)) {

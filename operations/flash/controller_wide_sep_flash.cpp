@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,10 @@
 #include "operations/flash/background_activity.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/flash_product_table.h"
-#include "operations/flash/mode_ef_sep_flash_threadable.h"
 #include "operations/flash/operation_return_list.h"
 #include "operations/flash/sep_flash_threadable.h"
 #include "operations/flash/sort_devices_by_attribute.h"
+#include "operations/flash/sep_flash_method.h"
 #include "operations/flash/write_flash_sep_firmware.h"
 #include "sysmod/port/platform_port.h"
 
@@ -45,7 +46,6 @@ using Devices = Core::DeviceFinder::DeviceList;
 constexpr char kProductArgument[] = "ATTR_NAME_PRODUCT_ID";
 constexpr char kUniqueIdArgument[] = "ATTR_NAME_UNIQUE_ID";
 constexpr char kUnknownProduct[] = "UNKNOWN";
-constexpr std::uint64_t kMaximumImageSize = 0x1000000;
 // The wait is counted in milliseconds in 32 bits.
 constexpr std::uint32_t kMaximumRescanDelay = 4294967;
 constexpr std::uint16_t kResetChoiceParallelLimit = 8;
@@ -53,18 +53,6 @@ constexpr std::uint32_t kResetChoicePauseMs = 2000;
 
 void SleepMs(std::uint32_t milliseconds) {
   Interface::SysMod::Platform::Get().SleepMicroseconds(std::uint64_t{milliseconds} * 1000u);
-}
-
-Devices SepsBelow(const Handle& device) {
-  Core::DeviceFinder finder(device);
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(SEPA::ATTR_VALUE_TYPE_SEP)));
-  Devices seps;
-  finder.Find(seps, Core::DeviceFinder::kDepthFirst);
-  return seps;
-}
-
-bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* name, const char* value) {
-  return operation.HasArgument(name) && operation.GetArgument(name) != value;
 }
 
 // The SEPs the request names, in its order; false with result set when it
@@ -103,22 +91,6 @@ bool Select(Core::DeviceOperation& operation, const Handle& device, bool byUniqu
   return oneProduct;
 }
 
-std::unique_ptr<SEPFlashThreadable> MakeFlash(const FlashProductInfo& info, Handle sep, const std::string& productId,
-                                              const std::uint8_t* image, std::uint32_t size, bool viaController) {
-  switch (info.m_Mode) {
-    case 0xEF:
-      return std::make_unique<ModeEFSEPFlashThreadable>(sep, productId, image, size, viaController);
-    case 0x07:
-      return std::make_unique<Mode7SEPFlashThreadable>(sep, productId, image, size, viaController);
-    case 0x0E:
-      if (info.m_ChunkSize != 0)
-        return std::make_unique<ModeESEPFlashThreadable>(sep, productId, image, size, info.m_ChunkSize, viaController);
-      return nullptr;
-    default:
-      return nullptr;
-  }
-}
-
 // The results of the SEPs that failed, as one result; SUCCESS when none did.
 Core::OperationReturn Failures(const std::vector<std::unique_ptr<SEPFlashThreadable>>& flashes) {
   Common::list<Core::OperationReturn> failed;
@@ -132,11 +104,19 @@ Core::OperationReturn Failures(const std::vector<std::unique_ptr<SEPFlashThreada
 
 }  // namespace
 
+Devices SepsBelow(const Handle& device) {
+  Core::DeviceFinder finder(device);
+  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(SEPA::ATTR_VALUE_TYPE_SEP)));
+  Devices seps;
+  finder.Find(seps, Core::DeviceFinder::kDepthFirst);
+  return seps;
+}
+
 Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle device, BMICDevice* bmic,
                                      SCSIDevice& scsi) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
-  if (!TakeMemoryImage(operation, kMaximumImageSize, image, result)) return result;
+  if (!TakeMemoryImage(operation, kMaximumSEPImageSize, image, result)) return result;
   const bool hasProduct = operation.HasArgument(kProductArgument);
   const bool hasUniqueId = operation.HasArgument(kUniqueIdArgument);
   const bool byUniqueId = !hasProduct || operation.GetArgument(kProductArgument) == kUnknownProduct;
@@ -176,10 +156,10 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     parallelLimit = IsResetChoiceProduct(productId) ? kResetChoiceParallelLimit : static_cast<std::uint16_t>(seps.size());
   const bool behindAdapter =
       device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::HostBusAdapter::ATTR_VALUE_TYPE_HBA);
-  const bool paused = !behindAdapter && bmic != nullptr;
-  if (paused) {
+  std::optional<FlashPause> pause;
+  if (!behindAdapter && bmic != nullptr) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing pause background activity");
-    PauseControllerActivity(*bmic, holdHotPlug ? 1 : 0);
+    pause.emplace(*bmic, holdHotPlug);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
   }
 
@@ -196,7 +176,7 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
   const auto size = static_cast<std::uint32_t>(image.Size());
   std::vector<std::unique_ptr<SEPFlashThreadable>> flashes;
   for (const Handle& sep : seps) {
-    std::unique_ptr<SEPFlashThreadable> flash = MakeFlash(info, sep, productId, image.Data(), size, !behindAdapter);
+    std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, sep, productId, image.Data(), size, !behindAdapter);
     if (flash) flashes.push_back(std::move(flash));
   }
   const std::string family = device->GetValueFor(AC::ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
@@ -271,9 +251,9 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
     result = Failures(flashes);
   }
 
-  if (paused) {
+  if (pause) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
-    ResumeControllerActivity(*bmic, 0);
+    pause->Resume(result);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Resume background activity completed");
   }
   return result;

@@ -13,7 +13,8 @@
 // selection (a product whose SEPs are all flashable, or unique ids of
 // flashable SEPs below the device, all of one flash product), the numbers.
 // A refused request sends nothing, not even the pause; a resume follows
-// only a pause. The SEPs that failed are reported as one
+// only a pause, and a refused one fails the whole flash (FlashPause,
+// background_activity.h). The SEPs that failed are reported as one
 // ATTR_VALUE_STATUS_OPERATION_RETURN_LIST result with their results.
 
 #ifndef QMVLK_OPERATIONS_FLASH_CONTROLLER_WIDE_SEP_FLASH_H_
@@ -22,10 +23,14 @@
 #include "command/protocol_devices.h"
 #include "common/shared_ptr.h"
 #include "core/device.h"
+#include "core/device_finder.h"
 #include "core/device_operation.h"
 #include "core/operation_return.h"
 
 namespace Operations {
+
+// The SEPs at and below device, depth first.
+Core::DeviceFinder::DeviceList SepsBelow(const Common::shared_ptr<Core::Device>& device);
 
 // bmic is the device's controller interface, null for a host bus adapter.
 Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Common::shared_ptr<Core::Device> device,

@@ -57,6 +57,12 @@ bool ReadNumberArgument(const Core::DeviceOperation& operation, const std::strin
   return false;
 }
 
+// Whether the argument name is given with a text other than value (an
+// absent argument takes the default value).
+inline bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* name, const char* value) {
+  return operation.HasArgument(name) && operation.GetArgument(name) != value;
+}
+
 // Reads the regular file fileName whole into image. On failure result is
 // replaced by ATTR_VALUE_STATUS_FAILURE with ATTR_NAME_OPERATION_FAILURE_
 // REASON ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR and

@@ -195,16 +195,17 @@ void ModeEFSEPFlashThreadable::Reset() {
   FlashSESFirmware command(0x0F, nullptr, 0, kChunk, 0);
   Common::DebugLog::PrintfMask(kFlashLogMask, "Resetting SEP (Mode F) : SEP at %s", Location().c_str());
   ExecuteAndRecordFlashCommand(command, *m_sep, local);
-  if (!local.IsSuccess()) {
-    Common::DebugLog::PrintfMask(kFlashLogMask, "Reset failed (Mode F) : SEP at %s", Location().c_str());
-    return;
-  }
+  Common::DebugLog::PrintfMask(kFlashLogMask, local.IsSuccess() ? "Reset succeeded (Mode F) : SEP at %s"
+                                                                : "Reset failed (Mode F) : SEP at %s",
+                               Location().c_str());
+  // A refused activation leaves the SEP running its old firmware: it is
+  // the flash's failure, unless the download had already failed.
+  if (!local.IsSuccess() && !m_result.IsSuccess()) return;
   m_result = local;
   const std::string uniqueId = m_sep->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   if (!uniqueId.empty())
     PublishAttribute(m_result,
                      Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
-  Common::DebugLog::PrintfMask(kFlashLogMask, "Reset succeeded (Mode F) : SEP at %s", Location().c_str());
 }
 
 void ModeEFSEPFlashThreadable::Rediscover() {

@@ -3,7 +3,9 @@
 // (raw 4096-byte chunks, or the S-record text unchanged for the products
 // that are not raw-image products), then a mode 0x0F activation that resets
 // the SEP, after which it is looked for again among the enclosure
-// processors of its controller.
+// processors of its controller. An activation the SEP refuses leaves it
+// on its old firmware: the refusal becomes the result, unless the
+// download had already failed.
 //
 // The constructor records what identifies the SEP before anything reaches
 // it: through its array controller the WWID, port and box (and those of the

@@ -208,6 +208,32 @@ void PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::AddActivationSteps()
 
 // ---- The operation ---------------------------------------------------------
 
+namespace {
+
+// The fewest 32768-byte chunks a package of an image of size bytes sent in
+// pieces of transferSize takes: its fixed part, one record for the request
+// sense, one per piece, the closing three, and the image.
+std::uint64_t MinimumPackageChunks(std::uint32_t size, std::uint32_t transferSize) {
+  const std::uint64_t pieces = (std::uint64_t{size} + transferSize - 1) / transferSize;
+  const std::uint64_t bytes = Sarnex::kFixedSize + Sarnex::kRecordSize * (pieces + 4) + size;
+  return (bytes + kDeferredChunkLength - 1) / kDeferredChunkLength;
+}
+
+}  // namespace
+
+DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode) {
+  const bool whole = mode == 5 || mode == 10;
+  // A size of 0 would never end the chunks; the package's WRITE BUFFER
+  // steps carry offsets and lengths in 24 bits.
+  if (transferSize == 0 || transferSize > kMaximumDeferredTransferSize) return DeferredImageFit::kTransferSize;
+  if (whole ? size > kMax24 : size - 1 > kMax24) return DeferredImageFit::kImageSize;
+  if (MinimumPackageChunks(size, size) > kMaximumDeferredChunks) return DeferredImageFit::kImageSize;
+  // A small transfer size makes a record for every piece of the image.
+  if (MinimumPackageChunks(size, whole ? size : transferSize) > kMaximumDeferredChunks)
+    return DeferredImageFit::kTransferSize;
+  return DeferredImageFit::kFits;
+}
+
 std::string PhysicalDriveWriteDeferredUpdate::nameImpl() const {
   return FPD::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE;
 }
@@ -246,13 +272,10 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
     return result;
   }
   const auto size = static_cast<std::uint32_t>(image.Size());
-  const bool whole = mode == 5 || mode == 10;
-  // A size of 0 would never end the chunks; the package's WRITE BUFFER
-  // steps carry offsets and lengths in 24 bits.
-  if (transferSize == 0 || transferSize > kMaximumDeferredTransferSize) {
-    SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
-  } else if (whole ? size > kMax24 : size - 1 > kMax24) {
-    SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result);
+  switch (CheckDeferredImage(size, transferSize, mode)) {
+    case DeferredImageFit::kFits: break;
+    case DeferredImageFit::kTransferSize: SetArgumentInvalid(FPD::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result); break;
+    case DeferredImageFit::kImageSize: SetArgumentInvalid(FPD::ATTR_NAME_BUFFER_SIZE, result); break;
   }
   if (!result.IsSuccess() || !ReadDriveNumber(drive, number, result)) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Flash failed");

@@ -47,6 +47,16 @@ inline constexpr std::uint32_t kMaximumDeferredChunks = 255;
 // Debug-log category of the detailed lines of a deferred update.
 inline constexpr std::uint32_t kDeferredLogMask = 8191;
 
+// What keeps an image of size bytes (at least one), sent by WRITE BUFFER
+// mode in pieces of transferSize, out of a deferred package: a transfer
+// size of 0 or above kMaximumDeferredTransferSize, or pieces that make the
+// package longer than kMaximumDeferredChunks chunks (kTransferSize); an
+// image its 24-bit fields cannot carry, or that alone makes it too long
+// (kImageSize). Counted from the image's length alone, before any package
+// is built.
+enum class DeferredImageFit { kFits, kTransferSize, kImageSize };
+DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode);
+
 class DeferredUpdateFilter : public Core::Filter {
  public:
   explicit DeferredUpdateFilter(bool testDriveType) : m_testDriveType(testDriveType) {}

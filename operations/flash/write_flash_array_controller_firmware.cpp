@@ -54,7 +54,9 @@ std::uint32_t SegmentBlock(std::uint32_t number, std::uint32_t count) {
 }
 
 // Sends the segments and the flash; the result holds the first failure.
-void Transfer(Schema::ArrayController& controller, const FirmwareImage& image, bool zirl,
+// An image handed over in memory gets a 60-second flash without ZIRL; one
+// read from a file keeps the transport's timeout.
+void Transfer(Schema::ArrayController& controller, const FirmwareImage& image, bool zirl, bool inMemory,
               Core::OperationReturn& result) {
   const std::uint32_t size = static_cast<std::uint32_t>(image.Size());
   const std::uint32_t count = (size + kControllerSegmentLength - 1) / kControllerSegmentLength;
@@ -71,7 +73,7 @@ void Transfer(Schema::ArrayController& controller, const FirmwareImage& image, b
   }
   if (!result.IsSuccess()) return;
   NoTransferControllerCommand<FlashControllerFirmwareTrait> flash(zirl ? kZirlBlock : 0, 0);
-  if (!zirl) flash.SetTimeout(kFlashTimeoutSeconds);
+  if (!zirl && inMemory) flash.SetTimeout(kFlashTimeoutSeconds);
   ExecuteAndRecordCommand(flash, controller, result);
 }
 
@@ -105,6 +107,7 @@ Common::shared_ptr<Core::Capability> WriteFlashArrayControllerFirmware::pCapabil
 Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   FirmwareImage image;
+  const bool inMemory = HasArgument(FAC::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FAC::ATTR_NAME_BUFFER_SIZE);
   if (!TakeFirmwareImage(*this, kMaximumControllerImageSize, image, result)) return result;
   bool zirl = false;
   if (HasArgument(FAC::ATTR_NAME_ZIRL)) {
@@ -115,11 +118,11 @@ Core::OperationReturn WriteFlashArrayControllerFirmware::visit(Schema::ArrayCont
       return result;
     }
   }
-  PauseControllerActivity(controller, 0);
+  FlashPause pause(controller, false);
   NoTransferControllerCommand<FreeCollectedBufferTrait> free(0, 0);
   free.Execute(&controller);
-  Transfer(controller, image, zirl, result);
-  ResumeControllerActivity(controller, 0);
+  Transfer(controller, image, zirl, inMemory, result);
+  pause.Resume(result);
   return result;
 }
 

@@ -12,11 +12,14 @@
 // Sequence: pause background activity (0x98, block 0), free the collected
 // buffer (0xD3), one 0xD2 per segment (data out, block field: count high,
 // number high, count low, number low from CDB byte 2), then the flash
-// (0xF7, block 2 with ZIRL, else 0, with a 60-second timeout), and the
-// resume (0x99, block 0) whatever happened. The segments and the flash are
-// recorded; the first failure stops the transfer (no retry) and stays in
-// the result with its command's status. Each segment leaves a progress
-// line in the debug log.
+// (0xF7, block 2 with ZIRL, else 0; an image in memory without ZIRL gets a
+// 60-second timeout), and the resume (0x99, block 0) whatever happened.
+// The segments and the flash are recorded; the first failure stops the
+// transfer (no retry) and stays in the result with its command's status.
+// A refused pause is ignored; a refused resume after a pause the
+// controller took leaves it paused and fails the flash (FlashPause,
+// background_activity.h). Each segment leaves a progress line in the
+// debug log.
 //
 // Offered unless the controller's encryption has locked its firmware
 // (ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_FW_LOCKED).

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,12 +30,12 @@
 #include "core/device_finder.h"
 #include "core/filter.h"
 #include "operations/flash/background_activity.h"
-#include "operations/flash/controller_firmware_gate.h"
 #include "operations/flash/controller_wide_sep_flash.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/flash_product_table.h"
-#include "operations/flash/mode_ef_sep_flash_threadable.h"
 #include "operations/flash/operation_return_list.h"
+#include "operations/flash/sep_controller_firmware_gate.h"
+#include "operations/flash/sep_flash_method.h"
 #include "operations/flash/sep_flash_threadable.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -54,33 +55,12 @@ namespace Why = Interface::StorageMod::UnavailableOperationReason;
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-// An image is sent in chunks whose offsets a WRITE BUFFER carries in 24 bits.
-constexpr std::uint64_t kMaximumImageSize = 0x1000000;
-
-const ControllerFirmwareGateRow kFirmwareGate[] = {
-    {true, AC::ATTR_VALUE_CONTROLLER_NAME_C200I, 1.72f},
-    {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_LUMARIS, 1.94f},
-    {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PELLOR, 1.54f},
-    {true, AC::ATTR_VALUE_CONTROLLER_NAME_C800E, 2.49f},
-    {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ZAMFIR, 1.54f},
-    {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_BRISALT, 0.02f},
-    {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUORAL, 0.01f},
-    {false, AC::ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MOLTRA, 0.01f},
-};
 
 bool IsOfType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
 }
 
 bool BehindAdapter(const Handle& parent) { return IsOfType(parent, HBA::ATTR_VALUE_TYPE_HBA); }
-
-Core::DeviceFinder::DeviceList SepsBelow(const Handle& device) {
-  Core::DeviceFinder finder(device);
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP)));
-  Core::DeviceFinder::DeviceList seps;
-  finder.Find(seps, Core::DeviceFinder::kDepthFirst);
-  return seps;
-}
 
 // The reset and hot-plug choices of a product that offers them.
 void AddResetSEPCapabilities(Core::Capability& parent, const std::string& productId, bool withHotPlugChoice) {
@@ -123,44 +103,10 @@ std::string SepReason(Handle& sep) {
   return std::string();
 }
 
-bool ArgumentIsNot(const Core::DeviceOperation& operation, const char* name, const char* value) {
-  return operation.HasArgument(name) && operation.GetArgument(name) != value;
-}
-
-bool IsDeviceFlashError(const Core::OperationReturn& result) {
-  return result.GetValueFor(Ret::ATTR_NAME_STATUS) == Interface::FlashMod::OperationReturn::ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR;
-}
-
 // The wait after a SEP's reset when its product asks for no longer one.
 constexpr std::uint32_t kResetWaitMs = 135000;
 
 }  // namespace
-
-std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& parent) {
-  switch (CheckControllerFirmwareGate(parent, kFirmwareGate, std::size(kFirmwareGate))) {
-    case ControllerFirmwareGate::kNoController:
-      return Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
-    case ControllerFirmwareGate::kPasses:
-      return std::string();
-    case ControllerFirmwareGate::kTooOld:
-      break;
-  }
-  return Why::ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE;
-}
-
-bool ShouldResetAfterFlash(const FlashProductInfo& info, const Core::OperationReturn& result) {
-  if (info.m_Mode != 0xEF) return false;
-  if (result.IsSuccess()) return true;
-  if (info.m_ResetAfterFlashError == 0) return false;
-  if (!result.HasAttribute(Ret::ATTR_NAME_OPERATION_RETURN_LIST)) return IsDeviceFlashError(result);
-  typedef Common::Any::Value<Common::list<Core::OperationReturn> > ListHolder;
-  const Core::AttributeValue* value = result.FindValue(Ret::ATTR_NAME_OPERATION_RETURN_LIST);
-  const auto* holder = value == nullptr ? nullptr : dynamic_cast<const ListHolder*>(value->GetHolder());
-  if (holder == nullptr) return true;  // no list: as an empty one
-  for (const Core::OperationReturn& entry : holder->value())
-    if (!IsDeviceFlashError(entry)) return false;
-  return true;
-}
 
 std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device) {
   const char* notApplicable = Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE;
@@ -279,7 +225,7 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   // The image and the SEP are checked before the controller hears of the
   // flash: a refusal leaves it with nothing sent.
   FirmwareImage image;
-  if (!TakeFirmwareImage(*this, kMaximumImageSize, image, result)) return result;
+  if (!TakeFirmwareImage(*this, kMaximumSEPImageSize, image, result)) return result;
   const std::string reason = SEPFlashUnavailableReason(device);
   if (!reason.empty()) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
@@ -297,18 +243,13 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
     // first, so that a corrupt one sends nothing.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
     if (!SplitTextImage(image.Data(), size, records)) {
-      SetArgumentInvalid(FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, result);
+      // Named by the argument the image came in.
+      const bool inMemory = HasArgument(FSEP::ATTR_NAME_BUFFER_ADDRESS) && HasArgument(FSEP::ATTR_NAME_BUFFER_SIZE);
+      SetArgumentInvalid(inMemory ? FSEP::ATTR_NAME_BUFFER_ADDRESS : FSEP::ATTR_NAME_FIRMWARE_FILE_NAME, result);
       return result;
     }
   }
-  std::unique_ptr<SEPFlashThreadable> flash;
-  if (info.m_Mode == 0x07)
-    flash = std::make_unique<Mode7SEPFlashThreadable>(device, productId, image.Data(), size, viaController);
-  else if (info.m_Mode == 0x0E && info.m_ChunkSize != 0)
-    flash = std::make_unique<ModeESEPFlashThreadable>(device, productId, image.Data(), size, info.m_ChunkSize,
-                                                      viaController);
-  else if (info.m_Mode == 0xEF)
-    flash = std::make_unique<ModeEFSEPFlashThreadable>(device, productId, image.Data(), size, viaController);
+  std::unique_ptr<SEPFlashThreadable> flash = MakeSEPFlash(info, device, productId, image.Data(), size, viaController);
   if (!flash) {
     // A method this build does not carry out: nothing is sent, and the
     // SEP is not reported flashed.
@@ -319,9 +260,10 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   }
   const bool holdHotPlug =
       !ArgumentIsNot(*this, FSEP::ATTR_NAME_DISABLE_HOTPLUG_EVENTS, FSEP::ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE);
+  std::optional<FlashPause> pause;
   if (viaController) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing pause background activity");
-    PauseControllerActivity(sep, holdHotPlug ? 1 : 0);
+    pause.emplace(sep, holdHotPlug);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Pause background activity completed");
   }
   flash->PauseBackgroundActivity();
@@ -343,9 +285,9 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
   }
   flash->ResumeBackgroundActivity();
   flash.reset();
-  if (viaController) {
+  if (pause) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");
-    ResumeControllerActivity(sep, 0);
+    pause->Resume(result);
     Common::DebugLog::PrintfMask(kFlashLogMask, "Resume background activity completed");
   }
   return result;

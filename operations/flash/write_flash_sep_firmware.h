@@ -12,12 +12,14 @@
 // download. A SEP behind an array controller is flashed with the
 // controller's background activity paused (0x98, block field 1 unless
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS says otherwise) and resumed (0x99)
-// whatever the outcome.
+// whatever the outcome; a refused resume leaves the controller paused and
+// fails the flash (FlashPause, background_activity.h).
 //
 // A mode E then F flash is reset unless ATTR_NAME_RESET_SEP says otherwise
-// and ShouldResetAfterFlash allows it: a download the SEP refused stands,
-// with its additional status, unless the product takes refused images all
-// the same. After the reset the operation waits for the SEP to restart
+// and ShouldResetAfterFlash (sep_flash_method.h) allows it: a download the
+// SEP refused stands, with its additional status, unless the product takes
+// refused images all the same. A refused reset leaves the SEP on its old
+// firmware and fails the flash. After the reset the operation waits for the SEP to restart
 // (135 s, or the product's longer wait) and looks for it again.
 //
 // On an array controller or a host bus adapter it flashes SEPs below it
@@ -30,6 +32,7 @@
 #ifndef QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SEP_FIRMWARE_H_
 #define QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SEP_FIRMWARE_H_
 
+#include <cstdint>
 #include <string>
 
 #include "core/capability.h"
@@ -40,6 +43,10 @@
 #include "schema/sep.h"
 
 namespace Operations {
+
+// The longest SEP image: it is sent in chunks whose offsets a WRITE BUFFER
+// carries in 24 bits.
+inline constexpr std::uint64_t kMaximumSEPImageSize = 0x1000000;
 
 class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
                               public Schema::VisitorSEP,
@@ -62,23 +69,9 @@ class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
-// Whether a mode 0xEF flash whose download ended with result may go on to
-// the activation reset: after a success, or, for the products that take a
-// refused image all the same (m_ResetAfterFlashError), after a refusal
-// (ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR; for a list of results, when every
-// one of them is such a refusal).
-bool ShouldResetAfterFlash(const FlashProductInfo& info, const Core::OperationReturn& result);
-
 // Why the SEP flash is not offered on device; empty when it is.
 std::string SEPFlashUnavailableReason(Common::shared_ptr<Core::Device> device);
 
-// Why the first array controller at or below parent does not allow SEP
-// flashing: its firmware is too old for every row of the firmware gate
-// (ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE);
-// empty when one row allows it. Without such a controller there is nothing
-// to pass the SEP's commands on, and the flash does not apply
-// (ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE).
-std::string SEPControllerFirmwareReason(const Common::shared_ptr<Core::Device>& parent);
 
 }  // namespace Operations
 

@@ -15,7 +15,7 @@
 #include "core/filter.h"
 #include "operations/flash/flash_frame.h"
 #include "operations/flash/sep_flash_threadable.h"
-#include "operations/flash/write_flash_sep_firmware.h"
+#include "operations/flash/sep_controller_firmware_gate.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/operation_helpers.h"

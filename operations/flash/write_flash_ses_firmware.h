@@ -22,7 +22,7 @@
 //
 // Offered behind a CSMI host bus adapter, or behind an array controller
 // that passes FilterControllerStatus and whose firmware is new enough for
-// SEP flashing (SEPControllerFirmwareReason).
+// SEP flashing (SEPControllerFirmwareReason, sep_controller_firmware_gate.h).
 
 #ifndef QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SES_FIRMWARE_H_
 #define QMVLK_OPERATIONS_FLASH_WRITE_FLASH_SES_FIRMWARE_H_

@@ -12,6 +12,7 @@
 #include "core/attribute_value.h"
 #include "operations/flash/operation_return_list.h"
 #include "operations/flash/sort_devices_by_attribute.h"
+#include "operations/flash/sep_flash_method.h"
 #include "operations/flash/write_flash_sep_firmware.h"
 #include "operations/framework/tests/framework_test_tree.h"
 

@@ -1,0 +1,434 @@
+// Flashes and report files that go wrong, as a user meets them: the built
+// qmvlkcli on copies of flash-lab, drive-flash-lab and sep-flash-lab (and
+// report-lab for the report files). A bad image is refused before anything
+// is read or sent, quickly and in little memory; a flash whose controller
+// stays paused, or whose firmware did not change, never ends "Done."; a
+// report that could not be written whole leaves the old file as it was.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cli/tests/diagnostics_tool_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::BlockField;
+using qmvlk_test::BmicOpcode;
+using qmvlk_test::Sent;
+
+// How a run went: its exit status, what it printed, its wall time and the
+// peak memory of the process.
+struct Measured {
+  int status = -1;
+  std::string output;
+  double seconds = 0;
+  long peakKilobytes = 0;
+};
+
+// Limits the child runs under.
+struct Limits {
+  rlim_t fileSize = RLIM_INFINITY;  // bytes
+  bool withoutFileAccessOverride = false;  // root reads only what its mode allows
+};
+
+// The text with every run of blanks and line ends as one blank: messages
+// are wrapped to the terminal's width.
+std::string Flat(const std::string& text) {
+  std::string flat;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t';
+    if (blank && !flat.empty() && flat.back() == ' ') continue;
+    flat.push_back(blank ? ' ' : c);
+  }
+  return flat;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
+ protected:
+  void SetUp() override {}
+
+  void CopyImage(const std::string& name, const std::string& as = "") {
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + name,
+                               m_dir.file(as.empty() ? name : as), std::filesystem::copy_options::overwrite_existing);
+  }
+
+  void AddFault(int controller, const json& fault) {
+    json lab = Saved();
+    lab["controllers"][controller]["faults"].push_back(fault);
+    Save(lab);
+  }
+
+  // Runs qmvlkcli with args in the scratch directory under limits; the
+  // child's resource use is read from wait4.
+  Measured Measure(const std::vector<std::string>& args, const Limits& limits = {}) {
+    const std::string out = m_dir.file("measured.txt");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      const int null = ::open("/dev/null", O_RDONLY);
+      ::dup2(null, 0);
+      ::setenv("QMVLK_SIMULATION", m_topology.c_str(), 1);
+      ::unsetenv("QMVLK_SIMULATION_LOG");
+      ::unsetenv("OZTCLI");
+      if (::chdir(m_dir.path().c_str()) != 0) ::_exit(126);
+      if (limits.fileSize != RLIM_INFINITY) {
+        const rlimit limit{limits.fileSize, limits.fileSize};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      ::signal(SIGXFSZ, SIG_DFL);
+      if (limits.withoutFileAccessOverride) {
+        // CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH
+        ::prctl(PR_CAPBSET_DROP, 1, 0, 0, 0);
+        ::prctl(PR_CAPBSET_DROP, 2, 0, 0, 0);
+      }
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(QMVLKCLI_PATH));
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(QMVLKCLI_PATH, argv.data());
+      ::_exit(127);
+    }
+    Measured measured;
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    measured.peakKilobytes = usage.ru_maxrss;
+    measured.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    measured.output = ReadAll(out);
+    return measured;
+  }
+
+  json Controller(int index) const { return Saved()["controllers"][index]; }
+  json Sep(int controller, std::size_t enclosure) const {
+    return Saved()["controllers"][controller]["enclosures"][enclosure]["sep"];
+  }
+  std::vector<std::uint32_t> Sends(int opcode) const {
+    std::vector<std::uint32_t> blocks;
+    for (const Sent& s : m_sent)
+      if (BmicOpcode(s) == opcode) blocks.push_back(BlockField(s));
+    return blocks;
+  }
+};
+
+// ---- Bad images -------------------------------------------------------------
+
+TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothingFlashed) {
+  Use("flash-lab.json");
+  CopyImage("ctrl-170.bin");
+  const std::string good = ReadAll(m_dir.file("ctrl-170.bin"));
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    qmvlk_test::WriteFile(m_dir.file(name), bytes);
+  };
+  write("empty.bin", "");
+  write("header.bin", good.substr(0, 64));
+  write("body.bin", good.substr(0, 30000));
+  std::string flipped = good;
+  flipped[20000] ^= 0x5A;
+  write("checksum.bin", flipped);
+  CopyImage("hpd9.bin", "model.bin");
+  std::filesystem::create_directory(m_dir.file("directory.bin"));
+  ASSERT_EQ(::mkfifo(m_dir.file("fifo.bin").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", m_dir.file("zero.bin"));
+  std::ofstream(m_dir.file("sparse.bin")).close();
+  std::filesystem::resize_file(m_dir.file("sparse.bin"), 2ull << 30);
+  std::filesystem::create_directory(m_dir.file("my images"));
+  write("my images/bad image.bin", good.substr(0, 30000));
+  CopyImage("ctrl-170.bin", "unreadable.bin");
+  ::chmod(m_dir.file("unreadable.bin").c_str(), 0);
+
+  const char* kRefused = "This command did not complete properly";
+  const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
+  const struct {
+    const char* kind;
+    const char* file;
+    const char* message;
+    bool sent;  // the image reached the controller, which refused it
+  } kCases[] = {
+      {"empty", "empty.bin", "Invalid parameters. file cannot be opened.", false},
+      {"truncated header", "header.bin", kRefused, true},
+      {"truncated body", "body.bin", kRefused, true},
+      {"wrong checksum", "checksum.bin", kRefused, true},
+      {"wrong model", "model.bin", kRefused, true},
+      {"directory", "directory.bin", kNotRegular, false},
+      {"FIFO", "fifo.bin", kNotRegular, false},
+      {"symbolic link to /dev/zero", "zero.bin", kNotRegular, false},
+      {"2 GB sparse file",
+       "sparse.bin",
+       "Invalid parameters. file sparse.bin is too large for the controller: 2147483648 bytes, of at most 1073725440.",
+       false},
+      {"spaces in the path", "my images/bad image.bin", kRefused, true},
+      {"missing", "missing.bin", kNotRegular, false},
+      {"unreadable", "unreadable.bin", "Invalid parameters. file cannot be opened.", false},
+  };
+  const json before = Controller(0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    Limits limits;
+    limits.withoutFileAccessOverride = true;
+    const Measured run = Measure({"ctrl", "slot=0", "flash", std::string("file=") + c.file}, limits);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Done."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.sent) << run.output;
+    if (c.sent) {
+      EXPECT_NE(run.output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << run.output;
+    }
+    const json after = Controller(0);
+    EXPECT_EQ(after["firmwareVersion"], before["firmwareVersion"]);
+    EXPECT_FALSE(after["information"]["flash"].contains("pendingVersion")) << after["information"].dump();
+    EXPECT_FALSE(after["information"].value("backgroundActivity", json::object()).value("paused", false));
+    // A refusal the tool makes costs no reading of the file.
+    EXPECT_LT(run.seconds, 2.0);
+    EXPECT_LT(run.peakKilobytes, 128 * 1024);
+  }
+}
+
+TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachKindOfDevice) {
+  const struct {
+    const char* lab;
+    const char* command;
+    std::uint64_t size;
+    const char* message;
+  } kCases[] = {
+      {"flash-lab.json", "ctrl slot=0 flash file=big.bin", 1073725441,
+       "Invalid parameters. file big.bin is too large for the controller: 1073725441 bytes, of at most 1073725440."},
+      {"drive-flash-lab.json", "ctrl slot=0 pd 1I:1:1 flash file=big.bin immediate=enable forced", (16u << 20) + 1,
+       "Invalid parameters. file big.bin is too large for the physical drive: 16777217 bytes, of at most 16777216."},
+      {"sep-flash-lab.json", "ctrl slot=0 sep 15872 flash file=big.bin forced", 2ull << 30,
+       "Invalid parameters. file big.bin is too large for the SEP: 2147483648 bytes, of at most 16777216."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    const json before = Saved();
+    std::ofstream(m_dir.file("big.bin")).close();
+    std::filesystem::resize_file(m_dir.file("big.bin"), c.size);
+    std::vector<std::string> args;
+    std::istringstream words(c.command);
+    for (std::string word; words >> word;) args.push_back(word);
+    const Measured run = Measure(args);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
+    EXPECT_EQ(Saved(), before);
+    EXPECT_LT(run.seconds, 2.0);
+    EXPECT_LT(run.peakKilobytes, 128 * 1024);
+  }
+}
+
+TEST_F(FlashRefusalsTest, ADeferredUpdateOfTooManyChunksIsRefusedBeforeItsPackageIsBuilt) {
+  Use("drive-flash-lab.json");
+  std::ofstream(m_dir.file("m16.bin")).close();
+  std::filesystem::resize_file(m_dir.file("m16.bin"), 16u << 20);
+  std::ofstream(m_dir.file("m1.bin")).close();
+  std::filesystem::resize_file(m_dir.file("m1.bin"), 1u << 20);
+  CopyImage("hpd9.bin");
+  const struct {
+    const char* command;
+    const char* message;
+  } kCases[] = {
+      {"ctrl slot=0 pd 1I:1:1 flash file=m1.bin transfersize=1 forced",
+       "Invalid parameters. transfersize 1 cuts the image into more pieces than a deferred update holds (at most 255 "
+       "chunks of 32768 bytes); give a larger transfersize."},
+      {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=131073 forced",
+       "Invalid parameters. transfersize must be at most 131072 for deferred flashing."},
+      {"ctrl slot=0 pd 1I:1:1 flash file=m16.bin forced",
+       "Invalid parameters. file m16.bin is too large for a deferred update of the physical drive."},
+  };
+  const json before = Saved();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    std::vector<std::string> args;
+    std::istringstream words(c.command);
+    for (std::string word; words >> word;) args.push_back(word);
+    const Measured run = Measure(args);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
+    EXPECT_EQ(Saved(), before);
+    EXPECT_LT(run.seconds, 2.0);
+    EXPECT_LT(run.peakKilobytes, 256 * 1024);
+  }
+}
+
+TEST_F(FlashRefusalsTest, AnArgumentRefusalComesBeforeTheStartLineWithTheArgumentsOwnMessage) {
+  Use("drive-flash-lab.json");
+  CopyImage("hpd9.bin");
+  for (const char* command : {"ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable transfersize=0 forced",
+                              "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin transfersize=0 forced"}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(RunCli(command), 1) << m_output;
+    EXPECT_NE(Flat(m_output).find("Error: Invalid parameters. transfersize invalid"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Flashing in progress..."), std::string::npos) << m_output;
+    EXPECT_EQ(Flat(m_output).find("check your configuration"), std::string::npos) << m_output;
+    EXPECT_TRUE(m_sent.empty() || Sends(0x36).empty());
+  }
+}
+
+// ---- A flash that did not take effect ------------------------------------
+
+TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
+  Use("drive-flash-lab.json");
+  CopyImage("hpd9.bin");
+  qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 60000));
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: The image was sent, but the physical drive still reports firmware "
+                                "revision HPD8: the flash did not take effect."),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
+
+  // The whole image takes effect, and is reported done.
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+}
+
+TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
+  Use("sep-flash-lab.json");
+  CopyImage("sep-srec.txt");
+  AddFault(0, {{"scsiOpcode", "0x3B"}, {"device", "15875"}, {"commandStatus", 4}, {"after", 3}, {"count", 1}});
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
+  EXPECT_EQ(Sep(0, 3)["revision"], "3.00");
+  EXPECT_FALSE(Controller(0)["information"]["backgroundActivity"]["paused"]);
+}
+
+TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
+  Use("sep-flash-lab.json");
+  CopyImage("sep-srec.txt");
+  json lab = Saved();
+  lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["crc32"] = 1;
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
+  const std::string flat = Flat(m_output);
+  const std::size_t first = flat.find("additional status 288");
+  ASSERT_NE(first, std::string::npos) << m_output;
+  EXPECT_EQ(flat.find("additional status", first + 1), std::string::npos) << m_output;
+}
+
+// ---- The resume after a flash ----------------------------------------------
+
+TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) {
+  const struct {
+    const char* lab;
+    const char* image;
+    const char* command;
+    std::vector<json> faults;
+    int status;
+    const char* message;
+    bool paused;
+    bool hotPlugHeld;
+  } kCases[] = {
+      {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
+       "Error: The image was flashed, but the controller refused to resume: background activity is still paused.",
+       true, false},
+      {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}, {{"opcode", "0xD2"}, {"commandStatus", 4}, {"after", 1}}}, 1,
+       "Also, the controller refused to resume: background activity is still paused.", true, false},
+      {"sep-flash-lab.json", "sep-m7.bin", "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced",
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
+       "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
+       "hot-plug events are still held.",
+       true, true},
+      // A pause the controller refused left nothing paused: its resume's
+      // refusal leaves nothing behind either, and the flash stands.
+      {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
+       {{{"opcode", "0x98"}, {"commandStatus", 4}}, {{"opcode", "0x99"}, {"commandStatus", 4}}}, 0, "Done.", false,
+       false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.message);
+    Use(c.lab);
+    CopyImage(c.image);
+    for (const json& fault : c.faults) AddFault(0, fault);
+    EXPECT_EQ(RunCli(c.command), c.status) << m_output;
+    EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
+    if (c.status != 0) {
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(Sends(0x99).size(), 1u);
+    // What the tool says is what the controller kept.
+    const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
+    EXPECT_EQ(activity.value("paused", false), c.paused) << activity.dump();
+    EXPECT_EQ(activity.value("hotPlugHeld", false), c.hotPlugHeld) << activity.dump();
+  }
+}
+
+// ---- Report files -------------------------------------------------------------
+
+TEST_F(FlashRefusalsTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) {
+  Use("report-lab.json");
+  ASSERT_EQ(RunCli("ctrl slot=0 diag file=r.zip"), 0) << m_output;
+  const std::string old = ReadAll(m_dir.file("r.zip"));
+  ASSERT_GT(old.size(), 8u * 1024) << "the report must be larger than the limit below";
+  const auto entries = [&] {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+      if (entry.path().filename() != "measured.txt") ++count;
+    return count;
+  };
+  const std::size_t files = entries();
+  Limits limits;
+  limits.fileSize = 4 * 1024;
+  // The simulated controllers save their state as they change: the limit
+  // is set above the topology's own size only when it allows for that.
+  const std::size_t topology = std::filesystem::file_size(m_topology);
+  if (topology >= limits.fileSize) limits.fileSize = topology + 1024;
+  ASSERT_LT(limits.fileSize, old.size());
+  const Measured run = Measure({"ctrl", "slot=0", "diag", "file=r.zip"}, limits);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(Flat(run.output).find("Error: The diagnostic report could not be written to r.zip."), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("done"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadAll(m_dir.file("r.zip")), old);
+  EXPECT_EQ(entries(), files) << "the new file beside it is removed";
+
+  // A report that is written whole replaces the old one.
+  std::filesystem::remove(m_dir.file("r.zip"));
+  qmvlk_test::WriteFile(m_dir.file("r.zip"), "old report");
+  ASSERT_EQ(RunCli("ctrl slot=0 diag file=r.zip"), 0) << m_output;
+  EXPECT_EQ(ReadAll(m_dir.file("r.zip")).substr(0, 2), "PK");
+  EXPECT_EQ(entries(), files);
+}
+
+TEST_F(FlashRefusalsTest, ConsoleLinesWaitWhenTheLogFileTakesNoBytes) {
+  Use("diag-lab.json");
+  const json lines = Controller(0)["information"]["console"]["lines"];
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(RunCli("ctrl all diag file=/dev/full logs=on"), 1) << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: The controller logs could not be written to /dev/full."), std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("done"), std::string::npos) << m_output;
+  EXPECT_EQ(Controller(0)["information"]["console"]["lines"], lines);
+
+  // The next collection that reaches its file takes them.
+  ASSERT_EQ(RunCli("ctrl all diag file=l.zip logs=on"), 0) << m_output;
+  EXPECT_EQ(Controller(0)["information"]["console"]["lines"], json::array());
+}
+
+}  // namespace

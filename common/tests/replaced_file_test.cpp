@@ -1,0 +1,100 @@
+#include "common/replaced_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/tests/scratch_dir.h"
+
+namespace {
+
+using qmvlk_test::ReadAll;
+using qmvlk_test::TempDir;
+using qmvlk_test::WriteAll;
+
+std::vector<std::string> Names(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReplacedFileTest, TheOldFileStaysUntilTheNewOneIsWhole) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("report.zip");
+  WriteAll(path, "old report");
+  ::chmod(path.c_str(), 0640);
+  {
+    Common::OutputStreamToReplacedFile file(path);
+    ASSERT_TRUE(file.isOpen());
+    file.write("new", 3);
+    EXPECT_EQ(ReadAll(path), "old report") << "nothing reaches the file before the commit";
+    EXPECT_EQ(Names(dir.path()).size(), 2u) << "the new file lies beside it";
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.zip"});
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u) << "the old file's permissions";
+
+  // Dropped, or discarded, without a commit: the old file as it was.
+  {
+    Common::OutputStreamToReplacedFile file(path);
+    file.write("half", 4);
+  }
+  {
+    Common::OutputStreamToReplacedFile file(path);
+    file.write("half", 4);
+    file.Discard();
+    EXPECT_FALSE(file.Commit());
+  }
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"report.zip"});
+}
+
+TEST(ReplacedFileTest, ALinkKeepsPointingAtTheFileItNamesAndADeviceIsWrittenDirectly) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::filesystem::create_directory(dir.file("kept"));
+  WriteAll(dir.file("kept/report.zip"), "old");
+  std::filesystem::create_symlink(dir.file("kept/report.zip"), dir.file("link.zip"));
+  {
+    Common::OutputStreamToReplacedFile file(dir.file("link.zip"));
+    file.write("new", 3);
+    ASSERT_TRUE(file.Commit());
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.zip")));
+  EXPECT_EQ(ReadAll(dir.file("kept/report.zip")), "new");
+  EXPECT_EQ(Names(dir.file("kept")), std::vector<std::string>{"report.zip"});
+
+  Common::OutputStreamToReplacedFile null("/dev/null");
+  ASSERT_TRUE(null.isOpen());
+  null.write("x", 1);
+  EXPECT_TRUE(null.Commit());
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+
+  // A device that takes no bytes: the commit fails, and nothing else is made.
+  Common::OutputStreamToReplacedFile full("/dev/full");
+  ASSERT_TRUE(full.isOpen());
+  EXPECT_FALSE(full.CanTakeBytes());
+  full.write("x", 1);
+  EXPECT_FALSE(full.Commit());
+}
+
+TEST(ReplacedFileTest, ANameInADirectoryThatDoesNotExistOpensNothing) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  Common::OutputStreamToReplacedFile file(dir.file("missing/report.zip"));
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(file.Commit());
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+}  // namespace
