@@ -172,11 +172,8 @@ bool CachingLogicalDriveCreator::Run() {
 }
 
 void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
-  if (controller) {
-    Core::Device::ReenumeratePredicate predicate;
-    (void)controller->Reenumerate(predicate);
-    controller->Refresh();
-  }
+  // The tree read at start-up is current: nothing has been written yet, so
+  // the checks below need no fresh read of the controller.
   if (controller && !m_forced &&
       controller->HasAttributeAndIs("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING",
                                     "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") &&
@@ -320,10 +317,8 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
 
 bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
   const Handle controller = GetControllerOfDevice(m_cacheArray);
-  if (controller && !m_builtCacheArray) {
-    Core::Device::ReenumeratePredicate predicate;
-    (void)controller->Reenumerate(predicate);
-  }
+  // An existing cache array was read at start-up and nothing has been
+  // written since; a new one was read again when it was made.
   if (!m_cacheArray->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
     RemoveNewCacheArray();
