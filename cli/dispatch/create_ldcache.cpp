@@ -172,8 +172,11 @@ bool CachingLogicalDriveCreator::Run() {
 }
 
 void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
-  // The tree read at start-up is current: nothing has been written yet, so
-  // the checks below need no fresh read of the controller.
+  if (controller) {
+    Core::Device::ReenumeratePredicate predicate;
+    (void)controller->Reenumerate(predicate);
+    controller->Refresh();
+  }
   if (controller && !m_forced &&
       controller->HasAttributeAndIs("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING",
                                     "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") &&
@@ -317,8 +320,10 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
 
 bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
   const Handle controller = GetControllerOfDevice(m_cacheArray);
-  // An existing cache array was read at start-up and nothing has been
-  // written since; a new one was read again when it was made.
+  if (controller && !m_builtCacheArray) {
+    Core::Device::ReenumeratePredicate predicate;
+    (void)controller->Reenumerate(predicate);
+  }
   if (!m_cacheArray->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
     RemoveNewCacheArray();
