@@ -20,6 +20,7 @@
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/strings/size_format.h"
+#include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
@@ -30,12 +31,15 @@
 #include "core/attributes/configmod_spare_drive.h"
 #include "core/attributes/configmod_spare_mode.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_status.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "sysmod/port/platform_port.h"
 
 namespace {
 
@@ -117,6 +121,11 @@ DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kArrayType)));
   finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
+bool IsTransforming(const DeviceHandle& array) {
+  return array->HasAttributeAndIs(Interface::StorageMod::Array::ATTR_NAME_IS_ARRAY_TRANSFORMING,
+                                  Interface::StorageMod::Array::ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE);
 }
 
 void Reenumerate(const DeviceHandle& device) {
@@ -321,14 +330,31 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     DeviceHandle array = GetArrayOfDevice(selected.first);
     const std::string arrayId = array->GetValueFor(kUniqueId);
     const DeviceHandle controller = GetControllerOfDevice(array);
-    Reenumerate(controller);
+    // A transforming array takes no spare: it is given up to five waits of
+    // 3 seconds to finish, the controller read again after each.
+    bool waited = false;
+    for (int wait = 0; wait < 5 && array && IsTransforming(array); ++wait) {
+      waited = true;
+      Interface::SysMod::Platform::Get().SleepMicroseconds(3000000u);
+      Reenumerate(controller);
+      array = FindArrayById(controller, arrayId);
+    }
+    if (!waited) Reenumerate(controller);
     array = FindArrayById(controller, arrayId);
     if (!array) {
       Error(m_printer, "The array " + arrayId + " is no longer present.");
       return;
     }
     if (!array->HasOperation(kManageSpares)) {
-      CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      const std::string reason = CError::GetUnavailableReason(array, kManageSpares);
+      if (reason == Interface::ConfigMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING) {
+        const bool ok = array->HasAttributeAndIs(Interface::StorageMod::Array::ATTR_NAME_STATUS,
+                                                 Interface::StorageMod::Array::ATTR_VALUE_STATUS_OK);
+        Error(m_printer, (ok ? MapString(reason) : std::string("The array status is NOT okay. Cannot perform operation")) +
+                             ". Spare is not allowed.");
+      } else {
+        CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      }
       return;
     }
     const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kManageSpares);
