@@ -93,7 +93,21 @@ bool SendDataIn(BmicCommand& command, BMICDevice& device, Common::copy_ptr<S>& b
   }
   EnsureSize(buffer, size);
   Attach(request, buffer);
-  return device.Send(command);
+  const bool sent = device.Send(command);
+  // A logical-drive record's length differs between drives: an unused
+  // slot reports only the fixed part, a configured drive of a controller
+  // past 128 drives its extended maps as well. A record longer than the
+  // learned size is sent for again whole, and its length is kept.
+  if (sent && Trait::kProbe == SizeProbe::kLargeControllers && logicalDriveForm && IsLargeController(device)) {
+    const std::uint32_t reported = ReportedSize<Trait>(buffer);
+    if (reported > size) {
+      device.SetTransferSize(opcode, reported);
+      EnsureSize(buffer, reported);
+      Attach(request, buffer);
+      return device.Send(command);
+    }
+  }
+  return sent;
 }
 
 }  // namespace ControllerCommandDetail

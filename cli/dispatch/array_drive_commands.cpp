@@ -25,6 +25,12 @@
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
+#include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/nimbmod_device.h"
+#include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
 #include "cli/words/command_words.h"
 
 namespace {
@@ -37,17 +43,17 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 
-const char kExpand[] = "OPERATION_WRITE_EXPAND_ARRAY";
-const char kHeal[] = "OPERATION_WRITE_HEAL_ARRAY";
-const char kExpandType[] = "ATTR_NAME_EXPAND_TYPE";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kInterface[] = "ATTR_NAME_INTERFACE";
-const char kDriveType[] = "ATTR_NAME_DRIVE_TYPE";
-const char kUnassigned[] = "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED";
-const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
-const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
-const char kFailureReason[] = "ATTR_NAME_OPERATION_FAILURE_REASON";
-const char kStripExceeded[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED";
+char const* const kExpand = Interface::ConfigMod::Array::OPERATION_WRITE_EXPAND_ARRAY;
+char const* const kHeal = Interface::ConfigMod::Array::OPERATION_WRITE_HEAL_ARRAY;
+char const* const kExpandType = Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE;
+char const* const kUniqueId = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
+char const* const kInterface = Interface::StorageMod::PhysicalDrive::ATTR_NAME_INTERFACE;
+char const* const kDriveType = Interface::StorageMod::PhysicalDrive::ATTR_NAME_DRIVE_TYPE;
+char const* const kUnassigned = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED;
+char const* const kArrayType = Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY;
+char const* const kLogicalDriveType = Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
+char const* const kFailureReason = Interface::NIMBMod::OperationReturn::ATTR_NAME_OPERATION_FAILURE_REASON;
+char const* const kStripExceeded = Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED;
 const char kExposedQuestion[] =
     "One or more selected drive are currently exposed to the OS. This action will cause the physical drive(s) to be "
     "removed from the operating system. Continue? (y/n)";

@@ -15,10 +15,12 @@
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_geometry.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_array_status.h"
@@ -169,23 +171,58 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   if (!created) {
     // Only an array this command made goes again; an existing array keeps
     // its place whatever it holds.
-    if (madeArray) RemoveNewArray(controller, target);
+    if (madeArray)
+      RemoveNewArray(controller, target);
+    else if (!number.empty())
+      PrintKeptLogicalDrive(target, number);
     return false;
   }
   bool bypassChanged = false;
   if (m_texts.ssdFlintpath != "?") ApplyBypass(controller, target, bypassChanged);
   // A Corvex-mode HBA adapter keeps its own cache choice.
-  if (controller->HasAttributeAndIs("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA") &&
+  if (controller->HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA) &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX))
     m_texts.caching.clear();
   if (number.empty()) return false;
   if (!FindFirst(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)}))
     return false;
-  if (!m_texts.caching.empty()) ApplyAccelerator(controller, target, number, bypassChanged);
+  if (!m_texts.caching.empty()) {
+    const int before = CError::GetErrorCode();
+    ApplyAccelerator(controller, target, number, bypassChanged);
+    if (before == 0 && CError::GetErrorCode() != 0) PrintUnappliedSetting(controller, number, "caching=" + m_texts.caching);
+  }
+  if (m_texts.volatileEncryptionKeys.empty()) return false;
   const Handle logicalDrive = FindFirst(
       controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
-  if (logicalDrive && !m_texts.volatileEncryptionKeys.empty()) ApplyVolatileKeys(controller, logicalDrive);
+  const int before = CError::GetErrorCode();
+  if (logicalDrive)
+    ApplyVolatileKeys(controller, logicalDrive);
+  else
+    CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
+  if (before == 0 && CError::GetErrorCode() != 0)
+    PrintUnappliedSetting(controller, number, "volatileencryptionkeys=" + m_texts.volatileEncryptionKeys);
   return false;
+}
+
+void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& setting) {
+  const Handle made = FindFirst(
+      controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+  const std::string name = made ? GetDeviceTypeText(made, 0) : std::string("The new logical drive");
+  CError::PrintError(m_printer, name + " was created, but its setting " + setting + " could not be applied.", "", 1);
+}
+
+void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& number) {
+  // The controller took the new logical drive, but a command sent for it
+  // afterwards was refused: the drive stays on its array, and is named.
+  const Handle kept =
+      FindFirst(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+  if (!kept) return;
+  const std::string name = GetDeviceTypeText(kept, 0);
+  CError::PrintError(m_printer,
+                     m_lastFailedSetting.empty()
+                         ? name + " was created, but it could not be read back."
+                         : name + " was created, but its " + m_lastFailedSetting + " setting could not be applied.",
+                     "", 1);
 }
 
 void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, const std::string& number,
@@ -204,10 +241,20 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
   Core::Device::ReenumeratePredicate predicate;
   const Core::Device::ResultList reread = controller->Reenumerate(predicate);
   (void)reread;
-  if (!controller->HasOperation("OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR")) return;
+  const bool asked = m_texts.caching == "enable" || m_texts.caching == "disable";
   const Handle logicalDrive = FindFirst(
       controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
-  if (!logicalDrive) return;
+  // A caching choice the administrator named is applied or refused aloud,
+  // never dropped because the controller or the drive was not read again.
+  if (!controller->HasOperation(ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR)) {
+    if (asked)
+      CError::PrintOperationNotSupported(m_printer, controller, ConfigController::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR);
+    return;
+  }
+  if (!logicalDrive) {
+    if (asked) CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
+    return;
+  }
   StorageUTILS utils(m_printer, false);
   StorageCLI::ModifyArrayAccelerator(utils, logicalDrive, m_texts.caching);
   array->Refresh();
@@ -313,8 +360,8 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
   }
   const Common::shared_ptr<Core::DeviceOperation> operation =
       controller->GetOperation(ConfigController::OPERATION_WRITE_CREATE_ARRAY);
-  if (controller->HasAttribute("ATTR_NAME_MAX_DRIVES_PER_ARRAY")) {
-    const std::string limitText = controller->GetValueFor("ATTR_NAME_MAX_DRIVES_PER_ARRAY");
+  if (controller->HasAttribute(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY)) {
+    const std::string limitText = controller->GetValueFor(AC::ATTR_NAME_MAX_DRIVES_PER_ARRAY);
     const unsigned long long limit = static_cast<unsigned long long>(Common::StringToNumber<long long>(limitText));
     if (drives.size() > limit) {
       CError::PrintError(m_printer,
@@ -408,16 +455,11 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
   const Handle array = FindFirst(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
                                               Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
   if (!array) {
-    // The controller took the drives but the new array cannot be found:
-    // nothing can be made on it, and no empty array may stay behind.
+    // The controller took the drives but the new array is not in the
+    // tree: nothing can be made on it. Whatever now carries its number was
+    // never offered to this command, so nothing is deleted; an array
+    // without logical drives holds nothing on the controller.
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
-    Core::Device::ReenumeratePredicate predicate;
-    const Core::Device::ResultList reread = controller->Reenumerate(predicate);
-    (void)reread;
-    const Handle late = FindFirst(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
-                                               Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
-    if (late && result.HasAttribute(A::ATTR_NAME_ARRAY_NUMBER)) m_facade.DeleteArray(late);
-    CError::SetErrorCode(1);
     return Handle();
   }
   const Core::Device::ResultList reread = array->Refresh();

@@ -82,12 +82,20 @@ class CCreateOp : public CPerformOp {
   void PrintHbaRefusal(const Handle& controller);
   // Takes an array this command made off again.
   void RemoveNewArray(const Handle& controller, const Handle& array);
+  // Says that logical drive number exists though the creation failed
+  // after the controller took it, and which of its settings failed.
+  void PrintKeptLogicalDrive(const Handle& array, const std::string& number);
+  // Says that a setting applied after the creation was not applied.
+  void PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& setting);
 
   Texts m_texts;
   CMFacade m_facade;
   bool m_forced = false;
   // CreateArray made the array the logical drive goes on.
   bool m_madeArray = false;
+  // The command word of the setting whose command failed after the new
+  // logical drive was taken ("" when none was named).
+  std::string m_lastFailedSetting;
 };
 
 // The array whose data drives drives names exactly. Empty message and the

@@ -265,6 +265,11 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
     }
   }
   // 14.
+  if (!result.IsSuccess() && result.HasAttribute(Interface::NIMBMod::OperationReturn::ATTR_NAME_ARGUMENT_NAME)) {
+    const std::string setting = result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_ARGUMENT_NAME);
+    m_lastFailedSetting = setting == LD::ATTR_NAME_LOGICAL_DRIVE_NAME ? std::string("logicaldrivelabel")
+                                                                      : CMFacade::GetParameterWord(setting);
+  }
   if (!result.IsSuccess()) {
     if (result.HasAttributeAndIs(Interface::NIMBMod::OperationReturn::ATTR_NAME_STATUS,
                                  Enc::ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_PASSWORD)) {

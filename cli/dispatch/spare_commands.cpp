@@ -21,14 +21,27 @@
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
 #include "cli/strings/size_format.h"
+#include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
+#include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_array_reshape.h"
+#include "core/attributes/configmod_spare_drive.h"
+#include "core/attributes/configmod_spare_mode.h"
+#include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "core/attributes/storagemod_array.h"
+#include "core/attributes/storagemod_array_status.h"
+#include "core/attributes/storagemod_logical_drive.h"
+#include "core/attributes/storagemod_physical_drive.h"
+#include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "sysmod/port/platform_port.h"
 
 namespace {
 
@@ -41,20 +54,20 @@ using DeviceHandle = Common::shared_ptr<Core::Device>;
 using CapabilityHandle = Common::shared_ptr<Core::Capability>;
 using Drives = std::vector<DeviceHandle>;
 
-const char kManageSpares[] = "OPERATION_WRITE_MANAGE_SPARE_DRIVE";
-const char kSetSpareMode[] = "OPERATION_WRITE_SET_SPARE_MODE";
-const char kShrink[] = "OPERATION_WRITE_SHRINK_ARRAY";
-const char kUniqueId[] = "ATTR_NAME_UNIQUE_ID";
-const char kRebuildMode[] = "ATTR_NAME_SPARE_REBUILD_MODE";
-const char kSpareMode[] = "ATTR_NAME_SPARE_MODE";
-const char kShrinkType[] = "ATTR_NAME_SHRINK_TYPE";
-const char kStatus[] = "ATTR_NAME_STATUS";
-const char kFailed[] = "ATTR_VALUE_STATUS_FAILED";
-const char kDriveType[] = "ATTR_NAME_DRIVE_TYPE";
-const char kSpareAssociation[] = "ASSOCIATION_SPARE_DRIVE";
-const char kDataAssociation[] = "ASSOCIATION_DATA_DRIVE";
-const char kArrayType[] = "ATTR_VALUE_TYPE_ARRAY";
-const char kLogicalDriveType[] = "ATTR_VALUE_TYPE_LOGICAL_DRIVE";
+char const* const kManageSpares = Interface::ConfigMod::Array::OPERATION_WRITE_MANAGE_SPARE_DRIVE;
+char const* const kSetSpareMode = Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_SPARE_MODE;
+char const* const kShrink = Interface::ConfigMod::Array::OPERATION_WRITE_SHRINK_ARRAY;
+char const* const kUniqueId = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
+char const* const kRebuildMode = Interface::StorageMod::Array::ATTR_NAME_SPARE_REBUILD_MODE;
+char const* const kSpareMode = Interface::ConfigMod::ArrayController::ATTR_NAME_SPARE_MODE;
+char const* const kShrinkType = Interface::ConfigMod::Array::ATTR_NAME_SHRINK_TYPE;
+char const* const kStatus = Interface::StorageMod::PhysicalDrive::ATTR_NAME_STATUS;
+char const* const kFailed = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_STATUS_FAILED;
+char const* const kDriveType = Interface::StorageMod::PhysicalDrive::ATTR_NAME_DRIVE_TYPE;
+char const* const kSpareAssociation = Interface::StorageMod::Array::ASSOCIATION_SPARE_DRIVE;
+char const* const kDataAssociation = Interface::StorageMod::Array::ASSOCIATION_DATA_DRIVE;
+char const* const kArrayType = Interface::StorageMod::Array::ATTR_VALUE_TYPE_ARRAY;
+char const* const kLogicalDriveType = Interface::StorageMod::LogicalDrive::ATTR_VALUE_TYPE_LOGICAL_DRIVE;
 
 const char kArrayOrLogicalDrive[] = "The specified target must be either an array or logical drive.";
 const char kMustBeArray[] = "The specified target must be an array.";
@@ -110,6 +123,11 @@ DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id
   finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kArrayType)));
   finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
   return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+}
+
+bool IsTransforming(const DeviceHandle& array) {
+  return array->HasAttributeAndIs(Interface::StorageMod::Array::ATTR_NAME_IS_ARRAY_TRANSFORMING,
+                                  Interface::StorageMod::Array::ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE);
 }
 
 void Reenumerate(const DeviceHandle& device) {
@@ -319,14 +337,31 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     DeviceHandle array = GetArrayOfDevice(selected.first);
     const std::string arrayId = array->GetValueFor(kUniqueId);
     const DeviceHandle controller = GetControllerOfDevice(array);
-    Reenumerate(controller);
+    // A transforming array takes no spare: it is given up to five waits of
+    // 3 seconds to finish, the controller read again after each.
+    bool waited = false;
+    for (int wait = 0; wait < 5 && array && IsTransforming(array); ++wait) {
+      waited = true;
+      Interface::SysMod::Platform::Get().SleepMicroseconds(3000000u);
+      Reenumerate(controller);
+      array = FindArrayById(controller, arrayId);
+    }
+    if (!waited) Reenumerate(controller);
     array = FindArrayById(controller, arrayId);
     if (!array) {
       Error(m_printer, "The array " + arrayId + " is no longer present.");
       return;
     }
     if (!array->HasOperation(kManageSpares)) {
-      CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      const std::string reason = CError::GetUnavailableReason(array, kManageSpares);
+      if (reason == Interface::ConfigMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_IS_TRANSFORMING) {
+        const bool ok = array->HasAttributeAndIs(Interface::StorageMod::Array::ATTR_NAME_STATUS,
+                                                 Interface::StorageMod::Array::ATTR_VALUE_STATUS_OK);
+        Error(m_printer, (ok ? MapString(reason) : std::string("The array status is NOT okay. Cannot perform operation")) +
+                             ". Spare is not allowed.");
+      } else {
+        CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
+      }
       return;
     }
     const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kManageSpares);

@@ -96,6 +96,9 @@ void MarkCurrentCacheRatio(std::string& listing, const Common::shared_ptr<Core::
   const std::string value = controller->GetValueFor(AC::ATTR_NAME_CACHE_RATIO);
   const size_t cut = std::string(AC::ATTR_NAME_CACHE_RATIO).size() + 2;
   std::string ratio = value.size() > cut ? value.substr(cut) : "";
+  // A ratio off the 5% steps is not a value the listing offers: nothing
+  // in it is marked current.
+  if (std::atoi(ratio.c_str()) % 5 != 0) return;
   ReplaceAll(ratio, "_", "% read / ");
   ratio += "% write";
   const std::string mark = " (current value)";

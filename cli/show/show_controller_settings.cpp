@@ -94,11 +94,14 @@ void ControllerDisplay::PrintRaidModeSettings() {
 
 void ControllerDisplay::PrintCacheLines() {
   Line(AC::ATTR_NAME_CACHE_BOARD_PRESENT, "Cache Board Present: ");
-  Line(AC::ATTR_NAME_CACHE_STATUS, "Cache Status: ");
+  if (Has(AC::ATTR_NAME_CACHE_STATUS)) Composed("Cache Status: " + ShowText::CacheStatusValue(m_controller));
   MappedLine(AC::ATTR_NAME_CACHE_STATE);
 
   if (m_hasLogicalDrives) {
-    Line(AC::ATTR_NAME_CACHE_RATIO, "Cache Ratio: ");
+    if (Has(AC::ATTR_NAME_CACHE_RATIO)) {
+      const std::string ratio = ShowText::CacheRatioText(m_controller->GetValueFor(AC::ATTR_NAME_CACHE_RATIO));
+      if (!ratio.empty()) Composed("Cache Ratio: " + ratio);
+    }
     Line(AC::ATTR_NAME_CACHE_SIZE_READ, "Read Cache Size: ");
     Line(AC::ATTR_NAME_CACHE_SIZE_WRITE, "Write Cache Size: ");
   } else if ((Is(AC::ATTR_NAME_CONTROLLER_NAME, AC::ATTR_VALUE_CONTROLLER_NAME_TORVIK_LSI) ||

@@ -1,8 +1,10 @@
 #include "cli/show/show_text.h"
 
 #include "cli/strings/attribute_value_format.h"
+#include "cli/strings/string_mapper.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller_info.h"
 
 namespace ShowText {
 
@@ -25,6 +27,28 @@ std::string DisplayValueOf(const std::string& attributeName, const std::string& 
   std::string shown = FormatAttributeValue(attributeName, Printable(value), "");
   Common::TrimInPlace(shown);
   return shown;
+}
+
+std::string CacheStatusValue(const Common::shared_ptr<Core::Device>& controller) {
+  namespace AC = Interface::StorageMod::ArrayController;
+  if (!controller || !controller->HasAttribute(AC::ATTR_NAME_CACHE_STATUS)) return "";
+  const bool disabled = controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE);
+  if (disabled && controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_OK))
+    return DisplayValueOf(AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED);
+  return DisplayValue(controller, AC::ATTR_NAME_CACHE_STATUS);
+}
+
+std::string CacheRatioText(const std::string& value) {
+  const std::string shown = MapString(value);
+  static const std::string kPrefix = "ATTR_VALUE_CACHE_RATIO_";
+  if (shown != value || value.compare(0, kPrefix.size(), kPrefix) != 0) return Printable(shown);
+  const std::string shares = value.substr(kPrefix.size());
+  const std::size_t cut = shares.find('_');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.size() <= 3 && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (cut == std::string::npos || !digits(shares.substr(0, cut)) || !digits(shares.substr(cut + 1))) return "";
+  return shares.substr(0, cut) + "% Read / " + shares.substr(cut + 1) + "% Write";
 }
 
 }  // namespace ShowText

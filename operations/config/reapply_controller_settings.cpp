@@ -1,6 +1,7 @@
 #include "operations/config/reapply_controller_settings.h"
 
 #include "core/attributes/configmod_array_controller.h"
+#include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability.h"
@@ -15,22 +16,25 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 
 namespace Cap = Interface::NIMBMod::Capability;
 
-// Every parameter of the operation's capability tree takes the value the
-// tree marks current, so that what is sent again is what the controller
-// has now: a default would silently reset a setting the user chose.
-void SetCurrentValues(Core::DeviceOperation& operation, const Common::shared_ptr<Core::Device>& controller) {
-  const Common::shared_ptr<Core::Capability> root = operation.pCapabilities(controller);
-  if (!root) return;
-  for (Core::Capability::Iterator c = root->Begin(); c != root->End(); ++c) {
+// Every parameter of the capability tree below node takes the value the
+// tree marks current, and so do the parameters below each value taken (a
+// performance profile holds its own elevator sort and queue depth), so that
+// what is sent again is what the controller has now: a default would
+// silently reset a setting the user chose. A parameter of several values
+// takes every value marked current.
+void SetCurrentValues(Core::DeviceOperation& operation, Core::Capability& node) {
+  for (Core::Capability::Iterator c = node.Begin(); c != node.End(); ++c) {
     const Common::shared_ptr<Core::Capability> parameter = *c;
     if (parameter->GetType() != Cap::ATTR_NAME_CAPABILITY_CLASS) continue;
     const std::string name = parameter->GetValueFor(Cap::ATTR_NAME_ATTRIBUTE_NAME);
     if (operation.HasArgument(name)) continue;
+    const bool several = parameter->HasAttributeAndIs(Cap::ATTR_NAME_CARDINALITY, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE);
     for (Core::Capability::Iterator i = parameter->Begin(); i != parameter->End(); ++i) {
       if (!(*i)->HasAttributeAndIs(Cap::ATTR_NAME_CURRENT_VALUE, Cap::ATTR_VALUE_CURRENT_VALUE_TRUE)) continue;
       operation.SetArgument(Core::DeviceOperation::Argument(
           Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue((*i)->GetValueFor(name)))));
-      break;
+      SetCurrentValues(operation, **i);
+      if (!several) break;
     }
   }
 }
@@ -39,7 +43,8 @@ Core::OperationReturn RunByName(const Common::shared_ptr<Core::Device>& controll
   if (!controller->HasOperation(name)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
   const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(name);
   if (!operation) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  SetCurrentValues(*operation, controller);
+  const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(controller);
+  if (root) SetCurrentValues(*operation, *root);
   operation->ValidateArguments(controller);
   return controller->Perform(operation);
 }
@@ -55,7 +60,9 @@ Core::OperationReturn ReapplyControllerSettings(const Common::shared_ptr<Core::D
   // The spare maps of RAID 0 logical drives cleared for predictive spare
   // rebuild belong with the spare-mode operation, which sends them itself.
   (void)afterRemoval;
-  return RunByName(controller, Config::OPERATION_WRITE_SET_SPARE_MODE);
+  result = RunByName(controller, Config::OPERATION_WRITE_SET_SPARE_MODE);
+  if (result.IsSuccess()) result = RunByName(controller, Config::OPERATION_WRITE_MANAGE_ARRAY_ACCELERATOR);
+  return result;
 }
 
 }  // namespace Operations

@@ -3,7 +3,7 @@
 // current (the defaults only complete what has no current value), so that
 // the settings that depend on the arrays and logical drives are sent once
 // more as they are, never reset: controller parameters, advanced parameters,
-// then (with afterRemoval) the spare mode. An operation the controller
+// the spare mode, then the array accelerator. An operation the controller
 // does not offer is skipped; the first that fails is the result.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_REAPPLY_CONTROLLER_SETTINGS_H_

@@ -422,14 +422,23 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
       break;
     }
     array.AddLogicalDrive(number);
+    // The setting whose command failed once the drive existed: the drive
+    // stays, and the result names it and the setting.
+    const char* failedSetting = nullptr;
     if (plaintext) encryption.DisableOnLogicalDrive(number, result);
+    if (!result.IsSuccess()) failedSetting = LD::ATTR_NAME_ENCRYPTION_CREATE_PLAINTEXT_VOLUME;
     // A caching drive's controller cache goes off with the pairing's one
     // cache configuration change (ConfigureSSDCaching).
-    if (!m_isCaching) SetArrayAccelerator(array, number, result);
-    LabelNewLogicalDrive(array, number, result);
+    if (result.IsSuccess() && !m_isCaching) SetArrayAccelerator(array, number, result);
+    if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_ARRAY_ACCELERATOR;
+    if (result.IsSuccess()) LabelNewLogicalDrive(array, number, result);
+    if (!result.IsSuccess() && failedSetting == nullptr) failedSetting = LD::ATTR_NAME_LOGICAL_DRIVE_NAME;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> made;
     if (!result.IsSuccess() || !SenseConfig(array, number, result, made)) {
       result = Failure(nullptr);
+      result.SetAttribute(Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(std::to_string(number))));
+      if (failedSetting != nullptr)
+        result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_ARGUMENT_NAME, Core::AttributeValue(failedSetting)));
       break;
     }
     Volume volume;

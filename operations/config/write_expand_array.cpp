@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_array.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -54,8 +55,8 @@ namespace Change = ArrayDriveChange;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kOperation[] = "OPERATION_WRITE_EXPAND_ARRAY";
-const char kExpandType[] = "ATTR_NAME_EXPAND_TYPE";
+char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_EXPAND_ARRAY;
+char const* const kExpandType = Interface::ConfigMod::Array::ATTR_NAME_EXPAND_TYPE;
 const char kOriginal[] = "ATTR_VALUE_EXPAND_TYPE_ORIGINAL";
 const char kAddParityGroups[] = "ATTR_VALUE_EXPAND_TYPE_ADD_PARITY_GROUPS";
 const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";
@@ -63,7 +64,7 @@ const char kTooFewForGroups[] = "ATTR_VALUE_UNAVAILABLE_REASON_NOT_ENOUGH_DRIVES
 const char kStripeReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_MAX_PHYSICAL_DRIVE_AND_STRIPE_SIZE_REACHED";
 const char kMaximumReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_REACHED_MAXIMUM_PHYSICAL_DRIVES";
 const char kSmrMismatch[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_SMR_DISK_TYPE_MISMATCH";
-const char kStripExceeded[] = "ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED";
+char const* const kStripExceeded = Interface::ConfigMod::Array::ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED;
 const char kMaxDisks[] = "ATTR_NAME_OPERATION_FAILURE_REASON_MAX_DISKS";
 
 bool IsMirror(const Core::Device& drive) {

@@ -9,6 +9,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
@@ -54,7 +55,7 @@ namespace Change = ArrayDriveChange;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kOperation[] = "OPERATION_WRITE_HEAL_ARRAY";
+char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_HEAL_ARRAY;
 const char kNoFailedDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_NO_FAILED_DRIVES";
 const char kErasing[] = "ATTR_VALUE_UNAVAILABLE_REASON_ARRAY_HAS_ERASING_LOGICAL_DRIVE";
 const char kNoDrives[] = "ATTR_VALUE_UNAVAILABLE_REASON_DRIVES_FOR_TRANSFORMATION_NOT_AVAILABLE";

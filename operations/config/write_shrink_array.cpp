@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/string_utils.h"
+#include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_logical_drive_extend.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_device.h"
@@ -52,8 +53,8 @@ namespace Change = ArrayDriveChange;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
 
-const char kOperation[] = "OPERATION_WRITE_SHRINK_ARRAY";
-const char kShrinkType[] = "ATTR_NAME_SHRINK_TYPE";
+char const* const kOperation = Interface::ConfigMod::Array::OPERATION_WRITE_SHRINK_ARRAY;
+char const* const kShrinkType = Interface::ConfigMod::Array::ATTR_NAME_SHRINK_TYPE;
 const char kOriginal[] = "ATTR_VALUE_SHRINK_TYPE_ORIGINAL";
 const char kRemoveGroups[] = "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS";
 const char kMinimumReached[] = "ATTR_VALUE_UNAVAILABLE_REASON_MINIMUM_PHYSICAL_DRIVES_REACHED";

@@ -1,0 +1,117 @@
+// Creating logical drives, the controller settings sent again after a
+// configuration change, and the cache lines of the controller display, as
+// a user meets them: the built tool on a copy of a bundled topology, with
+// the saved topology read back after each run.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using qmvlk_test::ShowsUnwrapped;
+
+class CreateAndReapplyProcessTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  static json& Slot(json& topology, int slot) {
+    for (json& controller : topology["controllers"])
+      if (controller.value("slot", -1) == slot) return controller;
+    static json none;
+    return none;
+  }
+  // The saved logical drives of the controller in slot, by number.
+  std::vector<json> LogicalDrives(int slot) {
+    json saved = Saved();
+    std::vector<json> drives;
+    for (const json& array : Slot(saved, slot)["arrays"])
+      for (const json& drive : array["logicalDrives"]) drives.push_back(drive);
+    return drives;
+  }
+  json Information(int slot, const char* part) {
+    json saved = Saved();
+    return Slot(saved, slot)["information"].value(part, json::object());
+  }
+};
+
+// A controller of more than 128 drives reports a configured logical
+// drive with its long record: the re-read after the creation must take it
+// whole, or the caching choice is never applied.
+TEST_F(CreateAndReapplyProcessTest, CachingEnableOnAControllerOfMoreThan128DrivesLeavesTheCacheOn) {
+  UseTopology("create-lab.json");
+  ASSERT_EQ(0, Run("ctrl slot=2 create type=ld drives=1I:1:2 raid=0 caching=enable")) << m_output;
+  const std::vector<json> drives = LogicalDrives(2);
+  ASSERT_EQ(1u, drives.size()) << Text();
+  EXPECT_FALSE(drives[0].value("details", json::object()).value("cacheDisabled", false)) << drives[0].dump();
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 show")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Caching:  Enabled")) << m_output;
+}
+
+TEST_F(CreateAndReapplyProcessTest, AFlushDisabledCacheShowsAsTemporarilyDisabled) {
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(0, Run("ctrl all setcache action=flushdisable")) << m_output;
+  ASSERT_EQ(0x02u, Information(2, "cache").value("flags", 0u) & 0x02u) << Text();
+  for (const char* command : {"ctrl slot=2 show detail", "ctrl slot=2 show status"}) {
+    ASSERT_EQ(0, Run(command)) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Status: Temporarily Disabled")) << command << "\n" << m_output;
+    EXPECT_FALSE(ShowsUnwrapped(m_output, "Cache Status: OK")) << command << "\n" << m_output;
+  }
+  ASSERT_EQ(0, Run("ctrl all setcache action=flushenable")) << m_output;
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Status: OK")) << m_output;
+}
+
+// A ratio off the 5% steps has no display row: it is shown from its own
+// numbers, and the "?" listing of the steps marks none of them current.
+TEST_F(CreateAndReapplyProcessTest, ARatioOffTheStepsShowsAsSharesAndIsNotMarkedAmongThem) {
+  UseTopology("two-arrays.json", [](json& topology) {
+    Slot(topology, 2)["information"]["cache"] = {{"readPercent", 12}, {"writePercent", 88}};
+  });
+  ASSERT_EQ(0, Run("ctrl slot=2 show detail")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Cache Ratio: 12% Read / 88% Write")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("ATTR_VALUE")) << m_output;
+  Run("ctrl slot=2 modify cacheratio=?");
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Values must be in increments of 5%")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("(current value)")) << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("12%")) << m_output;
+}
+
+// Removing the controller's last array, or its whole configuration, sends
+// the controller's settings again: with the values in force, the nested
+// ones of the performance profile included, and the array accelerator
+// last, whose cache sizes go back exactly as sensed.
+TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainAfterTheLastArrayGoesKeepTheValuesInForce) {
+  for (const char* removal : {"ctrl slot=0 array A delete forced", "ctrl slot=0 delete forced"}) {
+    SCOPED_TRACE(removal);
+    UseTopology("controller-settings.json");
+    for (const char* setting : {"ctrl slot=0 modify rebuildpriority=high", "ctrl slot=0 modify queuedepth=16",
+                                "ctrl slot=0 modify elevatorsort=disable"})
+      ASSERT_EQ(0, Run(setting)) << setting << "\n" << m_output;
+    const json parameters = Information(0, "parameters");
+    ASSERT_EQ(16, parameters.value("queueDepth", 0)) << parameters.dump();
+    ASSERT_EQ(0, Run(removal)) << m_output;
+    EXPECT_TRUE(LogicalDrives(0).empty()) << Text();
+    EXPECT_EQ(parameters, Information(0, "parameters"));
+    EXPECT_EQ(1u, Count(0xC0, true)) << m_output;
+    const json cache = Information(0, "cache");
+    EXPECT_EQ(204, cache.value("readCache", -1)) << cache.dump();
+    EXPECT_EQ(1843, cache.value("writeCache", -1)) << cache.dump();
+  }
+}
+
+// The array accelerator of a new logical drive is refused after the
+// controller took the drive: the drive stays on its array, and the error
+// names it and the setting that failed.
+TEST_F(CreateAndReapplyProcessTest, ACreateRefusedAtItsLastStepNamesTheDriveItLeaves) {
+  UseTopology("single-controller.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0xC0"}, {"commandStatus", 4}}});
+  });
+  EXPECT_EQ(1, Run("ctrl slot=0 array A create type=ld size=16 raid=0")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "This command did not complete properly.")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: logicaldrive 2 was created, but its caching setting could not be applied."))
+      << m_output;
+  EXPECT_EQ(2u, LogicalDrives(0).size()) << Text();
+}
+
+}  // namespace

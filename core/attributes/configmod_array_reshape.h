@@ -1,0 +1,26 @@
+// Interface::ConfigMod::Array reshaping: the operations that add drives to
+// an array, take drives out of it and put new drives in place of failed
+// ones, their type parameters and the failure reason an expansion gives.
+
+#ifndef QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_RESHAPE_H_
+#define QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_RESHAPE_H_
+
+#include "core/attributes/name_constant.h"
+
+namespace Interface {
+namespace ConfigMod {
+namespace Array {
+
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_EXPAND_ARRAY)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_SHRINK_ARRAY)
+QMVLK_NAME_CONSTANT(OPERATION_WRITE_HEAL_ARRAY)
+QMVLK_NAME_CONSTANT(ATTR_NAME_EXPAND_TYPE)
+QMVLK_NAME_CONSTANT(ATTR_NAME_SHRINK_TYPE)
+// An expansion whose new layout would need a larger strip than allowed.
+QMVLK_NAME_CONSTANT(ATTR_VALUE_OPERATION_FAILURE_REASON_MAX_STRIP_SIZE_EXCEEDED)
+
+}  // namespace Array
+}  // namespace ConfigMod
+}  // namespace Interface
+
+#endif  // QMVLK_CORE_ATTRIBUTES_CONFIGMOD_ARRAY_RESHAPE_H_
