@@ -90,13 +90,14 @@ TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainAfterTheLastArrayGoesKeepTh
       ASSERT_EQ(0, Run(setting)) << setting << "\n" << m_output;
     const json parameters = Information(0, "parameters");
     ASSERT_EQ(16, parameters.value("queueDepth", 0)) << parameters.dump();
+    const json cacheBefore = Information(0, "cache");
     ASSERT_EQ(0, Run(removal)) << m_output;
     EXPECT_TRUE(LogicalDrives(0).empty()) << Text();
     EXPECT_EQ(parameters, Information(0, "parameters"));
     EXPECT_EQ(1u, Count(0xC0, true)) << m_output;
-    const json cache = Information(0, "cache");
-    EXPECT_EQ(204, cache.value("readCache", -1)) << cache.dump();
-    EXPECT_EQ(1843, cache.value("writeCache", -1)) << cache.dump();
+    // The sizes went back as sensed, so the controller's cache record is
+    // as it was.
+    EXPECT_EQ(cacheBefore, Information(0, "cache"));
   }
 }
 
