@@ -207,6 +207,12 @@ _MODROOT_CACHE_STATE& ModRootCacheState() {
   return state;
 }
 
+void ClearModRootCacheState() {
+  CacheLock lock;
+  ModRootCacheState() = _MODROOT_CACHE_STATE();
+  ++g_generation;
+}
+
 _BMIC_KEY MakeBmicCacheKey(const std::string& address, const Cmd::BMICRequest& request) {
   const BmicQuestion question = BmicQuestionOf(request);
   _BMIC_KEY key;

@@ -126,7 +126,8 @@ struct _CACHE_STATE {
   AddressList storageVolumes;
 };
 
-// The adapter lists of the cached adapter discovery, kept for the process.
+// The adapter lists of the cached adapter discovery, kept until the
+// application shuts down (ClearModRootCacheState).
 struct _MODROOT_CACHE_STATE {
   bool adaptersRead = false;
   AddressList arrayControllers;
@@ -150,6 +151,10 @@ class CacheLock {
 _CACHE_STATE* FindControllerCacheState(const std::string& address);
 // The module-wide adapter lists; the caller holds a CacheLock.
 _MODROOT_CACHE_STATE& ModRootCacheState();
+// Forgets the adapter lists, as the application's shut-down does: the next
+// cached adapter discovery reads them again and gives each controller its
+// cache state anew.
+void ClearModRootCacheState();
 
 _BMIC_KEY MakeBmicCacheKey(const std::string& address, const Interface::SysMod::Command::BMICRequest& request);
 // False when the request cannot be keyed (no CDB, or one longer than 16

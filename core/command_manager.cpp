@@ -15,6 +15,12 @@ void CmdManager::AddCommand(const std::string& controller, Command* command) {
   while (!redo->second.empty()) redo->second.pop_back();  // newest first
 }
 
+void CmdManager::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(m_mutex);
+  m_undo.clear();
+  m_redo.clear();
+}
+
 unsigned CmdManager::CanUndo(const std::string& controller) const {
   std::lock_guard<std::recursive_mutex> lock(m_mutex);
   const auto it = m_undo.find(controller);

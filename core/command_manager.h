@@ -7,7 +7,8 @@
 // newest command of the undo stack and, when it succeeded, moves it to the
 // redo stack; Redo the other way round. A command whose undo or redo
 // failed stays where it was, so that the history still says what the
-// controller holds. The history lives in memory for the process.
+// controller holds. The history lives in memory until the application
+// shuts down.
 //
 // ConfigMod::CommandManager is the one manager of the process.
 
@@ -37,6 +38,9 @@ class CmdManager {
   std::string GetUndoDescription(const std::string& controller) const;
   bool Undo(const std::string& controller);
   bool Redo(const std::string& controller);
+  // Forgets every controller's history (the application's shut-down: the
+  // devices its commands act on go with it).
+  void Clear();
 
  private:
   typedef std::vector<std::unique_ptr<Command>> Stack;

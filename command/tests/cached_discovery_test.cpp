@@ -1,7 +1,6 @@
 // The command layer's cached discovery on the simulated platform. The
 // adapter lists of the first cached discovery live for the whole process,
-// so the cached cases run after the uncached ones, in one program of their
-// own.
+// so each cached case runs in a process of its own.
 #include "command/cached_discovery.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include "command/physical_device_list.h"
 #include "command/storage_adapter_iterator.h"
 #include "command/tests/sim_topology_fixture.h"
+#include "common/tests/fresh_process.h"
 #include "sim/counters.h"
 
 namespace {
@@ -77,69 +77,73 @@ TEST_F(CachedDiscoveryTest, OneKindAloneIsItsEntryOfTheWholeListWithTheCacheOff)
 }
 
 TEST_F(CachedDiscoveryTest, WithTheCacheOnResultsAreReadOnceUntilTheCacheIsCleared) {
-  LoadFile(Bundled("two-arrays.json"));
-  CM::SetCommandCacheEnabled(true);
-  CM::SetDeviceCacheDefaultEnabled(true);
-  StorageAdapterIterator first;
-  ASSERT_EQ(first.m_controllers.size(), 1u);
-  const std::string controller = *first.m_controllers.begin();
-  EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
+  qmvlk_test::InFreshProcess([&] {
+    LoadFile(Bundled("two-arrays.json"));
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    StorageAdapterIterator first;
+    ASSERT_EQ(first.m_controllers.size(), 1u);
+    const std::string controller = *first.m_controllers.begin();
+    EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
 
-  DiscoverUnits(controller);
-  DiscoverUnits(controller);
-  EXPECT_EQ(Counters().ScsiCommands(kLogical), 2u);
-  EXPECT_EQ(Counters().ScsiCommands(kPhysical), 2u);
+    DiscoverUnits(controller);
+    DiscoverUnits(controller);
+    EXPECT_EQ(Counters().ScsiCommands(kLogical), 2u);
+    EXPECT_EQ(Counters().ScsiCommands(kPhysical), 2u);
 
-  // Any request other than a data-in read empties the controller's cache,
-  // discovery results included.
-  std::uint8_t cdb[6] = {};  // TEST UNIT READY, no data
-  Cmd::SCSIRequest request{};
-  request.direction = Cmd::kDirectionNone;
-  request.cdb = cdb;
-  request.cdbLength = sizeof cdb;
-  ASSERT_TRUE(CM::SendSCSIRequest(controller, &request, false, false));
-  DiscoverUnits(controller);
-  EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
-  EXPECT_EQ(Counters().ScsiCommands(kPhysical), 4u);
+    // Any request other than a data-in read empties the controller's cache,
+    // discovery results included.
+    std::uint8_t cdb[6] = {};  // TEST UNIT READY, no data
+    Cmd::SCSIRequest request{};
+    request.direction = Cmd::kDirectionNone;
+    request.cdb = cdb;
+    request.cdbLength = sizeof cdb;
+    ASSERT_TRUE(CM::SendSCSIRequest(controller, &request, false, false));
+    DiscoverUnits(controller);
+    EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
+    EXPECT_EQ(Counters().ScsiCommands(kPhysical), 4u);
 
-  // The adapters were read once; a later iterator gets copies, whatever
-  // its filter.
-  const std::uint64_t opens = Counters().Opens("/proc/driver/qmra/qmra0");
-  StorageAdapterIterator second;
-  EXPECT_EQ(Counters().Opens("/proc/driver/qmra/qmra0"), opens);
-  EXPECT_EQ(second.m_controllers.size(), 1u);
-  Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate acceptsAll;
-  CM::AddressList own = CM::ModRootCacheState().arrayControllers;
-  CM::AddressList empty2, empty3, empty4;
-  CM::DiscoverStorageAdapters(CM::ModRootCacheState().arrayControllers, empty2, empty3, empty4, acceptsAll);
-  EXPECT_EQ(CM::ModRootCacheState().arrayControllers.size(), own.size());
+    // The adapters were read once; a later iterator gets copies, whatever
+    // its filter.
+    const std::uint64_t opens = Counters().Opens("/proc/driver/qmra/qmra0");
+    StorageAdapterIterator second;
+    EXPECT_EQ(Counters().Opens("/proc/driver/qmra/qmra0"), opens);
+    EXPECT_EQ(second.m_controllers.size(), 1u);
+    Interface::SysMod::Discovery::StorageAdapterDiscoveryPredicate acceptsAll;
+    CM::AddressList own = CM::ModRootCacheState().arrayControllers;
+    CM::AddressList empty2, empty3, empty4;
+    CM::DiscoverStorageAdapters(CM::ModRootCacheState().arrayControllers, empty2, empty3, empty4, acceptsAll);
+    EXPECT_EQ(CM::ModRootCacheState().arrayControllers.size(), own.size());
 
-  // The logical-drive lookup by number uses no cache and sends nothing.
-  CM::LogicalDriveMap drives;
-  CM::DiscoverLocalLogicalDrive(controller, 4, drives);
-  CM::DiscoverLocalLogicalDrive(controller, 4, drives);
-  EXPECT_EQ(drives.size(), 1u);
-  EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
+    // The logical-drive lookup by number uses no cache and sends nothing.
+    CM::LogicalDriveMap drives;
+    CM::DiscoverLocalLogicalDrive(controller, 4, drives);
+    CM::DiscoverLocalLogicalDrive(controller, 4, drives);
+    EXPECT_EQ(drives.size(), 1u);
+    EXPECT_EQ(Counters().ScsiCommands(kLogical), 4u);
+  });
 }
 
 // With the cache on, a kind read first fills the cache as the whole list
 // would, and later reads of either are answered from it.
 TEST_F(CachedDiscoveryTest, OneKindAloneIsReadThroughTheCacheAsTheWholeList) {
-  LoadFile(Bundled("two-arrays.json"));
-  CM::SetCommandCacheEnabled(true);
-  CM::SetDeviceCacheDefaultEnabled(true);
-  StorageAdapterIterator adapters;
-  const std::string controller = *adapters.m_controllers.begin();
-  CM::ClearControllerCache(controller);
-  const std::uint64_t before = Counters().ScsiCommands(kPhysical);
-  CM::AddressList drives;
-  CM::DiscoverUnmaskedPhysicalDevicesOfKind(controller, 0, drives);
-  EXPECT_EQ(drives.size(), 7u);
-  EXPECT_EQ(Counters().ScsiCommands(kPhysical), before + 2u);
-  CM::PhysicalDeviceMap all;
-  CM::DiscoverUnmaskedPhysicalDevices(controller, all);
-  ExpectKindListsMatch(controller, all);
-  EXPECT_EQ(Counters().ScsiCommands(kPhysical), before + 2u);
+  qmvlk_test::InFreshProcess([&] {
+    LoadFile(Bundled("two-arrays.json"));
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    StorageAdapterIterator adapters;
+    const std::string controller = *adapters.m_controllers.begin();
+    CM::ClearControllerCache(controller);
+    const std::uint64_t before = Counters().ScsiCommands(kPhysical);
+    CM::AddressList drives;
+    CM::DiscoverUnmaskedPhysicalDevicesOfKind(controller, 0, drives);
+    EXPECT_EQ(drives.size(), 7u);
+    EXPECT_EQ(Counters().ScsiCommands(kPhysical), before + 2u);
+    CM::PhysicalDeviceMap all;
+    CM::DiscoverUnmaskedPhysicalDevices(controller, all);
+    ExpectKindListsMatch(controller, all);
+    EXPECT_EQ(Counters().ScsiCommands(kPhysical), before + 2u);
+  });
 }
 
 }  // namespace

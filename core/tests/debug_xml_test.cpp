@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "common/output_stream.h"
+#include "common/tests/fresh_process.h"
 #include "core/debug_xml_visitor.h"
 #include "core/device_factory.h"
 #include "core/module.h"
@@ -50,24 +51,26 @@ class CountRootReads : public DeviceOperation, public Schema::VisitorModRoot {
   int runs = 0;
 };
 
-// Runs first in this program: nothing has asked the factory yet.
+// In a process of its own: nothing has asked the factory yet.
 TEST(DeviceFactoryTest, FirstCallBuildsAndRefreshesTheOneRoot) {
-  CountRootReads* read = new CountRootReads();
-  Schema::ModRoot::sm_operations.push_back(
-      Common::shared_ptr<DeviceOperation>(read));
-  Add<Schema::ModRoot>("DISCOVER_BELOW_ROOT", DeviceOperation::KIND_DISCOVER,
-                       DeviceOperation::kMaskDefault);
+  qmvlk_test::InFreshProcess([] {
+    CountRootReads* read = new CountRootReads();
+    Schema::ModRoot::sm_operations.push_back(
+        Common::shared_ptr<DeviceOperation>(read));
+    Add<Schema::ModRoot>("DISCOVER_BELOW_ROOT", DeviceOperation::KIND_DISCOVER,
+                         DeviceOperation::kMaskDefault);
 
-  Common::shared_ptr<Core::Device> root = Core::DeviceFactory().GetRootDevice();
-  ASSERT_TRUE(root);
-  EXPECT_EQ("MR:0", root->GetUniqueId());
-  EXPECT_EQ(1, read->runs);  // the refresh's top-down pass
-  EXPECT_TRUE(root->HasOperation("DISCOVER_BELOW_ROOT"));  // listed, not run
-  EXPECT_TRUE(Journal().empty());
+    Common::shared_ptr<Core::Device> root = Core::DeviceFactory().GetRootDevice();
+    ASSERT_TRUE(root);
+    EXPECT_EQ("MR:0", root->GetUniqueId());
+    EXPECT_EQ(1, read->runs);  // the refresh's top-down pass
+    EXPECT_TRUE(root->HasOperation("DISCOVER_BELOW_ROOT"));  // listed, not run
+    EXPECT_TRUE(Journal().empty());
 
-  EXPECT_EQ(root.get(), Core::DeviceFactory().GetRootDevice().get());
-  EXPECT_EQ(1, read->runs);
-  Schema::ModRoot::sm_operations.clear();
+    EXPECT_EQ(root.get(), Core::DeviceFactory().GetRootDevice().get());
+    EXPECT_EQ(1, read->runs);
+    Schema::ModRoot::sm_operations.clear();
+  });
 }
 
 TEST(ModuleTest, FirstInitializeWinsAndVersionIs841300) {

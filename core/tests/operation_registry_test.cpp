@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/tests/fresh_process.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -110,23 +111,25 @@ TEST(OperationRegistrationTest, NamedRegistrationMakesOperationsOnlyForTheList) 
 }
 
 TEST(ModRootTest, IdentityVersionAndClones) {
-  Common::shared_ptr<Core::Device> first = (new Schema::ModRoot())->GetSelf();
-  Common::shared_ptr<Core::Device> second = (new Schema::ModRoot())->GetSelf();
-  EXPECT_EQ("MR:0", first->GetUniqueId());
-  EXPECT_EQ("MR:1", second->GetUniqueId());
-  EXPECT_EQ("MR:0", first->GetValueFor(DeviceNames::ATTR_NAME_UNIQUE_ID));
-  EXPECT_EQ(Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT,
-            first->GetValueFor(DeviceNames::ATTR_NAME_TYPE));
-  EXPECT_EQ("8.4.13.0", first->GetValueFor(
-                            Interface::NIMBMod::ModRoot::ATTR_NAME_NIMBMOD_VERSION));
+  qmvlk_test::InFreshProcess([] {
+    Common::shared_ptr<Core::Device> first = (new Schema::ModRoot())->GetSelf();
+    Common::shared_ptr<Core::Device> second = (new Schema::ModRoot())->GetSelf();
+    EXPECT_EQ("MR:0", first->GetUniqueId());
+    EXPECT_EQ("MR:1", second->GetUniqueId());
+    EXPECT_EQ("MR:0", first->GetValueFor(DeviceNames::ATTR_NAME_UNIQUE_ID));
+    EXPECT_EQ(Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT,
+              first->GetValueFor(DeviceNames::ATTR_NAME_TYPE));
+    EXPECT_EQ("8.4.13.0", first->GetValueFor(
+                              Interface::NIMBMod::ModRoot::ATTR_NAME_NIMBMOD_VERSION));
 
-  Common::shared_ptr<Core::Device> copy = first->Clone();
-  EXPECT_NE(first.get(), copy.get());
-  EXPECT_EQ("MR:0", copy->GetUniqueId());
-  EXPECT_TRUE(first->IsEqual(copy.get()));
-  EXPECT_TRUE(copy->IsEqual(first.get()));
-  EXPECT_FALSE(first->IsEqual(second.get()));
-  EXPECT_EQ(1u, copy.use_count());
+    Common::shared_ptr<Core::Device> copy = first->Clone();
+    EXPECT_NE(first.get(), copy.get());
+    EXPECT_EQ("MR:0", copy->GetUniqueId());
+    EXPECT_TRUE(first->IsEqual(copy.get()));
+    EXPECT_TRUE(copy->IsEqual(first.get()));
+    EXPECT_FALSE(first->IsEqual(second.get()));
+    EXPECT_EQ(1u, copy.use_count());
+  });
 }
 
 TEST(ModRootTest, HandlesShareOneCountAndTheLastDestroysTheRoot) {

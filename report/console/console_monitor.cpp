@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "command/controller_command.h"
@@ -58,7 +59,9 @@ ConsoleMonitor::ConsoleMonitor(const Common::shared_ptr<Core::Device>& device, b
       m_awaitingOutput(false),
       m_keepPolling(true),
       m_stopWhenIdle(stopWhenIdle),
-      m_pollFailed(false) {}
+      m_pollFailed(false),
+      m_pollsBegun(0),
+      m_answerAfterPoll(0) {}
 
 ConsoleMonitor::~ConsoleMonitor() { Stop(); }
 
@@ -107,9 +110,11 @@ void ConsoleMonitor::MonitorThread() {
   notify.SetNoCacheStore(true);
   notify.SetDriveNumber(0);
   for (;;) {
+    std::uint64_t poll = 0;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       if (!m_keepPolling) break;
+      poll = ++m_pollsBegun;
     }
     if (bmic == nullptr || !notify.Execute(bmic) || notify.GetBufferSize() < kMessageOffset + kMessageLength) {
       // A one-shot capture ends on a refused poll; a long-lived monitor
@@ -135,7 +140,11 @@ void ConsoleMonitor::MonitorThread() {
     if (eventClass != kClassNotifier) continue;
     {
       std::lock_guard<std::mutex> lock(m_mutex);
-      if (m_awaitingOutput && m_outputSeen) {
+      // Only an answer to a poll begun after the controller took the
+      // command shows that the command's answer is delivered: the events
+      // the controller queued before it (the answer among them) have all
+      // been handed over by then.
+      if (m_awaitingOutput && m_outputSeen && poll > m_answerAfterPoll) {
         m_awaitingOutput = false;
         m_changed.notify_all();
       }
@@ -201,10 +210,12 @@ bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
   passThrough.SetBlockCount(static_cast<std::uint32_t>(command.size() + 3));
   if (wait) {
     // Armed before the send: the thread may deliver the answer before the
-    // send returns here.
+    // send returns here. No poll releases the sender until the send has
+    // returned (see below).
     std::lock_guard<std::mutex> lock(m_mutex);
     m_outputSeen = false;
     m_awaitingOutput = true;
+    m_answerAfterPoll = std::numeric_limits<std::uint64_t>::max();
   }
   BMICDevice* bmic = dynamic_cast<BMICDevice*>(m_pDevice.get());
   if (bmic == nullptr || !passThrough.Execute(bmic)) {
@@ -225,6 +236,10 @@ bool ConsoleMonitor::SendCommand(const std::string& command, bool wait) {
   bool answered = false;
   {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // Console text seen before now may be text the controller had pending
+    // before the command; the idle answer of a later poll comes only after
+    // the command's own answer.
+    m_answerAfterPoll = m_pollsBegun;
     const std::uint64_t begun = Now();
     const auto realLimit = std::chrono::steady_clock::now() + std::chrono::microseconds(kAnswerWaitMicroseconds);
     while (m_awaitingOutput && m_running && Now() - begun < kAnswerWaitMicroseconds &&

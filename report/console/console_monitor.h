@@ -73,9 +73,10 @@ class ConsoleMonitor {
   // Ends the thread (see above) and joins it; nothing without a thread.
   void Stop();
   // Sends the command text; true when the controller took it. With wait,
-  // returns once the thread has delivered console text and then met the
-  // next event of class 0, or false when the thread ends first or no such
-  // answer comes within 10 s.
+  // returns once the thread has delivered console text and then met an
+  // event of class 0 in answer to a poll begun after the controller took
+  // the command (so the command's answer has been delivered), or false
+  // when the thread ends first or no such answer comes within 10 s.
   bool SendCommand(const std::string& command, bool wait);
   // Hands text to the callback, when there is one.
   void Output(const std::string& text);
@@ -101,6 +102,10 @@ class ConsoleMonitor {
   bool m_keepPolling;
   bool m_stopWhenIdle;
   bool m_pollFailed;
+  // Polls the thread has begun, and the last one begun before the
+  // controller took a waiting sender's command.
+  std::uint64_t m_pollsBegun;
+  std::uint64_t m_answerAfterPoll;
   std::string m_pollFailure;
   std::thread m_thread;
 };

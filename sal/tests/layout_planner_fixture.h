@@ -63,6 +63,12 @@ class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
  protected:
   explicit LayoutPlannerTest(std::string first = "planner-lab.json") : m_first(std::move(first)) {}
   void SetUp() override { Start(m_first); }
+  // The application shut down as the tool ends, so that nothing of this
+  // test's tree is left for the next.
+  void TearDown() override {
+    m_root = Handle();
+    VLKSAL::Shutdown();
+  }
 
   // Installs a copy of the bundled topology and discovers the tree again,
   // as a new run of the tool would.
@@ -74,6 +80,8 @@ class LayoutPlannerTest : public Sim::Testing::InstalledPortFixture {
   }
   void Restart() {
     std::string error;
+    m_root = Handle();
+    VLKSAL::Shutdown();
     Interface::SysMod::Platform::Install(nullptr);
     m_port.reset();
     ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/fresh_process.h"
 #include "operations/diagnostic/structure_layouts.h"
 #include "operations/diagnostic/structure_metadata.h"
 #include "operations/diagnostic/type_proxy_factory.h"
@@ -48,30 +49,31 @@ class StructureMetadataTest : public ::testing::Test {
   static void SetUpTestSuite() { RegisterControllerStructureLayouts(); }
 };
 
-// Runs before anything registers the proxies (each test of this program
-// is its own process, and this one is first in the file).
+// Runs in a process of its own, before anything has registered the proxies.
 TEST_F(StructureMetadataTest, MembersReadAsHexUntilTheProxiesAreRegistered) {
-  Bytes buffer(512, 0);
-  buffer[1] = 0x78;
-  buffer[2] = 0x56;
-  buffer[3] = 0x34;
-  buffer[4] = 0x12;
-  const StructureHandle handle =
-      FindStructure("IDENTIFY_CONTROLLER", buffer.data());
-  EXPECT_EQ(Info("IDENTIFY_CONTROLLER", "dwConfigurationSignature").type,
-            "[unknown]");
-  EXPECT_EQ(FormatStructureMember(handle, "dwConfigurationSignature"),
-            "0x78 0x56 0x34 0x12");
-  // A nested structure is known without any proxy.
-  const MemberInfo ports = Info("SUBSYSTEM_PARAMETERS", "internalPortInfo");
-  EXPECT_EQ(ports.type, "PHYSICAL_PORT_INFO []");
-  EXPECT_TRUE(ports.isStructure);
+  qmvlk_test::InFreshProcess([] {
+    Bytes buffer(512, 0);
+    buffer[1] = 0x78;
+    buffer[2] = 0x56;
+    buffer[3] = 0x34;
+    buffer[4] = 0x12;
+    const StructureHandle handle =
+        FindStructure("IDENTIFY_CONTROLLER", buffer.data());
+    EXPECT_EQ(Info("IDENTIFY_CONTROLLER", "dwConfigurationSignature").type,
+              "[unknown]");
+    EXPECT_EQ(FormatStructureMember(handle, "dwConfigurationSignature"),
+              "0x78 0x56 0x34 0x12");
+    // A nested structure is known without any proxy.
+    const MemberInfo ports = Info("SUBSYSTEM_PARAMETERS", "internalPortInfo");
+    EXPECT_EQ(ports.type, "PHYSICAL_PORT_INFO []");
+    EXPECT_TRUE(ports.isStructure);
 
-  RegisterStandardTypeProxies();
-  EXPECT_EQ(Info("IDENTIFY_CONTROLLER", "dwConfigurationSignature").type,
-            "DWORD");
-  EXPECT_EQ(FormatStructureMember(handle, "dwConfigurationSignature"),
-            "0x12345678");
+    RegisterStandardTypeProxies();
+    EXPECT_EQ(Info("IDENTIFY_CONTROLLER", "dwConfigurationSignature").type,
+              "DWORD");
+    EXPECT_EQ(FormatStructureMember(handle, "dwConfigurationSignature"),
+              "0x12345678");
+  });
 }
 
 TEST_F(StructureMetadataTest, MembersOfTheHardCases) {

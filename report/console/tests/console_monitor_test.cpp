@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,6 +47,113 @@ void Capture(void* context, const char* text, std::uint32_t length) {
   std::lock_guard<std::mutex> lock(captured->mutex);
   captured->pieces.emplace_back(text, length);
 }
+
+// A port in front of the simulated one that holds each side of a command
+// exchange at one point, so that a test fixes the order in which the
+// monitor thread and the sender meet the controller: the thread's first
+// poll waits until the sender's command is on its way; the sender's
+// command waits until the thread has met an idle answer (its first pause);
+// that pause lasts until the sender, its command taken, reads the clock a
+// second time, as only a sender still waiting for the answer does. Open
+// lets everything run.
+class ExchangeGate final : public Interface::SysMod::Platform::Port {
+ public:
+  explicit ExchangeGate(std::shared_ptr<Interface::SysMod::Platform::Port> inner)
+      : m_inner(std::move(inner)), m_sender(std::this_thread::get_id()) {}
+
+  void Open() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_open = true;
+    m_changed.notify_all();
+  }
+  // Whether the thread's pause was held until the sender waited.
+  bool SenderWaited() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_senderClockReads >= 2;
+  }
+
+  int Ioctl(int fd, unsigned long request, void* arg) override {
+    if (std::this_thread::get_id() == m_sender) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (!m_sendSeen) {
+        m_sendSeen = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open || m_threadPaused; });
+        lock.unlock();
+        const int result = m_inner->Ioctl(fd, request, arg);
+        lock.lock();
+        m_sendReturned = true;
+        return result;
+      }
+    } else {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_open || m_sendSeen; });
+    }
+    return m_inner->Ioctl(fd, request, arg);
+  }
+  void SleepMicroseconds(std::uint64_t microseconds) override {
+    if (std::this_thread::get_id() != m_sender) {
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (!m_threadPaused) {
+        m_threadPaused = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open || m_senderClockReads >= 2; });
+      }
+    }
+    m_inner->SleepMicroseconds(microseconds);
+  }
+  std::uint64_t MonotonicMicroseconds() override {
+    if (std::this_thread::get_id() == m_sender) {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      if (m_sendReturned) ++m_senderClockReads;
+      m_changed.notify_all();
+    }
+    return m_inner->MonotonicMicroseconds();
+  }
+
+  int Open(const std::string& path, int flags, mode_t mode) override { return m_inner->Open(path, flags, mode); }
+  int Close(int fd) override { return m_inner->Close(fd); }
+  long Read(int fd, void* buffer, std::size_t length) override { return m_inner->Read(fd, buffer, length); }
+  long Write(int fd, const void* buffer, std::size_t length) override { return m_inner->Write(fd, buffer, length); }
+  int ReadFile(const std::string& path, std::string& contents) override { return m_inner->ReadFile(path, contents); }
+  int WriteFile(const std::string& path, const std::string& contents) override {
+    return m_inner->WriteFile(path, contents);
+  }
+  int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
+    return m_inner->ListDirectory(path, names);
+  }
+  int Stat(const std::string& path, struct stat& info) override { return m_inner->Stat(path, info); }
+  int Lstat(const std::string& path, struct stat& info) override { return m_inner->Lstat(path, info); }
+  int ReadLink(const std::string& path, std::string& target) override { return m_inner->ReadLink(path, target); }
+  int RealPath(const std::string& path, std::string& resolved) override { return m_inner->RealPath(path, resolved); }
+  int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override {
+    return m_inner->MakeTemporaryDirectory(pattern, path);
+  }
+  int RemoveDirectory(const std::string& path) override { return m_inner->RemoveDirectory(path); }
+  int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
+            const std::string& options) override {
+    return m_inner->Mount(source, target, type, flags, options);
+  }
+  int Unmount(const std::string& target, int flags) override { return m_inner->Unmount(target, flags); }
+  int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) override {
+    return m_inner->ReadPhysicalMemory(address, buffer, length);
+  }
+  void* LoadLibrary(const std::string& path) override { return m_inner->LoadLibrary(path); }
+  void* LookupSymbol(void* library, const std::string& name) override { return m_inner->LookupSymbol(library, name); }
+  void UnloadLibrary(void* library) override { m_inner->UnloadLibrary(library); }
+  int GetRandom(void* buffer, std::size_t length) override { return m_inner->GetRandom(buffer, length); }
+
+ private:
+  std::shared_ptr<Interface::SysMod::Platform::Port> m_inner;
+  std::thread::id m_sender;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_open = false;
+  bool m_sendSeen = false;
+  bool m_threadPaused = false;
+  bool m_sendReturned = false;
+  int m_senderClockReads = 0;
+};
 
 class ConsoleMonitorTest : public Sim::Testing::InstalledPortFixture {
  protected:
@@ -163,6 +273,28 @@ TEST_F(ConsoleMonitorTest, AWaitingSenderGetsTheAnswerFirst) {
   // A stopped monitor takes no further command.
   EXPECT_FALSE(monitor.SendCommand("show version", true));
   EXPECT_EQ(nlohmann::json::array(), SavedConsole()["lines"]);
+}
+
+TEST_F(ConsoleMonitorTest, TextPendingBeforeTheCommandIsNotTakenForItsAnswer) {
+  Install();
+  // The three pending lines reach the thread only after the sender has
+  // armed its wait, and their idle answer comes before the controller has
+  // the command: that idle answer must not release the sender.
+  auto gate = std::make_shared<ExchangeGate>(m_port);
+  Interface::SysMod::Platform::Install(gate);
+  Captured captured;
+  ConsoleMonitor monitor(m_controller, false, &Capture, &captured);
+  ASSERT_EQ(0, monitor.Start());
+  const bool answered = monitor.SendCommand("show version", true);
+  const std::string text = captured.Text();
+  const bool senderWaited = gate->SenderWaited();
+  gate->Open();
+  EXPECT_TRUE(answered);
+  EXPECT_TRUE(senderWaited);
+  EXPECT_EQ("C400i boot: firmware 2.10 build 214C400i: 15 physical drives, 4 logical drivesC400i: cache module ready"
+            "Corvex C400i firmware 2.10 (build 214)Boot ROM 1.02",
+            text);
+  monitor.Stop();
 }
 
 TEST_F(ConsoleMonitorTest, TheWaitIsBounded) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tests/fresh_process.h"
 #include "report/console/event_log.h"
 #include "report/console/event_strings.h"
 
@@ -75,11 +76,15 @@ class EventTablesTest : public ::testing::Test {
   void SetUp() override { InitializeEventStrings(); }
 };
 
+// In a process of its own: a lookup of a code without a row leaves an empty
+// row behind, so the counts hold only for tables nothing has looked in yet.
 TEST_F(EventTablesTest, FillingTwiceKeepsEveryRowOnce) {
-  InitializeEventStrings();
-  EXPECT_EQ(13u, eventClassStrings.size());
-  EXPECT_EQ(46u, eventSubClassStrings.size());
-  EXPECT_EQ(127u, eventDetailStrings.size());
+  qmvlk_test::InFreshProcess([] {
+    InitializeEventStrings();
+    EXPECT_EQ(13u, eventClassStrings.size());
+    EXPECT_EQ(46u, eventSubClassStrings.size());
+    EXPECT_EQ(127u, eventDetailStrings.size());
+  });
 }
 
 TEST_F(EventTablesTest, LookupsGiveTheRowsTextOrNothing) {
