@@ -25,6 +25,9 @@ QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_ENCLOSURES)
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES)
 // A logical drive's own information read.
 QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_INFORMATION)
+// The controller's cache configuration status, read for a logical drive's
+// array accelerator.
+QMVLK_NAME_CONSTANT(ATTR_NAME_READ_FAILURE_CACHE_STATUS)
 
 }  // namespace ReadFailure
 }  // namespace NIMBMod
