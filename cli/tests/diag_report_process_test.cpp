@@ -455,7 +455,7 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowL
         return parts.size() >= 2 && parts[parts.size() - 2] == "Array" && parts.back() == device.name;
       return parts.size() >= 3 && parts[0] == "Logical" && parts[1] == "Drive" && parts[2] == device.name;
     });
-    EXPECT_TRUE(found) << device.kind << " " << device.name << " missing from " << zip["devices"].dump();
+    EXPECT_TRUE(found) << device.kind << " " << device.name << " missing from " << nlohmann::json(names).dump();
   }
   EXPECT_NE(std::string::npos,
             zip["text"].get<std::string>().find("Corvex C400i in Unknown Slot                    Critical The "
