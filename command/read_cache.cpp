@@ -252,26 +252,11 @@ namespace {
 
 bool ScsiQuestionOf(const Cmd::SCSIRequest& request, ScsiQuestion& question) {
   if (request.cdb == nullptr || request.cdbLength == 0 || request.cdbLength > kMaxKeyedCdb) return false;
-  std::uint8_t* cdb = question.cdb;
-  std::memset(cdb, 0, sizeof question.cdb);
-  std::memcpy(cdb, request.cdb, request.cdbLength);
-  // Requests that differ only in how much they accept ask the same question.
-  switch (request.cdbLength) {
-    case 6:
-      cdb[4] = 0;
-      break;
-    case 10:
-      cdb[7] = cdb[8] = 0;
-      break;
-    case 12:
-      std::memset(cdb + 6, 0, 4);
-      break;
-    case 16:
-      std::memset(cdb + 10, 0, 4);
-      break;
-    default:
-      break;
-  }
+  // The whole CDB, allocation length included: a device answers another
+  // allocation length with a status and residue of its own, so a record
+  // answers only the command that filled it.
+  std::memset(question.cdb, 0, sizeof question.cdb);
+  std::memcpy(question.cdb, request.cdb, request.cdbLength);
   return true;
 }
 

@@ -39,7 +39,7 @@ struct _BMIC_KEY {
 };
 
 // A SCSI request's question: kind byte 'S', the 8-byte LUN address and the
-// CDB with its allocation length cleared, then the protocol address.
+// whole CDB, then the protocol address.
 struct _SCSI_KEY {
   static constexpr std::size_t kSize = 25;
   std::uint8_t bytes[kSize] = {};
@@ -63,7 +63,7 @@ struct _KEPT_ANSWER {
 // The questions of the requests to one device, which its protocol address
 // names: a controller request's opcode, block field and drive-index bytes
 // (the command of _BMIC_KEY) with its CDB transfer length; a SCSI
-// request's CDB with its allocation length cleared, in 16 bytes.
+// request's whole CDB, in 16 bytes.
 struct BmicQuestion {
   std::uint64_t command = 0;
   std::uint32_t transferLength = 0;

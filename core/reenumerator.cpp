@@ -83,6 +83,16 @@ OperationReturn SummaryRecord(Device& device, const char* status) {
   return summary;
 }
 
+// An operation object is shared by every device of its type and handed out
+// again by each registration: without arguments and in the idle context.
+// One that is running (its visit re-enumerates) is left as it is, since
+// its arguments and context belong to that run, which clears them itself.
+void ResetForHandOut(DeviceOperation& operation) {
+  if (operation.IsRunning()) return;
+  operation.ClearArguments();
+  operation.SetContext(Device::sm_idleContext);
+}
+
 }  // namespace
 
 OperationRegistry* Reenumerator::RegistryOf(Device& device) {
@@ -366,8 +376,12 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
   }
 
   // A discovery that could not read everything says nothing about the
-  // children it did not find again: they stay.
+  // children it did not find again: they stay. So does one refused after
+  // a read or discovery of this device failed in this visit: its filter
+  // refuses because the device could not be read, not because the children
+  // are gone.
   bool discoveryFailed = false;
+  bool readFailed = false;
   OperationRegistry* registry = RegistryOf(*device);
   if (registry != nullptr) {
     for (OperationRegistry::Iterator it = registry->RegistryBegin();
@@ -381,6 +395,7 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
       const std::string name = operation->name();
       FilterReturn verdict = ApplyFilter(*operation, device);
       if (!verdict.IsAvailable()) {
+        if (kind == DeviceOperation::KIND_DISCOVER && readFailed) discoveryFailed = true;
         RecordRefusal(*device, std::move(verdict), name);
         continue;
       }
@@ -393,8 +408,9 @@ void Reenumerator::TopDown(const Common::shared_ptr<Device>& device) {
         if (perform) {
           operation->SetContext(m_context);
           OperationReturn outcome = device->Perform(operation);
-          if (kind == DeviceOperation::KIND_DISCOVER && !outcome.IsSuccess()) {
-            discoveryFailed = true;
+          if (!outcome.IsSuccess()) {
+            if (kind == DeviceOperation::KIND_DISCOVER) discoveryFailed = true;
+            readFailed = true;
           }
           m_results.push_back(std::move(outcome));
         }
@@ -522,9 +538,9 @@ Common::shared_ptr<DeviceOperation> Reenumerator::OfferedOperation(
     // them all meanwhile: the list answers.
     if (!device.m_writeOperationsPending) return device.GetOperation(name);
     if (!admitted) continue;
-    // As the registration hands it out: no arguments, the idle context.
-    operation->ClearArguments();
-    operation->SetContext(Device::sm_idleContext);
+    // As the registration hands it out: no arguments, the idle context;
+    // an operation that is running keeps its run's own.
+    ResetForHandOut(*operation);
     return operation;
   }
   return listed;
@@ -552,8 +568,7 @@ void Reenumerator::RegisterWriteOperations(
                          name.c_str());
     FilterReturn verdict = ApplyFilter(*operation, self);
     if (verdict.IsAvailable()) {
-      operation->ClearArguments();
-      operation->SetContext(Device::sm_idleContext);
+      ResetForHandOut(*operation);
       device.m_operations.push_back(operation);
     } else {
       RecordRefusal(device, std::move(verdict), name);

@@ -5,7 +5,9 @@
 // children are marked and dropped unless rediscovered later); started
 // anywhere else it is the full re-enumeration.
 // TopLevelReenumeratePredicate: the same, without association operations
-// and without registering write operations (they are listed on first use).
+// and without registering write operations (they are listed on first use),
+// and keeping the children of the controllers and adapters it does not
+// discover.
 // The two ...WithCallback classes hand every device of the four notifying
 // walks to a callback (a device before its children); the
 // ReenumeratePredicateWithCallback is otherwise a full re-enumeration that
@@ -58,6 +60,9 @@ class TopLevelReenumeratePredicate : public Interface::StorageMod::DefaultReenum
   bool ShouldDiscover(Common::shared_ptr<Core::Device> device, const std::string& operationName) override;
   // Yes.
   bool ShouldDeferWriteOperations() override;
+  // No for a device whose discoveries it does not run: nothing would find
+  // its children again, so they stay as they were.
+  bool ShouldMarkChildrenStale(Common::shared_ptr<Core::Device> device) override;
 };
 
 class TopLevelReenumeratePredicateWithCallback : public TopLevelReenumeratePredicate {

@@ -25,6 +25,7 @@ constexpr std::size_t kLogicalDriveProperty = 87;
 constexpr std::size_t kBackupTimestamp = 89;
 constexpr std::size_t kConfigFixedStructureLength = 264;
 constexpr std::size_t kLuCacheBits = 268;
+constexpr std::size_t kLuCacheState = 269;
 constexpr std::size_t kLuCacheOtherUnitNumber = 271;
 constexpr std::size_t kLuCacheCachingAlgorithm = 273;
 constexpr std::size_t kLuCacheWritePolicy = 274;
@@ -190,6 +191,10 @@ void PutLogicalDriveConfigDetails(const Controller& controller, const LogicalDri
     Bytes::Put32(p, kConfigFixedStructureLength, static_cast<std::uint32_t>(LogicalDriveConfig::kFixedSize));
     if (bits == 0x01) p[kLogicalDriveProperty] |= kCachingDrive;
     Bytes::Put8(p, kLuCacheBits, bits);
+    // The pair's cache-state bits, one per state; by default the state the
+    // statistics report, whose codes are those bits.
+    Bytes::Put8(p, kLuCacheState,
+                Json::ValueOr<std::uint8_t>(caching, "stateBits", Json::ValueOr<std::uint8_t>(caching, "state", 1)));
     Bytes::Put16(p, kLuCacheOtherUnitNumber, Json::ValueOr<std::uint16_t>(caching, "other", 0));
     Bytes::Put8(p, kLuCacheCachingAlgorithm, Json::ValueOr<std::uint8_t>(caching, "algorithm", 1));
     Bytes::Put8(p, kLuCacheWritePolicy, Json::ValueOr<std::uint8_t>(caching, "writePolicy", 2));

@@ -3,6 +3,7 @@
 // empties a controller's cache and what is never kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -211,25 +212,68 @@ TEST_F(ReadCacheTest, BypassAndNoStore) {
   EXPECT_EQ(Sent(), 4u);
 }
 
-TEST_F(ReadCacheTest, ScsiKeyIgnoresOnlyTheAllocationLength) {
+// A device answers each allocation length on its own: the fake holds 60
+// bytes, says data underrun when asked for more, and fills what it sends
+// with the exchange's number.
+TEST_F(ReadCacheTest, ScsiKeyIsTheWholeCdbAllocationLengthIncluded) {
+  static constexpr std::uint32_t kHeld = 60;
+  scope.controller->respond = [this](const Exchange& e, std::uint8_t* data) {
+    Answer a;
+    const std::uint32_t sent = std::min(kHeld, e.length);
+    if (data != nullptr) std::memset(data, static_cast<int>(Sent()), sent);
+    if (e.length > kHeld) a.commandStatus = 2;
+    return a;
+  };
+  struct {
+    const char* name;
+    std::vector<std::uint8_t> longer;
+    std::vector<std::uint8_t> shorter;
+  } cases[] = {
+      {"6-byte inquiry", {0x12, 0, 0, 0, 96, 0}, {0x12, 0, 0, 0, 36, 0}},
+      {"10-byte mode sense", {0x5A, 0, 0x3F, 0, 0, 0, 0, 0, 96, 0}, {0x5A, 0, 0x3F, 0, 0, 0, 0, 0, 36, 0}},
+      {"12-byte report", {0xA3, 0x05, 0, 0, 0, 0, 0, 0, 0, 96, 0, 0}, {0xA3, 0x05, 0, 0, 0, 0, 0, 0, 0, 36, 0, 0}},
+      {"16-byte capacity", {0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 96, 0, 0},
+       {0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 36, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CM::ClearControllerCache(kController);
+    const std::size_t before = Sent();
+    ScsiRead longer(c.longer, 96);
+    ASSERT_TRUE(longer.Send());
+    ScsiRead shorter(c.shorter, 36);
+    ASSERT_TRUE(shorter.Send());
+    // Both reach the device, and each gets the device's own answer.
+    EXPECT_EQ(Sent(), before + 2);
+    EXPECT_EQ(longer.request.commandStatus, 2);
+    EXPECT_EQ(shorter.request.commandStatus, 0);
+    EXPECT_EQ(shorter.data[0], static_cast<std::uint8_t>(before + 2));
+    // Each length again is answered from its own record.
+    ScsiRead longerAgain(c.longer, 96);
+    ASSERT_TRUE(longerAgain.Send());
+    ScsiRead shorterAgain(c.shorter, 36);
+    ASSERT_TRUE(shorterAgain.Send());
+    EXPECT_EQ(Sent(), before + 2);
+    EXPECT_EQ(longerAgain.request.commandStatus, 2);
+    EXPECT_EQ(longerAgain.data, longer.data);
+    EXPECT_EQ(shorterAgain.request.commandStatus, 0);
+    EXPECT_EQ(shorterAgain.data, shorter.data);
+  }
+}
+
+TEST_F(ReadCacheTest, ScsiKeyTellsPagesAndLunsApart) {
   ScsiRead inquiry({0x12, 0, 0, 0, 96, 0});
   ASSERT_TRUE(inquiry.Send());
-  ScsiRead shorter({0x12, 0, 0, 0, 36, 0}, 36);
-  ASSERT_TRUE(shorter.Send());
-  EXPECT_EQ(Sent(), 1u);
-  EXPECT_EQ(shorter.data[35], inquiry.data[35]);
-
   ScsiRead page({0x12, 1, 0x80, 0, 96, 0});
   ASSERT_TRUE(page.Send());
   EXPECT_EQ(Sent(), 2u);
   ScsiRead otherLun({0x12, 0, 0, 0, 96, 0});
   ASSERT_TRUE(otherLun.Send(kLogicalDrive));
   EXPECT_EQ(Sent(), 3u);
-  ScsiRead sixteen({0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 32, 0, 0}, 32);
-  ASSERT_TRUE(sixteen.Send());
-  ScsiRead sixteenLonger({0x9E, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 0}, 16);
-  ASSERT_TRUE(sixteenLonger.Send());
-  EXPECT_EQ(Sent(), 4u);
+  ScsiRead again({0x12, 0, 0, 0, 96, 0});
+  ASSERT_TRUE(again.Send());
+  EXPECT_EQ(Sent(), 3u);
+  EXPECT_EQ(again.data, inquiry.data);
 }
 
 TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {

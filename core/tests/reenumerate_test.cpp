@@ -293,6 +293,47 @@ TEST_F(ReenumerateTest, FailedDiscoveryKeepsTheChildrenItDidNotFindAgain) {
   EXPECT_FALSE(diskB->IsValid());
 }
 
+// A discovery refused because a read of the device failed in the same
+// visit (a controller that could not be identified is not OK, and its
+// discoveries refuse) says nothing about the children: they stay. Refused
+// after good reads, it drops them as before.
+TEST_F(ReenumerateTest, DiscoveryRefusedAfterAFailedReadKeepsTheChildren) {
+  const struct {
+    const char* label;
+    bool readFails;
+    const char* children;
+  } cases[] = {
+      {"read failed", true, "DK:A DK:B"},
+      {"reads good", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Clear();
+    hardware = FakeHardware();
+    bool failRead = false;
+    Add<Box>("DISCOVER_SHELVES", DeviceOperation::KIND_DISCOVER, DeviceOperation::kMaskDefault,
+             DiscoverShelves(hardware));
+    Add<Shelf>("READ_SHELF", DeviceOperation::KIND_READ, DeviceOperation::kMaskDefault, [&failRead](Core::Device&) {
+      return Core::OperationReturn(failRead ? Result::ATTR_VALUE_STATUS_FAILURE : Result::ATTR_VALUE_STATUS_SUCCESS);
+    });
+    ScriptOpPtr discoverDisks =
+        Add<Shelf>("DISCOVER_DISKS", DeviceOperation::KIND_DISCOVER, DeviceOperation::kMaskDefault,
+                   DiscoverDisks(hardware));
+    ControllerSpec& controller = hardware.AddController("1");
+    controller.drives.push_back(DriveSpec("A"));
+    controller.drives.push_back(DriveSpec("B"));
+    Full();
+    Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
+    ASSERT_EQ("DK:A DK:B", ChildIds(shelf));
+
+    failRead = c.readFails;
+    discoverDisks->refusal = ATTR_VALUE_UNAVAILABLE_REASON_SCRIPTED;
+    Full();
+    EXPECT_EQ(c.children, ChildIds(shelf));
+    EXPECT_TRUE(shelf->HasUnavailableOperation("DISCOVER_DISKS"));
+  }
+}
+
 TEST_F(ReenumerateTest, RefusedOperationIsRecordedNotListedNotPerformed) {
   BuildSchema();
   hardware.AddController("1");
@@ -462,6 +503,35 @@ TEST_F(ReenumerateTest, FilterAskingForOperationsDuringRegistration) {
   Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
   EXPECT_EQ("ASKING_WRITE", Listed(shelf));
   EXPECT_EQ(1, filter->calls);
+}
+
+// A write that re-enumerates its own device in its visit: the registration
+// hands the same operation object out again, and must leave the arguments
+// of the run in progress alone.
+TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitKeepsItsArguments) {
+  BuildSchema();
+  hardware.AddController("1");
+  std::string before, after;
+  ScriptOpPtr write;
+  write = Add<Shelf>("REENUMERATING_WRITE", DeviceOperation::KIND_WRITE, DeviceOperation::kMaskOnDemand,
+                     [&](Core::Device& shelf) {
+                       before = write->GetArgument(kX);
+                       shelf.Refresh();
+                       after = write->GetArgument(kX);
+                       return Core::OperationReturn();
+                     });
+  Full();
+  Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
+  ASSERT_TRUE(shelf->HasOperation("REENUMERATING_WRITE"));
+
+  write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kX, "7")));
+  EXPECT_TRUE(shelf->Perform(write).IsSuccess());
+
+  EXPECT_EQ("7", before);
+  EXPECT_EQ("7", after);
+  EXPECT_TRUE(shelf->HasOperation("REENUMERATING_WRITE"));
+  // The run's end still hands the operation back without arguments.
+  EXPECT_FALSE(write->HasArgument(kX));
 }
 
 TEST_F(ReenumerateTest, ProfilingStampsEveryRecordWithSeconds) {

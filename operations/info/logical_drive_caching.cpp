@@ -3,16 +3,19 @@
 // (cache LUN or primary LUN) with the pair's state, algorithm, policy and
 // flush progress, and which acceleration the drive gets in the end.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "command/information_sense_commands.h"
+#include "core/attributes/nimbmod_read_failure.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_volumes.h"
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
+#include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/logical_drive_decoders.h"
@@ -56,10 +59,12 @@ const char* const kCachingAttributes[] = {
 
 enum class PairForm { kNone, kCache, kPrimary };
 
-bool AcceleratorEnabled(Schema::LogicalDrive& drive) {
+// Whether the array accelerator serves the drive; nothing when the cache
+// configuration status could not be read, which tells neither.
+std::optional<bool> AcceleratorEnabled(Schema::LogicalDrive& drive) {
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> status;
   BMICDevice& transport = drive;
-  if (!status.Execute(&transport)) return false;
+  if (!status.Execute(&transport)) return std::nullopt;
   const StructureBytes bytes(status.GetBuffer());
   if (bytes.U8(8) != 0) return false;  // bDisableFlag
   DriveMap map(0);
@@ -87,9 +92,17 @@ void ReadLogicalDriveInfo::PublishCachingAttributes(Schema::LogicalDrive& drive,
                                                     const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG>& config) {
   const StructureBytes bytes(config);
   AttributeWriter out(drive);
-  const bool accelerator = AcceleratorEnabled(drive);
-  out.Publish(LD::ATTR_NAME_ARRAY_ACCELERATOR,
-              accelerator ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+  // A failed read is told as such, never shown as a disabled accelerator.
+  const std::optional<bool> accelerator = AcceleratorEnabled(drive);
+  if (accelerator) {
+    out.Publish(LD::ATTR_NAME_ARRAY_ACCELERATOR,
+                *accelerator ? LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : LD::ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+    Core::ClearReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_CACHE_STATUS);
+  } else {
+    out.Remove(LD::ATTR_NAME_ARRAY_ACCELERATOR);
+    Core::MarkReadFailure(drive, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_CACHE_STATUS,
+                          "The array accelerator status (SENSE CACHE CONFIGURATION STATUS)");
+  }
   const Handle controller = FindParentArrayController(drive.GetSelf());
   const bool ssdCaching =
       controller && controller->HasAttributeAndIs(AC::ATTR_NAME_SSD_CACHING_SUPPORTED, AC::ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE);
@@ -155,8 +168,13 @@ void ReadLogicalDriveInfo::PublishCachingAttributes(Schema::LogicalDrive& drive,
     }
   }
 
+  // Without the accelerator's state only an SSD-cached drive's kind is known.
+  if (!accelerator && !primary) {
+    out.Remove(LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR);
+    return;
+  }
   const char* kind = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED;
-  if (accelerator && !primary)
+  if (accelerator.value_or(false) && !primary)
     kind = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_CONTROLLER_CACHE;
   else if ((bytes.U8(F::kMoreUnitFlags) & F::kMoreUnitIoBypass) != 0)
     kind = LD::ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS;

@@ -16,6 +16,7 @@
 #include "report/library/sdl_globals.h"
 #include "report/library/selected_ids.h"
 #include "sal/reenumerate_predicates.h"
+#include "sal/sal_globals.h"
 
 namespace VLKSDL {
 
@@ -70,7 +71,11 @@ void _SDLGlobals::Initialize() {
   m_initialized = true;
   Operations::RegisterStorageModOperations();
   Operations::RegisterDiagnosticModOperations();
-  Common::shared_ptr<Core::Device> applicationRoot = Core::DeviceFactory().GetRootDevice();
+  // The report starts from what the application knows, devices below the
+  // controllers included, so that a controller that answers one read badly
+  // keeps in the report the devices the listings show for it.
+  Common::shared_ptr<Core::Device> applicationRoot = VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice();
+  if (!applicationRoot) applicationRoot = Core::DeviceFactory().GetRootDevice();
   m_root = applicationRoot ? applicationRoot->CloneTree() : Common::shared_ptr<Core::Device>();
   if (m_root) m_root->Refresh();
 }

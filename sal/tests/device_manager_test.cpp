@@ -396,8 +396,13 @@ TEST(ReenumeratePredicatesTest, TopLevelSkipsDiscoveryOnlyBelowTheRoot) {
         << (c.device ? c.device->GetValueFor("ATTR_NAME_TYPE") : "none");
     EXPECT_FALSE(topLevel.ShouldAssociate(c.device, "OPERATION_ASSOCIATION_TEST"));
     EXPECT_TRUE(topLevel.ShouldDeferWriteOperations());
+    // The children of a device it does not discover stay as they were.
+    if (c.device) {
+      EXPECT_EQ(c.discover, topLevel.ShouldMarkChildrenStale(c.device));
+    }
   }
   Interface::StorageMod::DefaultReenumeratePredicate fromRoot(root);
+  EXPECT_TRUE(fromRoot.ShouldMarkChildrenStale(controller));
   EXPECT_TRUE(fromRoot.ShouldAssociate(controller, "OPERATION_ASSOCIATION_TEST"));
   EXPECT_FALSE(fromRoot.ShouldDeferWriteOperations());
 }

@@ -92,6 +92,29 @@ TEST_F(LogicalDriveDetailsTest, IdentifyCarriesTheVolumeIdentifier) {
   EXPECT_EQ(std::adjacent_find(others.begin(), others.end()), others.end());
 }
 
+// Byte 269 of the configuration record holds a pair's cache-state bits:
+// the topology's "stateBits", else the state its statistics report; a
+// drive in no pair has none.
+TEST_F(LogicalDriveDetailsTest, ConfigurationCarriesTheCacheStateBits) {
+  nlohmann::json states = States();
+  states["controllers"][0]["arrays"][3]["logicalDrives"][0]["details"]["ssdCaching"]["stateBits"] = "0x30";
+  states["controllers"][0]["arrays"][4]["logicalDrives"][0]["details"]["ssdCaching"]["state"] = 8;
+  Sim::Topology topology;
+  std::string error;
+  ASSERT_TRUE(Load(states, topology, error)) << error;
+  const Sim::Controller& c = topology.controllers.at(0);
+  const struct {
+    std::uint16_t drive;
+    std::uint8_t bits;
+  } cases[] = {{3, 0x30}, {4, 0x08}, {0, 0x00}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.drive);
+    const auto config = Sim::BuildLogicalDriveConfig(c, k.drive);
+    ASSERT_TRUE(config);
+    EXPECT_EQ((*config)[269], k.bits);
+  }
+}
+
 TEST_F(LogicalDriveDetailsTest, MistypedDetailsRefuseTheFile) {
   const struct {
     const char* key;

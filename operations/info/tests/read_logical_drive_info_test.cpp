@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,6 +33,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/operation_context.h"
+#include "core/read_failures.h"
 #include "operations/discovery/discover_array.h"
 #include "operations/discovery/discover_array_controller.h"
 #include "operations/discovery/discover_drive_cage.h"
@@ -415,6 +417,28 @@ TEST_F(ReadLogicalDriveInfoTest, FailedSensesPublishNothingStale) {
     }
     TearDown();
   }
+}
+
+// The array accelerator's read failing is told as a failed read of that
+// drive, never shown as a disabled accelerator; the next good read shows
+// the state again and drops the mark.
+TEST_F(ReadLogicalDriveInfoTest, FailedAcceleratorReadIsAFailureNotAState) {
+  Reenumerate(States());
+  ASSERT_EQ(Of(0, LD::ATTR_NAME_ARRAY_ACCELERATOR), LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
+  nlohmann::json faulted = States();
+  faulted["controllers"][0]["faults"] = nlohmann::json::array({{{"opcode", "0xC1"}, {"commandStatus", 4}}});
+  LoadText(faulted.dump());
+  const Core::OperationReturn result = Perform(m_drives.at(0), new Operations::ReadLogicalDriveInfo());
+  EXPECT_TRUE(result.IsSuccess());
+  EXPECT_EQ(Of(0, LD::ATTR_NAME_ARRAY_ACCELERATOR), "-");
+  EXPECT_EQ(Of(0, LD::ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR), "-");
+  EXPECT_EQ(Core::GetReadFailures(*m_drives.at(0)),
+            std::vector<std::string>{"The array accelerator status (SENSE CACHE CONFIGURATION STATUS)"});
+
+  LoadText(States().dump());
+  EXPECT_TRUE(Perform(m_drives.at(0), new Operations::ReadLogicalDriveInfo()).IsSuccess());
+  EXPECT_EQ(Of(0, LD::ATTR_NAME_ARRAY_ACCELERATOR), LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED);
+  EXPECT_TRUE(Core::GetReadFailures(*m_drives.at(0)).empty());
 }
 
 TEST_F(ReadLogicalDriveInfoTest, ExpandRebuildProgressOnDemand) {
