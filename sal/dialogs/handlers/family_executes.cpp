@@ -201,6 +201,7 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   bool on = true;
   std::string set;
   LEDOption option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT;
+  bool knownDuration = true;
   for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
     if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS") {
       on = it->second == "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON";
@@ -209,10 +210,22 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION") {
       const std::string duration =
           After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_"));
+      knownDuration = false;
       for (const DurationRow& row : kDurations) {
-        if (duration == row.text) option = row.option;
+        if (duration == row.text) {
+          option = row.option;
+          knownDuration = true;
+        }
       }
     }
+  }
+  // A duration outside the table is no choice of the dialog: it never
+  // lights a drive "until ended".
+  if (on && !knownDuration) {
+    Common::vector<std::string> texts;
+    texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    MakeErrorPage(page, texts, "Dismiss");
+    return page;
   }
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {

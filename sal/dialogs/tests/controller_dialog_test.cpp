@@ -88,7 +88,7 @@ class ControllerDialogTest : public ViewsTopologyTest {
 
   static VLKSAL::AnswerList RebuildPriorityHigh() {
     VLKSAL::AnswerList answers;
-    answers.push_back(VLKSAL::Answer("ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_HIGH"));
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH"));
     return answers;
   }
 
@@ -228,8 +228,8 @@ TEST_F(ControllerDialogTest, TheParametersPageOffersTheCurrentSettings) {
     std::string answer = current;
     if (it->m_Name == "ATTR_NAME_REBUILD_PRIORITY") {
       rebuild = true;
-      EXPECT_NE("ATTR_VALUE_REBUILD_PRIORITY_HIGH", current);
-      answer = "ATTR_VALUE_REBUILD_PRIORITY_HIGH";
+      EXPECT_NE("ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH", current);
+      answer = "ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH";
     }
     answers.push_back(VLKSAL::Answer(it->m_Name, answer));
   }
