@@ -120,13 +120,15 @@ void DeleteArrayWithItsOnlyLogicalDrive(std::string& deviceOperation, Common::sh
 
 }  // namespace
 
+// The logical drive is read again first: one deleted since the page was
+// opened never turns into the deletion of its array.
 OperationPagePtr SALDeleteLogicalDriveHandler::Execute(unsigned int tag) {
-  DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
+  if (RereadTarget()) DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
   return SALOperationHandler::Execute(tag);
 }
 
 OperationPagePtr SALDeleteCachingLunHandler::Execute(unsigned int tag) {
-  DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
+  if (RereadTarget()) DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
   return SALOperationHandler::Execute(tag);
 }
 
@@ -157,6 +159,9 @@ OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   page->m_Tag = static_cast<std::int32_t>(tag);
   if (!m_targetDevice || !m_targetDevice->HasAttributeAndIs(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_ARRAY")) return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
+  // The controller read again first, so that an array deleted since the
+  // page was opened no longer resolves.
+  RereadTarget();
   // Each array is deleted on its own; one the registry no longer resolves,
   // or that refuses, stays and is told, never counted as deleted.
   Common::vector<std::string> failures;
