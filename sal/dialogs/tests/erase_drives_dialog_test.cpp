@@ -467,6 +467,28 @@ TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
   }
 }
 
+// The client reloads the erase page it was handed and answers it: the
+// same groups come back and the answer erases.
+TEST_F(EraseDrivesDialogTest, AReloadedErasePageIsTheSameDialogAndItsAnswerRuns) {
+  SelectDrives({"9", "10"});
+  const OperationPagePtr opened = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(kEraseDrives, opened->m_Operation);
+  const OperationPagePtr reloaded = VLKSAL::ReloadOperationPage();
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(kEraseDrives, reloaded->m_Operation);
+  ASSERT_EQ(opened->m_Controls.size(), reloaded->m_Controls.size());
+  const std::vector<std::string> patterns = OfferedValues(reloaded, std::string(kGroup) + "0");
+  ASSERT_FALSE(patterns.empty());
+  AnswerList answers;
+  answers.push_back(Answer(std::string(kGroup) + "0", patterns[0]));
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages, "|");
+  EXPECT_NE("", done->m_Result);
+  EXPECT_TRUE(SavedDrive(9).contains("erase") || SavedDrive(9).contains("sanitize")) << SavedDrive(9).dump();
+}
+
 // The single-drive erase of 1I:1:9 offers overwrite patterns only: a
 // crypto scramble submitted anyway is refused with nothing sent, as the
 // command line refuses it.
