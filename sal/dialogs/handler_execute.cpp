@@ -11,6 +11,7 @@
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
+#include "sal/name_lists.h"
 
 namespace VLKSAL {
 
@@ -89,13 +90,7 @@ const char* const kDeletingOperations[] = {
     "OPERATION_WRITE_DELETE_CACHING_ARRAY", "OPERATION_WRITE_ERASE_DRIVE", "OPERATION_WRITE_EXPAND_ARRAY",
 };
 
-template <std::size_t N>
-bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
-  for (const char* candidate : names) {
-    if (name == candidate) return true;
-  }
-  return false;
-}
+using VLKSAL_PRIVATE::IsOneOf;
 
 std::string FirstTarget() {
   const Common::vector<std::string>& targets = SALGlobals.m_operationTexts;
