@@ -172,11 +172,20 @@ TEST_F(IdentificationLedsDialogTest, ADriveIsAskedOnlyHowLongAndLightsItself) {
   EXPECT_EQ("[\"1I:1:3\"]", Identifying()) << Maintenance().dump();
 }
 
+// The LED manager's durations, "id=option" each.
+std::string DurationsText() {
+  std::string out;
+  const auto& durations = SALGlobals.m_ledManager.Durations();
+  for (auto it = durations.begin(); it != durations.end(); ++it) out += it->first + "=" + std::to_string(it->second) + " ";
+  return out;
+}
+
 // A duration the page did not offer (one shorter than its prefix, one of
 // an unknown name) is refused: no drive is lit, none blinks "until ended".
 TEST_F(IdentificationLedsDialogTest, ADurationThePageDidNotOfferIsRefusedAndNothingLights) {
   const Handle drive = Select(Drive("3"));
   ASSERT_TRUE(drive);
+  const std::string durations = DurationsText();
   for (const std::string& duration : {std::string("TIME24"), std::string(kDurationPrefix) + "TIME48"}) {
     ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
     AnswerList answers;
@@ -187,7 +196,7 @@ TEST_F(IdentificationLedsDialogTest, ADurationThePageDidNotOfferIsRefusedAndNoth
     EXPECT_EQ("ResubmitNeeded", refused->m_Result) << duration;
     EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(refused->m_ConfirmMessages, "|")) << duration;
     EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
-    EXPECT_TRUE(SALGlobals.m_ledManager.Durations().empty()) << duration;
+    EXPECT_TRUE(durations == DurationsText()) << duration;
   }
 }
 
@@ -197,6 +206,7 @@ TEST_F(IdentificationLedsDialogTest, TheLedStepRefusesADurationOutsideItsTable) 
   const Handle drive = Select(Drive("3"));
   ASSERT_TRUE(drive);
   ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
+  const std::string durations = DurationsText();
   const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
   ASSERT_TRUE(handler);
   AnswerList answers;
@@ -207,7 +217,7 @@ TEST_F(IdentificationLedsDialogTest, TheLedStepRefusesADurationOutsideItsTable) 
   EXPECT_EQ("ExecutedWithError", page->m_Result);
   EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(page->m_Messages, "|"));
   EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
-  EXPECT_TRUE(SALGlobals.m_ledManager.Durations().empty());
+  EXPECT_TRUE(durations == DurationsText());
 }
 
 }  // namespace
