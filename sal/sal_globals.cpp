@@ -45,6 +45,11 @@ void Initialize(const std::string& applicationName, bool debugLogToConsole, bool
 void Shutdown() {
   SALGlobals.m_ledManager.StopBlinking(true);
   if (SALGlobals.m_debugLogToConsole) Common::DebugLog::RemoveAllOutputStreams();
+  // What Initialize made goes with it: a later Initialize discovers the
+  // devices anew, with nothing selected and no dialog open.
+  SALGlobals = VLKSAL_PRIVATE::_SALGlobals();
+  VLKSAL_PRIVATE::gLastRescanTime = VLKSAL_PRIVATE::RefreshTime();
+  VLKSAL_PRIVATE::gMasterDeviceRefreshTimeTable.clear();
 }
 
 std::string GetLastErrorMessage() { return SALGlobals.m_lastErrorMessage; }
