@@ -46,8 +46,8 @@ class DeleteDialogsTest : public DialogTopologyTest {
     std::string out;
     const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
     for (const auto& array : topology["controllers"][0]["arrays"]) {
-      out += array["id"].get<std::string>() + ":";
-      for (const auto& drive : array["logicalDrives"]) out += " " + std::to_string(drive["number"].get<int>());
+      out.append(array["id"].get<std::string>()).append(":");
+      for (const auto& drive : array["logicalDrives"]) out.append(" ").append(std::to_string(drive["number"].get<int>()));
       out += "\n";
     }
     return out;

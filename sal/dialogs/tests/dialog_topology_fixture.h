@@ -83,7 +83,10 @@ class DialogTopologyTest : public ViewsTopologyTest {
     for (const auto& array : topology["controllers"][0]["arrays"]) {
       if (array["id"] != id) continue;
       std::string out;
-      for (const auto& drive : array[list]) out += (out.empty() ? "" : ",") + drive.get<std::string>();
+      for (const auto& drive : array[list]) {
+        if (!out.empty()) out.append(",");
+        out.append(drive.get<std::string>());
+      }
       return out;
     }
     return "(no array " + id + ")";

@@ -84,9 +84,9 @@ class DriveSelectorTest : public ViewsTopologyTest {
           const std::string name = enclosures.count(sub->first) ? enclosures[sub->first] : sub->first;
           out += entry->first + " " + group->m_Name + " " + name + ":";
           for (auto list = sub->second.begin(); list != sub->second.end(); ++list) {
-            out += " " + list->m_Name;
+            out.append(" ").append(list->m_Name);
             for (auto index = list->m_Indexes.begin(); index != list->m_Indexes.end(); ++index)
-              out += " " + std::to_string(*index);
+              out.append(" ").append(std::to_string(*index));
           }
           out += "\n";
         }
