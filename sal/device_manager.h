@@ -78,6 +78,10 @@ class _SALDeviceManager : public Core::CloneConsumer {
   void PrepareDeviceList(const std::string& category, bool refreshTopLevel);
   void ReenumerateAfterOperation(const DevicePtr& device, const std::string& operationName);
   void ReenumerateBeforeOperation();
+  // Before a dialog's operation runs on device: its master device read
+  // again, so that what was removed since the page was opened is seen;
+  // returns device as the registry now holds it, or null when it is gone.
+  DevicePtr ReenumerateBeforeOperation(const DevicePtr& device, const std::string& operationName);
   void RefreshDevice(const DevicePtr& device);
 
   // Selection and rescan.

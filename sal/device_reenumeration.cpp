@@ -89,6 +89,19 @@ void _SALDeviceManager::ReenumerateBeforeOperation() {
   ReenumerateMasterDevice("SAL: Reenumerate Device Before operation: %s");
 }
 
+DevicePtr _SALDeviceManager::ReenumerateBeforeOperation(const DevicePtr& device, const std::string& /*operationName*/) {
+  if (!device) return DevicePtr();
+  m_reenumerateBeforeNextOperation = false;
+  ReenumerateMasterDevice("SAL: Reenumerate Device Before operation: %s");
+  // The read registers again every device still below the master; an
+  // entry it emptied names a device that is gone. A device the registry
+  // never held is judged by itself.
+  const std::string id = DeviceId(device);
+  const auto entry = m_devices.find(id);
+  const DevicePtr now = entry != m_devices.end() ? entry->second : device;
+  return now && now->IsValid() ? now : DevicePtr();
+}
+
 void _SALDeviceManager::ReenumerateMasterDevice(const char* logFormat) {
   // The routines around an operation run on a selection, which always has
   // a master device; without one there is nothing to re-enumerate.

@@ -1,4 +1,5 @@
 #include "sal/dialogs/default_buttons.h"
+#include "sal/name_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -38,13 +39,7 @@ const char* const kClearOperations[] = {
     "OPERATION_WRITE_CLEAR_RIS",
 };
 
-template <std::size_t N>
-bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
-  for (const char* candidate : names) {
-    if (name == candidate) return true;
-  }
-  return false;
-}
+using VLKSAL_PRIVATE::IsOneOf;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "sal/dialogs/selection_pages.h"
 #include "sal/sal_globals.h"
 #include "sal/views/drive_selection_summary.h"
+#include "sal/name_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -28,13 +29,7 @@ const char* const kHbaModeDisabling[] = {
     "OPERATION_WRITE_ENABLE_RAID",
 };
 
-template <std::size_t N>
-bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
-  for (const char* candidate : names) {
-    if (name == candidate) return true;
-  }
-  return false;
-}
+using VLKSAL_PRIVATE::IsOneOf;
 
 VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* text) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operation));

@@ -8,8 +8,10 @@
 #include "core/device_finder.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/encryption_login_texts.h"
+#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
 #include "sal/sal_globals.h"
+#include "sal/name_lists.h"
 
 namespace VLKSAL {
 
@@ -88,13 +90,7 @@ const char* const kDeletingOperations[] = {
     "OPERATION_WRITE_DELETE_CACHING_ARRAY", "OPERATION_WRITE_ERASE_DRIVE", "OPERATION_WRITE_EXPAND_ARRAY",
 };
 
-template <std::size_t N>
-bool IsOneOf(const std::string& name, const char* const (&names)[N]) {
-  for (const char* candidate : names) {
-    if (name == candidate) return true;
-  }
-  return false;
-}
+using VLKSAL_PRIVATE::IsOneOf;
 
 std::string FirstTarget() {
   const Common::vector<std::string>& targets = SALGlobals.m_operationTexts;
@@ -211,6 +207,30 @@ void AddFailureTexts(const std::string& operation, const std::string& reason, co
 
 }  // namespace
 
+namespace {
+
+// What tells an array from the one that takes its name once it is gone
+// (arrays are named by their place): its data drives.
+std::string ArrayDrives(const Common::shared_ptr<Core::Device>& device) {
+  std::string drives;
+  if (!device || !device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY")) return drives;
+  const Common::vector<std::string> ids = VLKSAL_PRIVATE::GetArrayDataDriveIds(device);
+  for (auto it = ids.begin(); it != ids.end(); ++it) drives.append(*it).append("|");
+  return drives;
+}
+
+}  // namespace
+
+bool SALOperationHandler::RereadTarget() {
+  if (!m_targetReread) {
+    m_targetReread = true;
+    const std::string drives = ArrayDrives(m_targetDevice);
+    m_targetDevice = SALGlobals.m_deviceManager.ReenumerateBeforeOperation(m_targetDevice, m_deviceOperationName);
+    if (m_targetDevice && ArrayDrives(m_targetDevice) != drives) m_targetDevice.reset();
+  }
+  return m_targetDevice && m_targetDevice->IsValid();
+}
+
 OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
   OperationPagePtr page = NewPage();
   page->m_Tag = static_cast<std::int32_t>(tag);
@@ -218,10 +238,11 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
   const char* action = "Dismiss";
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
 
-  manager.ReenumerateBeforeOperation();
-  // No target (a caching name on a controller without a cache array, an
-  // unregistered id) is a device no longer there: nothing is called.
-  if (!m_targetDevice || !m_targetDevice->IsValid()) {
+  // The target as the controller now reports it: one removed since the
+  // page was opened (by another client, or the command line) is no longer
+  // there. No target at all (a caching name on a controller without a
+  // cache array, an unregistered id) is one too: nothing is called.
+  if (!RereadTarget()) {
     texts.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
     MakeErrorPage(page, texts, action);
     return page;

@@ -116,6 +116,9 @@ class SALOperationHandler {
   // The error page: one "ERROR" message of texts, one button of action
   // ("Dismiss" or "Refresh"), every device category affected.
   static void MakeErrorPage(const OperationPagePtr& page, const Common::vector<std::string>& texts, const char* action);
+  // Reads the target's controller again, once a handler, before anything
+  // is sent: false when the target is no longer there.
+  bool RereadTarget();
   // The login page that comes before this operation when the controller's
   // encryption login has expired.
   OperationPagePtr LoginPage(const Common::vector<std::string>& texts);
@@ -126,6 +129,7 @@ class SALOperationHandler {
   AnswerList m_secondaryArguments;
   Common::shared_ptr<Core::Device> m_targetDevice;
   std::string m_returnOperationName;
+  bool m_targetReread = false;
 
  private:
   // What one top-level GetControls call remembers while it descends: the

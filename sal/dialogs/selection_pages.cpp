@@ -65,8 +65,11 @@ VLKSAL::OperationPagePtr BuildCreateArrayPage(const std::string& operationName) 
     // pattern reaches the very drives the client saw in it (a plain page
     // would hold no group, and nothing would be erased).
     const VLKSAL::OperationPagePtr erase = SubmitSelectedDrives(operationName, page);
-    if (erase && erase->m_Operation == kEraseDrives)
+    if (erase && erase->m_Operation == kEraseDrives) {
       ReplaceCurrentPage(VLKSAL::OperationPagePtr(new VLKSAL::OperationPage(*erase)));
+      // A reload opens this dialog again, not an empty one.
+      SALGlobals.m_currentOperationName = operationName;
+    }
     return erase;
   }
   if (operationName == kBlink && IsDeviceBlinkAvailable()) {

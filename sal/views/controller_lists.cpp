@@ -8,6 +8,7 @@
 #include "sal/views/adapter_port_tape_records.h"
 #include "sal/views/array_lists.h"
 #include "sal/views/device_sort_orders.h"
+#include "sal/views/sal_categories.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -112,13 +113,17 @@ void CollectSolidStateDevices(Common::vector<std::string>& ids) {
     return;
   }
   if (!SALGlobals.m_selectedDeviceIds.empty()) return;
-  // Each controller and adapter is read where it stands: selecting it
-  // would change the master device, which ends an encryption login and
-  // re-reads the controller.
+  // Each controller and adapter is selected in turn, which reads it from
+  // the controller: a tree that start-up discovered only to the top level
+  // holds no drive yet. The selection is empty again at the end, as it
+  // was.
   Common::vector<std::string> owners;
   CollectControllers(owners);
   CollectHostBusAdapters(owners);
-  for (unsigned int i = 0; i < owners.size(); ++i) SolidStateDevicesOf(SALGlobals.m_deviceManager.GetDevice(owners[i]), ids);
+  for (unsigned int i = 0; i < owners.size(); ++i) {
+    if (VLKSAL::SelectDevice(owners[i])) CollectSolidStateDevices(ids);
+  }
+  VLKSAL::ClearSelection(false);
 }
 
 void CollectTapeDrives(Common::vector<std::string>& ids) {

@@ -14,9 +14,6 @@ namespace {
 
 const char kType[] = "ATTR_NAME_TYPE";
 
-bool Is(const StatusRuleContext& context, const char* name, const char* value) {
-  return context.device->HasAttributeAndIs(name, value);
-}
 
 }  // namespace
 

@@ -6,14 +6,6 @@
 
 namespace VLKSAL_PRIVATE {
 
-namespace {
-
-bool Is(const StatusRuleContext& context, const char* name, const char* value) {
-  return context.device->HasAttributeAndIs(name, value);
-}
-
-}  // namespace
-
 void NativeSectorRule(StatusRuleContext& context) {
   if (Is(context, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE4KN"))
     context.File("STR_MSG_4KN_DRIVE_NOT_CONFIGURABLE", kStatusInfo, 355);

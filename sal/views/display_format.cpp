@@ -7,6 +7,7 @@
 #include "common/convertible.h"
 #include "common/string_utils.h"
 #include "sal/sal_globals.h"
+#include "sal/name_lists.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -16,9 +17,6 @@ const long double kBlocksPerTiB = 2147483648.0L;
 const long double kBlocksPerGiB = 2097152.0L;
 const long double kBlocksPerMiB = 2048.0L;
 
-bool IsOneOf(const std::string& unit, const char* a, const char* b, const char* c) {
-  return unit == a || unit == b || unit == c;
-}
 
 // The "%Lf" text of value up to and including the first digit after ".".
 std::string OneDecimal(long double value) {
@@ -36,11 +34,11 @@ std::string IntegerPart(long double value) {
 
 std::string FormatSizeWithUnit(long double blocks, const std::string& unit) {
   long double divisor = 0;
-  if (IsOneOf(unit, "STR_TB", "STR_TIB", "STR_TIB_PERCENT")) {
+  if (IsOneOf(unit, {"STR_TB", "STR_TIB", "STR_TIB_PERCENT"})) {
     divisor = kBlocksPerTiB;
-  } else if (IsOneOf(unit, "STR_GB", "STR_GIB", "STR_GIB_PERCENT")) {
+  } else if (IsOneOf(unit, {"STR_GB", "STR_GIB", "STR_GIB_PERCENT"})) {
     divisor = kBlocksPerGiB;
-  } else if (IsOneOf(unit, "STR_MB", "STR_MIB", "STR_MIB_PERCENT")) {
+  } else if (IsOneOf(unit, {"STR_MB", "STR_MIB", "STR_MIB_PERCENT"})) {
     return IntegerPart(std::floor(blocks / kBlocksPerMiB));
   } else {
     return std::string();

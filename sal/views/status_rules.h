@@ -31,6 +31,11 @@ struct StatusRuleContext {
   void File(const std::string& messageId, int level, int code) const;
 };
 
+// Whether the evaluated device's attribute name holds value.
+inline bool Is(const StatusRuleContext& context, const char* name, const char* value) {
+  return context.device->HasAttributeAndIs(name, value);
+}
+
 typedef void (*StatusRuleStep)(StatusRuleContext& context);
 
 struct StatusRule {

@@ -14,9 +14,6 @@ namespace {
 
 const char kDeleteLogicalDrive[] = "OPERATION_WRITE_DELETE_LOGICAL_DRIVE";
 
-bool Is(const StatusRuleContext& context, const char* name, const char* value) {
-  return context.device->HasAttributeAndIs(name, value);
-}
 
 // The array holding the logical drive whose signature the array's first
 // logical drive names as its other half, searched below the current master

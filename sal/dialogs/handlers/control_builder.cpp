@@ -15,6 +15,7 @@
 #include "sal/dialogs/operation_handler.h"
 #include "sal/views/array_type_filter.h"
 #include "sal/views/logical_drive_filter.h"
+#include "sal/name_lists.h"
 
 namespace VLKSAL {
 
@@ -27,12 +28,7 @@ const char kRaid[] = "ATTR_NAME_RAID";
 const char kParityGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
 const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
 
-bool IsOneOf(const std::string& text, std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    if (text == name) return true;
-  }
-  return false;
-}
+using VLKSAL_PRIVATE::IsOneOf;
 
 bool EndsWithIncrement(const std::string& name) {
   static const std::string kIncrement = "_INCREMENT";

@@ -120,13 +120,15 @@ void DeleteArrayWithItsOnlyLogicalDrive(std::string& deviceOperation, Common::sh
 
 }  // namespace
 
+// The logical drive is read again first: one deleted since the page was
+// opened never turns into the deletion of its array.
 OperationPagePtr SALDeleteLogicalDriveHandler::Execute(unsigned int tag) {
-  DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
+  if (RereadTarget()) DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
   return SALOperationHandler::Execute(tag);
 }
 
 OperationPagePtr SALDeleteCachingLunHandler::Execute(unsigned int tag) {
-  DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
+  if (RereadTarget()) DeleteArrayWithItsOnlyLogicalDrive(m_deviceOperationName, m_targetDevice);
   return SALOperationHandler::Execute(tag);
 }
 
@@ -157,6 +159,9 @@ OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   page->m_Tag = static_cast<std::int32_t>(tag);
   if (!m_targetDevice || !m_targetDevice->HasAttributeAndIs(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_ARRAY")) return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
+  // The controller read again first, so that an array deleted since the
+  // page was opened no longer resolves.
+  RereadTarget();
   // Each array is deleted on its own; one the registry no longer resolves,
   // or that refuses, stays and is told, never counted as deleted.
   Common::vector<std::string> failures;
@@ -201,6 +206,7 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
   bool on = true;
   std::string set;
   LEDOption option = VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT;
+  bool knownDuration = true;
   for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
     if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS") {
       on = it->second == "ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_ON";
@@ -209,10 +215,22 @@ OperationPagePtr SALBlinkDeviceHandler::Execute(unsigned int tag) {
     } else if (it->first == "ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION") {
       const std::string duration =
           After(it->second, std::char_traits<char>::length("ATTR_VALUE_CONTROL_IDENTIFICATION_LEDS_DURATION_"));
+      knownDuration = false;
       for (const DurationRow& row : kDurations) {
-        if (duration == row.text) option = row.option;
+        if (duration == row.text) {
+          option = row.option;
+          knownDuration = true;
+        }
       }
     }
+  }
+  // A duration outside the table is no choice of the dialog: it never
+  // lights a drive "until ended".
+  if (on && !knownDuration) {
+    Common::vector<std::string> texts;
+    texts.push_back("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+    MakeErrorPage(page, texts, "Dismiss");
+    return page;
   }
   VLKSAL_PRIVATE::_SALLEDManager::DeviceList devices;
   if (on) {

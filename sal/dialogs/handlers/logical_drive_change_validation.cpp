@@ -72,9 +72,8 @@ void MigrateLogicalDrive(ValidationContext& c) {
     } else if (it->first == "ATTR_NAME_PARITY_GROUP_COUNT") {
       groups = Common::StringToNumber(it->second);
     } else if (it->first == kStripeSize) {
-      std::uint64_t strip = 0;
-      if (!ReadStripSize(it->second, strip)) strip = 0;
-      fullStripe = 2 * ComputeUsableCapacity(array, level, static_cast<std::uint32_t>(groups), static_cast<std::uint32_t>(2 * strip));
+      const std::uint64_t strip = static_cast<std::uint64_t>(static_cast<std::int64_t>(StripSizeOfAnswer(it->second)));
+      fullStripe = 2 * ComputeFullStripeSize(array, level, static_cast<std::uint32_t>(groups), static_cast<std::uint32_t>(2 * strip));
     }
   }
   // The controller's room for transformations: its transformation cache,

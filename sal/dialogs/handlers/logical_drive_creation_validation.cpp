@@ -57,9 +57,8 @@ void LogicalDriveCreationValidation(ValidationContext& c) {
     } else if (it->first == kStripeSize) {
       // The level and group count as read so far: the page puts them
       // before the strip size.
-      std::uint64_t strip = 0;
-      if (!ReadStripSize(it->second, strip)) strip = 0;
-      fullStripe = 2 * ComputeUsableCapacity(c.target, raid, parityGroups, static_cast<std::uint32_t>(2 * strip));
+      const std::uint64_t strip = static_cast<std::uint64_t>(static_cast<std::int64_t>(StripSizeOfAnswer(it->second)));
+      fullStripe = 2 * ComputeFullStripeSize(c.target, raid, parityGroups, static_cast<std::uint32_t>(2 * strip));
     }
   }
   if (GetArrayDataDriveIds(c.target).size() > 14 && (raid == "ATTR_VALUE_RAID_5" || raid == "ATTR_VALUE_RAID_4"))

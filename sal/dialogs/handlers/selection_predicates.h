@@ -39,10 +39,11 @@ bool SelectedDriveSizesDifferFromArray(const IdList& ids, const Common::shared_p
 
 // The unique ids of the array's data drives, in the association's order.
 IdList GetArrayDataDriveIds(const Common::shared_ptr<Core::Device>& array);
-// Half of what the array's data drives hold at raid with drives of size
-// blocks each, in 32-bit arithmetic. A level that leaves no data drive (a
-// group count of 0, fewer drives than parity) gives 0.
-std::uint64_t ComputeUsableCapacity(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
+// The full stripe of the array's data drives at raid with a strip of size
+// each: half their count times size, in 32-bit arithmetic. A level that
+// leaves no data drive (a group count of 0, fewer drives than parity)
+// gives 0.
+std::uint64_t ComputeFullStripeSize(const Common::shared_ptr<Core::Device>& array, const std::string& raid,
                                     std::uint32_t parityGroups, std::uint32_t size);
 
 // Each true at the first listed device that passes its test; false for

@@ -13,14 +13,15 @@
 
 namespace VLKSAL_PRIVATE {
 
-// Leading white space, an optional "+", then digits up to the end. Without
-// digits, negative, or so large that doubling it wraps, it is not a size
-// (false).
-bool ReadStripSize(const std::string& text, std::uint64_t& size);
+// The strip size of a strip-size answer: the number the value starts with
+// (the half of an offered "<half>|<full stripe>" value), read as ParseInt
+// reads a number: leading white space, an optional sign, digits up to the
+// first other character; 0 without digits.
+std::int32_t StripSizeOfAnswer(const std::string& value);
 
-// The answers as arguments, a strip size doubled for the operation. One
-// that is not a size (see above) goes on unchanged for the operation's
-// closed range to refuse, never doubled into "0" or a wrapped number.
+// The answers as arguments, a strip size as the operation takes it: the
+// decimal text of twice the answer's strip size, formed in 64 bits. The
+// submission check has refused any strip size the page did not offer.
 void AppendWithOperationStripSize(const VLKSAL::AnswerList& answers, VLKSAL::AnswerList& arguments);
 
 // A strip-size value as the dialog offers it: "<half>|<full stripe>", the

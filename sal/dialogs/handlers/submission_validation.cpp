@@ -73,6 +73,39 @@ const FamilyRow kTransformations[] = {
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", ExpandMirrorShrinkAndHealValidation},
 };
 
+// Controls whose answer must be one of the values they list.
+bool IsChoice(const VLKSAL::OperationControl& control) {
+  const std::string type = control.GetProperty("CONTROL_TYPE");
+  return type == "Radio" || type == "RadioDevices" || type == "SelectTable" || type == "Dropdown";
+}
+
+// Whether a choice control named name lies on the controls at any depth,
+// and whether one of them lists value.
+void FindOffered(const VLKSAL::OperationControlList& controls, const VLKSAL::Answer& answer, bool& asked, bool& offered) {
+  for (auto it = controls.begin(); it != controls.end() && !offered; ++it) {
+    if (it->m_Name == answer.first && IsChoice(*it)) {
+      asked = true;
+      for (auto value = it->m_Values.begin(); value != it->m_Values.end() && !offered; ++value) offered = *value == answer.second;
+    }
+    for (auto group = it->m_ChildControls.begin(); group != it->m_ChildControls.end() && !offered; ++group)
+      FindOffered(group->second, answer, asked, offered);
+  }
+}
+
+// An answer to a choice of the page that the page did not offer is
+// refused, confirmed or not: nothing of it is sent.
+void RefuseWhatThePageDidNotOffer(const VLKSAL::OperationPage& page, const VLKSAL::AnswerList& answers, SubmissionCheck& check) {
+  for (auto it = answers.begin(); it != answers.end(); ++it) {
+    bool asked = false;
+    bool offered = false;
+    FindOffered(page.m_Controls, *it, asked, offered);
+    if (asked && !offered) {
+      check.Refuse("ATTR_VALUE_STATUS_ARGUMENT_INVALID");
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 void DefaultValidation(ValidationContext& context) { context.arguments = context.answers; }
@@ -121,7 +154,8 @@ bool SALOperationHandler::ValidatePage(AnswerList& answers, const OperationPageP
   const std::string first = answers.empty() ? std::string() : answers[0].second;
   VLKSAL_PRIVATE::ValidationContext context{m_operationName, m_targetDevice, answers, shown,
                                             check,           m_arguments,    m_secondaryArguments};
-  VLKSAL_PRIVATE::ValidationFamilyFor(m_operationName, first)(context);
+  VLKSAL_PRIVATE::RefuseWhatThePageDidNotOffer(shown, answers, check);
+  if (check.GoAhead()) VLKSAL_PRIVATE::ValidationFamilyFor(m_operationName, first)(context);
   if (check.GoAhead()) return true;
   // Nothing of a refused submission is left to run, nor any secret of it
   // in the lists.

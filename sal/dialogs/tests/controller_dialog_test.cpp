@@ -88,7 +88,7 @@ class ControllerDialogTest : public ViewsTopologyTest {
 
   static VLKSAL::AnswerList RebuildPriorityHigh() {
     VLKSAL::AnswerList answers;
-    answers.push_back(VLKSAL::Answer("ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_HIGH"));
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_REBUILD_PRIORITY", "ATTR_VALUE_REBUILD_PRIORITY_RAPID_HIGH"));
     return answers;
   }
 
@@ -227,9 +227,10 @@ TEST_F(ControllerDialogTest, TheParametersPageOffersTheCurrentSettings) {
     EXPECT_EQ(current, it->m_Values[index]) << it->m_Name;
     std::string answer = current;
     if (it->m_Name == "ATTR_NAME_REBUILD_PRIORITY") {
+      // The first other priority the page offers.
       rebuild = true;
-      EXPECT_NE("ATTR_VALUE_REBUILD_PRIORITY_HIGH", current);
-      answer = "ATTR_VALUE_REBUILD_PRIORITY_HIGH";
+      for (auto value = it->m_Values.begin(); value != it->m_Values.end() && answer == current; ++value) answer = *value;
+      EXPECT_NE(current, answer);
     }
     answers.push_back(VLKSAL::Answer(it->m_Name, answer));
   }

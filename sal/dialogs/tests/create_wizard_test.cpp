@@ -72,12 +72,17 @@ class CreateWizardTest : public DialogTopologyTest {
   }
 
   // Opens the controller's create-array dialog and submits two drives.
-  VLKSAL::OperationPagePtr CreateArrayOfTwoDrives() {
-    const Handle first = Drive("1I", "1");
-    const Handle second = Drive("1I", "2");
-    if (!first || !second || !VLKSAL::GetOperationPage(kCreateArray)) return VLKSAL::OperationPagePtr();
-    return VLKSAL::SubmitOperationPage(
-        Answers({Answer("ATTR_NAME_UNIQUE_ID", Id(first)), Answer("ATTR_NAME_UNIQUE_ID", Id(second))}));
+  VLKSAL::OperationPagePtr CreateArrayOfTwoDrives() { return CreateArrayOf({"1", "2"}); }
+  // The same with the drives of port 1I in those bays.
+  VLKSAL::OperationPagePtr CreateArrayOf(std::initializer_list<const char*> bays) {
+    AnswerList answers;
+    for (const char* bay : bays) {
+      const Handle drive = Drive("1I", bay);
+      if (!drive) return VLKSAL::OperationPagePtr();
+      answers.push_back(Answer("ATTR_NAME_UNIQUE_ID", Id(drive)));
+    }
+    if (!OpenDialog(kCreateArray)) return VLKSAL::OperationPagePtr();
+    return VLKSAL::SubmitOperationPage(answers);
   }
 };
 
@@ -385,20 +390,87 @@ class LogicalDriveChecksTest : public CreateWizardTest {
   }
 };
 
-TEST_F(LogicalDriveChecksTest, TheStripSizeIsDoubledIntoTheControllersUnit) {
+// The answers a client gives when it takes each control's default, or the
+// value of choose for the controls it names (a value whose text starts
+// with it, as a client picks a strip size by the half it shows), and then
+// the controls that value brings.
+void OfferedAnswers(const VLKSAL::OperationControlList& controls, const std::map<std::string, std::string>& choose,
+                    AnswerList& answers) {
+  for (auto it = controls.begin(); it != controls.end(); ++it) {
+    std::string value = it->GetDefaultValue();
+    const auto wanted = choose.find(it->m_Name);
+    if (wanted != choose.end()) {
+      value.clear();
+      for (auto offered = it->m_Values.begin(); offered != it->m_Values.end() && value.empty(); ++offered) {
+        if (offered->compare(0, wanted->second.size(), wanted->second) == 0) value = *offered;
+      }
+      EXPECT_FALSE(value.empty()) << it->m_Name << " offers no " << wanted->second;
+    }
+    if (value.empty()) continue;
+    answers.push_back(Answer(it->m_Name, value));
+    OfferedAnswers(it->GetChildControls(value), choose, answers);
+  }
+}
+
+// A strip size the page offers ("<half>|<full stripe>") is created at
+// twice its half: for the RAID 1 default, the 512 blocks that `ctrl slot=1
+// create type=ld drives=1I:1:1,1I:1:2 raid=1` saves.
+class OfferedStripSizeTest : public LogicalDriveChecksTest {
+ protected:
+  // Creates the logical drive of the page's answers at raid, with the
+  // strip size whose text starts with strip (the default when empty), of
+  // 1 GiB; checks the strip size the page offered and what was saved.
+  void CreateAndCheck(const char* raid, const char* strip, const char* offered, int saved, const char* level) {
+    const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+    ASSERT_TRUE(first);
+    std::map<std::string, std::string> choose{{"ATTR_NAME_RAID", raid}};
+    if (*strip != '\0') choose["ATTR_NAME_STRIPE_SIZE"] = strip;
+    AnswerList answers;
+    OfferedAnswers(first->m_Controls, choose, answers);
+    std::string submitted;
+    for (auto it = answers.begin(); it != answers.end(); ++it) {
+      if (it->first == "ATTR_NAME_USEABLE_BLOCKS") it->second = "2097152";
+      if (it->first == "ATTR_NAME_STRIPE_SIZE") submitted = it->second;
+    }
+    EXPECT_EQ(offered, submitted);
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(page);
+    EXPECT_EQ("ExecutedWithMessage", page->m_Result) << Messages(page->m_ConfirmMessages) << Messages(page->m_Messages);
+    ASSERT_EQ(1u, SavedArrays().size());
+    ASSERT_EQ(1u, SavedArrays()[0]["logicalDrives"].size()) << SavedArrays().dump();
+    EXPECT_EQ(saved, SavedArrays()[0]["logicalDrives"][0]["stripeSize"]) << SavedArrays().dump();
+    EXPECT_EQ(level, SavedArrays()[0]["logicalDrives"][0]["raidLevel"]) << SavedArrays().dump();
+  }
+};
+
+TEST_F(OfferedStripSizeTest, TheRaid1DefaultIsCreatedAsTheCommandLineCreatesIt) {
+  CreateAndCheck("ATTR_VALUE_RAID_1", "", "256|256", 512, "1");
+}
+TEST_F(OfferedStripSizeTest, AChosenRaid0StripSizeIsCreatedAtTwiceItsHalf) {
+  CreateAndCheck("ATTR_VALUE_RAID_0", "64|", "64|128", 128, "0");
+}
+TEST_F(OfferedStripSizeTest, AChosenRaid1StripSizeIsCreatedAtTwiceItsHalf) {
+  CreateAndCheck("ATTR_VALUE_RAID_1", "64|", "64|64", 128, "1");
+}
+
+// A strip size the page did not offer, even one that reads as a number, is
+// refused with nothing sent.
+TEST_F(LogicalDriveChecksTest, AStripSizeThePageDidNotOfferIsRefused) {
   const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
   ASSERT_TRUE(first);
-  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(WithChanges(
-      first,
-      {Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"), Answer("ATTR_NAME_USEABLE_BLOCKS", "2097152"),
-       Answer("ATTR_NAME_STRIPE_SIZE", "128")},
-      Defaults));
-  ASSERT_TRUE(page);
-  EXPECT_EQ("ExecutedWithMessage", page->m_Result);
-  ASSERT_EQ(1u, SavedArrays().size());
-  ASSERT_EQ(1u, SavedArrays()[0]["logicalDrives"].size()) << SavedArrays().dump();
-  EXPECT_EQ(256, SavedArrays()[0]["logicalDrives"][0]["stripeSize"]) << SavedArrays().dump();
-  EXPECT_EQ("1", SavedArrays()[0]["logicalDrives"][0]["raidLevel"]) << SavedArrays().dump();
+  const std::string before = ReadFile(TopologyPath());
+  for (const char* strip : {"128", "256", "64|65", "256|256 "}) {
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(WithChanges(
+        first,
+        {Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"), Answer("ATTR_NAME_USEABLE_BLOCKS", "2097152"),
+         Answer("ATTR_NAME_STRIPE_SIZE", strip)},
+        Defaults));
+    ASSERT_TRUE(page) << strip;
+    EXPECT_EQ("ResubmitNeeded", page->m_Result) << strip;
+    EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", Messages(page->m_ConfirmMessages)) << strip;
+    EXPECT_TRUE(before == ReadFile(TopologyPath())) << strip;
+    EXPECT_FALSE(Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_LOGICAL_DRIVE"}}, controller)) << strip;
+  }
 }
 
 TEST_F(LogicalDriveChecksTest, AStripSizeThatIsNoSizeIsRefusedNotDoubledIntoAnother) {
@@ -419,7 +491,8 @@ TEST_F(LogicalDriveChecksTest, AStripSizeThatIsNoSizeIsRefusedNotDoubledIntoAnot
 }
 
 TEST_F(LogicalDriveChecksTest, CostlyLayoutsAskFirstAndNothingIsSentUntilConfirmed) {
-  const VLKSAL::OperationPagePtr first = CreateArrayOfTwoDrives();
+  // Four drives: the page offers the parity levels.
+  const VLKSAL::OperationPagePtr first = CreateArrayOf({"1", "2", "3", "4"});
   ASSERT_TRUE(first);
   const std::string before = ReadFile(TopologyPath());
   struct Case {
@@ -431,13 +504,19 @@ TEST_F(LogicalDriveChecksTest, CostlyLayoutsAskFirstAndNothingIsSentUntilConfirm
                          "ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE");
   const Case cases[] = {
       {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), rapid}, "CONFIRM:STR_WARNING_PARITY_INITIALIZING\n"},
-      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"), rapid, optimised},
+      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), rapid, optimised},
        "CONFIRM:STR_WARNING_PARITY_INITIALIZING\nCONFIRM:STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED\n"},
-      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_1"), optimised},
+      {{Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_10"), rapid, optimised},
        "CONFIRM:STR_WARNING_OVERPROVISIONING_OPTIMIZATION_ENABLED\n"},
   };
   for (const Case& c : cases) {
-    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(WithChanges(first, c.changes, Defaults));
+    // The RAID level chosen among those the page offers, the controls it
+    // brings at their defaults; the parity and overprovisioning answers,
+    // which the page shows no control for here, after them.
+    AnswerList answers;
+    OfferedAnswers(first->m_Controls, {{c.changes.begin()->first, c.changes.begin()->second}}, answers);
+    for (auto change = c.changes.begin() + 1; change != c.changes.end(); ++change) answers.push_back(*change);
+    const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
     ASSERT_TRUE(page);
     EXPECT_EQ("ConfirmNeeded", page->m_Result) << c.expected;
     std::string got;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -44,8 +46,8 @@ class DeleteDialogsTest : public DialogTopologyTest {
     std::string out;
     const nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
     for (const auto& array : topology["controllers"][0]["arrays"]) {
-      out += array["id"].get<std::string>() + ":";
-      for (const auto& drive : array["logicalDrives"]) out += " " + std::to_string(drive["number"].get<int>());
+      out.append(array["id"].get<std::string>()).append(":");
+      for (const auto& drive : array["logicalDrives"]) out.append(" ").append(std::to_string(drive["number"].get<int>()));
       out += "\n";
     }
     return out;
@@ -53,6 +55,83 @@ class DeleteDialogsTest : public DialogTopologyTest {
 
   bool m_refuse;
 };
+
+// A dialog left open while its device is removed elsewhere: the
+// controller's state is changed under the process as another client, or
+// `qmvlkcli ctrl slot=2 ld 3 delete forced`, saves it, and then the page is
+// submitted. The target is read again first: it is no longer there, the
+// client is told so, and nothing is sent.
+class StaleDialogTest : public DeleteDialogsTest {
+ protected:
+  // Removes from the saved copy what edit removes, as another process
+  // would, and has the simulated controllers answer from it.
+  void ChangeElsewhere(const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(TopologyPath()));
+    edit(topology["controllers"][0]);
+    std::ofstream(TopologyPath()) << topology.dump(2) << "\n";
+    std::string error;
+    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
+  }
+  static void RemoveLogicalDrive(nlohmann::json& controller, int number) {
+    for (auto& array : controller["arrays"]) {
+      auto& drives = array["logicalDrives"];
+      for (auto it = drives.begin(); it != drives.end(); ++it) {
+        if ((*it)["number"] == number) {
+          drives.erase(it);
+          return;
+        }
+      }
+    }
+  }
+  // The answers a client gives a page by taking each control's default (or
+  // current) value and those of the controls it brings.
+  static void PageAnswers(const VLKSAL::OperationControlList& controls, VLKSAL::AnswerList& answers) {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      std::string value = it->GetDefaultValue();
+      if (value.empty()) value = it->GetCurrentValue();
+      if (value.empty()) continue;
+      answers.push_back(VLKSAL::Answer(it->m_Name, value));
+      PageAnswers(it->GetChildControls(value), answers);
+    }
+  }
+  // Opens operation on device, has edit change the controller elsewhere,
+  // submits the page's own answers (confirmed) and checks that the client
+  // is told the device is gone, that opcode was never sent and that the
+  // saved arrays are as the change left them.
+  void SubmitAfterChange(const Handle& device, const char* operation, const std::function<void(nlohmann::json&)>& edit,
+                         std::uint8_t opcode, const std::string& saved) {
+    ASSERT_TRUE(Select(device)) << operation;
+    VLKSAL::GetOperations();
+    const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(operation);
+    ASSERT_TRUE(page) << operation;
+    VLKSAL::AnswerList answers;
+    PageAnswers(page->m_Controls, answers);
+    ChangeElsewhere(edit);
+    ASSERT_EQ(saved, SavedArrays()) << operation;
+    m_port->GetCounters().Reset();
+    const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+    ASSERT_TRUE(result) << operation;
+    EXPECT_EQ("ExecutedWithError", result->m_Result) << operation << MessagesText(result->m_Messages);
+    EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages)) << operation;
+    EXPECT_EQ(0u, m_port->GetCounters().Commands(opcode)) << operation;
+    EXPECT_EQ(saved, SavedArrays()) << operation;
+  }
+};
+
+TEST_F(StaleDialogTest, ALogicalDriveDeletedElsewhereIsToldGoneAndNothingIsSent) {
+  SubmitAfterChange(LogicalDrive("2"), "OPERATION_WRITE_DELETE_LOGICAL_DRIVE",
+                    [](nlohmann::json& c) { RemoveLogicalDrive(c, 2); }, 0x51, "A: 0\nB: 1\n");
+}
+
+TEST_F(StaleDialogTest, AnArrayDeletedElsewhereIsToldGoneAndNothingIsSent) {
+  SubmitAfterChange(LogicalDrive("0")->GetParent(), "OPERATION_WRITE_DELETE_ARRAY",
+                    [](nlohmann::json& c) { c["arrays"].erase(c["arrays"].begin()); }, 0x51, "B: 1 2\n");
+}
+
+TEST_F(StaleDialogTest, AMigrationOfALogicalDriveDeletedElsewhereIsToldGoneAndNothingIsSent) {
+  SubmitAfterChange(LogicalDrive("1"), "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
+                    [](nlohmann::json& c) { RemoveLogicalDrive(c, 1); }, 0x54, "A: 0\nB: 2\n");
+}
 
 class RefusedDeletionTest : public DeleteDialogsTest {
  protected:

@@ -1,7 +1,8 @@
 // A dialog test on a copy of a bundled topology: the application layer
-// started as the tool starts it, one controller registered and selected as
-// a client selects it, no dialog open. Each test runs in a process of its
-// own: the device tree lives as long as the process.
+// started as the tool starts it, one controller taken from the client's
+// controller list and selected, no dialog open; and the client's road
+// through a dialog: the selection's operation list, the operation's first
+// page, the submission of the values that page offered.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 
 #include "core/device_finder.h"
 #include "sal/dialogs/dialog_entry_points.h"
+#include "sal/dialogs/operation_list.h"
 #include "sal/dialogs/tests/dialog_page_text.h"
 #include "sal/views/sal_categories.h"
 #include "sal/views/tests/views_topology_fixture.h"
@@ -23,11 +25,11 @@ class DialogTopologyTest : public ViewsTopologyTest {
 
   void SetUp() override {
     ViewsTopologyTest::SetUp();
-    controller = m_slot.empty() ? Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}})
-                                : Controller(m_slot.c_str());
-    ASSERT_TRUE(controller);
+    const Handle first = Find({{"ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"}});
+    ASSERT_TRUE(first);
     VLKSAL_PRIVATE::ClearCurrentPage();
-    Select(controller);
+    controller = SelectListedController(m_slot.empty() ? first->GetValueFor("ATTR_NAME_SLOT").c_str() : m_slot.c_str());
+    ASSERT_TRUE(controller);
   }
   void TearDown() override {
     VLKSAL_PRIVATE::ClearCurrentPage();
@@ -81,10 +83,93 @@ class DialogTopologyTest : public ViewsTopologyTest {
     for (const auto& array : topology["controllers"][0]["arrays"]) {
       if (array["id"] != id) continue;
       std::string out;
-      for (const auto& drive : array[list]) out += (out.empty() ? "" : ",") + drive.get<std::string>();
+      for (const auto& drive : array[list]) {
+        if (!out.empty()) out.append(",");
+        out.append(drive.get<std::string>());
+      }
       return out;
     }
     return "(no array " + id + ")";
+  }
+
+  // Whether the operation list of the current selection offers name.
+  static bool Offered(const std::string& name) {
+    const Common::vector<VLKSAL::Operation> operations = VLKSAL::GetOperations();
+    for (auto it = operations.begin(); it != operations.end(); ++it) {
+      if (it->m_Name == name) return true;
+    }
+    return false;
+  }
+
+  // The first page of name as the client opens it: from the selection's
+  // operation list. Null when the list does not offer it.
+  static VLKSAL::OperationPagePtr OpenDialog(const std::string& name) {
+    if (!Offered(name)) {
+      ADD_FAILURE() << "the operation list does not offer " << name;
+      return VLKSAL::OperationPagePtr();
+    }
+    return VLKSAL::GetOperationPage(name);
+  }
+
+  // The values a page's control of that name (at any depth) offers; its
+  // child controls filed under parentValue when one is given.
+  static std::vector<std::string> OfferedValues(const VLKSAL::OperationPagePtr& page, const std::string& name,
+                                                const std::string& parentName = std::string(),
+                                                const std::string& parentValue = std::string()) {
+    std::vector<std::string> values;
+    if (!page) return values;
+    const VLKSAL::OperationControl* control = nullptr;
+    if (parentName.empty()) {
+      control = page->FindControl(name, true);
+    } else {
+      const VLKSAL::OperationControl* parent = page->FindControl(parentName, true);
+      if (parent == nullptr) return values;
+      for (const auto& group : parent->m_ChildControls) {
+        if (group.first != parentValue) continue;
+        for (const auto& child : group.second) {
+          if (child.m_Name == name) control = &child;
+        }
+      }
+    }
+    if (control != nullptr) values.assign(control->m_Values.begin(), control->m_Values.end());
+    return values;
+  }
+
+  // The strip-size value the page offers under RAID level raid (or, with
+  // no strip size nested under the level, at the top of the page) whose
+  // shown half is half: "<half>|<full stripe>". Empty when it offers none.
+  static std::string OfferedStrip(const VLKSAL::OperationPagePtr& page, const std::string& raid, const std::string& half) {
+    std::vector<std::string> values = OfferedValues(page, "ATTR_NAME_STRIPE_SIZE", "ATTR_NAME_RAID", raid);
+    if (values.empty()) values = OfferedValues(page, "ATTR_NAME_STRIPE_SIZE");
+    for (const std::string& value : values) {
+      if (value.compare(0, half.size() + 1, half + "|") == 0) return value;
+    }
+    return std::string();
+  }
+
+  // The answers with each bare strip size n replaced by the value the page
+  // offers of half n under the RAID level the answers name; one the page
+  // does not offer stays as it is.
+  static VLKSAL::AnswerList WithOfferedStrips(const VLKSAL::OperationPagePtr& page, VLKSAL::AnswerList answers) {
+    std::string raid;
+    for (const auto& answer : answers) {
+      if (answer.first == "ATTR_NAME_RAID") raid = answer.second;
+    }
+    for (auto& answer : answers) {
+      if (answer.first != "ATTR_NAME_STRIPE_SIZE" || answer.second.find('|') != std::string::npos) continue;
+      const std::string offered = OfferedStrip(page, raid, answer.second);
+      if (!offered.empty()) answer.second = offered;
+    }
+    return answers;
+  }
+
+  // The page's default value of a control (its "DEFAULT_VALUE" property),
+  // searched as OfferedValues searches; empty without one.
+  static std::string DefaultValue(const VLKSAL::OperationControl& control) {
+    for (const auto& property : control.m_Properties) {
+      if (property.first == "DEFAULT_VALUE") return property.second;
+    }
+    return std::string();
   }
 
   std::string m_slot;

@@ -89,22 +89,31 @@ TEST_F(EnclosuresPortsModeTest, ThePanelsFirstEntrySetsEveryPortAndTheTopologyKe
   EXPECT_EQ("1I 0 2\n2E 0 2\n", SavedModes());
 }
 
-TEST_F(EnclosuresPortsModeTest, EachPortTakesItsOwnAnswerAndTheArraysPortIsRefusedHba) {
-  ASSERT_TRUE(VLKSAL::GetOperationPage(kAllPorts));
+// HBA mode for 1I, whose array keeps it from that choice, was not offered:
+// the page refuses the answers before anything is sent, 2E's included;
+// each port then takes its own offered answer.
+TEST_F(EnclosuresPortsModeTest, EachPortTakesItsOwnAnswerAndHbaForTheArraysPortIsRefused) {
+  ASSERT_TRUE(OpenDialog(kAllPorts));
+  const std::string before = SavedModes();
   AnswerList answers;
   answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "STR_SET_PORT_MODE_SET_TYPE_SEPARATELY"));
   answers.push_back(Answer("STR_SEL_PORT_MODE_FOR_PORT_" + PortId("1I"), "ATTR_VALUE_PORT_MODE_HBA"));
   answers.push_back(Answer("STR_SEL_PORT_MODE_FOR_PORT_" + PortId("2E"), "ATTR_VALUE_PORT_MODE_HBA"));
+  const VLKSAL::OperationPagePtr refused = VLKSAL::SubmitOperationPage(answers);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ("ResubmitNeeded", refused->m_Result);
+  ASSERT_EQ(1u, refused->m_ConfirmMessages.size());
+  EXPECT_EQ("ERROR", refused->m_ConfirmMessages[0].m_Level);
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", refused->m_ConfirmMessages[0].m_Texts[0]);
+  EXPECT_EQ(before, SavedModes());
+
+  answers[1].second = "ATTR_VALUE_PORT_MODE_MIXED";
   const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(result);
-  // 1I is told by name and keeps its mode; 2E hands its drives to the
-  // host at the next power-up.
-  EXPECT_EQ("ExecutedWithError", result->m_Result) << Texts(result);
-  ASSERT_FALSE(result->m_Messages.empty());
-  ASSERT_FALSE(result->m_Messages[0].m_Texts.empty());
-  EXPECT_EQ("ERROR", result->m_Messages[0].m_Level);
-  EXPECT_EQ("STR_PORT_NAME_X|1I", result->m_Messages[0].m_Texts[0]);
-  EXPECT_EQ("1I 0 0\n2E 0 1\n", SavedModes());
+  EXPECT_EQ("ExecutedWithMessage", result->m_Result) << Texts(result);
+  // 1I runs mixed and 2E hands its drives to the host from the next
+  // power-up.
+  EXPECT_EQ("1I 0 2\n2E 0 1\n", SavedModes());
 }
 
 }  // namespace

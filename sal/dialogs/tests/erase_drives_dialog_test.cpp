@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
@@ -414,7 +416,7 @@ TEST_F(TimedSanitizeTest, ASanitizeOnAWhiteListedDriveNamesIt) {
       MessagesText(page->m_Messages, "|"));
   AnswerList answers;
   answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "OVERWRITE"));
-  answers.push_back(Answer(kMode, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_UNRESTRICTED"));
+  answers.push_back(Answer(kMode, "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_RESTRICTED"));
   const OperationPagePtr asked = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(asked);
   EXPECT_EQ(
@@ -426,7 +428,7 @@ TEST_F(TimedSanitizeTest, ASanitizeOnAWhiteListedDriveNamesIt) {
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
   EXPECT_EQ("NOTE:STR_MSG_ERASE_STARTED\n", MessagesText(done->m_Messages, "|"));
-  EXPECT_EQ(std::vector<int>({0xA1}), SanitizeServiceBytes());
+  EXPECT_EQ(std::vector<int>({0x81}), SanitizeServiceBytes());
   EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
 }
 
@@ -465,32 +467,76 @@ TEST_F(ExposedDriveTest, DrivesTheHostSeesOrBootsFromAreWarnedAbout) {
   }
 }
 
-TEST_F(EraseDrivesDialogTest, AChoiceTheGroupDidNotOfferIsSentToNoDrive) {
-  SelectDrives({"9", "10", "12"});
-  ASSERT_TRUE(VLKSAL::GetOperationPage(kEraseDrives));
+// The client reloads the erase page it was handed and answers it: the
+// same groups come back and the answer erases.
+TEST_F(EraseDrivesDialogTest, AReloadedErasePageIsTheSameDialogAndItsAnswerRuns) {
+  SelectDrives({"9", "10"});
+  const OperationPagePtr opened = VLKSAL::GetOperationPage(kEraseDrives);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(kEraseDrives, opened->m_Operation);
+  const OperationPagePtr reloaded = VLKSAL::ReloadOperationPage();
+  ASSERT_TRUE(reloaded);
+  EXPECT_EQ(kEraseDrives, reloaded->m_Operation);
+  ASSERT_EQ(opened->m_Controls.size(), reloaded->m_Controls.size());
+  const std::vector<std::string> patterns = OfferedValues(reloaded, std::string(kGroup) + "0");
+  ASSERT_FALSE(patterns.empty());
   AnswerList answers;
-  // A sanitize pattern for the drive that offers none; a completion mode
-  // that is neither of the two.
-  answers.push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "BLOCK_ERASE"));
-  answers.push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
-  answers.push_back(Answer(std::string(kGroup) + "2", std::string(kPattern) + "BLOCK_ERASE"));
-  answers.push_back(Answer(std::string(kMode) + "2", "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_SOON"));
-  Counters().Reset();
+  answers.push_back(Answer(std::string(kGroup) + "0", patterns[0]));
   const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
   ASSERT_TRUE(done);
-  EXPECT_EQ("ExecutedWithError", done->m_Result);
-  ASSERT_EQ(2u, done->m_Messages.size());
-  const Common::vector<std::string>& errors = done->m_Messages[0].m_Texts;
-  ASSERT_EQ(4u, errors.size()) << MessagesText(done->m_Messages, "|");
-  EXPECT_NE(std::string::npos, errors[0].find("1I|1|9")) << errors[0];
-  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[1]);
-  EXPECT_NE(std::string::npos, errors[2].find("1I|1|12")) << errors[2];
-  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", errors[3]);
+  EXPECT_NE("ExecutedWithError", done->m_Result) << MessagesText(done->m_Messages, "|");
+  EXPECT_NE("", done->m_Result);
+  EXPECT_TRUE(SavedDrive(9).contains("erase") || SavedDrive(9).contains("sanitize")) << SavedDrive(9).dump();
+}
+
+// The single-drive erase of 1I:1:9 offers overwrite patterns only: a
+// crypto scramble submitted anyway is refused with nothing sent, as the
+// command line refuses it.
+TEST_F(EraseDrivesDialogTest, APatternTheDrivesPageDidNotOfferIsRefusedWithNothingSent) {
+  SelectDrives({"9"});
+  const OperationPagePtr page = OpenDialog(kEraseDrive);
+  ASSERT_TRUE(page);
+  const std::vector<std::string> offered = OfferedValues(page, "ATTR_NAME_ERASE_PATTERN");
+  EXPECT_EQ(offered.end(), std::find(offered.begin(), offered.end(), std::string(kPattern) + "CRYPTO_SCRAMBLE"));
+  const nlohmann::json before = SavedDrive(9);
+  Counters().Reset();
+  AnswerList answers;
+  answers.push_back(Answer("ATTR_NAME_ERASE_PATTERN", std::string(kPattern) + "CRYPTO_SCRAMBLE"));
+  const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+  ASSERT_TRUE(done);
+  EXPECT_EQ("ResubmitNeeded", done->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(done->m_ConfirmMessages, "|"));
+  EXPECT_EQ(std::vector<int>(), SanitizeServiceBytes());
   EXPECT_EQ(0u, Counters().Commands(kEraseWord));
-  EXPECT_EQ(std::vector<int>({0x81}), SanitizeServiceBytes());
-  EXPECT_FALSE(SavedDrive(9).contains("erase")) << SavedDrive(9).dump();
-  EXPECT_FALSE(SavedDrive(12)["sanitize"].contains("state")) << SavedDrive(12).dump();
-  EXPECT_EQ("inProgress", SavedDrive(10)["sanitize"].value("state", "")) << SavedDrive(10).dump();
+  EXPECT_EQ(before, SavedDrive(9));
+}
+
+// A choice a group did not offer refuses the page before any drive is
+// sent anything, the drives of the other groups included.
+TEST_F(EraseDrivesDialogTest, AChoiceTheGroupDidNotOfferIsSentToNoDrive) {
+  SelectDrives({"9", "10", "12"});
+  ASSERT_TRUE(OpenDialog(kEraseDrives));
+  // A sanitize pattern for the drive that offers none; a completion mode
+  // that is neither of the two.
+  std::vector<AnswerList> cases(2);
+  cases[0].push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "BLOCK_ERASE"));
+  cases[0].push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+  cases[1].push_back(Answer(std::string(kGroup) + "0", std::string(kPattern) + "4"));
+  cases[1].push_back(Answer(std::string(kGroup) + "1", std::string(kPattern) + "OVERWRITE"));
+  cases[1].push_back(Answer(std::string(kGroup) + "2", std::string(kPattern) + "BLOCK_ERASE"));
+  cases[1].push_back(Answer(std::string(kMode) + "2", "ATTR_VALUE_ERASE_SANITIZE_COMPLETION_MODE_SOON"));
+  for (const AnswerList& answers : cases) {
+    Counters().Reset();
+    const OperationPagePtr done = VLKSAL::SubmitOperationPage(Confirmed(answers));
+    ASSERT_TRUE(done);
+    EXPECT_EQ("ResubmitNeeded", done->m_Result);
+    EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(done->m_ConfirmMessages, "|"));
+    EXPECT_EQ(0u, Counters().Commands(kEraseWord));
+    EXPECT_EQ(std::vector<int>(), SanitizeServiceBytes());
+    EXPECT_FALSE(SavedDrive(9).contains("erase")) << SavedDrive(9).dump();
+    EXPECT_FALSE(SavedDrive(12)["sanitize"].contains("state")) << SavedDrive(12).dump();
+    EXPECT_FALSE(SavedDrive(10)["sanitize"].contains("state")) << SavedDrive(10).dump();
+  }
 }
 
 // An id the registry does not hold: no group on the page, no name in the

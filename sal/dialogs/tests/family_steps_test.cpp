@@ -196,8 +196,23 @@ TEST_F(FamilyStepsTest, OnlyTheOnlyLogicalDriveTakesItsArrayAlong) {
   }
 }
 
-TEST_F(FamilyStepsTest, ShortLedAnswersReadAsNoChoice) {
+TEST_F(FamilyStepsTest, AShortLedSetReadsAsNoChoiceAndAnUnknownDurationIsRefused) {
   SALGlobals.m_operationTexts.clear();
+  {
+    VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
+    VLKSAL::AnswerList answers;
+    answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"));
+    ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
+    const VLKSAL::OperationPagePtr page = handler.Execute(0);
+    ASSERT_TRUE(page);
+    // No drive set chosen: every drive of the operation, with the note that
+    // the set is not the whole one.
+    EXPECT_EQ("ExecutedWithMessage", page->m_Result);
+    ASSERT_EQ(1u, page->m_Messages.size());
+    EXPECT_EQ("STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING", page->m_Messages[0].m_Texts[0]);
+  }
+  // A duration shorter than its prefix is none of the table's: refused,
+  // never lit "until ended".
   VLKSAL::SALBlinkDeviceHandler handler("OPERATION_WRITE_DEVICE_BLINK");
   VLKSAL::AnswerList answers;
   answers.push_back(VLKSAL::Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ALL"));
@@ -205,11 +220,9 @@ TEST_F(FamilyStepsTest, ShortLedAnswersReadAsNoChoice) {
   ASSERT_TRUE(handler.ValidatePage(answers, VLKSAL::OperationPagePtr(new VLKSAL::OperationPage())));
   const VLKSAL::OperationPagePtr page = handler.Execute(0);
   ASSERT_TRUE(page);
-  // No drive set chosen: every drive of the operation, with the note that
-  // the set is not the whole one.
-  EXPECT_EQ("ExecutedWithMessage", page->m_Result);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
   ASSERT_EQ(1u, page->m_Messages.size());
-  EXPECT_EQ("STR_NOTE_DEVICE_IDENTIFICATION_LEDS_TYPE_CHANGE_WARNING", page->m_Messages[0].m_Texts[0]);
+  EXPECT_EQ("ATTR_VALUE_STATUS_ARGUMENT_INVALID", page->m_Messages[0].m_Texts[0]);
 }
 
 }  // namespace

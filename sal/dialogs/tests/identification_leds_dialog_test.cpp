@@ -172,22 +172,52 @@ TEST_F(IdentificationLedsDialogTest, ADriveIsAskedOnlyHowLongAndLightsItself) {
   EXPECT_EQ("[\"1I:1:3\"]", Identifying()) << Maintenance().dump();
 }
 
-// Answers shorter than their fixed prefix read as no choice: every
-// operation device lit, the duration left at its default.
-TEST_F(IdentificationLedsDialogTest, ShortAnswersReadAsNoChoice) {
+// The LED manager's durations, "id=option" each.
+std::string DurationsText() {
+  std::string out;
+  const auto& durations = SALGlobals.m_ledManager.Durations();
+  for (auto it = durations.begin(); it != durations.end(); ++it) out += it->first + "=" + std::to_string(it->second) + " ";
+  return out;
+}
+
+// A duration the page did not offer (one shorter than its prefix, one of
+// an unknown name) is refused: no drive is lit, none blinks "until ended".
+TEST_F(IdentificationLedsDialogTest, ADurationThePageDidNotOfferIsRefusedAndNothingLights) {
+  const Handle drive = Select(Drive("3"));
+  ASSERT_TRUE(drive);
+  const std::string durations = DurationsText();
+  for (const std::string& duration : {std::string("TIME24"), std::string(kDurationPrefix) + "TIME48"}) {
+    ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
+    AnswerList answers;
+    answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ATTR_VALUE_"));
+    answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", duration));
+    const OperationPagePtr refused = VLKSAL::SubmitOperationPage(answers);
+    ASSERT_TRUE(refused) << duration;
+    EXPECT_EQ("ResubmitNeeded", refused->m_Result) << duration;
+    EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(refused->m_ConfirmMessages, "|")) << duration;
+    EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
+    EXPECT_TRUE(durations == DurationsText()) << duration;
+  }
+}
+
+// The execute step itself refuses a duration outside its table, whatever
+// page the answers came from.
+TEST_F(IdentificationLedsDialogTest, TheLedStepRefusesADurationOutsideItsTable) {
   const Handle drive = Select(Drive("3"));
   ASSERT_TRUE(drive);
   ASSERT_TRUE(VLKSAL::GetOperationPage(kManage));
+  const std::string durations = DurationsText();
+  const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create(kManage);
+  ASSERT_TRUE(handler);
   AnswerList answers;
-  answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_SET", "ATTR_VALUE_"));
-  answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", "TIME24"));
-  const OperationPagePtr lit = VLKSAL::SubmitOperationPage(answers);
-  ASSERT_TRUE(lit);
-  EXPECT_EQ("ExecutedWithMessage", lit->m_Result);
-  EXPECT_EQ("[\"1I:1:3\"]", Identifying()) << Maintenance().dump();
-  const auto& durations = SALGlobals.m_ledManager.Durations();
-  ASSERT_EQ(1u, durations.size());
-  EXPECT_EQ(VLKSAL_PRIVATE::_SALLEDManager::LED_DURATION_DEFAULT, durations.begin()->second);
+  answers.push_back(Answer("ATTR_NAME_CONTROL_IDENTIFICATION_LEDS_DURATION", std::string(kDurationPrefix) + "TIME48"));
+  ASSERT_TRUE(handler->ValidatePage(answers, OperationPagePtr()));
+  const OperationPagePtr page = handler->Execute(0);
+  ASSERT_TRUE(page);
+  EXPECT_EQ("ExecutedWithError", page->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(page->m_Messages, "|"));
+  EXPECT_EQ("[]", Identifying()) << Maintenance().dump();
+  EXPECT_TRUE(durations == DurationsText());
 }
 
 }  // namespace

@@ -92,18 +92,23 @@ TEST_F(LogicalDriveDialogsTest, AMigrationStripIsSentDoubledAndAStripThatIsNoneG
     const char* strip;
     bool runs;
   };
-  // Without digits, negative, or past 32 bits (where reading it as a
-  // 32-bit number would wrap 4294967360 into 64): never a valid size.
-  const Case cases[] = {{"abc", false}, {"-64", false}, {"4294967360", false}, {"32", true}};
+  // Without digits, negative, past 32 bits (where reading it as a 32-bit
+  // number would wrap 4294967360 into 64), or a bare number: never a
+  // strip size the page offers. "32|" picks the offered one of half 32.
+  const Case cases[] = {{"abc", false}, {"-64", false}, {"4294967360", false}, {"32", false}, {"32|", true}};
   for (const Case& c : cases) {
     ASSERT_TRUE(Select(LogicalDrive("0")));
-    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE")) << c.strip;
+    const VLKSAL::OperationPagePtr opened = OpenDialog("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE");
+    ASSERT_TRUE(opened) << c.strip;
+    const std::string strip = c.runs ? OfferedStrip(opened, "ATTR_VALUE_RAID_5", "32") : std::string(c.strip);
+    ASSERT_NE("", strip);
     const std::string before = ReadFile(TopologyPath());
     const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(
-        Confirmed(Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", c.strip)})));
+        Confirmed(Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", strip)})));
     ASSERT_TRUE(page) << c.strip;
     if (!c.runs) {
-      EXPECT_EQ("ExecutedWithError", page->m_Result) << c.strip;
+      EXPECT_EQ("ResubmitNeeded", page->m_Result) << c.strip;
+      EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(page->m_ConfirmMessages)) << c.strip;
       EXPECT_EQ(before, ReadFile(TopologyPath())) << c.strip;
     } else {
       EXPECT_NE("ExecutedWithError", page->m_Result) << MessagesText(page->m_Messages);
@@ -116,7 +121,9 @@ TEST_F(LogicalDriveDialogsTest, AMigrationStripIsSentDoubledAndAStripThatIsNoneG
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE");
   ASSERT_TRUE(page);
   const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE");
-  AnswerList answers = Confirmed(Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", "64"),
+  const std::string strip = OfferedStrip(page, "ATTR_VALUE_RAID_5", "64");
+  ASSERT_NE("", strip);
+  AnswerList answers = Confirmed(Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", strip),
                                           Answer("ATTR_NAME_PARITY_GROUP_COUNT", "x")}));
   ASSERT_TRUE(handler->ValidatePage(answers, page));
   std::string sent;
@@ -141,28 +148,36 @@ TEST_F(LogicalDriveDialogsTest, MigrationWarnsOfUnprotectedSparesAndOfAStripeToo
       {"3", "ATTR_VALUE_RAID_5", "16", ""},
       // A holds two fault-tolerant logical drives.
       {"0", "ATTR_VALUE_RAID_0", "16", ""},
-      // Four drives of 1024 blocks' strips are more than the small
-      // transformation memory takes.
-      {"0", "ATTR_VALUE_RAID_5", "1024", "CONFIRM:STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE\n"},
+      // Four drives of 1024 blocks' strips would be more than the small
+      // transformation memory takes: the page does not offer that strip.
+      {"0", "ATTR_VALUE_RAID_5", "1024", "ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n"},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Select(LogicalDrive(c.drive)));
-    ASSERT_TRUE(VLKSAL::GetOperationPage("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE")) << c.drive;
+    const VLKSAL::OperationPagePtr opened = OpenDialog("OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE");
+    ASSERT_TRUE(opened) << c.drive;
+    // The offered strip size of that half.
+    const bool offered = c.expected.compare(0, 6, "ERROR:") != 0;
+    const std::string strip = offered ? OfferedStrip(opened, c.raid, c.strip) : std::string(c.strip);
+    ASSERT_NE("", strip) << c.drive << c.raid << c.strip;
     const std::string before = ReadFile(TopologyPath());
     const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(
-        Answers({Answer("ATTR_NAME_RAID", c.raid), Answer("ATTR_NAME_STRIPE_SIZE", c.strip)}));
+        Answers({Answer("ATTR_NAME_RAID", c.raid), Answer("ATTR_NAME_STRIPE_SIZE", strip)}));
     ASSERT_TRUE(page);
     if (c.expected.empty()) {
       EXPECT_TRUE(page->m_ConfirmMessages.empty()) << c.drive << c.raid << MessagesText(page->m_ConfirmMessages);
       continue;
     }
-    EXPECT_EQ("ConfirmNeeded", page->m_Result);
-    EXPECT_EQ(c.expected + "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n", MessagesText(page->m_ConfirmMessages)) << c.drive << c.raid;
+    EXPECT_EQ(offered ? "ConfirmNeeded" : "ResubmitNeeded", page->m_Result);
+    EXPECT_EQ(c.expected + (offered ? "CONFIRMNOTE:STR_CONFIRM_CONTINUE\n" : ""), MessagesText(page->m_ConfirmMessages))
+        << c.drive << c.raid;
     EXPECT_EQ(before, ReadFile(TopologyPath()));
   }
 }
 
-TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndToMixedDrivesAsks) {
+// The page of logical drive 1 offers only the move to an existing array:
+// a move to a new array is refused before anything is asked or sent.
+TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndANewArrayThePageDidNotOfferIsRefused) {
   const Handle c = LogicalDrive("3")->GetParent();
   ASSERT_TRUE(c);
   Manager().AddDevice(Id(c), c);
@@ -184,9 +199,8 @@ TEST_F(LogicalDriveDialogsTest, MovingToAnExistingArrayNeverAsksAndToMixedDrives
   const VLKSAL::OperationPagePtr asked = VLKSAL::SubmitOperationPage(Answers(
       {Answer("ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"), Answer("ATTR_NAME_UNIQUE_ID", drives({"12", "13", "14"}))}));
   ASSERT_TRUE(asked);
-  EXPECT_EQ("ConfirmNeeded", asked->m_Result);
-  EXPECT_EQ("CONFIRM:STR_WARNING_MOVE_LOGICAL_DRIVE_WASTING_CAPACITY\nCONFIRMNOTE:STR_CONFIRM_CONTINUE\n",
-            MessagesText(asked->m_ConfirmMessages));
+  EXPECT_EQ("ResubmitNeeded", asked->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(asked->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 
   const VLKSAL::OperationPagePtr reopened = VLKSAL::GetOperationPage("OPERATION_WRITE_MOVE_LOGICAL_DRIVE");

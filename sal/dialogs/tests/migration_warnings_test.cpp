@@ -86,11 +86,19 @@ class MigrationWarningsTest : public DialogTopologyTest {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.drive) + " " + c.raid + " " + c.strip);
       ASSERT_TRUE(SelectLogicalDrive(c.drive));
-      ASSERT_TRUE(VLKSAL::GetOperationPage(kMigrate));
+      const VLKSAL::OperationPagePtr opened = OpenDialog(kMigrate);
+      ASSERT_TRUE(opened);
       const std::string before = ReadFile(TopologyPath());
+      // The strip size as the page offers it.
       const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(
-          Answers({Answer("ATTR_NAME_RAID", c.raid), Answer("ATTR_NAME_STRIPE_SIZE", c.strip)}));
+          WithOfferedStrips(opened, Answers({Answer("ATTR_NAME_RAID", c.raid), Answer("ATTR_NAME_STRIPE_SIZE", c.strip)})));
       ASSERT_TRUE(page);
+      if (std::string(c.warning) == "refused") {
+        EXPECT_EQ("ResubmitNeeded", page->m_Result);
+        EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", Messages(page->m_ConfirmMessages));
+        EXPECT_EQ(before, ReadFile(TopologyPath()));
+        continue;
+      }
       if (*c.warning == '\0') {
         EXPECT_TRUE(page->m_ConfirmMessages.empty()) << Messages(page->m_ConfirmMessages);
         EXPECT_NE("ConfirmNeeded", page->m_Result);
@@ -150,10 +158,10 @@ TEST_F(SafeFullStripeTest, EitherLimitWarnsOnceAndTheOperationRefusesAStripItDoe
       // Three data drives of strips of 256 KB: a full stripe of 1536
       // blocks.
       {"0", "ATTR_VALUE_RAID_5", "256", ""},
-      // 3072: within the transformation memory, past the safe full stripe.
-      {"0", "ATTR_VALUE_RAID_5", "512", "STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE"},
-      // 12288: past both, still one warning.
-      {"0", "ATTR_VALUE_RAID_5", "2048", "STR_WARNING_TRANSFORMATIONS_NOT_AVAILABLE"},
+      // 3072: within the transformation memory, past the safe full
+      // stripe; 12288, past both: strips the page does not offer.
+      {"0", "ATTR_VALUE_RAID_5", "512", "refused"},
+      {"0", "ATTR_VALUE_RAID_5", "2048", "refused"},
   });
   EXPECT_EQ("512", Saved(0, "stripeSize"));
   // The page itself offers RAID 5 strips ("strip|full stripe") up to the
@@ -170,16 +178,15 @@ TEST_F(SafeFullStripeTest, EitherLimitWarnsOnceAndTheOperationRefusesAStripItDoe
   }
   EXPECT_NE(std::string::npos, strips.find(" 256|")) << strips;
   EXPECT_EQ(std::string::npos, strips.find(" 512|")) << strips;
-  // Accepted, the strip goes to the operation as 1024, which it does not
-  // offer past the safe full stripe: refused, with its reason, and
-  // nothing changes.
+  // Confirmed or not, a strip the page does not offer is refused before
+  // anything is sent, and nothing changes.
   AnswerList answers = Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", "512")});
   answers.push_back(Answer("Confirmed", "Yes"));
   const std::string before = ReadFile(TopologyPath());
   const VLKSAL::OperationPagePtr done = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(done);
-  EXPECT_EQ("ExecutedWithError", done->m_Result);
-  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", Messages(done->m_Messages));
+  EXPECT_EQ("ResubmitNeeded", done->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", Messages(done->m_ConfirmMessages));
   EXPECT_EQ(before, ReadFile(TopologyPath()));
 }
 
@@ -189,10 +196,13 @@ TEST_F(MigrationWarningsTest, WithoutAControllerAsTheMasterDeviceNoLimitIsChecke
   ASSERT_TRUE(SelectLogicalDrive("0"));
   const VLKSAL::OperationPagePtr page = VLKSAL::GetOperationPage(kMigrate);
   ASSERT_TRUE(page);
+  // The page offers no strip past the limits; the branch's own check is
+  // run here without a page, which would refuse the strip first.
   const AnswerList answers = Answers({Answer("ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"), Answer("ATTR_NAME_STRIPE_SIZE", "1024")});
+  const VLKSAL::OperationPagePtr noPage;
   const VLKSAL::OperationHandlerPtr asking = VLKSAL::SALOperationHandler::Create(kMigrate);
   AnswerList submitted = answers;
-  EXPECT_FALSE(asking->ValidatePage(submitted, page));
+  EXPECT_FALSE(asking->ValidatePage(submitted, noPage));
 
   // The same submission once the selection has gone back to the device
   // tree's root: the limits are the master device's, not those of the
@@ -206,7 +216,7 @@ TEST_F(MigrationWarningsTest, WithoutAControllerAsTheMasterDeviceNoLimitIsChecke
   ASSERT_NE("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", master->GetValueFor("ATTR_NAME_TYPE"));
   master->SetAttribute(Core::Attribute("ATTR_NAME_TRANSFORMATION_CACHE_SIZE", Core::AttributeValue("0")));
   submitted = answers;
-  EXPECT_TRUE(handler->ValidatePage(submitted, page));
+  EXPECT_TRUE(handler->ValidatePage(submitted, noPage));
   EXPECT_EQ("ATTR_NAME_RAID=ATTR_VALUE_RAID_5\nATTR_NAME_STRIPE_SIZE=2048\n", Arguments(handler->GetArguments()));
 }
 

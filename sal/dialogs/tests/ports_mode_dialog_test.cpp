@@ -51,6 +51,16 @@ class PortsModeDialogTest : public DialogTopologyTest {
   }
 };
 
+// "opcode=count" of every controller opcode sent, in opcode order.
+std::string SentByOpcode(const Sim::Counters& counters) {
+  std::string out;
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    const std::uint64_t sent = counters.Commands(static_cast<std::uint8_t>(opcode));
+    if (sent != 0) out += std::to_string(opcode) + "=" + std::to_string(sent) + " ";
+  }
+  return out;
+}
+
 TEST_F(PortsModeDialogTest, EachPortGetsTheModeOfItsOwnAnswer) {
   ASSERT_EQ("1I -\n2I -\n3I -\n4I -\n", PendingModes());
   ASSERT_TRUE(VLKSAL::GetOperationPage(kAllPorts));
@@ -67,39 +77,26 @@ TEST_F(PortsModeDialogTest, EachPortGetsTheModeOfItsOwnAnswer) {
   EXPECT_EQ("1I -\n2I 2\n3I -\n4I -\n", PendingModes());
 }
 
-TEST_F(PortsModeDialogTest, ARefusedPortIsToldAndTheOthersAreSet) {
-  ASSERT_TRUE(VLKSAL::GetOperationPage(kAllPorts));
+// Port 1I holds array A's drives, so the page offers no HBA mode for all
+// ports: that answer is refused before any port is sent a mode.
+TEST_F(PortsModeDialogTest, AModeThePageDidNotOfferForAllPortsIsRefusedWithNothingSent) {
+  ASSERT_TRUE(OpenDialog(kAllPorts));
+  const std::string before = PendingModes();
+  Sim::Counters& counters = m_port->GetCounters();
+  counters.Reset();
   AnswerList answers;
   answers.push_back(Answer("STR_SEL_PORT_MODE_SET_TYPE", "ATTR_VALUE_ALL_PORT_MODE_HBA"));
   const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(answers);
   ASSERT_TRUE(page);
-  // Port 1I holds array A's drives: the controller keeps it as it is.
-  EXPECT_EQ("1I -\n2I 1\n3I 1\n4I 1\n", PendingModes());
-  EXPECT_EQ("ExecutedWithError", page->m_Result);
-  ASSERT_EQ(2u, page->m_Messages.size());
-  ASSERT_EQ(2u, page->m_Messages[0].m_Texts.size()) << Texts(page);
-  EXPECT_EQ("ERROR", page->m_Messages[0].m_Level);
-  EXPECT_EQ("STR_PORT_NAME_X|1I", page->m_Messages[0].m_Texts[0]);
-  EXPECT_NE("", page->m_Messages[0].m_Texts[1]);
-  EXPECT_EQ("NOTE", page->m_Messages[1].m_Level);
-  EXPECT_EQ("STR_ERROR_SOME_PORTS_HAVE_ERRORS", page->m_Messages[1].m_Texts[0]);
-  ASSERT_EQ(1u, page->m_Buttons.size());
-  EXPECT_EQ("Refresh", page->m_Buttons[0].m_Action);
+  EXPECT_EQ(before, PendingModes());
+  EXPECT_EQ("", SentByOpcode(counters));
+  EXPECT_EQ("ResubmitNeeded", page->m_Result);
+  EXPECT_EQ("ERROR:ATTR_VALUE_STATUS_ARGUMENT_INVALID\n", MessagesText(page->m_ConfirmMessages));
 }
 
 std::string ValuesText(const VLKSAL::OperationControl& control) {
   std::string out;
   for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it) out += *it + " ";
-  return out;
-}
-
-// "opcode=count" of every controller opcode sent, in opcode order.
-std::string SentByOpcode(const Sim::Counters& counters) {
-  std::string out;
-  for (int opcode = 0; opcode < 256; ++opcode) {
-    const std::uint64_t sent = counters.Commands(static_cast<std::uint8_t>(opcode));
-    if (sent != 0) out += std::to_string(opcode) + "=" + std::to_string(sent) + " ";
-  }
   return out;
 }
 

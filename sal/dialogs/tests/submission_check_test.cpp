@@ -81,14 +81,16 @@ TEST_F(ConfirmationAnswerTest, OnlyALastConfirmationAnswerIsTakenOut) {
   const VLKSAL::OperationPagePtr page = VLKSAL_PRIVATE::CurrentPage();
   ASSERT_TRUE(page);
 
+  // A rebuild priority the page offers.
+  const char kLow[] = "ATTR_VALUE_REBUILD_PRIORITY_RAPID_LOW";
   struct Case {
     std::vector<std::pair<std::string, std::string> > answers;
     std::string arguments;
   };
   const Case cases[] = {
-      {{{"ATTR_NAME_REBUILD_PRIORITY", "x"}, {"Confirmed", "No"}}, "ATTR_NAME_REBUILD_PRIORITY=x "},
-      {{{"ATTR_NAME_REBUILD_PRIORITY", "x"}, {"Confirmed", "Yes"}}, "ATTR_NAME_REBUILD_PRIORITY=x "},
-      {{{"Confirmed", "Yes"}, {"ATTR_NAME_REBUILD_PRIORITY", "x"}}, "Confirmed=Yes ATTR_NAME_REBUILD_PRIORITY=x "},
+      {{{"ATTR_NAME_REBUILD_PRIORITY", kLow}, {"Confirmed", "No"}}, std::string("ATTR_NAME_REBUILD_PRIORITY=") + kLow + " "},
+      {{{"ATTR_NAME_REBUILD_PRIORITY", kLow}, {"Confirmed", "Yes"}}, std::string("ATTR_NAME_REBUILD_PRIORITY=") + kLow + " "},
+      {{{"Confirmed", "Yes"}, {"ATTR_NAME_REBUILD_PRIORITY", kLow}}, std::string("Confirmed=Yes ATTR_NAME_REBUILD_PRIORITY=") + kLow + " "},
       {{{"Confirmed", "Yes"}}, ""},
       {{}, ""},
   };

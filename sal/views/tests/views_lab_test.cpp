@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <string>
 
@@ -43,6 +45,36 @@ class ViewsLabTest : public ViewsTopologyTest {
   std::string m_original;
   Handle slot2, drive8, drive1, ssd1, slot0Drive;
 };
+
+// The client's first request after start-up, with nothing selected.
+class ViewsLabStartUpTest : public ViewsTopologyTest {
+ protected:
+  ViewsLabStartUpTest() : ViewsTopologyTest("views-lab.json") {}
+};
+
+// The solid state list of a fresh start-up holds every controller's and
+// adapter's SSDs, each owner's as its own selection lists them, and
+// leaves nothing selected.
+TEST_F(ViewsLabStartUpTest, TheSolidStateListAfterStartUpHoldsEveryOwnersSsds) {
+  ASSERT_TRUE(VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds.empty());
+  const std::vector<std::string> fresh = ListDevices("TypeSolidStateDevice");
+  EXPECT_TRUE(VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds.empty());
+  const Handle ssd = Find({{"ATTR_NAME_SERIAL_NUMBER", "CVXDV2E10001"}});
+  ASSERT_TRUE(ssd);
+  EXPECT_NE(fresh.end(), std::find(fresh.begin(), fresh.end(), Id(ssd)));
+
+  std::vector<std::string> owners = ListDevices("TypeCorvexController");
+  const std::vector<std::string> adapters = ListDevices("TypeHostBusAdapter");
+  owners.insert(owners.end(), adapters.begin(), adapters.end());
+  std::vector<std::string> byOwner;
+  for (const std::string& owner : owners) {
+    ASSERT_TRUE(VLKSAL::SelectDevice(owner)) << owner;
+    const std::vector<std::string> listed = ListDevices("TypeSolidStateDevice");
+    byOwner.insert(byOwner.end(), listed.begin(), listed.end());
+  }
+  EXPECT_EQ(byOwner, fresh);
+  EXPECT_LE(3u, fresh.size());
+}
 
 std::string Joined(const Common::vector<std::string>& texts) {
   std::string out;

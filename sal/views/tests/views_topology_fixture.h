@@ -1,6 +1,7 @@
 // A bundled topology with the application layer started as the tool starts
-// it (SimulatedAppTest), and the finders, status listings and golden files
-// of the views' tests.
+// it (StartedTopologyTest), the client's own road to its devices (the
+// device lists of a category, the selection), and the finders, status
+// listings and golden files of the views' tests.
 #pragma once
 
 #include <cstdio>
@@ -11,9 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "cli/tests/simulated_app_fixture.h"
 #include "core/device_finder.h"
 #include "sal/sal_globals.h"
+#include "sal/tests/started_topology_fixture.h"
+#include "sal/views/device_list_entry_points.h"
 #include "sal/views/sal_categories.h"
 #include "sal/views/status_evaluation.h"
 #include "sal/views/view_records.h"
@@ -102,11 +104,11 @@ inline VLKSAL::DevicePropertySections OnlySection(const VLKSAL::DevicePropertySe
   return page;
 }
 
-class ViewsTopologyTest : public SimulatedAppTest {
+class ViewsTopologyTest : public StartedTopologyTest {
  protected:
   typedef Common::shared_ptr<Core::Device> Handle;
 
-  explicit ViewsTopologyTest(std::string topology) : SimulatedAppTest(std::move(topology)) {}
+  explicit ViewsTopologyTest(std::string topology) : StartedTopologyTest(std::move(topology)) {}
 
   static VLKSAL_PRIVATE::_SALDeviceManager& Manager() { return VLKSAL_PRIVATE::SALGlobals.m_deviceManager; }
 
@@ -175,11 +177,27 @@ class ViewsTopologyTest : public SimulatedAppTest {
     return out;
   }
 
-  static std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+  // The ids the client's device list of category gives for the current
+  // selection (VLKSAL::GetDevices), each registered by the list itself.
+  static std::vector<std::string> ListDevices(const std::string& category) {
+    const Common::vector<std::string> ids = VLKSAL::GetDevices(category);
+    return std::vector<std::string>(ids.begin(), ids.end());
+  }
+
+  // The controller in slot as a client reaches it: nothing selected, the
+  // controller list read, the controller's id from it selected. Null when
+  // the list does not hold it.
+  static Handle SelectListedController(const char* slot) {
+    VLKSAL::ClearSelection(false);
+    const Handle wanted = Controller(slot);
+    for (const std::string& id : ListDevices("TypeCorvexController")) {
+      if (wanted && id == Id(wanted)) {
+        EXPECT_TRUE(VLKSAL::SelectDevice(id)) << id;
+        return Manager().GetDevice(id);
+      }
+    }
+    ADD_FAILURE() << "the controller list holds no controller in slot " << slot;
+    return Handle();
   }
 
   // With QMVLK_GOLDEN_DUMP set the listing is printed instead.
