@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 source scripts/setup.sh
 qmvlk_install_missing
 
+# Every include points down the layers the README lists.
+bash scripts/check_layers.sh
+
 # A compiler cache, where the machine has one, makes a second build cheap.
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
