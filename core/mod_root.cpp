@@ -80,3 +80,12 @@ Core::OperationReturn ModRoot::Accept(Core::VisitorDevice* visitor) {
 }
 
 }  // namespace Schema
+
+namespace Core {
+
+bool IsModRoot(const Device& device) {
+  return device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
+                                  Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT);
+}
+
+}  // namespace Core

@@ -77,4 +77,12 @@ class ModRoot
 
 }  // namespace Schema
 
+namespace Core {
+
+// True when device is the module root, told by its type attribute (a
+// clone or a snapshot of the tree counts as well as the live root).
+bool IsModRoot(const Device& device);
+
+}  // namespace Core
+
 #endif  // QMVLK_CORE_MOD_ROOT_H_

@@ -60,10 +60,8 @@ class StorageCLI {
   // Handlers.
   void Set();
   void Rescan();
-  // "rescankeys": a controller under a remote key manager fetches its keys
-  // again (cli/dispatch/encryption_commands.cpp).
-  void RescanKeys();
 
+#include "cli/dispatch/rescan_keys_members.h"
 #include "cli/dispatch/encryption_account_members.h"
 #include "cli/dispatch/encryption_recovery_members.h"
 #include "cli/dispatch/volume_encryption_members.h"

@@ -10,7 +10,6 @@
 #include "cli/targets/target.h"
 #include "cli/words/text_helpers.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_non_corvex_physical_drive.h"
@@ -23,6 +22,7 @@
 #include "core/attributes/storagemod_tape_drive.h"
 #include "core/device_association.h"
 #include "core/device_operation.h"
+#include "core/mod_root.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ Common::shared_ptr<Core::Device> MovedUp(const Common::shared_ptr<Core::Device>&
     return root;
   }
   const Common::shared_ptr<Core::Device> parent = root->GetParent();
-  if (!parent || IsType(parent, Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)) return root;
+  if (!parent || Core::IsModRoot(*parent)) return root;
   return parent;
 }
 

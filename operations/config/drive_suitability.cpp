@@ -8,6 +8,7 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "operations/config/drive_status_rules.h"
 #include "operations/framework/device_lookup.h"
 
 namespace Operations {
@@ -27,15 +28,7 @@ std::uint64_t Number(const Core::Device& device, const char* name) {
 }  // namespace
 
 bool IsPhysicalDriveStatusUsable(const std::string& status) {
-  static const char* const kRuledOut[] = {
-      PD::ATTR_VALUE_STATUS_NOT_SUPPORTED,   PD::ATTR_VALUE_STATUS_FAILED,
-      PD::ATTR_VALUE_STATUS_FAILED_DUE_TO_PSA, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
-      PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
-      PD::ATTR_VALUE_STATUS_ERASE_FAILED,    PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
-  };
-  for (const char* ruledOut : kRuledOut)
-    if (status == ruledOut) return false;
-  return true;
+  return !IsDriveStatusRuledOut(status, DriveUse::kArrayPlace);
 }
 
 std::uint64_t GetRequiredBlocksPerDrive(const Common::shared_ptr<Core::Device>& array) {

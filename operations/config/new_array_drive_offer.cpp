@@ -10,6 +10,7 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
+#include "operations/config/drive_status_rules.h"
 
 namespace Operations {
 
@@ -30,11 +31,7 @@ CapHandle Class(const char* name, const char* instanceType, const char* cardinal
 }  // namespace
 
 bool IsUnofferedDriveStatus(const std::string& status, bool predictiveSpareRebuild) {
-  for (const char* excluded : {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, PD::ATTR_VALUE_STATUS_QUEUED_FOR_ERASE,
-                               PD::ATTR_VALUE_STATUS_ERASE_IN_PROGRESS, PD::ATTR_VALUE_STATUS_ERASE_COMPLETED,
-                               PD::ATTR_VALUE_STATUS_ERASE_FAILED, PD::ATTR_VALUE_STATUS_ERASE_ABORTED,
-                               PD::ATTR_VALUE_STATUS_SIZE_NOT_VALID, PD::ATTR_VALUE_STATUS_FAILED})
-    if (status == excluded) return true;
+  if (IsDriveStatusRuledOut(status, DriveUse::kNewArray)) return true;
   return predictiveSpareRebuild && status == PD::ATTR_VALUE_STATUS_PREDICTIVE_FAILURE;
 }
 

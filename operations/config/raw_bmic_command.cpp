@@ -1,8 +1,5 @@
 #include "operations/config/raw_bmic_command.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "command/bmic_command.h"
 #include "command/protocol_devices.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -10,6 +7,7 @@
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/device.h"
 #include "core/filter.h"
+#include "operations/framework/caller_request_command.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/raw_request.h"
 
@@ -25,9 +23,9 @@ using Interface::SysMod::Command::BMICRequest;
 // fields afresh; the statuses stay in this command's own block, and the
 // sense data of the last try goes back into the caller's sense buffer as
 // far as it holds.
-class PrivateBMICCommand : public BmicCommand {
+class PrivateBMICCommand : public CallerRequestCommand<BmicCommand, const BMICRequest> {
  public:
-  explicit PrivateBMICCommand(const BMICRequest& request) : m_caller(request) {
+  explicit PrivateBMICCommand(const BMICRequest& request) : CallerRequestCommand(request) {
     SetTimeout(request.timeout);
     SetBypassCache(true);
     SetNoCacheStore(true);
@@ -46,13 +44,7 @@ class PrivateBMICCommand : public BmicCommand {
     return BmicCommand::Send(device);
   }
 
-  void ProcessResponse() override {
-    if (m_caller.sense != nullptr && m_request.sense != nullptr)
-      std::memcpy(m_caller.sense, m_request.sense, std::min(m_caller.senseLength, m_request.senseLength));
-  }
-
- private:
-  const BMICRequest& m_caller;
+  void ProcessResponse() override { ReturnSense(); }
 };
 
 class BMICDeviceFilter : public Core::Filter {

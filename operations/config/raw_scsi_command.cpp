@@ -1,8 +1,5 @@
 #include "operations/config/raw_scsi_command.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "command/protocol_devices.h"
 #include "command/scsi_command.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -10,6 +7,7 @@
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/device.h"
 #include "core/filter.h"
+#include "operations/framework/caller_request_command.h"
 #include "operations/framework/execute_and_record_scsi.h"
 #include "operations/framework/raw_request.h"
 
@@ -26,9 +24,9 @@ constexpr std::uint8_t kLongestCdb = 16;
 // The caller's request sent once. The statuses stay in this command's own
 // block; the sense data goes back into the caller's sense buffer as far as
 // it holds.
-class PrivateSCSICommand : public ScsiCommand {
+class PrivateSCSICommand : public CallerRequestCommand<ScsiCommand, const SCSIRequest> {
  public:
-  explicit PrivateSCSICommand(const SCSIRequest& request) : m_caller(request) {
+  explicit PrivateSCSICommand(const SCSIRequest& request) : CallerRequestCommand(request) {
     SetBypassCache(true);
     SetNoCacheStore(true);
   }
@@ -42,13 +40,9 @@ class PrivateSCSICommand : public ScsiCommand {
     m_request.buffer = m_caller.buffer;
     m_request.length = m_caller.length;
     const bool issued = ScsiCommand::Issue(device);
-    if (m_caller.sense != nullptr && m_request.sense != nullptr)
-      std::memcpy(m_caller.sense, m_request.sense, std::min(m_caller.senseLength, m_request.senseLength));
+    ReturnSense();
     return issued;
   }
-
- private:
-  const SCSIRequest& m_caller;
 };
 
 bool IsSendable(const SCSIRequest& request) {

@@ -1,6 +1,5 @@
 #include "operations/config/send_ata_command.h"
 
-#include <cstring>
 #include <type_traits>
 #include <typeinfo>
 
@@ -16,6 +15,7 @@
 #include "core/device.h"
 #include "core/filter.h"
 #include "core/operation_return.h"
+#include "operations/framework/caller_request_command.h"
 #include "operations/framework/raw_request.h"
 #include "schema/physical_drive.h"
 
@@ -32,18 +32,15 @@ using Interface::SysMod::Command::ATARequest;
 // copied back whole, returned registers and statuses included, after a
 // successful send (after a failure the caller's request keeps what the
 // caller put there). The caller's time-out is the command's.
-class PrivateATACommand : public ATACommand {
+class PrivateATACommand : public CallerRequestCommand<ATACommand, ATARequest> {
  public:
-  explicit PrivateATACommand(ATARequest* request) : m_caller(request) {
-    std::memcpy(&m_request, request, sizeof m_request);
+  explicit PrivateATACommand(ATARequest* request) : CallerRequestCommand(*request) {
+    TakeWholeRequest();
     m_timeout = request->timeout;
   }
 
  protected:
-  void ParseResponse() override { std::memcpy(m_caller, &m_request, sizeof m_request); }
-
- private:
-  ATARequest* m_caller;
+  void ParseResponse() override { ReturnWholeRequest(); }
 };
 
 void Record(bool sent, const ATACommand& command, Core::OperationReturn& result) {

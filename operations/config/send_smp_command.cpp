@@ -1,7 +1,5 @@
 #include "operations/config/send_smp_command.h"
 
-#include <cstring>
-
 #include "command/protocol_devices.h"
 #include "command/smp_command.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -9,6 +7,7 @@
 #include "core/attributes/storagemod_device.h"
 #include "core/device.h"
 #include "core/filter.h"
+#include "operations/framework/caller_request_command.h"
 #include "operations/framework/raw_request.h"
 
 namespace Operations {
@@ -19,9 +18,9 @@ namespace Dev = Interface::StorageMod::Device;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Interface::SysMod::Command::SMPRequest;
 
-class PrivateSMPCommand : public SMPCommand {
+class PrivateSMPCommand : public CallerRequestCommand<SMPCommand, const SMPRequest> {
  public:
-  explicit PrivateSMPCommand(const SMPRequest& request) { std::memcpy(&m_request, &request, sizeof m_request); }
+  explicit PrivateSMPCommand(const SMPRequest& request) : CallerRequestCommand(request) { TakeWholeRequest(); }
 };
 
 void RecordOutcome(bool sent, Core::OperationReturn& result) {

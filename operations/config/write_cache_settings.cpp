@@ -3,13 +3,13 @@
 #include "command/read_cache.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_maintenance.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
+#include "core/mod_root.h"
 #include "schema/array_controller.h"
 
 namespace Operations {
@@ -26,10 +26,6 @@ std::string TypeOf(Core::Device& device) {
   return device.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
 }
 
-bool IsRoot(Core::Device& device) {
-  return TypeOf(device) == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT;
-}
-
 // The address that keys the controller's cache state; empty for a device
 // that is no array controller.
 std::string ControllerAddress(Core::Device& device) {
@@ -43,7 +39,7 @@ class WriteCacheSettingsFilter : public Core::Filter {
  public:
   Core::FilterReturn Apply(Common::shared_ptr<Core::Device> device) override {
     Core::FilterReturn result;
-    if (IsRoot(*device)) return result;
+    if (Core::IsModRoot(*device)) return result;
     if (TypeOf(*device) != AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
       result.SetUnavailableReason(Interface::NIMBMod::UnavailableOperationReason::
                                       ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
@@ -90,7 +86,7 @@ Common::shared_ptr<Core::Capability> Switch(const char* name,
 
 Core::OperationReturn WriteCacheSettings::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  if (IsRoot(device)) {
+  if (Core::IsModRoot(device)) {
     if (!HasArgument(Root::ATTR_NAME_COMMAND_CACHE)) {
       SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_MISSING,
                       Root::ATTR_NAME_COMMAND_CACHE, result);
@@ -132,7 +128,7 @@ Core::OperationReturn WriteCacheSettings::visit(Core::Device& device) {
 Common::shared_ptr<Core::Capability> WriteCacheSettings::pCapabilitiesImpl(
     Common::shared_ptr<Core::Device> device) {
   Common::shared_ptr<Core::Capability> root(new Core::Capability());
-  if (IsRoot(*device)) {
+  if (Core::IsModRoot(*device)) {
     root->AddChild(Switch(Root::ATTR_NAME_COMMAND_CACHE,
                           Root::ATTR_VALUE_COMMAND_CACHE_DISABLED,
                           Root::ATTR_VALUE_COMMAND_CACHE_ENABLED,

@@ -39,6 +39,8 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/info/controller_info_groups.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/logical_drive.h"
 
 namespace Operations {
@@ -62,8 +64,6 @@ constexpr std::uint8_t kHiddenBit = 0x02;
 constexpr std::uint8_t kIoBypassFlag = 0x08;
 constexpr std::uint8_t kOverprovisioningBit = 0x02;
 constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
-constexpr std::size_t kConfiguredLogicalDrives = 0;   // identify controller
-constexpr std::size_t kExtendedLogicalUnitCount = 154;
 
 void Put16(_LOGICAL_DRIVE_CONFIG& config, std::size_t at, std::uint16_t value) {
   std::memcpy(reinterpret_cast<std::uint8_t*>(&config) + at, &value, sizeof value);
@@ -360,12 +360,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- The controller's configured count --------------------------------
   SenseControllerCommand<IdentifyControllerTrait> identify;
   if (!ExecuteAndRecordCommand(identify, array, result)) return result;
-  const Common::copy_ptr<_IDENTIFY_CONTROLLER>& id = identify.GetBuffer();
-  std::uint16_t configured = 0;
-  if (id.bytes() != nullptr && id.size() > kExtendedLogicalUnitCount + 1) {
-    configured = id.bytes()[kConfiguredLogicalDrives];
-    if (configured == 255) std::memcpy(&configured, id.bytes() + kExtendedLogicalUnitCount, sizeof configured);
-  }
+  const std::uint16_t configured = ControllerInfo::ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
   const bool firstDrive = configured == 0;
 
   // ---- Size, count and every extent, before anything is sent ------------

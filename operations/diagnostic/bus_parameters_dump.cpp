@@ -8,6 +8,7 @@
 #include "operations/diagnostic/bus_parameters_extensions.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/sep.h"
 
 namespace Operations {
@@ -82,10 +83,6 @@ const Flag kMoreFlags[] = {
 };
 constexpr std::uint8_t kNumberingBit = 2;
 
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue(std::string(text)); }
 
 void AppendFlag(const RecordNode& member, std::uint8_t bit, const char* meaning, const char* status) {
@@ -103,9 +100,9 @@ bool ControllerSupportsSas(BMICDevice& device) {
          (identify.GetBytes()[kControllerFlagsByte] & kSasSupported) != 0;
 }
 
-void AnnotateConnectionFlags(const std::uint8_t* bytes, const RecordNode& structure, bool sas) {
+void AnnotateConnectionFlags(const StructureBytes& fields, const RecordNode& structure, bool sas) {
   RecordNode member = FindChildByName(structure, "wConnectionFlags");
-  const std::uint16_t flags = Word(bytes, kConnectionFlags);
+  const std::uint16_t flags = fields.U16(kConnectionFlags);
   const bool bothConnectors = (flags & 0x0003) == 0x0003;
   auto take = [&](const Flag& flag, const char* status) {
     if ((flags >> flag.bit & 1u) != 0) AppendFlag(member, flag.bit, flag.meaning, status);
@@ -140,13 +137,13 @@ void AnnotateMoreConnectionFlags(const std::uint8_t* bytes, const RecordNode& st
 // A count of up to 255 entries reads on past the 16 of its array, as the
 // controller lays the structure out; every entry still lies inside the
 // fixed 1536 bytes.
-void AppendDeviceLinks(const std::uint8_t* bytes, const RecordNode& structure, const char* name, std::size_t count,
+void AppendDeviceLinks(const StructureBytes& fields, const RecordNode& structure, const char* name, std::size_t count,
                        std::size_t numbers) {
   RecordNode member = FindChildByName(structure, name);
   for (std::uint16_t i = 0; i < count; ++i) {
     RecordMap map;
     map[Composite::ATTR_NAME_VALUE] = UInt16Value(i);
-    map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(Word(bytes, numbers + 2u * i)));
+    map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(fields.U16(numbers + 2u * i)));
     member->AddChild(NewRecordNode(Composite::ATTR_NAME_INDEX, map));
   }
 }
@@ -199,10 +196,11 @@ void DumpSenseBusParameters(BMICDevice& device, RecordNode parent, const std::ui
   RecordNode structure = NewRecordNode(Composite::ATTR_NAME_STRUCTURE, map);
   parent->AddChild(structure);
   const std::uint8_t* bytes = command.GetBytes();
+  const StructureBytes fields(bytes, command.GetBufferSize());
   DumpStructureMembers(kStructure, bytes, structure);
-  AnnotateConnectionFlags(bytes, structure, sas);
-  AppendDeviceLinks(bytes, structure, "wSEPDeviceNumbers", bytes[kSepCount], kSepDeviceNumbers);
-  AppendDeviceLinks(bytes, structure, "wExpanderDeviceNumbers", bytes[kExpanderCount], kExpanderDeviceNumbers);
+  AnnotateConnectionFlags(fields, structure, sas);
+  AppendDeviceLinks(fields, structure, "wSEPDeviceNumbers", bytes[kSepCount], kSepDeviceNumbers);
+  AppendDeviceLinks(fields, structure, "wExpanderDeviceNumbers", bytes[kExpanderCount], kExpanderDeviceNumbers);
   AnnotateMoreConnectionFlags(bytes, structure);
   AppendSepTypes(bytes, structure);
   MarkCriticalWhenSet(bytes, structure, "bIOModuleFailureMap", kIOModuleFailureMap);

@@ -9,6 +9,7 @@
 #include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/drive_map_reader.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -23,12 +24,6 @@ constexpr std::size_t kOffsetToExtendedInstalledDriveMap = 405;
 constexpr std::size_t kOffsetToExtendedBusMap = 407;
 constexpr std::size_t kModuleCountBytes = 16;
 constexpr std::uint32_t kFixedMapDrives = 128;
-
-std::uint32_t Little(const std::uint8_t* bytes, std::size_t at, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
-  return value;
-}
 
 RecordNode AppendMember(const RecordNode& structure, const char* name, const Core::AttributeValue& size,
                         const Core::AttributeValue& offset, const std::uint8_t* data, std::uint32_t length) {
@@ -66,8 +61,9 @@ const char* PowerSupplyStatus(std::uint8_t code) {
 }
 
 void DumpModules(const std::uint8_t* bytes, std::size_t size, const RecordNode& structure) {
-  const std::uint32_t at = Little(bytes, kOffsetToElementTypeModules, 2);
-  const std::uint32_t total = Little(bytes, kTotalStructureLength, 4);
+  const StructureBytes fields(bytes, size);
+  const std::uint32_t at = fields.U16(kOffsetToElementTypeModules);
+  const std::uint32_t total = fields.U32(kTotalStructureLength);
   if (at == 0 || at >= total) return;
   // The counts, then both status lists, must lie inside the answer: the
   // counts come from the controller, so the block is judged whole.
@@ -103,7 +99,7 @@ void DumpExtendedMap(const std::uint8_t* bytes, std::size_t size, const RecordNo
   if (!View::Read(bytes, size, maxPhysicalDrives, map)) return;  // not inside the answer
   const auto length = static_cast<std::uint32_t>(map.GetByteCount());
   RecordNode member = AppendMember(structure, name, UInt32Value(8 * length),
-                                   UInt16Value(static_cast<std::uint16_t>(Little(bytes, offsetMember, 2))),
+                                   UInt16Value(StructureBytes(bytes, size).U16(offsetMember)),
                                    map.GetBytes(), length);
   AppendDriveBitRecords(member, map.GetBytes(), length);
 }

@@ -20,6 +20,7 @@
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/array_controller.h"
 
 namespace Operations {
@@ -85,15 +86,6 @@ const CacheFlag kCacheFlagMeanings[] = {
     {30, DAC::ATTR_VALUE_CACHE_FLAG_DATA_LOSS_CHECK_DISABLE_CODE, kCritical},
 };
 
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t DWord(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
 
 // One bit record per existing logical drive among the positions of the
@@ -147,7 +139,7 @@ void AppendExtendedMap(const std::uint8_t* bytes, std::size_t received, std::uin
   RecordMap& values = *MutableRecordMapOf(*member);
   values[Composite::ATTR_NAME_NAME] = Text("bExtendedCacheDisabledMap");
   values[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Text("BYTE []");
-  values["ATTR_NAME_OFFSET"] = UInt16Value(Word(bytes, kOffsetToExtendedMap));
+  values["ATTR_NAME_OFFSET"] = UInt16Value(StructureBytes(bytes, received).U16(kOffsetToExtendedMap));
   values[Composite::ATTR_NAME_SIZE] = UInt32Value(length * 8);
   values[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatBytes(map.GetBytes(), length));
   structure->AddChild(member);
@@ -162,14 +154,15 @@ void DumpCacheConfigStatus(BMICDevice& device, RecordNode parent) {
   const RecordNode structure = SenseStructureRecord(command, device, kStructure, parent);
   if (!structure) return;
   const std::uint8_t* bytes = command.GetBytes();
+  const StructureBytes fields(bytes, command.GetBufferSize());
 
   AppendAcceleratorRecords(FindChildByName(structure, "dwCacheDisabledMap"),
                            DriveMap(bytes + kCacheDisabledMap, kBaseMapDrives / 8), kBaseMapDrives, numbers);
 
   // The shift factor is compared with 10, not shifted by.
   const std::uint32_t multiplier = bytes[kShiftFactor] == 10 ? 2048u : 2u;
-  AnnotateSize(structure, "wReadCacheSize", AC::ATTR_NAME_CACHE_SIZE_READ, Word(bytes, kReadCacheSize), multiplier);
-  AnnotateSize(structure, "wWriteCacheSize", AC::ATTR_NAME_CACHE_SIZE_WRITE, Word(bytes, kWriteCacheSize),
+  AnnotateSize(structure, "wReadCacheSize", AC::ATTR_NAME_CACHE_SIZE_READ, fields.U16(kReadCacheSize), multiplier);
+  AnnotateSize(structure, "wWriteCacheSize", AC::ATTR_NAME_CACHE_SIZE_WRITE, fields.U16(kWriteCacheSize),
                multiplier);
 
   const bool boardEnabled = bytes[kDisableFlag] == 0;
@@ -177,25 +170,25 @@ void DumpCacheConfigStatus(BMICDevice& device, RecordNode parent) {
                   boardEnabled ? DAC::ATTR_VALUE_CACHE_BOARD_ENABLED : DAC::ATTR_VALUE_CACHE_BOARD_DISABLED,
                   boardEnabled ? nullptr : kInformational);
 
-  const std::uint32_t flags = DWord(bytes, kCacheFlags);
+  const std::uint32_t flags = fields.U32(kCacheFlags);
   const RecordNode flagMember = FindChildByName(structure, "dwCacheFlags");
   for (const CacheFlag& flag : kCacheFlagMeanings)
     if ((flags >> flag.bit & 1u) != 0)
       AppendBitRecord(flagMember, flag.bit, DAC::ATTR_NAME_CACHE_FLAG, flag.meaning, flag.status);
 
   if ((flags & (kTemporarilyDisabled | kPermanentlyDisabled)) != 0) {
-    const std::uint16_t code = Word(bytes, kDisableCode);
+    const std::uint16_t code = fields.U16(kDisableCode);
     AnnotateMeaning(FindChildByName(structure, "wCacheDisableCode"), AC::ATTR_NAME_CACHE_DISABLE_CODE,
                     Schema::ArrayController::GetCacheDisableCodeText(code),
                     IsCriticalDisableCode(code) ? kCritical : kWarning);
   }
 
-  AnnotateSize(structure, "wTotalMemorySize", AC::ATTR_NAME_CACHE_SIZE_TOTAL, Word(bytes, kTotalMemorySize),
+  AnnotateSize(structure, "wTotalMemorySize", AC::ATTR_NAME_CACHE_SIZE_TOTAL, fields.U16(kTotalMemorySize),
                multiplier);
   AnnotateSize(structure, "wNonBatteryBackedMemorySize", AC::ATTR_NAME_CACHE_SIZE_TOTAL_NON_BBBWC,
-               Word(bytes, kNonBatteryBackedSize), multiplier);
+               fields.U16(kNonBatteryBackedSize), multiplier);
   AnnotateSize(structure, "wTotalAvailableMemorySize", AC::ATTR_NAME_CACHE_SIZE_TOTAL,
-               Word(bytes, kTotalAvailableSize), multiplier);
+               fields.U16(kTotalAvailableSize), multiplier);
 
   const std::uint8_t nvram = bytes[kNvramLoadStatus];
   if (nvram != 0) {

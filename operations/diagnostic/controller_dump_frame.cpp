@@ -7,7 +7,7 @@ namespace Operations {
 
 namespace Composite = Interface::DiagnosticMod::AttributeComposite;
 
-RecordNode AppendStructureRecord(const char* structureName, const void* bytes, const RecordNode& parent,
+RecordNode AppendStructureWithMembers(const char* structureName, const void* bytes, const RecordNode& parent,
                                  const char* valueWithheld) {
   RecordMap map;
   map[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(structureName);

@@ -23,7 +23,7 @@ namespace Operations {
 // The structure record named structureName, appended to parent, with its
 // member records walked from bytes; valueWithheld as DumpStructureMembers
 // takes it.
-RecordNode AppendStructureRecord(const char* structureName, const void* bytes, const RecordNode& parent,
+RecordNode AppendStructureWithMembers(const char* structureName, const void* bytes, const RecordNode& parent,
                                  const char* valueWithheld = nullptr);
 
 // Sends command through device. Success: the structure record of its
@@ -37,7 +37,7 @@ RecordNode SenseStructureRecord(Command& command, BMICDevice& device, const char
     DumpCommandStatus(command, structureName, parent);
     return RecordNode();
   }
-  return AppendStructureRecord(structureName, command.GetBytes(), parent, valueWithheld);
+  return AppendStructureWithMembers(structureName, command.GetBytes(), parent, valueWithheld);
 }
 
 // MNP_STATUS: the frame alone; the dump interprets none of its members.

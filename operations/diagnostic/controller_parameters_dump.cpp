@@ -10,6 +10,8 @@
 #include "core/attributes/storagemod_array_controller_values.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/info/controller_info_groups.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -24,9 +26,6 @@ constexpr char kStructure[] = "CONTROLLER_PARAMETERS";
 constexpr char kPassword[] = "sVEXAPassword";
 
 // IDENTIFY CONTROLLER.
-constexpr std::size_t kConfiguredLogicalDrives = 0;
-constexpr std::size_t kExtendedLogicalUnitCount = 154;
-constexpr std::uint8_t kCountIsExtended = 0xFF;
 
 // CONTROLLER_PARAMETERS.
 constexpr std::size_t kControllerConfigurationFlags = 5;
@@ -102,10 +101,8 @@ void AnnotateMeaning(const RecordNode& structure, const char* member, const char
 // identify failed.
 std::uint16_t ConfiguredLogicalDrives(BMICDevice& device) {
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  if (!identify.Execute(&device) || identify.GetBufferSize() < kExtendedLogicalUnitCount + 2) return 0;
-  const std::uint8_t* bytes = identify.GetBytes();
-  if (bytes[kConfiguredLogicalDrives] != kCountIsExtended) return bytes[kConfiguredLogicalDrives];
-  return static_cast<std::uint16_t>(bytes[kExtendedLogicalUnitCount] | bytes[kExtendedLogicalUnitCount + 1] << 8);
+  if (!identify.Execute(&device)) return 0;
+  return ControllerInfo::ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
 }
 
 bool RapidRebuildSupported(Schema::ArrayController& controller) {
@@ -116,11 +113,11 @@ void DumpParameters(bool rapidRebuild, std::uint16_t count, BMICDevice& device, 
 
 }  // namespace
 
-void DumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent) {
-  DumpControllerParameters(RapidRebuildSupported(controller), device, parent);
+void IdentifyAndDumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent) {
+  IdentifyAndDumpControllerParameters(RapidRebuildSupported(controller), device, parent);
 }
 
-void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent) {
+void IdentifyAndDumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent) {
   DumpParameters(rapidRebuild, ConfiguredLogicalDrives(device), device, parent);
 }
 

@@ -28,13 +28,14 @@
 
 namespace Operations {
 
-// controller: read for its rapid-rebuild support only; device: where both
-// commands go.
-void DumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent);
+// Sends IDENTIFY for the configured logical-drive count, then dumps the
+// parameters. controller: read for its rapid-rebuild support only; device:
+// where both commands go.
+void IdentifyAndDumpControllerParameters(Schema::ArrayController& controller, BMICDevice& device, RecordNode parent);
 // The same with the rapid-rebuild support given.
-void DumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent);
-// The same with the configured logical-drive count given (a caller that
-// has read the identify already): only the parameters are sent.
+void IdentifyAndDumpControllerParameters(bool rapidRebuild, BMICDevice& device, RecordNode parent);
+// Dumps the parameters with the configured logical-drive count given (a
+// caller that has read the identify already): only the parameters are sent.
 void DumpControllerParameters(Schema::ArrayController& controller, std::uint16_t configuredLogicalDrives,
                               BMICDevice& device, RecordNode parent);
 

@@ -102,11 +102,11 @@ std::string AdapterTypeText(Core::Device& adapter) {
 void DumpExternalControllerDiagnostics(Schema::ExternalArrayController& controller, const RecordNode& root) {
   const auto number = static_cast<std::uint16_t>(controller.GetAddressNumber());
   DumpPhysicalDriveStatus(controller, root, &number);
-  AppendPresentMembers(controller, AppendStructureRecord(root, "DEVICE_INFO"), kExternalControllerMembers);
+  AppendPresentMembers(controller, AppendEmptyStructureRecord(root, "DEVICE_INFO"), kExternalControllerMembers);
 }
 
 void DumpHostBusAdapterDiagnostics(Schema::HostBusAdapter& adapter, const RecordNode& root) {
-  const RecordNode structure = AppendStructureRecord(root, "HOST_BUS_ADAPTER_INFO");
+  const RecordNode structure = AppendEmptyStructureRecord(root, "HOST_BUS_ADAPTER_INFO");
   if (adapter.HasAttribute(HBA::ATTR_NAME_MARKETING_NAME))
     AppendTextMember(structure, "MarketingName", adapter.GetValueFor(HBA::ATTR_NAME_MARKETING_NAME));
   AppendTextMember(structure, "AdapterType", AdapterTypeText(adapter));
@@ -114,7 +114,7 @@ void DumpHostBusAdapterDiagnostics(Schema::HostBusAdapter& adapter, const Record
 }
 
 void DumpNonCorvexDriveDiagnostics(Schema::NonCorvexPhysicalDrive& drive, const RecordNode& root) {
-  const RecordNode structure = AppendStructureRecord(root, "PHYSICAL_DRIVE_INFO");
+  const RecordNode structure = AppendEmptyStructureRecord(root, "PHYSICAL_DRIVE_INFO");
   if (drive.HasAttribute(PD::ATTR_NAME_INTERFACE)) {
     // Every interface value carries the prefix; a shorter text is kept whole
     // rather than cut past its end.
@@ -140,7 +140,7 @@ void DumpSepDiagnostics(Schema::SEP& sep, const RecordNode& root) {
   const Core::OperationReturn result = sep.Perform(operation);
   const char* revision = Interface::DiagnosticMod::SEP::ATTR_NAME_ASIC_REVISION;
   if (!result.IsSuccess() || !sep.HasAttribute(revision)) return;
-  AppendTextMember(AppendStructureRecord(root, "HARDWARE_REVISIONS"), "cASICRevision", sep.GetValueFor(revision));
+  AppendTextMember(AppendEmptyStructureRecord(root, "HARDWARE_REVISIONS"), "cASICRevision", sep.GetValueFor(revision));
 }
 
 void DumpStorageEnclosureDiagnostics(Schema::StorageEnclosure& enclosure, const RecordNode& root) {
@@ -173,7 +173,7 @@ void DumpTapeDriveDiagnostics(Schema::TapeDrive& tape, const RecordNode& root) {
   SenseSpecialInquiry inquiry(number);
   BMICDevice& transport = tape;
   if (inquiry.Execute(&transport))
-    DumpStructureMembers(kName, inquiry.GetBytes(), AppendStructureRecord(root, kName));
+    DumpStructureMembers(kName, inquiry.GetBytes(), AppendEmptyStructureRecord(root, kName));
   else
     DumpCommandStatus(inquiry, kName, root);
   if (zamfir) return;

@@ -124,7 +124,7 @@ DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<C
   return MakeDeviceNumberKey(DriveIndexToDeviceNumber(index, device));
 }
 
-RecordNode AppendStructureRecord(const RecordNode& parent, const char* name, const char* variation) {
+RecordNode AppendEmptyStructureRecord(const RecordNode& parent, const char* name, const char* variation) {
   RecordMap map;
   map[Composite::ATTR_NAME_NAME] = Text(name);
   if (variation != nullptr) map[Composite::ATTR_NAME_VARIATION] = Text(variation);
@@ -141,7 +141,7 @@ void AppendTextMember(const RecordNode& structure, const char* name, const std::
 }
 
 void DumpTotalBoardPower(Core::Device& controller, RecordNode parent) {
-  const RecordNode record = AppendStructureRecord(parent, "TOTAL_BOARD_POWER");
+  const RecordNode record = AppendEmptyStructureRecord(parent, "TOTAL_BOARD_POWER");
   const char* power = Interface::StorageMod::ArrayController::ATTR_NAME_POWER_CONSUMPTION;
   if (controller.HasAttribute(power)) AppendTextMember(record, "PowerConsumption", controller.GetValueFor(power));
 }

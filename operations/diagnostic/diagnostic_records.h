@@ -12,9 +12,10 @@
 //                         a drive index counted seven drives a port, as the
 //                         device number of a controller with its own
 //                         ATTR_NAME_DRIVES_PER_PORT, and its key map;
-//   AppendStructureRecord / AppendTextMember
-//                         a structure record (with a variation when one
-//                         is given) and, below it, a member built from a
+//   AppendEmptyStructureRecord / AppendTextMember
+//                         a structure record without members (with a
+//                         variation when one is given) and, below it, a
+//                         member built from a
 //                         text rather than from a buffer: type "char []",
 //                         the text's size in bytes, no offset;
 //   DumpTotalBoardPower   the "TOTAL_BOARD_POWER" structure record, with a
@@ -57,7 +58,7 @@ void AppendBitRecord(const RecordNode& member, std::uint8_t bit, const char* lab
                      const char* status = nullptr);
 std::uint16_t DriveIndexToDeviceNumber(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
 DiagnosticKey MakeDriveIndexKey(const std::uint16_t& index, Common::shared_ptr<Core::Device> device);
-RecordNode AppendStructureRecord(const RecordNode& parent, const char* name, const char* variation = nullptr);
+RecordNode AppendEmptyStructureRecord(const RecordNode& parent, const char* name, const char* variation = nullptr);
 void AppendTextMember(const RecordNode& structure, const char* name, const std::string& value);
 void DumpTotalBoardPower(Core::Device& controller, RecordNode parent);
 

@@ -42,7 +42,7 @@ RecordNode SenseStructure(Command& command, BMICDevice& transport, const char* n
     DumpCommandStatus(command, name, root);
     return RecordNode();
   }
-  RecordNode record = AppendStructureRecord(root, name);
+  RecordNode record = AppendEmptyStructureRecord(root, name);
   DumpStructureMembers(name, command.GetBytes(), record);
   return record;
 }
@@ -77,21 +77,21 @@ void DumpStatistics(BMICDevice& transport, std::uint16_t number, std::uint8_t se
   static const char kName[] = "SENSE_MNP_STATISTICS";
   SenseMNPStatistics command(number, selector, SenseMNPStatistics::kReadStatistics);
   if (command.Execute(&transport)) {
-    DumpStructureMembers(kName, command.GetBytes(), AppendStructureRecord(root, kName, live));
+    DumpStructureMembers(kName, command.GetBytes(), AppendEmptyStructureRecord(root, kName, live));
     return;
   }
   DumpCommandStatus(command, kName, root, live);
-  if (IsCachedAnswer(command)) DumpStructureMembers(kName, command.GetBytes(), AppendStructureRecord(root, kName, cached));
+  if (IsCachedAnswer(command)) DumpStructureMembers(kName, command.GetBytes(), AppendEmptyStructureRecord(root, kName, cached));
 }
 
 void DumpErrorLog(BMICDevice& transport, std::uint16_t number, const RecordNode& root) {
   static const char kName[] = "SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG";
   SenseSerialSCSIErrorLog command(number);
   if (command.Execute(&transport)) {
-    DumpStructureMembers(kName, command.GetBytes(), AppendStructureRecord(root, kName));
+    DumpStructureMembers(kName, command.GetBytes(), AppendEmptyStructureRecord(root, kName));
   } else if (IsCachedAnswer(command)) {
     DumpStructureMembers(kName, command.GetBytes(),
-                         AppendStructureRecord(root, kName, Composite::ATTR_VALUE_VARIATION_SERIAL_SCSI_DRIVE_LOG_CACHED));
+                         AppendEmptyStructureRecord(root, kName, Composite::ATTR_VALUE_VARIATION_SERIAL_SCSI_DRIVE_LOG_CACHED));
   } else {
     DumpCommandStatus(command, kName, root);
   }

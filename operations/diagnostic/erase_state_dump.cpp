@@ -14,6 +14,7 @@
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/erase_state.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -26,15 +27,6 @@ constexpr std::size_t kOffsetToPhysicalWords = 0;
 constexpr std::size_t kOffsetToLogicalWords = 4;
 constexpr std::size_t kMaximumPhysicalDevices = 8;
 constexpr std::size_t kMaximumLogicalDevices = 10;
-
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t DWord(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
 
 // The words of an array as the view loaded them; none when the structure
 // places the array where the bytes received do not hold it.
@@ -88,12 +80,13 @@ void DumpEraseState(BMICDevice& device, RecordNode parent) {
   if (!structure) return;
   const std::uint8_t* bytes = command.GetBytes();
   const std::size_t size = command.GetBufferSize();
-  AppendArray(structure, "wPhysicalDriveEraseState", DWord(bytes, kOffsetToPhysicalWords),
+  const StructureBytes fields(bytes, size);
+  AppendArray(structure, "wPhysicalDriveEraseState", fields.U32(kOffsetToPhysicalWords),
               LoadWords<PhysicalDriveEraseWords>(device.GetMaxPhysicalDrives(), bytes, size),
-              Word(bytes, kMaximumPhysicalDevices), true);
-  AppendArray(structure, "wLogicalDriveEraseState", DWord(bytes, kOffsetToLogicalWords),
+              fields.U16(kMaximumPhysicalDevices), true);
+  AppendArray(structure, "wLogicalDriveEraseState", fields.U32(kOffsetToLogicalWords),
               LoadWords<LogicalDriveEraseWords>(device.GetMaxLogicalDrives(), bytes, size),
-              Word(bytes, kMaximumLogicalDevices), false);
+              fields.U16(kMaximumLogicalDevices), false);
 }
 
 }  // namespace Operations

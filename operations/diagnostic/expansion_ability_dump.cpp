@@ -12,6 +12,7 @@
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/logical_drive_texts.h"
 
 namespace Operations {
@@ -47,15 +48,6 @@ const struct {
      DAC::ATTR_VALUE_SUPPORT_FLAG_EXPANSION_MEMORY_SIZE_FIELD_NOT_APPLICABLE, false},
 };
 
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t DWord(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 // A drive record per configured drive among the count status bytes; a
 // status above 1 (failed, no reserved sectors, or a code of its own) is
 // informational.
@@ -83,6 +75,7 @@ void DumpSenseExpansionAbility(BMICDevice& device, RecordNode parent, const Comm
   const RecordNode structure = SenseStructureRecord(command, device, kStructure, parent);
   if (!structure) return;
   const std::uint8_t* bytes = command.GetBytes();
+  const StructureBytes fields(bytes, command.GetBufferSize());
 
   const RecordNode flags = FindChildByName(structure, "dwSupportFlags");
   for (std::uint8_t bit = 0; bit < 5; ++bit) {
@@ -98,9 +91,9 @@ void DumpSenseExpansionAbility(BMICDevice& device, RecordNode parent, const Comm
   // The extended array: where the structure places it inside its own
   // length, and only as far as the controller sent it.
   const std::uint16_t count = device.GetMaxLogicalDrives();
-  const std::uint16_t offset = Word(bytes, kOffsetToExtendedStatus);
+  const std::uint16_t offset = fields.U16(kOffsetToExtendedStatus);
   if (count <= kBaseDrives || offset == 0) return;
-  if (std::uint64_t{offset} + Word(bytes, kMaximumLogicalDevices) > DWord(bytes, kTotalLength)) return;
+  if (std::uint64_t{offset} + fields.U16(kMaximumLogicalDevices) > fields.U32(kTotalLength)) return;
   DriveArrayView view;
   if (!ReadDriveArrayView(kExpansionAbilityLogicalDrives, bytes, command.GetBufferSize(), count, view)) return;
   RecordNode member = NewRecordNode(Composite::ATTR_NAME_MEMBER);

@@ -9,6 +9,7 @@
 #include "operations/diagnostic/identify_flag_tables.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/info/controller_info_groups.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/array_controller.h"
 
 namespace Operations {
@@ -43,16 +44,12 @@ void SetMeaning(const RecordNode& member, const char* name, const char* text, co
   if (status != nullptr) AnnotateRecord(member, "ATTR_NAME_STATUS", Core::AttributeValue::Of<const char*>(status));
 }
 
-std::uint16_t Word(const std::uint8_t* identity, std::size_t at) {
-  return static_cast<std::uint16_t>(identity[at] | identity[at + 1] << 8);
-}
-
 // An extended map through its view: present only where its offset field
 // is not 0 and the map lies inside the bytes received.
 template <typename View>
 void AppendExtendedMap(const RecordNode& structure, const char* name, const std::uint8_t* identity,
                        std::size_t bytesReceived, std::uint32_t maxPhysicalDrives) {
-  const std::uint16_t offset = Word(identity, View::kLayout.extendedOffsetMember);
+  const std::uint16_t offset = StructureBytes(identity, bytesReceived).U16(View::kLayout.extendedOffsetMember);
   if (offset == 0) return;
   DriveMap map;
   if (!View::Read(identity, bytesReceived, maxPhysicalDrives, map)) return;

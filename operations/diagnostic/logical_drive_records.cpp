@@ -11,6 +11,7 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/drive_bit_records.h"
 #include "operations/framework/drive_map_reader.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/array.h"
 #include "schema/logical_drive_geometry.h"
 #include "schema/logical_drive_texts.h"
@@ -44,10 +45,6 @@ constexpr std::size_t kLuCacheWritePolicy = 274;
 constexpr std::size_t kIdentifyBiosDisableFlag = 24;
 
 const char* const kWarning = Composite::ATTR_VALUE_STATUS_WARNING;
-
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
 
 bool BitSet(std::uint8_t byte, unsigned bit) { return (byte >> bit & 1u) != 0; }
 
@@ -131,7 +128,7 @@ void AppendExtendedAssignmentMap(const RecordNode& structure, const char* name, 
                                  std::size_t offsetWord) {
   DriveMap map;
   if (!View::Read(config, bytesReceived, maxPhysicalDrives, map)) return;
-  AppendDriveMapMember(structure, name, Word(config, offsetWord), map.GetBytes(), map.GetByteCount());
+  AppendDriveMapMember(structure, name, StructureBytes(config, bytesReceived).U16(offsetWord), map.GetBytes(), map.GetByteCount());
 }
 
 }  // namespace
@@ -157,7 +154,7 @@ void AnnotateLogicalDriveConfig(const RecordNode& structure, const std::uint8_t*
   const auto faultTolerance = static_cast<std::uint8_t>(config[kFaultToleranceMode]);  // the low byte
   SetMeaning(FindChildByName(structure, "wFaultToleranceMode"), LD::ATTR_NAME_RAID,
              Schema::LogicalDriveGeometry::GetRAIDText(faultTolerance, distribution,
-                                                       Word(config, kDrivesConsumedForFaultTolerance)));
+                                                       StructureBytes(config, bytesReceived).U16(kDrivesConsumedForFaultTolerance)));
 
   if (BitSet(config[kConfigurationFlags], 0))
     AppendBitRecord(FindChildByName(structure, "bConfigurationFlags"), 0, LD::ATTR_NAME_STATE,

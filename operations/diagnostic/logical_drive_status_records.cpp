@@ -10,6 +10,7 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/drive_bit_records.h"
 #include "operations/framework/drive_map_reader.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/logical_drive_texts.h"
 
 namespace Operations {
@@ -61,15 +62,6 @@ constexpr std::uint32_t kFixedDrives = 128;
 const char* const kInformational = Composite::ATTR_VALUE_STATUS_INFORMATIONAL;
 const char* const kWarning = Composite::ATTR_VALUE_STATUS_WARNING;
 const char* const kCritical = Composite::ATTR_VALUE_STATUS_CRITICAL;
-
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t DWord(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16) |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
 
 bool BitSet(std::uint32_t bits, unsigned bit) { return (bits >> bit & 1u) != 0; }
 
@@ -168,12 +160,12 @@ DriveMap AppendExtendedMap(const RecordNode& structure, const char* name, const 
                            std::size_t bytesReceived, std::uint32_t limit, std::size_t offsetWord) {
   DriveMap map;
   if (!View::Read(status, bytesReceived, limit, map)) return DriveMap();
-  AppendDriveMapMember(structure, name, Word(status, offsetWord), map.GetBytes(), map.GetByteCount(),
+  AppendDriveMapMember(structure, name, StructureBytes(status, bytesReceived).U16(offsetWord), map.GetBytes(), map.GetByteCount(),
                        MapSizeUnit::kBytes);
   return map;
 }
 
-void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* status) {
+void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* status, const StructureBytes& fields) {
   const std::uint8_t unitStatus = status[kUnitStatus];
   const RecordNode unit = FindChildByName(structure, "bUnitStatus");
   AnnotateRecord(unit, "ATTR_NAME_META_VALUE", MetaValue(std::string("ATTR_NAME_STATUS"), UInt8Value(unitStatus)));
@@ -183,7 +175,7 @@ void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* statu
 
   AppendFlagBits(FindChildByName(structure, "bSpareStatus"), status[kSpareStatus], DLD::ATTR_NAME_SPARE_STATUS,
                  kSpareStatusBits);
-  const std::uint32_t activeSpares = DWord(status, kActiveSpareMap);
+  const std::uint32_t activeSpares = fields.U32(kActiveSpareMap);
   for (std::uint16_t spare = 0; spare < 32; ++spare) {
     if (!BitSet(activeSpares, spare)) continue;
     FindChildByName(structure, "bSpareToReplaceMap")->AddChild(IndexRecord(spare, status[kSpareToReplaceMap + spare]));
@@ -207,12 +199,13 @@ void AnnotateFirstMembers(const RecordNode& structure, const std::uint8_t* statu
   if (expandFailure != 0) AnnotateRecord(expand, "ATTR_NAME_STATUS", Core::AttributeValue::Of<const char*>(kCritical));
 }
 
-void AnnotateFixedDriveMembers(const RecordNode& structure, const std::uint8_t* status, const DriveMap& members) {
+void AnnotateFixedDriveMembers(const RecordNode& structure, const std::uint8_t* status, const StructureBytes& fields,
+                               const DriveMap& members) {
   AppendFlagBits(FindChildByName(structure, "bUnitFlags"), status[kUnitFlags], DLD::ATTR_NAME_UNIT_FLAGS,
                  kUnitFlagBits);
   AppendFixedMap(structure, "pbBigDriveFailureMap", status, kBigDriveFailureMap);
   std::vector<std::uint16_t> counts(kFixedDrives);
-  for (std::size_t drive = 0; drive < kFixedDrives; ++drive) counts[drive] = Word(status, kBigRemapCount + 2 * drive);
+  for (std::size_t drive = 0; drive < kFixedDrives; ++drive) counts[drive] = fields.U16(kBigRemapCount + 2 * drive);
   AppendRemapRecords(FindChildByName(structure, "pwBigRemapCount"), counts, members, kFixedDrives);
   AppendFixedMap(structure, "pbBigReplacementDriveMap", status, kBigReplacementDriveMap);
   AppendFixedMap(structure, "pbBigActiveSpareMap", status, kBigActiveSpareMap);
@@ -225,13 +218,14 @@ void AnnotateFixedDriveMembers(const RecordNode& structure, const std::uint8_t* 
   AppendFixedMap(structure, "pbBigReplacedMarkedOKMap", status, kBigReplacedMarkedOKMap);
 
   if (status[kUnitStatus] != kRecovering) return;
-  const std::uint16_t extended = Word(status, kExtendedDriveRebuilding);
+  const std::uint16_t extended = fields.U16(kExtendedDriveRebuilding);
   if (extended <= 255) Associate(FindChildByName(structure, "bBigDriveRebuilding"), status[kBigDriveRebuilding]);
   if (extended != kNoDrive) Associate(FindChildByName(structure, "wExtendedDriveRebuilding"), extended);
 }
 
 void AnnotateExtendedMembers(const RecordNode& structure, const std::uint8_t* status, std::size_t bytesReceived,
                              std::uint32_t limit, const DriveMap& members) {
+  const StructureBytes fields(status, bytesReceived);
   AppendExtendedMap<LogicalDriveFailedDriveMapView>(structure, "bExtendedDriveFailureMap", status, bytesReceived,
                                                     limit, kOffsetToExtendedDriveFailureMap);
   AppendExtendedMap<LogicalDriveReplacementDriveMapView>(structure, "bExtendedReplacementDriveMap", status,
@@ -244,7 +238,7 @@ void AnnotateExtendedMembers(const RecordNode& structure, const std::uint8_t* st
   std::vector<std::uint16_t> replaced;
   if (LogicalDriveSpareToReplaceTableView::Read(status, bytesReceived, limit, replaced)) {
     const RecordNode member = AppendDriveWordArrayMember(structure, "wExtendedSpareToReplaceMap",
-                                                         Word(status, kOffsetToExtendedSpareToReplaceMap), replaced);
+                                                         fields.U16(kOffsetToExtendedSpareToReplaceMap), replaced);
     for (std::uint32_t spare = 0; spare < replaced.size(); ++spare)
       if (activeSpares.IsSet(spare)) member->AddChild(IndexRecord(static_cast<std::uint16_t>(spare), replaced[spare]));
   }
@@ -252,7 +246,7 @@ void AnnotateExtendedMembers(const RecordNode& structure, const std::uint8_t* st
   std::vector<std::uint16_t> counts;
   if (LogicalDriveRemapCountTableView::Read(status, bytesReceived, limit, counts))
     AppendRemapRecords(AppendDriveWordArrayMember(structure, "wExtendedRemapCount",
-                                                  Word(status, kOffsetToExtendedRemapCount), counts),
+                                                  fields.U16(kOffsetToExtendedRemapCount), counts),
                        counts, members, limit);
 
   AppendExtendedMap<LogicalDriveRedundantPathFailureMapView>(structure, "bExtendedRedundantPathFailureMap", status,
@@ -275,8 +269,9 @@ RecordNode PairRecord(std::uint16_t drive, std::uint16_t element, bool namesPair
 
 void AnnotateLogicalDriveStatus(const RecordNode& structure, const std::uint8_t* status, std::size_t bytesReceived,
                                 std::uint32_t maxPhysicalDrives, const DriveMap& members) {
-  AnnotateFirstMembers(structure, status);
-  AnnotateFixedDriveMembers(structure, status, members);
+  const StructureBytes fields(status, bytesReceived);
+  AnnotateFirstMembers(structure, status, fields);
+  AnnotateFixedDriveMembers(structure, status, fields, members);
   AppendFlagBits(FindChildByName(structure, "bEncryptionFlags"), status[kEncryptionFlags],
                  DLD::ATTR_NAME_ENCRYPTION_FLAGS, kEncryptionBits);
   AppendFlagBits(FindChildByName(structure, "bRedundantCablingFlags"), status[kRedundantCablingFlags],
@@ -288,18 +283,19 @@ void AnnotateLogicalDriveStatus(const RecordNode& structure, const std::uint8_t*
 
 void AnnotateMirrorDrivePairs(const RecordNode& structure, const std::uint8_t* mirror, std::size_t bytesReceived,
                               std::uint32_t maxPhysicalDrives, bool namesPairedDrive, const DriveMap& members) {
+  const StructureBytes fields(mirror, bytesReceived);
   for (std::uint16_t drive = 0; drive < kFixedDrives; ++drive) {
     if (!members.IsSet(drive)) continue;
     FindChildByName(structure, "pwPairedDrive")
-        ->AddChild(PairRecord(drive, Word(mirror, kPairedDrive + 2u * drive), namesPairedDrive));
+        ->AddChild(PairRecord(drive, fields.U16(kPairedDrive + 2u * drive), namesPairedDrive));
   }
   // The extended array exists only above 128 drives: below, the view would
   // give the fixed array again under the offset word's value.
-  if (Word(mirror, kMaximumDrivesPerLogicalUnit) <= kExtendedPairsAbove || maxPhysicalDrives <= kFixedDrives) return;
+  if (fields.U16(kMaximumDrivesPerLogicalUnit) <= kExtendedPairsAbove || maxPhysicalDrives <= kFixedDrives) return;
   std::vector<std::uint16_t> pairs;
   if (!MirrorPairedDriveTableView::Read(mirror, bytesReceived, maxPhysicalDrives, pairs)) return;
   const RecordNode member =
-      AppendDriveWordArrayMember(structure, "wExtendedPairedDrive", Word(mirror, kOffsetToExtendedPairedDrive), pairs);
+      AppendDriveWordArrayMember(structure, "wExtendedPairedDrive", fields.U16(kOffsetToExtendedPairedDrive), pairs);
   for (std::uint32_t drive = 0; drive < pairs.size(); ++drive)
     if (members.IsSet(drive))
       member->AddChild(PairRecord(static_cast<std::uint16_t>(drive), pairs[drive], true));

@@ -10,6 +10,7 @@
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -65,7 +66,7 @@ void DumpMaintenanceOperation(BMICDevice& device, RecordNode parent) {
   values[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(kExtendedName);
   values[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Core::AttributeValue::Of<const char*>("BYTE []");
   values["ATTR_NAME_OFFSET"] =
-      UInt16Value(static_cast<std::uint16_t>(bytes[kOffsetToExtendedFlags] | bytes[kOffsetToExtendedFlags + 1] << 8));
+      UInt16Value(StructureBytes(bytes, command.GetBufferSize()).U16(kOffsetToExtendedFlags));
   values[Composite::ATTR_NAME_SIZE] = UInt32Value(view.EntryCount());
   values[Composite::ATTR_NAME_VALUE] =
       Core::AttributeValue(FormatBytes(view.bytes.data(), static_cast<std::uint32_t>(view.bytes.size())));

@@ -7,6 +7,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/info/structure_bytes.h"
 #include "schema/array_controller.h"
 #include "schema/physical_drive.h"
 
@@ -115,12 +116,6 @@ const FlagBit kMiscDriveFlagBits[] = {
     {7, Flags::ATTR_VALUE_MISC_DRIVE_FLAGS_MASKED_FROM_HBA_HAS_RIS, nullptr},
 };
 
-std::uint32_t Little(const std::uint8_t* p, std::size_t at, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = width; i > 0; --i) value = value << 8 | p[at + i - 1];
-  return value;
-}
-
 bool IsSet(std::uint32_t flags, std::uint8_t bit) { return ((flags >> bit) & 1u) != 0; }
 
 template <std::size_t N>
@@ -182,6 +177,7 @@ void AppendIndexRecord(const RecordNode& member, std::uint16_t index, const char
 
 void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const RecordNode& structure) {
   const std::uint8_t* p = buffer.bytes();
+  const StructureBytes fields(buffer);
   auto member = [&structure](const char* name) { return FindChildByName(structure, name); };
 
   const bool stamped = p[kStamped] != 0;
@@ -199,19 +195,19 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
   AppendSetBits(member("bEvenMoreDeviceFlags"), p[kEvenMoreDeviceFlags], deviceLabel, kEvenMoreDeviceFlagBits);
 
   // Rounded to the nearest hundred, halves up, in 32-bit arithmetic.
-  const std::uint32_t rounded = (Little(p, kRpm, 4) + 50u) / 100u * 100u;
+  const std::uint32_t rounded = (fields.U32(kRpm) + 50u) / 100u * 100u;
   AnnotateRecord(member("dwRPM"), "ATTR_NAME_META_VALUE", MetaValue(PD::ATTR_NAME_ROTATIONAL_SPEED, UInt32Value(rounded)));
   AnnotateRecord(member("bDeviceType"), "ATTR_NAME_META_VALUE",
                  MetaValue("ATTR_NAME_INTERFACE", Schema::PhysicalDrive::AdjustInterfaceText(buffer)));
 
   // Each table holds 256 entries: a larger count stops at the last one.
-  std::uint32_t phys = Little(p, kPhyCount, 2);
+  std::uint32_t phys = fields.U16(kPhyCount);
   if (phys > kPhysicalDriveStatusPhyEntries) phys = kPhysicalDriveStatusPhyEntries;
   for (std::uint16_t i = 0; i < phys; ++i)
     AppendIndexRecord(member("bPHYConnectedDeviceType"), i, "ATTR_NAME_META_VALUE",
                       MetaValue("ATTR_NAME_INTERFACE", Schema::PhysicalDrive::GetInterfaceText(p[kPhyDeviceType + i])));
   for (std::uint16_t i = 0; i < phys; ++i) {
-    const auto number = static_cast<std::uint16_t>(Little(p, kPhyAttachedDevice + 2u * i, 2));
+    const auto number = fields.U16(kPhyAttachedDevice + 2u * i);
     AppendIndexRecord(member("wPHYToAttachedDeviceIndex"), i, Composite::ATTR_NAME_ASSOCIATION,
                       MapValue(MakeDeviceNumberKey(number)));
   }
@@ -223,7 +219,7 @@ void Annotate(const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& buffer, const Recor
                                  Schema::ArrayController::GetExternalDriveSupportText(p[kZrmSupport])));
     AnnotateRecord(zrm, "ATTR_NAME_STATUS", Core::AttributeValue(kWarning));
   }
-  AppendSetBits(member("wExtraDeviceFlags"), Little(p, kExtraDeviceFlags, 2), deviceLabel, kExtraDeviceFlagBits);
+  AppendSetBits(member("wExtraDeviceFlags"), fields.U16(kExtraDeviceFlags), deviceLabel, kExtraDeviceFlagBits);
   AppendSetBits(member("bEncryptionFlags"), p[kEncryptionFlags], Flags::ATTR_NAME_ENCRYPTION_FLAGS,
                 kEncryptionFlagBits);
   AppendSetBits(member("dwMiscDriveFlags"), p[kMiscDriveFlags], Flags::ATTR_NAME_MISC_DRIVE_FLAGS, kMiscDriveFlagBits);

@@ -9,6 +9,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "operations/diagnostic/diagnostic_keys.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -86,13 +87,8 @@ const CountArray kVolumeArrays[] = {
     {256, "ATTR_NAME_WRITE_REQUEST_COUNT_BY_LBA_ZONE_", false},
 };
 
-std::uint32_t Word(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
-void Put(RecordMap& map, const char* name, const std::uint8_t* at) {
-  map[name] = Core::AttributeValue(std::to_string(Word(at)));
+void Put(RecordMap& map, const char* name, const StructureBytes& sample, std::size_t at) {
+  map[name] = Core::AttributeValue(std::to_string(sample.U32(at)));
 }
 
 // Whether [offset, offset + length) lies inside the bytes received.
@@ -100,15 +96,15 @@ bool Inside(const PMSSampleInput& input, std::uint64_t offset, std::uint64_t len
   return offset + length <= input.size;
 }
 
-void AddVolumeFields(const std::uint8_t* record, std::uint32_t length, RecordMap& map) {
+void AddVolumeFields(const StructureBytes& sample, std::size_t record, std::uint32_t length, RecordMap& map) {
   for (const Field& field : kVolumeFields)
-    if (length > field.offset) Put(map, field.name, record + field.offset);
+    if (length > field.offset) Put(map, field.name, sample, record + field.offset);
   for (const CountArray& array : kVolumeArrays) {
     if (length <= array.offset) continue;
     const std::size_t entries = array.bySize ? std::size(kSizeBuckets) : 16;
     for (std::size_t k = 0; k < entries; ++k) {
       const std::string name = std::string(array.prefix) + (array.bySize ? kSizeBuckets[k] : std::to_string(k));
-      map[name] = Core::AttributeValue(std::to_string(Word(record + array.offset + 4 * k)));
+      Put(map, name.c_str(), sample, record + array.offset + 4 * k);
     }
   }
 }
@@ -123,8 +119,9 @@ RecordNode DecodePMSSample(const PMSSampleInput& input) {
   DiagnosticKey controllerKey;
   controllerKey[Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID] = Core::AttributeValue(input.controllerUniqueId);
   header[Composite::ATTR_NAME_ASSOCIATION] = MapValue(controllerKey);
+  const StructureBytes sample(input.bytes, input.size);
   for (const Field& field : kHeaderFields)
-    if (Inside(input, field.offset, 4)) Put(header, field.name, input.bytes + field.offset);
+    if (Inside(input, field.offset, 4)) Put(header, field.name, sample, field.offset);
   RecordNode root = NewRecordNode(Pms::ATTR_NAME_PMS_DATA, header);
 
   const PMSSampleLayout& layout = input.layout;
@@ -137,7 +134,7 @@ RecordNode DecodePMSSample(const PMSSampleInput& input) {
     if (layout.volumeLength != 0) {
       const std::uint64_t at = std::uint64_t{layout.volumeOffset} + std::uint64_t{n} * layout.volumeStride;
       if (!Inside(input, at, layout.volumeLength)) continue;
-      AddVolumeFields(input.bytes + at, layout.volumeLength, map);
+      AddVolumeFields(sample, at, layout.volumeLength, map);
     }
     root->AddChild(NewRecordNode(Pms::ATTR_NAME_PMS_VOLUME_DATA, map));
   }
@@ -151,7 +148,7 @@ RecordNode DecodePMSSample(const PMSSampleInput& input) {
         Core::AttributeValue::Of<const char*>(Interface::StorageMod::PhysicalDrive::ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
     map[Composite::ATTR_NAME_ASSOCIATION] = MapValue(MakeDeviceNumberKey(static_cast<std::uint16_t>(n)));
     for (const Field& field : kPhysicalFields)
-      if (layout.physicalLength > field.offset) Put(map, field.name, input.bytes + at + field.offset);
+      if (layout.physicalLength > field.offset) Put(map, field.name, sample, at + field.offset);
     root->AddChild(NewRecordNode(Pms::ATTR_NAME_PMS_PHYSICAL_DATA, map));
   }
   return root;

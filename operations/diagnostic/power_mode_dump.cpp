@@ -4,6 +4,7 @@
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -22,8 +23,7 @@ const char* const kPowerModes[] = {Controller::ATTR_VALUE_POWER_MODE_LOW,
                                    Controller::ATTR_VALUE_POWER_MODE_LOW_AUTOMATED,
                                    Controller::ATTR_VALUE_POWER_MODE_PERFORMANT};
 
-void AppendModes(const RecordNode& member, const std::uint8_t* word, const char* label) {
-  const std::uint32_t modes = word[0] | word[1] << 8 | word[2] << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+void AppendModes(const RecordNode& member, std::uint32_t modes, const char* label) {
   for (std::uint8_t bit = 0; bit < 3; ++bit)
     if (((modes >> bit) & 1u) != 0) AppendBitRecord(member, bit, label, kPowerModes[bit]);
 }
@@ -42,11 +42,11 @@ void DumpGetPowerMode(BMICDevice& device, RecordNode parent) {
   parent->AddChild(structure);
   if (command.GetBuffer().size() < kSize) return;
   DumpStructureMembers(kStructure, command.GetBytes(), structure);
-  const std::uint8_t* p = command.GetBytes();
+  const StructureBytes fields(command.GetBuffer());
   // The operational word is the mode still to come, the configured one the
   // mode in force: the report's labels pair them so.
-  AppendModes(FindChildByName(structure, "dwPowerModeOperational"), p, "Pending Power Mode");
-  AppendModes(FindChildByName(structure, "dwPowerModeConfigured"), p + 4, "Current Power Mode");
+  AppendModes(FindChildByName(structure, "dwPowerModeOperational"), fields.U32(0), "Pending Power Mode");
+  AppendModes(FindChildByName(structure, "dwPowerModeConfigured"), fields.U32(4), "Current Power Mode");
 }
 
 }  // namespace Operations

@@ -11,6 +11,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/filter.h"
 #include "operations/framework/operation_helpers.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -46,11 +47,6 @@ std::uint16_t Big16(const std::uint8_t* at) { return static_cast<std::uint16_t>(
 std::uint64_t Big64(const std::uint8_t* at) {
   std::uint64_t value = 0;
   for (int i = 0; i < 8; ++i) value = value << 8 | at[i];
-  return value;
-}
-std::uint64_t Little(const std::uint8_t* at, int width) {
-  std::uint64_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = value << 8 | at[i];
   return value;
 }
 
@@ -114,16 +110,18 @@ void ReadATAWLLInfo(Core::Device& drive, ATADevice& device) {
   const bool maker = RunsMakerFirmware(drive);
   if (!ReadAtaLog(device, kDirectoryLog, 0, directory) && !maker) return;
   std::uint8_t page[kAtaPage];
-  if (Little(directory + 2 * kWllLog, 2) != 0) {
+  const StructureBytes logs(directory, kAtaPage);
+  if (logs.U16(2 * kWllLog) != 0) {
     if (!ReadAtaLog(device, kWllLog, 0, page)) return;
     PublishWllPage(drive, page, false);
     return;
   }
-  if (Little(directory + 2 * kStatisticsLog, 2) == 0 && !maker) return;
+  if (logs.U16(2 * kStatisticsLog) == 0 && !maker) return;
   if (!ReadAtaLog(device, kStatisticsLog, kGeneralStatisticsPage, page)) return;
-  Publish(drive, Wll::ATTR_NAME_WLL_POWER_ON_HOURS, std::to_string(Little(page + 16, 4)));
-  Publish(drive, Wll::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, std::to_string(Little(page + 24, 6)));
-  Publish(drive, Wll::ATTR_NAME_WLL_TOTAL_LBA_READ, std::to_string(Little(page + 40, 6)));
+  const StructureBytes statistics(page, kAtaPage);
+  Publish(drive, Wll::ATTR_NAME_WLL_POWER_ON_HOURS, std::to_string(statistics.U32(16)));
+  Publish(drive, Wll::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN, std::to_string(statistics.Unsigned(24, 6)));
+  Publish(drive, Wll::ATTR_NAME_WLL_TOTAL_LBA_READ, std::to_string(statistics.Unsigned(40, 6)));
   Publish(drive, Wll::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR,
           std::to_string(ReadPhysicalDriveExtInfo::GetMaxRatedTBPerYear(drive)));
 }

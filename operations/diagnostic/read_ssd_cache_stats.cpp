@@ -14,6 +14,7 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -27,6 +28,7 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 // LU_CACHE_STATS, little-endian and packed.
 constexpr std::size_t kValidDataLength = 0;
 constexpr std::uint16_t kLongestShortForm = 98;  // above: totals and locked counts supplied
+constexpr std::size_t kFieldsLength = 108;       // through the last counter, at 100
 
 struct Direction {
   std::size_t hits, doLoad, loading, skip, total, locked;
@@ -44,29 +46,23 @@ const Direction kWrite = {40, 48, 56, 64, 84, 100,
                           DLD::ATTR_NAME_WRITE_CACHE_MISSES_LOCKED,  DLD::ATTR_NAME_WRITE_CACHE_MISSES_TOTAL,
                           DLD::ATTR_NAME_WRITE_CACHE_HIT_RATE};
 
-std::uint64_t Little64(const std::uint8_t* reply, std::size_t at) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 8; i-- > 0;) value = (value << 8) | reply[at + i];
-  return value;
-}
-
 void PublishCount(Core::OperationReturn& result, const char* name, std::uint64_t value) {
   PublishAttribute(result, Core::Attribute(name, Core::AttributeValue::Of<std::uint64_t>(value)));
 }
 
-void PublishDirection(const std::uint8_t* reply, bool supplied, const Direction& d, Core::OperationReturn& result) {
-  const std::uint64_t hits = Little64(reply, d.hits);
-  const std::uint64_t doLoad = Little64(reply, d.doLoad);
-  const std::uint64_t loading = Little64(reply, d.loading);
-  const std::uint64_t skip = Little64(reply, d.skip);
+void PublishDirection(const StructureBytes& reply, bool supplied, const Direction& d, Core::OperationReturn& result) {
+  const std::uint64_t hits = reply.U64(d.hits);
+  const std::uint64_t doLoad = reply.U64(d.doLoad);
+  const std::uint64_t loading = reply.U64(d.loading);
+  const std::uint64_t skip = reply.U64(d.skip);
   PublishCount(result, d.hitsName, hits);
   PublishCount(result, d.doLoadName, doLoad);
   PublishCount(result, d.loadingName, loading);
   PublishCount(result, d.skipName, skip);
   std::uint64_t total = doLoad + loading + skip;
   if (supplied) {
-    PublishCount(result, d.lockedName, Little64(reply, d.locked));
-    total = Little64(reply, d.total);
+    PublishCount(result, d.lockedName, reply.U64(d.locked));
+    total = reply.U64(d.total);
   }
   PublishCount(result, d.totalName, total);
   if (hits + total == 0) return;
@@ -102,10 +98,10 @@ Common::shared_ptr<Core::Filter> ReadSSDCacheStats::pFilterImpl() const {
 }
 
 void ReadSSDCacheStats::PublishStatistics(const std::uint8_t* reply, Core::OperationReturn& result) {
-  const std::uint16_t valid = static_cast<std::uint16_t>(reply[kValidDataLength] | (reply[kValidDataLength + 1] << 8));
-  const bool supplied = valid > kLongestShortForm;
-  PublishDirection(reply, supplied, kRead, result);
-  PublishDirection(reply, supplied, kWrite, result);
+  const StructureBytes bytes(reply, kFieldsLength);
+  const bool supplied = bytes.U16(kValidDataLength) > kLongestShortForm;
+  PublishDirection(bytes, supplied, kRead, result);
+  PublishDirection(bytes, supplied, kWrite, result);
 }
 
 Core::OperationReturn ReadSSDCacheStats::visit(Schema::LogicalDrive& drive) {

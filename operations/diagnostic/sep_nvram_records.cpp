@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/string_utils.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -31,9 +32,6 @@ constexpr std::uint32_t kLogDescription = 12;
 constexpr std::uint32_t kLogDescriptionWidth = 20;
 constexpr std::uint32_t kLogLength = kLogDescription + kLogDescriptionWidth;
 
-std::uint32_t Little16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
-std::uint32_t Little32(const std::uint8_t* p) { return Little16(p) | (Little16(p + 2) << 16); }
-
 // The characters of a value up to its first NUL.
 std::string Text(const std::uint8_t* value, std::uint32_t length) {
   std::string text;
@@ -59,7 +57,7 @@ void DecodeLog(const std::uint8_t* data, const SubComponentNames& names, const S
   Publish(publish, names.serviceInformation, Hex(data + kLogService, 1));
   Publish(publish, names.postInformation, Hex(data + kLogPost, 1));
   char runtime[9];
-  std::snprintf(runtime, sizeof runtime, "%08X", static_cast<unsigned>(Little32(data + kLogRuntime)));
+  std::snprintf(runtime, sizeof runtime, "%08X", static_cast<unsigned>(StructureBytes(data, kLogLength).U32(kLogRuntime)));
   Publish(publish, names.runtimeInformation, runtime);
   Publish(publish, names.diagnosticFailureCode, Hex(data + kLogFailureCode, kLogFailureCodeWidth));
   Publish(publish, names.diagnosticFailureDescription, Text(data + kLogDescription, kLogDescriptionWidth));
@@ -70,11 +68,12 @@ void DecodeLog(const std::uint8_t* data, const SubComponentNames& names, const S
 // walk.
 void DecodeBoard(const std::uint8_t* data, std::uint32_t length, const SubComponentNames& names,
                  const SubComponentPublisher& publish) {
+  const StructureBytes bytes(data, length);
   std::uint32_t at = 0;
   while (at < length) {
     if (length - at < 3) return;
     const std::uint8_t keyword = data[at] & 0x3F;
-    const std::uint32_t valueLength = Little16(data + at + 1);
+    const std::uint32_t valueLength = bytes.U16(at + 1);
     if (length - at - 3 < valueLength) return;
     if (keyword == kBoardSerialKeyword) Publish(publish, names.boardSerialNumber, Text(data + at + 3, valueLength));
     at += 3 + valueLength;
@@ -85,6 +84,7 @@ void DecodeBoard(const std::uint8_t* data, std::uint32_t length, const SubCompon
 
 std::uint32_t ParseSubComponentRecords(const std::uint8_t* area, std::uint32_t length, std::uint32_t start,
                                        const SubComponentNames& names, const SubComponentPublisher& publish) {
+  const StructureBytes bytes(area, length);
   std::uint32_t link = length;
   std::uint32_t pos = start;
   while (pos < length) {
@@ -101,7 +101,7 @@ std::uint32_t ParseSubComponentRecords(const std::uint8_t* area, std::uint32_t l
       if (kind == kSmallLink) {
         const std::uint32_t width = n > 2 ? 4 : 2;
         if (left < 1 + width) break;
-        link = width == 4 ? Little32(area + pos + 1) : Little16(area + pos + 1);
+        link = width == 4 ? bytes.U32(pos + 1) : bytes.U16(pos + 1);
       }
       pos += 1 + n;
       if (kind == kSmallEnd) break;
@@ -109,7 +109,7 @@ std::uint32_t ParseSubComponentRecords(const std::uint8_t* area, std::uint32_t l
     }
     if (left < 3) break;
     const std::uint8_t kind = tag & 0x7F;
-    const std::uint32_t n = Little16(area + pos + 1);
+    const std::uint32_t n = bytes.U16(pos + 1);
     if (left - 3 < n) break;
     const std::uint8_t* data = area + pos + 3;
     switch (kind) {

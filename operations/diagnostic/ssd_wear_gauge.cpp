@@ -70,7 +70,7 @@ void AppendIfPresent(Core::Device& drive, const RecordNode& structure, const Wea
 }  // namespace
 
 void DumpSsdWearGauge(Core::Device& drive, RecordNode parent) {
-  const RecordNode structure = AppendStructureRecord(parent, "TELVAR_SSD_WEAR_GAUGE");
+  const RecordNode structure = AppendEmptyStructureRecord(parent, "TELVAR_SSD_WEAR_GAUGE");
   AppendIfPresent(drive, structure, kStatus);
   const std::string supported =
       drive.HasAttribute(kSupported.attribute) ? Cut(drive.GetValueFor(kSupported.attribute), kSupported.cut) : "FALSE";

@@ -12,6 +12,7 @@
 #include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -56,15 +57,6 @@ const struct {
     {"qwExtendedCurrentBlock", &kSurfaceStatusPhysicalDWordQWord, "QWORD []", &FormatQWords, true},
 };
 
-std::uint16_t Word(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t DWord(const std::uint8_t* bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 void AppendDriveRecord(const RecordNode& member, std::uint16_t index, const DiagnosticKey& key) {
   RecordMap map;
   map[Composite::ATTR_NAME_VALUE] = UInt16Value(index);
@@ -84,6 +76,7 @@ void DumpSurfaceStatus(BMICDevice& device, RecordNode parent) {
   const RecordNode structure = SenseStructureRecord(command, device, kStructure, parent);
   if (!structure) return;
   const std::uint8_t* bytes = command.GetBytes();
+  const StructureBytes fields(bytes, command.GetBufferSize());
 
   for (const auto& array : kBaseArrays) {
     for (std::uint16_t i = 0; i < array.entries; ++i) {
@@ -102,7 +95,7 @@ void DumpSurfaceStatus(BMICDevice& device, RecordNode parent) {
   FilterExtendedDrivemapController filter;
   if (filter.Apply(controller).IsAvailable())
     AnnotateRecord(FindChildByName(structure, "wCurrentVolume"), Composite::ATTR_NAME_ASSOCIATION,
-                   MapValue(MakeLogicalDriveKey(Word(bytes, kCurrentVolume))));
+                   MapValue(MakeLogicalDriveKey(fields.U16(kCurrentVolume))));
 
   for (const auto& array : kExtendedArrays) {
     const std::uint16_t count = array.layout->physical ? device.GetMaxPhysicalDrives() : device.GetMaxLogicalDrives();
@@ -115,7 +108,7 @@ void DumpSurfaceStatus(BMICDevice& device, RecordNode parent) {
     RecordMap& values = *MutableRecordMapOf(*member);
     values[Composite::ATTR_NAME_NAME] = Core::AttributeValue::Of<const char*>(array.name);
     values[Interface::NIMBMod::Device::ATTR_NAME_TYPE] = Core::AttributeValue::Of<const char*>(array.type);
-    values["ATTR_NAME_OFFSET"] = UInt32Value(DWord(bytes, array.layout->positionOffset));
+    values["ATTR_NAME_OFFSET"] = UInt32Value(fields.U32(array.layout->positionOffset));
     values[Composite::ATTR_NAME_SIZE] = UInt32Value(view.EntryCount());
     values[Composite::ATTR_NAME_VALUE] =
         Core::AttributeValue(array.format(view.bytes.data(), static_cast<std::uint32_t>(view.bytes.size())));

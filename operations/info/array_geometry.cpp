@@ -20,10 +20,6 @@ constexpr std::size_t kBlocksPerPhysicalBlock = 1795;
 constexpr unsigned kPresentBit = 0;
 constexpr std::uint16_t kErasingFlag = 1u << 4;
 
-std::uint64_t U64(const StructureBytes& bytes, std::size_t offset) {
-  return static_cast<std::uint64_t>(bytes.U32(offset)) | (static_cast<std::uint64_t>(bytes.U32(offset + 4)) << 32);
-}
-
 void TakeTexts(ArrayGeometry& geometry, const Common::copy_ptr<PHYSICAL_DRIVE_STATUS>& identify) {
   geometry.interfaceText = Schema::PhysicalDrive::AdjustInterfaceText(identify);
   geometry.shingledText = Schema::PhysicalDrive::GetShingledRecordingText();
@@ -58,7 +54,7 @@ ArrayGeometry ComputeArrayGeometry(const PhysicalDriveMap& dataDrives, bool bigD
     const bool good = answered && bytes.Bit(kDeviceFlags, kPresentBit);
     if ((bytes.U16(kExtraDeviceFlags) & kErasingFlag) != 0) geometry.erasing = true;
     std::uint64_t size = bytes.U32(kTotalBlocks);
-    if (bigDrives && bytes.U32(kTotalBlocks) == 0xFFFFFFFFu) size = U64(bytes, kBigTotalBlocks);
+    if (bigDrives && bytes.U32(kTotalBlocks) == 0xFFFFFFFFu) size = bytes.U64(kBigTotalBlocks);
     if (!good) {
       geometry.smallestBlocks = 0;
       geometry.blockSize = 0;

@@ -40,10 +40,6 @@ namespace D = LogicalDriveDecoders;
 using ControllerInfo::AttributeWriter;
 typedef Common::shared_ptr<Core::Device> Handle;
 
-std::uint64_t U64(const StructureBytes& bytes, std::size_t offset) {
-  return static_cast<std::uint64_t>(bytes.U32(offset)) | (static_cast<std::uint64_t>(bytes.U32(offset + 4)) << 32);
-}
-
 std::uint64_t Number(const Core::Device& device, const char* name) {
   return Common::StringToNumber<unsigned long long>(device.GetValueFor(name));
 }
@@ -162,7 +158,7 @@ void ReadLogicalDriveInfo::PublishGeometryAttributes(Schema::LogicalDrive& drive
   out.Publish(LD::ATTR_NAME_BLOCKS_PER_DRIVE, std::to_string(blocksPerDrive));
   const std::uint32_t blocksOnVolume = bytes.U32(F::kBlocksOnVolume);
   out.Publish(LD::ATTR_NAME_USEABLE_BLOCKS,
-              std::to_string(blocksOnVolume == F::kFull32 ? U64(bytes, F::kBigBlocksInLogicalDrive) : blocksOnVolume));
+              std::to_string(blocksOnVolume == F::kFull32 ? bytes.U64(F::kBigBlocksInLogicalDrive) : blocksOnVolume));
   const std::uint16_t blockSize = bytes.U16(F::kBlockSize) == 0 ? 512 : bytes.U16(F::kBlockSize);
   out.Publish(LD::ATTR_NAME_BLOCK_SIZE, std::to_string(blockSize));
   if ((bytes.U8(F::kLogicalDriveProperty) & F::kPropertyBigDrive) != 0)

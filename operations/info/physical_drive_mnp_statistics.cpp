@@ -51,12 +51,6 @@ const Counter kCounters[] = {
     {PD::ATTR_NAME_MNP_BAD_TARGET_ERRORS, 206, 2},
 };
 
-std::uint64_t Read(const StructureBytes& bytes, std::size_t offset, unsigned width) {
-  std::uint64_t value = 0;
-  for (unsigned i = 0; i < width; ++i) value |= static_cast<std::uint64_t>(bytes.U8(offset + i)) << (8 * i);
-  return value;
-}
-
 std::uint64_t AllOnes(unsigned width) { return width >= 8 ? ~0ull : (1ull << (8 * width)) - 1; }
 
 void RemoveCounters(Core::Device& drive) {
@@ -83,7 +77,7 @@ void PublishMNPStatistics(Schema::PhysicalDrive& drive, const StructureBytes& id
   out.Publish(PD::ATTR_NAME_MNP_SERVICE_HOURS, std::to_string(stats.U32(kReferenceTime) / kMinutesPerHour));
   out.Publish(PD::ATTR_NAME_MNP_PREDICTIVE_FAILURES, std::to_string(stats.U32(kPredictiveFailureErrors)));
   for (const Counter& counter : kCounters) {
-    const std::uint64_t value = Read(stats, counter.offset, counter.width);
+    const std::uint64_t value = stats.Unsigned(counter.offset, counter.width);
     if (value == AllOnes(counter.width)) {
       out.Remove(counter.name);
     } else {

@@ -27,6 +27,15 @@ class StructureBytes {
   std::uint32_t U32(std::size_t offset) const {
     return static_cast<std::uint32_t>(U16(offset)) | (static_cast<std::uint32_t>(U16(offset + 2)) << 16);
   }
+  std::uint64_t U64(std::size_t offset) const {
+    return static_cast<std::uint64_t>(U32(offset)) | (static_cast<std::uint64_t>(U32(offset + 4)) << 32);
+  }
+  // The little-endian number of the width bytes at offset (width at most 8).
+  std::uint64_t Unsigned(std::size_t offset, std::size_t width) const {
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | U8(offset + i);
+    return value;
+  }
   bool Bit(std::size_t offset, unsigned bit) const { return ((U8(offset) >> bit) & 1u) != 0; }
   // The characters of the field up to its first NUL or its end.
   std::string Text(std::size_t offset, std::size_t width) const;

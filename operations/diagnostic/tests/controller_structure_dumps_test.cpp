@@ -128,7 +128,7 @@ TEST(ControllerParametersDumpTest, PrioritiesAndElevatorSortFollowTheConfiguredC
       parameters[15] = c.priority;
       controller.answers[kParameters] = parameters;
       const RecordNode parent = NewParent();
-      Operations::DumpControllerParameters(rapid, controller, parent);
+      Operations::IdentifyAndDumpControllerParameters(rapid, controller, parent);
       ASSERT_EQ(controller.asked.size(), 2u);
       EXPECT_EQ(controller.asked[0].first, kIdentify);
       EXPECT_EQ(controller.asked[1].first, kParameters);

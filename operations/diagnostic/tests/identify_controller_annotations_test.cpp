@@ -51,7 +51,7 @@ std::string Meaning(const RecordNode& node) {
     text = Short(pair->first, "ATTR_NAME_") + "=" + Short(pair->second.GetText(), "ATTR_VALUE_");
   }
   const auto status = map->find("ATTR_NAME_STATUS");
-  if (status != map->end()) text += " " + Short(status->second.GetText(), "ATTR_VALUE_STATUS_").substr(0, 1);
+  if (status != map->end()) text.append(" ").append(Short(status->second.GetText(), "ATTR_VALUE_STATUS_").substr(0, 1));
   return text;
 }
 
@@ -84,7 +84,7 @@ std::vector<std::string> Annotations(const RecordNode& structure) {
 RecordNode Annotate(const Bytes& identity, std::uint32_t maxPhysicalDrives) {
   qmvlk_test::RegisterLayouts();
   const RecordNode root(new Core::AttributeComposite());
-  const RecordNode structure = Operations::AppendStructureRecord("IDENTIFY_CONTROLLER", identity.data(), root);
+  const RecordNode structure = Operations::AppendStructureWithMembers("IDENTIFY_CONTROLLER", identity.data(), root);
   Operations::AnnotateIdentifyController(structure, identity.data(), identity.size(), maxPhysicalDrives);
   return structure;
 }
@@ -140,7 +140,7 @@ TEST(IdentifyControllerAnnotationsTest, FlagTablesHaveOneRowPerBitWithAMeaning) 
   qmvlk_test::RegisterLayouts();
   const RecordNode root(new Core::AttributeComposite());
   const Bytes zeros(512, 0);
-  const RecordNode structure = Operations::AppendStructureRecord("IDENTIFY_CONTROLLER", zeros.data(), root);
+  const RecordNode structure = Operations::AppendStructureWithMembers("IDENTIFY_CONTROLLER", zeros.data(), root);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field->member);
     EXPECT_EQ(c.field->bits.size(), c.rows);

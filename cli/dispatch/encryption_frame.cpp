@@ -9,8 +9,8 @@
 // The echo of a left-over parameter masks every value behind the command
 // word, since a mistyped secret is still a secret.
 #include "cli/dispatch/encryption_frame.h"
+
 #include "cli/dispatch/parse_number.h"
-#include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
@@ -26,19 +26,6 @@ namespace {
 
 namespace AC = Interface::StorageMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
-
-// F9 to F13 for one controller: the operation must be available, then it
-// runs with no argument, its result is checked and the controller is read
-// again whatever the outcome.
-void PerformAndReread(CLIPrinter& printer, const Common::shared_ptr<Core::Device>& controller,
-                      const std::string& operationName) {
-  const Common::shared_ptr<Core::DeviceOperation> operation =
-      EncryptionFrame::FindOperation(printer, controller, operationName);
-  if (!operation) return;
-  const Core::OperationReturn result = controller->Perform(operation);
-  CMFacade(printer).CheckOperationReturn(result);
-  EncryptionFrame::Reread(controller);
-}
 
 }  // namespace
 
@@ -131,19 +118,3 @@ std::string TakeSecret(ParameterList& parameters, const std::string& name) {
 SecretWipe::~SecretWipe() { Common::SecureClear(m_text); }
 
 }  // namespace EncryptionFrame
-
-void StorageCLI::RescanKeys() {
-  StorageUTILS& utils = *m_pUtils;
-  const bool leftOver = utils.ReportUnusedParameters(true);
-  // Every controller the command named, in order; one that fails a step
-  // reports it and the others still run.
-  for (const auto& entry : utils.m_selectedDevices) {
-    const Common::shared_ptr<Core::Device>& target = entry.first;
-    if (!target) continue;
-    if (!EncryptionFrame::IsController(m_printer, target)) return;
-    if (leftOver) return;
-    if (!EncryptionFrame::SupportsEncryption(m_printer, target)) continue;
-    if (!EncryptionFrame::IsNotInHbaMode(m_printer, target)) continue;
-    PerformAndReread(m_printer, target, Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS);
-  }
-}

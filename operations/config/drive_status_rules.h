@@ -1,0 +1,33 @@
+// The physical-drive states that keep a drive out of an array, in one
+// table: each state with the uses it rules a drive out of. A new array
+// takes only drives that hold no data it could not use; a place in an
+// existing array (a clone's target, a heal's replacement) also refuses a
+// drive that failed through predictive spare activation, but takes one of
+// no valid size, whose size test comes later. Predictive failure is in
+// neither list: the callers weigh it against predictive spare rebuild.
+
+#ifndef QMVLK_OPERATIONS_CONFIG_DRIVE_STATUS_RULES_H_
+#define QMVLK_OPERATIONS_CONFIG_DRIVE_STATUS_RULES_H_
+
+#include <span>
+#include <string>
+
+namespace Operations {
+
+struct DriveStatusRule {
+  const char* status;
+  bool rulesOutOfNewArray;
+  bool rulesOutOfArrayPlace;
+};
+
+// Every state that rules a drive out of at least one use.
+std::span<const DriveStatusRule> DriveStatusRules();
+
+enum class DriveUse { kNewArray, kArrayPlace };
+
+// True when status, compared byte for byte, rules the drive out of use.
+bool IsDriveStatusRuledOut(const std::string& status, DriveUse use);
+
+}  // namespace Operations
+
+#endif  // QMVLK_OPERATIONS_CONFIG_DRIVE_STATUS_RULES_H_
