@@ -115,4 +115,57 @@ TEST_F(CreateAndReapplyProcessTest, ACreateRefusedAtItsLastStepNamesTheDriveItLe
   EXPECT_EQ(2u, LogicalDrives(0).size()) << Text();
 }
 
+// A size the geometry table can name reaches the controller as whole
+// cylinders of 255 heads only, the 64-bit count left 0, on creation and on
+// extension alike; the saved drive holds exactly those cylinders.
+struct WholeCylinderCase {
+  const char* name;
+  const char* create;     // words after "ctrl slot=1 "
+  const char* extend;     // words after "ctrl slot=1 ld 1 modify ", "" for none
+  unsigned cylinders;     // of each logical-drive record sent
+  unsigned sectors;
+};
+
+class WholeCylinderSizeTest : public CreateAndReapplyProcessTest,
+                              public ::testing::WithParamInterface<WholeCylinderCase> {};
+
+TEST_P(WholeCylinderSizeTest, TheRecordsSentNameWholeCylindersOnly) {
+  const WholeCylinderCase& c = GetParam();
+  UseTopology("create-lab.json");
+  ASSERT_EQ(0, Run(std::string("ctrl slot=1 ") + c.create)) << m_output;
+  if (*c.extend != '\0') {
+    ASSERT_EQ(0, Run(std::string("ctrl slot=1 ld 1 modify ") + c.extend)) << m_output;
+  }
+  // The records of the last run: created (0x51) or changed (0x54).
+  std::vector<qmvlk_test::SentCommand> records;
+  for (const qmvlk_test::SentCommand& sent : m_sent)
+    if (sent.IsWrite() && sent.Opcode() == (*c.extend != '\0' ? 0x54 : 0x51)) records.push_back(sent);
+  ASSERT_FALSE(records.empty()) << m_output;
+  for (const qmvlk_test::SentCommand& record : records) {
+    ASSERT_GE(record.data.size(), 46u);
+    std::uint64_t big = 0;
+    for (int i = 7; i >= 0; --i) big = big << 8 | record.data[16 + i];
+    EXPECT_EQ(0u, big) << "the 64-bit size of a size the table names";
+    EXPECT_EQ(c.cylinders, record.data[30] | record.data[31] << 8u);
+    EXPECT_EQ(c.sectors, record.data[44]);
+  }
+  const std::vector<json> drives = LogicalDrives(1);
+  ASSERT_EQ(1u, drives.size()) << Text();
+  EXPECT_EQ(std::uint64_t{c.cylinders} * 255 * c.sectors, drives[0].value("sizeBlocks", std::uint64_t{0}));
+}
+
+// 100 MB is 204800 blocks: 25 cylinders of 8160 blocks (32 sectors) and
+// 800 over, or 12 of 16065 (63 sectors); 255 MB is 64 cylinders exactly;
+// 200 MB is 409600 blocks, 50 cylinders of 8160 and 1600 over.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, WholeCylinderSizeTest,
+    ::testing::Values(
+        WholeCylinderCase{"CreatePastAWholeCylinder", "create type=ld drives=1I:1:1 raid=0 size=100", "", 25, 32},
+        WholeCylinderCase{"CreateOfSixtyThreeSectors", "create type=ld drives=1I:1:1 raid=0 size=100 sectors=63", "",
+                          12, 63},
+        WholeCylinderCase{"CreateOfWholeCylinders", "create type=ld drives=1I:1:1 raid=0 size=255", "", 64, 32},
+        WholeCylinderCase{"ExtendPastAWholeCylinder", "create type=ld drives=1I:1:1 raid=0 size=100",
+                          "size=200 forced", 50, 32}),
+    [](const ::testing::TestParamInfo<WholeCylinderCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
