@@ -135,13 +135,11 @@ bool WriteCreateLogicalDrive::DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& confi
   const std::uint64_t cylinders = cylinderBlocks == 0 ? ~std::uint64_t{0} : size / cylinderBlocks;
   Schema::DRIVE_PARAM_TABLE table = Schema::LogicalDrive::GetParamTable(config);
   if (cylinders <= Schema::LogicalDrive::MAX_CYLINDERS) {
-    // A size the geometry table can name is given as whole cylinders only:
-    // the 64-bit count stays 0, so a size past the last whole cylinder is
-    // rounded down, and the size kept for the layout is the one the
-    // record names.
     Schema::LogicalDrive::InitializeHeader(table, kHeads, sectors, static_cast<unsigned short>(cylinders));
-    size = cylinders * cylinderBlocks;
-    config.qwBigBlocksInLogicalDrive = ControllerQWord();
+    // A size that is no whole number of cylinders is given whole as well:
+    // the table alone would make the drive smaller than asked (a drive
+    // made again after its deletion would lose its last blocks).
+    if (size % cylinderBlocks != 0) std::memcpy(&config.qwBigBlocksInLogicalDrive, &size, sizeof size);
   } else {
     config.bLogicalDriveProperty |= kBigLogicalDrive;
     std::memcpy(&config.qwBigBlocksInLogicalDrive, &size, sizeof size);
