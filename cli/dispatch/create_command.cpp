@@ -93,7 +93,10 @@ void CreateCommand(StorageUTILS& utils, CLIPrinter& printer) {
   }
   if (kind == "ldcache") {
     parameters.pop_front();
-    if (!CreateCachingLogicalDriveCommand(utils, printer)) RereadTargetController(utils);
+    // A refusal before anything was sent leaves the tree as the controller
+    // holds it: only a change that failed is read again.
+    bool performed = false;
+    if (!CreateCachingLogicalDriveCommand(utils, printer, performed) && performed) RereadTargetController(utils);
     return;
   }
   CError::PrintError(printer, "Expecting \"type=logicaldrive\" | \"type=ldcache\" | \"type=arrayr0\"", "", 1);

@@ -23,6 +23,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer);
 // "type=ldcache": a caching logical drive for the data logical drive
 // "datald" names, on the controller's cache array (built from "drives"
 // when there is none). True when the command ended without a refusal.
-bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer);
+// performed is set when an operation was handed to the controller.
+bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer, bool& performed);
 
 #endif  // QMVLK_CLI_DISPATCH_CREATE_COMMAND_H_

@@ -87,6 +87,8 @@ class CachingLogicalDriveCreator {
       : m_utils(utils), m_printer(printer), m_facade(printer) {}
 
   bool Run();
+  // True once an operation was handed to the controller.
+  bool Performed() const { return m_performed; }
 
  private:
   void Fail(const std::string& text) {
@@ -116,6 +118,9 @@ class CachingLogicalDriveCreator {
   Handle m_existingCacheArray;
   Handle m_dataDrive;
   bool m_builtCacheArray = false;
+  // Set once an operation was handed to the controller: only then can the
+  // tree differ from the controller.
+  bool m_performed = false;
 };
 
 bool CachingLogicalDriveCreator::Run() {
@@ -171,12 +176,9 @@ bool CachingLogicalDriveCreator::Run() {
   return !m_failed;
 }
 
+// The tree is as start-up read it: nothing has been sent yet, so the
+// drives are checked against it without reading the controller again.
 void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
-  if (controller) {
-    Core::Device::ReenumeratePredicate predicate;
-    (void)controller->Reenumerate(predicate);
-    controller->Refresh();
-  }
   if (controller && !m_forced &&
       controller->HasAttributeAndIs("ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING",
                                     "ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE") &&
@@ -277,6 +279,7 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
   for (const std::string& id : ids)
     operation->SetArgument(
         Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id))));
+  m_performed = true;
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
@@ -318,12 +321,10 @@ void CachingLogicalDriveCreator::CheckExistingCacheArray() {
   }
 }
 
+// The cache array's offers are read from the tree: a cache array this
+// command built was read again after it was made, an existing one is as
+// start-up read it.
 bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
-  const Handle controller = GetControllerOfDevice(m_cacheArray);
-  if (controller && !m_builtCacheArray) {
-    Core::Device::ReenumeratePredicate predicate;
-    (void)controller->Reenumerate(predicate);
-  }
   if (!m_cacheArray->HasOperation(kCreateLun)) {
     CError::PrintOperationNotSupported(m_printer, m_cacheArray, kCreateLun);
     RemoveNewCacheArray();
@@ -349,7 +350,7 @@ bool CachingLogicalDriveCreator::ChooseDataLogicalDrive() {
     RemoveNewCacheArray();
     return false;
   }
-  for (const Handle& drive : DevicesOfType(controller, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
+  for (const Handle& drive : DevicesOfType(GetControllerOfDevice(m_cacheArray), "ATTR_VALUE_TYPE_LOGICAL_DRIVE"))
     if (drive->GetValueFor("ATTR_NAME_UNIQUE_ID") == idToCache) {
       m_dataDrive = drive;
       break;
@@ -487,6 +488,7 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (policy != "default")
     operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                                     Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", Core::AttributeValue(policy))));
+  m_performed = true;
   const Core::OperationReturn result = m_dataDrive->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
@@ -505,6 +507,9 @@ void CachingLogicalDriveCreator::RemoveNewCacheArray() {
   const int before = CError::GetErrorCode();
   CError::m_nErrorCode = 0;
   const bool deleted = m_facade.DeleteArray(m_cacheArray);
+  // Taken off again, the array leaves the controller as the tree shows it
+  // (nothing else was handed on before it).
+  m_performed = !deleted;
   if (!deleted)
     CError::PrintError(m_printer, "The cache array this command created could not be deleted again.", "", 1);
   else if (before != 0)
@@ -513,6 +518,9 @@ void CachingLogicalDriveCreator::RemoveNewCacheArray() {
 
 }  // namespace
 
-bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
-  return CachingLogicalDriveCreator(utils, printer).Run();
+bool CreateCachingLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer, bool& performed) {
+  CachingLogicalDriveCreator creator(utils, printer);
+  const bool done = creator.Run();
+  performed = creator.Performed();
+  return done;
 }

@@ -290,6 +290,16 @@ TEST_F(CacheCommandsProcessTest, ShowcaseCacheKeywordsChangeOnlyWhatTheyName) {
   EXPECT_EQ(25, Cache(2).value("readPercent", -1));
 }
 
+// "caching" of one logical drive asks nothing (the ratio question is only
+// for turning off every accelerated drive) and turns off only that drive.
+TEST_F(CacheCommandsProcessTest, CachingOffOnOneDriveAsksNothing) {
+  Load("showcase.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify caching=disable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0xC0}), Writes()) << output;
+  EXPECT_EQ((std::vector<int>{0}), DrivesWith(2, "cacheDisabled"));
+}
+
 // A controller whose cache is not configured takes no cache ratio: the
 // reason, exit 1, nothing sent.
 TEST_F(CacheCommandsProcessTest, CacheRatioOfAnUnconfiguredCacheIsRefused) {
@@ -333,6 +343,8 @@ TEST_F(CacheCommandsProcessTest, CacheKeywordsThatChangeNothing) {
       {"showcase.json", "ctrl slot=2 ld 1 modify arrayaccelerator=?", "", 0, "enable (default value)"},
       {"showcase.json", "ctrl slot=2 ld all modify caching=disable", "y\n", 1, "you must use the \"forced\" flag"},
       {"showcase.json", "ctrl slot=2 ld 1 modify ssdflintpath=enable", "", 1, "The specified target must be an array."},
+      {"showcase.json", "ctrl slot=2 modify ssdflintpath=enable", "", 1, "The specified target must be an array."},
+      {"cache-lab.json", "ctrl slot=0 array a modify ssdflintpath=?", "", 0, "enable (default value)"},
       {"showcase.json", "ctrl slot=2 ld 1 modify writepolicy=writeback", "", 1,
        "The selected logical drive does not have a cache LUN."},
       {"logical-drive-states.json", "ctrl slot=0 ld 4 modify arrayaccelerator=enable", "", 1,

@@ -1,7 +1,12 @@
-// The cache keywords of "modify" with stand-ins for the cache operations,
-// in the test's process on a copy of showcase.json after the tool's own
-// start-up: the arguments each command hands over (with their action
-// tags), its questions and its refusals.
+// The questions of the cache keywords of "modify", with stand-ins for the
+// cache operations, in the test's process on a copy of showcase.json after
+// the tool's own start-up: the question each command asks, what a "yes"
+// hands over (with the action tags) and that a "no" hands over nothing.
+// The built tool never asks a question (without "forced" it refuses the
+// command, which cache_commands_process_test.cpp checks with the saved
+// topology), so only here can an answer be given; every other behaviour of
+// these keywords is checked there and in ssd_caching_process_test.cpp on
+// the real operations.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -161,69 +166,6 @@ TEST_F(ModifyCacheTest, NoBatteryWriteCacheDeclinedWrongValueAndQuery) {
   EXPECT_TRUE(m_runs.empty());
 }
 
-TEST_F(ModifyCacheTest, CacheRatioHandsTheReadPercentToTheAccelerator) {
-  std::string output = Run("controller slot=2 modify cacheratio=25/75");
-  ASSERT_EQ(0, CError::GetErrorCode()) << output;
-  ASSERT_EQ(1u, m_runs.size()) << output;
-  ASSERT_EQ(1u, m_runs[0].arguments.size());
-  EXPECT_EQ(0u, m_runs[0].arguments[0].rfind("8 ATTR_NAME_CACHE_RATIO_READ_PERCENT=25", 0)) << m_runs[0].arguments[0];
-
-  output = Run("controller slot=2 modify cacheratio=25/75 size=8");
-  EXPECT_EQ(1, CError::GetErrorCode());
-  EXPECT_TRUE(m_runs.empty()) << output;
-  output = Run("controller slot=2 logicaldrive 1 modify cacheratio=25/75");
-  EXPECT_TRUE(Has(output, "The specified target must be a controller.")) << output;
-  EXPECT_TRUE(m_runs.empty());
-}
-
-TEST_F(ModifyCacheTest, WaitForCacheRoomRunsTheAccelerator) {
-  const std::string output = Run("controller slot=2 modify waitforcacheroom=enable");
-  if (CError::GetErrorCode() == 0) {
-    ASSERT_EQ(1u, m_runs.size()) << output;
-    EXPECT_EQ((std::vector<std::string>{"8 ATTR_NAME_WAIT_FOR_CACHE_ROOM=ATTR_VALUE_WAIT_FOR_CACHE_ROOM_TRUE"}),
-              m_runs[0].arguments);
-  } else {
-    // The firmware does not tell it can wait: refused, nothing sent.
-    EXPECT_TRUE(m_runs.empty()) << output;
-  }
-}
-
-TEST_F(ModifyCacheTest, ArrayAcceleratorTagsEachDriveOnOrOff) {
-  std::string output = Run("controller slot=2 logicaldrive 1 modify arrayaccelerator=disable");
-  ASSERT_EQ(0, CError::GetErrorCode()) << output;
-  ASSERT_EQ(1u, m_runs.size()) << output;
-  EXPECT_EQ((std::vector<std::string>{"4 ATTR_NAME_UNIQUE_ID=" + Id(1)}), m_runs[0].arguments);
-  EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", m_runs[0].device);
-
-  output = Run("controller slot=2 logicaldrive all modify caching=enable");
-  ASSERT_EQ(0, CError::GetErrorCode()) << output;
-  ASSERT_EQ(3u, m_runs.size()) << output;
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ((std::vector<std::string>{"1 ATTR_NAME_UNIQUE_ID=" + Id(i + 1)}), m_runs[i].arguments);
-}
-
-TEST_F(ModifyCacheTest, ArrayAcceleratorRefusalsSendNothing) {
-  struct Case {
-    const char* command;
-    const char* text;
-  } cases[] = {
-      {"controller slot=2 logicaldrive 1 modify arrayaccelerator=Enable", "Invalid parameters."},
-      {"controller slot=2 modify arrayaccelerator=enable", "The specified target must be a logicaldrive."},
-      {"controller slot=2 logicaldrive 1 modify arrayaccelerator=enable caching=disable", "caching"},
-  };
-  for (const Case& c : cases) {
-    const std::string output = Run(c.command);
-    EXPECT_EQ(1, CError::GetErrorCode()) << c.command;
-    EXPECT_TRUE(Has(output, c.text)) << c.command << "\n" << output;
-    EXPECT_TRUE(m_runs.empty()) << c.command;
-  }
-  // The query lists the choices and sends nothing.
-  const std::string output = Run("controller slot=2 logicaldrive 1 modify arrayaccelerator=?");
-  EXPECT_EQ(0, CError::GetErrorCode());
-  EXPECT_TRUE(Has(output, "enable (default value)")) << output;
-  EXPECT_TRUE(m_runs.empty());
-}
-
 TEST_F(ModifyCacheTest, CachingOffOnEveryAcceleratedDriveAsksTheRatioQuestion) {
   for (int i = 1; i <= 3; ++i)
     LogicalDrive(i)->SetAttribute(Core::Attribute("ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED"));
@@ -258,13 +200,6 @@ class CachingPairTest : public ModifyCacheTest {
   }
 };
 
-TEST_F(CachingPairTest, ArrayAcceleratorOfACachingPairIsRefusedWithoutAChange) {
-  const std::string output = Run("controller slot=2 logicaldrive 2 modify arrayaccelerator=enable");
-  EXPECT_EQ(1, CError::GetErrorCode());
-  EXPECT_TRUE(Has(output, "Cannot enable/disable caching on a logical drive that is")) << output;
-  EXPECT_TRUE(m_runs.empty());
-}
-
 TEST_F(CachingPairTest, SsdCachingParametersOfACachedDrive) {
   std::string output = Run("controller slot=2 logicaldrive 2 modify writepolicy=writeback maxlureadcmds=16");
   ASSERT_EQ(0, CError::GetErrorCode()) << output;
@@ -291,68 +226,6 @@ TEST_F(CachingPairTest, SsdCachingParametersOfACachedDrive) {
   EXPECT_TRUE(Has(output, "size")) << output;
   EXPECT_TRUE(Questions::asked.empty());
   EXPECT_TRUE(m_runs.empty());
-}
-
-TEST_F(ModifyCacheTest, SsdCachingParametersOfADriveOutsideAPair) {
-  const std::string output = Run("controller slot=2 logicaldrive 1 modify writepolicy=writeback");
-  EXPECT_EQ(1, CError::GetErrorCode());
-  EXPECT_TRUE(Has(output, "The selected logical drive does not have a cache LUN.")) << output;
-  EXPECT_TRUE(m_runs.empty());
-}
-
-TEST_F(ModifyCacheTest, SsdBypassSetsTheArrayAccelerationMode) {
-  struct Case {
-    const char* command;
-    const char* argument;
-  } cases[] = {
-      {"controller slot=2 array A modify ssdflintpath=enable",
-       "8 ATTR_NAME_ACCELERATION_MODE=ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH"},
-      {"controller slot=2 array B modify ssdflintpath=disable",
-       "8 ATTR_NAME_ACCELERATION_MODE=ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT"},
-  };
-  for (const Case& c : cases) {
-    const std::string output = Run(c.command);
-    ASSERT_EQ(0, CError::GetErrorCode()) << output;
-    ASSERT_EQ(1u, m_runs.size()) << c.command << output;
-    EXPECT_EQ("ATTR_VALUE_TYPE_ARRAY", m_runs[0].device);
-    EXPECT_EQ(std::vector<std::string>{c.argument}, m_runs[0].arguments);
-  }
-  for (const char* command : {"controller slot=2 modify ssdflintpath=enable", "controller slot=2 logicaldrive 1 modify ssdflintpath=enable"}) {
-    const std::string output = Run(command);
-    EXPECT_EQ(1, CError::GetErrorCode());
-    EXPECT_TRUE(Has(output, "The specified target must be an array.")) << output;
-    EXPECT_TRUE(m_runs.empty());
-  }
-  const std::string output = Run("controller slot=2 array A modify ssdflintpath=?");
-  EXPECT_EQ(0, CError::GetErrorCode());
-  EXPECT_TRUE(Has(output, "Available options are:")) << output;
-  EXPECT_TRUE(m_runs.empty());
-}
-
-// A controller whose cache is not configured refuses the ratio, even the
-// query.
-class UnconfiguredCacheTest : public ModifyCacheTest {
- protected:
-  void PrepareTopology(const std::string& path) override {
-    nlohmann::json topology;
-    {
-      std::ifstream in(path);
-      topology = nlohmann::json::parse(in);
-    }
-    topology["controllers"][0]["information"]["cache"]["flags"] = 0x10000;
-    std::ofstream(path) << topology.dump(2);
-  }
-};
-
-TEST_F(UnconfiguredCacheTest, CacheRatioIsRefused) {
-  for (const char* command : {"controller slot=2 modify cacheratio=25/75", "controller slot=2 modify cacheratio=?"}) {
-    const std::string output = Run(command);
-    EXPECT_EQ(1, CError::GetErrorCode()) << command;
-    EXPECT_TRUE(Has(output, "Caching is currently disabled for all logical drives. Setting the cache ratio is not "
-                            "allowed until a logical drive enables caching."))
-        << output;
-    EXPECT_TRUE(m_runs.empty());
-  }
 }
 
 }  // namespace

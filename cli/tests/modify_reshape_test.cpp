@@ -4,7 +4,11 @@
 // logical-drive and array moves, the array replacement, the removal of
 // array gaps and the shrink behind "remove") that publish the capability trees those operations publish
 // and record every run: the arguments each command hands over, the
-// questions it asks and what it refuses.
+// questions it asks and what it refuses. The built tool never asks a
+// question, and on reshape-lab.json its logical-drive move is not
+// offered, so these cases stay here; the refusals and queries it does
+// reach are checked on the real operations in
+// modify_reshape_process_test.cpp.
 #include <gtest/gtest.h>
 
 #include <fstream>

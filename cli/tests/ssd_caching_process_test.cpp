@@ -223,6 +223,40 @@ TEST_F(SsdCachingProcessTest, RefusalsChangeNothing) {
   }
 }
 
+// A refused "create type=ldcache" reads the controller no more than
+// "show" does: the drives and the data logical drive are checked against
+// the tree start-up read, and only a change that reached the controller
+// would be read again. Each run's controller commands are counted against
+// those of "ctrl slot=0 show" on the same topology.
+TEST_F(SsdCachingProcessTest, ARefusedCreateIsCheckedWithoutReadingTheControllerAgain) {
+  struct Case {
+    const char* command;
+    const char* text;
+    bool afterCreate;
+  } cases[] = {
+      {"ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=2 raid=1 size=max forced",
+       "Invalid parameters. \"datald\"", false},
+      {"ctrl slot=0 create type=ldcache drives=1I:1:9 datald=1 raid=1 size=max forced", "Invalid drive specified",
+       false},
+      {"ctrl slot=0 create type=ldcache drives=1I:1:7,1I:1:8 datald=1 raid=1 size=max forced", "Error:", true},
+  };
+  std::string output;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    if (c.afterCreate) {
+      ASSERT_EQ(0, Run(kCreate, output)) << output;
+    }
+    ASSERT_EQ(0, Run("ctrl slot=0 show", output)) << output;
+    const std::size_t shown = Cdbs().size();
+    ASSERT_GT(shown, 0u);
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, c.text)) << output;
+    // A few reads for the checks themselves; a re-enumeration of the
+    // controller would take as many again as the whole "show".
+    EXPECT_LE(Cdbs().size(), shown + shown / 4) << output;
+  }
+}
+
 // The write policies the pair's change offers, on logical-drive-states.json
 // whose ld 4 is the write-back primary of a RAID 0 cache LUN: write-back
 // only while the controller's SSD caching is enabled and past version 1,
