@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 
 #include "cli/dispatch/create_op.h"
+#include "cli/dispatch/encryption_frame.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -111,7 +112,10 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   const std::string oldStripSize = TakeParameterValue(p, "stripesize", "");
   t.ssdFlintpath = TakeParameterValue(p, "ssdflintpath", "default");
   t.plaintextVolume = TakeParameterValue(p, "plaintextvolume", "");
-  t.password = TakeParameterValue(p, "password", "");
+  // The password leaves the parameter list wiped and is wiped again on
+  // every way out of the command.
+  t.password = EncryptionFrame::TakeSecret(p, "password");
+  const EncryptionFrame::SecretWipe passwordWipe(t.password);
   t.user = TakeParameterValue(p, "user", "");
   t.ssdOverprovisioningOptimization = TakeParameterValue(p, "ssdoverprovisioningoptimization", "");
   t.volatileEncryptionKeys = TakeParameterValue(p, "volatileencryptionkeys", "");

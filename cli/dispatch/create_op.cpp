@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "common/secure_zero.h"
 #include "common/string_utils.h"
 
 #include "cli/dispatch/storage_cli.h"
@@ -149,7 +150,8 @@ Handle CheckCreateDriveList(CLIPrinter& printer, const CCreateOp::DriveList& dri
 CCreateOp::CCreateOp(const Texts& texts, const CLIPrinter& printer)
     : CPerformOp(printer), m_texts(texts), m_facade(m_printer) {}
 
-CCreateOp::~CCreateOp() = default;
+// The password the op was given goes with it.
+CCreateOp::~CCreateOp() { Common::SecureClear(m_texts.password); }
 
 void CCreateOp::PrintHbaRefusal(const Handle& controller) { PrintHba(m_printer, controller); }
 

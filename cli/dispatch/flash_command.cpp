@@ -28,15 +28,18 @@
 #include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_physical_drive.h"
 #include "core/attributes/flashmod_sep.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/attributes/storagemod_sep.h"
+#include "core/device_finder.h"
 #include "core/operation_registration.h"
 #include "operations/flash/firmware_image.h"
 #include "operations/flash/flash_frame.h"
+#include "operations/flash/flash_product_table.h"
 #include "operations/flash/physical_drive_write_deferred_update.h"
 #include "operations/flash/write_flash_array_controller_firmware.h"
 #include "operations/flash/write_flash_sep_firmware.h"
@@ -210,9 +213,39 @@ bool DeferredImageFits(CLIPrinter& printer, const std::string& file, std::size_t
 // on a device whose re-read shows its revision: a physical drive flashed
 // immediately, unless by mode E alone, which leaves the activation for
 // later. (A controller runs its new firmware after a restart; a SEP's
-// revision is read only when its controller discovers it.)
+// case is SepTakesEffectNow.)
 bool TakesEffectNow(Kind kind, const std::string& operationName, int driveMode) {
   return kind == Kind::kDrive && operationName == FPD::OPERATION_WRITE_FLASH_PHYSICAL_DRIVE && driveMode != 0x0E;
+}
+
+// Whether a SEP flash that succeeds runs the image's firmware once the
+// command ends: a product flashed by mode 7, or by mode E then F with its
+// reset asked for; a SES flash by mode 5, 7 or E+F. A mode E download
+// alone (or an E then F product without the reset) leaves the activation
+// pending.
+bool SepTakesEffectNow(Handle sep, const std::string& operationName, int sesMode, bool reset) {
+  if (operationName == FSEP::OPERATION_WRITE_FLASH_SES_FIRMWARE) return sesMode != 0x0E;
+  FlashProductInfo info;
+  GetFlashProductInfo(sep, info);
+  return info.m_Mode == 0x07 || (info.m_Mode == 0xEF && reset);
+}
+
+// The firmware revision sep reports now. A SEP's own re-read keeps its
+// revision; only its controller's discovery reads it, so the controller is
+// discovered again and the SEP of the same number looked for. Empty when
+// it is not found again.
+std::string RereadSepRevision(const Handle& sep) {
+  namespace SEP = Interface::StorageMod::SEP;
+  const Handle controller = GetControllerOfDevice(sep);
+  if (!controller || !sep->HasAttribute(SEP::ATTR_NAME_DEVICE_NUMBER)) return std::string();
+  const std::string number = sep->GetValueFor(SEP::ATTR_NAME_DEVICE_NUMBER);
+  Core::Device::ReenumeratePredicate everything;
+  controller->Reenumerate(everything);
+  Core::DeviceFinder finder(controller);
+  finder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, SEP::ATTR_VALUE_TYPE_SEP));
+  finder.AddCriterion(Core::Attribute(SEP::ATTR_NAME_DEVICE_NUMBER, number));
+  const Handle found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  return found ? found->GetValueFor(SEP::ATTR_NAME_FIRMWARE_REVISION) : std::string();
 }
 
 // What an argument the operation refused is to the user: the parameter
@@ -296,6 +329,8 @@ void StorageCLI::Flash() {
   Kind kind;
   std::string operationName;
   int driveMode = 0;         // a drive's WRITE BUFFER mode
+  int sesMode = 0;           // a SES flash's WRITE BUFFER mode
+  bool sepReset = false;     // a SEP flash asked for its activation reset
   std::string transferSize;  // as given; empty when not
   std::vector<std::pair<std::string, Core::AttributeValue>> own;  // the operation's own arguments, in order
   if (facade.IsDeviceOfType(device, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)) {
@@ -356,6 +391,7 @@ void StorageCLI::Flash() {
       } else if (immediate != "enable" && immediate != "disable") {
         Refuse(printer, failed, "Invalid parameters. immediate ");
       } else {
+        sepReset = immediate == "enable";
         own.emplace_back(FSEP::ATTR_NAME_RESET_SEP, Core::AttributeValue(immediate == "enable"
                                                                              ? FSEP::ATTR_VALUE_RESET_SEP_TRUE
                                                                              : FSEP::ATTR_VALUE_RESET_SEP_FALSE));
@@ -370,6 +406,7 @@ void StorageCLI::Flash() {
       if (!failed) {
         own.emplace_back(FSEP::ATTR_NAME_SCSI_WRITE_BUFFER_MODE, Core::AttributeValue::Of<int>(ModeValue(mode)));
         if (!size.empty()) own.emplace_back(FSEP::ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, Core::AttributeValue(size));
+        sesMode = ModeValue(mode);
       }
     }
     Core::EnableDeviceOperation(Interface::StorageMod::SEP::ATTR_VALUE_TYPE_SEP, operationName);
@@ -412,7 +449,8 @@ void StorageCLI::Flash() {
     }
   }
   const std::string before = device->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION);
-  const bool takesEffectNow = TakesEffectNow(kind, operationName, driveMode);
+  const bool takesEffectNow = kind == Kind::kSep ? SepTakesEffectNow(device, operationName, sesMode, sepReset)
+                                                 : TakesEffectNow(kind, operationName, driveMode);
   printer.PrintLine("Flashing in progress...");
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
@@ -424,7 +462,10 @@ void StorageCLI::Flash() {
   }
   // A download the device took without a word may still have left its
   // firmware as it was (an image that ended early).
-  if (takesEffectNow && !before.empty() && device->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION) == before) {
+  const std::string after = !takesEffectNow ? std::string()
+                            : kind == Kind::kSep ? RereadSepRevision(device)
+                                                 : device->GetValueFor(PD::ATTR_NAME_FIRMWARE_REVISION);
+  if (takesEffectNow && !before.empty() && after == before) {
     CError::PrintError(printer,
                        std::string("The image was sent, but the ") + DeviceWord(kind) +
                            " still reports firmware revision " + Common::Trim(before) +

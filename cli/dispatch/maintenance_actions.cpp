@@ -56,6 +56,14 @@ bool WriteCacheHoldsDataFor(const DeviceHandle& controller, const DeviceHandle& 
   return false;
 }
 
+// The array drive belongs to (as a data, transient data or spare drive);
+// null for a drive in no array, which GetArrayOfDevice answers with the
+// drive itself.
+DeviceHandle DrivesArray(const DeviceHandle& drive) {
+  const DeviceHandle array = drive ? GetArrayOfDevice(drive) : DeviceHandle();
+  return array && array->HasAttributeAndIs("ATTR_NAME_TYPE", kArrayType) ? array : DeviceHandle();
+}
+
 // "setcache action=<action>" on controller alone, the command's selection
 // and parameters kept; true when it succeeded. Runs from a clean error
 // code and leaves it as it found it.
@@ -93,6 +101,17 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kPhysicalDriveType, kPhysicalDriveMessage);
   if (failed) return;
+  // Only a drive of an array is taken out of service: a drive in no array
+  // (unassigned) is refused before anything is asked or sent, so that the
+  // command never ends in success having done nothing.
+  for (const auto& selected : utils.m_selectedDevices) {
+    if (DrivesArray(selected.first)) continue;
+    CError::PrintError(printer,
+                       "Physical drive " + GetPhysicalDriveDisplayName(selected.first, 0, false) +
+                           " is in no array; it was not disabled.",
+                       "", 1);
+    return;
+  }
   if (!ConfirmUnlessForced(failed, forced, kFailQuestion)) return;
 
   // The write cache of a controller may still hold data for a selected
@@ -102,8 +121,8 @@ void ModifyFailPhysicalDrives(StorageUTILS& utils, CLIPrinter& printer, bool for
   std::vector<DeviceHandle> flushed;
   for (const auto& selected : drives) {
     const DeviceHandle controller = selected.first ? GetControllerOfDevice(selected.first) : DeviceHandle();
-    const DeviceHandle array = selected.first ? GetArrayOfDevice(selected.first) : DeviceHandle();
-    if (!controller || !array || std::find(flushed.begin(), flushed.end(), controller) != flushed.end()) continue;
+    const DeviceHandle array = DrivesArray(selected.first);
+    if (!controller || std::find(flushed.begin(), flushed.end(), controller) != flushed.end()) continue;
     if (!WriteCacheHoldsDataFor(controller, array)) continue;
     if (!RunSetCache(utils, printer, controller, "flushdisable")) {
       for (const DeviceHandle& disabled : flushed) RunSetCache(utils, printer, disabled, "flushenable");

@@ -1,5 +1,6 @@
 #include "cli/dispatch/modify_modes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
+#include "operations/config/controller_parameter_block.h"
+#include "schema/array_controller.h"
 #include "sysmod/requests.h"
 
 namespace {
@@ -109,7 +112,6 @@ const char kClearConfigQuestion[] =
     "configuration will no longer be reachable. Continue? (y/n)";
 const char kNoRebuildFlag[] = "This controller does not support changing the disable automatic rebuild flag.";
 
-constexpr std::uint8_t kOpcodeSenseParameters = 0x64;
 constexpr std::uint8_t kOpcodeSetParameters = 0x63;
 constexpr std::uint8_t kOpcodeStartRebuild = 0x13;
 constexpr std::size_t kParameterBlockSize = sizeof(_CONTROLLER_PARAMETERS);
@@ -557,10 +559,23 @@ void ModifyRebuildMode(StorageUTILS& utils) {
   }
   const OperationHandle operation = c->GetOperation(kBmicCommand);
   if (!operation) return;
-  RawRequest read(Interface::SysMod::Command::kDirectionIn, kOpcodeSenseParameters);
-  if (!SendRaw(utils, c, operation, read)) return;
+  // The block is sensed by the controller's own parameter-block read
+  // (straight from the controller, never a kept answer), so that what goes
+  // back is the controller's block with the one flag changed.
+  Schema::ArrayController* const controller = dynamic_cast<Schema::ArrayController*>(c.get());
+  if (!controller) {
+    CError::PrintOperationNotSupported(printer, c, kBmicCommand);
+    return;
+  }
+  Operations::ControllerParameterBlock sensed;
+  Core::OperationReturn result;
+  if (!Operations::SenseControllerParameterBlock(*controller, result, sensed) || !sensed.get()) {
+    CMFacade(printer).CheckOperationReturn(result);
+    return;
+  }
   _CONTROLLER_PARAMETERS block;
-  std::memcpy(&block, read.data.data(), sizeof block);
+  std::memset(&block, 0, sizeof block);
+  std::memcpy(&block, sensed.get(), std::min<std::size_t>(sensed.size(), sizeof block));
   // A block that ends before the flags word does not carry the flag.
   if (block.dwTotalStructureLength <= offsetof(_CONTROLLER_PARAMETERS, dwMoreConfigFlags)) {
     CError::PrintError(printer, kNoRebuildFlag, "", 1);

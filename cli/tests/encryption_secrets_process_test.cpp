@@ -15,6 +15,7 @@
 
 namespace {
 
+using nlohmann::json;
 using qmvlk_test::ReadFile;
 
 std::string Hex(const std::string& text, bool upper) {
@@ -155,6 +156,27 @@ TEST_F(EncryptionSecretsProcessTest, EverySecretKeywordIsMaskedWhereItIsReported
     EXPECT_NE(std::string::npos, output.find("Command Line Entered")) << keyword << output;
     EXPECT_EQ(std::vector<std::string>{}, Sightings(output, secret)) << keyword;
   }
+}
+
+// The password a new logical drive is created with reaches the controller
+// (the drive is made) and shows nowhere: not in the echo, the debug log,
+// the saved topology or any file the run wrote.
+TEST_F(EncryptionSecretsProcessTest, ThePasswordOfACreatedLogicalDriveShowsNowhere) {
+  // Array B of slot 1 gets room for a new logical drive.
+  json& logicalDrives = m_parsed["controllers"][0]["arrays"][1]["logicalDrives"];
+  ASSERT_EQ(2u, logicalDrives.size());
+  logicalDrives.erase(1);
+  Save();
+  const std::string secret = "Qx9#CreatePw1";
+  std::string output;
+  EXPECT_EQ(0, RunWithTemporaryFolder({"-debuglog", "ctrl", "slot=1", "array", "B", "create", "type=ld", "size=1000",
+                                       "user=crypto", "password=" + secret},
+                                      output))
+      << output;
+  EXPECT_NE(std::string::npos, output.find("Performing Operation:  OPERATION_WRITE_CREATE_LOGICAL_DRIVE")) << output;
+  EXPECT_EQ(std::vector<std::string>{}, Sightings(output, secret));
+  const json saved = json::parse(ReadFile(m_topology));
+  EXPECT_EQ(2u, saved["controllers"][0]["arrays"][1]["logicalDrives"].size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cli/targets/perform_op.h"
 #include "cli/words/cli_error.h"
 #include "common/output_stream.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/tests/test_schema.h"
 
 namespace {
@@ -145,6 +146,33 @@ TEST(FacadeResultTest, OnlyASuccessStatusPassesTheCheck) {
     CMFacade(printer).CheckOperationReturn(c.result);
     EXPECT_EQ(std::string(output.getData()), c.reported ? kFailed : "") << c.what;
     EXPECT_EQ(CError::m_nErrorCode, c.reported ? 1 : 3) << c.what;
+  }
+  CError::m_nErrorCode = 0;
+}
+
+// A failure's reason shows by its display text; a reason that has none is
+// left out, never printed by its identifier.
+TEST(FacadeResultTest, AReasonShowsOnlyByItsDisplayText) {
+  namespace Status = Interface::NIMBMod::OperationReturn;
+  const struct {
+    const char* reason;
+    const char* shown;  // the reason line's text, or null for none
+  } cases[] = {
+      {"ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_ONE_BUTTON_MODE", "Reason: "},
+      {"ATTR_VALUE_REASON_WITHOUT_ANY_DISPLAY_TEXT", nullptr},
+  };
+  for (const auto& c : cases) {
+    Core::OperationReturn result(Status::ATTR_VALUE_STATUS_FAILURE);
+    result.SetAttribute(Core::Attribute(Status::ATTR_NAME_OPERATION_FAILURE_REASON, c.reason));
+    Common::OutputStreamToBuffer output;
+    CLIPrinter printer(&output);
+    CMFacade(printer).CheckOperationReturnWithReason(result);
+    const std::string text = output.getData();
+    EXPECT_NE(text.find("Error: This command did not complete properly."), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.reason), std::string::npos) << text;
+    EXPECT_EQ(text.find("ATTR_"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Reason:") != std::string::npos, c.shown != nullptr) << text;
+    EXPECT_EQ(CError::m_nErrorCode, 1);
   }
   CError::m_nErrorCode = 0;
 }

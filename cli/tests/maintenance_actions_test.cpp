@@ -201,13 +201,13 @@ TEST_F(MaintenanceActionsTest, RefusedActionsSendNothing) {
 }
 
 TEST_F(MaintenanceActionsTest, FailpdAndReenablecacheChangeTheSavedController) {
-  ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:9 modify failpd forced"), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=0 pd 1I:1:10 modify failpd forced"), 0) << m_output;
   ASSERT_EQ(WithOpcode(0xF1).size(), 1u);
   EXPECT_EQ(WithOpcode(0xF1)[0].length, 512u);
   EXPECT_EQ(WithOpcode(0xF1)[0].DriveIndex(), 0u);
   json saved = Saved();
-  EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:9")).value("failed", false), true);
-  EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:10")).value("failed", false), false);
+  EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:10")).value("failed", false), true);
+  EXPECT_EQ((*FindDrive(Controller(saved), "1I:1:11")).value("failed", false), false);
 
   ASSERT_EQ(Run("ctrl slot=0 reenablecache"), 0) << m_output;
   EXPECT_EQ(WithOpcode(0xC3).size(), 1u);
@@ -269,6 +269,36 @@ TEST_F(MaintenanceActionsTest, ARefusedFlushFailsNoDrive) {
   json saved = Saved();
   for (const char* drive : {"1I:1:3", "1I:1:4"})
     EXPECT_FALSE((*FindDrive(Controller(saved), drive)).value("failed", false)) << drive;
+}
+
+}  // namespace
+
+namespace {
+
+// A drive in no array (1I:1:9 is unassigned) is refused with
+// a reason before anything is asked or sent, also beside a drive of an
+// array, and no drive is failed.
+TEST_F(MaintenanceActionsTest, FailpdRefusesADriveInNoArray) {
+  const struct {
+    const char* command;
+    const char* error;
+  } cases[] = {
+      {"ctrl slot=0 pd 1I:1:9 modify failpd forced", "Error: Physical drive 1I:1:9 is in no array"},
+      {"ctrl slot=0 pd 1I:1:9 modify disablepd", "Error: Physical drive 1I:1:9 is in no array"},
+      {"ctrl slot=0 pd 1I:1:3,1I:1:9 modify failpd forced", "Error: Physical drive 1I:1:9 is in no array"},
+  };
+  for (const auto& [command, error] : cases) {
+    SCOPED_TRACE(command);
+    SetUp();
+    const std::string before = Saved().dump();
+    EXPECT_EQ(Run(command), 1) << m_output;
+    EXPECT_NE(m_output.find(error), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find(" is in no array; it was not disabled."), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Continue?"), std::string::npos) << m_output;
+    EXPECT_EQ(WithOpcode(0xF1).size(), 0u);
+    EXPECT_EQ(WithOpcode(0xC2).size(), 0u);
+    EXPECT_EQ(Saved().dump(), before);
+  }
 }
 
 }  // namespace

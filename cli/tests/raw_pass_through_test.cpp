@@ -402,12 +402,15 @@ class RawSmpTest : public RawPassThroughTest {
   // it, so the test does.
   static Handle AacraidExpander() {
     using namespace Core::SysMod;
+    // Each field is constructed in place rather than assigned into an
+    // empty string, which GCC's restrict check misreads.
     AddressFields fields;
-    fields[kFieldNodePath] = "/dev/aac0";
-    fields[kFieldTransportMode] = "1";
-    fields[kFieldProtocolAddress] = "KVSI:0000000000000000";
-    fields[kFieldSecondAddress] = "SCSI:0:1:0";
-    fields[kFieldDeviceKind] = kKindExpander;
+    const std::pair<std::size_t, std::string> values[] = {{kFieldNodePath, "/dev/aac0"},
+                                                          {kFieldTransportMode, "1"},
+                                                          {kFieldProtocolAddress, "KVSI:0000000000000000"},
+                                                          {kFieldSecondAddress, "SCSI:0:1:0"},
+                                                          {kFieldDeviceKind, kKindExpander}};
+    for (const auto& [field, value] : values) fields[field] = std::string(value);
     return Handle(new Schema::Expander(JoinDeviceAddress(fields)));
   }
 };

@@ -141,6 +141,43 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
   EXPECT_EQ(SavedRevision(0, 0), "2.00");
 }
 
+// A SEP that takes the whole image and answers every chunk but keeps its
+// revision (its listed image carries the revision it already has): a
+// flash that runs at once ends in an error naming the revision, not
+// "Done."; a mode E download, whose activation waits, still ends "Done.".
+TEST_F(SepFlashTest, AnImmediateFlashThatLeavesTheRevisionAsItWasFails) {
+  const struct {
+    const char* command;
+    std::size_t enclosure;
+    const char* revision;  // null: the flash is not expected to take effect now
+  } cases[] = {
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", 0, "2.00"},
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 forced", 0, "2.00"},
+      {"ctrl slot=0 sep 15873 flash file=sep-m7.bin forced", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    json lab = m_lab;
+    json& sep = lab["controllers"][0]["enclosures"][c.enclosure]["sep"];
+    sep["flash"]["images"][0]["revision"] = sep["revision"];
+    Save(lab);
+    const std::string before = SavedRevision(0, c.enclosure);
+    if (c.revision) {
+      EXPECT_EQ(RunCli(c.command), 1) << m_output;
+      // (The message is wrapped at the revision.)
+      EXPECT_NE(m_output.find(std::string("Error: The image was sent, but the SEP still reports firmware revision ") +
+                              c.revision + ":\n       the flash did not take effect."),
+                std::string::npos)
+          << m_output;
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    } else {
+      EXPECT_EQ(RunCli(c.command), 0) << m_output;
+      EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    }
+    EXPECT_EQ(SavedRevision(0, c.enclosure), before);
+  }
+}
+
 TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRestarts) {
   // 15874 answers the last chunk of its good image with a refusal; its
   // product takes the image all the same and goes on to the reset.
