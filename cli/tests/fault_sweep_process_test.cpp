@@ -48,6 +48,10 @@ struct SweepCase {
   // The command writes to the controller but changes no configuration
   // (a report reads what the controller hands over).
   bool savesNothing = false;
+  // The key an ignorable step alone writes (a disk signature's "blocks"),
+  // left out where a run with that step refused is compared to the
+  // fault-free one.
+  const char* ignoredKey = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -69,7 +73,7 @@ json Normalized(json value) {
     // defaults once a parameter block was set.
     json& parameters = value["parameters"];
     for (const auto& [key, byDefault] : {std::pair<const char*, int>{"postPromptTimeout", 15}, {"surfaceDelay", 3},
-                                         {"mnpDelay", 60}})
+                                         {"mnpDelay", 60}, {"parallelScanCount", 1}})
       if (parameters.contains(key) && parameters[key] == byDefault) parameters.erase(key);
   }
   if (value.is_object()) {
@@ -96,6 +100,17 @@ json Normalized(json value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
         text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos && text.size() <= 18)
       return json(std::stoull(text, nullptr, 16));
+  }
+  return value;
+}
+
+// value without any member named key, at any depth.
+json Without(json value, const std::string& key) {
+  if (value.is_object()) {
+    value.erase(key);
+    for (auto& [name, inner] : value.items()) inner = Without(inner, key);
+  } else if (value.is_array()) {
+    for (json& element : value) element = Without(element, key);
   }
   return value;
 }
@@ -202,7 +217,11 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     const json saved = Normalized(run.saved);
     if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end()) {
       EXPECT_EQ(0, run.status) << run.output;
-      EXPECT_EQ(after, saved);
+      if (c.ignoredKey == nullptr) {
+        EXPECT_EQ(after, saved);
+      } else {
+        EXPECT_EQ(Without(after, c.ignoredKey), Without(saved, c.ignoredKey));
+      }
       continue;
     }
     EXPECT_NE(0, run.status) << run.output;
@@ -210,23 +229,23 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     if (saved == before) continue;
     EXPECT_TRUE(c.keepsPartialState && TellsPartialState(run.output))
         << "a partial state the output does not tell:\n"
-        << run.output << "\nsaved: " << saved.dump() << "\nbefore: " << before.dump();
+        << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }
 }
 
-const char kFlashPending[] = "firmware flashing is being mended beside this sweep";
-const char kCreatePending[] = "creation and the settings re-applied by a first array are being mended beside this sweep";
-const char kEncryptionPending[] = "the encryption commands are being mended beside this sweep";
-const char kDiagPending[] =
-    "the diagnostic report sends no controller write to refuse; its file and the console lines it takes are being "
-    "mended beside this sweep";
+// Found by this sweep, not yet mended: a controller left without logical
+// drives reports its rebuild priority as the default, so the settings
+// re-applied after the last array goes (or after a failed create on a new
+// array is taken back) turn "low" into "medium".
+const char kReappliedPending[] =
+    "the settings re-applied once no logical drive is left take the rebuild priority's default, not the value in force";
 
 const SweepCase kCases[] = {
     // delete
     {"DeleteBootVolume", "two-arrays.json", 0, "ctrl slot=2 ld 3 modify bootvolume=primary",
      "ctrl slot=2 ld 3 delete forced"},
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
-    {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true, kCreatePending},
+    {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true, kReappliedPending},
     {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
     {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
@@ -266,19 +285,17 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array A splitmirror action=activatebackup", {}, true},
     // setcache
     {"SetCache", "two-arrays.json", 0, nullptr, "ctrl all setcache action=flushdisable"},
-    // owned elsewhere: kept in the table, run once they are mended
-    {"CreateLogicalDrive", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {},
-     false, kCreatePending},
+    // create
+    {"CreateLogicalDrive", "create-lab.json", 0, nullptr,
+     "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {0x30}, true, kReappliedPending, false,
+     "blocks"},
     {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced", {}, false,
-     kCreatePending},
-    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {}, false,
-     kFlashPending},
-    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
-     false, kEncryptionPending},
+     kReappliedPending},
+    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3}, true},
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {}, true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
-     "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1", {},
-     false, kEncryptionPending},
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
+     "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, nullptr, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),
