@@ -240,6 +240,17 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
 const char kReappliedPending[] =
     "the settings re-applied once no logical drive is left take the rebuild priority's default, not the value in force";
 
+// Found by this sweep, not yet mended: the lines a console gave up before
+// a refused poll go nowhere, since the report that holds them is dropped.
+const char kDiagPending[] =
+    "the report sends no controller write; a console poll refused after the first drops the lines taken before";
+
+// Found by this sweep, not yet mended: turning encryption on sets the
+// master key first; a refused mode write after it says only that the
+// command did not complete, not that the key was set.
+const char kModifyEncryptionPending[] =
+    "a refused mode write after the master key was set does not say that the key was set";
+
 const SweepCase kCases[] = {
     // delete
     {"DeleteBootVolume", "two-arrays.json", 0, "ctrl slot=2 ld 3 modify bootvolume=primary",
@@ -295,7 +306,36 @@ const SweepCase kCases[] = {
     {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {}, true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, nullptr, true},
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
+    // the encryption commands
+    {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
+     nullptr, true},
+    {"Logout", "encryption-lab.json", 1, nullptr,
+     "ctrl slot=2 login user=crypto password=Crypto#Lab2 ; ctrl slot=2 logout", {}, false, nullptr, true},
+    {"SetPassword", "encryption-lab.json", 0, nullptr,
+     "ctrl slot=1 setpasswd suser=user spassword=Fresh#Pass9 user=crypto password=Crypto#Lab1 forced"},
+    {"RekeyController", "encryption-lab.json", 1, nullptr, "ctrl slot=2 rekey forced user=crypto password=Crypto#Lab2"},
+    {"RekeyLogicalDrive", "encryption-lab.json", 1, nullptr,
+     "ctrl slot=2 ld 1 rekey forced user=crypto password=Crypto#Lab2"},
+    {"EncodeArray", "encryption-lab.json", 0, nullptr,
+     "ctrl slot=1 array B encode forced user=crypto password=Crypto#Lab1", {}, true},
+    {"SetMasterKey", "encryption-lab.json", 0, nullptr,
+     "ctrl slot=1 setmasterkey masterkey=LabKey-0002 user=crypto password=Crypto#Lab1"},
+    {"SetMasterKeyCache", "encryption-lab.json", 1, nullptr,
+     "ctrl slot=2 setmasterkeycache masterkeycache=off forced user=crypto password=Crypto#Lab2"},
+    {"ClearEncryptionConfig", "encryption-lab.json", 6, nullptr, "ctrl slot=7 clearencryptionconfig forced"},
+    {"ModifyEncryption", "encryption-lab.json", 6, nullptr,
+     "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto "
+     "password=Crypto#Lab1",
+     {}, true, kModifyEncryptionPending},
+    // modify led
+    {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
+     true},
+    // splitmirror rollback
+    {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+     "ctrl slot=0 array A splitmirror action=rollback", {}, true},
+    // flash of an enclosure processor
+    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),
