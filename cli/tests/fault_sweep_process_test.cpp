@@ -297,13 +297,18 @@ const SweepCase kCases[] = {
     // setcache
     {"SetCache", "two-arrays.json", 0, nullptr, "ctrl all setcache action=flushdisable"},
     // create
+    // create: a refused disk signature (0x30) is ignored
     {"CreateLogicalDrive", "create-lab.json", 0, nullptr,
      "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {0x30}, true, kReappliedPending, false,
      "blocks"},
     {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced", {}, false,
      kReappliedPending},
-    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3}, true},
-    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {}, true},
+    // flash: a refused pause (0x98) or buffer free (0xD3) is ignored; a
+    // refused resume tells that the controller stays paused
+    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
+     true},
+    {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
+     true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
     {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
