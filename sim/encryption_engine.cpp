@@ -485,6 +485,11 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
   nlohmann::json& engine = Engine(controller);
   for (const Bit& bit : kSecretBits) engine[bit.key] = nullptr;
   for (const Bit& bit : kModeBits) engine[bit.key] = false;
+  // A factory state has no password, so neither its roles nor the attempts
+  // and lockouts counted against one.
+  for (const char* counter : {"passwordRoles", "cryptoAttempts", "userAttempts", "cryptoLockoutSeconds",
+                              "userLockoutSeconds"})
+    engine.erase(counter);
   engine["recoveryQuestion"] = "";
   engine["bootPasswordStatus"] = BootWord(engine) & ~(kBootSet | kBootLocked | kBootSuspended);
   return {true, true};

@@ -10,6 +10,7 @@
 
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -21,6 +22,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "operations/framework/change_record.h"
 
 namespace {
 
@@ -162,9 +164,12 @@ void StorageCLI::Encode() {
         }
         SetArgument(operation, V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA,
                     CMFacade::TranslateParameterValue(V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, preserve));
+        const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
         if (!result.IsSuccess()) {
-          if (EncryptionFrame::IsLoggedIn(owner)) {
+          if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
+            names.CheckChangeReturn(m_printer, result, "encoded");
+          } else if (EncryptionFrame::IsLoggedIn(owner)) {
             CMFacade(m_printer).CheckOperationReturn(result);
           } else {
             CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);

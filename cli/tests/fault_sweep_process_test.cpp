@@ -48,6 +48,10 @@ struct SweepCase {
   // The command writes to the controller but changes no configuration
   // (a report reads what the controller hands over).
   bool savesNothing = false;
+  // The key an ignorable step alone writes (a disk signature's "blocks"),
+  // left out where a run with that step refused is compared to the
+  // fault-free one.
+  const char* ignoredKey = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -69,7 +73,7 @@ json Normalized(json value) {
     // defaults once a parameter block was set.
     json& parameters = value["parameters"];
     for (const auto& [key, byDefault] : {std::pair<const char*, int>{"postPromptTimeout", 15}, {"surfaceDelay", 3},
-                                         {"mnpDelay", 60}})
+                                         {"mnpDelay", 60}, {"parallelScanCount", 1}})
       if (parameters.contains(key) && parameters[key] == byDefault) parameters.erase(key);
   }
   if (value.is_object()) {
@@ -96,6 +100,17 @@ json Normalized(json value) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
         text.find_first_not_of("0123456789abcdefABCDEF", 2) == std::string::npos && text.size() <= 18)
       return json(std::stoull(text, nullptr, 16));
+  }
+  return value;
+}
+
+// value without any member named key, at any depth.
+json Without(json value, const std::string& key) {
+  if (value.is_object()) {
+    value.erase(key);
+    for (auto& [name, inner] : value.items()) inner = Without(inner, key);
+  } else if (value.is_array()) {
+    for (json& element : value) element = Without(element, key);
   }
   return value;
 }
@@ -202,7 +217,11 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     const json saved = Normalized(run.saved);
     if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end()) {
       EXPECT_EQ(0, run.status) << run.output;
-      EXPECT_EQ(after, saved);
+      if (c.ignoredKey == nullptr) {
+        EXPECT_EQ(after, saved);
+      } else {
+        EXPECT_EQ(Without(after, c.ignoredKey), Without(saved, c.ignoredKey));
+      }
       continue;
     }
     EXPECT_NE(0, run.status) << run.output;
@@ -210,23 +229,34 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     if (saved == before) continue;
     EXPECT_TRUE(c.keepsPartialState && TellsPartialState(run.output))
         << "a partial state the output does not tell:\n"
-        << run.output << "\nsaved: " << saved.dump() << "\nbefore: " << before.dump();
+        << run.output << "\nchanged: " << json::diff(before, saved).dump();
   }
 }
 
-const char kFlashPending[] = "firmware flashing is being mended beside this sweep";
-const char kCreatePending[] = "creation and the settings re-applied by a first array are being mended beside this sweep";
-const char kEncryptionPending[] = "the encryption commands are being mended beside this sweep";
+// Found by this sweep, not yet mended: a controller left without logical
+// drives reports its rebuild priority as the default, so the settings
+// re-applied after the last array goes (or after a failed create on a new
+// array is taken back) turn "low" into "medium".
+const char kReappliedPending[] =
+    "the settings re-applied once no logical drive is left take the rebuild priority's default, not the value in force";
+
+// Found by this sweep, not yet mended: the lines a console gave up before
+// a refused poll go nowhere, since the report that holds them is dropped.
 const char kDiagPending[] =
-    "the diagnostic report sends no controller write to refuse; its file and the console lines it takes are being "
-    "mended beside this sweep";
+    "the report sends no controller write; a console poll refused after the first drops the lines taken before";
+
+// Found by this sweep, not yet mended: turning encryption on sets the
+// master key first; a refused mode write after it says only that the
+// command did not complete, not that the key was set.
+const char kModifyEncryptionPending[] =
+    "a refused mode write after the master key was set does not say that the key was set";
 
 const SweepCase kCases[] = {
     // delete
     {"DeleteBootVolume", "two-arrays.json", 0, "ctrl slot=2 ld 3 modify bootvolume=primary",
      "ctrl slot=2 ld 3 delete forced"},
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
-    {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true, kCreatePending},
+    {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true, kReappliedPending},
     {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
     {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
@@ -266,19 +296,51 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array A splitmirror action=activatebackup", {}, true},
     // setcache
     {"SetCache", "two-arrays.json", 0, nullptr, "ctrl all setcache action=flushdisable"},
-    // owned elsewhere: kept in the table, run once they are mended
-    {"CreateLogicalDrive", "create-lab.json", 0, nullptr, "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {},
-     false, kCreatePending},
+    // create
+    // create: a refused disk signature (0x30) is ignored
+    {"CreateLogicalDrive", "create-lab.json", 0, nullptr,
+     "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {0x30}, true, kReappliedPending, false,
+     "blocks"},
     {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced", {}, false,
-     kCreatePending},
-    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {}, false,
-     kFlashPending},
+     kReappliedPending},
+    // flash: a refused pause (0x98) or buffer free (0xD3) is ignored; a
+    // refused resume tells that the controller stays paused
+    {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},
+     true},
     {"ExpressLocalEncryption", "encryption-lab.json", 2, nullptr, "ctrl slot=3 expresslocalencryption forced", {},
-     false, kEncryptionPending},
+     true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
-     "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1", {},
-     false, kEncryptionPending},
+     "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
     {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
+    // the encryption commands
+    {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
+     nullptr, true},
+    {"Logout", "encryption-lab.json", 1, nullptr,
+     "ctrl slot=2 login user=crypto password=Crypto#Lab2 ; ctrl slot=2 logout", {}, false, nullptr, true},
+    {"SetPassword", "encryption-lab.json", 0, nullptr,
+     "ctrl slot=1 setpasswd suser=user spassword=Fresh#Pass9 user=crypto password=Crypto#Lab1 forced"},
+    {"RekeyController", "encryption-lab.json", 1, nullptr, "ctrl slot=2 rekey forced user=crypto password=Crypto#Lab2"},
+    {"RekeyLogicalDrive", "encryption-lab.json", 1, nullptr,
+     "ctrl slot=2 ld 1 rekey forced user=crypto password=Crypto#Lab2"},
+    {"EncodeArray", "encryption-lab.json", 0, nullptr,
+     "ctrl slot=1 array B encode forced user=crypto password=Crypto#Lab1", {}, true},
+    {"SetMasterKey", "encryption-lab.json", 0, nullptr,
+     "ctrl slot=1 setmasterkey masterkey=LabKey-0002 user=crypto password=Crypto#Lab1"},
+    {"SetMasterKeyCache", "encryption-lab.json", 1, nullptr,
+     "ctrl slot=2 setmasterkeycache masterkeycache=off forced user=crypto password=Crypto#Lab2"},
+    {"ClearEncryptionConfig", "encryption-lab.json", 6, nullptr, "ctrl slot=7 clearencryptionconfig forced"},
+    {"ModifyEncryption", "encryption-lab.json", 6, nullptr,
+     "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto "
+     "password=Crypto#Lab1",
+     {}, true, kModifyEncryptionPending},
+    // modify led
+    {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
+     true},
+    // splitmirror rollback
+    {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
+     "ctrl slot=0 array A splitmirror action=rollback", {}, true},
+    // flash of an enclosure processor
+    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "operations/encryption/encryption.h"
 #include "operations/encryption/encryption_filters.h"
@@ -10,6 +11,7 @@
 #include "operations/encryption/owning_arrays.h"
 #include "operations/encryption/unit_encryption_parts.h"
 #include "operations/encryption/volume_encryption_filters.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/filter_support.h"
 #include "operations/framework/transformation_filters.h"
@@ -21,6 +23,7 @@ namespace {
 
 namespace V = Interface::ConfigMod::VolumeEncryption;
 namespace Ret = Interface::NIMBMod::OperationReturn;
+namespace Dev = Interface::NIMBMod::Device;
 using EncryptionDetail::GivenPassword;
 using FilterSupport::Is;
 using Handle = Common::shared_ptr<Core::Device>;
@@ -164,14 +167,27 @@ Core::OperationReturn WriteSetEncryptionEncode::visit(Schema::Array& array) {
                                             numbers, result)) {
     return result;
   }
+  // The logical drives named, in the order of their numbers. An encoded
+  // drive cannot be put back: a refusal midway tells which were encoded.
+  std::vector<std::string> ids;
+  for (auto it = ArgumentsBegin(); it != ArgumentsEnd(); ++it)
+    if (it->first == Core::DeviceOperation::ACTION_EXPLICIT && it->second.first == Dev::ATTR_NAME_UNIQUE_ID)
+      ids.push_back(it->second.second.GetText());
+  ChangeRecord change;
+  for (const std::string& id : ids) change.Plan(id);
   Encryption encryption(ControllerOf(array));
   bool loggedInHere = false;
   EncryptionDetail::EnsureEncryptionLogin(*this, encryption, loggedInHere, result, GivenPassword::kOnlyWithoutLogin);
-  for (const std::uint32_t number : numbers) {
-    if (!result.IsSuccess()) break;
-    encryption.EncodeUnit(kLogicalDriveUnit, number, keepData, result);
+  bool encoded = false;
+  for (std::size_t i = 0; i < numbers.size() && result.IsSuccess(); ++i) {
+    encryption.EncodeUnit(kLogicalDriveUnit, numbers[i], keepData, result);
+    if (result.IsSuccess() && i < ids.size()) {
+      change.Changed(ids[i]);
+      encoded = true;
+    }
   }
   if (loggedInHere) encryption.Logout();
+  if (!result.IsSuccess() && encoded) change.Fail(result);
   return result;
 }
 
