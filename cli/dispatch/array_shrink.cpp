@@ -43,6 +43,14 @@ const char kShrinkRejected[] =
 
 void Error(CLIPrinter& printer, const std::string& text) { CError::PrintError(printer, text, "", 1); }
 
+// A cardinality limit of the removable drives' class, read after a leading
+// "0" so that a limit the class does not give is 0.
+long CardinalityOf(const CapabilityHandle& drives, const char* name) {
+  std::string text = "0";
+  text += drives->GetValueFor(name);
+  return std::stol(text);
+}
+
 }  // namespace
 
 void StorageCLI::RemoveArrayDrives(bool forced) {
@@ -104,9 +112,9 @@ void StorageCLI::RemoveArrayDrives(bool forced) {
     }
     accepted.push_back(drive);
   }
-  const long increment = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
-  const long maximum = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
-  const long minimum = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
+  const long increment = CardinalityOf(removable, "ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT");
+  const long maximum = CardinalityOf(removable, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM");
+  const long minimum = CardinalityOf(removable, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM");
   const long count = static_cast<long>(accepted.size());
   if (increment <= 0) {
     Error(m_printer, "The array does not say how many drives may be removed from it.");

@@ -10,6 +10,7 @@
 
 #include "common/shared_ptr.h"
 #include "core/attribute_value.h"
+#include "core/device.h"
 #include "core/device_operation.h"
 
 // Adds the argument name = value with action to operation.
