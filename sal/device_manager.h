@@ -111,7 +111,9 @@ class _SALDeviceManager : public Core::CloneConsumer {
   bool m_discoveryRescanDisabled;
 
  private:
-  // The shared steps 2-7 of the routines around an operation.
+  // What the routines before and after an operation share: the master
+  // device's registry entries emptied, the command cache flushed, the
+  // master device re-enumerated and its refresh time noted.
   void ReenumerateMasterDevice(const char* logFormat);
   // The top level from its log line on (after any time rule was applied).
   void ReenumerateTopLevel();

@@ -20,6 +20,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/controller_warnings.h"
 #include "cli/targets/drive_list.h"
@@ -69,11 +70,6 @@ bool IsExposed(const DeviceHandle& drive) {
 }
 bool IsBootTarget(const DeviceHandle& drive) {
   return drive->HasAttributeAndIs("ATTR_NAME_BOOT_TARGET", "ATTR_VALUE_BOOT_TARGET_TRUE");
-}
-
-void SetExplicit(const OperationHandle& operation, const std::string& name, const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
 }
 
 // The word "drivetype=" shows for an array's interface.
@@ -198,7 +194,7 @@ struct ExpansionSelection {
         Error(printer, "Invalid drive specified: " + word);
         return false;
       }
-      SetExplicit(operation, kUniqueId, id);
+      SetExplicitArgument(operation, kUniqueId, id);
       ++selected;
     }
     return forced || !exposed || Ask(false, kExposedQuestion);
@@ -346,7 +342,7 @@ void StorageCLI::Add() {
     m_printer.PrintLine(CMFacade::FormatParameterOptions(types, kExpandType, DeviceHandle(), "", "", false));
     return;
   }
-  SetExplicit(operation, kExpandType, expandType);
+  SetExplicitArgument(operation, kExpandType, expandType);
 
   const CapabilityHandle driveClass = ChildClass(instance, kUniqueId);
   if (!driveClass) return;

@@ -20,13 +20,14 @@
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/targets/drive_list.h"
 #include "cli/targets/drive_lists.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "core/capability_finder.h"
-#include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -78,25 +79,17 @@ std::string JoinAddressesNotIn(const Drives& drives, const Drives& others) {
 }
 
 DeviceList FindDrivesBelow(const DeviceHandle& root) {
-  DeviceList found;
-  if (!root) return found;
-  Core::DeviceFinder finder(root);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  return found;
+  DeviceList drives;
+  for (const DeviceHandle& drive :
+       Operations::FindDevices(root, {Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_PHYSICAL_DRIVE")}))
+    drives.push_back(drive);
+  return drives;
 }
 
+// Reads the controller of device again, with everything below it.
 void Reenumerate(const DeviceHandle& device) {
   const DeviceHandle controller = GetControllerOfDevice(device);
-  if (!controller) return;
-  Core::Device::ReenumeratePredicate predicate;
-  (void)controller->Reenumerate(predicate);
-}
-
-void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                 const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
+  if (controller) (void)Operations::ReenumerateAll(controller);
 }
 
 // The drive types the controller's drives have, as "drivetype=" words.
@@ -344,13 +337,13 @@ void StorageCLI::ModifyArrayDrives(bool replace, bool forced, bool exposureAsked
   }
   bool interfaceSet = false;
   for (const DeviceHandle& drive : named) {
-    SetArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
+    SetExplicitArgument(operation, kUniqueId, drive->GetValueFor(kUniqueId));
     if (replace && !interfaceSet) {
-      SetArgument(operation, kInterface, drive->GetValueFor(kInterface));
+      SetExplicitArgument(operation, kInterface, drive->GetValueFor(kInterface));
       interfaceSet = true;
     }
   }
-  if (replace) SetArgument(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
+  if (replace) SetExplicitArgument(operation, "ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();

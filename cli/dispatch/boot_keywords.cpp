@@ -5,6 +5,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/executor_state.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "core/capability_finder.h"
@@ -113,8 +114,7 @@ void PerformBootVolume(StorageUTILS& utils, const DeviceHandle& controller, cons
   operation->ClearArguments();
   for (const auto& [name, value] : {std::pair<const char*, std::string>(kUniqueId, id),
                                     std::pair<const char*, std::string>(kPrecedence, precedence)})
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(name, Core::AttributeValue(value))));
+    SetExplicitArgument(operation, name, value);
   utils.PerformAndCheck(controller, operation);
 }
 

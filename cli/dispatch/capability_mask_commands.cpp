@@ -2,6 +2,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -34,9 +35,7 @@ bool SetCapabilityMaskFlag(CLIPrinter& printer, const std::string& flag, const s
     CError::PrintOperationNotSupported(printer, root, kSetCapabilityMask);
     return false;
   }
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(flag, Core::AttributeValue(CMFacade::TranslateParameterValue(flag, word)))));
+  SetExplicitArgument(operation, flag, CMFacade::TranslateParameterValue(flag, word));
   const Core::OperationReturn result = root->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return true;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string>
 
+#include "cli/session/operation_arguments.h"
 #include "common/string_utils.h"
 
 #include "cli/dispatch/create_op.h"
@@ -138,21 +139,21 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
   const std::string typedDrives = TakeParameterValue(p, "drives", "");
   t.driveType = TakeParameterValue(p, "drivetype", "");
 
-  // 2. The drive list, its ranges expanded.
+  // The drive list, its ranges expanded.
   t.drives = typedDrives.empty() ? typedDrives : ParsePhysicalDriveList(typedDrives, printer, false);
   if (CError::GetErrorCode() != 0) return;
-  // 3, 4.
+  // The target and its controller; a parameter no check took is refused.
   const Handle target = FirstTarget(utils);
   const Handle controller = GetControllerOfDevice(target);
   bool failed = false;
   utils.CheckUnusedParameters(failed);
   CMFacade facade(printer);
-  // 5.
+  // A logical drive is made on a controller or an array only.
   if (!failed && !IsControllerOrArray(facade, target)) {
     CError::PrintError(printer, kTargetMessage, "", 1);
     failed = true;
   }
-  // 6. A size is whole megabytes or a size word: a fraction is never cut
+  // A size is whole megabytes or a size word: a fraction is never cut
   // to a smaller drive, and an empty size is no number.
   if (!failed && t.size != "?" && t.size != "default" && t.size != "max" && t.size != "min" && t.size != "maxmbr" &&
       (t.size.empty() || !IsDigits(t.size))) {
@@ -160,7 +161,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                        "", 1);
     failed = true;
   }
-  // 7.
+  // An array target brings its own drives, so drive parameters are
+  // refused with it; an unsupported configuration asks before going on.
   const bool driveParameters = !t.drives.empty() || !t.driveType.empty();
   if (!failed) {
     if (driveParameters && facade.IsDeviceOfType(target, A::ATTR_VALUE_TYPE_ARRAY)) {
@@ -176,7 +178,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
       failed = true;
     }
   }
-  // 8. The drive checks hold with "forced" too; it skips the question.
+  // The drive checks hold with "forced" too; it skips the question.
   if (!failed && !t.drives.empty() && t.drives != "?") {
     if (utils.CheckDrivesForNewArray(controller, t.drives, t.driveType)) {
       failed = true;
@@ -186,7 +188,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
       failed = true;
     }
   }
-  // 9. Rapid parity initialization overwrites the drives, whatever case
+  // Rapid parity initialization overwrites the drives, whatever case
   // the word was typed in.
   if (!failed && !forced &&
       CMFacade::TranslateParameterValue(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD, t.parityInitializationMethod) ==
@@ -196,7 +198,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
                "process. Any existing data will be lost.\n\nContinue(y/n)?")) {
     failed = true;
   }
-  // 10.
+  // ssdoverprovisioningoptimization takes on or off, and only where the
+  // controller supports it; "?" lists the two words.
   const std::string on = CMFacade::GetParameterWord(LD::ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_TRUE);
   const std::string off = CMFacade::GetParameterWord(LD::ATTR_VALUE_OVERPROVISIONING_OPTIMIZATION_ENABLED_FALSE);
   const std::string& op = t.ssdOverprovisioningOptimization;
@@ -210,7 +213,8 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
       CError::PrintError(printer, std::string("Invalid parameters. ssdoverprovisioningoptimization\n") + kOnOff, "", 1);
     failed = true;
   }
-  // 11.
+  // volatileencryptionkeys takes on or off; "?" lists them only on a
+  // controller with encryption enabled and the crypto user logged in.
   const std::string& keys = t.volatileEncryptionKeys;
   if (!failed && !keys.empty() && keys != "on" && keys != "off") {
     if (keys != "?") {
@@ -228,7 +232,7 @@ void CreateLogicalDriveCommand(StorageUTILS& utils, CLIPrinter& printer) {
     }
     failed = true;
   }
-  // 12.
+  // Every check passed: the logical drive is made on the first target.
   if (failed) return;
   CCreateOp create(t, printer);
   create.SetForced(forced);
@@ -347,8 +351,7 @@ bool CreateArrayR0Command(StorageUTILS& utils, CLIPrinter& printer) {
   }
   operation->ClearArguments();
   for (const std::string& id : ids)
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+    SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   const Core::OperationReturn result = target->Perform(operation);
   operation->ClearArguments();
   facade.CheckOperationReturn(result);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "cli/session/operation_arguments.h"
 #include "common/secure_zero.h"
 #include "common/string_utils.h"
 
@@ -32,7 +33,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/attributes/storagemod_port.h"
 #include "core/capability_finder.h"
-#include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -66,15 +67,10 @@ const char kDriveState[] =
     "the \"show\" command to check the status of the drives you are attempting to use.";
 const char kNotCreated[] = "Array not created.";
 
+using Operations::FindFirstDevice;
+
 bool HasType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
-}
-
-Handle FindFirst(const Handle& root, const std::vector<Core::Attribute>& criteria) {
-  if (!root) return Handle();
-  Core::DeviceFinder finder(root);
-  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
-  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
 }
 
 Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
@@ -186,7 +182,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
       controller->HasAttributeAndIs(AC::ATTR_NAME_CONTROLLER_MODE, AC::ATTR_VALUE_CONTROLLER_MODE_CORVEX))
     m_texts.caching.clear();
   if (number.empty()) return false;
-  if (!FindFirst(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)}))
+  if (!FindFirstDevice(target, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)}))
     return false;
   if (!m_texts.caching.empty()) {
     const int before = CError::GetErrorCode();
@@ -194,7 +190,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
     if (before == 0 && CError::GetErrorCode() != 0) PrintUnappliedSetting(controller, number, "caching=" + m_texts.caching);
   }
   if (m_texts.volatileEncryptionKeys.empty()) return false;
-  const Handle logicalDrive = FindFirst(
+  const Handle logicalDrive = FindFirstDevice(
       controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const int before = CError::GetErrorCode();
   if (logicalDrive)
@@ -207,7 +203,7 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
 }
 
 void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& setting) {
-  const Handle made = FindFirst(
+  const Handle made = FindFirstDevice(
       controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const std::string name = made ? GetDeviceTypeText(made, 0) : std::string("The new logical drive");
   CError::PrintError(m_printer, name + " was created, but its setting " + setting + " could not be applied.", "", 1);
@@ -217,7 +213,7 @@ void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& nu
   // The controller took the new logical drive, but a command sent for it
   // afterwards was refused: the drive stays on its array, and is named.
   const Handle kept =
-      FindFirst(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
+      FindFirstDevice(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
   const std::string name = GetDeviceTypeText(kept, 0);
   CError::PrintError(m_printer,
@@ -240,11 +236,9 @@ void CCreateOp::ApplyAccelerator(const Handle& controller, const Handle& array, 
           "on the array. - Ignoring caching=enable");
     return;
   }
-  Core::Device::ReenumeratePredicate predicate;
-  const Core::Device::ResultList reread = controller->Reenumerate(predicate);
-  (void)reread;
+  (void)Operations::ReenumerateAll(controller);
   const bool asked = m_texts.caching == "enable" || m_texts.caching == "disable";
-  const Handle logicalDrive = FindFirst(
+  const Handle logicalDrive = FindFirstDevice(
       controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   // A caching choice the administrator named is applied or refused aloud,
   // never dropped because the controller or the drive was not read again.
@@ -274,9 +268,7 @@ void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
     return;
   }
   if (array->HasParent()) array->GetParent()->RemoveChild(array);
-  Core::Device::ReenumeratePredicate predicate;
-  const Core::Device::ResultList reread = controller->Reenumerate(predicate);
-  (void)reread;
+  (void)Operations::ReenumerateAll(controller);
 }
 
 bool CCreateOp::ProcessDrivesParameter(Handle& target) {
@@ -447,15 +439,13 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
   operation->ClearArguments();
   for (const Handle& drive : selected)
     if (drive->HasAttribute(Dev::ATTR_NAME_UNIQUE_ID))
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT,
-          Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)))));
+      SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   m_facade.CheckOperationReturn(result);
   if (!result.IsSuccess()) return Handle();
-  const Handle array = FindFirst(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
-                                              Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
+  const Handle array = FindFirstDevice(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                                                    Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
   if (!array) {
     // The controller took the drives but the new array is not in the
     // tree: nothing can be made on it. Whatever now carries its number was

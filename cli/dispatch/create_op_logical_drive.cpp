@@ -10,6 +10,7 @@
 #include "cli/dispatch/create_op.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "common/string_utils.h"
@@ -32,7 +33,7 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
-#include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -70,11 +71,6 @@ class ArgumentGuard {
   OperationHandle m_operation;
 };
 
-void SetArgument(const OperationHandle& operation, const std::string& name, const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
-
 std::string ValueOf(const CMFacade::ParameterList& list, const char* name) {
   for (const auto& entry : list)
     if (entry.first == name) return entry.second;
@@ -100,7 +96,7 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
   const Core::Device& k = *controller;
   const bool mixedTrue = k.HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
                                              AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE);
-  // 1. Plaintext volume.
+  // plaintextvolume: a plain text logical drive on an encrypting controller.
   const std::string& plaintext = m_texts.plaintextVolume;
   if (plaintext == "?") {
     m_printer.PrintLine(std::string("\nAvailable options are:") + (mixedTrue ? "\n   yes" : "") + "\n   no\n");
@@ -141,7 +137,7 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
                        "", 1);
     refused = true;
   }
-  // 2. SSD I/O bypass.
+  // ssdflintpath: the SSD I/O bypass.
   const std::string& bypass = m_texts.ssdFlintpath;
   if (bypass != "enable" && bypass != "disable" && bypass != "default" && bypass != "current") {
     if (IsSsdInterface(GetArrayDriveInterface(array)))
@@ -151,13 +147,13 @@ bool CCreateOp::CheckOwnParameters(const Handle& array, const Handle& controller
       m_printer.PrintLine("Invalid parameters. ssdflintpath\nThere are no options currently available.");
     refused = true;
   }
-  // 3. Array accelerator.
+  // caching: the array accelerator.
   const std::string& caching = m_texts.caching;
   if (caching != "enable" && caching != "disable" && caching != "default") {
     m_printer.PrintLine("\nAvailable options are:\n   enable (default value)\n   disable\n");
     refused = true;
   }
-  // 4.
+  // With the I/O bypass disabled, caching left to its default is disabled.
   if (bypass == "disable" && m_texts.caching == "default") m_texts.caching = "disable";
   return !refused;
 }
@@ -167,14 +163,14 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
   if (!array || !controller) return false;
   CMFacade::ParameterList list;
   bool ok = CheckOwnParameters(array, controller, list);
-  // 5.
+  // The geometry parameters, checked against the operation together below.
   list.push_back(Entry(std::string(LD::ATTR_NAME_RAID), m_texts.raid));
   list.push_back(Entry(std::string(LD::ATTR_NAME_PARITY_INITIALIZATION_METHOD), m_texts.parityInitializationMethod));
   list.push_back(Entry(std::string(LD::ATTR_NAME_PARITY_GROUP_COUNT), m_texts.numberParityGroups));
   list.push_back(Entry(std::string(LD::ATTR_NAME_STRIPE_SIZE), m_texts.stripSize));
   list.push_back(Entry(std::string(LD::ATTR_NAME_SECTORS), m_texts.sectors));
   list.push_back(Entry(std::string(LD::ATTR_NAME_USEABLE_BLOCKS), m_texts.size));
-  // 6. Overprovisioning: the argument is kept here and set with the
+  // Overprovisioning: the argument is kept here and set with the
   // others just before the operation runs.
   std::string overprovisioning;
   const std::string& op = m_texts.ssdOverprovisioningOptimization;
@@ -198,29 +194,30 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
       ok = false;
     }
   }
-  // 7, 8.
+  // A refused parameter ends the creation; then the operation's own
+  // capability tree checks the parameter list.
   if (!ok || CError::GetErrorCode() != 0) return false;
   if (!m_facade.ValidateParameters(array, ConfigArray::OPERATION_WRITE_CREATE_LOGICAL_DRIVE, list)) return false;
-  // 9.
+  // Rapid parity initialization only where the RAID level offers it.
   if (!RapidParityAllowed(list)) {
     CError::PrintError(m_printer, "Rapid Parity Initialization is not supported for the specified RAID value", "", 1);
     return false;
   }
-  // 10. Everything is known: the arguments go on the operation now.
+  // Everything is known: the arguments go on the operation now.
   const OperationHandle operation = array->GetOperation(ConfigArray::OPERATION_WRITE_CREATE_LOGICAL_DRIVE);
   if (!operation) return false;
   ArgumentGuard guard(operation);
   operation->ClearArguments();
   for (const auto& entry : list)
-    if (entry.second != "default") SetArgument(operation, entry.first, entry.second);
-  if (!overprovisioning.empty()) SetArgument(operation, LD::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, overprovisioning);
+    if (entry.second != "default") SetExplicitArgument(operation, entry.first, entry.second);
+  if (!overprovisioning.empty()) SetExplicitArgument(operation, LD::ATTR_NAME_OVERPROVISIONING_OPTIMIZATION_ENABLED, overprovisioning);
   if (!m_texts.password.empty()) {
-    SetArgument(operation, LD::ATTR_NAME_ENCRYPTION_PASSWORD, m_texts.password);
+    SetExplicitArgument(operation, LD::ATTR_NAME_ENCRYPTION_PASSWORD, m_texts.password);
     if (m_texts.user.empty()) m_texts.user = "crypto";
   }
   if (!m_texts.user.empty())
-    SetArgument(operation, Enc::ATTR_NAME_ENCRYPTION_MYROLE,
-                CMFacade::TranslateParameterValue(Enc::ATTR_NAME_ENCRYPTION_MYROLE, m_texts.user));
+    SetExplicitArgument(operation, Enc::ATTR_NAME_ENCRYPTION_MYROLE,
+                        CMFacade::TranslateParameterValue(Enc::ATTR_NAME_ENCRYPTION_MYROLE, m_texts.user));
   if (!m_texts.logicalDriveLabel.empty()) {
     const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(array);
     Common::shared_ptr<Core::Capability> nameClass;
@@ -234,21 +231,21 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
       m_printer.PrintLine(
           "Warning: The logicaldrivelabel specified has been truncated. Use the \"modify logicaldrivelabel\" command to "
           "modify it.");
-    SetArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, m_texts.logicalDriveLabel);
+    SetExplicitArgument(operation, LD::ATTR_NAME_LOGICAL_DRIVE_NAME, m_texts.logicalDriveLabel);
   }
-  // 11.
+  // The creation itself.
   const std::uint16_t arrayNumber = Common::StringToNumber<unsigned short>(array->GetValueFor(A::ATTR_NAME_ARRAY_NUMBER));
   const Core::OperationReturn result = array->Perform(operation);
-  // 12.
+  // The new logical drive's number, as the controller gave it.
   if (result.HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER)) number = result.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER);
-  // 13. Array letters.
+  // Array letters: a new logical drive numbered below all logical drives
+  // of an earlier array renames the arrays, which the user is told.
   if (arrayNumber != 0 && result.HasAttribute(LD::ATTR_NAME_DRIVE_NUMBER) && array->HasParent()) {
     const long n = Common::StringToNumber<long>(number);
     for (int b = arrayNumber - 1; b >= 0; --b) {
-      Core::DeviceFinder finder(array->GetParent());
-      finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)));
-      finder.AddCriterion(Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(std::to_string(b))));
-      const Handle other = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+      const Handle other = Operations::FindFirstDevice(
+          array->GetParent(), {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(A::ATTR_VALUE_TYPE_ARRAY)),
+                               Core::Attribute(A::ATTR_NAME_ARRAY_NUMBER, Core::AttributeValue(std::to_string(b)))});
       if (!other) continue;
       long lowest = -1;
       for (Core::Device::ChildIterator it = other->ChildrenBegin(); it != other->ChildrenEnd(); ++it) {
@@ -264,7 +261,8 @@ bool CCreateOp::CreateLogicalDrive(const Handle& array, std::string& number) {
       }
     }
   }
-  // 14.
+  // A failed creation keeps the setting the controller refused and prints
+  // why it failed.
   if (!result.IsSuccess() && result.HasAttribute(Interface::NIMBMod::OperationReturn::ATTR_NAME_ARGUMENT_NAME)) {
     const std::string setting = result.GetValueFor(Interface::NIMBMod::OperationReturn::ATTR_NAME_ARGUMENT_NAME);
     m_lastFailedSetting = setting == LD::ATTR_NAME_LOGICAL_DRIVE_NAME ? std::string("logicaldrivelabel")
@@ -302,7 +300,7 @@ void CCreateOp::ApplyBypass(const Handle& controller, const Handle& array, bool&
     const OperationHandle operation = array->GetOperation(kAccelerationOperation);
     if (!operation) return;
     ArgumentGuard guard(operation);
-    SetArgument(operation, A::ATTR_NAME_ACCELERATION_MODE, list[0].second);
+    SetExplicitArgument(operation, A::ATTR_NAME_ACCELERATION_MODE, list[0].second);
     m_facade.CheckOperationReturn(array->Perform(operation));
     bypassChanged = true;
     return;

@@ -34,7 +34,7 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
-#include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 
 namespace {
 
@@ -59,14 +59,8 @@ const char kWriteBackCached[] =
     "writepolicy=writethrough\n";
 
 std::vector<Handle> LogicalDrivesUnder(const Handle& device) {
-  std::vector<Handle> drives;
-  if (!device) return drives;
-  Core::DeviceFinder finder(device);
-  finder.AddCriterion(Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)));
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  drives.assign(found.begin(), found.end());
-  return drives;
+  return Operations::FindDevices(
+      device, {Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE))});
 }
 
 std::set<std::string> IdsOf(const std::vector<Handle>& devices) {
@@ -87,14 +81,14 @@ bool BootVolumeSet(const Handle& controller, const char* name) {
 void StorageCLI::Delete() {
   StorageUTILS& utils = *m_pUtils;
   CMFacade facade(m_printer);
-  // 1.
+  // The command's flags and what its first target is.
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
   const bool override = TakeFlagParameter(utils.m_parameters, "override");
   bool wildcard = HasDriveWildcard(utils.m_commandText);
   const Handle first = utils.m_selectedDevices.front().first;
   std::string kind = first ? first->GetValueFor(Dev::ATTR_NAME_TYPE) : std::string();
 
-  // 2.
+  // An unsupported configuration asks before anything else.
   if (!forced && first && ReportUnsupportedConfiguration(m_printer, first, true)) {
     bool declined = false;
     ConfirmUnlessForced(declined, forced,
@@ -103,7 +97,8 @@ void StorageCLI::Delete() {
     if (declined) return;
   }
 
-  // 4. Logical drives named.
+  // Logical drives named: all of an array's or a controller's become the
+  // deletion of that array or controller.
   if (kind == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) {
     const Handle array = GetArrayOfDevice(first);
     const Handle controller = GetControllerOfDevice(first);
@@ -161,7 +156,8 @@ void StorageCLI::Delete() {
     }
   }
 
-  // 5, 6. Arrays.
+  // Arrays: the renaming warning, and whether the array's logical drives
+  // can go with it.
   bool zephcache = false;
   if (kind == A::ATTR_VALUE_TYPE_ARRAY && !wildcard) {
     m_printer.Print(std::string("\n").append(WrapText(kRenameWarning, "Warning: ", 79)).append("\n\n"), 0);
@@ -185,16 +181,17 @@ void StorageCLI::Delete() {
     }
   }
 
-  // 7.
+  // Every controller at once (a wildcard) is refused.
   if (CError::GetErrorCode() == 0 && kind == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER && wildcard)
     CError::PrintError(m_printer, "Deleting all controllers is currently not supported.", "", 1);
 
-  // 8.
+  // A cache logical drive named alone is a Zephcache deletion.
   if (kind == LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE && !wildcard && first &&
       first->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
     zephcache = true;
 
-  // 9. A controller's logical drives must all be deletable.
+  // A controller's logical drives must all be deletable (unless
+  // "override" is given).
   if (kind == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER && !override) {
     const Handle controller = utils.m_selectedDevices.front().first;
     const bool hba = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ADAPTER_TYPE, AC::ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA);
@@ -227,17 +224,17 @@ void StorageCLI::Delete() {
     }
   }
 
-  // 10.
+  // A controller without logical drives has nothing to delete.
   const Handle target = utils.m_selectedDevices.front().first;
   if (facade.IsDeviceOfType(target, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) &&
       target->GetValueFor(AC::ATTR_NAME_LOGICAL_DRIVE_COUNT) == "0")
     CError::PrintError(m_printer, "The specified device does not have any logical drives.", "", 1);
 
-  // 11.
+  // Any refusal so far, or a parameter no check took, ends the command.
   if (CError::GetErrorCode() != 0) return;
   if (utils.ReportUnusedParameters()) return;
 
-  // 12.
+  // The data-loss question (the Zephcache one for a cache), unless forced.
   bool declined = false;
   ConfirmUnlessForced(declined, forced,
                             zephcache ? "This action will result in the Zephcache being deleted. The logical drive "
@@ -246,7 +243,8 @@ void StorageCLI::Delete() {
                                         "(y/n) ");
   if (declined) return;
 
-  // 13.
+  // Each target is deleted in turn, after its own questions (other logical
+  // drives moved, a boot volume cleared).
   CDeleteOp deletion(m_printer);
   deletion.m_override = override;
   const StorageUTILS::SelectedDevices targets = utils.m_selectedDevices;

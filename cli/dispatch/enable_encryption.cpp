@@ -7,6 +7,7 @@
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "cli/words/text_helpers.h"
@@ -68,12 +69,6 @@ bool WithinLimits(CLIPrinter& printer, const Capability& parameter, const std::s
   if (refusal.empty()) return true;
   CError::PrintError(printer, refusal, "", 1);
   return false;
-}
-
-void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                 const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
 }
 
 }  // namespace
@@ -162,19 +157,19 @@ void StorageCLI::EnableEncryption() {
     }
   }
 
-  if (!localMode.empty()) SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standaloneValue);
-  SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_ENABLED,
-              encryption == "on" ? AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE : AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
-  SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
-              mixed == "on" ? AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE
-                            : AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
+  if (!localMode.empty()) SetExplicitArgument(operation, AC::ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standaloneValue);
+  SetExplicitArgument(operation, AC::ATTR_NAME_ENCRYPTION_ENABLED,
+                      encryption == "on" ? AC::ATTR_VALUE_ENCRYPTION_ENABLED_TRUE : AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE);
+  SetExplicitArgument(operation, AC::ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED,
+                      mixed == "on" ? AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE
+                                    : AC::ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_FALSE);
   const bool keySet = localMode == "on" ? target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET,
                                                                      AC::ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE)
                                         : target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET,
                                                                      AC::ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE);
   if (!masterKey.empty() && (localMode == "on" || localMode == "off") && !keySet)
-    SetArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
-  if (firstSetUp) SetArgument(operation, Interface::ConfigMod::ArrayController::ATTR_NAME_NEW_PASSWORD, password);
+    SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
+  if (firstSetUp) SetExplicitArgument(operation, Interface::ConfigMod::ArrayController::ATTR_NAME_NEW_PASSWORD, password);
 
   const Core::OperationReturn result = target->Perform(operation);
   if (!result.IsSuccess()) {

@@ -18,6 +18,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
@@ -57,12 +58,6 @@ constexpr int kMismatchAttempts = 3;
 using DeviceHandle = Common::shared_ptr<Core::Device>;
 
 using EncryptionFrame::TakeSecret;
-
-void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                         const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 using EncryptionFrame::IsExpressMode;
 using EncryptionFrame::IsLoggedIn;

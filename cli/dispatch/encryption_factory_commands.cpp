@@ -7,6 +7,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/executor_state.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_encryption_factory.h"
@@ -77,8 +78,7 @@ void StorageCLI::ClearEncryptionConfig() {
       target->GetOperation(Config::OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE);
   if (!operation) return;
   if (offline && !masterKey.empty()) {
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Config::ATTR_NAME_KEK_NAME, Core::AttributeValue(masterKey))));
+    SetExplicitArgument(operation, Config::ATTR_NAME_KEK_NAME, masterKey);
   }
   CMFacade(m_printer).CheckOperationReturn(target->Perform(operation));
   EncryptionFrame::Reread(target);

@@ -12,6 +12,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "cli/words/text_helpers.h"
@@ -39,12 +40,6 @@ constexpr char kZeroAttempts[] =
     "requires local key cache enabled and number of access attempts for local key cache larger than 0. Continue? "
     "(y/n)";
 constexpr char kNonAscii[] = "Invalid parameters. masterkey  must only contain ASCII characters.";
-
-void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                         const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 }  // namespace
 

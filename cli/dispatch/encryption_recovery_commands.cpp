@@ -14,6 +14,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/text_helpers.h"
@@ -42,12 +43,6 @@ constexpr char kLockedOut[] = "Your account has been locked out due to too many 
 constexpr char kCheckAnswer[] =
     "Please make sure you enter the correct password recovery answer (case sensitive) and the new password meets "
     "the requirements of complexity.";
-
-void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                         const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 // The texts' own checks, the first failing one printed; true when all pass.
 bool TextsAreUsable(CLIPrinter& printer, const std::string& question, const std::string& answer) {

@@ -18,6 +18,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_array_controller_encryption.h"
@@ -108,12 +109,6 @@ std::string SetUpKeptMessage(const DeviceHandle& controller, const std::vector<s
   return message + "; " + kSetupKeptEnd;
 }
 
-void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                 const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
-
 }  // namespace
 
 void StorageCLI::ExpressLocalEncryption() {
@@ -148,10 +143,10 @@ void StorageCLI::ExpressLocalEncryption() {
     CError::PrintOperationNotSupported(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
     return;
   }
-  SetArgument(operation, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO);
+  SetExplicitArgument(operation, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO);
   if (OffersEncode(operation->pCapabilities(target))) {
     if (encryptPlaintext == "yes" || forced || ConfirmOrPrompt(kEncodeQuestion, true, answer))
-      SetArgument(operation, Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE);
+      SetExplicitArgument(operation, Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE);
   }
 
   std::vector<std::string> plaintextBefore;

@@ -20,6 +20,7 @@
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -109,11 +110,6 @@ void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mod
     // A transfer size of 0 would never reach the end of the image.
     Refuse(printer, failed, "Invalid parameters. transfersize invalid");
   }
-}
-
-void SetArgument(Core::DeviceOperation& operation, const std::string& name, const Core::AttributeValue& value) {
-  operation.SetArgument(
-      Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
 }
 
 // The longest image each kind of device takes: a controller's 65535
@@ -439,9 +435,9 @@ void StorageCLI::Flash() {
       !DeferredImageFits(printer, file, bytes.size(), driveMode, transferSize))
     return;
   const Operations::FirmwareImage image(std::move(bytes));
-  SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
-  SetArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
-  for (const auto& [name, value] : own) SetArgument(*operation, name, value);
+  SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
+  SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
+  for (const auto& [name, value] : own) SetExplicitArgument(*operation, name, value);
   if (kind != Kind::kController) {
     if (!ConfirmUnlessForced(failed, forced, kind == Kind::kDrive ? kDriveWarning : kSepWarning)) {
       operation->ClearArguments();

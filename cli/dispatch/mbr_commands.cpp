@@ -10,6 +10,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "command/protocol_devices.h"
 #include "command/scsi_block_commands.h"
@@ -71,11 +72,8 @@ bool SetHidden(const Handle& drive, bool hidden) {
   const Common::shared_ptr<Core::DeviceOperation> operation =
       drive->GetOperation(ConfigDrive::OPERATION_WRITE_SET_VOLUME_VISIBILITY);
   if (!operation) return false;
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(ConfigDrive::ATTR_NAME_VOLUME_VISIBLE,
-                      Core::AttributeValue(hidden ? ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_FALSE
-                                                  : ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_TRUE))));
+  SetExplicitArgument(operation, ConfigDrive::ATTR_NAME_VOLUME_VISIBLE,
+                      hidden ? ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_FALSE : ConfigDrive::ATTR_VALUE_VOLUME_VISIBLE_TRUE);
   return drive->Perform(operation).IsSuccess();
 }
 

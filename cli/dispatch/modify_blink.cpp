@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/facade/device_relations.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "common/string_utils.h"
@@ -23,12 +24,6 @@ const char kNotSupported[] =
 
 constexpr std::uint32_t kDefaultMaximum = 86400;
 constexpr char kDefaultDuration[] = "3600";
-
-void SetExplicitArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                         const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 // A limit of the capability: blanks skipped, an optional sign, digits.
 std::int64_t ReadLimit(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }

@@ -17,6 +17,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -64,11 +65,6 @@ const char kHbaAdapter[] = "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA";
 const char kControllerMode[] = "ATTR_NAME_CONTROLLER_MODE";
 const char kCacheBoardPresent[] = "ATTR_NAME_CACHE_BOARD_PRESENT";
 const char kCacheDisabled[] = "ATTR_NAME_CACHE_DISABLED";
-
-void SetArgument(const OperationHandle& operation, Core::DeviceOperation::EnAction action, const std::string& name,
-                 const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(action, Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 // The logical drives of controller, depth first.
 Core::DeviceFinder::DeviceList LogicalDrivesOf(const DeviceHandle& controller) {
@@ -208,10 +204,10 @@ void StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle&
     return;
   }
   operation->ClearArguments();
-  SetArgument(operation,
-              mapped == kAcceleratorEnabled ? Core::DeviceOperation::ACTION_RELATIVE_DEFAULT
-                                            : Core::DeviceOperation::ACTION_RELATIVE_OTHER,
-              kUniqueId, id);
+  SetActionArgument(*operation,
+                    mapped == kAcceleratorEnabled ? Core::DeviceOperation::ACTION_RELATIVE_DEFAULT
+                                                  : Core::DeviceOperation::ACTION_RELATIVE_OTHER,
+                    kUniqueId, id);
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   CMFacade(printer).CheckOperationReturn(result);
@@ -258,11 +254,11 @@ void StorageCLI::ModifyNoBatteryWriteCache(StorageUTILS& utils, const DeviceHand
       if (!(*it)->HasAttribute(kUniqueId) ||
           !(*it)->HasAttributeAndIs(Cap::ATTR_NAME_CURRENT_VALUE, Cap::ATTR_VALUE_CURRENT_VALUE_TRUE))
         continue;
-      SetArgument(operation, Core::DeviceOperation::ACTION_RELATIVE_DEFAULT, kUniqueId, (*it)->GetValueFor(kUniqueId));
+      SetActionArgument(*operation, Core::DeviceOperation::ACTION_RELATIVE_DEFAULT, kUniqueId, (*it)->GetValueFor(kUniqueId));
     }
   }
-  SetArgument(operation, Core::DeviceOperation::ACTION_EXPLICIT, kNoBatteryWriteCache,
-              value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED" : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
+  SetActionArgument(*operation, Core::DeviceOperation::ACTION_EXPLICIT, kNoBatteryWriteCache,
+                    value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED" : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
   utils.PerformAndCheck(controller, operation);
 }
 

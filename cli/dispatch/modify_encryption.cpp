@@ -16,6 +16,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -124,8 +125,7 @@ bool EncryptionKeywords::Run(const Common::shared_ptr<Core::Device>& device, con
     return false;
   }
   for (const auto& argument : arguments)
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(argument.first, Core::AttributeValue(argument.second))));
+    SetExplicitArgument(operation, argument.first, argument.second);
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return true;

@@ -12,6 +12,7 @@
 #include "cli/dispatch/modify_encryption.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -65,8 +66,7 @@ void EncryptionKeywords::UnlockVolumes() {
   const Common::shared_ptr<Core::Capability> node = FindParameter(controller, kUnlockOperation, kBootPassword);
   if (node && !CheckLength(password, node, "ctrlpassword")) return;
   const Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(kUnlockOperation);
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(kBootPassword, Core::AttributeValue(password))));
+  SetExplicitArgument(operation, kBootPassword, password);
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return;

@@ -8,6 +8,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/show/read_failure_report.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -145,11 +146,6 @@ bool PerformFailed(StorageUTILS& utils, const DeviceHandle& device, const Operat
   return true;
 }
 
-void SetArgument(const OperationHandle& operation, const std::string& name, const Core::AttributeValue& value) {
-  operation->SetArgument(
-      Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
-}
-
 // ---- hbamode and raidmode
 
 // What a mode request comes to once the state checks have run.
@@ -283,7 +279,7 @@ void ModifyHbaOrRaidMode(StorageUTILS& utils, const std::string& keyword, bool f
   if (!operation) return;
   // raidmode=on asks for RAID operation: HBA mode off.
   const std::string word = raid ? (value == "on" ? "off" : "on") : value;
-  SetArgument(operation, kHbaModeArgument, CMFacade::TranslateParameterValue(kHbaModeArgument, word));
+  SetExplicitArgument(operation, kHbaModeArgument, CMFacade::TranslateParameterValue(kHbaModeArgument, word));
   if (!PerformFailed(utils, c, operation)) c->Refresh();
 }
 
@@ -406,7 +402,7 @@ void ModifyPortMode(StorageUTILS& utils, bool forced) {
 
   std::vector<DeviceHandle> controllers;
   for (const PortTarget& target : targets) {
-    SetArgument(target.operation, kPortMode, Core::AttributeValue(mode));
+    SetExplicitArgument(target.operation, kPortMode, Core::AttributeValue(mode));
     printer.PrintLine(target.port ? "Setting port " + target.device->GetValueFor(kPortName) + " to portmode=" + value
                                   : "Setting all ports to portmode=" + value);
     const DeviceHandle controller = GetControllerOfDevice(target.device);
@@ -454,7 +450,7 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
   for (const auto& [device, parameters] : accepted) {
     const OperationHandle operation = device->GetOperation(kSetPowerMode);
     if (!operation) continue;
-    for (const auto& parameter : parameters) SetArgument(operation, parameter.first, Core::AttributeValue(parameter.second));
+    for (const auto& parameter : parameters) SetExplicitArgument(operation, parameter.first, Core::AttributeValue(parameter.second));
     if (PerformFailed(utils, device, operation)) return;
     device->Refresh();
   }
@@ -524,8 +520,8 @@ struct RawRequest {
 };
 
 bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation, RawRequest& raw) {
-  SetArgument(operation, kBmicRequest,
-              Core::AttributeValue::Of<Interface::SysMod::Command::BMICRequest*>(&raw.request));
+  SetExplicitArgument(operation, kBmicRequest,
+                      Core::AttributeValue::Of<Interface::SysMod::Command::BMICRequest*>(&raw.request));
   return !PerformFailed(utils, c, operation);
 }
 

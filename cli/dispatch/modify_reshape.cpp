@@ -7,6 +7,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -67,11 +68,6 @@ DeviceHandle FirstSelected(const StorageUTILS& utils) {
 
 void Error(StorageUTILS& utils, const std::string& message) { CError::PrintError(utils.m_printer, message, "", 1); }
 
-void SetArgument(const OperationHandle& operation, const std::string& name, const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
-}
-
 // The current full stripe of a logical drive in strip units times its
 // data drives: 0 when its geometry is unknown or cannot be (RAID 50 or 60
 // without a group count, an array without enough data drives for its
@@ -126,7 +122,7 @@ void SetLogicalDriveName(StorageUTILS& utils, const DeviceHandle& device, const 
           "Warning: The logicaldrivelabel specified has been truncated. Use the \"modify logicaldrivelabel\" command to "
           "modify it.");
   }
-  SetArgument(operation, "ATTR_NAME_LOGICAL_DRIVE_NAME", label);
+  SetExplicitArgument(operation, "ATTR_NAME_LOGICAL_DRIVE_NAME", label);
   utils.PerformAndCheck(device, operation);
 }
 
@@ -252,7 +248,7 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
   }
   const OperationHandle operation = first->GetOperation(kReorder);
   if (!operation) return;
-  SetArgument(operation, "ATTR_NAME_DRIVE_NUMBER", std::to_string(number - 1));
+  SetExplicitArgument(operation, "ATTR_NAME_DRIVE_NUMBER", std::to_string(number - 1));
   utils.PerformAndCheck(first, operation);
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "core/device_operation.h"
@@ -55,8 +56,7 @@ void ModifyOne(StorageUTILS& utils, const DeviceHandle& sep, const char* operati
                        CMFacade::FormatOperationParameterOptions(sep, operation, argument), 1);
     return;
   }
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(argument, Core::AttributeValue(checked))));
+  SetExplicitArgument(operation, argument, checked);
   const Core::OperationReturn result = sep->Perform(operation);
   operation->ClearArguments();
   if (result.HasAttributeAndIs(kFailureReason, kOtherMode)) {

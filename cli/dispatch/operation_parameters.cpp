@@ -17,6 +17,7 @@
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
@@ -51,11 +52,6 @@ const char kParallelMaximum[] = "ATTR_NAME_MAX_PARALLEL_SURFACE_SCAN_COUNT";
 constexpr unsigned kPostPromptTimeoutMax = 255;
 constexpr unsigned kSurfaceDelayMax = 30;
 constexpr unsigned kMnpDelayMax = 1440;
-
-void SetExplicitArgument(const OperationHandle& operation, const std::string& name, const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 // A count or setting typed by the user: digits only, "0" itself or a
 // number that is not 0 (so "00" is refused), within maximum.

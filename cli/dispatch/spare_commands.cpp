@@ -1,7 +1,8 @@
-// The spare handlers of "add", "remove" and "modify": each works out the
-// complete spare set of every target array and hands it to the array's
-// spare operation in one run (OPERATION_WRITE_MANAGE_SPARE_DRIVE), which
-// leaves exactly those drives as spares.
+// The spare handlers of "add", "remove" and "modify" ("remove drives=",
+// the array shrink, is in array_shrink.cpp): each works out the complete
+// spare set of every target array and hands it to the array's spare
+// operation in one run (OPERATION_WRITE_MANAGE_SPARE_DRIVE), which leaves
+// exactly those drives as spares.
 //
 // Every check and every question comes before anything is changed: a
 // command that is refused or declined leaves the controller as it was.
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "cli/dispatch/array_members.h"
+#include "cli/dispatch/array_shrink.h"
 #include "cli/dispatch/modify_spare_mode.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/dispatch/storage_utils.h"
@@ -20,6 +22,7 @@
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/size_format.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/drive_list.h"
@@ -28,7 +31,6 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "core/attributes/configmod_array_controller.h"
-#include "core/attributes/configmod_array_reshape.h"
 #include "core/attributes/configmod_spare_drive.h"
 #include "core/attributes/configmod_spare_mode.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
@@ -40,7 +42,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/capability_finder.h"
-#include "core/device_finder.h"
+#include "operations/framework/device_lookup.h"
 #include "sysmod/port/platform_port.h"
 
 namespace {
@@ -56,11 +58,9 @@ using Drives = std::vector<DeviceHandle>;
 
 char const* const kManageSpares = Interface::ConfigMod::Array::OPERATION_WRITE_MANAGE_SPARE_DRIVE;
 char const* const kSetSpareMode = Interface::ConfigMod::ArrayController::OPERATION_WRITE_SET_SPARE_MODE;
-char const* const kShrink = Interface::ConfigMod::Array::OPERATION_WRITE_SHRINK_ARRAY;
 char const* const kUniqueId = Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID;
 char const* const kRebuildMode = Interface::StorageMod::Array::ATTR_NAME_SPARE_REBUILD_MODE;
 char const* const kSpareMode = Interface::ConfigMod::ArrayController::ATTR_NAME_SPARE_MODE;
-char const* const kShrinkType = Interface::ConfigMod::Array::ATTR_NAME_SHRINK_TYPE;
 char const* const kStatus = Interface::StorageMod::PhysicalDrive::ATTR_NAME_STATUS;
 char const* const kFailed = Interface::StorageMod::PhysicalDrive::ATTR_VALUE_STATUS_FAILED;
 char const* const kDriveType = Interface::StorageMod::PhysicalDrive::ATTR_NAME_DRIVE_TYPE;
@@ -71,9 +71,6 @@ char const* const kLogicalDriveType = Interface::StorageMod::LogicalDrive::ATTR_
 
 const char kArrayOrLogicalDrive[] = "The specified target must be either an array or logical drive.";
 const char kMustBeArray[] = "The specified target must be an array.";
-const char kRemoveUsage[] =
-    "Expecting \"<target> remove drives=#:#,#:#,... [modifyparitygroups=yes|no]\"\n"
-    "          \"<target> remove spares=#:#,#:#,...|all\"";
 const char kFailedSparesQuestion[] =
     "One or more spare drives are failed. If you continue, the failed spares will be automatically removed from the "
     "array. Continue? (y/n) ";
@@ -102,11 +99,6 @@ const char kNotEligible[] =
 const char kTooSmall[] =
     " can not be added to the array as a spare. Make sure that the size of each spare specified is greater than or "
     "equal to the smallest physical drive on the array.";
-const char kShrinkRejected[] =
-    "One or more drives you explicitly indicated or which may have fallen within a specified range could not be "
-    "removed because they were either invalid, did not exist within that range or the range contained drives which "
-    "did not exist. Use the \"show config\" command to make sure the desired drives were removed. The "
-    "\"modifyparitygroups=yes\" option may need to be added to the command for this operation to succeed.";
 
 void Error(CLIPrinter& printer, const std::string& text) { CError::PrintError(printer, text, "", 1); }
 
@@ -119,20 +111,13 @@ double SmallestDataDrive(const DeviceHandle& array) {
 bool IsFailed(const DeviceHandle& drive) { return drive->GetValueFor(kStatus) == kFailed; }
 
 DeviceHandle FindArrayById(const DeviceHandle& controller, const std::string& id) {
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kArrayType)));
-  finder.AddCriterion(Core::Attribute(kUniqueId, Core::AttributeValue(id)));
-  return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  return Operations::FindFirstDevice(controller, {Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue(kArrayType)),
+                                                  Core::Attribute(kUniqueId, Core::AttributeValue(id))});
 }
 
 bool IsTransforming(const DeviceHandle& array) {
   return array->HasAttributeAndIs(Interface::StorageMod::Array::ATTR_NAME_IS_ARRAY_TRANSFORMING,
                                   Interface::StorageMod::Array::ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE);
-}
-
-void Reenumerate(const DeviceHandle& device) {
-  Core::Device::ReenumeratePredicate predicate;
-  device->Reenumerate(predicate);
 }
 
 std::vector<std::string> AddressParts(const std::string& token) { return SplitQuoted(token, true, ':'); }
@@ -151,11 +136,9 @@ bool SelectSpareDrives(CLIPrinter& printer, const DeviceHandle& array, const Dev
                        const std::string& list, Selection& selection) {
   const CapabilityHandle typeDrives = ChildClass(typeInstance, kUniqueId);
   if (list == "allunassigned") {
-    Core::DeviceFinder finder(controller);
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")));
-    finder.AddCriterion(Core::Attribute(kDriveType, Core::AttributeValue("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED")));
-    Core::DeviceFinder::DeviceList found;
-    finder.Find(found, Core::DeviceFinder::kDepthFirst);
+    const std::vector<DeviceHandle> found = Operations::FindDevices(
+        controller, {Core::Attribute("ATTR_NAME_TYPE", Core::AttributeValue("ATTR_VALUE_TYPE_PHYSICAL_DRIVE")),
+                     Core::Attribute(kDriveType, Core::AttributeValue("ATTR_VALUE_DRIVE_TYPE_UNASSIGNED"))});
     bool skipped = false;
     for (const DeviceHandle& drive : found) {
       const double size = SizeInMB(drive);
@@ -243,9 +226,8 @@ bool RunSpareOperation(CLIPrinter& printer, const DeviceHandle& array, const std
     return false;
   }
   for (const std::string& id : ids)
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kUniqueId, Core::AttributeValue(id))));
-  if (!mode.empty())
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kRebuildMode, Core::AttributeValue(mode))));
+    SetExplicitArgument(operation, kUniqueId, id);
+  if (!mode.empty()) SetExplicitArgument(operation, kRebuildMode, mode);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
@@ -343,10 +325,10 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
     for (int wait = 0; wait < 5 && array && IsTransforming(array); ++wait) {
       waited = true;
       Interface::SysMod::Platform::Get().SleepMicroseconds(3000000u);
-      Reenumerate(controller);
+      (void)Operations::ReenumerateAll(controller);
       array = FindArrayById(controller, arrayId);
     }
-    if (!waited) Reenumerate(controller);
+    if (!waited) (void)Operations::ReenumerateAll(controller);
     array = FindArrayById(controller, arrayId);
     if (!array) {
       Error(m_printer, "The array " + arrayId + " is no longer present.");
@@ -418,12 +400,10 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
         CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
         return;
       }
-      setMode->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                           Core::Attribute(kSpareMode, Core::AttributeValue(CMFacade::TranslateParameterValue(
-                                                           kSpareMode, activation)))));
+      SetExplicitArgument(setMode, kSpareMode, CMFacade::TranslateParameterValue(kSpareMode, activation));
       const Core::OperationReturn result = controller->Perform(setMode);
       setMode->ClearArguments();
-      Reenumerate(controller);
+      (void)Operations::ReenumerateAll(controller);
       if (!result.IsSuccess()) {
         facade.CheckOperationReturn(result);
         return;
@@ -446,7 +426,7 @@ void StorageCLI::Remove(bool removeAllSpares, bool forced) {
   std::string spares = TakeParameterValue(utils.m_parameters, "spares", "");
   bool stop = utils.ReportUnusedParameters();
   if (spares.empty()) {
-    Error(m_printer, kRemoveUsage);
+    Error(m_printer, ArrayShrink::kRemoveUsage);
     stop = true;
   }
   const DeviceHandle first = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
@@ -597,109 +577,4 @@ void StorageCLI::ModifySpareType(bool forced) {
   // The shared spares leave this array with the change itself: the set
   // sent holds only the spares that stay.
   RunSpareOperation(m_printer, array, kept, CMFacade::TranslateParameterValue(kRebuildMode, type), nullptr);
-}
-
-void StorageCLI::RemoveArrayDrives(bool forced) {
-  StorageUTILS& utils = *m_pUtils;
-  CMFacade facade(m_printer);
-  const std::string word = TakeParameterValue(utils.m_parameters, "modifyparitygroups", "default");
-  std::string drives = TakeParameterValue(utils.m_parameters, "drives", "");
-  bool doNotRun = utils.ReportUnusedParameters();
-  drives = ParsePhysicalDriveList(drives, m_printer, true);
-  if (CError::GetErrorCode() != 0) return;
-  const DeviceHandle first = utils.m_selectedDevices.empty() ? DeviceHandle() : utils.m_selectedDevices.front().first;
-  if (!first || !facade.IsDeviceOfType(first, kArrayType)) {
-    Error(m_printer, kMustBeArray);
-    doNotRun = true;
-  }
-  if (doNotRun) return;
-  const DeviceHandle array = GetArrayOfDevice(first);
-  const DeviceHandle controller = GetControllerOfDevice(array);
-  if (drives.empty()) {
-    Error(m_printer, kRemoveUsage);
-    return;
-  }
-  if (!array->HasOperation(kShrink)) {
-    CError::PrintOperationNotSupported(m_printer, array, kShrink);
-    return;
-  }
-  const Common::shared_ptr<Core::DeviceOperation> operation = array->GetOperation(kShrink);
-  if (!operation) return;
-  std::string value;
-  if (word == "yes") value = "ATTR_VALUE_SHRINK_TYPE_REMOVE_PARITY_GROUPS";
-  else if (word == "no" || word == "default") value = "ATTR_VALUE_SHRINK_TYPE_ORIGINAL";
-  else if (word == "?") value = "?";
-  const CapabilityHandle root = operation->pCapabilitiesImpl(array);
-  const CapabilityHandle types = ChildClass(root, kShrinkType);
-  if (value.empty() || (value == "?" && types)) {
-    m_printer.PrintLine(CMFacade::FormatOperationParameterOptions(array, operation, kShrinkType));
-    return;
-  }
-  const CapabilityHandle instance =
-      types ? CMFacade::FindCapabilityInstanceForValue(types, kShrinkType, value) : CapabilityHandle();
-  const CapabilityHandle removable = ChildClass(instance, kUniqueId);
-  if (!removable) {
-    Error(m_printer, kShrinkRejected);
-    return;
-  }
-  // A query lists the removable drives and runs nothing.
-  if (drives == "?") {
-    m_printer.PrintLine("Available options are:\n" + FormatPhysicalDriveList(controller, removable));
-    return;
-  }
-  // Every piece must name a removable drive: a list with a rejected piece
-  // removes nothing.
-  Drives accepted;
-  for (const std::string& piece : SplitQuoted(drives, true, ',')) {
-    const DeviceHandle drive = FindPhysicalDriveByAddress(controller, AddressParts(piece));
-    if (!drive || !Offers(removable, drive)) {
-      Error(m_printer, kShrinkRejected);
-      return;
-    }
-    accepted.push_back(drive);
-  }
-  const long increment = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT"));
-  const long maximum = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM"));
-  const long minimum = std::stol("0" + removable->GetValueFor("ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM"));
-  const long count = static_cast<long>(accepted.size());
-  if (increment <= 0) {
-    Error(m_printer, "The array does not say how many drives may be removed from it.");
-    return;
-  }
-  if (count % increment != 0) {
-    Error(m_printer, "To shrink this array the number of physical drives must be a multiple of " +
-                         std::to_string(increment) + ".");
-    return;
-  }
-  if (count > maximum) {
-    Error(m_printer, "To shrink this array please select at most " + std::to_string(maximum) +
-                         " drive(s). At least one or more of the original physical drives must be specified.");
-    return;
-  }
-  if (count < minimum) {
-    Error(m_printer, "To shrink this array please select at least " + std::to_string(minimum) + " drive(s).");
-    return;
-  }
-  double remaining = DBL_MAX;
-  for (const DeviceHandle& drive : AssociationOf(array, kDataAssociation)) {
-    const bool goes = std::any_of(accepted.begin(), accepted.end(), [&](const DeviceHandle& named) {
-      return named->GetValueFor(kUniqueId) == drive->GetValueFor(kUniqueId);
-    });
-    if (!goes) remaining = std::min(remaining, SizeInMB(drive));
-  }
-  for (const DeviceHandle& spare : AssociationOf(array, kSpareAssociation)) {
-    if (SizeInMB(spare) >= remaining) continue;
-    if (!Ask(forced, "One or more spare drives currently assigned to this array are too small to support the new "
-                     "configuration. All spares will be removed. Continue(y/n)?"))
-      return;
-    break;
-  }
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kShrinkType, Core::AttributeValue(value))));
-  for (const DeviceHandle& drive : accepted)
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                           Core::Attribute(kUniqueId, Core::AttributeValue(drive->GetValueFor(kUniqueId)))));
-  const ChangeNames names(array);
-  const Core::OperationReturn result = array->Perform(operation);
-  operation->ClearArguments();
-  names.CheckChangeReturn(m_printer, result, "re-laid");
 }

@@ -15,6 +15,7 @@
 #include "cli/dispatch/storage_utils.h"
 #include "cli/facade/change_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -84,9 +85,7 @@ void StorageCLI::RunManageBackup(const Common::shared_ptr<Core::Device>& array, 
     CError::PrintOperationNotSupported(m_printer, array, kManageBackup);
     return;
   }
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(kAction, Core::AttributeValue(CMFacade::TranslateParameterValue(kAction, action)))));
+  SetExplicitArgument(operation, kAction, CMFacade::TranslateParameterValue(kAction, action));
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
@@ -110,10 +109,8 @@ void StorageCLI::RunJoin(const Common::shared_ptr<Core::Device>& array) {
     return;
   }
   for (const std::string& id : classes.front())
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(kUniqueId, Core::AttributeValue(id))));
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(kExpose, Core::AttributeValue(kExposeTrue))));
+    SetExplicitArgument(operation, kUniqueId, id);
+  SetExplicitArgument(operation, kExpose, kExposeTrue);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();
@@ -191,8 +188,7 @@ void StorageCLI::SplitMirror() {
   std::string answer;
   if (backup && !forced && !ConfirmOrPrompt(kBackupQuestion, true, answer)) return;
   for (const std::string& id : drives)
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(kUniqueId, Core::AttributeValue(id))));
+    SetExplicitArgument(operation, kUniqueId, id);
   const ChangeNames names(array);
   const Core::OperationReturn result = array->Perform(operation);
   operation->ClearArguments();

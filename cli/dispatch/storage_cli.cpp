@@ -124,11 +124,11 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   reportCommand = false;
   StorageUTILS& utils = *m_pUtils;
 
-  // 1. The remembered target and the commands about it.
+  // The remembered target and the commands about it.
   utils.m_commandText = HandleTargetCommand(m_implicitTarget, utils.m_commandText, m_physicalView, m_exitOnError);
   if (utils.m_commandText.empty()) return;
 
-  // 2, 3. Words, split at the first command word.
+  // The words, split at the first command word into target and command.
   m_words = SplitQuoted(utils.m_commandText, false, ' ');
   for (const std::string& word : m_words) {
     if (m_commandWords.empty() && !IsCommandWord(word)) {
@@ -138,7 +138,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     }
   }
 
-  // 4. The command part names one command and each parameter once. A
+  // The command part names one command and each parameter once. A
   // command that takes no parameters refuses every word after it itself,
   // whatever the word.
   const bool takesNoParameters = !m_commandWords.empty() && m_commandWords.front() == "reenablecache";
@@ -148,12 +148,12 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     utils.m_errorFlag = true;
     return;
   }
-  // 5.
+  // A line of target words only names no command.
   if (m_commandWords.empty()) {
     CError::PrintError(m_printer, "Invalid command. Type \"help\" for a list of valid commands.", "", 1);
     return;
   }
-  // 6. The parameter list, the command word first. The report commands,
+  // The parameter list, the command word first. The report commands,
   // like a command that takes no parameters, judge their own parameters:
   // an unknown one is "Invalid parameters.", a file name left empty the
   // missing-file-name error.
@@ -185,10 +185,10 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     }
     if (utils.m_errorFlag) break;
   }
-  // 7.
+  // A refused word ends the command before any target is resolved.
   if (utils.m_errorFlag) return;
 
-  // 8. Commands without a target.
+  // Commands without a target.
   const std::string command = m_commandWords.front();
   if (command == "rescan") {
     Rescan();
@@ -208,7 +208,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     return;
   }
 
-  // 9. The target.
+  // The target: its devices, locked for a command that changes them.
   utils.m_selectedDevices.clear();
   const bool lockMode = command != "show" && command != "genyrnrep" && command != "genssdrep" && command != "diag";
   TargetDeviceList::Resolve(m_target, utils.m_commandText, utils.m_selectedDevices.begin(),
@@ -217,7 +217,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   m_targetText = m_target.m_arrayLabel;
   utils.m_parameters.pop_front();
 
-  // 10. Commands that only read.
+  // Commands that only read.
   if (!lockMode) {
     if (CError::GetErrorCode() != 0) return;
     if (command == "diag" || command == "genyrnrep" || command == "genssdrep") {
@@ -232,7 +232,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     return;
   }
 
-  // 11. Commands that change configuration run under the controller locks.
+  // Commands that change configuration run under the controller locks.
   m_target.LockControllers();
   if (m_target.m_controllerRefused && CError::GetErrorCode() == 0) CError::SetErrorCode(1);
   if (utils.m_selectedDevices.empty() || CError::GetErrorCode() != 0) {

@@ -14,6 +14,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
@@ -48,12 +49,6 @@ constexpr char kNotSupportedText[] =
 
 bool IsOfType(CLIPrinter& printer, const DevicePtr& device, const char* type) {
   return device && CMFacade(printer).IsDeviceOfType(device, type);
-}
-
-void SetArgument(const Common::shared_ptr<Core::DeviceOperation>& operation, const std::string& name,
-                 const std::string& value) {
-  operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                         Core::Attribute(name, Core::AttributeValue(value))));
 }
 
 // The unique ids of the logical drives that the encode operation offers
@@ -160,10 +155,10 @@ void StorageCLI::Encode() {
       const auto operation = device->GetOperation(V::OPERATION_WRITE_SET_ENCRYPTION_ENCODE);
       if (operation) {
         if (arrayTarget) {
-          for (const std::string& id : OfferedDrives(device, operation)) SetArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
+          for (const std::string& id : OfferedDrives(device, operation)) SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, id);
         }
-        SetArgument(operation, V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA,
-                    CMFacade::TranslateParameterValue(V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, preserve));
+        SetExplicitArgument(operation, V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA,
+                            CMFacade::TranslateParameterValue(V::ATTR_NAME_ENCRYPTION_ENCODE_PRESERVE_DATA, preserve));
         const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
         if (!result.IsSuccess()) {

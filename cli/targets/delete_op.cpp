@@ -5,6 +5,7 @@
 #include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "core/attributes/configmod_array.h"
@@ -59,9 +60,7 @@ bool CDeleteOp::Perform(Handle device, Common::shared_ptr<Core::DeviceOperation>
     operation = device->GetOperation(ConfigController::OPERATION_WRITE_CLEAR_CONFIGURATION);
     if (!operation) return false;
     if (m_override)
-      operation->SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT,
-          Core::Attribute(ConfigController::ATTR_NAME_CLEAR_CONFIGURATION_FORCED, Core::AttributeValue("true"))));
+      SetExplicitArgument(operation, ConfigController::ATTR_NAME_CLEAR_CONFIGURATION_FORCED, "true");
     const ChangeNames names(device);
     names.CheckChangeReturn(m_printer, device->Perform(operation), "deleted");
     return false;

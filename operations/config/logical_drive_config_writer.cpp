@@ -112,7 +112,7 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   const LogicalDriveLayout& p = record.m_planned;
   const LogicalDriveLayout& c = record.m_current;
 
-  // 1-2: the maps. A drive the controller's maps have no place for is not
+  // The data and spare drive maps. A drive the controller's maps have no place for is not
   // dropped from the record: the record is refused. A RAID 0 logical drive
   // without predictive spare rebuild gets no spares.
   if (!DrivesFitController(record, maxPhysicalDrives)) return false;
@@ -123,7 +123,7 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   if (!WriteMap<LogicalDriveDataDriveMapView>(drives, maxPhysicalDrives, bytes, length)) return false;
   if (!WriteMap<LogicalDriveSpareDriveMapView>(spares, maxPhysicalDrives, bytes, length)) return false;
 
-  // 3: a drive of the logical drive that the host sees wants a rescan.
+  // A drive of the logical drive that the host sees wants a rescan.
   if (controller &&
       controller->HasAttributeAndIs(AC::ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, AC::ATTR_VALUE_HBA_MIXED_MODE_SUPPORTED_TRUE)) {
     for (std::uint32_t i = 0; i < drives.GetCapacity() && !exposed; ++i) {
@@ -132,13 +132,14 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   }
 
   _LOGICAL_DRIVE_CONFIG& r = *work.get();
-  // 4-5
+  // The drive count, the strip size and the block count.
   r.wAssignedDrives = static_cast<std::uint16_t>(drives.CountDrives());
   r.wDistribution = p.stripeSize;
   Schema::LogicalDrive::SetBlockCount(m_array, r, p.dataOffset);
-  // 6: only a changed alignment is written.
+  // The alignment: only a changed alignment is written.
   if (p.alignment != c.alignment) r.bLogicalDriveAlignment = AlignmentExponent(p.alignment, m_blockSize, p.dataOffset);
-  // 7-8
+  // The controller's drive count, the fault-tolerance drives and the RAID
+  // level's codes, with the parity group count where the level has groups.
   r.wPhysicalDrives = record.m_controllerDriveCount;
   r.bNumberOfParityGroups = 0;
   r.wDrivesConsumedForFaultTolerance = p.drivesForFaultTolerance;
@@ -151,12 +152,12 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
     r.bNumberOfParityGroups = p.parityGroupCount;
     if (p.raid != c.raid || p.parityGroupCount != c.parityGroupCount) r.wOffsetToExtendedPhysicalDriveOrderList = 0;
   }
-  // 9: parity layout, only where the plan changes it, so that a code the
+  // The parity layout, only where the plan changes it, so that a code the
   // system cannot name goes back as it came.
   if (!p.parityDistribution.empty() && p.parityDistribution != c.parityDistribution)
     r.bParityDistributionMode = ParityDistributionCode(p.parityDistribution);
   if (!p.parityShift.empty() && p.parityShift != c.parityShift) r.bParityShiftFactor = ParityShiftCode(p.parityShift);
-  // 10: geometry. Validation has refused records without sectors.
+  // The geometry. Validation has refused records without sectors.
   const std::uint64_t cylinderBlocks = std::uint64_t{record.m_heads} * record.m_sectors;
   const std::uint64_t cylinders = cylinderBlocks == 0 ? ~std::uint64_t{0} : p.usableBlocks / cylinderBlocks;
   if (cylinders <= Schema::LogicalDrive::MAX_CYLINDERS) {
@@ -172,10 +173,10 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
     Schema::LogicalDrive::SetParamTable(r, table);
     std::memcpy(&r.qwBigBlocksInLogicalDrive, &p.usableBlocks, sizeof p.usableBlocks);
   }
-  // 11
+  // The I/O bypass flag.
   r.bMoreUnitFlags = static_cast<std::uint8_t>(p.ioBypass ? (r.bMoreUnitFlags | kIoBypassFlag)
                                                            : (r.bMoreUnitFlags & ~kIoBypassFlag));
-  // 12: last, as it reads what the steps before wrote.
+  // The configuration type code, last, as it reads what was written above.
   if (controller) Schema::LogicalDrive::SetConfigurationTypeCode(controller, device, work);
   config = work;
   return true;

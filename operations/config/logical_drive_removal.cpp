@@ -20,7 +20,6 @@
 #include "core/attributes/storagemod_logical_drive_details.h"
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
-#include "core/device_finder.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
@@ -45,25 +44,17 @@ constexpr std::size_t kPrimaryBootVolume = 156;    // _CONTROLLER_PARAMETERS, 16
 constexpr std::size_t kSecondaryBootVolume = 172;  // 16 bytes
 constexpr std::size_t kVolumeIdBytes = 16;
 
-Handles Find(Core::Device& scope, const std::vector<Core::Attribute>& criteria) {
-  Core::DeviceFinder finder(scope.GetSelf());
-  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  return Handles(found.begin(), found.end());
-}
-
 Core::Attribute TypeIs(const char* type) { return Core::Attribute(Dev::ATTR_NAME_TYPE, Core::AttributeValue(type)); }
 
 Handles LogicalDrivesByOffset(Core::Device& scope) {
-  Handles drives = Find(scope, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
+  Handles drives = FindDevices(scope.GetSelf(), {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
   SortDevicesByAttribute<unsigned long long>(drives.begin(), drives.end(), SortKey(LD::ATTR_NAME_DATA_OFFSET, true));
   return drives;
 }
 
 Handles CacheArrays(Core::Device& scope) {
-  return Find(scope, {TypeIs(A::ATTR_VALUE_TYPE_ARRAY),
-                      Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE))});
+  return FindDevices(scope.GetSelf(), {TypeIs(A::ATTR_VALUE_TYPE_ARRAY),
+                                       Core::Attribute(A::ATTR_NAME_ARRAY_TYPE, Core::AttributeValue(A::ATTR_VALUE_ARRAY_TYPE_CACHE))});
 }
 
 bool IsPrimary(Core::Device& drive) {
@@ -81,8 +72,8 @@ void Fail(Core::OperationReturn& result, const char* why) {
 // The logical drive numbered number below controller.
 Schema::LogicalDrive* FindNumbered(const Handle& controller, const std::string& number) {
   if (!controller) return nullptr;
-  for (const Handle& drive : Find(*controller, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                                Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number))}))
+  for (const Handle& drive : FindDevices(controller, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                      Core::Attribute(LD::ATTR_NAME_DRIVE_NUMBER, Core::AttributeValue(number))}))
     if (Schema::LogicalDrive* typed = dynamic_cast<Schema::LogicalDrive*>(drive.get())) return typed;
   return nullptr;
 }
@@ -295,7 +286,7 @@ void DeleteInto(Core::OperationReturn& result, Core::Device& scope, bool forced,
 
 void DeleteLogicalDrives(Core::OperationReturn& result, Core::Device& scope, bool forced, bool nested) {
   ChangeRecord change;
-  for (const Handle& drive : Find(scope, {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
+  for (const Handle& drive : FindDevices(scope.GetSelf(), {TypeIs(LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
     change.Plan(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
   DeleteInto(result, scope, forced, nested, change);
   if (!result.IsSuccess()) change.Fail(result);

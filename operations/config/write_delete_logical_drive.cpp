@@ -41,26 +41,15 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
 
-Handles Find(const Handle& from, const std::vector<Core::Attribute>& criteria, int mode) {
-  Handles out;
-  if (!from) return out;
-  Core::DeviceFinder finder(from);
-  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, mode);
-  out.assign(found.begin(), found.end());
-  return out;
-}
-
 Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
 
 Handles LogicalDrivesBelow(const Handle& device) {
-  return Find(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}, Core::DeviceFinder::kDepthFirst);
+  return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
 }
 
 // The one device below the root whose unique id is id.
 Handle FindById(const Handle& from, const std::string& id) {
-  const Handles found = Find(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)}, Core::DeviceFinder::kDepthFirst);
+  const Handles found = FindDevices(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)}, Core::DeviceFinder::kDepthFirst);
   return found.size() == 1 ? found.front() : Handle();
 }
 
@@ -68,8 +57,9 @@ std::uint64_t Number(const Handle& device, const char* name) {
   return device ? Common::StringToNumber<unsigned long long>(device->GetValueFor(name)) : 0;
 }
 
-// Step 9 of a deletion: spares kept only for fault-tolerant drives left
-// (or any drive, with predictive spare rebuild).
+// After a deletion, the array's spares are released unless a logical drive
+// left on it is fault tolerant (or, with predictive spare rebuild, unless
+// any logical drive is left); an array whose drive map is empty keeps them.
 void ReleaseSpares(Schema::Array& array, const Handle& deleted, bool predictive) {
   if (array.GetLogicalDriveMap().IsEmpty()) return;
   for (auto it = array.ChildrenBegin(); it != array.ChildrenEnd(); ++it) {
@@ -98,7 +88,7 @@ Core::OperationReturn WriteDeleteLogicalDrive::visit(Schema::LogicalDrive& drive
   const bool predictive = controller && controller->HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                                                       AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED);
   const Handles all = LogicalDrivesBelow(controller);
-  const Handles arrays = Find(self, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  const Handles arrays = FindDevices(self, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   const Handle arrayHandle = arrays.empty() ? Handle() : arrays.front();
   Schema::Array* array = arrayHandle ? dynamic_cast<Schema::Array*>(arrayHandle.get()) : nullptr;
   if (!controller || array == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
@@ -193,9 +183,9 @@ bool WriteDeleteLogicalDrive::Undo() {
   const Core::OperationReturn made = array->Perform(create);
   if (!made.IsSuccess()) return false;
   if (!m_bootSignature) return true;
-  const Handles drives = Find(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                      Is(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
-                              Core::DeviceFinder::kDepthFirst);
+  const Handles drives = FindDevices(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                             Is(LD::ATTR_NAME_DRIVE_NUMBER, made.GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER))},
+                                     Core::DeviceFinder::kDepthFirst);
   if (drives.empty()) return true;
   Schema::LogicalDrive* remade = dynamic_cast<Schema::LogicalDrive*>(drives.front().get());
   // Only the blocks of the deleted drive get its signature back.
@@ -209,13 +199,13 @@ bool WriteDeleteLogicalDrive::Redo() {
   const Handle controller = FindById(m_root, m_controllerId);
   if (!controller) return false;
   const Handles drives =
-      Find(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                        Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(m_number))},
-           Core::DeviceFinder::kDepthFirst);
+      FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                               Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(m_number))},
+                  Core::DeviceFinder::kDepthFirst);
   if (drives.size() != 1) return false;
   const Handle& drive = drives.front();
   // The number may have been given to another drive since.
-  const Handles arrays = Find(drive, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
+  const Handles arrays = FindDevices(drive, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}, Core::DeviceFinder::kUpward);
   if (arrays.empty() || arrays.front()->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) != m_arrayId ||
       drive->GetValueFor(LD::ATTR_NAME_DATA_OFFSET) != m_dataOffset ||
       drive->GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS) != m_usableBlocks)

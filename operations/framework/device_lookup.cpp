@@ -107,4 +107,30 @@ Common::shared_ptr<Core::Device> FindTreeRoot(
   return top;
 }
 
+std::vector<Common::shared_ptr<Core::Device> > FindDevices(
+    const Common::shared_ptr<Core::Device>& from,
+    const std::vector<Core::Attribute>& criteria, int mode) {
+  if (!from) return {};
+  Core::DeviceFinder finder(from);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, mode);
+  return std::vector<Common::shared_ptr<Core::Device> >(found.begin(), found.end());
+}
+
+Common::shared_ptr<Core::Device> FindFirstDevice(
+    const Common::shared_ptr<Core::Device>& from,
+    const std::vector<Core::Attribute>& criteria, int mode) {
+  if (!from) return DevicePtr();
+  Core::DeviceFinder finder(from);
+  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
+  return finder.FindFirst(mode);
+}
+
+Core::Device::ResultList ReenumerateAll(
+    const Common::shared_ptr<Core::Device>& device) {
+  Core::Device::ReenumeratePredicate all;
+  return device->Reenumerate(all);
+}
+
 }  // namespace Operations

@@ -1,6 +1,7 @@
 // Device lookups that filters and operations use to find what a device
 // belongs to and what lies below it: the owning controller, the logical
-// drives and the arrays.
+// drives and the arrays, the devices with given attributes; and the
+// re-enumeration of a device.
 //
 // Lookups compare the device type attribute (ATTR_NAME_TYPE) as text and
 // never fail: no match gives an empty list or an empty pointer. A device
@@ -11,10 +12,13 @@
 #define QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_
 
 #include <functional>
+#include <vector>
 
 #include "common/list.h"
 #include "common/shared_ptr.h"
+#include "core/attribute_value.h"
 #include "core/device.h"
+#include "core/device_finder.h"
 
 namespace Operations {
 
@@ -54,6 +58,25 @@ Common::shared_ptr<Core::Device> FindParentController(
 // tree, not on the one the device factory first built.
 Common::shared_ptr<Core::Device> FindTreeRoot(
     Common::shared_ptr<Core::Device> device);
+
+// Every device of the walk mode from from (Core::DeviceFinder's modes; by
+// default from and its subtree, depth first; deleted devices skipped) that
+// has each attribute of criteria with exactly its text; empty when from is.
+std::vector<Common::shared_ptr<Core::Device> > FindDevices(
+    const Common::shared_ptr<Core::Device>& from,
+    const std::vector<Core::Attribute>& criteria,
+    int mode = Core::DeviceFinder::kDepthFirst);
+// The first of those devices, or empty.
+Common::shared_ptr<Core::Device> FindFirstDevice(
+    const Common::shared_ptr<Core::Device>& from,
+    const std::vector<Core::Attribute>& criteria,
+    int mode = Core::DeviceFinder::kDepthFirst);
+
+// Reads device and everything below it again with the default predicate
+// (every discovery, read, association and descent); what each step
+// returned.
+Core::Device::ResultList ReenumerateAll(
+    const Common::shared_ptr<Core::Device>& device);
 
 }  // namespace Operations
 

@@ -12,7 +12,8 @@ const char kLineEnd[] = "\r\n";
 
 std::string Indent(uint32_t depth) { return std::string(3 * static_cast<std::size_t>(depth), ' '); }
 
-// Step 2 of an attribute object: the pairs, each on its own line.
+// The inside of an attribute object: its name and value pairs, each on its
+// own line, separated by commas.
 void WriteAttributePairs(const Property& property, Common::OutputStream& out, uint32_t depth) {
   bool first = true;
   for (const auto& attribute : property.Attributes()) {
