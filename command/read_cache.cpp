@@ -280,10 +280,6 @@ void SetCommandCacheEnabled(bool enabled) {
   CacheLock lock;
   if (enabled != g_commandCacheEnabled) {
     ControllerTable().clear();
-    // The controllers' states are made when the adapters are discovered
-    // with the cache on; the kept adapter lists go with the states, or no
-    // later discovery would make them again and nothing would be cached.
-    ModRootCacheState() = _MODROOT_CACHE_STATE();
     ++g_layout;
     ++g_generation;
   }
