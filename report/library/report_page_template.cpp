@@ -197,14 +197,32 @@ const std::string& ReportPageTemplate() {
 namespace {
 
 // Passes what is written on to out with every mention of the save button
-// replaced, from left to right; the bytes that may begin a mention wait
-// until the next write or Finish.
+// replaced, from left to right. The many small writes of a rendering are
+// gathered and looked through a piece at a time; the bytes that may begin
+// a mention wait for the next piece or Finish.
 class SaveButtonFilter : public Common::OutputStream {
  public:
-  explicit SaveButtonFilter(Common::OutputStream& out) : m_out(out), m_button(kSaveButtonText) {}
+  static constexpr std::string::size_type kPiece = 1u << 16;
+
+  explicit SaveButtonFilter(Common::OutputStream& out) : m_out(out), m_button(kSaveButtonText) {
+    m_pending.reserve(kPiece + m_button.size());
+  }
 
   void write(const void* data, const uint32_t& count) override {
     m_pending.append(static_cast<const char*>(data), count);
+    if (m_pending.size() >= kPiece) Replace();
+  }
+
+  void Finish() {
+    Replace();
+    Pass(m_pending.data(), m_pending.size());
+    m_pending.clear();
+  }
+
+ private:
+  // Passes on the pending bytes with their mentions replaced, all but the
+  // last few that may begin a mention.
+  void Replace() {
     std::string::size_type start = 0;
     for (std::string::size_type at; (at = m_pending.find(m_button, start)) != std::string::npos;
          start = at + m_button.size()) {
@@ -217,12 +235,6 @@ class SaveButtonFilter : public Common::OutputStream {
     m_pending.erase(0, end);
   }
 
-  void Finish() {
-    Pass(m_pending.data(), m_pending.size());
-    m_pending.clear();
-  }
-
- private:
   void Pass(const char* bytes, std::string::size_type size) {
     if (size == 0) return;
     const uint32_t count = static_cast<uint32_t>(size);

@@ -155,11 +155,14 @@ TEST(ReportPageTest, TheRenderingReplacesThePlaceholderOnce) {
 // The page written as it is made is the page built whole, whichever way
 // the body's writes cut the save button's mention.
 TEST(ReportPageTest, ThePageWrittenInPiecesIsThePageBuiltWhole) {
-  const std::string body =
+  const std::string mentions =
       "<p>by clicking on the \"Save Report\" button below, by clicking on the \"Save Report\" button belo"
       "by clicking on the \"Save Report\" button below</p>by clicking on the";
+  // Long enough that the mentions meet the filter's piece boundaries too.
+  std::string body = mentions;
+  for (std::size_t cut = 65536 - 3000; body.size() < 3 * 65536; cut += 7) body += std::string(cut % 977, 'x') + mentions;
   const std::string whole = VLKSDL_PRIVATE::BuildReportPage(body);
-  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{44}, std::size_t{45}, body.size()}) {
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{44}, std::size_t{4096}, body.size()}) {
     Common::OutputStreamToBuffer out;
     VLKSDL_PRIVATE::WriteReportPage(out, [&](Common::OutputStream& to) {
       for (std::size_t at = 0; at < body.size(); at += piece) {
@@ -169,6 +172,7 @@ TEST(ReportPageTest, ThePageWrittenInPiecesIsThePageBuiltWhole) {
     });
     EXPECT_EQ(whole, out.getBuffer()) << piece;
   }
+  EXPECT_EQ(std::string::npos, whole.find("by clicking on the \"Save Report\" button below"));
   EXPECT_NE(std::string::npos, whole.find("<p>in YRNReport.xml, by clicking on the \"Save Report\" button beloin "
                                           "YRNReport.xml</p>by clicking on the\r\n"));
 }
