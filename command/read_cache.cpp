@@ -146,7 +146,9 @@ BmicQuestion BmicQuestionOf(const Cmd::BMICRequest& request) {
   BmicQuestion question;
   question.command = std::uint64_t{request.opcode} | (std::uint64_t{request.commandValue} << 8) |
                      (std::uint64_t{request.driveNumber} << 40);
-  question.transferLength = request.blockCount;
+  // The CDB's transfer field: the block count, or the buffer's length
+  // when no blocks are named.
+  question.transferLength = request.blockCount != 0 ? request.blockCount : request.length;
   return question;
 }
 
@@ -177,10 +179,12 @@ void Keep(const Request& request, _KEPT_ANSWER& record) {
   record.commandStatus = request.commandStatus;
 }
 
-// Whether a record may answer the request, and the answer when it may.
+// Whether a record may answer the request, and the answer when it may:
+// only a request of the very length the record was read into, as another
+// length is another command with a status and residue of its own.
 template <typename Request>
 bool Answer(Request& request, const _KEPT_ANSWER& record) {
-  if (request.length > record.length) return false;
+  if (request.length != record.length) return false;
   if (request.senseLength != record.senseLength) return false;
   if (request.length != 0 && request.buffer == nullptr) return false;
   if (request.senseLength != 0 && request.sense == nullptr) return false;
@@ -271,6 +275,10 @@ void SetCommandCacheEnabled(bool enabled) {
   CacheLock lock;
   if (enabled != g_commandCacheEnabled) {
     ControllerTable().clear();
+    // The controllers' states are made when the adapters are discovered
+    // with the cache on; the kept adapter lists go with the states, or no
+    // later discovery would make them again and nothing would be cached.
+    ModRootCacheState() = _MODROOT_CACHE_STATE();
     ++g_layout;
     ++g_generation;
   }

@@ -31,7 +31,8 @@ namespace Interface::CommandMod {
 
 // What makes two controller requests ask the same question: opcode, block
 // field and both drive-index bytes (bits 0-7, 8-39 and 40-55 of command),
-// the CDB transfer length and the target's protocol address.
+// the CDB transfer field (the block count, or the buffer's length when no
+// blocks are named) and the target's protocol address.
 struct _BMIC_KEY {
   std::uint64_t command = 0;
   std::uint32_t transferLength = 0;

@@ -296,10 +296,8 @@ zipFile CreateZip(const std::string& path) {
   return zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
 }
 
-bool AddZipEntry(zipFile zip, const char* name, const time_t* time,
-                 const void* content, uint32_t length) {
+bool OpenZipEntry(zipFile zip, const char* name, const time_t* time) {
   if (zip == nullptr || name == nullptr) return false;
-  if (content == nullptr && length != 0) return false;
   const time_t when = time != nullptr ? *time : std::time(nullptr);
   struct tm local;
   std::memset(&local, 0, sizeof(local));
@@ -317,14 +315,28 @@ bool AddZipEntry(zipFile zip, const char* name, const time_t* time,
   info.internal_fa = 0;
   info.external_fa = 0;
 
-  if (zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr,
-                          Z_DEFLATED, Z_DEFAULT_COMPRESSION) != ZIP_OK) {
-    return false;
-  }
-  bool ok = zipWriteInFileInZip(zip, content, length) == ZIP_OK;
+  return zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr,
+                             Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+}
+
+bool WriteZipEntryPiece(zipFile zip, const void* content, uint32_t length) {
+  if (zip == nullptr || (content == nullptr && length != 0)) return false;
+  return zipWriteInFileInZip(zip, content, length) == ZIP_OK;
+}
+
+bool CloseZipEntry(zipFile zip) {
+  return zip != nullptr && zipCloseFileInZip(zip) == ZIP_OK;
+}
+
+bool AddZipEntry(zipFile zip, const char* name, const time_t* time,
+                 const void* content, uint32_t length) {
+  if (zip == nullptr || name == nullptr) return false;
+  if (content == nullptr && length != 0) return false;
+  if (!OpenZipEntry(zip, name, time)) return false;
+  bool ok = WriteZipEntryPiece(zip, content, length);
   // The member is closed even after a failed write, so the handle stays
   // usable for CloseZip.
-  if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+  if (!CloseZipEntry(zip)) ok = false;
   return ok;
 }
 

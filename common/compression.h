@@ -66,6 +66,15 @@ zipFile CreateZip(const std::string& path);
 bool AddZipEntry(zipFile zip, const char* name, const time_t* time,
                  const void* content, uint32_t length);
 
+// The same member written in pieces: OpenZipEntry starts it (its date as
+// above), each WriteZipEntryPiece deflates the next bytes of its content,
+// and CloseZipEntry ends it; a member that was opened is closed even after
+// a failed write, so the handle stays usable. Each answers false when zip
+// is null or minizip reports an error.
+bool OpenZipEntry(zipFile zip, const char* name, const time_t* time);
+bool WriteZipEntryPiece(zipFile zip, const void* content, uint32_t length);
+bool CloseZipEntry(zipFile zip);
+
 // Closes the archive without a global comment, writing its central
 // directory. False when zip is null or the directory or the close fails.
 bool CloseZip(zipFile zip);

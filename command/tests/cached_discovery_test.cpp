@@ -146,4 +146,30 @@ TEST_F(CachedDiscoveryTest, OneKindAloneIsReadThroughTheCacheAsTheWholeList) {
   });
 }
 
+// The root's cache flush switches the cache off and on again: the adapters
+// discovered next make the controllers' states again, and reads are kept
+// as before the flush.
+TEST_F(CachedDiscoveryTest, TheCacheSwitchedOffAndOnAgainKeepsTheControllersAnswers) {
+  qmvlk_test::InFreshProcess([&] {
+    LoadFile(Bundled("two-arrays.json"));
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    StorageAdapterIterator first;
+    ASSERT_EQ(first.m_controllers.size(), 1u);
+    const std::string controller = *first.m_controllers.begin();
+    ASSERT_TRUE(CM::IsControllerCacheEnabled(controller));
+
+    CM::SetCommandCacheEnabled(false);
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+    StorageAdapterIterator again;
+    EXPECT_EQ(again.m_controllers.size(), 1u);
+    EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
+    const std::uint64_t before = Counters().ScsiCommands(kLogical);
+    DiscoverUnits(controller);
+    DiscoverUnits(controller);
+    EXPECT_EQ(Counters().ScsiCommands(kLogical), before + 2u);  // header and list, once
+  });
+}
+
 }  // namespace

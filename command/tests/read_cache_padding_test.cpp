@@ -4,6 +4,8 @@
 // its buffers held before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <vector>
 
@@ -90,17 +92,28 @@ TEST_P(ReadCachePaddingTest, ServedReadGetsTheZerosOfTheAnswer) {
   const Case& c = GetParam();
   Read first(c.scsi, c.length);
   ASSERT_TRUE(first.Send());
-  Read second(c.scsi, c.again);
+  Read second(c.scsi, c.length);
   ASSERT_TRUE(second.Send());
   EXPECT_EQ(scope.controller->exchanges.size(), 1u) << c.what;
-  std::vector<std::uint8_t> expected(first.data.begin(), first.data.begin() + c.again);
-  EXPECT_EQ(second.data, expected) << c.what;
+  EXPECT_EQ(second.data, first.data) << c.what;
   EXPECT_EQ(std::memcmp(second.sense, first.sense, sizeof first.sense), 0) << c.what;
 
-  // A read longer than the answer is still sent to the device.
-  Read longer(c.scsi, c.length + 1);
-  ASSERT_TRUE(longer.Send());
-  EXPECT_EQ(scope.controller->exchanges.size(), 2u) << c.what;
+  // A read of another length, shorter or longer, is another command: it
+  // is sent to the device, and kept beside the first.
+  std::size_t sent = 1;
+  for (const std::uint32_t other : {c.again, c.length + 1}) {
+    if (other == c.length) continue;
+    Read another(c.scsi, other);
+    ASSERT_TRUE(another.Send());
+    EXPECT_EQ(scope.controller->exchanges.size(), ++sent) << c.what << ", " << other << " bytes";
+    std::vector<std::uint8_t> expected(first.data.begin(), first.data.begin() + std::min(other, c.length));
+    expected.resize(other, 0);
+    EXPECT_EQ(another.data, expected) << c.what;
+    Read again(c.scsi, other);
+    ASSERT_TRUE(again.Send());
+    EXPECT_EQ(scope.controller->exchanges.size(), sent) << c.what << ", " << other << " bytes";
+    EXPECT_EQ(again.data, another.data) << c.what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -89,27 +89,33 @@ TEST_F(ReadCacheTest, RepeatedReadIsAnsweredFromMemory) {
   EXPECT_EQ(second.request.commandStatus, 0);
   EXPECT_TRUE(CM::GetControllerCacheState(kController));
 
-  // A smaller buffer gets the front of the answer and its real statuses.
+  // A buffer of another length is another command: it reaches the
+  // controller, whose answer is kept beside the first.
   BmicRead smaller(0x11, 100);
   ASSERT_TRUE(smaller.Send());
-  EXPECT_EQ(Sent(), 1u);
-  EXPECT_EQ(smaller.data[99], first.data[99]);
-  EXPECT_EQ(smaller.request.commandStatus, 0);
-  EXPECT_EQ(smaller.request.scsiStatus, 0);
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(smaller.data[99], 2);
+  BmicRead smallerAgain(0x11, 100);
+  ASSERT_TRUE(smallerAgain.Send());
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(smallerAgain.data[99], 2);
 
-  // A larger buffer is sent, and its answer replaces the record.
   BmicRead larger(0x11, 1024);
   ASSERT_TRUE(larger.Send());
-  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(Sent(), 3u);
   BmicRead afterLarger(0x11, 1024);
   ASSERT_TRUE(afterLarger.Send());
-  EXPECT_EQ(Sent(), 2u);
-  EXPECT_EQ(afterLarger.data[1000], 2);
+  EXPECT_EQ(Sent(), 3u);
+  EXPECT_EQ(afterLarger.data[1000], 3);
+  BmicRead firstAgain(0x11);
+  ASSERT_TRUE(firstAgain.Send());
+  EXPECT_EQ(Sent(), 3u);
+  EXPECT_EQ(firstAgain.data, first.data);
 
   // The same device by another address text gets the same answer.
   BmicRead renamed(0x11, 1024);
   ASSERT_TRUE(renamed.Send(kControllerRenamed));
-  EXPECT_EQ(Sent(), 2u);
+  EXPECT_EQ(Sent(), 3u);
   EXPECT_EQ(renamed.data, afterLarger.data);
 }
 

@@ -212,7 +212,11 @@ Core::OperationReturn VirtualArray::Commit(bool heal) {
   for (std::size_t index : *order) {
     if (!result.IsSuccess()) break;
     VirtualLogicalDrive& record = *records[index];
+    // The record goes back whole: it is read from the controller itself,
+    // never from the read cache, so that it holds what the controller
+    // holds now.
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(record.m_number);
+    sense.SetBypassCache(true);
     if (!ExecuteAndRecordCommand(sense, *array, result)) break;
     Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> working = sense.GetBuffer();
 

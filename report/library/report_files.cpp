@@ -15,8 +15,12 @@ namespace VLKSDL_PRIVATE {
 const char kSerialOutputDirectory[] = "/var/spool/tolvan/qmhlt/registry/serial_output/";
 
 std::string MakeChecksumLine(const std::string& name, const void* data, uint32_t size) {
+  return MakeChecksumLine(name, size, Common::Compression::Adler32(data, size));
+}
+
+std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t sum) {
   char numbers[32];
-  std::snprintf(numbers, sizeof numbers, ":%08X:%08X;\r\n", size, Common::Compression::Adler32(data, size));
+  std::snprintf(numbers, sizeof numbers, ":%08X:%08X;\r\n", size, sum);
   std::string line(name);
   line.append(numbers);
   return line;

@@ -24,6 +24,8 @@ extern const char kSerialOutputDirectory[];
 // name ":" size ":" Adler-32, both as 8 upper-case hexadecimal digits, then
 // ";" CR LF.
 std::string MakeChecksumLine(const std::string& name, const void* data, uint32_t size);
+// The same line for a member of size bytes whose Adler-32 sum is known.
+std::string MakeChecksumLine(const std::string& name, uint32_t size, uint32_t sum);
 
 // True for a non-empty text of decimal digits only.
 bool IsDecimalSlot(const std::string& slot);

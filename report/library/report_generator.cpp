@@ -311,15 +311,20 @@ bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common
   return pa.size() < pb.size();
 }
 
-std::string WriteReportText(const CReportGenerator& generator, int32_t format) {
-  if (format < 0 || format > 3) return "";
+void WriteReportMember(const CReportGenerator& generator, int32_t format, Common::OutputStream& out) {
+  if (format < 0 || format > 3) return;
   PropertyPtr root = PropertyFactory::CurrentRoot();
-  Common::OutputStreamToBuffer out;
+  if (format == 2) {
+    static const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out.write(kDeclaration, static_cast<uint32_t>(sizeof kDeclaration - 1));
+  }
   if (root) root->Write(out, format, generator.WearGauge(), 0);
-  std::string text;
-  if (format == 2) text.assign("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  text.append(out.getBuffer());
-  return text;
+}
+
+std::string WriteReportText(const CReportGenerator& generator, int32_t format) {
+  Common::OutputStreamToBuffer out;
+  WriteReportMember(generator, format, out);
+  return out.getBuffer();
 }
 
 }  // namespace VLKSDL_PRIVATE

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/output_stream.h"
 #include "common/set.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_composite.h"
@@ -161,6 +162,9 @@ bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common
 // The current report tree in the format (0 HTML body, 1 JSON script, 2 XML
 // after its declaration line, 3 text); the empty text for any other format.
 std::string WriteReportText(const CReportGenerator& generator, int32_t format);
+// The same written to out as it is made, so no copy of the whole text is
+// held; nothing for another format.
+void WriteReportMember(const CReportGenerator& generator, int32_t format, Common::OutputStream& out);
 // The same under the name the XML side uses.
 inline std::string WriteXmlReport(const CReportGenerator& generator, int32_t format) {
   return WriteReportText(generator, format);

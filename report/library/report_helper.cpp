@@ -1,5 +1,6 @@
 #include "report/library/report_helper.h"
 
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -45,6 +46,52 @@ void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
   VLKCOMMON::TopLevelReenumeratePredicate predicate(root);
   root->Reenumerate(predicate);
 }
+
+// One member of the archive written as it is made: the bytes are gathered
+// into one buffer and deflated into the open member a piece at a time,
+// their size and Adler-32 sum counted on the way for the checksum member.
+class ZipMemberStream : public Common::OutputStream {
+ public:
+  static constexpr std::size_t kPiece = 1u << 16;
+
+  explicit ZipMemberStream(zipFile zip) : m_zip(zip) { m_buffer.reserve(kPiece); }
+
+  void write(const void* data, const uint32_t& count) override {
+    if (m_buffer.size() + count > kPiece) Deflate();
+    if (count >= kPiece) {
+      Deflate(static_cast<const char*>(data), count);
+    } else {
+      m_buffer.append(static_cast<const char*>(data), count);
+    }
+  }
+
+  // Deflates what waits; false when any piece could not be written.
+  bool Finish() {
+    Deflate();
+    return m_ok;
+  }
+  uint32_t Size() const { return m_size; }
+  uint32_t Sum() const { return m_sum; }
+
+ private:
+  void Deflate() {
+    Deflate(m_buffer.data(), m_buffer.size());
+    m_buffer.clear();
+  }
+  void Deflate(const char* bytes, std::size_t size) {
+    if (size == 0) return;
+    const uint32_t count = static_cast<uint32_t>(size);
+    if (!Common::Compression::WriteZipEntryPiece(m_zip, bytes, count)) m_ok = false;
+    m_sum = Common::Compression::Adler32Update(m_sum, bytes, count);
+    m_size += count;
+  }
+
+  zipFile m_zip;
+  std::string m_buffer;
+  uint32_t m_size = 0;
+  uint32_t m_sum = 1;
+  bool m_ok = true;
+};
 
 }  // namespace
 
@@ -155,20 +202,40 @@ bool SDReportHelper::AddMember(const std::string& name, time_t now, const std::s
   return true;
 }
 
+bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
+                                      const std::function<void(Common::OutputStream&)>& writeMember,
+                                      std::string& checksums) {
+  if (m_zipHandle == nullptr || m_zipClosed) return false;
+  if (!Common::Compression::OpenZipEntry(m_zipHandle, name.c_str(), &now)) return false;
+  ZipMemberStream member(m_zipHandle);
+  writeMember(member);
+  bool ok = member.Finish();
+  if (!Common::Compression::CloseZipEntry(m_zipHandle)) ok = false;
+  if (!ok) return false;
+  checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
+  return true;
+}
+
 bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids, bool wearGauge, time_t now) {
   m_zipHandle = m_zip.createZip();
   if (m_zipHandle == nullptr) return false;
+  const auto Rendering = [this](int32_t format) {
+    return [this, format](Common::OutputStream& out) { WriteReportMember(m_generator, format, out); };
+  };
   m_zipClosed = false;
   std::string checksums;
   bool added = true;
   if (wearGauge) {
-    added = AddMember("TelvarSSDWearGaugeReport.txt", now, WriteReportText(m_generator, 3), checksums) &&
+    added = AddWrittenMember("TelvarSSDWearGaugeReport.txt", now, Rendering(3), checksums) &&
             AddMember("TelvarSSDWearGaugeReport.htm", now, WearGaugeViewerPage(), checksums) &&
-            AddMember("TelvarSSDWearGaugeReport.js", now, WriteReportText(m_generator, 1), checksums);
+            AddWrittenMember("TelvarSSDWearGaugeReport.js", now, Rendering(1), checksums);
   } else {
-    added = AddMember("YRNReport.htm", now, BuildReportPage(WriteReportText(m_generator, 0)), checksums) &&
-            AddMember("YRNReport.txt", now, WriteReportText(m_generator, 3), checksums) &&
-            AddMember("YRNReport.xml", now, WriteReportText(m_generator, 2), checksums);
+    const auto page = [this](Common::OutputStream& out) {
+      WriteReportPage(out, [this](Common::OutputStream& body) { WriteReportMember(m_generator, 0, body); });
+    };
+    added = AddWrittenMember("YRNReport.htm", now, page, checksums) &&
+            AddWrittenMember("YRNReport.txt", now, Rendering(3), checksums) &&
+            AddWrittenMember("YRNReport.xml", now, Rendering(2), checksums);
     // Copies of the saved serial output of each device of the list.
     std::string list = ids;
     bool more = !list.empty();

@@ -3,7 +3,8 @@
 // property tree, renders it in the report kind's formats and packs the
 // renderings, the controllers' saved serial output, their last lock-up
 // dumps and a checksum member into a zip held in memory, which WriteZip
-// then hands to the caller's stream.
+// then hands to the caller's stream. Each rendering is deflated into its
+// member as it is written, so no whole rendering is held.
 //
 // A run answers whether its archive is complete: a tree that was not built,
 // a zip that could not be created, a member that could not be added or an
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "common/compression.h"
@@ -81,6 +83,9 @@ class SDReportHelper : public YRNStateReporter {
   bool WriteMembers(const DevicePtr& root, const std::string& ids, bool wearGauge, time_t now);
   bool AddLockupDumps(const DevicePtr& root, const std::string& ids, time_t now, std::string& checksums);
   bool AddMember(const std::string& name, time_t now, const std::string& bytes, std::string& checksums);
+  // Adds a member whose bytes writeMember writes, deflated as they come.
+  bool AddWrittenMember(const std::string& name, time_t now,
+                        const std::function<void(Common::OutputStream&)>& writeMember, std::string& checksums);
 
   CReportGenerator m_generator;
   uint32_t m_topLevelCount;

@@ -1,5 +1,7 @@
 #include "report/library/report_page_template.h"
 
+#include "common/output_stream.h"
+
 namespace VLKSDL_PRIVATE {
 
 namespace {
@@ -192,16 +194,79 @@ const std::string& ReportPageTemplate() {
   return page;
 }
 
-std::string BuildReportPage(const std::string& body) {
-  std::string page = ReportPageTemplate();
-  const std::string::size_type at = page.find(kReportPagePlaceholder);
-  if (at != std::string::npos) page.replace(at, sizeof kReportPagePlaceholder - 1, body);
-  const std::string button(kSaveButtonText);
-  std::string::size_type from = 0;
-  while ((from = page.find(button, from)) != std::string::npos) {
-    page.replace(from, button.size(), kXmlMemberText);
+namespace {
+
+// Passes what is written on to out with every mention of the save button
+// replaced, from left to right. The many small writes of a rendering are
+// gathered and looked through a piece at a time; the bytes that may begin
+// a mention wait for the next piece or Finish.
+class SaveButtonFilter : public Common::OutputStream {
+ public:
+  static constexpr std::string::size_type kPiece = 1u << 16;
+
+  explicit SaveButtonFilter(Common::OutputStream& out) : m_out(out), m_button(kSaveButtonText) {
+    m_pending.reserve(kPiece + m_button.size());
   }
-  return page;
+
+  void write(const void* data, const uint32_t& count) override {
+    m_pending.append(static_cast<const char*>(data), count);
+    if (m_pending.size() >= kPiece) Replace();
+  }
+
+  void Finish() {
+    Replace();
+    Pass(m_pending.data(), m_pending.size());
+    m_pending.clear();
+  }
+
+ private:
+  // Passes on the pending bytes with their mentions replaced, all but the
+  // last few that may begin a mention.
+  void Replace() {
+    std::string::size_type start = 0;
+    for (std::string::size_type at; (at = m_pending.find(m_button, start)) != std::string::npos;
+         start = at + m_button.size()) {
+      Pass(m_pending.data() + start, at - start);
+      Pass(kXmlMemberText, sizeof kXmlMemberText - 1);
+    }
+    const std::string::size_type keep = m_button.size() - 1;
+    const std::string::size_type end = m_pending.size() > start + keep ? m_pending.size() - keep : start;
+    Pass(m_pending.data() + start, end - start);
+    m_pending.erase(0, end);
+  }
+
+  void Pass(const char* bytes, std::string::size_type size) {
+    if (size == 0) return;
+    const uint32_t count = static_cast<uint32_t>(size);
+    m_out.write(bytes, count);
+  }
+
+  Common::OutputStream& m_out;
+  const std::string m_button;
+  std::string m_pending;
+};
+
+}  // namespace
+
+void WriteReportPage(Common::OutputStream& out, const std::function<void(Common::OutputStream&)>& writeBody) {
+  const std::string& page = ReportPageTemplate();
+  SaveButtonFilter filtered(out);
+  const std::string::size_type at = page.find(kReportPagePlaceholder);
+  if (at == std::string::npos) {
+    filtered.write(page.data(), static_cast<uint32_t>(page.size()));
+  } else {
+    filtered.write(page.data(), static_cast<uint32_t>(at));
+    writeBody(filtered);
+    const std::string::size_type rest = at + sizeof kReportPagePlaceholder - 1;
+    filtered.write(page.data() + rest, static_cast<uint32_t>(page.size() - rest));
+  }
+  filtered.Finish();
+}
+
+std::string BuildReportPage(const std::string& body) {
+  Common::OutputStreamToBuffer out;
+  WriteReportPage(out, [&body](Common::OutputStream& to) { to.write(body.data(), static_cast<uint32_t>(body.size())); });
+  return out.getBuffer();
 }
 
 }  // namespace VLKSDL_PRIVATE

@@ -152,6 +152,31 @@ TEST(ReportPageTest, TheRenderingReplacesThePlaceholderOnce) {
   EXPECT_EQ(built.find("<!.DiagHtmlOutput>"), built.rfind("<!.DiagHtmlOutput>"));
 }
 
+// The page written as it is made is the page built whole, whichever way
+// the body's writes cut the save button's mention.
+TEST(ReportPageTest, ThePageWrittenInPiecesIsThePageBuiltWhole) {
+  const std::string mentions =
+      "<p>by clicking on the \"Save Report\" button below, by clicking on the \"Save Report\" button belo"
+      "by clicking on the \"Save Report\" button below</p>by clicking on the";
+  // Long enough that the mentions meet the filter's piece boundaries too.
+  std::string body = mentions;
+  for (std::size_t cut = 65536 - 3000; body.size() < 3 * 65536; cut += 7) body += std::string(cut % 977, 'x') + mentions;
+  const std::string whole = VLKSDL_PRIVATE::BuildReportPage(body);
+  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{44}, std::size_t{4096}, body.size()}) {
+    Common::OutputStreamToBuffer out;
+    VLKSDL_PRIVATE::WriteReportPage(out, [&](Common::OutputStream& to) {
+      for (std::size_t at = 0; at < body.size(); at += piece) {
+        const std::string part = body.substr(at, piece);
+        to.write(part.data(), static_cast<uint32_t>(part.size()));
+      }
+    });
+    EXPECT_EQ(whole, out.getBuffer()) << piece;
+  }
+  EXPECT_EQ(std::string::npos, whole.find("by clicking on the \"Save Report\" button below"));
+  EXPECT_NE(std::string::npos, whole.find("<p>in YRNReport.xml, by clicking on the \"Save Report\" button beloin "
+                                          "YRNReport.xml</p>by clicking on the\r\n"));
+}
+
 // Drives below one controller, each with port, box and bay where given.
 Handle Drive(const Handle& parent, const char* name, const char* port, const char* box, const char* bay) {
   Handle drive = Named(kPD, name, {}, parent);

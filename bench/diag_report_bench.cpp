@@ -1,0 +1,328 @@
+// "diag" end to end on the large racks: the installed tool writes the
+// diagnostic report zip of every controller (or of one), and the run is
+// set against what it has to do.
+//
+//  * Wall time and peak resident set size of the whole process (fork and
+//    exec, wait4), the median and the largest of several runs.
+//  * The compression the report cannot avoid: the zip's members are read
+//    back uncompressed and each is compressed by `gzip -6` in the same run;
+//    the report's wall time is given as a multiple of that.
+//  * The requests that reached the simulated controllers, from the
+//    simulator's command log (QMVLK_SIMULATION_LOG): controller commands by
+//    opcode set against the distinct structures they read (distinct CDBs,
+//    which name the opcode, the block and the drive or logical drive,
+//    times the controllers reported: the racks give every controller the
+//    same devices), and the most sends of any one CDB on one controller;
+//    SCSI commands to the drives by CDB byte 0, per drive.
+//  * With --callgrind, the instructions of one run of each case (valgrind),
+//    the figure that stays put on a shared, busy machine.
+//
+// The cost per device is given for each case, so growth from 8x128 to
+// 16x256 shows. The 16-controller rack (256 drives and 64 logical drives
+// each) is too big to keep with the bundled topologies; it is written at
+// run time by sim/topologies/make_large_topology.py.
+//
+// Not a timed test; run it by hand (gzip and python3 on the path, valgrind
+// for --callgrind):
+//   build/<dir>/bench/diag_report_bench [repeats] [--callgrind] [--no-16x256]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/compression.h"
+#include "common/vector.h"
+
+namespace {
+
+constexpr char kGeneratedRack[] = "large-16x256.json";
+
+struct Case {
+  std::string topology;  // file in sim/topologies, or kGeneratedRack
+  std::vector<std::string> words;
+  int first;        // the first controller the command reports, by its place in the topology
+  int controllers;  // how many it reports
+};
+
+struct Timing {
+  double wallSeconds = 0;
+  long peakKilobytes = 0;
+  int status = -1;
+};
+
+// Runs program (argv[0], a path) with the environment, its output going
+// nowhere; wall time and peak RSS of the child.
+Timing RunProgram(std::vector<std::string> arguments, std::vector<std::string> environment,
+                  const std::string& inputPath = "/dev/null", const std::string& outputPath = "/dev/null") {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  environment.push_back("PATH=/usr/bin:/bin");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open(inputPath.c_str(), O_RDONLY);
+    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(null, 2);
+    ::execvpe(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  Timing timing;
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  timing.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  timing.peakKilobytes = usage.ru_maxrss;
+  timing.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return timing;
+}
+
+std::string Copy(const std::string& directory, const Case& c) {
+  const std::string copy = directory + "/topology.json";
+  std::filesystem::remove(copy);
+  if (c.topology == kGeneratedRack) {
+    std::filesystem::copy_file(directory + "/" + kGeneratedRack, copy);
+  } else {
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology, copy);
+  }
+  return copy;
+}
+
+// Runs the tool once on a fresh copy of the case's topology, its report
+// going to zip; the simulator's command log to log when one is named.
+Timing RunDiag(const std::string& directory, const Case& c, const std::string& zip, const std::string& log = "",
+               const std::vector<std::string>& prefix = {}) {
+  std::vector<std::string> arguments = prefix;
+  arguments.push_back(QMVLKCLI_PATH);
+  arguments.insert(arguments.end(), c.words.begin(), c.words.end());
+  arguments.push_back("file=" + zip);
+  std::filesystem::remove(zip);
+  std::vector<std::string> environment = {"QMVLK_SIMULATION=" + Copy(directory, c), "OZTCLI="};
+  if (!log.empty()) {
+    std::filesystem::remove(log);
+    environment.push_back("QMVLK_SIMULATION_LOG=" + log);
+  }
+  return RunProgram(arguments, environment);
+}
+
+struct MemberFile {
+  std::string name;
+  std::string path;
+  std::uint64_t size = 0;
+};
+
+// Writes every member of the zip, uncompressed, into directory.
+std::vector<MemberFile> ExtractMembers(const std::string& zipPath, const std::string& directory) {
+  std::vector<MemberFile> members;
+  unzFile zip = Common::Compression::OpenUnzip(zipPath);
+  if (zip == nullptr) return members;
+  Common::vector<std::string> names;
+  Common::Compression::ListZipEntries(zip, names);
+  for (const std::string& name : names) {
+    MemberFile member{name, directory + "/member." + std::to_string(members.size()), 0};
+    std::ofstream out(member.path, std::ios::binary | std::ios::trunc);
+    Common::Compression::ReadZipEntryInPieces(zip, name.c_str(), [&](const unsigned char* piece, uint32_t size) {
+      out.write(reinterpret_cast<const char*>(piece), size);
+      member.size += size;
+    });
+    members.push_back(member);
+  }
+  Common::Compression::CloseUnzip(zip);
+  return members;
+}
+
+struct Requests {
+  std::map<int, std::uint64_t> bmicSent;           // controller commands by opcode
+  std::map<int, std::set<std::string>> bmicCdbs;   // their distinct CDBs
+  std::map<std::string, std::uint64_t> perCdb;     // sends of each controller-command CDB
+  std::map<int, std::uint64_t> scsiSent;           // other CDBs by byte 0
+};
+
+Requests ReadCommandLog(const std::string& path) {
+  Requests requests;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
+    if (!entry.is_object() || !entry.contains("cdb")) continue;
+    const std::string cdb = entry["cdb"];
+    if (cdb.size() < 20) {
+      if (cdb.size() >= 2) ++requests.scsiSent[std::stoi(cdb.substr(0, 2), nullptr, 16)];
+      continue;
+    }
+    const int first = std::stoi(cdb.substr(0, 2), nullptr, 16);
+    const bool controllerCommand = (first == 0x26 || first == 0x27) && !entry.value("toDevice", false);
+    if (!controllerCommand) {
+      ++requests.scsiSent[first];
+      continue;
+    }
+    const int opcode = std::stoi(cdb.substr(12, 2), nullptr, 16);
+    ++requests.bmicSent[opcode];
+    requests.bmicCdbs[opcode].insert(cdb);
+    ++requests.perCdb[cdb];
+  }
+  return requests;
+}
+
+std::uint64_t CountInstructions(const std::string& directory, const Case& c) {
+  const std::string profile = directory + "/callgrind.out";
+  std::filesystem::remove(profile);
+  RunDiag(directory, c, directory + "/callgrind.zip", "",
+          {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile});
+  std::ifstream in(profile);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("summary: ", 0) == 0) return std::strtoull(line.c_str() + 9, nullptr, 10);
+  }
+  return 0;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+// Drives and logical drives of count controllers of the topology from the
+// first-th on (the rack's slots count from 1, its places from 0).
+void CountDevices(const std::string& topologyPath, int first, int count, std::uint64_t& drives,
+                  std::uint64_t& logical) {
+  drives = 0;
+  logical = 0;
+  std::ifstream in(topologyPath);
+  const nlohmann::json topology = nlohmann::json::parse(in, nullptr, false);
+  if (!topology.is_object() || !topology.contains("controllers")) return;
+  int place = 0;
+  for (const nlohmann::json& c : topology["controllers"]) {
+    const int at = place++;
+    if (at < first || at >= first + count) continue;
+    if (c.contains("physicalDrives")) drives += c["physicalDrives"].size();
+    if (c.contains("arrays"))
+      for (const nlohmann::json& a : c["arrays"])
+        if (a.contains("logicalDrives")) logical += a["logicalDrives"].size();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repeats = 3;
+  bool callgrind = false;
+  bool large = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--callgrind") {
+      callgrind = true;
+    } else if (a == "--no-16x256") {
+      large = false;
+    } else {
+      repeats = std::max(1, std::atoi(argv[i]));
+    }
+  }
+  char pattern[] = "/tmp/qmvlk_diag_bench_XXXXXX";
+  const std::string directory = ::mkdtemp(pattern);
+  const bool generated =
+      large && RunProgram({"python3", std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/make_large_topology.py", "16",
+                           "256", directory + "/" + kGeneratedRack},
+                          {})
+                       .status == 0;
+  if (large && !generated) std::printf("(the 16-controller rack could not be written; its case is left out)\n");
+  std::vector<Case> cases = {
+      {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1},
+      {"large-8x128.json", {"ctrl", "all", "diag"}, 0, 8},
+  };
+  if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16});
+
+  std::string table =
+      "case | wall s | gzip -6 s | wall / gzip | peak RSS MB | members MB | requests / structures | "
+      "most sends of one CDB | instructions | us per device | instructions per device\n";
+  for (const Case& c : cases) {
+    const std::string zip = directory + "/report.zip";
+    std::vector<Timing> runs;
+    for (int i = 0; i < repeats; ++i) runs.push_back(RunDiag(directory, c, zip));
+    std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wallSeconds < b.wallSeconds; });
+    const Timing& median = runs[runs.size() / 2];
+    long peak = 0;
+    for (const Timing& t : runs) peak = std::max(peak, t.peakKilobytes);
+
+    // The members of the last run, each compressed by gzip -6.
+    const std::vector<MemberFile> members = ExtractMembers(zip, directory);
+    double gzipSeconds = 0;
+    std::uint64_t memberBytes = 0;
+    for (const MemberFile& m : members) {
+      gzipSeconds += RunProgram({"gzip", "-6", "-c"}, {}, m.path).wallSeconds;
+      memberBytes += m.size;
+    }
+
+    const std::string log = directory + "/commands.log";
+    RunDiag(directory, c, zip, log);
+    const Requests requests = ReadCommandLog(log);
+    std::uint64_t drives = 0, logical = 0;
+    CountDevices(Copy(directory, c), c.first, c.controllers, drives, logical);
+    const std::uint64_t devices = drives + logical + static_cast<std::uint64_t>(c.controllers);
+    const std::uint64_t instructions = callgrind ? CountInstructions(directory, c) : 0;
+
+    const std::string label = c.topology + ": " + Join(c.words);
+    std::printf("%s\n", label.c_str());
+    std::printf("  exit %d, wall %.2f s (median of %d, fastest %.2f s), peak RSS %.1f MB\n", median.status,
+                median.wallSeconds, repeats, runs.front().wallSeconds, peak / 1024.0);
+    std::printf("  members:");
+    for (const MemberFile& m : members) std::printf(" %s %.2f MB", m.name.c_str(), m.size / 1e6);
+    std::printf("\n  gzip -6 of the members %.2f s; the report took %.2fx that\n", gzipSeconds,
+                gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0);
+    std::uint64_t sent = 0, structures = 0, most = 0;
+    std::printf("  controller commands by opcode (sent / distinct structures):");
+    for (const auto& [opcode, count] : requests.bmicSent) {
+      const std::uint64_t distinct = requests.bmicCdbs.at(opcode).size() * static_cast<std::uint64_t>(c.controllers);
+      sent += count;
+      structures += distinct;
+      std::printf(" %02X:%llu/%llu", opcode, static_cast<unsigned long long>(count),
+                  static_cast<unsigned long long>(distinct));
+    }
+    for (const auto& [cdb, count] : requests.perCdb) most = std::max(most, count);
+    const double mostPerController = static_cast<double>(most) / c.controllers;
+    std::printf("\n  total %llu / %llu = %.2fx; the most sends of one CDB on one controller: %.1f\n",
+                static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
+                structures ? static_cast<double>(sent) / structures : 0.0, mostPerController);
+    std::printf("  SCSI commands to the %llu drives by CDB byte 0 (sent, per drive):",
+                static_cast<unsigned long long>(drives));
+    for (const auto& [opcode, count] : requests.scsiSent)
+      std::printf(" %02X:%llu (%.2f)", opcode, static_cast<unsigned long long>(count),
+                  drives ? static_cast<double>(count) / drives : 0.0);
+    std::printf("\n  %llu devices (controllers, drives, logical drives): %.1f us per device",
+                static_cast<unsigned long long>(devices), median.wallSeconds * 1e6 / devices);
+    if (instructions != 0)
+      std::printf(", %llu instructions, %.0f per device", static_cast<unsigned long long>(instructions),
+                  static_cast<double>(instructions) / devices);
+    std::printf("\n");
+
+    char row[512];
+    std::snprintf(row, sizeof row, "%s | %.2f | %.2f | %.2f | %.1f | %.1f | %llu/%llu = %.2fx | %.1f | %llu | %.1f | %.0f\n",
+                  label.c_str(), median.wallSeconds, gzipSeconds, gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0,
+                  peak / 1024.0, memberBytes / 1e6, static_cast<unsigned long long>(sent),
+                  static_cast<unsigned long long>(structures), structures ? static_cast<double>(sent) / structures : 0.0,
+                  mostPerController, static_cast<unsigned long long>(instructions), median.wallSeconds * 1e6 / devices,
+                  instructions ? static_cast<double>(instructions) / devices : 0.0);
+    table += row;
+  }
+  std::printf("\n%s", table.c_str());
+  std::filesystem::remove_all(directory);
+  return 0;
+}

@@ -1,0 +1,156 @@
+// "ctrl all diag" as a user meets it, held to the bytes it gave before the
+// report was made faster: on two bundled topologies the built tool writes
+// the report zip, and every member (name, order, bytes) must match the
+// digests recorded from the tool as it was, and the checksum member must
+// list exactly the members written with their sizes and Adler-32 sums.
+//
+// The one text that changes from run to run is the report's time
+// ("Time Generated"); it is replaced by "TIME" in every member before the
+// digest is taken. The controllers get serial numbers of this test's own,
+// so their names in the report stay the same from run to run.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/tests/diag_topology_fixture.h"
+#include "common/compression.h"
+#include "common/vector.h"
+#include "sim/sha256.h"
+
+namespace {
+
+struct Member {
+  std::string name;
+  std::string bytes;
+};
+
+// The members of the zip at path in archive order; empty when it does not
+// open or a member does not read back whole.
+std::vector<Member> ReadMembers(const std::string& path) {
+  std::vector<Member> members;
+  unzFile zip = Common::Compression::OpenUnzip(path);
+  if (zip == nullptr) return members;
+  Common::vector<std::string> names;
+  Common::Compression::ListZipEntries(zip, names);
+  for (const std::string& name : names) {
+    Member member{name, std::string()};
+    const bool whole = Common::Compression::ReadZipEntryInPieces(
+        zip, name.c_str(), [&](const unsigned char* piece, uint32_t size) {
+          member.bytes.append(reinterpret_cast<const char*>(piece), size);
+        });
+    if (!whole) {
+      members.clear();
+      break;
+    }
+    members.push_back(std::move(member));
+  }
+  Common::Compression::CloseUnzip(zip);
+  return members;
+}
+
+std::string HexSha256(const std::string& bytes) {
+  const auto digest = Sim::Sha256(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  std::string hex;
+  for (std::uint8_t b : digest) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", b);
+    hex += two;
+  }
+  return hex;
+}
+
+// The report's time as its XML member holds it.
+std::string ReportTime(const std::vector<Member>& members) {
+  for (const Member& m : members) {
+    if (m.name != "YRNReport.xml") continue;
+    const std::string key = "id=\"Time Generated\" value=\"";
+    const std::size_t at = m.bytes.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t start = at + key.size();
+    return m.bytes.substr(start, m.bytes.find('"', start) - start);
+  }
+  return "";
+}
+
+std::string WithoutTime(std::string bytes, const std::string& time) {
+  if (time.empty()) return bytes;
+  for (std::size_t at = bytes.find(time); at != std::string::npos; at = bytes.find(time, at + 4))
+    bytes.replace(at, time.size(), "TIME");
+  return bytes;
+}
+
+// The checksum member the report should carry for the members before it.
+std::string ChecksumsOf(const std::vector<Member>& members) {
+  std::string text;
+  for (const Member& m : members) {
+    if (m.name == "report.checksum") continue;
+    const uLong sum =
+        ::adler32(::adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(m.bytes.data()), m.bytes.size());
+    char numbers[32];
+    std::snprintf(numbers, sizeof numbers, ":%08X:%08X;\r\n", static_cast<unsigned>(m.bytes.size()),
+                  static_cast<unsigned>(sum));
+    text += m.name + numbers;
+  }
+  return text;
+}
+
+class DiagReportDigestProcessTest : public DiagTopologyTest {
+ protected:
+  // Loads the topology with serial numbers that stay the same in every run.
+  void LoadWithFixedSerials(const std::string& topology) {
+    Load(topology);
+    for (nlohmann::json& controller : m_parsed["controllers"]) {
+      if (!controller.contains("serialNumber") || !controller["serialNumber"].is_string()) continue;
+      const std::string serial = controller["serialNumber"];
+      if (serial.size() >= 4) controller["serialNumber"] = serial.substr(0, serial.size() - 4) + "9130";
+    }
+    Save();
+  }
+};
+
+TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsThem) {
+  typedef std::vector<std::pair<std::string, std::string>> Digests;
+  const struct {
+    std::string topology;
+    Digests expected;  // member name and SHA-256 of its bytes with the time as "TIME"
+  } cases[] = {
+      {"diag-lab.json",
+       {{"YRNReport.htm", "13ff6ea3d8274ea963468cf0fc2d78ace8f93ea8bdc0d5155ebe63adfa16f33e"},
+        {"YRNReport.txt", "044a4e2df357c248f49c0fdf8793461ba575baecc59f2a7e8d28e19e07ff6c60"},
+        {"YRNReport.xml", "e06bef1b5cf13ec47d94a0bd79e09ca86c0f976356f34c6ecb72b82c5f39c14c"},
+        {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
+        {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
+        {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
+      {"report-lab.json",
+       {{"YRNReport.htm", "95df13945ccaecdd222724129bab141efb13295f18615aa09acb112ca2504c1b"},
+        {"YRNReport.txt", "0259ccdc2ca4f597b8a61831ea4edacd710011ea0ef40271832d9cb4e1886163"},
+        {"YRNReport.xml", "4044f95f25fe8df4bb2de60be07cf9920d4f6dd4903c8d99e983151f3695a941"},
+        {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
+  };
+  for (const auto& c : cases) {
+    LoadWithFixedSerials(c.topology);
+    std::string output;
+    ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << c.topology << "\n" << output;
+    const std::vector<Member> members = ReadMembers(m_dir.file("r.zip"));
+    ASSERT_FALSE(members.empty()) << c.topology;
+    const std::string time = ReportTime(members);
+    EXPECT_FALSE(time.empty()) << c.topology;
+    Digests actual;
+    std::string table;
+    for (const Member& m : members) {
+      if (m.name == "report.checksum") continue;
+      actual.emplace_back(m.name, HexSha256(WithoutTime(m.bytes, time)));
+      table += "{\"" + m.name + "\", \"" + actual.back().second + "\"},\n";
+    }
+    EXPECT_EQ(c.expected, actual) << c.topology << ": the members now\n" << table;
+    ASSERT_EQ("report.checksum", members.back().name) << c.topology;
+    EXPECT_EQ(ChecksumsOf(members), members.back().bytes) << c.topology;
+  }
+}
+
+}  // namespace
