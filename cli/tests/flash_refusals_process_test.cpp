@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "cli/tests/diagnostics_tool_fixture.h"
 
@@ -117,6 +118,14 @@ class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
     return measured;
   }
 
+  // A plain show on the same copy: what any run of this build costs in
+  // memory and time (a sanitizer build starts far larger and slower), so a
+  // refusal is bounded by what it adds to that.
+  const Measured& Baseline() {
+    if (!m_baseline) m_baseline = Measure({"ctrl", "slot=0", "show"});
+    return *m_baseline;
+  }
+
   json Controller(int index) const { return Saved()["controllers"][index]; }
   json Sep(int controller, std::size_t enclosure) const {
     return Saved()["controllers"][controller]["enclosures"][enclosure]["sep"];
@@ -127,6 +136,8 @@ class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
       if (BmicOpcode(s) == opcode) blocks.push_back(BlockField(s));
     return blocks;
   }
+
+  std::optional<Measured> m_baseline;
 };
 
 // ---- Bad images -------------------------------------------------------------
@@ -198,8 +209,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_FALSE(after["information"]["flash"].contains("pendingVersion")) << after["information"].dump();
     EXPECT_FALSE(after["information"].value("backgroundActivity", json::object()).value("paused", false));
     // A refusal the tool makes costs no reading of the file.
-    EXPECT_LT(run.seconds, 2.0);
-    EXPECT_LT(run.peakKilobytes, 128 * 1024);
+    EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 64 * 1024);
   }
 }
 
@@ -231,8 +242,8 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
-    EXPECT_LT(run.seconds, 2.0);
-    EXPECT_LT(run.peakKilobytes, 128 * 1024);
+    EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 64 * 1024);
   }
 }
 
@@ -267,8 +278,8 @@ TEST_F(FlashRefusalsTest, ADeferredUpdateOfTooManyChunksIsRefusedBeforeItsPackag
     EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
-    EXPECT_LT(run.seconds, 2.0);
-    EXPECT_LT(run.peakKilobytes, 256 * 1024);
+    EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 128 * 1024);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -82,38 +83,68 @@ std::vector<std::string> ListedWords(const std::string& output) {
   return words;
 }
 
-TEST_F(ModifyValuesProcessTest, EveryListedValueIsAcceptedAndNoMessageNamesAnAttribute) {
-  for (const char* topologyName : {"controller-settings.json", "controller-modes.json", "actions-lab.json",
-                                   "two-arrays.json", "erase-lab.json"}) {
-    UseTopology(topologyName);
-    const json topology = Saved();
-    for (const std::string& target : Targets(topology)) {
-      for (const char* keyword : kKeywords) {
+// One topology and a share of the keywords: the sweep is cut into such
+// slices so that each runs as a test of its own, side by side.
+struct SweepSlice {
+  const char* topology;
+  std::size_t part;
+};
+
+constexpr std::size_t kSweepParts = 4;
+
+class ModifyValuesSweepTest : public ModifyValuesProcessTest, public ::testing::WithParamInterface<SweepSlice> {};
+
+TEST_P(ModifyValuesSweepTest, EveryListedValueIsAcceptedAndNoMessageNamesAnAttribute) {
+  const char* topologyName = GetParam().topology;
+  const std::size_t count = std::size(kKeywords);
+  const std::size_t first = count * GetParam().part / kSweepParts;
+  const std::size_t end = count * (GetParam().part + 1) / kSweepParts;
+  UseTopology(topologyName);
+  const json topology = Saved();
+  for (const std::string& target : Targets(topology)) {
+    for (std::size_t k = first; k < end; ++k) {
+      const char* keyword = kKeywords[k];
+      UseTopology(topologyName);
+      const std::string query = target + " modify " + keyword + "=?";
+      const int queried = Run(query);
+      EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << query << "\n" << m_output;
+      // A query refused (a target of another kind, a controller without
+      // the setting) offers nothing to type back.
+      if (queried != 0) continue;
+      const std::string listing = m_output;
+      for (const std::string& word : ListedWords(listing)) {
         UseTopology(topologyName);
-        const std::string query = target + " modify " + keyword + "=?";
-        const int queried = Run(query);
-        EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << query << "\n" << m_output;
-        // A query refused (a target of another kind, a controller without
-        // the setting) offers nothing to type back.
-        if (queried != 0) continue;
-        const std::string listing = m_output;
-        for (const std::string& word : ListedWords(listing)) {
-          UseTopology(topologyName);
-          const std::string line = target + " modify " + keyword + "=" + word + " forced";
-          Run(line);
-          // The value is taken: the command may still stop for the state of
-          // the device (already set, not supported there), never for the
-          // value itself.
-          EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos)
-              << topologyName << ": " << line << "\n" << m_output << "\nlisted:\n" << listing;
-          EXPECT_EQ(m_output.find(std::string("Expecting \"") + keyword + "="), std::string::npos)
-              << topologyName << ": " << line << "\n" << m_output << "\nlisted:\n" << listing;
-          EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << line << "\n" << m_output;
-        }
+        const std::string line = target + " modify " + keyword + "=" + word + " forced";
+        Run(line);
+        // The value is taken: the command may still stop for the state of
+        // the device (already set, not supported there), never for the
+        // value itself.
+        EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos)
+            << topologyName << ": " << line << "\n" << m_output << "\nlisted:\n" << listing;
+        EXPECT_EQ(m_output.find(std::string("Expecting \"") + keyword + "="), std::string::npos)
+            << topologyName << ": " << line << "\n" << m_output << "\nlisted:\n" << listing;
+        EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << line << "\n" << m_output;
       }
     }
   }
 }
+
+std::vector<SweepSlice> SweepSlices() {
+  std::vector<SweepSlice> slices;
+  for (const char* topology : {"controller-settings.json", "controller-modes.json", "actions-lab.json",
+                               "two-arrays.json", "erase-lab.json"})
+    for (std::size_t part = 0; part < kSweepParts; ++part) slices.push_back({topology, part});
+  return slices;
+}
+
+std::string SliceName(const ::testing::TestParamInfo<SweepSlice>& info) {
+  std::string name;
+  for (const char* c = info.param.topology; *c != '\0' && *c != '.'; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name + "_" + std::to_string(info.param.part);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keywords, ModifyValuesSweepTest, ::testing::ValuesIn(SweepSlices()), SliceName);
 
 TEST_F(ModifyValuesProcessTest, RightPhysTakesTheWordsItListsAndNamesItsKeyword) {
   UseTopology("controller-settings.json");
