@@ -15,6 +15,7 @@
 
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/facade/value_helpers.h"
@@ -80,15 +81,6 @@ void CollectLogicalDrives(const DeviceHandle& device, std::vector<std::pair<Devi
   for (auto child = device->ChildrenBegin(); child != device->ChildrenEnd(); ++child) CollectLogicalDrives(*child, drives);
 }
 
-std::string JoinNames(const std::vector<std::string>& names) {
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
-    text += names[i];
-  }
-  return text;
-}
-
 // What a set-up that was kept after a failed encode left: the drives that
 // were plaintext before the run, told as now being encrypted or still
 // plaintext.
@@ -102,9 +94,9 @@ std::string SetUpKeptMessage(const DeviceHandle& controller, const std::vector<s
     (drive.second ? encrypted : plaintext).push_back(GetDeviceTypeText(drive.first, 0));
   }
   std::string message = "The controller's encryption was set up";
-  if (!encrypted.empty()) message += " and " + JoinNames(encrypted) + (encrypted.size() == 1 ? " is" : " are") +
+  if (!encrypted.empty()) message += " and " + ListOfNames(encrypted) + (encrypted.size() == 1 ? " is" : " are") +
                                      " being encrypted";
-  if (!plaintext.empty()) message += ", but encrypting " + JoinNames(plaintext) + " failed and " +
+  if (!plaintext.empty()) message += ", but encrypting " + ListOfNames(plaintext) + " failed and " +
                                      (plaintext.size() == 1 ? "it stays" : "they stay") + " plaintext";
   return message + "; " + kSetupKeptEnd;
 }

@@ -29,8 +29,11 @@ const HowText kHowTexts[] = {
      " were split, but their broken-off copies are not marked as their backups"},
 };
 
+
+}  // namespace
+
 // "a", "a and b", "a, b and c".
-std::string ListOf(const std::vector<std::string>& names) {
+std::string ListOfNames(const std::vector<std::string>& names) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
@@ -38,8 +41,6 @@ std::string ListOf(const std::vector<std::string>& names) {
   }
   return text;
 }
-
-}  // namespace
 
 ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) {
   const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(device);
@@ -84,12 +85,12 @@ std::string ChangeNames::Describe(const Core::OperationReturn& result, const std
   }
   const std::vector<std::string> unchanged = names(ChangeRecord::kUnchangedDevices);
   std::vector<std::string> parts;
-  if (!changed.empty()) parts.push_back(ListOf(changed) + (changed.size() == 1 ? " was " : " were ") + done);
+  if (!changed.empty()) parts.push_back(ListOfNames(changed) + (changed.size() == 1 ? " was " : " were ") + done);
   for (std::size_t row = 0; row < special.size(); ++row)
     if (!special[row].empty())
-      parts.push_back(ListOf(special[row]) + (special[row].size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
+      parts.push_back(ListOfNames(special[row]) + (special[row].size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
   if (!parts.empty() && !unchanged.empty())
-    parts.push_back(ListOf(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
+    parts.push_back(ListOfNames(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
   for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
   if (!text.empty()) text += ".";
   if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true")) {

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cli/words/cli_printer.h"
 #include "common/shared_ptr.h"
@@ -42,5 +43,8 @@ class ChangeNames {
  private:
   std::map<std::string, std::string> m_names;
 };
+
+// Names joined as a sentence lists them: "a", "a and b", "a, b and c".
+std::string ListOfNames(const std::vector<std::string>& names);
 
 #endif  // QMVLK_CLI_FACADE_CHANGE_NAMES_H_
