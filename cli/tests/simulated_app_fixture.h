@@ -1,46 +1,32 @@
 // A test on a copy of a bundled topology (written back where a command
 // changes it) with the application layer started as the tool starts it:
-// the simulated port installed, controller locks in the test's own
-// directory, no error left over between tests.
+// the client's own start-up fixture, with no command-line error left over
+// between tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 
 #include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
-#include "common/global_lock.h"
-#include "core/controller_lock.h"
 #include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
+#include "sal/tests/started_topology_fixture.h"
 
-class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
+class SimulatedAppTest : public StartedTopologyTest {
  protected:
   // topology names a file of the bundled topologies.
-  explicit SimulatedAppTest(std::string topology) : m_topology(std::move(topology)) {}
+  explicit SimulatedAppTest(std::string topology) : StartedTopologyTest(std::move(topology)) {}
 
   void SetUp() override {
-    std::filesystem::copy_file(BundledTopology(m_topology), TopologyPath());
-    PrepareTopology(TopologyPath());
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
+    StartedTopologyTest::SetUp();
     CError::m_nErrorCode = 0;
   }
   void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
+    StartedTopologyTest::TearDown();
     CError::m_nErrorCode = 0;
   }
-
-  // Changes the copy before the simulated platform loads it.
-  virtual void PrepareTopology(const std::string& /*path*/) {}
 
   // The application layer starts once a process and keeps its device
   // tree; this has the tree discovered anew on this test's copy, as the
@@ -61,8 +47,4 @@ class SimulatedAppTest : public Sim::Testing::InstalledPortFixture {
 
   // Runs command as the executor runs one; returns what it printed.
   std::string RunCommand(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
-
- private:
-  std::string m_topology;
-  std::string m_savedPrefix;
 };
