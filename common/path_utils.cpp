@@ -51,4 +51,10 @@ std::string GetParentPath(const std::string& path) {
   return path.substr(0, at);
 }
 
+std::string JoinPath(const std::string& directory, const std::string& name) {
+  std::string path(directory);
+  if (path.empty() || path.back() != '/') path.append("/");
+  return path.append(name);
+}
+
 }  // namespace Common

@@ -35,6 +35,10 @@ std::string StripTrailingSeparators(const std::string& path);
 // last "/"; the path unchanged when it has neither.
 std::string GetParentPath(const std::string& path);
 
+// name below directory: the two joined by one "/", added only when
+// directory is empty or does not end with one.
+std::string JoinPath(const std::string& directory, const std::string& name);
+
 }  // namespace Common
 
 #endif  // QMVLK_COMMON_PATH_UTILS_H_

@@ -47,4 +47,13 @@ TEST(PathUtils, SplitsPathsByTheirSeparatorRules) {
   }
 }
 
+TEST(PathUtils, JoinPathPutsOneSlashBetween) {
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* expected;
+  } cases[] = {{"/var/log", "a.txt", "/var/log/a.txt"}, {"/var/log/", "a.txt", "/var/log/a.txt"}, {"", "a.txt", "/a.txt"}};
+  for (const auto& c : cases) EXPECT_EQ(Common::JoinPath(c.directory, c.name), c.expected) << c.directory;
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "common/compression.h"
+#include "common/path_utils.h"
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_array_controller.h"
 #include "core/device_operation.h"
@@ -78,9 +79,7 @@ bool ReadBaseCodeLog(const DevicePtr& device, std::string& bytes) {
 
 // The saved file's modification time, or now when it cannot be asked.
 int32_t FileTime(const std::string& directory, const std::string& name) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path.append("/");
-  path.append(name);
+  const std::string path = Common::JoinPath(directory, name);
   struct stat info {};
   if (Interface::SysMod::Platform::Get().Stat(path, info) == 0) return static_cast<int32_t>(info.st_mtime);
   return static_cast<int32_t>(time(nullptr));

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/compression.h"
+#include "common/path_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -81,9 +82,7 @@ bool GetSerialOutputFiles(const Common::shared_ptr<Core::Device>& root, const st
 }
 
 bool FileExists(const std::string& directory, const std::string& name, std::string& contents) {
-  std::string path(directory);
-  if (path.empty() || path.back() != '/') path.append("/");
-  path.append(name);
+  const std::string path = Common::JoinPath(directory, name);
   std::string read;
   if (Interface::SysMod::Platform::Get().ReadFile(path, read) < 0) return false;
   contents.swap(read);

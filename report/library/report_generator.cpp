@@ -4,6 +4,7 @@
 
 #include "common/output_stream.h"
 #include "common/string_utils.h"
+#include "core/mod_root.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array.h"
@@ -48,7 +49,7 @@ DeviceList ChildrenOf(const DevicePtr& device) {
   return children;
 }
 
-bool IsModRoot(const DevicePtr& device) { return TypeOf(device) == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT; }
+bool IsModRoot(const DevicePtr& device) { return device && Core::IsModRoot(*device); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "report/library/report_top_level_predicate.h"
 
+#include "core/mod_root.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array_controller.h"
@@ -50,7 +51,7 @@ bool ReportTopLevelControllerPredicate::ShouldDescend(Common::shared_ptr<Core::D
   if (m_deviceCallback != nullptr) m_deviceCallback(device, m_context, m_filter);
   if (m_topLevelCallback != nullptr && device->GetValueFor(Dev::ATTR_NAME_TYPE) == AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) {
     Common::shared_ptr<Core::Device> parent = device->GetParent();
-    if (parent && parent->GetValueFor(Dev::ATTR_NAME_TYPE) == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)
+    if (parent && Core::IsModRoot(*parent))
       m_topLevelCallback(device, m_context, m_filter);
   }
   return true;
