@@ -1,0 +1,9 @@
+// Every value "modify" lists on erase-lab.json is one it takes, and no message
+// names an attribute constant.
+#include "cli/tests/modify_values_sweep.h"
+
+namespace modify_values {
+
+INSTANTIATE_TEST_SUITE_P(Keywords, ModifyValuesSweepTest, ::testing::ValuesIn(SweepSlicesOf("erase-lab.json")), SliceName);
+
+}  // namespace modify_values
