@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/global_lock.h"
 #include "sim/simulated_port.h"
 #include "sysmod/port/platform_port.h"
 
@@ -93,6 +94,10 @@ void ChooseFromEnvironment(Selection& selection) {
     selection.simulated = true;
     std::string error;
     selection.chosen = Sim::MakeSimulatedPort(topology, error);
+    // The controllers of a simulated machine are locked beside its
+    // topology file: two machines never share a lock because their
+    // controllers happen to carry the same serial numbers.
+    if (selection.chosen) VLKCOMMON::gLockFilePrefix = std::string(topology) + ".lock.";
     if (!selection.chosen) {
       selection.loadError = error.empty() ? std::string("the simulated topology could not be loaded") : error;
       std::cerr << "Error: " << selection.loadError << std::endl;
