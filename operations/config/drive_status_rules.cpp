@@ -11,7 +11,7 @@ namespace {
 
 namespace PD = Interface::StorageMod::PhysicalDrive;
 
-constexpr DriveStatusRule kRules[] = {
+const DriveStatusRule kRules[] = {
     // status                                 new array  array place
     {PD::ATTR_VALUE_STATUS_NOT_SUPPORTED, true, true},
     {PD::ATTR_VALUE_STATUS_FAILED, true, true},
