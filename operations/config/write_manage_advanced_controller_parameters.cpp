@@ -134,7 +134,12 @@ bool ApplyToBlock(const Core::DeviceOperation& op, const Core::Device& controlle
   flag(AC::ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION, AC::ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_ENABLED,
        block.bControllerConfigurationFlags, kDegradedPerformanceBit);
   if (op.HasArgument(AC::ATTR_NAME_ELEVATOR_SORT)) {
-    block.bElevatorState = is(AC::ATTR_NAME_ELEVATOR_SORT, AC::ATTR_VALUE_ELEVATOR_SORT_ENABLED) ? 0 : 1;
+    // Any byte but 0 reads as disabled: a disabled sort sent again keeps
+    // the byte the controller holds.
+    if (is(AC::ATTR_NAME_ELEVATOR_SORT, AC::ATTR_VALUE_ELEVATOR_SORT_ENABLED))
+      block.bElevatorState = 0;
+    else if (block.bElevatorState == 0)
+      block.bElevatorState = 1;
     changed = true;
   }
   flag(AC::ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, AC::ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_ENABLED,

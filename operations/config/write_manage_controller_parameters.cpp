@@ -18,6 +18,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/operation_helpers.h"
 #include "operations/info/read_array_controller_info.h"
+#include "schema/array_controller.h"
 
 namespace Operations {
 
@@ -144,15 +145,26 @@ bool ApplyToBlock(SettingArguments& args, const Core::Device& controller, _CONTR
     block.bPOSTPromptTimeout = static_cast<std::uint8_t>(args.postPromptTimeout);
     changed = true;
   }
+  // A priority the byte already stands for leaves the byte as it is: a
+  // range of bytes reads as one priority, and the byte the table writes
+  // for it need not be the one the controller holds (with rapid rebuild,
+  // every byte up to 0x40 reads as low). So the values in force, sent
+  // again, change nothing. The bytes are read as on a controller with
+  // logical drives, whatever it has now.
+  constexpr std::uint16_t kConfigured = 1;
   if (args.Has(AC::ATTR_NAME_EXPAND_PRIORITY)) {
-    block.bExpandPriority = FindRow(kExpandPriorities, args.Text(AC::ATTR_NAME_EXPAND_PRIORITY))->plain;
+    const std::string value = args.Text(AC::ATTR_NAME_EXPAND_PRIORITY);
+    if (value != Schema::ArrayController::GetExpandPriorityText(kConfigured, block.bExpandPriority))
+      block.bExpandPriority = FindRow(kExpandPriorities, value)->plain;
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_REBUILD_PRIORITY)) {
-    const PriorityRow* row = FindRow(kRebuildPriorities, args.Text(AC::ATTR_NAME_REBUILD_PRIORITY));
+    const std::string value = args.Text(AC::ATTR_NAME_REBUILD_PRIORITY);
+    const PriorityRow* row = FindRow(kRebuildPriorities, value);
     const bool rapid =
         controller.HasAttributeAndIs(AC::ATTR_NAME_RAPID_REBUILD_SUPPORTED, AC::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE);
-    block.bRebuildPriority = rapid ? row->rapid : row->plain;
+    if (value != Schema::ArrayController::GetRebuildPriorityText(rapid, kConfigured, block.bRebuildPriority))
+      block.bRebuildPriority = rapid ? row->rapid : row->plain;
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_DRIVE_WRITE_CACHE)) {
