@@ -101,6 +101,51 @@ TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainAfterTheLastArrayGoesKeepTh
   }
 }
 
+// The settings sent again when a controller loses its last logical drive
+// (its last array deleted, its configuration cleared, or a create on a new
+// array taken back after the controller refused its last step) leave them
+// as the controller holds them: each byte here stands for the value in
+// force (low rebuild, medium expand, elevator sort disabled) without being
+// the byte the tool itself writes for it.
+TEST_F(CreateAndReapplyProcessTest, SettingsSentAgainWhenTheLastLogicalDriveGoesLeaveTheHeldBytesAsTheyAre) {
+  const json held = {{"rebuildPriority", 0x20},   // up to 0x40 reads as low with rapid rebuild
+                     {"expandPriority", 0x20},    // 1 to 117 reads as medium
+                     {"elevatorState", 2}};       // any byte but 0 reads as disabled
+  const struct {
+    const char* setup;          // run first, before the bytes are set, or null
+    const char* command;
+    const char* refusedOpcode;  // refused once, or null
+  } kRemovals[] = {
+      {nullptr, "ctrl slot=0 array A delete forced", nullptr},
+      {nullptr, "ctrl slot=0 delete forced", nullptr},
+      {"ctrl slot=0 array A delete forced", "ctrl slot=0 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", "0xC0"},
+  };
+  for (const auto& removal : kRemovals) {
+    SCOPED_TRACE(removal.command);
+    UseTopology("controller-settings.json");
+    if (removal.setup != nullptr) {
+      ASSERT_EQ(0, Run(removal.setup)) << m_output;
+    }
+    json topology = Saved();
+    json& controller = Slot(topology, 0);
+    controller["information"]["parameters"].update(held);
+    if (removal.refusedOpcode != nullptr)
+      controller["faults"] = json::array({{{"opcode", removal.refusedOpcode}, {"commandStatus", 4}, {"count", 1}}});
+    Save(topology);
+    const int status = Run(removal.command);
+    if (removal.refusedOpcode == nullptr) {
+      ASSERT_EQ(0, status) << m_output;
+    } else {
+      ASSERT_NE(0, status) << m_output;
+    }
+    EXPECT_TRUE(LogicalDrives(0).empty()) << Text();
+    // Both parameter operations sent the block again.
+    EXPECT_LE(2u, Count(0x63, true)) << m_output;
+    const json parameters = Information(0, "parameters");
+    for (const auto& [key, value] : held.items()) EXPECT_EQ(value, parameters.value(key, json())) << key;
+  }
+}
+
 // The array accelerator of a new logical drive is refused after the
 // controller took the drive: the drive stays on its array, and the error
 // names it and the setting that failed.

@@ -233,13 +233,6 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   }
 }
 
-// Found by this sweep, not yet mended: a controller left without logical
-// drives reports its rebuild priority as the default, so the settings
-// re-applied after the last array goes (or after a failed create on a new
-// array is taken back) turn "low" into "medium".
-const char kReappliedPending[] =
-    "the settings re-applied once no logical drive is left take the rebuild priority's default, not the value in force";
-
 // Found by this sweep, not yet mended: the lines a console gave up before
 // a refused poll go nowhere, since the report that holds them is dropped.
 const char kDiagPending[] =
@@ -256,7 +249,7 @@ const SweepCase kCases[] = {
     {"DeleteBootVolume", "two-arrays.json", 0, "ctrl slot=2 ld 3 modify bootvolume=primary",
      "ctrl slot=2 ld 3 delete forced"},
     {"DeleteArray", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B delete forced", {}, true},
-    {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true, kReappliedPending},
+    {"ClearConfiguration", "delete-lab.json", 1, nullptr, "ctrl slot=2 delete forced", {}, true},
     {"DeleteCachedVolume", "delete-lab.json", 0, nullptr, "ctrl slot=1 ld 6 delete forced", {}, true},
     // add
     {"AddSpares", "two-arrays.json", 0, nullptr, "ctrl slot=2 array B add spares=1I:1:7"},
@@ -299,10 +292,9 @@ const SweepCase kCases[] = {
     // create
     // create: a refused disk signature (0x30) is ignored
     {"CreateLogicalDrive", "create-lab.json", 0, nullptr,
-     "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {0x30}, true, kReappliedPending, false,
+     "ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024", {0x30}, true, nullptr, false,
      "blocks"},
-    {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced", {}, false,
-     kReappliedPending},
+    {"DeleteLastArray", "single-controller.json", 0, nullptr, "ctrl slot=0 array A delete forced"},
     // flash: a refused pause (0x98) or buffer free (0xD3) is ignored; a
     // refused resume tells that the controller stays paused
     {"FlashController", "flash-lab.json", 0, nullptr, "ctrl slot=0 flash file=ctrl-170.bin forced", {0x98, 0xD3},

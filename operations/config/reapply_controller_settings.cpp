@@ -6,6 +6,8 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
+#include "operations/config/write_manage_advanced_controller_parameters.h"
+#include "operations/config/write_manage_controller_parameters.h"
 
 namespace Operations {
 
@@ -46,7 +48,17 @@ Core::OperationReturn RunByName(const Common::shared_ptr<Core::Device>& controll
   const Common::shared_ptr<Core::Capability> root = operation->pCapabilities(controller);
   if (root) SetCurrentValues(*operation, *root);
   operation->ValidateArguments(controller);
-  return controller->Perform(operation);
+  // The parameter blocks keep a byte that already stands for the value in
+  // force: several bytes read as one value.
+  auto* parameters = dynamic_cast<WriteManageControllerParameters*>(operation.get());
+  auto* advanced = dynamic_cast<WriteManageAdvancedControllerParameters*>(operation.get());
+  if (parameters != nullptr) parameters->SetResendingValuesInForce(true);
+  if (advanced != nullptr) advanced->SetResendingValuesInForce(true);
+  const Core::OperationReturn result = controller->Perform(operation);
+  // Also when the run never reached the controller.
+  if (parameters != nullptr) parameters->SetResendingValuesInForce(false);
+  if (advanced != nullptr) advanced->SetResendingValuesInForce(false);
+  return result;
 }
 
 }  // namespace

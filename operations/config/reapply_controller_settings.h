@@ -3,8 +3,10 @@
 // current (the defaults only complete what has no current value), so that
 // the settings that depend on the arrays and logical drives are sent once
 // more as they are, never reset: controller parameters, advanced parameters,
-// the spare mode, then the array accelerator. An operation the controller
-// does not offer is skipped; the first that fails is the result.
+// the spare mode, then the array accelerator. A parameter byte that already
+// stands for its value goes back as the controller holds it. An operation
+// the controller does not offer is skipped; the first that fails is the
+// result.
 
 #ifndef QMVLK_OPERATIONS_CONFIG_REAPPLY_CONTROLLER_SETTINGS_H_
 #define QMVLK_OPERATIONS_CONFIG_REAPPLY_CONTROLLER_SETTINGS_H_

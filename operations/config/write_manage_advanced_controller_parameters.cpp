@@ -117,8 +117,11 @@ void SetBit(std::uint8_t& field, std::uint8_t bit, bool on) {
   field = static_cast<std::uint8_t>(on ? (field | bit) : (field & ~bit));
 }
 
-// The block edited from the arguments; true when any applied.
-bool ApplyToBlock(const Core::DeviceOperation& op, const Core::Device& controller, _CONTROLLER_PARAMETERS& block) {
+// The block edited from the arguments; true when any applied. When
+// resending the values in force, an elevator byte that already reads as
+// its value is kept.
+bool ApplyToBlock(const Core::DeviceOperation& op, const Core::Device& controller, bool resending,
+                  _CONTROLLER_PARAMETERS& block) {
   bool changed = false;
   auto is = [&op](const char* name, const char* value) { return op.HasArgumentAndIs(name, value); };
   auto flag = [&](const char* name, const char* on, std::uint8_t& field, std::uint8_t bit) {
@@ -134,7 +137,12 @@ bool ApplyToBlock(const Core::DeviceOperation& op, const Core::Device& controlle
   flag(AC::ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION, AC::ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_ENABLED,
        block.bControllerConfigurationFlags, kDegradedPerformanceBit);
   if (op.HasArgument(AC::ATTR_NAME_ELEVATOR_SORT)) {
-    block.bElevatorState = is(AC::ATTR_NAME_ELEVATOR_SORT, AC::ATTR_VALUE_ELEVATOR_SORT_ENABLED) ? 0 : 1;
+    // Any byte but 0 reads as disabled: a disabled sort sent again keeps
+    // the byte the controller holds.
+    if (is(AC::ATTR_NAME_ELEVATOR_SORT, AC::ATTR_VALUE_ELEVATOR_SORT_ENABLED))
+      block.bElevatorState = 0;
+    else if (!resending || block.bElevatorState == 0)
+      block.bElevatorState = 1;
     changed = true;
   }
   flag(AC::ATTR_NAME_INCONSISTENCY_REPAIR_POLICY, AC::ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_ENABLED,
@@ -189,6 +197,8 @@ class WriteManageAdvancedControllerParametersFilter : public Core::Filter {
 }  // namespace
 
 Core::OperationReturn WriteManageAdvancedControllerParameters::visit(Schema::ArrayController& controller) {
+  const bool resending = m_resending;
+  m_resending = false;
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   unsigned mnpDelay = 0;
   if (const char* refused = FirstInvalid(*this, mnpDelay)) {
@@ -197,7 +207,9 @@ Core::OperationReturn WriteManageAdvancedControllerParameters::visit(Schema::Arr
   }
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return result;
-  if (ApplyToBlock(*this, controller, *block) && !SetControllerParameterBlock(controller, block, result)) return result;
+  if (ApplyToBlock(*this, controller, resending, *block) &&
+      !SetControllerParameterBlock(controller, block, result))
+    return result;
   if (HasArgument(AC::ATTR_NAME_MNP_DELAY)) SetMnpDelay(controller, static_cast<std::uint16_t>(mnpDelay), result);
   return result;
 }

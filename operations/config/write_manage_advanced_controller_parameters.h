@@ -48,6 +48,15 @@ class WriteManageAdvancedControllerParameters : public Schema::VisitorArrayContr
 
   // The largest MNP delay, in minutes.
   static constexpr unsigned kMaxMnpDelay = 1440;
+
+  // The next run sends the values in force again, after a configuration
+  // change: a byte that already stands for its value stays as the
+  // controller holds it (a range of bytes reads as one value, and the byte
+  // written for a value need not be the held one). Holds for that run only.
+  void SetResendingValuesInForce(bool resending) { m_resending = resending; }
+
+ private:
+  bool m_resending = false;
 };
 
 }  // namespace Operations

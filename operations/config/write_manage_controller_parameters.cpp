@@ -18,6 +18,7 @@
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/operation_helpers.h"
 #include "operations/info/read_array_controller_info.h"
+#include "schema/array_controller.h"
 
 namespace Operations {
 
@@ -136,23 +137,34 @@ class SettingArguments {
   const Core::Device& m_controller;
 };
 
+// The bytes a priority is read from, as on a controller with logical
+// drives (one without reads every byte as the default).
+constexpr std::uint16_t kConfigured = 1;
+
 // The controller-parameter arguments applied to the block; true when any
-// applied.
-bool ApplyToBlock(SettingArguments& args, const Core::Device& controller, _CONTROLLER_PARAMETERS& block) {
+// applied. When resending the values in force, a priority byte that
+// already reads as its value is kept.
+bool ApplyToBlock(SettingArguments& args, const Core::Device& controller, bool resending,
+                  _CONTROLLER_PARAMETERS& block) {
   bool changed = false;
   if (args.Has(AC::ATTR_NAME_POST_PROMPT_TIMEOUT)) {
     block.bPOSTPromptTimeout = static_cast<std::uint8_t>(args.postPromptTimeout);
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_EXPAND_PRIORITY)) {
-    block.bExpandPriority = FindRow(kExpandPriorities, args.Text(AC::ATTR_NAME_EXPAND_PRIORITY))->plain;
+    const std::string value = args.Text(AC::ATTR_NAME_EXPAND_PRIORITY);
+    if (!resending || value != Schema::ArrayController::GetExpandPriorityText(kConfigured, block.bExpandPriority))
+      block.bExpandPriority = FindRow(kExpandPriorities, value)->plain;
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_REBUILD_PRIORITY)) {
-    const PriorityRow* row = FindRow(kRebuildPriorities, args.Text(AC::ATTR_NAME_REBUILD_PRIORITY));
+    const std::string value = args.Text(AC::ATTR_NAME_REBUILD_PRIORITY);
+    const PriorityRow* row = FindRow(kRebuildPriorities, value);
     const bool rapid =
         controller.HasAttributeAndIs(AC::ATTR_NAME_RAPID_REBUILD_SUPPORTED, AC::ATTR_VALUE_RAPID_REBUILD_SUPPORTED_TRUE);
-    block.bRebuildPriority = rapid ? row->rapid : row->plain;
+    if (!resending ||
+        value != Schema::ArrayController::GetRebuildPriorityText(rapid, kConfigured, block.bRebuildPriority))
+      block.bRebuildPriority = rapid ? row->rapid : row->plain;
     changed = true;
   }
   if (args.Has(AC::ATTR_NAME_DRIVE_WRITE_CACHE)) {
@@ -206,6 +218,8 @@ class WriteManageControllerParametersFilter : public Core::Filter {
 }  // namespace
 
 Core::OperationReturn WriteManageControllerParameters::visit(Schema::ArrayController& controller) {
+  const bool resending = m_resending;
+  m_resending = false;
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   SettingArguments args(*this, controller);
   if (const char* refused = args.FirstInvalid()) {
@@ -215,7 +229,9 @@ Core::OperationReturn WriteManageControllerParameters::visit(Schema::ArrayContro
 
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return result;
-  if (ApplyToBlock(args, controller, *block) && !SetControllerParameterBlock(controller, block, result)) return result;
+  if (ApplyToBlock(args, controller, resending, *block) &&
+      !SetControllerParameterBlock(controller, block, result))
+    return result;
 
   const bool extended = args.Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED);
   const bool seconds = args.Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY);

@@ -44,6 +44,15 @@ class WriteManageControllerParameters : public Schema::VisitorArrayController,
   std::string nameImpl() const override;
   unsigned int typeImpl() const override { return KIND_WRITE; }
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+  // The next run sends the values in force again, after a configuration
+  // change: a byte that already stands for its value stays as the
+  // controller holds it (a range of bytes reads as one value, and the byte
+  // written for a value need not be the held one). Holds for that run only.
+  void SetResendingValuesInForce(bool resending) { m_resending = resending; }
+
+ private:
+  bool m_resending = false;
 };
 
 }  // namespace Operations
