@@ -121,6 +121,10 @@ TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
        "constrained by the existing logical drive configuration to 2 drive(s)."},
       // A spare is no unassigned drive.
       {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:7 forced", 1, "Invalid parameters."},
+      // A drive the array move does not offer is never passed over: a data
+      // drive of another array, or drives of two types.
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:3 forced", 1, "Invalid drive specified: 1I:1:3"},
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:2:1 forced", 1, "Invalid drive(s) specified: 1I:1:8,1I:2:1"},
       // C has six drives, B is the drive's own array.
       {"ctrl slot=0 ld 3 modify newarray=c forced", 1, "Invalid array"},
       {"ctrl slot=0 ld 3 modify newarray=b forced", 1, "Invalid array"},
