@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/tests/command_server.h"
@@ -67,6 +68,49 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
     EXPECT_EQ(0u, Writes()) << m_output;
     EXPECT_EQ(before, Text());
   }
+}
+
+// Each change on a fresh copy of reshape-lab.json: what the controller
+// saved at the places the command changed, and the line it printed.
+TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
+  const std::string longLabel(70, 'x');
+  const struct {
+    std::string command;
+    std::vector<std::pair<const char*, json>> saved;
+    const char* line;
+  } cases[] = {
+      // The only logical drive of A leaves the mirror: A's spare, which a
+      // RAID 0 drive cannot use, goes with it.
+      {"ctrl slot=0 ld 1 modify raid=0 forced",
+       {{"/controllers/0/arrays/0/logicalDrives/0/raidLevel", "0"}, {"/controllers/0/arrays/0/spares", json::array()}},
+       ""},
+      {"ctrl slot=0 ld 1 modify logicaldrivelabel=boot", {{"/controllers/0/arrays/0/logicalDrives/0/name", "boot"}},
+       ""},
+      // A label longer than the controller keeps is cut to its 64
+      // characters, and the user is told.
+      {"ctrl slot=0 ld 1 modify logicaldrivelabel=" + longLabel,
+       {{"/controllers/0/arrays/0/logicalDrives/0/name", std::string(64, 'x')}},
+       "Warning: The logicaldrivelabel specified has been truncated."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("reshape-lab.json");
+    EXPECT_EQ(0, Run(c.command)) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.line)) << m_output;
+    const json saved = Saved();
+    for (const auto& [pointer, value] : c.saved) {
+      const json::json_pointer at(pointer);
+      ASSERT_TRUE(saved.contains(at)) << pointer << "\n" << Text();
+      EXPECT_EQ(value, saved.at(at)) << pointer;
+    }
+  }
+  // The migration asks first (the spare it costs); from a script without
+  // "forced" nothing is done.
+  UseTopology("reshape-lab.json");
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+  EXPECT_EQ(before, Text());
 }
 
 // move-lab.json's arrays A (logical drive 1) and B (2 and 3) lie on two

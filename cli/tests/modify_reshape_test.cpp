@@ -1,12 +1,13 @@
 // The reshaping keywords of "modify" in the test's process on a copy of
 // reshape-lab.json after the tool's own start-up, with stand-ins that
-// publish the capability trees of the migration, label, renumber,
-// re-enable, gap removal and the shrink behind "remove" and record every
-// run: the arguments each command hands over and the questions it asks,
-// which only a run in this process sees (the built tool never asks a
-// question, and no "no" can be given to it). The moves of a logical drive
-// and of an array are run by the built tool on move-lab.json, whose
-// controller offers them, in modify_reshape_process_test.cpp; a stand-in
+// publish the capability trees of the migration, renumber, re-enable, gap
+// removal and the shrink behind "remove" and record every run: the
+// arguments each command hands over and the questions it asks, which only
+// a run in this process sees (the built tool never asks a question, and no
+// "no" can be given to it). The label, the migration of reshape-lab's
+// mirror and the moves of a logical drive and of an array (on
+// move-lab.json, whose controller offers them) are run by the built tool
+// in modify_reshape_process_test.cpp; a stand-in
 // of the logical-drive move stays for what no controller's tree offers (a
 // move whose drive count is left open) and for the questions a move asks,
 // each of them and a declined one.
@@ -78,9 +79,6 @@ class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
       grouped->AddChild(groups->CopyTree());
       levels->AddChild(grouped);
       return Trees::Root({levels});
-    });
-    Add<Schema::LogicalDrive>("OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", [](const Handle&) {
-      return Trees::Root({Trees::Set(Trees::Class("ATTR_NAME_LOGICAL_DRIVE_NAME", true), "ATTR_NAME_MAXIMUM_VALUE", "8")});
     });
     Add<Schema::LogicalDrive>("OPERATION_WRITE_REORDER_LOGICAL_DRIVE", [](const Handle&) { return Trees::Root({}); });
     Add<Schema::LogicalDrive>("OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", [](const Handle&) { return Trees::Root({}); });
@@ -202,15 +200,6 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
       {"controller slot=0 logicaldrive 2 modify raid=50", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
        {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_50"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "2"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
        0, ""},
-      // The last logical drive of A that needs its spare: asked first.
-      {"controller slot=0 logicaldrive 1 modify raid=0", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 1",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
-       1, ""},
-      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=boot", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", "logicaldrive 1",
-       {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "boot"}}, 0, ""},
-      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=bootvolume", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME",
-       "logicaldrive 1", {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "bootvolume"}}, 0,
-       "Warning: The logicaldrivelabel specified has been truncated."},
       {"controller slot=0 logicaldrive 1 modify number=3", "OPERATION_WRITE_REORDER_LOGICAL_DRIVE", "logicaldrive 1",
        {{"ATTR_NAME_DRIVE_NUMBER", "2"}}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable forced", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 0, ""},
