@@ -1,7 +1,8 @@
 // The reshaping keywords of "modify" as a user meets them: the built tool
 // on a copy of reshape-lab.json, or of move-lab.json for the moves of a
-// logical drive, with the real operations. A move or a replacement is
-// read back from the saved topology; a refusal or a query prints its text,
+// logical drive (and of extend-lab.json and transform-lab.json for a
+// migration to RAID 6 and a shrink), with the real operations. A change
+// is read back from the saved topology; a refusal or a query prints its text,
 // sends no write and leaves the saved topology byte for byte as it was.
 #include <gtest/gtest.h>
 
@@ -70,31 +71,42 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
   }
 }
 
-// Each change on a fresh copy of reshape-lab.json: what the controller
-// saved at the places the command changed, and the line it printed.
+// Each change on a fresh copy of its topology: what the controller saved
+// at the places the command changed, and the line it printed.
 TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
   const std::string longLabel(70, 'x');
   const struct {
+    const char* topology;
     std::string command;
     std::vector<std::pair<const char*, json>> saved;
     const char* line;
   } cases[] = {
       // The only logical drive of A leaves the mirror: A's spare, which a
       // RAID 0 drive cannot use, goes with it.
-      {"ctrl slot=0 ld 1 modify raid=0 forced",
+      {"reshape-lab.json", "ctrl slot=0 ld 1 modify raid=0 forced",
        {{"/controllers/0/arrays/0/logicalDrives/0/raidLevel", "0"}, {"/controllers/0/arrays/0/spares", json::array()}},
        ""},
-      {"ctrl slot=0 ld 1 modify logicaldrivelabel=boot", {{"/controllers/0/arrays/0/logicalDrives/0/name", "boot"}},
+      {"reshape-lab.json", "ctrl slot=0 ld 1 modify logicaldrivelabel=boot", {{"/controllers/0/arrays/0/logicalDrives/0/name", "boot"}},
        ""},
       // A label longer than the controller keeps is cut to its 64
       // characters, and the user is told.
-      {"ctrl slot=0 ld 1 modify logicaldrivelabel=" + longLabel,
+      {"reshape-lab.json", "ctrl slot=0 ld 1 modify logicaldrivelabel=" + longLabel,
        {{"/controllers/0/arrays/0/logicalDrives/0/name", std::string(64, 'x')}},
        "Warning: The logicaldrivelabel specified has been truncated."},
+      // extend-lab.json's RAID 5 on four drives becomes RAID 6 with a strip
+      // of 128 KB (256 blocks).
+      {"extend-lab.json", "ctrl slot=0 ld 1 modify raid=6 stripsize=128 forced",
+       {{"/controllers/0/arrays/0/logicalDrives/0/raidLevel", "6"},
+        {"/controllers/0/arrays/0/logicalDrives/0/stripeSize", 256}},
+       ""},
+      // A shorter list of the array's own drives goes to "remove":
+      // transform-lab.json's B gives up 1I:1:7.
+      {"transform-lab.json", "ctrl slot=0 array B modify drives=1I:1:4,1I:1:5,1I:1:6 forced",
+       {{"/controllers/0/arrays/1/dataDrives", json::array({"1I:1:4", "1I:1:5", "1I:1:6"})}}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
-    UseTopology("reshape-lab.json");
+    UseTopology(c.topology);
     EXPECT_EQ(0, Run(c.command)) << m_output;
     EXPECT_TRUE(ShowsUnwrapped(m_output, c.line)) << m_output;
     const json saved = Saved();

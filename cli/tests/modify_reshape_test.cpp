@@ -1,16 +1,16 @@
 // The reshaping keywords of "modify" in the test's process on a copy of
 // reshape-lab.json after the tool's own start-up, with stand-ins that
-// publish the capability trees of the migration, renumber, re-enable, gap
-// removal and the shrink behind "remove" and record every run: the
-// arguments each command hands over and the questions it asks, which only
-// a run in this process sees (the built tool never asks a question, and no
-// "no" can be given to it). The label, the migration of reshape-lab's
-// mirror and the moves of a logical drive and of an array (on
+// publish the capability trees of the migration, renumber, re-enable and
+// gap removal and record every run: the arguments each command hands over
+// and the questions it asks, which only a run in this process sees (the
+// built tool never asks a question, and no "no" can be given to it). The
+// label, the migrations to RAID 0 and RAID 6 and their strips, the shrink
+// behind "remove" and the moves of a logical drive and of an array (on
 // move-lab.json, whose controller offers them) are run by the built tool
-// in modify_reshape_process_test.cpp; a stand-in
-// of the logical-drive move stays for what no controller's tree offers (a
-// move whose drive count is left open) and for the questions a move asks,
-// each of them and a declined one.
+// in modify_reshape_process_test.cpp and reshape_commands_test.cpp; a
+// stand-in of the logical-drive move stays for what no controller's tree
+// offers (a move whose drive count is left open) and for the questions a
+// move asks, each of them and a declined one.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -95,16 +95,6 @@ class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
       fresh->AddChild(DriveTypes(m_moveMinimum));
       return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_MOVE_TYPE"), {existing, fresh})});
     });
-    // The shrink behind "remove drives=": either drive of A, one at a time.
-    Add<Schema::Array>("OPERATION_WRITE_SHRINK_ARRAY", [this](const Handle&) {
-      Node drives = Ids({Drive("1I:1:1"), Drive("1I:1:2")});
-      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT", "1");
-      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1");
-      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", "1");
-      Node original = Trees::Instance("ATTR_VALUE_SHRINK_TYPE_ORIGINAL");
-      original->AddChild(drives);
-      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_SHRINK_TYPE"), {original})});
-    });
     qmvlk_test::StandInAppTest::SetUp();
   }
 
@@ -186,12 +176,6 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
     std::size_t questions;
     std::string printed;
   } cases[] = {
-      {"controller slot=0 logicaldrive 2 modify raid=6 stripsize=128", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
-       0, ""},
-      {"controller slot=0 logicaldrive 2 modify stripesize=64", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_STRIPE_SIZE", "128"}},
-       0, "Warning: stripesize is deprecated. Use stripsize instead.\n"},
       // A grouped level takes its group count, typed or the default one.
       {"controller slot=0 logicaldrive 2 modify raid=50 numberparitygroups=3", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
        "logicaldrive 2",
@@ -212,10 +196,6 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
         {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")},
         {"ATTR_NAME_UNIQUE_ID", Drive("2I:1:1")}},
        3, ""},
-      // A shorter list of the array's own drives: the others go to
-      // "remove".
-      {"controller slot=0 array A modify drives=1I:1:1 forced", "OPERATION_WRITE_SHRINK_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
-       {{"ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL"}, {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:2")}}, 0, ""},
       {"controller slot=0 array B modify consolidatespace forced", "OPERATION_WRITE_REMOVE_ARRAY_GAPS",
        "ATTR_VALUE_TYPE_ARRAY", {}, 0, ""},
   };
