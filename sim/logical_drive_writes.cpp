@@ -581,6 +581,13 @@ bool IsMirrorHalf(const std::vector<std::string>& drives, const std::vector<std:
          leaving.size() == groups * wanted;
 }
 
+// Pins every logical drive of array to the place it has now, so that a
+// drive leaving the array moves none of the others.
+void KeepPlaces(const Controller& controller, Array& array) {
+  const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, array);
+  for (std::size_t i = 0; i < extents.size(); ++i) array.logicalDrives[i].dataOffset = extents[i].dataOffset;
+}
+
 // Splits mirrored logical drive number as the join/split record asks.
 bool ApplyLogicalDriveSplit(Controller& controller, std::uint16_t number, const std::uint8_t* record,
                             std::size_t length, std::string& reason) {
@@ -644,8 +651,7 @@ bool ApplyLogicalDriveSplit(Controller& controller, std::uint16_t number, const 
   }
 
   // Accepted. The array's logical drives keep the places they have now.
-  const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, *target.array);
-  for (std::size_t i = 0; i < extents.size(); ++i) target.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+  KeepPlaces(controller, *target.array);
   nlohmann::json& details = DetailsOf(*target.drive);
   LogicalDrive split;
   split.number = other;
@@ -842,8 +848,10 @@ bool ApplyLogicalDriveJoin(Controller& controller, std::uint16_t number, const s
 
   // Accepted: the partner's number is free at once; the set settles once
   // its last pair is joined.
-  const std::vector<LogicalDriveExtent> extents = ExtentsOf(controller, *keeper.array);
-  for (std::size_t i = 0; i < extents.size(); ++i) keeper.array->logicalDrives[i].dataOffset = extents[i].dataOffset;
+  // The logical drives of both halves keep the places they have now: the
+  // partner's others stay where they are once its joined one leaves.
+  KeepPlaces(controller, *keeper.array);
+  KeepPlaces(controller, *partner.array);
   // The joined drive takes the record's marks: hidden or shown, a backup
   // or not.
   KeepBackupMarks(*keeper.drive, record);

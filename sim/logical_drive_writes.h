@@ -73,7 +73,8 @@ inline constexpr std::uint8_t kOpcodeJoinSplitLogicalDrive = 0x5E;
 // halves' drives, byte 12 the mirror code (2, or 6 with bytes 14-15 =
 // 2n/3 when a half is two of a three-way mirror). n keeps its blocks and
 // takes the record's marks (byte 73 bit 1 hidden, byte 87 bit 1 backup,
-// bytes 89-92 stamp); the other number is free at once. When the last
+// bytes 89-92 stamp); the other number is free at once, and the other
+// logical drives of both halves keep their places. When the last
 // logical drive of the keeper's array is joined, the two arrays become
 // the keeper's one on all the drives, each drive at its mirrored level.
 //

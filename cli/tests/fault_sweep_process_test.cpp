@@ -52,6 +52,9 @@ struct SweepCase {
   // left out where a run with that step refused is compared to the
   // fault-free one.
   const char* ignoredKey = nullptr;
+  // The command runs in the offline environment (a split mirror is joined
+  // only there).
+  bool offline = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -133,12 +136,14 @@ class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
 
   // Runs line on topology (a fresh copy); the outcome with the saved
   // topology normalized.
-  Outcome Run(const json& topology, const std::string& line) {
+  Outcome Run(const json& topology, const std::string& line, bool offline = false) {
     Outcome outcome;
     qmvlk_test::WriteFile(m_topology, topology.dump(2));
     std::filesystem::remove(m_log);
     Child child(QMVLKCLI_PATH, qmvlk_test::CommandWords(line),
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "", m_dir.path());
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log,
+                 std::string("OZTCLI=") + (offline ? "TRUE" : "")},
+                "", m_dir.path());
     outcome.status = child.Wait();
     outcome.output = child.output();
     outcome.saved = json::parse(qmvlk_test::ReadFile(m_topology));
@@ -162,7 +167,7 @@ class FaultSweepTest : public ::testing::TestWithParam<SweepCase> {
     const json controller = topology["controllers"][c.controller];
     topology["controllers"] = json::array({controller});
     if (c.setup != nullptr) {
-      const Outcome setup = Run(topology, c.setup);
+      const Outcome setup = Run(topology, c.setup, c.offline);
       EXPECT_EQ(0, setup.status) << c.setup << "\n" << setup.output;
       return setup.saved;
     }
@@ -186,7 +191,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   if (c.pending != nullptr) GTEST_SKIP() << c.pending;
   const json start = Start(c);
   if (HasFailure()) return;
-  const Outcome clean = Run(start, c.command);
+  const Outcome clean = Run(start, c.command, c.offline);
   ASSERT_EQ(0, clean.status) << clean.output;
   const json before = Normalized(start);
   const json after = Normalized(clean.saved);
@@ -213,7 +218,7 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
     json faulty = start;
     faulty["controllers"][0]["faults"] =
         json::array({{{"opcode", hex}, {"commandStatus", 4}, {"after", k}, {"count", 1}}});
-    const Outcome run = Run(faulty, c.command);
+    const Outcome run = Run(faulty, c.command, c.offline);
     const json saved = Normalized(run.saved);
     if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end()) {
       EXPECT_EQ(0, run.status) << run.output;
@@ -333,6 +338,9 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
     // flash of an enclosure processor
     {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true},
+    // splitmirror join of two halves of two logical drives each
+    {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
+     false, nullptr, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),

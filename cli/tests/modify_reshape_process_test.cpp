@@ -1,10 +1,15 @@
 // The reshaping keywords of "modify" as a user meets them: the built tool
-// on a copy of reshape-lab.json with the real operations. A refusal or a
-// query prints its text, sends no write and leaves the saved topology
-// byte for byte as it was.
+// on a copy of reshape-lab.json, or of move-lab.json for the moves of a
+// logical drive (and of extend-lab.json and transform-lab.json for a
+// migration to RAID 6 and a shrink), with the real operations. A change
+// is read back from the saved topology; a refusal or a query prints its text,
+// sends no write and leaves the saved topology byte for byte as it was.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/tests/command_server.h"
 
@@ -18,6 +23,21 @@ class ModifyReshapeProcessTest : public qmvlk_test::TopologyCopyTest {
     std::size_t writes = 0;
     for (const qmvlk_test::SentCommand& sent : m_sent) writes += sent.IsWrite();
     return writes;
+  }
+
+  // Each saved array as "id: data drives | logical drive numbers".
+  std::vector<std::string> Layout() const {
+    std::vector<std::string> layout;
+    const json saved = Saved();
+    for (const json& array : saved["controllers"][0]["arrays"]) {
+      std::ostringstream line;
+      line << array["id"].get<std::string>() << ":";
+      for (const json& drive : array["dataDrives"]) line << " " << drive.get<std::string>();
+      line << " |";
+      for (const json& drive : array["logicalDrives"]) line << " " << drive["number"].get<int>();
+      layout.push_back(line.str());
+    }
+    return layout;
   }
 };
 
@@ -49,6 +69,152 @@ TEST_F(ModifyReshapeProcessTest, RefusalsAndQueriesChangeNothing) {
     EXPECT_EQ(0u, Writes()) << m_output;
     EXPECT_EQ(before, Text());
   }
+}
+
+// Each change on a fresh copy of its topology: what the controller saved
+// at the places the command changed, and the line it printed.
+TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
+  const std::string longLabel(70, 'x');
+  const struct {
+    const char* topology;
+    std::string command;
+    std::vector<std::pair<const char*, json>> saved;
+    const char* line;
+  } cases[] = {
+      // The only logical drive of A leaves the mirror: A's spare, which a
+      // RAID 0 drive cannot use, goes with it.
+      {"reshape-lab.json", "ctrl slot=0 ld 1 modify raid=0 forced",
+       {{"/controllers/0/arrays/0/logicalDrives/0/raidLevel", "0"}, {"/controllers/0/arrays/0/spares", json::array()}},
+       ""},
+      {"reshape-lab.json", "ctrl slot=0 ld 1 modify logicaldrivelabel=boot", {{"/controllers/0/arrays/0/logicalDrives/0/name", "boot"}},
+       ""},
+      // A label longer than the controller keeps is cut to its 64
+      // characters, and the user is told.
+      {"reshape-lab.json", "ctrl slot=0 ld 1 modify logicaldrivelabel=" + longLabel,
+       {{"/controllers/0/arrays/0/logicalDrives/0/name", std::string(64, 'x')}},
+       "Warning: The logicaldrivelabel specified has been truncated."},
+      // extend-lab.json's RAID 5 on four drives becomes RAID 6 with a strip
+      // of 128 KB (256 blocks).
+      {"extend-lab.json", "ctrl slot=0 ld 1 modify raid=6 stripsize=128 forced",
+       {{"/controllers/0/arrays/0/logicalDrives/0/raidLevel", "6"},
+        {"/controllers/0/arrays/0/logicalDrives/0/stripeSize", 256}},
+       ""},
+      // A shorter list of the array's own drives goes to "remove":
+      // transform-lab.json's B gives up 1I:1:7.
+      {"transform-lab.json", "ctrl slot=0 array B modify drives=1I:1:4,1I:1:5,1I:1:6 forced",
+       {{"/controllers/0/arrays/1/dataDrives", json::array({"1I:1:4", "1I:1:5", "1I:1:6"})}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    EXPECT_EQ(0, Run(c.command)) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.line)) << m_output;
+    const json saved = Saved();
+    for (const auto& [pointer, value] : c.saved) {
+      const json::json_pointer at(pointer);
+      ASSERT_TRUE(saved.contains(at)) << pointer << "\n" << Text();
+      EXPECT_EQ(value, saved.at(at)) << pointer;
+    }
+  }
+  // The migration asks first (the spare it costs); from a script without
+  // "forced" nothing is done.
+  UseTopology("reshape-lab.json");
+  const std::string before = Text();
+  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
+  EXPECT_EQ(before, Text());
+}
+
+// move-lab.json's arrays A (logical drive 1) and B (2 and 3) lie on two
+// drives each, C (4) on six.
+const char kArrayC[] = "C: 1I:1:10 1I:1:11 1I:1:12 1I:1:13 1I:1:14 1I:1:15 | 3";
+
+TEST_F(ModifyReshapeProcessTest, MovesAndReplacementsAreSaved) {
+  const struct {
+    const char* command;
+    std::vector<std::string> layout;
+  } cases[] = {
+      // Onto A, behind its own logical drive; B keeps logical drive 2.
+      {"ctrl slot=0 ld 3 modify newarray=a forced",
+       {"A: 1I:1:1 1I:1:2 | 0 2", "B: 1I:1:3 1I:1:4 | 1", kArrayC}},
+      // Onto a new array of two unassigned SAS drives.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9 drivetype=sas forced",
+       {"A: 1I:1:1 1I:1:2 | 0", "B: 1I:1:3 1I:1:4 | 1", kArrayC, "D: 1I:1:8 1I:1:9 | 2"}},
+      // The boot-target drive joins once its questions are answered.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,2I:1:1 forced",
+       {"A: 1I:1:1 1I:1:2 | 0", "B: 1I:1:3 1I:1:4 | 1", kArrayC, "D: 1I:1:8 2I:1:1 | 2"}},
+      // The array moves onto other drives of its type ...
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9 forced",
+       {"A: 1I:1:8 1I:1:9 | 0", "B: 1I:1:3 1I:1:4 | 1 2", kArrayC}},
+      // ... or, on drives of another type, is replaced by them, with or
+      // without "drivetype=".
+      {"ctrl slot=0 array A modify drives=1I:2:1,1I:2:2 drivetype=sata forced",
+       {"A: 1I:2:1 1I:2:2 | 0", "B: 1I:1:3 1I:1:4 | 1 2", kArrayC}},
+      {"ctrl slot=0 array A modify drives=1I:2:1,1I:2:2 forced",
+       {"A: 1I:2:1 1I:2:2 | 0", "B: 1I:1:3 1I:1:4 | 1 2", kArrayC}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("move-lab.json");
+    EXPECT_EQ(0, Run(c.command)) << m_output;
+    EXPECT_EQ(std::string::npos, m_output.find("Error")) << m_output;
+    EXPECT_EQ(c.layout, Layout()) << Text();
+  }
+}
+
+TEST_F(ModifyReshapeProcessTest, MoveRefusalsQuestionsAndQueriesChangeNothing) {
+  const struct {
+    const char* command;
+    int code;
+    const char* text;
+  } cases[] = {
+      // Each move asks first (the boot-target drive before the time it
+      // takes); from a script without "forced" nothing is done.
+      {"ctrl slot=0 ld 3 modify newarray=a", 1, "you must use the \"forced\" flag"},
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,2I:1:1", 1, "you must use the \"forced\" flag"},
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:9", 1, "you must use the \"forced\" flag"},
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:9,1I:2:1 forced", 1,
+       "constrained by the existing logical drive configuration to 2 drive(s)."},
+      // A spare is no unassigned drive.
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8,1I:1:7 forced", 1, "Invalid parameters."},
+      // A drive the array move does not offer is never passed over: a data
+      // drive of another array, or drives of two types.
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:1:3 forced", 1, "Invalid drive specified: 1I:1:3"},
+      {"ctrl slot=0 array A modify drives=1I:1:8,1I:2:1 forced", 1, "Invalid drive(s) specified: 1I:1:8,1I:2:1"},
+      // C has six drives, B is the drive's own array.
+      {"ctrl slot=0 ld 3 modify newarray=c forced", 1, "Invalid array"},
+      {"ctrl slot=0 ld 3 modify newarray=b forced", 1, "Invalid array"},
+      {"ctrl slot=0 ld 3 modify drives=?", 0,
+       "Available options are:\n   physicaldrive 1I:1:5\n   physicaldrive 1I:1:6\n   physicaldrive 1I:1:8\n"
+       "   physicaldrive 1I:1:9\n   physicaldrive 1I:1:16\n   physicaldrive 2I:1:1\n   physicaldrive 1I:2:1\n"
+       "   physicaldrive 1I:2:2\n"},
+      {"ctrl slot=0 ld 3 modify drives=? drivetype=sata", 0,
+       "Available options are:\n   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
+      {"ctrl slot=0 ld 3 modify newarray=?", 0, "Available options are:\n   array A\n"},
+      {"ctrl slot=0 ld 3 modify drives=1I:1:8 drivetype=?", 0, "Available options are:\n   sas\n   sata\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology("move-lab.json");
+    const std::string before = Text();
+    EXPECT_EQ(c.code, Run(c.command)) << m_output;
+    EXPECT_TRUE(ShowsUnwrapped(m_output, c.text)) << m_output;
+    EXPECT_EQ(0u, Writes()) << m_output;
+    EXPECT_EQ(before, Text());
+  }
+}
+
+// A move the controller refuses is told and not tried again as a
+// replacement: one write, nothing changed.
+TEST_F(ModifyReshapeProcessTest, ARefusedArrayMoveIsReportedAndNotRetried) {
+  UseTopology("move-lab.json", [](json& topology) {
+    Controller(topology)["faults"] = json::array({{{"opcode", "0x54"}, {"commandStatus", 4}}});
+  });
+  const std::vector<std::string> before = Layout();
+  EXPECT_EQ(1, Run("ctrl slot=0 array A modify drives=1I:1:8,1I:1:9 forced")) << m_output;
+  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+  EXPECT_EQ(1u, Writes()) << m_output;
+  EXPECT_EQ(before, Layout());
 }
 
 }  // namespace

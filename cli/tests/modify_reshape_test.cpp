@@ -1,14 +1,16 @@
 // The reshaping keywords of "modify" in the test's process on a copy of
-// reshape-lab.json after the tool's own start-up, with stand-ins for the
-// operations this build lacks (migrate, label, renumber, re-enable, the
-// logical-drive and array moves, the array replacement, the removal of
-// array gaps and the shrink behind "remove") that publish the capability trees those operations publish
-// and record every run: the arguments each command hands over, the
-// questions it asks and what it refuses. The built tool never asks a
-// question, and on reshape-lab.json its logical-drive move is not
-// offered, so these cases stay here; the refusals and queries it does
-// reach are checked on the real operations in
-// modify_reshape_process_test.cpp.
+// reshape-lab.json after the tool's own start-up, with stand-ins that
+// publish the capability trees of the migration, renumber, re-enable and
+// gap removal and record every run: the arguments each command hands over
+// and the questions it asks, which only a run in this process sees (the
+// built tool never asks a question, and no "no" can be given to it). The
+// label, the migrations to RAID 0 and RAID 6 and their strips, the shrink
+// behind "remove" and the moves of a logical drive and of an array (on
+// move-lab.json, whose controller offers them) are run by the built tool
+// in modify_reshape_process_test.cpp and reshape_commands_test.cpp; a
+// stand-in of the logical-drive move stays for what no controller's tree
+// offers (a move whose drive count is left open) and for the questions a
+// move asks, each of them and a declined one.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -78,14 +80,14 @@ class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
       levels->AddChild(grouped);
       return Trees::Root({levels});
     });
-    Add<Schema::LogicalDrive>("OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", [](const Handle&) {
-      return Trees::Root({Trees::Set(Trees::Class("ATTR_NAME_LOGICAL_DRIVE_NAME", true), "ATTR_NAME_MAXIMUM_VALUE", "8")});
-    });
     Add<Schema::LogicalDrive>("OPERATION_WRITE_REORDER_LOGICAL_DRIVE", [](const Handle&) { return Trees::Root({}); });
     Add<Schema::LogicalDrive>("OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", [](const Handle&) { return Trees::Root({}); });
     Add<Schema::Array>("OPERATION_WRITE_REMOVE_ARRAY_GAPS", [](const Handle&) { return Trees::Root({}); });
     // The logical-drive move: onto array A, or onto a new array of two SAS
-    // drives (1I:1:8, 1I:1:9, 2I:1:1) or of two SATA drives.
+    // drives (1I:1:8, 1I:1:9, 2I:1:1) or of two SATA drives. Kept for the
+    // drive count a controller's tree always states (m_moveMinimum) and for
+    // the questions asked before a move; the moves themselves run on
+    // move-lab.json.
     Add<Schema::LogicalDrive>("OPERATION_WRITE_MOVE_LOGICAL_DRIVE", [this](const Handle&) {
       Node existing = Trees::Instance("ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY");
       existing->AddChild(Ids({Array("A")}));
@@ -93,35 +95,13 @@ class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
       fresh->AddChild(DriveTypes(m_moveMinimum));
       return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_MOVE_TYPE"), {existing, fresh})});
     });
-    // The array move offers the array's own drives (current) and 1I:1:8,
-    // 1I:1:9; the replacement the SAS and SATA drives by type.
-    Add<Schema::Array>("OPERATION_WRITE_MOVE_ARRAY", [this](const Handle&) {
-      Node drives = Ids({Drive("1I:1:1"), Drive("1I:1:2"), Drive("1I:1:8"), Drive("1I:1:9")});
-      return Trees::Root({drives});
-    });
-    Add<Schema::Array>("OPERATION_WRITE_REPLACE_ARRAY", [this](const Handle&) {
-      Node fresh = Trees::Instance("ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY");
-      fresh->AddChild(DriveTypes("2"));
-      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_REPLACE_TYPE"), {fresh})});
-    });
-    // The shrink behind "remove drives=": either drive of A, one at a time.
-    Add<Schema::Array>("OPERATION_WRITE_SHRINK_ARRAY", [this](const Handle&) {
-      Node drives = Ids({Drive("1I:1:1"), Drive("1I:1:2")});
-      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_INCREMENT", "1");
-      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MINIMUM", "1");
-      Trees::Set(drives, "ATTR_NAME_CARDINALITY_MULTIPLE_MAXIMUM", "1");
-      Node original = Trees::Instance("ATTR_VALUE_SHRINK_TYPE_ORIGINAL");
-      original->AddChild(drives);
-      return Trees::Root({Trees::With(Trees::Class("ATTR_NAME_SHRINK_TYPE"), {original})});
-    });
     qmvlk_test::StandInAppTest::SetUp();
   }
 
   template <typename DeviceType>
   void Add(const char* name, StandInOperation::Tree tree) {
-    auto* raw = new StandInOperation(name, std::move(tree), m_runs);
-    m_operations[name] = raw;
-    m_standIns.Add<DeviceType>(Common::shared_ptr<Core::DeviceOperation>(raw));
+    m_standIns.Add<DeviceType>(
+        Common::shared_ptr<Core::DeviceOperation>(new StandInOperation(name, std::move(tree), m_runs)));
   }
 
   // A unique-id class of the given ids.
@@ -179,7 +159,6 @@ class ModifyReshapeTest : public qmvlk_test::StandInAppTest {
   }
 
   std::vector<StandInRun> m_runs;
-  std::map<std::string, StandInOperation*> m_operations;
   std::string m_moveMinimum = "2";
   bool m_brokenLab = false;
 
@@ -197,12 +176,6 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
     std::size_t questions;
     std::string printed;
   } cases[] = {
-      {"controller slot=0 logicaldrive 2 modify raid=6 stripsize=128", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_6"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
-       0, ""},
-      {"controller slot=0 logicaldrive 2 modify stripesize=64", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_5"}, {"ATTR_NAME_STRIPE_SIZE", "128"}},
-       0, "Warning: stripesize is deprecated. Use stripsize instead.\n"},
       // A grouped level takes its group count, typed or the default one.
       {"controller slot=0 logicaldrive 2 modify raid=50 numberparitygroups=3", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE",
        "logicaldrive 2",
@@ -211,29 +184,10 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
       {"controller slot=0 logicaldrive 2 modify raid=50", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 2",
        {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_50"}, {"ATTR_NAME_PARITY_GROUP_COUNT", "2"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
        0, ""},
-      // The last logical drive of A that needs its spare: asked first.
-      {"controller slot=0 logicaldrive 1 modify raid=0", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", "logicaldrive 1",
-       {{"ATTR_NAME_RAID", "ATTR_VALUE_RAID_0"}, {"ATTR_NAME_STRIPE_SIZE", "256"}},
-       1, ""},
-      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=boot", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME", "logicaldrive 1",
-       {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "boot"}}, 0, ""},
-      {"controller slot=0 logicaldrive 1 modify logicaldrivelabel=bootvolume", "OPERATION_WRITE_SET_LOGICAL_DRIVE_NAME",
-       "logicaldrive 1", {{"ATTR_NAME_LOGICAL_DRIVE_NAME", "bootvolume"}}, 0,
-       "Warning: The logicaldrivelabel specified has been truncated."},
       {"controller slot=0 logicaldrive 1 modify number=3", "OPERATION_WRITE_REORDER_LOGICAL_DRIVE", "logicaldrive 1",
        {{"ATTR_NAME_DRIVE_NUMBER", "2"}}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable forced", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 0, ""},
       {"controller slot=0 logicaldrive 1 modify reenable", "OPERATION_WRITE_REENABLE_LOGICAL_DRIVE", "logicaldrive 1", {}, 1, ""},
-      // Onto A: the time question only (B keeps logical drive 2).
-      {"controller slot=0 logicaldrive 3 modify newarray=a", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "logicaldrive 3",
-       {{"ATTR_NAME_UNIQUE_ID", Array("A")}, {"ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_EXISTING_ARRAY"}}, 1, ""},
-      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9 drivetype=sas", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE",
-       "logicaldrive 3",
-       {{"ATTR_NAME_MOVE_TYPE", "ATTR_VALUE_MOVE_TYPE_NEW_ARRAY"},
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SAS"},
-        {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")},
-        {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:9")}},
-       1, ""},
       // The boot-target drive: its own question, the exposure question,
       // the time question.
       {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,2I:1:1", "OPERATION_WRITE_MOVE_LOGICAL_DRIVE", "logicaldrive 3",
@@ -242,28 +196,6 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
         {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")},
         {"ATTR_NAME_UNIQUE_ID", Drive("2I:1:1")}},
        3, ""},
-      {"controller slot=0 array A modify drives=1I:1:8,1I:1:9", "OPERATION_WRITE_MOVE_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
-       {{"ATTR_NAME_UNIQUE_ID", Drive("1I:1:8")}, {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:9")}}, 1, ""},
-      // SATA drives for a SAS array: no move, a new array of them.
-      {"controller slot=0 array A modify drives=1I:2:1,1I:2:2 drivetype=sata", "OPERATION_WRITE_REPLACE_ARRAY",
-       "ATTR_VALUE_TYPE_ARRAY",
-       {{"ATTR_NAME_UNIQUE_ID", Drive("1I:2:1")},
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
-        {"ATTR_NAME_UNIQUE_ID", Drive("1I:2:2")},
-        {"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}},
-       1, ""},
-      // The same drives without "drivetype=": the move does not offer
-      // them, the replacement does.
-      {"controller slot=0 array A modify drives=1I:2:1,1I:2:2", "OPERATION_WRITE_REPLACE_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
-       {{"ATTR_NAME_UNIQUE_ID", Drive("1I:2:1")},
-        {"ATTR_NAME_INTERFACE", "ATTR_VALUE_INTERFACE_SATA"},
-        {"ATTR_NAME_UNIQUE_ID", Drive("1I:2:2")},
-        {"ATTR_NAME_REPLACE_TYPE", "ATTR_VALUE_REPLACE_TYPE_NEW_ARRAY"}},
-       1, ""},
-      // A shorter list of the array's own drives: the others go to
-      // "remove".
-      {"controller slot=0 array A modify drives=1I:1:1 forced", "OPERATION_WRITE_SHRINK_ARRAY", "ATTR_VALUE_TYPE_ARRAY",
-       {{"ATTR_NAME_SHRINK_TYPE", "ATTR_VALUE_SHRINK_TYPE_ORIGINAL"}, {"ATTR_NAME_UNIQUE_ID", Drive("1I:1:2")}}, 0, ""},
       {"controller slot=0 array B modify consolidatespace forced", "OPERATION_WRITE_REMOVE_ARRAY_GAPS",
        "ATTR_VALUE_TYPE_ARRAY", {}, 0, ""},
   };
@@ -279,61 +211,6 @@ TEST_F(ModifyReshapeTest, CommandsHandOverTheirArguments) {
     if (!c.printed.empty()) {
       EXPECT_TRUE(Has(output, c.printed)) << output;
     }
-  }
-}
-
-TEST_F(ModifyReshapeTest, QueriesListWhatTheOperationsOfferAndRunNothing) {
-  const struct {
-    const char* command;
-    const char* listing;
-  } cases[] = {
-      {"controller slot=0 logicaldrive 3 modify drives=?",
-       "Available options are:\n   physicaldrive 1I:1:8\n   physicaldrive 1I:1:9\n   physicaldrive 2I:1:1\n"
-       "   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
-      {"controller slot=0 logicaldrive 3 modify drives=? drivetype=sata",
-       "Available options are:\n   physicaldrive 1I:2:1\n   physicaldrive 1I:2:2\n"},
-      {"controller slot=0 logicaldrive 3 modify newarray=?", "Available options are:\n   array A\n"},
-      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8 drivetype=?", "Available options are:\n   sas\n   sata\n"},
-      {"controller slot=0 array A modify drivetype=?", "Available options are:\n   sas\n   sata\n"},
-      {"controller slot=0 array A modify drives=?",
-       "Available options are:\n   physicaldrive 1I:1:1\n   physicaldrive 1I:1:2\n   physicaldrive 1I:1:8\n"
-       "   physicaldrive 1I:1:9\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    const std::string output = Command(c.command);
-    EXPECT_EQ(0, CError::GetErrorCode()) << output;
-    EXPECT_TRUE(Has(output, c.listing)) << output;
-    EXPECT_TRUE(m_runs.empty()) << output;
-  }
-}
-
-TEST_F(ModifyReshapeTest, RefusalsAskNothingAndRunNothing) {
-  const struct {
-    const char* command;
-    const char* message;
-  } cases[] = {
-      {"controller slot=0 logicaldrive all modify newarray=a", "Must specify only one device for this operation."},
-      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:9,1I:2:1", "constrained by the existing logical drive "
-                                                                       "configuration to 2 drive(s)."},
-      {"controller slot=0 logicaldrive 3 modify drives=1I:1:8,1I:1:16", "Invalid parameters."},
-      {"controller slot=0 logicaldrive 3 modify newarray=c", "Invalid array"},
-      // Other drives, fewer of them: neither "remove" nor a move.
-      {"controller slot=0 array A modify drives=1I:1:8",
-       "Invalid number of drives specified. There must be 2 drives specified."},
-      // A drive the move does not offer is never passed over.
-      {"controller slot=0 array A modify drives=1I:1:8,1I:1:16", "Invalid drive specified: 1I:1:16"},
-      {"controller slot=0 array A modify drives=1I:1:1,1I:1:2",
-       "No changes to the current array configuration have been made."},
-      {"controller slot=0 array A modify drives=1I:1:8,1I:1:9 raid=5", "\"raid\"  See help for usage."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.command);
-    const std::string output = Command(c.command);
-    EXPECT_EQ(1, CError::GetErrorCode()) << output;
-    EXPECT_TRUE(Has(output, c.message)) << output;
-    EXPECT_TRUE(m_runs.empty()) << output;
-    EXPECT_TRUE(Questions::asked.empty()) << output;
   }
 }
 
@@ -372,14 +249,6 @@ TEST_F(ModifyReshapeTest, AMoveWithoutAStatedCountIsLeftToTheOperation) {
   ASSERT_EQ(1u, m_runs.size()) << output;
   EXPECT_EQ(5u, m_runs[0].arguments.size());
   EXPECT_FALSE(Has(output, "-1")) << output;
-}
-
-TEST_F(ModifyReshapeTest, AFailedMoveIsReportedAndNotRetriedAsAReplacement) {
-  m_operations["OPERATION_WRITE_MOVE_ARRAY"]->m_fail = true;
-  const std::string output = Command("controller slot=0 array A modify drives=1I:1:8,1I:1:9 forced");
-  EXPECT_EQ(1, CError::GetErrorCode()) << output;
-  ASSERT_EQ(1u, m_runs.size()) << output;
-  EXPECT_EQ("OPERATION_WRITE_MOVE_ARRAY", m_runs[0].operation);
 }
 
 TEST_F(ModifyReshapeTest, ADeclinedQuestionEndsTheCommandUnchanged) {
