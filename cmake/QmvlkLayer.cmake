@@ -51,6 +51,12 @@ function(qmvlk_layer_tests name)
     add_executable(${_exe} ${_t})
     target_link_libraries(${_exe} PRIVATE ${name} ${T_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${_exe} PRIVATE QMVLK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    # GCC before 13 reports overlapping copies inside the inlined
+    # std::string concatenation of optimised builds that cannot happen
+    # (its bug 105329); the tests build many texts so.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${_exe} PRIVATE -Wno-restrict)
+    endif()
     gtest_discover_tests(${_exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
   endforeach()
 endfunction()

@@ -4,6 +4,7 @@
 // the sanitizer catches a read beyond it).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,9 +25,11 @@ Bytes Area(Bytes start, std::size_t length = 256) {
 }
 
 Bytes Large(std::uint8_t kind, const Bytes& data) {
-  Bytes item{static_cast<std::uint8_t>(0x80 | kind), static_cast<std::uint8_t>(data.size()),
-             static_cast<std::uint8_t>(data.size() >> 8)};
-  item.insert(item.end(), data.begin(), data.end());
+  Bytes item(3 + data.size());
+  item[0] = static_cast<std::uint8_t>(0x80 | kind);
+  item[1] = static_cast<std::uint8_t>(data.size());
+  item[2] = static_cast<std::uint8_t>(data.size() >> 8);
+  std::copy(data.begin(), data.end(), item.begin() + 3);
   return item;
 }
 
