@@ -42,8 +42,6 @@ const char kKsbSupportedTrue[] = "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE";
 
 using DriveList = WriteConfigureUnassignedPhysicalDrive::DriveList;
 
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 DriveList UnassignedDrives(const Handle& controller) {
   return FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
                                   Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)});

@@ -49,7 +49,6 @@ namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
-using Argument = Core::DeviceOperation::Argument;
 
 // The source attributes each copied logical drive takes, in the order
 // they are set.

@@ -84,8 +84,6 @@ Core::OperationReturn Invalid(const char* argument) {
   return result;
 }
 
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 Handle FindById(const Handle& from, const std::string& id) {
   const Handles found = FindDevices(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)});
   return found.size() == 1 ? found.front() : Handle();

@@ -36,8 +36,6 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
 
-Core::Attribute Is(const char* name, const char* value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 Handles LogicalDrivesOf(const Handle& device) {
   return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
 }

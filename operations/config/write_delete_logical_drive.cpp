@@ -42,8 +42,6 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
 
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 Handles LogicalDrivesBelow(const Handle& device) {
   return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
 }
