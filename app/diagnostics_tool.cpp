@@ -43,6 +43,7 @@
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/device.h"
 #include "core/device_factory.h"
+#include "core/operation_arguments.h"
 #include "core/root_settings.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_operation.h"
@@ -163,8 +164,7 @@ int Perform(const Request& request) {
   if (request.operation == "OPERATION_READ_DEVICE_DIAGNOSTIC_INFO")
     VLKCOMMON::FlushDeviceCache(Core::DeviceFactory().GetRootDevice());
   const auto set = [&operation](const std::string& name, const Core::AttributeValue& value) {
-    operation->SetArgument(
-        Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, value)));
+    Core::SetExplicitArgument(operation, name, value);
   };
   bool sizeGiven = false;
   for (const auto& [name, value] : request.arguments) sizeGiven = sizeGiven || name == "ATTR_NAME_BUFFER_SIZE";

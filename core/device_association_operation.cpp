@@ -1,9 +1,9 @@
 #include "core/device_association_operation.h"
 
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/device_association.h"
 #include "core/device_finder.h"
+#include "core/mod_root.h"
 #include "core/pass_memo.h"
 
 namespace Core {
@@ -29,19 +29,10 @@ unsigned int DeviceAssociationOperation::typeImpl() const {
   return KIND_ASSOCIATION;
 }
 
-Common::shared_ptr<Device> DeviceAssociationOperation::ModRootAbove(
-    const Common::shared_ptr<Device>& device) {
-  DeviceFinder finder(device);
-  finder.AddCriterion(Attribute(DeviceNames::ATTR_NAME_TYPE,
-                                Interface::NIMBMod::ModRoot::
-                                    ATTR_VALUE_TYPE_MOD_ROOT));
-  return finder.FindFirst(DeviceFinder::kUpward);
-}
-
 const DeviceFinder::DeviceList& DeviceAssociationOperation::Candidates(
     const Common::shared_ptr<Device>& source, const std::string& targetType,
     Common::shared_ptr<Device> root, DeviceFinder::DeviceList& scratch) {
-  if (!root) root = ModRootAbove(source);
+  if (!root) root = FindModRootAbove(source);
   if (!root) return scratch;
   // Within the association pass every device of one controller is offered
   // the same candidates: the walk is made once for all of them.
@@ -99,7 +90,7 @@ unsigned int DeviceAssociationOperation::Associate(
 unsigned int DeviceAssociationOperation::AssociateFromRoot(
     Common::shared_ptr<Device> source, PredicateList& predicates,
     Common::shared_ptr<Device>& root) {
-  if (!root) root = ModRootAbove(source);
+  if (!root) root = FindModRootAbove(source);
   unsigned int count = 0;
   for (PredicateList::iterator it = predicates.begin(); it != predicates.end();
        ++it) {

@@ -110,10 +110,6 @@ class DeviceAssociationOperation : public DeviceOperation,
 
  protected:
   std::string m_targetType;
-
- private:
-  static Common::shared_ptr<Device> ModRootAbove(
-      const Common::shared_ptr<Device>& device);
 };
 
 }  // namespace Core

@@ -3,6 +3,7 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability_finder.h"
 #include "core/device.h"
+#include "core/operation_arguments.h"
 
 namespace Core {
 
@@ -129,8 +130,7 @@ void DeviceOperation::Complete(Capability& node, int& result) {
       }
       for (CapabilityFinder::Result::iterator d = defaults.begin();
            d != defaults.end(); ++d) {
-        SetArgument(Argument(ACTION_EXPLICIT,
-                             Attribute(name, (*d)->GetValueFor(name))));
+        SetExplicitArgument(*this, name, (*d)->GetValueFor(name));
         Complete(**d, result);
       }
     } else if (action == Names::ATTR_VALUE_ACTION_RELATIVE) {
@@ -140,8 +140,7 @@ void DeviceOperation::Complete(Capability& node, int& result) {
         const EnAction tag = IsDefaultInstance(*instance)
                                  ? ACTION_RELATIVE_DEFAULT
                                  : ACTION_RELATIVE_OTHER;
-        SetArgument(
-            Argument(tag, Attribute(name, instance->GetValueFor(name))));
+        SetActionArgument(*this, tag, name, instance->GetValueFor(name));
         Complete(*instance, result);
       }
     } else {

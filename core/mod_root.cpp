@@ -4,6 +4,7 @@
 
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_mod_root.h"
+#include "core/device_finder.h"
 #include "core/module.h"
 #include "core/typed_accept.h"
 
@@ -86,6 +87,13 @@ namespace Core {
 bool IsModRoot(const Device& device) {
   return device.HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
                                   Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT);
+}
+
+Common::shared_ptr<Device> FindModRootAbove(const Common::shared_ptr<Device>& device) {
+  DeviceFinder finder(device);
+  finder.AddCriterion(
+      Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE, Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT));
+  return finder.FindFirst(DeviceFinder::kUpward);
 }
 
 }  // namespace Core

@@ -83,6 +83,10 @@ namespace Core {
 // clone or a snapshot of the tree counts as well as the live root).
 bool IsModRoot(const Device& device);
 
+// The module root at device or above it, or empty when the device hangs in
+// no tree that has one.
+Common::shared_ptr<Device> FindModRootAbove(const Common::shared_ptr<Device>& device);
+
 }  // namespace Core
 
 #endif  // QMVLK_CORE_MOD_ROOT_H_

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "core/attribute_value.h"
-#include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_maintenance.h"
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/device_operation.h"
+#include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "core/supported_controllers.h"
 
 namespace VLKCOMMON {
@@ -17,13 +17,6 @@ namespace {
 
 namespace Root = Interface::StorageMod::ModRoot;
 namespace Controller = Interface::StorageMod::ArrayController;
-
-void SetArgument(Core::DeviceOperation& operation, const char* name,
-                 const char* value) {
-  operation.SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(name, Core::AttributeValue(value))));
-}
 
 // The offered operation of that name, or empty.
 Common::shared_ptr<Core::DeviceOperation> Offered(
@@ -37,10 +30,10 @@ Common::shared_ptr<Core::DeviceOperation> Offered(
 // The two arguments that leave the command cache on with the
 // per-controller default enabled, command cache first.
 void SetCachesOn(Core::DeviceOperation& operation) {
-  SetArgument(operation, Root::ATTR_NAME_COMMAND_CACHE,
-              Root::ATTR_VALUE_COMMAND_CACHE_ENABLED);
-  SetArgument(operation, Root::ATTR_NAME_DEVICE_CACHE_DEFAULT,
-              Root::ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED);
+  Core::SetExplicitArgument(operation, Root::ATTR_NAME_COMMAND_CACHE,
+                            Root::ATTR_VALUE_COMMAND_CACHE_ENABLED);
+  Core::SetExplicitArgument(operation, Root::ATTR_NAME_DEVICE_CACHE_DEFAULT,
+                            Root::ATTR_VALUE_DEVICE_CACHE_DEFAULT_ENABLED);
 }
 
 }  // namespace
@@ -49,10 +42,11 @@ void WriteAllowedControllerDiscovery(Common::shared_ptr<Core::Device> device) {
   Common::shared_ptr<Core::DeviceOperation> operation =
       Offered(device, Root::OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY);
   if (!operation) return;
-  SetArgument(*operation, Root::ATTR_NAME_MASK_TYPE,
-              Root::ATTR_VALUE_MASK_TYPE_ENABLED);
+  Core::SetExplicitArgument(*operation, Root::ATTR_NAME_MASK_TYPE,
+                            Root::ATTR_VALUE_MASK_TYPE_ENABLED);
   for (const char* name : SupportedControllerNames()) {
-    SetArgument(*operation, Controller::ATTR_NAME_CONTROLLER_NAME, name);
+    Core::SetExplicitArgument(*operation, Controller::ATTR_NAME_CONTROLLER_NAME,
+                              name);
   }
   device->Perform(operation);
 }
@@ -67,26 +61,24 @@ void EnableModRootCaches(Common::shared_ptr<Core::Device> device) {
 
 void FlushDeviceCache(Common::shared_ptr<Core::Device> device) {
   if (!device) return;
-  const std::string type =
-      device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   // One name serves both kinds of device: the root's and the controller's
   // cache-settings writes share their text.
   Common::shared_ptr<Core::DeviceOperation> operation =
       Offered(device, Root::OPERATION_WRITE_CACHE_SETTINGS);
   if (!operation) return;
 
-  if (type == Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT) {
-    SetArgument(*operation, Root::ATTR_NAME_COMMAND_CACHE,
-                Root::ATTR_VALUE_COMMAND_CACHE_DISABLED);
+  if (Core::IsModRoot(*device)) {
+    Core::SetExplicitArgument(*operation, Root::ATTR_NAME_COMMAND_CACHE,
+                              Root::ATTR_VALUE_COMMAND_CACHE_DISABLED);
     device->Perform(operation);
     SetCachesOn(*operation);
     device->Perform(operation);
     return;
   }
-  SetArgument(*operation, Controller::ATTR_NAME_DEVICE_CACHE,
-              Controller::ATTR_VALUE_DEVICE_CACHE_ENABLED);
-  SetArgument(*operation, Controller::ATTR_NAME_CLEAR_DEVICE_CACHE,
-              Controller::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE);
+  Core::SetExplicitArgument(*operation, Controller::ATTR_NAME_DEVICE_CACHE,
+                            Controller::ATTR_VALUE_DEVICE_CACHE_ENABLED);
+  Core::SetExplicitArgument(*operation, Controller::ATTR_NAME_CLEAR_DEVICE_CACHE,
+                            Controller::ATTR_VALUE_CLEAR_DEVICE_CACHE_TRUE);
   device->Perform(operation);
 }
 

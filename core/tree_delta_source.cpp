@@ -8,7 +8,6 @@
 
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_event_source_tree_delta.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/device_finder.h"
 #include "core/mod_root.h"
 
@@ -97,10 +96,7 @@ EventPollerThread::EventPollerThread(
 EventPollerThread::~EventPollerThread() = default;
 
 bool EventPollerThread::StillObserved() {
-  return m_device->HasParent() ||
-         m_device->HasAttributeAndIs(
-             DeviceNames::ATTR_NAME_TYPE,
-             Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT);
+  return m_device->HasParent() || IsModRoot(*m_device);
 }
 
 bool EventPollerThread::Wait() {
@@ -117,11 +113,7 @@ bool EventPollerThread::Wait() {
 }
 
 void EventPollerThread::run() {
-  DeviceFinder rootFinder(m_device);
-  rootFinder.AddCriterion(Attribute(
-      DeviceNames::ATTR_NAME_TYPE,
-      Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT));
-  Common::shared_ptr<Device> root = rootFinder.FindFirst(DeviceFinder::kUpward);
+  Common::shared_ptr<Device> root = FindModRootAbove(m_device);
   if (!root) return;
   Common::shared_ptr<Device> snapshot = root->CloneTree();
   if (!snapshot) return;

@@ -13,13 +13,13 @@
 
 #include "common/device_text.h"
 #include "fuzz/fuzz_input.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/array_geometry.h"
 #include "operations/info/logical_drive_decoders.h"
 #include "operations/framework/sanitize_decoders.h"
 #include "operations/info/physical_drive_identify.h"
 #include "operations/info/physical_drive_wear_encryption.h"
 #include "operations/info/read_extended_info.h"
-#include "operations/info/structure_bytes.h"
 
 namespace {
 

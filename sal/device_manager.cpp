@@ -11,6 +11,7 @@
 #include "core/attributes/storagemod_mod_root.h"
 #include "core/controller_lock.h"
 #include "core/device_factory.h"
+#include "core/operation_arguments.h"
 #include "core/root_settings.h"
 #include "sal/sal_globals.h"
 
@@ -53,10 +54,8 @@ void _SALDeviceManager::Initialize(bool discoveryRescanDisabled) {
       Common::shared_ptr<Core::DeviceOperation> operation =
           m_rootDevice->GetOperation(Root::OPERATION_WRITE_SET_CAPABILITY_MASK);
       if (operation) {
-        operation->SetArgument(Core::DeviceOperation::Argument(
-            Core::DeviceOperation::ACTION_EXPLICIT,
-            Core::Attribute(Mask::ATTR_NAME_CAPABILITY_MASK_OFFLINE,
-                            Core::AttributeValue(Mask::ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE))));
+        Core::SetExplicitArgument(operation, Mask::ATTR_NAME_CAPABILITY_MASK_OFFLINE,
+                                  Mask::ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE);
         m_rootDevice->Perform(operation);
       }
     }

@@ -4,9 +4,10 @@
 
 #include "common/logger.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_mod_root.h"
+#include "core/mod_root.h"
+#include "core/operation_arguments.h"
 #include "sal/device_manager.h"
 #include "sal/reenumerate_predicates.h"
 #include "sal/sal_clock.h"
@@ -33,8 +34,7 @@ void _SALDeviceManager::SetBusRescanType(bool afterReenumeration) {
   const char* value = !afterReenumeration        ? Root::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED
                       : m_discoveryRescanDisabled ? Root::ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED
                                                   : Root::ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED;
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(Root::ATTR_NAME_BUS_RESCAN_TYPE, Core::AttributeValue(value))));
+  Core::SetExplicitArgument(operation, Root::ATTR_NAME_BUS_RESCAN_TYPE, value);
   m_rootDevice->Perform(operation);
 }
 
@@ -58,10 +58,7 @@ void _SALDeviceManager::PrepareDeviceList(const std::string& category, bool refr
   const Common::vector<std::string>& selected = SALGlobals.m_selectedDeviceIds;
   if (selected.size() != 1) return;
   DevicePtr device = GetDevice(selected[0]);
-  if (!device || !device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                            Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)) {
-    return;
-  }
+  if (!device || !Core::IsModRoot(*device)) return;
   const bool topLevelCategory = category == VLKSAL::SALTypeCorvexController || category == VLKSAL::SALTypeHostBusAdapter;
   if (!topLevelCategory) {
     if (!m_rootDevice) return;

@@ -3,6 +3,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller_maintenance.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "sal/device_manager.h"
 #include "sal/sal_globals.h"
 
@@ -69,13 +70,9 @@ void _SALLEDManager::SendBlinkRequest(Common::shared_ptr<Core::Device> device, b
   if (!device || !device->HasOperation(AC::OPERATION_WRITE_DEVICE_BLINK)) return;
   Common::shared_ptr<Core::DeviceOperation> blink = device->GetOperation(AC::OPERATION_WRITE_DEVICE_BLINK);
   if (!blink) return;
-  blink->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(AC::ATTR_NAME_BLINK_INTERVAL, Core::AttributeValue::Of<int>(seconds))));
-  blink->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(AC::ATTR_NAME_CONCATENATE, Core::AttributeValue(concatenate ? AC::ATTR_VALUE_CONCATENATE_TRUE
-                                                                                  : AC::ATTR_VALUE_CONCATENATE_FALSE))));
+  Core::SetExplicitArgument(blink, AC::ATTR_NAME_BLINK_INTERVAL, Core::AttributeValue::Of<int>(seconds));
+  Core::SetExplicitArgument(blink, AC::ATTR_NAME_CONCATENATE,
+                            concatenate ? AC::ATTR_VALUE_CONCATENATE_TRUE : AC::ATTR_VALUE_CONCATENATE_FALSE);
   device->Perform(blink);
   m_blinkActive = true;
 }

@@ -1,16 +1,15 @@
 #include "sal/reenumerate_predicates.h"
 
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/mod_root.h"
 
 namespace Interface {
 namespace StorageMod {
 
 DefaultReenumeratePredicate::DefaultReenumeratePredicate(const Common::shared_ptr<Core::Device>& start)
-    : m_startsAtModRoot(start && start->HasAttributeAndIs(NIMBMod::Device::ATTR_NAME_TYPE,
-                                                          NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)) {}
+    : m_startsAtModRoot(start && Core::IsModRoot(*start)) {}
 
 DefaultReenumeratePredicate::~DefaultReenumeratePredicate() = default;
 

@@ -15,6 +15,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
+#include "cli/session/operation_arguments.h"
 #include "cli/strings/size_format.h"
 #include "cli/strings/string_mapper.h"
 #include "cli/targets/controller_warnings.h"
@@ -272,13 +273,10 @@ void CachingLogicalDriveCreator::BuildCacheArray(const Handle& controller) {
     return;
   }
   operation->ClearArguments();
-  typedef Core::DeviceOperation::Argument Argument;
   for (const std::string& interfaceText : interfacesUsed)
-    operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                    Core::Attribute("ATTR_NAME_INTERFACE", Core::AttributeValue(interfaceText))));
+    SetExplicitArgument(operation, "ATTR_NAME_INTERFACE", interfaceText);
   for (const std::string& id : ids)
-    operation->SetArgument(
-        Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id))));
+    SetExplicitArgument(operation, "ATTR_NAME_UNIQUE_ID", id);
   m_performed = true;
   const Core::OperationReturn result = controller->Perform(operation);
   operation->ClearArguments();
@@ -479,15 +477,11 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
     RemoveNewCacheArray();
     return;
   }
-  typedef Core::DeviceOperation::Argument Argument;
   operation->ClearArguments();
-  operation->SetArgument(
-      Argument(Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_RAID", Core::AttributeValue(wanted))));
-  operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                  Core::Attribute("ATTR_NAME_USEABLE_BLOCKS", Core::AttributeValue(std::to_string(blocks)))));
+  SetExplicitArgument(operation, "ATTR_NAME_RAID", wanted);
+  SetExplicitArgument(operation, "ATTR_NAME_USEABLE_BLOCKS", std::to_string(blocks));
   if (policy != "default")
-    operation->SetArgument(Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                    Core::Attribute("ATTR_NAME_CACHE_WRITE_POLICY", Core::AttributeValue(policy))));
+    SetExplicitArgument(operation, "ATTR_NAME_CACHE_WRITE_POLICY", policy);
   m_performed = true;
   const Core::OperationReturn result = m_dataDrive->Perform(operation);
   operation->ClearArguments();

@@ -68,12 +68,11 @@ const char kDriveState[] =
 const char kNotCreated[] = "Array not created.";
 
 using Operations::FindFirstDevice;
+using Operations::Is;
 
 bool HasType(const Handle& device, const char* type) {
   return device && device->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, type);
 }
-
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
 
 // HBA mode in force or waiting on controller, or an HBA port behind device.
 bool InOrNearHbaMode(const Handle& controller, const Handle& device) {

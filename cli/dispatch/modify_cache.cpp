@@ -257,8 +257,9 @@ void StorageCLI::ModifyNoBatteryWriteCache(StorageUTILS& utils, const DeviceHand
       SetActionArgument(*operation, Core::DeviceOperation::ACTION_RELATIVE_DEFAULT, kUniqueId, (*it)->GetValueFor(kUniqueId));
     }
   }
-  SetActionArgument(*operation, Core::DeviceOperation::ACTION_EXPLICIT, kNoBatteryWriteCache,
-                    value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED" : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
+  SetExplicitArgument(*operation, kNoBatteryWriteCache,
+                      value == "enable" ? "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED"
+                                        : "ATTR_VALUE_NO_BATTERY_WRITE_CACHE_DISABLED");
   utils.PerformAndCheck(controller, operation);
 }
 

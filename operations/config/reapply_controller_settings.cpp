@@ -6,6 +6,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/capability.h"
 #include "core/device_operation.h"
+#include "core/operation_arguments.h"
 #include "operations/config/write_manage_advanced_controller_parameters.h"
 #include "operations/config/write_manage_controller_parameters.h"
 
@@ -33,8 +34,7 @@ void SetCurrentValues(Core::DeviceOperation& operation, Core::Capability& node) 
     const bool several = parameter->HasAttributeAndIs(Cap::ATTR_NAME_CARDINALITY, Cap::ATTR_VALUE_CARDINALITY_MULTIPLE);
     for (Core::Capability::Iterator i = parameter->Begin(); i != parameter->End(); ++i) {
       if (!(*i)->HasAttributeAndIs(Cap::ATTR_NAME_CURRENT_VALUE, Cap::ATTR_VALUE_CURRENT_VALUE_TRUE)) continue;
-      operation.SetArgument(Core::DeviceOperation::Argument(
-          Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute(name, Core::AttributeValue((*i)->GetValueFor(name)))));
+      Core::SetExplicitArgument(operation, name, (*i)->GetValueFor(name));
       SetCurrentValues(operation, **i);
       if (!several) break;
     }

@@ -6,11 +6,11 @@
 #include "core/attributes/configmod_tape_drive.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "core/mod_root.h"
 #include "operations/framework/execute_and_record_scsi.h"
 
 namespace Operations {
@@ -75,10 +75,7 @@ Common::shared_ptr<Core::Filter> WriteDisableKTVMMode::pFilterImpl() const {
 
 Core::OperationReturn WriteEnableKTVMMode::visit(Schema::TapeDrive& drive) {
   Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
-  Core::DeviceFinder rootFinder(drive.GetParent());
-  rootFinder.AddCriterion(Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_TYPE,
-                                          Core::AttributeValue(Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)));
-  const Common::shared_ptr<Core::Device> root = rootFinder.FindFirst(Core::DeviceFinder::kUpward);
+  const Common::shared_ptr<Core::Device> root = Core::FindModRootAbove(drive.GetParent());
   if (root) {
     // The tool's operation sets record the KTVM writes without attaching
     // them to the tape drives, so the drives to switch off are the tape

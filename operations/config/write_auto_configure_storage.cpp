@@ -6,6 +6,7 @@
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/storagemod_logical_drive.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -22,8 +23,7 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
 
 void Set(Core::DeviceOperation& operation, const char* name, const std::string& value) {
-  operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                        Core::Attribute(name, Core::AttributeValue(value))));
+  Core::SetExplicitArgument(operation, name, value);
 }
 
 Core::OperationReturn ReenumerateAfter(const Handle& controller, Core::OperationReturn result) {

@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/sort_devices_by_attribute.h"
@@ -41,22 +42,9 @@ const char kKsbSupportedTrue[] = "ATTR_VALUE_IS_KSB_SUPPORTED_TRUE";
 
 using DriveList = WriteConfigureUnassignedPhysicalDrive::DriveList;
 
-DriveList Find(const Handle& from, const std::vector<Core::Attribute>& criteria) {
-  DriveList out;
-  if (!from) return out;
-  Core::DeviceFinder finder(from);
-  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  out.assign(found.begin(), found.end());
-  return out;
-}
-
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 DriveList UnassignedDrives(const Handle& controller) {
-  return Find(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
-                           Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)});
+  return FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                                  Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_UNASSIGNED)});
 }
 
 std::uint64_t Blocks(const Handle& drive) {
@@ -81,9 +69,7 @@ Core::OperationReturn Failure() { return Core::OperationReturn(Ret::ATTR_VALUE_S
 
 void SetIds(Core::DeviceOperation& operation, const DriveList& drives) {
   for (const Handle& drive : drives)
-    operation.SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT,
-        Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)))));
+    Core::SetExplicitArgument(operation, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
 }
 
 // Creates the array of arrayDrives on device and gives it the spares.
@@ -94,8 +80,8 @@ Core::OperationReturn CreateArrayWithSpares(const Handle& device, const DriveLis
   SetIds(*create, arrayDrives);
   Core::OperationReturn result = device->Perform(create);
   if (!result.IsSuccess() || spares.empty()) return result;
-  const DriveList made = Find(device, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
-                                        Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
+  const DriveList made = FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY),
+                                              Is(A::ATTR_NAME_ARRAY_NUMBER, result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER))});
   if (made.empty()) return Failure();
   const Handle array = made.front();
   if (!Reenumerated(array)) return Failure();
@@ -173,7 +159,7 @@ DriveList WriteConfigureUnassignedPhysicalDrive::CollectDriveGroup(const Handle&
   DriveList candidates;
   for (Core::Capability::Iterator it = drives->Begin(); it != drives->End(); ++it) {
     const std::string id = (*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
-    for (const Handle& match : Find(controller, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)})) candidates.push_back(match);
+    for (const Handle& match : FindDevices(controller, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)})) candidates.push_back(match);
   }
   if (candidates.empty()) return group;
   SortDevicesByAttribute<unsigned long long>(candidates.begin(), candidates.end(), SortKey(PD::ATTR_NAME_TOTAL_BLOCKS, true));
@@ -192,9 +178,9 @@ void WriteConfigureUnassignedPhysicalDrive::SelectArrayDrives(const Handle& cont
   if (spare == Config::ATTR_VALUE_ASSIGN_SPARE_TRUE && arrayDrives.size() > 2 && raid != LD::ATTR_VALUE_RAID_0) {
     const std::string interfaceText = group.front()->GetValueFor(PD::ATTR_NAME_INTERFACE);
     const std::uint64_t size = Blocks(group.front());
-    for (const Handle& existing : Find(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
-                                                    Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE),
-                                                    Is(PD::ATTR_NAME_INTERFACE, interfaceText)}))
+    for (const Handle& existing : FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, PD::ATTR_VALUE_TYPE_PHYSICAL_DRIVE),
+                                                           Is(PD::ATTR_NAME_DRIVE_TYPE, PD::ATTR_VALUE_DRIVE_TYPE_SPARE),
+                                                           Is(PD::ATTR_NAME_INTERFACE, interfaceText)}))
       if (Blocks(existing) >= size) spares.push_back(existing);
     if (spares.empty() && arrayDrives.size() > minimum) {
       spares.push_back(arrayDrives.front());
@@ -269,7 +255,7 @@ Common::shared_ptr<Core::Capability> WriteConfigureUnassignedPhysicalDrive::pCap
     run = 1;
   }
   const std::uint32_t groupSize = run > best ? run : best;
-  const DriveList controllers = Find(controller, {Is(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)});
+  const DriveList controllers = FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER)});
   const Handle first = controllers.empty() ? Handle() : controllers.front();
   const bool ksb = first && first->HasAttributeAndIs(kKsbSupported, kKsbSupportedTrue);
   const Schema::ArrayController* typed = dynamic_cast<const Schema::ArrayController*>(first.get());

@@ -14,6 +14,7 @@
 #include "core/attributes/storagemod_logical_drive_configuration.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/capability_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/creation_filters.h"
@@ -59,8 +60,7 @@ CapHandle RaidClassOf(const Common::shared_ptr<Core::DeviceOperation>& create, c
 }
 
 void Set(Core::DeviceOperation& operation, const char* name, const std::string& value) {
-  operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                        Core::Attribute(name, Core::AttributeValue(value))));
+  Core::SetExplicitArgument(operation, name, value);
 }
 
 Core::OperationReturn Refused(const char* status) {

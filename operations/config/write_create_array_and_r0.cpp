@@ -19,6 +19,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/new_array_drive_offer.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
@@ -156,9 +157,7 @@ Core::OperationReturn WriteCreateArrayAndR0::visit(Schema::ArrayController& visi
       break;
     }
     create->ClearArguments();
-    create->SetArgument(Argument(ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID,
-                                                                  Core::AttributeValue(drive->GetValueFor(
-                                                                      Dev::ATTR_NAME_UNIQUE_ID)))));
+    Core::SetExplicitArgument(create, Dev::ATTR_NAME_UNIQUE_ID, drive->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
     result = self->Perform(create);
     if (!result.IsSuccess()) break;
     m_ArrayNumbers.push_back(result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER));

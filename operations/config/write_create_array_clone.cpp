@@ -26,6 +26,7 @@
 #include "core/attributes/storagemod_physical_drive_status.h"
 #include "core/device_finder.h"
 #include "core/filter.h"
+#include "core/operation_arguments.h"
 #include "operations/config/drive_suitability.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
@@ -48,7 +49,6 @@ namespace Reason = Interface::ConfigMod::UnavailableOperationReason;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 using Handle = Common::shared_ptr<Core::Device>;
 using CapHandle = Common::shared_ptr<Core::Capability>;
-using Argument = Core::DeviceOperation::Argument;
 
 // The source attributes each copied logical drive takes, in the order
 // they are set.
@@ -252,7 +252,7 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
   if (!createArray) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   createArray->ClearArguments();
   for (const std::string& id : driveIds)
-    createArray->SetArgument(Argument(ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+    Core::SetExplicitArgument(createArray, Dev::ATTR_NAME_UNIQUE_ID, id);
   Core::OperationReturn result = self->Perform(createArray);
   if (!result.IsSuccess()) return result;
   const std::string number = result.GetValueFor(A::ATTR_NAME_ARRAY_NUMBER);
@@ -285,7 +285,7 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
     create->ClearArguments();
     for (std::size_t i = 0; i < values.size(); ++i)
       if (!values[i].empty())
-        create->SetArgument(Argument(ACTION_EXPLICIT, Core::Attribute(kCopied[i], Core::AttributeValue(values[i]))));
+        Core::SetExplicitArgument(create, kCopied[i], values[i]);
     // A copy the new array cannot take as it is (a level, strip or size
     // it does not offer) is refused, not sent.
     if (!IsCopyOffered(create->GetCapabilities(array), values)) {

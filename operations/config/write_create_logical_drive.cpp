@@ -29,18 +29,20 @@
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/command_manager.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/logical_drive_layout_codes.h"
 #include "operations/config/new_volume_space.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/config/virtual_array_rules.h"
 #include "operations/config/write_delete_logical_drive.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/encryption/encryption.h"
 #include "operations/framework/creation_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
-#include "operations/info/structure_bytes.h"
 #include "schema/logical_drive.h"
 
 namespace Operations {
@@ -82,21 +84,8 @@ Core::OperationReturn Invalid(const char* argument) {
   return result;
 }
 
-Handles Find(const Handle& from, const std::vector<Core::Attribute>& criteria) {
-  Handles out;
-  if (!from) return out;
-  Core::DeviceFinder finder(from);
-  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  out.assign(found.begin(), found.end());
-  return out;
-}
-
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 Handle FindById(const Handle& from, const std::string& id) {
-  const Handles found = Find(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)});
+  const Handles found = FindDevices(from, {Is(Dev::ATTR_NAME_UNIQUE_ID, id)});
   return found.size() == 1 ? found.front() : Handle();
 }
 
@@ -360,7 +349,7 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // ---- The controller's configured count --------------------------------
   SenseControllerCommand<IdentifyControllerTrait> identify;
   if (!ExecuteAndRecordCommand(identify, array, result)) return result;
-  const std::uint16_t configured = ControllerInfo::ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
+  const std::uint16_t configured = ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
   const bool firstDrive = configured == 0;
 
   // ---- Size, count and every extent, before anything is sent ------------
@@ -482,8 +471,8 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
   // The record holds each volume as the device tree now shows it, which
   // is what an undo finds again.
   for (Volume& volume : m_volumes) {
-    const Handles found = Find(parentController, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                                  Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+    const Handles found = FindDevices(parentController, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                         Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
     if (found.size() != 1) continue;
     volume.usableBlocks = Number(**found.begin(), LD::ATTR_NAME_USEABLE_BLOCKS);
     volume.dataOffset = Number(**found.begin(), LD::ATTR_NAME_DATA_OFFSET);
@@ -503,7 +492,7 @@ bool WriteCreateLogicalDrive::ResolvePrimaryLun(Core::Device& controller, std::u
     primary = m_primaryLunNumber;
     return true;
   }
-  const Handles found = Find(controller.GetSelf(), {Is(Dev::ATTR_NAME_UNIQUE_ID, GetArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE))});
+  const Handles found = FindDevices(controller.GetSelf(), {Is(Dev::ATTR_NAME_UNIQUE_ID, GetArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE))});
   const Handle lun = found.empty() ? Handle() : found.front();
   if (!HasArgument(LD::ATTR_NAME_PRIMARY_LUN_TO_CACHE) || !lun ||
       !lun->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE) ||
@@ -537,8 +526,8 @@ bool WriteCreateLogicalDrive::Undo() {
   Handles drives;
   Handle array;
   for (const Volume& volume : m_volumes) {
-    const Handles found = Find(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
-                                            Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
+    const Handles found = FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE),
+                                                   Is(LD::ATTR_NAME_DRIVE_NUMBER, std::to_string(volume.number))});
     if (found.size() != 1) return false;
     const Handle& drive = found.front();
     array = ArrayOf(drive);
@@ -553,9 +542,7 @@ bool WriteCreateLogicalDrive::Undo() {
     // The array's view of its last drive follows each deletion.
     if (it != drives.rbegin()) array->Refresh();
     const Common::shared_ptr<Core::DeviceOperation> remove(new WriteDeleteLogicalDrive());
-    remove->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT,
-        Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+    Core::SetExplicitArgument(remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
     if (!(*it)->Perform(remove).IsSuccess()) return false;
   }
   return true;
@@ -575,7 +562,7 @@ bool WriteCreateLogicalDrive::Redo() {
   WriteCreateLogicalDrive* typed = static_cast<WriteCreateLogicalDrive*>(create.get());
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
   auto set = [&](const char* name, const std::string& value) {
-    if (!value.empty()) create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(name, Core::AttributeValue(value))));
+    if (!value.empty()) Core::SetActionArgument(*create, tag, name, value);
   };
   set(Config::ATTR_NAME_VOLUME_VISIBLE, m_volumeVisible);
   set(LD::ATTR_NAME_RAID, m_raid);

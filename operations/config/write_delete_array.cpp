@@ -36,23 +36,10 @@ namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
 
-Handles Find(const Handle& from, std::vector<Core::Attribute> criteria) {
-  Handles out;
-  if (!from) return out;
-  Core::DeviceFinder finder(from);
-  for (const Core::Attribute& criterion : criteria) finder.AddCriterion(criterion);
-  Core::DeviceFinder::DeviceList found;
-  finder.Find(found, Core::DeviceFinder::kDepthFirst);
-  out.assign(found.begin(), found.end());
-  return out;
-}
-
-Core::Attribute Is(const char* name, const char* value) { return Core::Attribute(name, Core::AttributeValue(value)); }
-
 Handles LogicalDrivesOf(const Handle& device) {
-  return Find(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
+  return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
 }
-Handles ArraysOf(const Handle& controller) { return Find(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}); }
+Handles ArraysOf(const Handle& controller) { return FindDevices(controller, {Is(Dev::ATTR_NAME_TYPE, A::ATTR_VALUE_TYPE_ARRAY)}); }
 bool IsCacheArray(const Handle& array) {
   return array && array->HasAttributeAndIs(A::ATTR_NAME_ARRAY_TYPE, A::ATTR_VALUE_ARRAY_TYPE_CACHE);
 }

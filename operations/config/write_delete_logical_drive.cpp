@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "core/command_manager.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
 #include "operations/config/virtual_array.h"
@@ -40,8 +41,6 @@ namespace Config = Interface::ConfigMod::LogicalDrive;
 namespace Ret = Interface::NIMBMod::OperationReturn;
 typedef Common::shared_ptr<Core::Device> Handle;
 typedef std::vector<Handle> Handles;
-
-Core::Attribute Is(const char* name, const std::string& value) { return Core::Attribute(name, Core::AttributeValue(value)); }
 
 Handles LogicalDrivesBelow(const Handle& device) {
   return FindDevices(device, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)});
@@ -173,13 +172,13 @@ bool WriteDeleteLogicalDrive::Undo() {
   // discovered again: the creation checks what it needs itself.
   const Common::shared_ptr<Core::DeviceOperation> create(new WriteCreateLogicalDrive());
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(Config::ATTR_NAME_VOLUME_VISIBLE, Core::AttributeValue(m_visibility))));
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_RAID, Core::AttributeValue(m_raid))));
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_STRIPE_SIZE, Core::AttributeValue(m_stripeSize))));
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_SECTORS, Core::AttributeValue(m_sectors))));
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue(m_usableBlocks))));
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(LD::ATTR_NAME_ARRAY_ACCELERATOR, Core::AttributeValue(m_arrayAccelerator))));
-  create->SetArgument(Core::DeviceOperation::Argument(tag, Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+  Core::SetActionArgument(*create, tag, Config::ATTR_NAME_VOLUME_VISIBLE, m_visibility);
+  Core::SetActionArgument(*create, tag, LD::ATTR_NAME_RAID, m_raid);
+  Core::SetActionArgument(*create, tag, LD::ATTR_NAME_STRIPE_SIZE, m_stripeSize);
+  Core::SetActionArgument(*create, tag, LD::ATTR_NAME_SECTORS, m_sectors);
+  Core::SetActionArgument(*create, tag, LD::ATTR_NAME_USEABLE_BLOCKS, m_usableBlocks);
+  Core::SetActionArgument(*create, tag, LD::ATTR_NAME_ARRAY_ACCELERATOR, m_arrayAccelerator);
+  Core::SetActionArgument(*create, tag, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   const Core::OperationReturn made = array->Perform(create);
   if (!made.IsSuccess()) return false;
   if (!m_bootSignature) return true;
@@ -213,9 +212,7 @@ bool WriteDeleteLogicalDrive::Redo() {
   if (!drive->HasOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE)) return false;
   const Common::shared_ptr<Core::DeviceOperation> remove = drive->GetOperation(Config::OPERATION_WRITE_DELETE_LOGICAL_DRIVE);
   if (!remove) return false;
-  remove->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Config::ATTR_NAME_SKIP_UNDO, Core::AttributeValue(Config::ATTR_VALUE_SKIP_UNDO_TRUE))));
+  Core::SetExplicitArgument(remove, Config::ATTR_NAME_SKIP_UNDO, Config::ATTR_VALUE_SKIP_UNDO_TRUE);
   return drive->Perform(remove).IsSuccess();
 }
 

@@ -17,6 +17,7 @@
 #include "core/attributes/storagemod_physical_drive.h"
 #include "common/string_utils.h"
 #include "core/filter.h"
+#include "core/operation_arguments.h"
 #include "operations/config/array_drive_change.h"
 #include "operations/config/array_move_support.h"
 #include "operations/config/parameter_capabilities.h"
@@ -329,10 +330,9 @@ Core::OperationReturn WriteManageDataDrives::visit(Schema::Array& array) {
 
   const OperationPtr operation = MakeOperation(transformation->way);
   if (transformation->choice != nullptr)
-    operation->SetArgument(Argument(ACTION_EXPLICIT, Core::Attribute(transformation->choice,
-                                                                     Core::AttributeValue(transformation->form))));
+    Core::SetExplicitArgument(*operation, transformation->choice, transformation->form);
   for (const std::string& id : named)
-    operation->SetArgument(Argument(ACTION_EXPLICIT, Core::Attribute(Dev::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(id))));
+    Core::SetExplicitArgument(*operation, Dev::ATTR_NAME_UNIQUE_ID, id);
   Schema::VisitorArray* visitor = dynamic_cast<Schema::VisitorArray*>(operation.get());
   if (visitor == nullptr) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
   return visitor->visit(array);

@@ -15,6 +15,7 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "operations/config/parameter_capabilities.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/info/controller_info_groups.h"
 
@@ -116,7 +117,7 @@ bool ConfirmNoLogicalVolumes(Schema::ArrayController& controller, Core::Operatio
   SenseControllerCommand<IdentifyControllerTrait> identify;
   identify.SetBypassCache(true);
   if (!ExecuteAndRecordCommand(identify, controller, result) || !result.IsSuccess()) return false;
-  if (ControllerInfo::ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())) == 0) return true;
+  if (ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())) == 0) return true;
   result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_STATUS, Ret::ATTR_VALUE_STATUS_FAILURE));
   result.SetAttribute(
       Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Reason::ATTR_VALUE_UNAVAILABLE_REASON_HAS_LOGICAL_VOLUMES));

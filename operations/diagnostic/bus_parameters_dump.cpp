@@ -8,7 +8,7 @@
 #include "operations/diagnostic/bus_parameters_extensions.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/sep.h"
 
 namespace Operations {

@@ -20,7 +20,7 @@
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/array_controller.h"
 
 namespace Operations {

@@ -10,8 +10,9 @@
 #include "core/attributes/storagemod_array_controller_values.h"
 #include "operations/diagnostic/controller_dump_frame.h"
 #include "operations/diagnostic/diagnostic_records.h"
+#include "operations/discovery/logical_drive_reads.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
-#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 
@@ -102,7 +103,7 @@ void AnnotateMeaning(const RecordNode& structure, const char* member, const char
 std::uint16_t ConfiguredLogicalDrives(BMICDevice& device) {
   SenseControllerCommand<IdentifyControllerTrait> identify;
   if (!identify.Execute(&device)) return 0;
-  return ControllerInfo::ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
+  return ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer()));
 }
 
 bool RapidRebuildSupported(Schema::ArrayController& controller) {

@@ -21,6 +21,7 @@
 #include "operations/diagnostic/subsystem_parameters_dump.h"
 #include "operations/diagnostic/surface_status_dump.h"
 #include "operations/diagnostic/vpd_page_dumps.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/info/controller_info_groups.h"
 
 namespace Operations {
@@ -49,7 +50,7 @@ IdentityFacts DumpIdentity(Schema::ArrayController& controller, const RecordNode
   const StructureBytes identity(command.GetBytes(), command.GetBufferSize());
   IdentityFacts facts;
   facts.boardId = identity.U32(kBoardId);
-  facts.configuredLogicalDrives = ControllerInfo::ConfiguredLogicalDriveCount(identity);
+  facts.configuredLogicalDrives = ConfiguredLogicalDriveCount(identity);
   return facts;
 }
 

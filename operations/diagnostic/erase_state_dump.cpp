@@ -14,7 +14,7 @@
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/value_printers.h"
 #include "operations/framework/erase_state.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

@@ -8,8 +8,8 @@
 #include "operations/diagnostic/drive_bit_records.h"
 #include "operations/diagnostic/identify_flag_tables.h"
 #include "operations/framework/drive_map_reader.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
-#include "operations/info/structure_bytes.h"
 #include "schema/array_controller.h"
 
 namespace Operations {

@@ -11,7 +11,7 @@
 #include "operations/diagnostic/diagnostic_records.h"
 #include "operations/diagnostic/drive_bit_records.h"
 #include "operations/framework/drive_map_reader.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/array.h"
 #include "schema/logical_drive_geometry.h"
 #include "schema/logical_drive_texts.h"

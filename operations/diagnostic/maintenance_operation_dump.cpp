@@ -10,7 +10,7 @@
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/drive_map_views.h"
 #include "operations/diagnostic/value_printers.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

@@ -7,7 +7,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "operations/diagnostic/diagnostic_keys.h"
 #include "operations/diagnostic/diagnostic_records.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/array_controller.h"
 #include "schema/physical_drive.h"
 

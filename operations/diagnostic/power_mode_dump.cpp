@@ -4,7 +4,7 @@
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "operations/diagnostic/diagnostic_records.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

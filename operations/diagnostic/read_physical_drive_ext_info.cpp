@@ -11,7 +11,7 @@
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/filter.h"
 #include "operations/framework/operation_helpers.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

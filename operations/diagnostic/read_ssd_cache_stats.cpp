@@ -14,7 +14,7 @@
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/operation_helpers.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

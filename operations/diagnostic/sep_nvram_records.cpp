@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "common/string_utils.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

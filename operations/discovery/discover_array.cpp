@@ -110,7 +110,7 @@ Core::OperationReturn DiscoverArray::visit(Schema::ArrayController& controller) 
   const bool ioBypassSupported = controller.HasAttributeAndIs(
       AC::ATTR_NAME_IO_BYPASS_SUPPORTED, AC::ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
   LogicalDriveWalk walk = ReadConfiguredLogicalDrives(
-      controller, ConfiguredLogicalDriveCount(*identify.GetData()), !rpiSupported);
+      controller, ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), !rpiSupported);
   if (walk.failed) {
     KeepFirstFailure(result, walk.failure);
     Core::MarkReadFailure(controller, Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_LOGICAL_DRIVES,

@@ -219,8 +219,8 @@ Core::OperationReturn DiscoverPhysicalDrive::Discover(Core::Device& parent, BMIC
   maps.emptyArraySpare = PhysicalDriveMap(mapBytes);
   AddEmptyArrayDrives(*owner, maps);
 
-  const std::shared_ptr<const LogicalDriveWalk> keptWalk =
-      ReadConfiguredLogicalDrivesOnce(transport, controller->GetAddress(), ConfiguredLogicalDriveCount(facts), false);
+  const std::shared_ptr<const LogicalDriveWalk> keptWalk = ReadConfiguredLogicalDrivesOnce(
+      transport, controller->GetAddress(), ConfiguredLogicalDriveCount(StructureBytes(identify.GetBuffer())), false);
   const LogicalDriveWalk& walk = *keptWalk;
   if (walk.failed) {
     // Recorded on the controller, which then refuses configuration

@@ -1,6 +1,7 @@
 #include "operations/discovery/logical_drive_reads.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <mutex>
 
@@ -67,9 +68,9 @@ PhysicalDriveMap UnionOf(const std::vector<LogicalDriveRecord>& drives, Physical
 
 }  // namespace
 
-std::uint16_t ConfiguredLogicalDriveCount(const _IDENTIFY_CONTROLLER& identify) {
-  return identify.bConfiguredLogicalDrives == 255 ? identify.wExtendedLogicalUnitCount
-                                                  : identify.bConfiguredLogicalDrives;
+std::uint16_t ConfiguredLogicalDriveCount(const StructureBytes& identify) {
+  const std::uint8_t count = identify.U8(offsetof(_IDENTIFY_CONTROLLER, bConfiguredLogicalDrives));
+  return count == 0xFF ? identify.U16(offsetof(_IDENTIFY_CONTROLLER, wExtendedLogicalUnitCount)) : count;
 }
 
 void KeepFirstFailure(Core::OperationReturn& result, const Core::OperationReturn& outcome) {

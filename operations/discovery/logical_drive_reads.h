@@ -20,6 +20,7 @@
 #include "command/protocol_devices.h"
 #include "command/structures/identify_controller.h"
 #include "core/operation_return.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/drive_map.h"
 
 namespace Operations {
@@ -56,8 +57,9 @@ struct LogicalDriveWalk {
 inline constexpr char kUnreadLogicalDrives[] =
     "A logical drive's configuration or status (SENSE LOGICAL DRIVE CONFIGURATION or STATUS)";
 
-// The number of configured logical drives that identify data counts.
-std::uint16_t ConfiguredLogicalDriveCount(const _IDENTIFY_CONTROLLER& identify);
+// The number of configured logical drives that identify data counts:
+// bConfiguredLogicalDrives, or wExtendedLogicalUnitCount when that is 0xFF.
+std::uint16_t ConfiguredLogicalDriveCount(const StructureBytes& identify);
 
 // Reads the configured logical drives through transport. With
 // skipWaitingForParityInitialization, a drive whose status says rapid

@@ -107,6 +107,10 @@ Common::shared_ptr<Core::Device> FindTreeRoot(
   return top;
 }
 
+Core::Attribute Is(const char* name, const std::string& value) {
+  return Core::Attribute(name, Core::AttributeValue(value));
+}
+
 std::vector<Common::shared_ptr<Core::Device> > FindDevices(
     const Common::shared_ptr<Core::Device>& from,
     const std::vector<Core::Attribute>& criteria, int mode) {

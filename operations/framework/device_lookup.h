@@ -12,6 +12,7 @@
 #define QMVLK_OPERATIONS_FRAMEWORK_DEVICE_LOOKUP_H_
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "common/list.h"
@@ -58,6 +59,10 @@ Common::shared_ptr<Core::Device> FindParentController(
 // tree, not on the one the device factory first built.
 Common::shared_ptr<Core::Device> FindTreeRoot(
     Common::shared_ptr<Core::Device> device);
+
+// A criterion of FindDevices and FindFirstDevice: attribute name with
+// exactly the text value.
+Core::Attribute Is(const char* name, const std::string& value);
 
 // Every device of the walk mode from from (Core::DeviceFinder's modes; by
 // default from and its subtree, depth first; deleted devices skipped) that

@@ -18,6 +18,7 @@
 #include "core/attributes/storagemod_physical_drive_erase.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/global_capability_mask.h"
+#include "core/operation_arguments.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/erase_state.h"
 #include "operations/framework/execute_and_record.h"
@@ -379,9 +380,7 @@ void Sanitize::StartATASanitize(Core::OperationReturn& result, SanitizeMethod me
   ATACommand* command = method == SanitizeMethod::kCryptoScramble ? static_cast<ATACommand*>(&cryptoScramble)
                         : method == SanitizeMethod::kBlockErase   ? static_cast<ATACommand*>(&blockErase)
                                                                   : static_cast<ATACommand*>(&overwrite);
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Dev::ATTR_NAME_ATA_COMMAND, Core::AttributeValue::Of<ATACommand*>(command))));
+  Core::SetExplicitArgument(operation, Dev::ATTR_NAME_ATA_COMMAND, Core::AttributeValue::Of<ATACommand*>(command));
   result = mDevice->Perform(operation);
 }
 

@@ -3,7 +3,7 @@
 
 #include <numeric>
 
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/physical_drive.h"
 
 namespace Operations {

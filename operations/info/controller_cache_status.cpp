@@ -10,6 +10,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/info/controller_info_groups.h"
 
 namespace Operations::ControllerInfo {

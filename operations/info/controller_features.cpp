@@ -12,6 +12,7 @@
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/global_capability_mask.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/operation_helpers.h"
 #include "operations/info/controller_info_groups.h"
 

@@ -22,7 +22,7 @@
 #include "core/attribute_value.h"
 #include "core/capability.h"
 #include "core/device.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/array_controller.h"
 
 namespace Operations::ControllerInfo {
@@ -34,8 +34,6 @@ bool HasExtraControllerFlags(const StructureBytes& identify);
 bool HasCurrentControllerMode(const StructureBytes& identify);
 // No current-mode field, or mode 0 or 2.
 bool IsRaidModeActive(const StructureBytes& identify);
-// bConfiguredLogicalDrives, or wExtendedLogicalUnitCount when that is 0xFF.
-std::uint16_t ConfiguredLogicalDriveCount(const StructureBytes& identify);
 // An expansion memory size or a cache board.
 bool IsCachePresent(const Schema::ArrayController& controller);
 // The battery status value; empty when there are no batteries or no board.

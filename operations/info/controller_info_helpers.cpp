@@ -60,11 +60,6 @@ bool IsRaidModeActive(const StructureBytes& identify) {
   return mode == 0 || mode == 2;
 }
 
-std::uint16_t ConfiguredLogicalDriveCount(const StructureBytes& identify) {
-  const std::uint8_t count = identify.U8(0);
-  return count == 0xFF ? identify.U16(154) : count;
-}
-
 bool IsCachePresent(const Schema::ArrayController& controller) {
   return controller.GetCacheWord() != 0 || controller.IsCacheBoardPresent();
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/attributes/storagemod_array_controller_settings.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/operation_helpers.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/read_array_controller_info.h"

@@ -17,11 +17,11 @@
 #include "core/attributes/storagemod_logical_drive_status.h"
 #include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/logical_drive_decoders.h"
 #include "operations/info/logical_drive_fields.h"
 #include "operations/info/read_logical_drive_info.h"
-#include "operations/info/structure_bytes.h"
 #include "schema/drive_map_reader.h"
 
 namespace Operations {

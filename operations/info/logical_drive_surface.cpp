@@ -9,11 +9,11 @@
 #include "core/attributes/storagemod_logical_drive.h"
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/logical_drive_decoders.h"
 #include "operations/info/logical_drive_fields.h"
 #include "operations/info/read_logical_drive_info.h"
-#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 namespace {

@@ -15,8 +15,8 @@
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
-#include "operations/info/structure_bytes.h"
 #include "schema/physical_drive.h"
 
 namespace Operations::PhysicalDriveConnectors {

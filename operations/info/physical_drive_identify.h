@@ -13,7 +13,7 @@
 #include <string>
 
 #include "command/structures/physical_drive_status.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations::PhysicalDriveIdentify {
 

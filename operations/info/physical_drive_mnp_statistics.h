@@ -4,7 +4,7 @@
 #ifndef QMVLK_OPERATIONS_INFO_PHYSICAL_DRIVE_MNP_STATISTICS_H_
 #define QMVLK_OPERATIONS_INFO_PHYSICAL_DRIVE_MNP_STATISTICS_H_
 
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/physical_drive.h"
 
 namespace Operations {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
-#include "operations/info/structure_bytes.h"
 
 namespace Operations::PhysicalDriveWear {
 

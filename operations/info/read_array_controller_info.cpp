@@ -14,6 +14,7 @@
 #include "core/controller_identity_table.h"
 #include "core/read_failures.h"
 #include "operations/discovery/controller_attributes.h"
+#include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/bus_rescan_type.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"

@@ -7,7 +7,7 @@
 #include "core/attributes/storagemod_array_controller_volumes.h"
 #include "operations/framework/execute_and_record.h"
 #include "operations/framework/maintenance_flags.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace Operations {
 

@@ -11,10 +11,10 @@
 #include "core/attributes/storagemod_logical_drive_info.h"
 #include "core/attributes/storagemod_logical_drive_values.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/logical_drive_decoders.h"
 #include "operations/info/logical_drive_fields.h"
-#include "operations/info/structure_bytes.h"
 #include "schema/drive_map_reader.h"
 
 namespace Operations {

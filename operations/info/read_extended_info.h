@@ -24,7 +24,7 @@
 #include <string>
 
 #include "core/device_operation.h"
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 #include "schema/hba_drive.h"
 #include "schema/physical_drive.h"
 

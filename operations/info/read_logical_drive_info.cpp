@@ -18,11 +18,11 @@
 #include "core/read_failures.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
+#include "operations/framework/structure_bytes.h"
 #include "operations/info/controller_info_groups.h"
 #include "operations/info/logical_drive_decoders.h"
 #include "operations/info/logical_drive_fields.h"
 #include "operations/info/read_array_info.h"
-#include "operations/info/structure_bytes.h"
 
 namespace Operations {
 namespace {

@@ -1,10 +1,10 @@
 #include "report/presenter/device_references.h"
 
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/device_finder.h"
+#include "core/mod_root.h"
 #include "report/presenter/device_report_names.h"
 
 namespace VLKSDL_PRIVATE {
@@ -81,9 +81,7 @@ std::string GetReportDeviceNameById(const DeviceReference& reference, ReportDevi
     finder.AddCriterion(Core::Attribute(it->first, it->second));
   }
   const ReportDevice found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  if (!found || found->HasAttributeAndIs(ATTR_NAME_TYPE, Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)) {
-    return std::string();
-  }
+  if (!found || Core::IsModRoot(*found)) return std::string();
   return GetReportDeviceName(found);
 }
 

@@ -6,6 +6,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/encryption_login_texts.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
@@ -271,12 +272,10 @@ OperationPagePtr SALOperationHandler::Execute(unsigned int tag) {
 
   Common::shared_ptr<Core::DeviceOperation> operation = m_targetDevice->GetOperation(m_deviceOperationName);
   for (auto it = m_arguments.begin(); it != m_arguments.end(); ++it) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(it->first, Core::AttributeValue(it->second))));
+    Core::SetExplicitArgument(operation, it->first, it->second);
   }
   for (auto it = m_secondaryArguments.begin(); it != m_secondaryArguments.end(); ++it) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_CLIENT,
-                                                           Core::Attribute(it->first, Core::AttributeValue(it->second))));
+    Core::SetActionArgument(*operation, Core::DeviceOperation::ACTION_CLIENT, it->first, it->second);
   }
   const Core::OperationReturn result = m_targetDevice->Perform(operation);
   manager.ReenumerateAfterOperation(m_targetDevice, m_deviceOperationName);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/attributes/nimbmod_device.h"
+#include "core/operation_arguments.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/handlers/erase_pattern_options.h"
 #include "sal/dialogs/handlers/selection_predicates.h"
@@ -198,11 +199,9 @@ void SALEraseDrivesHandler::EraseDrive(const std::string& id, const std::string&
     return;
   }
   const Common::shared_ptr<Core::DeviceOperation> operation = drive->GetOperation(m_deviceOperationName);
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_ERASE_PATTERN", Core::AttributeValue(pattern))));
+  Core::SetExplicitArgument(operation, "ATTR_NAME_ERASE_PATTERN", pattern);
   if (!mode.empty()) {
-    operation->SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
-                                                           Core::Attribute(kCompletionMode, Core::AttributeValue(mode))));
+    Core::SetExplicitArgument(operation, kCompletionMode, mode);
   }
   const Core::OperationReturn result = drive->Perform(operation);
   manager.ReenumerateAfterOperation(drive, m_deviceOperationName);

@@ -1,71 +1,17 @@
-// The execute steps of the delete, accelerator and identification-LED
-// dialogs: what they run instead of, or before, the generic step.
+// The execute steps of the delete, accelerator, identification-LED and
+// set-all-ports-mode dialogs: what they run instead of, or before, the
+// generic step. The drives an identification-LED dialog lights are those
+// of handlers/device_roles.h.
 
 #include <algorithm>
 #include <iterator>
 
 #include "core/attributes/nimbmod_device.h"
 #include "core/device_finder.h"
+#include "core/operation_arguments.h"
 #include "sal/dialogs/handlers/device_roles.h"
 #include "sal/dialogs/operation_handler_classes.h"
 #include "sal/sal_globals.h"
-
-namespace VLKSAL_PRIVATE {
-
-namespace {
-
-const char kType[] = "ATTR_NAME_TYPE";
-
-void AppendAssociation(const Common::shared_ptr<Core::Device>& device, const char* name,
-                       Common::list<Common::shared_ptr<Core::Device> >& devices, bool skipTransient) {
-  if (!device->HasAssociation(name)) return;
-  const Common::shared_ptr<Core::DeviceAssociation> association = device->GetAssociation(name);
-  if (!association) return;
-  for (auto it = association->Begin(); it != association->End(); ++it) {
-    if (!*it) continue;
-    if (skipTransient && (*it)->HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE")) continue;
-    devices.push_back(*it);
-  }
-}
-
-}  // namespace
-
-void CollectDevicesByRole(const Common::shared_ptr<Core::Device>& device,
-                          Common::list<Common::shared_ptr<Core::Device> >& devices, unsigned int mask) {
-  if (mask == 255) {
-    const Common::vector<std::string>& ids = SALGlobals.m_operationTexts;
-    for (auto it = ids.begin(); it != ids.end(); ++it) {
-      if (const DevicePtr found = SALGlobals.m_deviceManager.GetDevice(*it)) devices.push_back(found);
-    }
-    return;
-  }
-  if (!device) return;
-  const std::string type = device->GetValueFor(kType);
-  if (type == "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") {
-    Core::DeviceFinder finder(device);
-    finder.AddCriterion(Core::Attribute(kType, "ATTR_VALUE_TYPE_PHYSICAL_DRIVE"));
-    Core::DeviceFinder::DeviceList drives;
-    finder.Find(drives, Core::DeviceFinder::kDepthFirst);
-    for (auto it = drives.begin(); it != drives.end(); ++it) {
-      const std::string role = (*it)->GetValueFor("ATTR_NAME_DRIVE_TYPE");
-      bool wanted = false;
-      if (role == "ATTR_VALUE_DRIVE_TYPE_DATA") {
-        wanted = ((*it)->HasAssociation("ASSOCIATION_TRANSIENT_DATA_DRIVE") ? mask & 8u : mask & 2u) != 0;
-      } else if (role == "ATTR_VALUE_DRIVE_TYPE_UNASSIGNED" || role == "ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING") {
-        wanted = (mask & 1u) != 0;
-      } else {
-        wanted = (mask & 4u) != 0;
-      }
-      if (wanted) devices.push_back(*it);
-    }
-  } else if (type == "ATTR_VALUE_TYPE_ARRAY") {
-    if ((mask & 4u) != 0) AppendAssociation(device, "ASSOCIATION_SPARE_DRIVE", devices, false);
-    if ((mask & 8u) != 0) AppendAssociation(device, "ASSOCIATION_TRANSIENT_DATA_DRIVE", devices, false);
-    if ((mask & 2u) != 0) AppendAssociation(device, "ASSOCIATION_DATA_DRIVE", devices, true);
-  }
-}
-
-}  // namespace VLKSAL_PRIVATE
 
 namespace VLKSAL {
 
@@ -74,6 +20,7 @@ namespace {
 using VLKSAL_PRIVATE::SALGlobals;
 using LEDOption = VLKSAL_PRIVATE::_SALLEDManager::LEDManagerDurationOption;
 
+namespace DeviceNames = Interface::NIMBMod::Device;
 const char kDeleteArray[] = "OPERATION_WRITE_DELETE_ARRAY";
 
 // The text after a value's fixed prefix length; a shorter value has none.
@@ -110,7 +57,7 @@ void DeleteArrayWithItsOnlyLogicalDrive(std::string& deviceOperation, Common::sh
   const Common::shared_ptr<Core::Device> array = target->GetParent();
   if (!array) return;
   Core::DeviceFinder finder(array);
-  finder.AddCriterion(Core::Attribute(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
+  finder.AddCriterion(Core::Attribute(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_LOGICAL_DRIVE"));
   Core::DeviceFinder::DeviceList drives;
   finder.Find(drives, Core::DeviceFinder::kDepthFirst);
   if (drives.size() != 1 || drives.begin()->get() != target.get()) return;
@@ -157,7 +104,8 @@ OperationPagePtr SALManageArrayAcceleratorHandler::Execute(unsigned int tag) {
 OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   OperationPagePtr page = NewPage();
   page->m_Tag = static_cast<std::int32_t>(tag);
-  if (!m_targetDevice || !m_targetDevice->HasAttributeAndIs(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_ARRAY")) return page;
+  if (!m_targetDevice || !m_targetDevice->HasAttributeAndIs(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY"))
+    return page;
   VLKSAL_PRIVATE::_SALDeviceManager& manager = SALGlobals.m_deviceManager;
   // The controller read again first, so that an array deleted since the
   // page was opened no longer resolves.
@@ -284,8 +232,7 @@ void SetPortMode(const Common::shared_ptr<Core::Device>& port, const std::string
     return;
   }
   Common::shared_ptr<Core::DeviceOperation> operation = port->GetOperation(kSetPortMode);
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_PORT_MODE", Core::AttributeValue(mode))));
+  Core::SetExplicitArgument(operation, "ATTR_NAME_PORT_MODE", mode);
   const Core::OperationReturn result = port->Perform(operation);
   SALGlobals.m_deviceManager.ReenumerateAfterOperation(port, kSetPortMode);
   if (!result.HasAttribute("ATTR_NAME_STATUS")) {
@@ -306,11 +253,11 @@ OperationPagePtr SALSetAllPortsModeHandler::Execute(unsigned int tag) {
   Common::vector<std::string> portIds;
   if (const Common::shared_ptr<Core::Device>& master = manager.GetMasterDevice()) {
     Core::DeviceFinder finder(master);
-    finder.AddCriterion(Core::Attribute(VLKSAL_PRIVATE::kType, "ATTR_VALUE_TYPE_PORT"));
+    finder.AddCriterion(Core::Attribute(DeviceNames::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_PORT"));
     Core::DeviceFinder::DeviceList ports;
     finder.Find(ports, Core::DeviceFinder::kDepthFirst);
     for (auto it = ports.begin(); it != ports.end(); ++it) {
-      portIds.push_back((*it)->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+      portIds.push_back((*it)->GetValueFor(DeviceNames::ATTR_NAME_UNIQUE_ID));
     }
   }
   const std::string all = VLKSAL_PRIVATE::AnswerAt(m_arguments, 0).second;

@@ -1,4 +1,4 @@
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 #include <algorithm>
 

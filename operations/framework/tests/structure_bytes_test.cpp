@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "operations/info/structure_bytes.h"
+#include "operations/framework/structure_bytes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // command's buffer holds: a field beyond them reads as 0 (or as empty
 // text), so a controller that reports a short structure, or offsets that
 // point past its end, can never make a read leave the buffer.
-#ifndef QMVLK_OPERATIONS_INFO_STRUCTURE_BYTES_H_
-#define QMVLK_OPERATIONS_INFO_STRUCTURE_BYTES_H_
+#ifndef QMVLK_OPERATIONS_FRAMEWORK_STRUCTURE_BYTES_H_
+#define QMVLK_OPERATIONS_FRAMEWORK_STRUCTURE_BYTES_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -51,4 +51,4 @@ class StructureBytes {
 
 }  // namespace Operations
 
-#endif  // QMVLK_OPERATIONS_INFO_STRUCTURE_BYTES_H_
+#endif  // QMVLK_OPERATIONS_FRAMEWORK_STRUCTURE_BYTES_H_
