@@ -317,6 +317,8 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, EachChangeIsSavedAsAsked) {
     m_offline = c.offline;
     std::string output;
     EXPECT_EQ(0, Run(c.command, output)) << output;
+    // The login took its words: none is left over.
+    EXPECT_FALSE(Has(output, "See help for usage")) << output;
     if (c.output.rfind("~", 0) == 0) {
       EXPECT_TRUE(Has(output, c.output.substr(1))) << output;
     } else {

@@ -1,13 +1,18 @@
-// "modify encryption=on masterkey=..." where the key name operation
-// publishes no master key parameter. The real operation always publishes
-// one, so no topology reaches this case: a stand-in for the operation
+// The encryption keywords of "modify" in the test's process on a copy of
+// encryption-lab.json after the tool's own start-up, for what the built
+// tool cannot show (modify_encryption_keywords_process_test.cpp drives it
+// for the rest): the questions, which a command line never asks, answered
+// as a user at a terminal would; and a key name operation that publishes
+// no master key parameter, which the real operation always publishes, so
+// that no topology reaches it: there a stand-in for the operation
 // (cli/tests/encryption_stand_ins.h) with an empty tree, and one for the
-// login, run in the test's process on a copy of encryption-lab.json after
-// the tool's own start-up. Every other encryption keyword is driven through
-// the built tool in modify_encryption_keywords_process_test.cpp.
+// login.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/tests/command_server.h"
 #include "cli/tests/encryption_stand_ins.h"
@@ -75,6 +80,92 @@ TEST_F(ModifyEncryptionTest, AKeyNameOperationWithoutAMasterKeyParameterIsRefuse
   EXPECT_TRUE(Questions::asked.empty());
   // Encryption stays off: the controller saved nothing.
   EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+}
+
+// The real operations and login, with the questions answered by the test.
+class ModifyEncryptionQuestionsTest : public SimulatedAppTest {
+ protected:
+  ModifyEncryptionQuestionsTest() : SimulatedAppTest("encryption-lab.json") {}
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(qmvlk_test::ReadFile(path));
+    for (auto& controller : topology["controllers"]) {
+      // Slot 1's logical drive 1 without volatile keys, so that it may be
+      // erased.
+      if (controller["slot"] == 1) controller["arrays"][0]["logicalDrives"][0]["details"]["volatileKeyFlags"] = 0;
+      // Slot 2's logical drive 2 with volatile keys backed up to the key
+      // manager.
+      if (controller["slot"] == 2) controller["arrays"][1]["logicalDrives"][0]["details"]["volatileKeyFlags"] = 3;
+    }
+    std::ofstream(path, std::ios::trunc) << topology.dump(2);
+  }
+  void SetUp() override {
+    SimulatedAppTest::SetUp();
+    // The tree of an earlier test still shows that test's login.
+    DiscoverDevicesAnew();
+    Encryption::ForgetAllLogins();
+    VLKSCL_PRIVATE::SetInteractionHandler(&Questions::Handle);
+    Questions::asked.clear();
+  }
+  void TearDown() override {
+    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
+    SimulatedAppTest::TearDown();
+    Encryption::ForgetAllLogins();
+  }
+  nlohmann::json Drive(int slot, int number) {
+    const nlohmann::json controller = SavedController(slot);
+    for (const auto& array : controller["arrays"])
+      for (const auto& drive : array["logicalDrives"])
+        if (drive["number"] == number) return drive;
+    return nlohmann::json();
+  }
+};
+
+TEST_F(ModifyEncryptionQuestionsTest, ANoChangesNothingAndAYesGoesOn) {
+  const std::string login1 = " user=crypto password=Crypto#Lab1";
+  const std::string login2 = " user=crypto password=Crypto#Lab2";
+  const struct {
+    std::string command;
+    const char* question;  // a part of the one question asked
+  } cases[] = {
+      {"controller slot=1 modify encryption=off" + login1,
+       "Turning off encryption will cause all physical drives that are currently encrypted to be inaccessible to "
+       "the operating system. Continue? (y/n)"},
+      // Leaving volatile keys backed up to the remote key manager is asked
+      // whatever "forced" says.
+      {"controller slot=2 modify encryption=on eula=yes localkeymanagermode=on masterkey=abcdefghij forced" + login2,
+       "At least one of your logical drives are using volatile data keys and the keys are backed up to the remote "
+       "key manager currently."},
+      {"controller slot=1 modify fwlock=on" + login1,
+       "This operation will prevent the controller's firmware from being updated. Continue? (y/n)"},
+      {"controller slot=2 logicaldrive 1 modify volatileencryptionkeys=on" + login2,
+       "Enable volatile key to the logical drive will prevent the key from being stored in the disk."},
+      {"controller slot=2 logicaldrive 2 modify volatileencryptionkeyaction=remove" + login2,
+       "Removing the backup of the volatile key of logicaldrive 2 from the remote key manager"},
+      {"controller slot=1 logicaldrive 1 modify instantsecureerase" + login1,
+       "Instant Secure Erase will cause logicaldrive 1 to lose all its data."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::string before = qmvlk_test::ReadFile(TopologyPath());
+    Questions::asked.clear();
+    Questions::answer = false;
+    const std::string output = RunCommand(c.command);
+    ASSERT_EQ(1u, Questions::asked.size()) << output;
+    EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(Questions::asked[0], c.question)) << Questions::asked[0];
+    EXPECT_EQ(0, CError::GetErrorCode()) << output;
+    EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));
+    EXPECT_EQ(std::string::npos, output.find("Crypto#Lab")) << output;
+  }
+
+  // Answered yes, the change is made.
+  Questions::answer = true;
+  RunCommand("controller slot=1 modify fwlock=on" + login1);
+  EXPECT_EQ(0, CError::GetErrorCode());
+  EXPECT_TRUE(SavedController(1)["information"]["encryption"]["firmwareLocked"].get<bool>());
+  const std::string output =
+      RunCommand("controller slot=2 logicaldrive 2 modify volatileencryptionkeyaction=remove" + login2);
+  EXPECT_EQ(0, CError::GetErrorCode()) << output;
+  EXPECT_EQ(1, Drive(2, 1)["details"].value("volatileKeyFlags", 0));
 }
 
 }  // namespace
