@@ -125,6 +125,11 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
       {std::string("ctrl slot=7 ld 1 modify encryption=on eula=yes") + kLogin1,
        {"Error: The specified target must be a controller."},
        true},
+      // Slot 2's logical drive 4 waits for its key, which a new master key
+      // would lose for good.
+      {std::string("ctrl slot=2 modify encryption=on eula=yes masterkey=") + kMasterKey + kLogin2,
+       {"Reason: Logical drive encryption status has missing keys."},
+       true},
       // Both the target and the value are wrong: both are named.
       {"ctrl slot=1 ld 1 modify encryption=maybe",
        {"Error: The specified target must be a controller.",
@@ -348,7 +353,7 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, AFailedStepSaysWhatStaysAndWhatNot) 
        7,
        {13},
        std::string("ctrl slot=7 modify encryption=on eula=yes mixedvolumes=on masterkey=") + kMasterKey + kLogin1,
-       {"Error: This command did not complete properly.",
+       {"IMPORTANT!!! Please record the Master Key.", "Error: This command did not complete properly.",
         "These changes were applied before the failure and stay in force: the master key was set."},
        {20, 19, 13},
        [this](json& saved) {
