@@ -97,7 +97,9 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
       {std::string("ctrl slot=7 modify encryption=on eula=no") + kLogin1,
        {"You must accept the EULA using the \"eula=yes\" option"},
        true},
-      {std::string("ctrl slot=1 modify encryption=off eula=yes") + kLogin1, {"Error: Invalid parameters. eula\n"}, true},
+      {std::string("ctrl slot=1 modify encryption=off eula=yes") + kLogin1,
+       {"Error: Invalid parameters. eula\n"},
+       true},
       {"ctrl slot=3 modify encryption=on eula=yes",
        {"Error: Encryption must be enabled using the \"enableencryption\" command."},
        false},
@@ -429,8 +431,11 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, KeyManagerAuthenticationOffersTheWor
       {"on", 0, "", {20, 14}, 3},
       {"?", 0, "\nAvailable options are:\n   on (current value)\n   off (default value)\n", {20}, 3},
       // The words listed are the words taken.
-      {"true", 1, "Error: Invalid parameters. keymanagerauthentication\n\nAvailable options are:\n   on (current value)",
-       {20}, 3},
+      {"true",
+       1,
+       "Error: Invalid parameters. keymanagerauthentication\n\nAvailable options are:\n   on (current value)",
+       {20},
+       3},
       {"off", 0, "", {20, 14}, 1},
   };
   for (const auto& step : steps) {
