@@ -272,13 +272,6 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, EachChangeIsSavedAsAsked) {
        "",
        {20, 13},
        [this](json& saved) { EXPECT_FALSE(Engine(saved, 2)["enabled"].get<bool>()); }},
-      {std::string("ctrl slot=1 modify fwlock=off") + kLogin1, false, "The firmware is already unlocked.\n", {20},
-       nullptr},
-      {std::string("ctrl slot=1 modify fwlock=on forced") + kLogin1,
-       false,
-       "",
-       {20, 17},
-       [this](json& saved) { EXPECT_TRUE(Engine(saved, 1)["firmwareLocked"].get<bool>()); }},
       // No login is needed to unlock the volumes of slot 4.
       {std::string("ctrl slot=4 modify unlockvolumes ctrlpassword=") + kUnlockPassword,
        false,
@@ -409,6 +402,30 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, AFailedStepSaysWhatStaysAndWhatNot) 
     } else {
       EXPECT_EQ(before, ReadFile(m_topology));
     }
+  }
+}
+
+TEST_F(ModifyEncryptionKeywordsProcessTest, TheFirmwareLockGoesOnlyWhereItIsNot) {
+  const struct {
+    const char* command;
+    int status;
+    const char* shown;
+    std::vector<int> writes;
+    bool locked;  // as saved after the run
+  } steps[] = {
+      {"fwlock=on forced", 0, "", {20, 17}, true},
+      {"fwlock=on", 0, "The firmware is already locked.\n", {20}, true},
+      {"fwlock=off", 1, kUnasked, {20}, true},
+      {"fwlock=off forced", 0, "", {20, 17}, false},
+      {"fwlock=off", 0, "The firmware is already unlocked.\n", {20}, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.command);
+    std::string output;
+    EXPECT_EQ(step.status, Run(std::string("ctrl slot=1 modify ") + step.command + kLogin1, output)) << output;
+    EXPECT_TRUE(*step.shown == '\0' ? output.empty() : Has(output, step.shown)) << output;
+    EXPECT_EQ(step.writes, Writes()) << output;
+    EXPECT_EQ(step.locked, Engine(Saved(), 1).value("firmwareLocked", false));
   }
 }
 
