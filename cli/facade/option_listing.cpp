@@ -224,11 +224,12 @@ void ListOfValues(const CapabilityHandle& capabilityClass, const std::string& at
       if (option == "disabled") option = "disable";
       if (option == "enabled") option = "enable";
       // A listed option is a word the user can type back: where the value's
-      // display text is not one that stands for the value, its word is.
+      // display text is a yes, no, true or false that does not stand for the
+      // value, the word the keyword takes for it is listed.
       const std::string value = instance->GetValueFor(attributeName);
       const std::string word = CMFacade::GetParameterValueWord(attributeName, value);
-      const bool yesOrNo = option == "yes" || option == "no";
-      if (yesOrNo && !word.empty() && CMFacade::TranslateParameterValue(attributeName, option) != value) option = word;
+      const bool answer = option == "yes" || option == "no" || option == "true" || option == "false";
+      if (answer && !word.empty() && CMFacade::TranslateParameterValue(attributeName, option) != value) option = word;
       text += option;
     }
     if (IsCurrent(instance)) text += " (current value)";

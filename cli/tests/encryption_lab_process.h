@@ -36,6 +36,17 @@ class EncryptionLabProcessTest : public ::testing::Test {
     return none;
   }
   nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
+  // The logical drive of that number on the controller in that slot.
+  static nlohmann::json& LogicalDrive(nlohmann::json& topology, int slot, int number) {
+    for (auto& controller : topology["controllers"]) {
+      if (controller.value("slot", 0) != slot) continue;
+      for (auto& array : controller["arrays"])
+        for (auto& drive : array["logicalDrives"])
+          if (drive["number"] == number) return drive;
+    }
+    static nlohmann::json none;
+    return none;
+  }
 
   int Run(const std::string& command, std::string& output, const std::string& input = "") {
     std::vector<std::string> words;
@@ -43,7 +54,8 @@ class EncryptionLabProcessTest : public ::testing::Test {
     for (std::string word; in >> word;) words.push_back(word);
     std::filesystem::remove(m_dir.file("commands.log"));
     Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"),
+                 m_offline ? "OZTCLI=TRUE" : "OZTCLI="},
                 input, m_dir.path());
     const int status = child.Wait();
     output = child.output();
@@ -53,6 +65,8 @@ class EncryptionLabProcessTest : public ::testing::Test {
   ScratchDir m_dir;
   std::string m_topology;
   nlohmann::json m_parsed;
+  // Runs the tool as in the offline environment.
+  bool m_offline = false;
 };
 
 // The function codes of the encryption writes (0x1E) the last run sent, in

@@ -49,16 +49,6 @@ class VolatileKeysProcessTest : public qmvlk_test::EncryptionLabProcessTest {
     m_log = ReadFile(m_dir.file("commands.log"));
     return status;
   }
-  static json& LogicalDrive(json& topology, int slot, int number) {
-    for (auto& controller : topology["controllers"]) {
-      if (controller.value("slot", 0) != slot) continue;
-      for (auto& array : controller["arrays"])
-        for (auto& drive : array["logicalDrives"])
-          if (drive["number"] == number) return drive;
-    }
-    static json none;
-    return none;
-  }
   int SavedVolatileFlags(int slot, int number) {
     json saved = Saved();
     return LogicalDrive(saved, slot, number).value("details", json::object()).value("volatileKeyFlags", 0);
