@@ -52,6 +52,9 @@ struct SweepCase {
   // left out where a run with that step refused is compared to the
   // fault-free one.
   const char* ignoredKey = nullptr;
+  // Reads that take something off the controller (a console poll hands
+  // each line over once): refused one by one as the writes are.
+  std::vector<int> sweptReads = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -201,7 +204,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   for (const SentCommand& sent : clean.sent) {
     const int opcode = sent.Opcode();
     if (opcode < 0) continue;
-    if (sent.IsWrite()) writes.emplace_back(opcode, seen[opcode]);
+    if (sent.IsWrite() || std::find(c.sweptReads.begin(), c.sweptReads.end(), opcode) != c.sweptReads.end())
+      writes.emplace_back(opcode, seen[opcode]);
     ++seen[opcode];
   }
   ASSERT_FALSE(writes.empty()) << "no controller write to refuse";
@@ -239,11 +243,6 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
 // array is taken back) turn "low" into "medium".
 const char kReappliedPending[] =
     "the settings re-applied once no logical drive is left take the rebuild priority's default, not the value in force";
-
-// Found by this sweep, not yet mended: the lines a console gave up before
-// a refused poll go nowhere, since the report that holds them is dropped.
-const char kDiagPending[] =
-    "the report sends no controller write; a console poll refused after the first drops the lines taken before";
 
 // Found by this sweep, not yet mended: turning encryption on sets the
 // master key first; a refused mode write after it says only that the
@@ -311,7 +310,10 @@ const SweepCase kCases[] = {
      true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
+    // the console polls (0xD0) hand lines over: a refused one leaves the
+    // lines taken before in the log, which is told
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+     {0xD0}},
     // the encryption commands
     {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
      nullptr, true},
@@ -341,6 +343,9 @@ const SweepCase kCases[] = {
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
     // flash of an enclosure processor
     {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true},
+    // the logs of every controller
+    {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+     {0xD0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),
