@@ -244,12 +244,6 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
 const char kReappliedPending[] =
     "the settings re-applied once no logical drive is left take the rebuild priority's default, not the value in force";
 
-// Found by this sweep, not yet mended: turning encryption on sets the
-// master key first; a refused mode write after it says only that the
-// command did not complete, not that the key was set.
-const char kModifyEncryptionPending[] =
-    "a refused mode write after the master key was set does not say that the key was set";
-
 const SweepCase kCases[] = {
     // delete
     {"DeleteBootVolume", "two-arrays.json", 0, "ctrl slot=2 ld 3 modify bootvolume=primary",
@@ -334,7 +328,7 @@ const SweepCase kCases[] = {
     {"ModifyEncryption", "encryption-lab.json", 6, nullptr,
      "ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto "
      "password=Crypto#Lab1",
-     {}, true, kModifyEncryptionPending},
+     {}, true},
     // modify led
     {"ModifyLed", "two-arrays.json", 0, nullptr, "ctrl slot=2 pd 1I:1:1 modify led=on duration=60", {}, false, nullptr,
      true},
