@@ -20,6 +20,7 @@ constexpr std::uint8_t kReadCapacity10 = 0x25;
 constexpr std::uint8_t kRead10 = 0x28;
 constexpr std::uint8_t kWrite10 = 0x2A;
 constexpr std::uint8_t kReadBuffer = 0x3C;
+constexpr std::uint8_t kWriteBuffer = 0x3B;
 constexpr std::uint8_t kLogSense = 0x4D;
 constexpr std::uint8_t kModeSense10 = 0x5A;
 constexpr std::uint8_t kAtaPassThrough16 = 0x85;
@@ -83,6 +84,13 @@ SimulatedDrive::SimulatedDrive(const nlohmann::json& d, std::string& error) {
     m_answersLeft = answers;
   }
   if (enclosure != nullptr && !EnclosureModel::Read(*enclosure, m_enclosure, error)) return;
+  if (m_type == Type::kEnclosure && d.contains("flash")) {
+    if (!d["flash"].is_object()) {
+      error = "\"flash\" is not an object: " + Json::Describe(d["flash"]);
+      return;
+    }
+    m_flash = d["flash"];
+  }
   if (!ReadDriveLogs(d, m_logs, error)) return;
   if (!ReadModePages(d, m_modePages, error)) return;
   ReadDriveSanitize(d, m_sanitize, error);
@@ -202,6 +210,9 @@ void SimulatedDrive::ExecuteCommand(ScsiExchange& exchange) {
       break;
     case kAtaPassThrough16:
       if (m_type == Type::kSata) return AtaPassThrough(exchange);
+      break;
+    case kWriteBuffer:
+      if (m_type == Type::kEnclosure && !m_flash.is_null()) return WriteBuffer(exchange);
       break;
     default:
       break;
@@ -489,6 +500,15 @@ void SimulatedDrive::AtaPassThrough(ScsiExchange& exchange) {
   exchange.scsiStatus = kScsiStatusCheckCondition;
   exchange.commandStatus = kCommandStatusTargetStatus;
   exchange.sense = sense;
+}
+
+void SimulatedDrive::WriteBuffer(ScsiExchange& exchange) {
+  // The download rules of a controller's enclosure processor, on a stand-in
+  // that carries this one's revision and images.
+  Enclosure target;
+  target.extra["sep"] = {{"revision", m_revision}, {"flash", m_flash}};
+  ExecuteSepFlash(target, m_download, exchange);
+  m_revision = Json::TextOr(target.extra["sep"], "revision", m_revision);
 }
 
 }  // namespace Sim

@@ -34,6 +34,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/drive_flash.h"
 #include "sim/drive_logs.h"
 #include "sim/drive_sanitize.h"
 #include "sim/enclosure_pages.h"
@@ -116,6 +117,7 @@ class SimulatedDrive {
   void ReceiveDiagnostic(ScsiExchange& exchange);
   void ReadBuffer(ScsiExchange& exchange);
   void AtaPassThrough(ScsiExchange& exchange);
+  void WriteBuffer(ScsiExchange& exchange);
 
   Type m_type = Type::kSas;
   std::array<std::uint8_t, 8> m_sasAddress{};
@@ -129,6 +131,11 @@ class SimulatedDrive {
   std::vector<std::vector<std::uint8_t>> m_modePages;  // after the drive's own
   std::int64_t m_answersLeft = -1;   // -1: answers for ever
   EnclosureModel m_enclosure;
+  // An enclosure processor's "flash" object: the images it takes through
+  // WRITE BUFFER (sim/drive_flash.h, ExecuteSepFlash), the one that took
+  // making its revision current for the run; null: it takes none.
+  nlohmann::json m_flash;
+  DriveDownload m_download;
   DriveLogs m_logs;  // sim/drive_logs.h
   DriveSanitize m_sanitize;  // sim/drive_sanitize.h
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_written;  // blocks written so far

@@ -282,11 +282,14 @@ std::string FailureDetail(const Core::OperationReturn& result) {
   return detail;
 }
 
-// What a flash left paused on the controller when it refused the resume,
-// as a clause; empty when nothing was left.
+// What a flash left paused on the controller (or on an enclosure processor
+// behind a host bus adapter) when it refused the resume, as a clause;
+// empty when nothing was left.
 std::string UnresumedActivity(const Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;
   if (!result.HasAttribute(FRet::ATTR_NAME_UNRESUMED_ACTIVITY)) return "";
+  if (result.HasAttributeAndIs(FRet::ATTR_NAME_UNRESUMED_ACTIVITY, FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_SEP_PAUSED))
+    return "the enclosure processor refused to resume: its background activity is still paused.";
   const bool held = result.HasAttributeAndIs(FRet::ATTR_NAME_UNRESUMED_ACTIVITY,
                                              FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD);
   return std::string("the controller refused to resume: background activity is still paused") +

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -86,6 +87,19 @@ CapabilityHandle FindClass(const DeviceHandle& device, const OperationHandle& op
   return finder.FindFirst();
 }
 
+// Sends the controller's accelerator operation for the one logical drive
+// id: on (action 1) or off (action 4); the other drives keep theirs.
+Core::OperationReturn SendAccelerator(const DeviceHandle& controller, const OperationHandle& operation,
+                                      const std::string& id, bool on) {
+  operation->ClearArguments();
+  SetActionArgument(*operation,
+                    on ? Core::DeviceOperation::ACTION_RELATIVE_DEFAULT : Core::DeviceOperation::ACTION_RELATIVE_OTHER,
+                    kUniqueId, id);
+  const Core::OperationReturn result = controller->Perform(operation);
+  operation->ClearArguments();
+  return result;
+}
+
 std::string AcceleratorListing(bool offered) {
   return offered ? "\nAvailable options are:\n   enable (default value)\n   disable\n"
                  : "\nThere are no options currently available.\n";
@@ -135,12 +149,25 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
                               "Read/0% Write. Continue? (y/n)");
   if (failed) return;
   for (const auto& selected : utils.m_selectedDevices) {
-    StorageCLI::ModifyArrayAccelerator(utils, selected.first, value);
-    selected.first->Refresh();
+    const DeviceHandle& drive = selected.first;
+    const ChangeNames names(drive);
+    const bool changed = StorageCLI::ModifyArrayAccelerator(utils, drive, value);
+    drive->Refresh();
+    if (!changed || drive->HasAttribute(kAccelerator)) continue;
+    // The re-read of the drive's caching was refused (it marks the failed
+    // read and drops the setting). The change cannot be taken back, as the
+    // controller takes an accelerator change only for a drive whose
+    // setting it reported; the command fails saying what was changed.
+    CError::PrintError(utils.m_printer,
+                       std::string("Caching was ") + (value == "disable" ? "disabled" : "enabled") + " for " +
+                           names.NameOf(drive->GetValueFor(kUniqueId)) +
+                           ", but the controller refused to report it afterwards, so its caching could not be read "
+                           "back.",
+                       "", 1);
   }
 }
 
-void StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle& logicalDrive,
+bool StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle& logicalDrive,
                                         const std::string& value) {
   CLIPrinter& printer = utils.m_printer;
   std::string mapped;
@@ -159,58 +186,53 @@ void StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle&
       printer.PrintLine(
           "Caching cannot be enabled on this logical drive because the QMK SSD Flintpath feature is currently enabled "
           "on the array. - Ignoring caching=enable");
-      return;
+      return false;
     }
     if (controller && controller->HasAttributeAndIs(kCacheBoardPresent, "ATTR_VALUE_CACHE_BOARD_PRESENT_FALSE") &&
         !controller->HasAttributeAndIs(kCacheDisabled, "ATTR_VALUE_CACHE_DISABLED_TRUE") &&
         !(controller->HasAttributeAndIs(kAdapterType, kHbaAdapter) &&
           controller->HasAttributeAndIs(kControllerMode, "ATTR_VALUE_CONTROLLER_MODE_CORVEX"))) {
       CError::PrintError(printer, MapString("ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED"), "", 1);
-      return;
+      return false;
     }
     // A present cache board that is not disabled, a Corvex-mode HBA, a
     // disabled cache, and also a cause the controller does not tell: the
     // change cannot be made, which is never left unsaid.
     CError::PrintOperationNotSupported(printer, controller ? controller : logicalDrive, kArrayAccelerator);
-    return;
+    return false;
   }
 
   const OperationHandle operation = controller->GetOperation(kArrayAccelerator);
   if (!operation) {
     CError::PrintOperationNotSupported(printer, controller, kArrayAccelerator);
-    return;
+    return false;
   }
   const std::string id = logicalDrive->GetValueFor(kUniqueId);
   const bool offered = CMFacade::IsParameterValueOffered(controller, operation, kUniqueId, id);
   if (value == "?") {
     printer.PrintLine(AcceleratorListing(offered));
-    return;
+    return false;
   }
   if (mapped.empty()) {
     CError::PrintError(printer, "Invalid parameters.\n" + AcceleratorListing(offered), "", 1);
-    return;
+    return false;
   }
   // A drive of an SSD caching pair takes its caching from the pair: the
   // change is refused, not made beside the error.
   if (logicalDrive->HasAttribute(kCachingAssociation) &&
       !logicalDrive->HasAttributeAndIs(kCachingAssociation, kNoAssociation)) {
     CError::PrintError(printer, "Cannot enable/disable caching on a logical drive that is \"vizar izerid\"", "", 1);
-    return;
+    return false;
   }
   if (!offered) {
     CError::PrintError(printer,
                        "Invalid drive specified: " + IncrementNumberString(logicalDrive->GetValueFor("ATTR_NAME_DRIVE_NUMBER")),
                        "", 1);
-    return;
+    return false;
   }
-  operation->ClearArguments();
-  SetActionArgument(*operation,
-                    mapped == kAcceleratorEnabled ? Core::DeviceOperation::ACTION_RELATIVE_DEFAULT
-                                                  : Core::DeviceOperation::ACTION_RELATIVE_OTHER,
-                    kUniqueId, id);
-  const Core::OperationReturn result = controller->Perform(operation);
-  operation->ClearArguments();
+  const Core::OperationReturn result = SendAccelerator(controller, operation, id, mapped == kAcceleratorEnabled);
   CMFacade(printer).CheckOperationReturn(result);
+  return result.IsSuccess();
 }
 
 void ModifyNoBatteryWriteCacheKeyword(StorageUTILS& utils, bool forced) {

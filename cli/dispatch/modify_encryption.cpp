@@ -5,8 +5,9 @@
 // Every check is made before anything is sent. The operations then run in
 // one order (master key name or key management mode, encryption state,
 // mixed volumes), each only after the one before it succeeded; when a step
-// fails, the steps already applied are named, since the controller keeps
-// them.
+// fails, its error names the steps already applied and the one not made:
+// the controller keeps them, and a master key it took cannot be read back
+// to be written again.
 
 #include "cli/dispatch/encryption_frame.h"
 #include "cli/dispatch/modify_encryption.h"
@@ -167,12 +168,12 @@ void EncryptionKeywords::Refresh(const Common::shared_ptr<Core::Device>& control
   EncryptionFrame::Reread(controller);
 }
 
-void EncryptionKeywords::ReportApplied(const std::vector<std::string>& applied) {
-  if (applied.empty()) return;
-  std::string text = "These changes were applied before the failure and stay in force: ";
+std::string EncryptionKeywords::FailureAfter(const std::vector<std::string>& applied, const std::string& notMade) {
+  if (applied.empty()) return "";
+  std::string text = std::string(CMFacade::kCommandFailedMessage) +
+                     "\nThese changes were applied before the failure and stay in force: ";
   for (std::size_t i = 0; i < applied.size(); ++i) text.append(i == 0 ? "" : "; ").append(applied[i]);
-  text.append(".");
-  m_printer.PrintLine(WrapText(text, "", 79));
+  return text.append(". ").append(notMade);
 }
 
 // ---- "encryption" ----------------------------------------------------------
@@ -303,17 +304,18 @@ void EncryptionKeywords::Setup() {
 
   if ((encryption == "on" && controller->HasAttributeAndIs(kEnabled, kEnabledFalse)) ||
       (encryption == "off" && controller->HasAttributeAndIs(kEnabled, kEnabledTrue))) {
-    if (!Run(controller, kEnableOperation, {{kEnabled, CMFacade::TranslateParameterValue(kEnabled, encryption)}})) {
-      ReportApplied(applied);
+    const std::string failure =
+        FailureAfter(applied, encryption == "on" ? "Encryption was not turned on." : "Encryption was not turned off.");
+    if (!Run(controller, kEnableOperation, {{kEnabled, CMFacade::TranslateParameterValue(kEnabled, encryption)}},
+             failure))
       return;
-    }
     applied.push_back(encryption == "on" ? "encryption was turned on" : "encryption was turned off");
   }
   if ((mixedVolumes == "off" && controller->HasAttributeAndIs(kMixed, kMixedTrue)) ||
       (mixedVolumes == "on" && controller->HasAttributeAndIs(kMixed, kMixedFalse))) {
-    if (!Run(controller, kMixedOperation, {{kMixed, CMFacade::TranslateParameterValue(kMixed, mixedVolumes)}})) {
-      ReportApplied(applied);
+    const std::string failure = FailureAfter(
+        applied, mixedVolumes == "on" ? "Mixed volumes were not turned on." : "Mixed volumes were not turned off.");
+    if (!Run(controller, kMixedOperation, {{kMixed, CMFacade::TranslateParameterValue(kMixed, mixedVolumes)}}, failure))
       return;
-    }
   }
 }

@@ -82,8 +82,10 @@ class EncryptionKeywords {
   // Re-reads the controller, so that later tests and commands see what
   // was written.
   static void Refresh(const Common::shared_ptr<Core::Device>& controller);
-  // After a failed step: the changes of earlier steps that stay in force.
-  void ReportApplied(const std::vector<std::string>& applied);
+  // The error of a step that fails after the applied ones: the command's
+  // failure, the changes that stay in force, then notMade. Empty when
+  // nothing was applied (the step's own failure text is shown then).
+  static std::string FailureAfter(const std::vector<std::string>& applied, const std::string& notMade);
 
   StorageCLI& m_cli;
   StorageUTILS& m_utils;

@@ -13,6 +13,7 @@
 #include "cli/session/interaction.h"
 #include "cli/words/cli_error.h"
 #include "common/output_stream.h"
+#include "common/replaced_file.h"
 #include "core/attributes/nimbmod_device.h"
 #include "report/library/sdl_interface.h"
 
@@ -127,12 +128,28 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
       return;
     }
     // Each controller's console text and base-code log in one zip. A
-    // console that refused its poll leaves an empty serial log, and the
-    // command fails naming the controller.
-    Common::vector<std::string> consoleFailures;
-    const bool written = VLKSDL::CollectSerialLogs(out, consoleFailures);
-    for (const std::string& failure : consoleFailures)
-      CError::PrintError(m_printer, "The console of " + failure, "", 1);
+    // console that refused a poll fails the command, naming the
+    // controller; the text it gave up before cannot go back to it, so a
+    // zip that is whole still replaces the file the user named.
+    Common::vector<VLKSDL::ConsoleFailure> consoleFailures;
+    bool written = VLKSDL::CollectSerialLogs(out, consoleFailures);
+    if (written && !consoleFailures.empty()) {
+      if (auto* replaced = dynamic_cast<Common::OutputStreamToReplacedFile*>(&out)) written = replaced->Commit();
+    }
+    for (const VLKSDL::ConsoleFailure& failure : consoleFailures) {
+      std::string told;
+      if (!failure.m_textTaken)
+        told = "the controller refused its console poll. Its console text was left on the controller.";
+      else if (written)
+        told = "the controller refused a console poll after it gave up console text, so its console log is "
+               "incomplete. The text it gave up was written to " + file + "; the text it still holds was not "
+               "collected.";
+      else
+        told = "the controller refused a console poll after it gave up console text, and that text was lost with "
+               "the controller logs.";
+      CError::PrintError(m_printer, "The console of " + failure.m_controller + ": " + told + "\n" + failure.m_status,
+                         "", 1);
+    }
     if (!written) CError::PrintError(m_printer, "The controller logs could not be written to " + file + ".", "", 1);
     return;
   }

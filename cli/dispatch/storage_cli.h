@@ -75,7 +75,8 @@ class StorageCLI {
   // One array-accelerator setting ("enable", "disable", "default", "?") of
   // one logical drive, through its controller's accelerator operation; and
   // the no-battery write cache of one controller (cli/dispatch/modify_cache.cpp).
-  static void ModifyArrayAccelerator(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& logicalDrive,
+  // True when the controller took a change of the setting.
+  static bool ModifyArrayAccelerator(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& logicalDrive,
                                      const std::string& value);
   static void ModifyNoBatteryWriteCache(StorageUTILS& utils, const Common::shared_ptr<Core::Device>& controller,
                                         const std::string& value);

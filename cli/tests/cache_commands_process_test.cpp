@@ -250,6 +250,33 @@ TEST_F(CacheCommandsProcessTest, ARefusedCacheConfigurationSetIsReported) {
   EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
 }
 
+TEST_F(CacheCommandsProcessTest, ARefusedReReadAfterTheChangeIsReported) {
+  // ld 1 starts with its accelerator off. Its re-read after the set (the
+  // first cache configuration sense after the 0xC0) is refused: the
+  // change stands, and the command fails saying it could not be read back.
+  Load("two-arrays.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify caching=disable forced", output)) << output;
+  m_parsed = Saved();
+  Save();
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 modify caching=enable", output)) << output;
+  int sensesBefore = 0;
+  for (int opcode : Opcodes()) {
+    if (opcode == 0xC0) break;
+    sensesBefore += opcode == 0xC1 ? 1 : 0;
+  }
+  Save();
+  m_parsed["controllers"][0]["faults"] = {
+      {{"opcode", 0xC1}, {"commandStatus", 4}, {"after", sensesBefore}, {"count", 1}}};
+  Save();
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 1 modify caching=enable", output)) << output;
+  EXPECT_TRUE(Has(output, "Error: Caching was enabled for logicaldrive 1, but the controller refused to report it "
+                          "afterwards, so its caching could not be read back."))
+      << output;
+  EXPECT_EQ((std::vector<int>{0xC0}), Writes()) << output;
+  EXPECT_TRUE(DrivesWith(2, "cacheDisabled").empty());
+}
+
 // showcase.json's slot 2: each cache keyword changes only what it names.
 // The no-battery write cache hands the accelerator choices back as they
 // are (ld 2's stays off), "caching" is the accelerator of every logical

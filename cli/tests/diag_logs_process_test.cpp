@@ -125,6 +125,32 @@ TEST_F(DiagLogsProcessTest, ARefusedPollLeavesAnEmptyLogNamesTheControllerAndFai
   EXPECT_NE("", contents["serial_log_slot_0.txt"]);
 }
 
+TEST_F(DiagLogsProcessTest, APollRefusedAfterLinesWereTakenKeepsThemInTheZipAndFails) {
+  // The controller gives up its first line, then refuses the next poll:
+  // that line is nowhere else, so the zip keeps it, marked incomplete, and
+  // the command fails saying so; the other two lines stay pending.
+  m_parsed["controllers"][0]["faults"] =
+      nlohmann::json::array({{{"opcode", 0xD0}, {"commandStatus", 4}, {"after", 1}, {"count", 1}}});
+  Save();
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl slot=0 diag file=p.zip logs=on", output)) << output;
+  EXPECT_NE(std::string::npos,
+            qmvlk_test::Unwrapped(output).find(
+                "Error: The console of Corvex C400i in Embedded Slot: the controller refused a console poll after it "
+                "gave up console text, so its console log is incomplete. The text it gave up was written to p.zip; "
+                "the text it still holds was not collected."))
+      << output;
+  const nlohmann::json members = Members(m_dir.file("p.zip"));
+  ASSERT_TRUE(members.is_array()) << members.dump();
+  std::map<std::string, std::string> contents;
+  for (const auto& member : members) contents[member[0]] = member[1];
+  const std::string log = contents["serial_log_slot_0.txt"];
+  EXPECT_EQ(0u, log.find("C400i boot: firmware 2.10 build 214\n*** The console log is incomplete")) << log;
+  EXPECT_EQ(1u, contents.count("basecode_log_slot_0.bin"));
+  EXPECT_EQ(nlohmann::json::array({"C400i: 15 physical drives, 4 logical drives", "C400i: cache module ready"}),
+            Saved()["controllers"][0]["information"]["console"]["lines"]);
+}
+
 TEST_F(DiagLogsProcessTest, ALogZipThatDoesNotReachItsFileFails) {
   Save();
   std::string output;

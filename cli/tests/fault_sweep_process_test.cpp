@@ -55,6 +55,9 @@ struct SweepCase {
   // The command runs in the offline environment (a split mirror is joined
   // only there).
   bool offline = false;
+  // Reads that take something off the controller (a console poll hands
+  // each line over once): refused one by one as the writes are.
+  std::vector<int> sweptReads = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -206,7 +209,8 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   for (const SentCommand& sent : clean.sent) {
     const int opcode = sent.Opcode();
     if (opcode < 0) continue;
-    if (sent.IsWrite()) writes.emplace_back(opcode, seen[opcode]);
+    if (sent.IsWrite() || std::find(c.sweptReads.begin(), c.sweptReads.end(), opcode) != c.sweptReads.end())
+      writes.emplace_back(opcode, seen[opcode]);
     ++seen[opcode];
   }
   ASSERT_FALSE(writes.empty()) << "no controller write to refuse";
@@ -238,10 +242,6 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
   }
 }
 
-// Found by this sweep, not yet mended: the lines a console gave up before
-// a refused poll go nowhere, since the report that holds them is dropped.
-const char kDiagPending[] =
-    "the report sends no controller write; a console poll refused after the first drops the lines taken before";
 
 const SweepCase kCases[] = {
     // delete
@@ -302,7 +302,10 @@ const SweepCase kCases[] = {
      true},
     {"EnableEncryption", "encryption-lab.json", 2, nullptr,
      "ctrl slot=3 enableencryption encryption=on localkeymanagermode=on masterkey=LabKey-0001 password=Lab#Setup1"},
-    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, false, kDiagPending, true},
+    // the console polls (0xD0) hand lines over: a refused one leaves the
+    // lines taken before in the log, which is told
+    {"Diag", "diag-lab.json", 0, nullptr, "ctrl slot=0 diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+     false, {0xD0}},
     // the encryption commands
     {"Login", "encryption-lab.json", 0, nullptr, "ctrl slot=1 login user=crypto password=Crypto#Lab1", {}, false,
      nullptr, true},
@@ -335,6 +338,9 @@ const SweepCase kCases[] = {
     // splitmirror join of two halves of two logical drives each
     {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},
+    // the logs of every controller
+    {"DiagAll", "diag-lab.json", 0, nullptr, "ctrl all diag file=r.zip logs=on", {}, true, nullptr, true, nullptr,
+     false, {0xD0}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, FaultSweepTest, ::testing::ValuesIn(kCases),

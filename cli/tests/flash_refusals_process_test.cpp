@@ -390,6 +390,47 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
   }
 }
 
+TEST_F(FlashRefusalsTest, ASepBehindAHostBusAdapterThatRefusesTheResumeIsReportedStillPaused) {
+  // The CSMI pause (CC770031) and resume (CC770032) of the SEP: the
+  // operation's pair around the download's own pair. Only a resume the SEP
+  // never took after a pause it took leaves its activity paused.
+  const struct {
+    json fault;
+    int status;
+    const char* message;
+    std::vector<std::string> taken;  // the CSMI requests the SEP took
+  } kCases[] = {
+      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}}, 1,
+       "Error: The image was flashed, but the enclosure processor refused to resume: its background activity is "
+       "still paused.",
+       {"CC770031", "CC770031"}},
+      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770032"}, {"errno", "EIO"}, {"count", 1}}, 0, "Done.",
+       {"CC770031", "CC770031", "CC770032"}},
+      // A refused pause paused nothing: the flash stands.
+      {{{"node", "/dev/mpt2ctl"}, {"ioctl", "0xCC770031"}, {"errno", "EIO"}}, 0, "Done.", {"CC770032", "CC770032"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.fault.dump());
+    Use("hba-sep-flash.json");
+    CopyImage("sep-m7.bin");
+    json lab = Saved();
+    lab["faults"] = json::array({c.fault});
+    Save(lab);
+    EXPECT_EQ(RunCli("ctrl noncx sep all flash file=sep-m7.bin forced"), c.status) << m_output;
+    EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
+    if (c.status != 0) {
+      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+    }
+    std::vector<std::string> taken;
+    std::ifstream log(m_log);
+    for (std::string line; std::getline(log, line);) {
+      const json entry = json::parse(line);
+      if (entry.contains("csmi")) taken.push_back(entry["csmi"]);
+    }
+    EXPECT_EQ(taken, c.taken);
+  }
+}
+
 // ---- Report files -------------------------------------------------------------
 
 TEST_F(FlashRefusalsTest, AReportThatCannotBeWrittenWholeLeavesTheOldFileAsItWas) {

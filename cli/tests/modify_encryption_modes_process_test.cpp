@@ -72,4 +72,25 @@ TEST_F(ModifyEncryptionModesProcessTest, AModeWriteTheControllerFailsFailsTheCom
   EXPECT_FALSE(Engine(Saved(), 2)["mixedVolumes"].get<bool>());
 }
 
+TEST_F(ModifyEncryptionModesProcessTest, AModeWriteRefusedAfterTheMasterKeyWasSetSaysTheKeyWasSet) {
+  // Slot 7 starts disabled: the master key (19) goes first, then the mode
+  // (13), which the controller refuses. The key it took cannot be read back
+  // to be written again, so the error tells both.
+  Engine(m_parsed, 7)["abortedFunctions"] = {13};
+  const nlohmann::json keyBefore = Engine(m_parsed, 7)["localKey"];
+  Save();
+  std::string output;
+  EXPECT_NE(0, Run("ctrl slot=7 modify encryption=on eula=yes masterkey=LabLocalKey01 user=crypto password=Crypto#Lab1",
+                   output))
+      << output;
+  EXPECT_TRUE(Has(output, "Error: This command did not complete properly.")) << output;
+  EXPECT_TRUE(Has(output, "These changes were applied before the failure and stay in force: the master key was set. "
+                          "Encryption was not turned on."))
+      << output;
+  EXPECT_EQ((std::vector<int>{20, 19, 13}), EncryptionWrites(ReadFile(m_dir.file("commands.log")))) << output;
+  const nlohmann::json saved = Saved();
+  EXPECT_FALSE(Engine(saved, 7)["enabled"].get<bool>());
+  EXPECT_NE(keyBefore, Engine(saved, 7)["localKey"]);
+}
+
 }  // namespace

@@ -212,6 +212,7 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
         flash->Rediscover();
       }
     }
+    for (const auto& flash : flashes) flash->RecordUnresumedActivity();
     result = Failures(flashes);
   } else {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Parallel flash started");
@@ -248,6 +249,7 @@ Core::OperationReturn FlashSEPsBelow(Core::DeviceOperation& operation, Handle de
       if (!behindAdapter)
         for (SEPFlashThreadable* flash : resets) flash->Rediscover();
     }
+    for (const auto& flash : flashes) flash->RecordUnresumedActivity();
     result = Failures(flashes);
   }
 

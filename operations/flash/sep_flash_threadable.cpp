@@ -4,6 +4,7 @@
 
 #include "command/csmi_pause_resume_activity.h"
 #include "common/debug_log.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "operations/flash/flash_frame.h"
@@ -39,7 +40,22 @@ void SEPFlashThreadable::SendCsmiActivity(bool pause) {
   Schema::SEP* sep = Sep();
   if (sep == nullptr) return;
   CSMIPauseResumeActivity request(pause);
-  request.Execute(static_cast<CSMIDevice&>(*sep));  // a refusal changes nothing that follows
+  const bool taken = request.Execute(static_cast<CSMIDevice&>(*sep));
+  // A refused pause paused nothing; a refused resume leaves a pause taken
+  // before in force, until a later resume is taken.
+  if (taken) m_paused = pause;
+}
+
+void SEPFlashThreadable::RecordUnresumedActivity() {
+  namespace FRet = Interface::FlashMod::OperationReturn;
+  if (!m_paused) return;
+  if (m_result.IsSuccess()) m_result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
+  m_result.SetAttribute(Core::Attribute(FRet::ATTR_NAME_UNRESUMED_ACTIVITY,
+                                        Core::AttributeValue(FRet::ATTR_VALUE_UNRESUMED_ACTIVITY_SEP_PAUSED)));
+  const std::string uniqueId = m_device ? m_device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID) : "";
+  if (!uniqueId.empty())
+    PublishAttribute(m_result,
+                     Core::Attribute(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID, Core::AttributeValue(uniqueId)));
 }
 
 void SEPFlashThreadable::ChunkedFlash(std::uint32_t mode, std::uint32_t chunkSize) {

@@ -9,7 +9,10 @@
 // 4096-byte chunks. ModeESEPFlashThreadable: mode 0x0E in chunks of the
 // product's length. Both pause and resume a SEP behind a host bus adapter
 // (a CSMI request) around their download; a SEP reached through an array
-// controller is paused by the operation on its controller instead.
+// controller is paused by the operation on its controller instead. A
+// refused pause is ignored (nothing was paused); a resume refused after a
+// pause the SEP took leaves it paused, which RecordUnresumedActivity puts
+// on the result once the last resume was sent.
 //
 // The image belongs to the caller and must outlive the object.
 
@@ -47,6 +50,10 @@ class SEPFlashThreadable : public Common::Synchronization::Threadable {
   virtual void ResumeBackgroundActivity() { SendCsmiActivity(false); }
 
   const Core::OperationReturn& result() const { return m_result; }
+  // After the last resume: when the SEP still has its background activity
+  // paused, result() fails (ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED unless
+  // it had failed already) and carries ATTR_NAME_UNRESUMED_ACTIVITY.
+  void RecordUnresumedActivity();
 
  protected:
   // One chunked download of mode, with the SEP's pause and resume around
@@ -63,6 +70,9 @@ class SEPFlashThreadable : public Common::Synchronization::Threadable {
 
  private:
   void SendCsmiActivity(bool pause);
+
+  // The SEP took a pause and has not taken a resume since.
+  bool m_paused = false;
 };
 
 class Mode7SEPFlashThreadable : public SEPFlashThreadable {

@@ -284,6 +284,8 @@ Core::OperationReturn WriteFlashSEPFirmware::visit(Schema::SEP& sep) {
     }
   }
   flash->ResumeBackgroundActivity();
+  flash->RecordUnresumedActivity();
+  result = flash->result();
   flash.reset();
   if (pause) {
     Common::DebugLog::PrintfMask(kFlashLogMask, "Issuing resume background activity");

@@ -32,6 +32,12 @@ void AppendConsoleText(void* context, const char* text, uint32_t length) {
   if (context != nullptr && text != nullptr) static_cast<std::string*>(context)->append(text, length);
 }
 
+// Ends the serial log of a console that refused a poll after giving up
+// text.
+const char kIncompleteConsoleNote[] =
+    "\n*** The console log is incomplete: the controller refused a console poll after the text above. The "
+    "console text it still holds was not collected. ***\n";
+
 DevicePtr SelectedDevice(const std::string& id) {
   auto found = SDLGlobals.m_devicesById.find(id);
   return found == SDLGlobals.m_devicesById.end() ? DevicePtr() : found->second;
@@ -93,7 +99,7 @@ namespace VLKSDL {
 
 using VLKSDL_PRIVATE::SDLGlobals;
 
-bool CollectSerialLogs(Common::OutputStream& out, Common::vector<std::string>& consoleFailures) {
+bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>& consoleFailures) {
   if (SDLGlobals.m_reportDevices.empty()) return false;
   Common::Compression::_ZipInMemoryFile zip;
   zipFile handle = zip.createZip();
@@ -107,8 +113,17 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<std::string>& c
     }
     const std::string suffix = VLKSDL_PRIVATE::ControllerMemberSuffix(device);
     std::string failure;
-    const std::string console = VLKSDL_PRIVATE::CaptureConsole(device, nullptr, nullptr, failure);
-    if (!failure.empty()) consoleFailures.push_back(VLKSDL_PRIVATE::GetReportDeviceName(device) + ":\n" + failure);
+    std::string console = VLKSDL_PRIVATE::CaptureConsole(device, nullptr, nullptr, failure);
+    if (!failure.empty()) {
+      ConsoleFailure refused;
+      refused.m_controller = VLKSDL_PRIVATE::GetReportDeviceName(device);
+      refused.m_status = failure;
+      refused.m_textTaken = !console.empty();
+      consoleFailures.push_back(refused);
+      // The text before the refusal is gone from the controller: it is
+      // kept, and marked as not the whole log.
+      if (refused.m_textTaken) console.append(VLKSDL_PRIVATE::kIncompleteConsoleNote);
+    }
     time_t now = time(nullptr);
     const std::string serialName = "serial_log_" + suffix + ".txt";
     complete = Common::Compression::AddZipEntry(handle, serialName.c_str(), &now, console.data(),
@@ -133,7 +148,7 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<std::string>& c
 }
 
 bool CollectSerialLogs(Common::OutputStream& out) {
-  Common::vector<std::string> failures;
+  Common::vector<ConsoleFailure> failures;
   return CollectSerialLogs(out, failures);
 }
 

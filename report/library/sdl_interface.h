@@ -102,15 +102,25 @@ void WriteRISDataJSON(Common::OutputStream& out);
 
 typedef void (*ConsoleCallback)(void* context, const char* text, uint32_t length);
 
+// A controller whose console refused a poll while its logs were collected:
+// its report name, the status lines of the refused poll, and whether it
+// gave up console text before (the controller cannot take that back).
+struct ConsoleFailure {
+  std::string m_controller;
+  std::string m_status;
+  bool m_textTaken = false;
+};
+
 // Writes one zip to out with, for every selected controller in selection
 // order, its pending console text ("serial_log_" + slot_N or sn_SERIAL +
 // ".txt") and its base-code debug log ("basecode_log_..." ".bin", when the
 // controller offers the read and it succeeds). True when every member went
 // into the archive, the archive was closed and its bytes written; false
-// otherwise and for an empty selection. A controller whose console refused
-// a poll gets an empty serial log, and its name and the status lines of
-// the refused poll are appended to consoleFailures.
-bool CollectSerialLogs(Common::OutputStream& out, Common::vector<std::string>& consoleFailures);
+// otherwise and for an empty selection. A console that refused a poll ends
+// its capture there and is appended to consoleFailures; its serial log
+// holds the text it gave up before, followed by a line saying that the log
+// is incomplete (nothing when it gave up none).
+bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>& consoleFailures);
 bool CollectSerialLogs(Common::OutputStream& out);
 
 // The console monitor of the one selected controller: one-shot passes the
