@@ -1,5 +1,7 @@
 #include "core/operation_arguments.h"
 
+#include "core/device.h"
+
 namespace Core {
 
 void SetActionArgument(DeviceOperation& operation, DeviceOperation::EnAction action, const std::string& name,
