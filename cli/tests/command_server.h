@@ -317,19 +317,20 @@ class TopologyCopyTest : public ::testing::Test {
   json Saved() const { return json::parse(ReadFile(m_topology)); }
   std::string Text() const { return ReadFile(m_topology); }
 
-  // Runs program with the words of line; its exit status. m_output holds
-  // what it printed, m_sent the commands and host rescans it sent.
-  int Run(const std::string& line, const char* program = QMVLKCLI_PATH) {
+  // Runs program with the words of line, input on its standard input; its
+  // exit status. m_output holds what it printed, m_sent the commands and
+  // host rescans it sent.
+  int Run(const std::string& line, const char* program = QMVLKCLI_PATH, const std::string& input = "") {
     std::filesystem::remove(m_log);
     Child child(program, CommandWords(line),
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "", m_dir.path());
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, input, m_dir.path());
     const int status = child.Wait();
     m_output = child.output();
     m_sent = ReadCommandLog(m_log);
     return status;
   }
-  int Run(const std::string& line, std::string& output) {
-    const int status = Run(line);
+  int Run(const std::string& line, std::string& output, const std::string& input = "") {
+    const int status = Run(line, QMVLKCLI_PATH, input);
     output = m_output;
     return status;
   }
