@@ -72,8 +72,10 @@ class EndSplitOperationsTest : public SplitLabTest {
   std::string Refusals() const {
     std::string text;
     for (const auto& entry : m_port->GetCounters().ConfigWrites().Entries())
-      if (!entry.accepted) text.append(" [").append(std::to_string(entry.opcode)).append(" ").append(entry.reason).append("]");
-    for (const Sent& s : SentSince()) text.append(" ").append(std::to_string(s.opcode)).append("/").append(std::to_string(s.drive));
+      if (!entry.accepted)
+        text.append(" [").append(std::to_string(entry.opcode)).append(" ").append(entry.reason).append("]");
+    for (const Sent& s : SentSince())
+      text.append(" ").append(std::to_string(s.opcode)).append("/").append(std::to_string(s.drive));
     return text;
   }
   json Saved(std::size_t controller) const {
