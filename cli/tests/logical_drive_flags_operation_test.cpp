@@ -26,13 +26,6 @@ namespace {
 using Handle = Common::shared_ptr<Core::Device>;
 using nlohmann::json;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class LogicalDriveFlagsOperationTest : public SimulatedAppTest {
  protected:
   LogicalDriveFlagsOperationTest() : SimulatedAppTest("two-arrays.json") {}

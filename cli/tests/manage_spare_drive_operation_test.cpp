@@ -19,13 +19,6 @@ namespace {
 
 using Handle = Common::shared_ptr<Core::Device>;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class ManageSpareDriveOperationTest : public SimulatedAppTest {
  protected:
   explicit ManageSpareDriveOperationTest(const char* topology = "two-arrays.json") : SimulatedAppTest(topology) {}

@@ -25,13 +25,6 @@ namespace {
 using Handle = Common::shared_ptr<Core::Device>;
 using nlohmann::json;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class SsdCachingOperationTest : public SimulatedAppTest {
  protected:
   explicit SsdCachingOperationTest(const char* topology = "ssd-caching-lab.json") : SimulatedAppTest(topology) {}
