@@ -236,6 +236,23 @@ inline std::vector<std::string> CommandWords(const std::string& line) {
   return words;
 }
 
+// Runs the built tool with words on the copy topology, in the scratch
+// directory dir, the simulator logging the commands of this run alone to
+// dir's "commands.log", input on its standard input, and environment
+// after those two entries; its exit status, what it printed in output.
+inline int RunTool(const std::vector<std::string>& words, const std::string& topology, const ScratchDir& dir,
+                   std::string& output, const std::string& input = "",
+                   const std::vector<std::string>& environment = {"OZTCLI="}) {
+  const std::string log = dir.file("commands.log");
+  std::filesystem::remove(log);
+  std::vector<std::string> env = {"QMVLK_SIMULATION=" + topology, "QMVLK_SIMULATION_LOG=" + log};
+  env.insert(env.end(), environment.begin(), environment.end());
+  Child child(QMVLKCLI_PATH, words, env, input, dir.path());
+  const int status = child.Wait();
+  output = child.output();
+  return status;
+}
+
 // One command of a run as the simulator logged it: its CDB, the length of
 // its data, whether it went to a device behind the controller, and the
 // data it sent (empty for a read), and the simulator's virtual clock (in

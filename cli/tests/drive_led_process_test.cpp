@@ -54,16 +54,7 @@ class DriveLedProcessTest : public ::testing::Test {
   json Maintenance(int slot) { return ControllerAt(Saved(), slot).value("maintenance", json::object()); }
 
   int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-                m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(qmvlk_test::CommandWords(command), m_topology, m_dir, output);
   }
 
   // The controller commands of the last run with this opcode and

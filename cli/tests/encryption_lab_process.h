@@ -38,16 +38,7 @@ class EncryptionLabProcessTest : public ::testing::Test {
   nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
 
   int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
-                input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(qmvlk_test::CommandWords(command), m_topology, m_dir, output, input);
   }
 
   ScratchDir m_dir;

@@ -58,16 +58,7 @@ class SpareCommandsProcessTest : public ::testing::Test {
   }
 
   int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
-                input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(qmvlk_test::CommandWords(command), m_topology, m_dir, output, input);
   }
 
   // The 0x51 writes (SET LOGICAL DRIVE CONFIGURATION) the last run sent.
