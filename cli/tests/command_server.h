@@ -311,6 +311,34 @@ inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
   return sent;
 }
 
+// The built qmvlkcli on a copy of a bundled topology that the test holds
+// parsed in m_parsed, its controllers given serials of this process:
+// Save writes m_parsed to the copy, Saved reads what the simulator saved
+// back, Run runs the tool on the copy.
+class ParsedTopologyTest : public ::testing::Test {
+ protected:
+  // Parses the bundled topology name and saves it as the copy.
+  void Load(const std::string& name) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    m_parsed = nlohmann::json::parse(in);
+    GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+  nlohmann::json Saved() const { return nlohmann::json::parse(ReadFile(m_topology)); }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    return RunTool(CommandWords(command), m_topology, m_dir, output, input);
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology = m_dir.file("topology.json");
+  nlohmann::json m_parsed;
+};
+
 // The built qmvlkcli as a user runs it, on a copy of a bundled topology in
 // a scratch directory whose controllers have serials of this process: the
 // output and exit status of a run, the controller commands it sent (from

@@ -16,34 +16,15 @@
 
 namespace qmvlk_test {
 
-class EncryptionLabProcessTest : public ::testing::Test {
+class EncryptionLabProcessTest : public ParsedTopologyTest {
  protected:
-  void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/encryption-lab.json");
-    m_parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
+  void SetUp() override { Load("encryption-lab.json"); }
   nlohmann::json& Engine(const nlohmann::json& topology, int slot) {
     for (auto& controller : const_cast<nlohmann::json&>(topology)["controllers"])
       if (controller.value("slot", 0) == slot) return controller["information"]["encryption"];
     static nlohmann::json none;
     return none;
   }
-  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
-
-  int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    return qmvlk_test::RunTool(qmvlk_test::CommandWords(command), m_topology, m_dir, output, input);
-  }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  nlohmann::json m_parsed;
 };
 
 // The function codes of the encryption writes (0x1E) the last run sent, in
