@@ -11,6 +11,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/module_switches.h"
+#include "core/reenumeration_lock.h"
 #include "core/visitor_device.h"
 
 namespace Core {
@@ -424,6 +425,9 @@ void Device::RemoveAllAssociations(bool recursive) {
 // ---- Perform --------------------------------------------------------------
 
 OperationReturn Device::Perform(Common::shared_ptr<DeviceOperation> operation) {
+  // The visit may re-enumerate: the re-enumeration lock comes first, as in
+  // every re-enumeration (core/reenumeration_lock.h).
+  ReenumerationLock order;
   Lock lock(*this);
   // Reading the processor clock is a system call: only a profiling run
   // reads it.

@@ -166,9 +166,10 @@ class Device : public AttributePublisher,
   virtual AssociationIterator AssociationsEnd();
   virtual bool HasAssociation(const std::string& name);
 
-  // Runs operation on this device under the tree's mutex and returns its
-  // result, stamped with this device's unique id and the operation's name
-  // (and the time taken while profiling). A deleted device answers
+  // Runs operation on this device under reenumMutex (unless this thread
+  // holds it already), since its visit may re-enumerate, and the tree's
+  // mutex, and returns its result, stamped with this device's unique id
+  // and the operation's name (and the time taken while profiling). A deleted device answers
   // ATTR_VALUE_STATUS_DEVICE_DELETED without running anything; an
   // operation that does not handle this device's type answers
   // ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE. The operation's arguments are

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "core/module_switches.h"
 #include "core/operation_registry.h"
 #include "core/pass_memo.h"
+#include "core/reenumeration_lock.h"
 
 namespace Core {
 
@@ -30,14 +32,15 @@ using Common::DebugLog;
 
 constexpr uint32_t kWriteFilterLog = 0x1004;
 
-// Whether this thread is inside a re-enumeration. reenumMutex is not
-// recursive: a second re-enumeration on the same thread, started from an
-// operation or a subscriber that the first one runs, would wait on it for
-// ever.
+// Whether this thread is inside a re-enumeration. A second re-enumeration
+// on the same thread, started from an operation or a subscriber that the
+// first one runs, is refused: it would rebuild the operation lists and
+// children that the passes of the first one are filling.
 thread_local bool t_reenumerating = false;
 
-// Holds reenumMutex for one re-enumeration, unless this thread holds it
-// already.
+// One re-enumeration: holds reenumMutex (unless this thread holds it
+// already, as an operation's Perform does) and marks the thread, unless it
+// is inside a re-enumeration already.
 class ReenumerationScope {
  public:
   explicit ReenumerationScope(const std::string& deviceId)
@@ -49,20 +52,19 @@ class ReenumerationScope {
 #ifndef NDEBUG
       std::fprintf(stderr,
                    "qmvlk: nested re-enumeration of %s: this thread already "
-                   "runs a re-enumeration and would deadlock on its lock\n",
+                   "runs a re-enumeration\n",
                    deviceId.c_str());
       std::abort();
 #endif
       return;
     }
-    Device::reenumMutex->lock();
+    m_lock.emplace();
     t_reenumerating = true;
   }
 
   ~ReenumerationScope() {
     if (m_nested) return;
     t_reenumerating = false;
-    Device::reenumMutex->unlock();
   }
 
   ReenumerationScope(const ReenumerationScope&) = delete;
@@ -72,6 +74,7 @@ class ReenumerationScope {
 
  private:
   bool m_nested;
+  std::optional<ReenumerationLock> m_lock;
 };
 
 OperationReturn SummaryRecord(Device& device, const char* status) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -22,58 +23,35 @@
 #include "sysmod/aac_records.h"
 #include "sysmod/csmi_records.h"
 #include "sysmod/driver_records.h"
-#include "sysmod/port/platform_port.h"
+#include "sysmod/tests/forwarding_port.h"
 
 namespace qmvlk_fuzz {
 
-class MutatingPort final : public Interface::SysMod::Platform::Port {
+class MutatingPort final : public qmvlk_test::ForwardingPort {
  public:
-  explicit MutatingPort(std::shared_ptr<Sim::SimulatedPort> inner) : m_inner(std::move(inner)) {}
+  explicit MutatingPort(std::shared_ptr<Sim::SimulatedPort> inner) : ForwardingPort(std::move(inner)) {}
 
   void SetInput(FuzzInput* input) { m_input = input; }
 
-  int Open(const std::string& path, int flags, mode_t mode) override { return m_inner->Open(path, flags, mode); }
-  int Close(int fd) override { return m_inner->Close(fd); }
-  long Read(int fd, void* buffer, std::size_t length) override { return m_inner->Read(fd, buffer, length); }
-  long Write(int fd, const void* buffer, std::size_t length) override { return m_inner->Write(fd, buffer, length); }
   int WriteFile(const std::string&, const std::string&) override { return -EACCES; }
-  int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
-    return m_inner->ListDirectory(path, names);
-  }
-  int Stat(const std::string& path, struct stat& info) override { return m_inner->Stat(path, info); }
-  int Lstat(const std::string& path, struct stat& info) override { return m_inner->Lstat(path, info); }
-  int ReadLink(const std::string& path, std::string& target) override { return m_inner->ReadLink(path, target); }
-  int RealPath(const std::string& path, std::string& resolved) override { return m_inner->RealPath(path, resolved); }
-  int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override {
-    return m_inner->MakeTemporaryDirectory(pattern, path);
-  }
-  int RemoveDirectory(const std::string& path) override { return m_inner->RemoveDirectory(path); }
-  int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
-            const std::string& options) override {
-    return m_inner->Mount(source, target, type, flags, options);
-  }
-  int Unmount(const std::string& target, int flags) override { return m_inner->Unmount(target, flags); }
   int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) override {
-    const int rc = m_inner->ReadPhysicalMemory(address, buffer, length);
+    const int rc = Inner().ReadPhysicalMemory(address, buffer, length);
     if (rc == 0) Mutate(buffer, length);
     return rc;
   }
   void* LoadLibrary(const std::string&) override { return nullptr; }
   void* LookupSymbol(void*, const std::string&) override { return nullptr; }
   void UnloadLibrary(void*) override {}
-  void SleepMicroseconds(std::uint64_t microseconds) override { m_inner->SleepMicroseconds(microseconds); }
-  std::uint64_t MonotonicMicroseconds() override { return m_inner->MonotonicMicroseconds(); }
-  int GetRandom(void* buffer, std::size_t length) override { return m_inner->GetRandom(buffer, length); }
 
   // A driver's text file: the simulator's, or a text of the input's.
   int ReadFile(const std::string& path, std::string& contents) override {
-    const int rc = m_inner->ReadFile(path, contents);
+    const int rc = Inner().ReadFile(path, contents);
     if (rc == 0 && m_input != nullptr && (m_input->Byte() & 7) == 1) contents = m_input->Text(4096);
     return rc;
   }
 
   int Ioctl(int fd, unsigned long request, void* arg) override {
-    const int rc = m_inner->Ioctl(fd, request, arg);
+    const int rc = Inner().Ioctl(fd, request, arg);
     if (m_input == nullptr || arg == nullptr) return rc;
     const std::uint8_t choice = m_input->Byte();
     if ((choice & 0x0F) == 0x0F) return -static_cast<int>(1 + m_input->Byte() % 40);  // the call fails
@@ -192,7 +170,6 @@ class MutatingPort final : public Interface::SysMod::Platform::Port {
     }
   }
 
-  std::shared_ptr<Sim::SimulatedPort> m_inner;
   FuzzInput* m_input = nullptr;
 };
 

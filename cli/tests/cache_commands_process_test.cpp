@@ -26,21 +26,8 @@ using qmvlk_test::ReadFile;
 
 bool Has(const std::string& output, const std::string& text) { return qmvlk_test::ShowsUnwrapped(output, text); }
 
-class CacheCommandsProcessTest : public ::testing::Test {
+class CacheCommandsProcessTest : public qmvlk_test::ParsedTopologyTest {
  protected:
-  void Load(const std::string& topology) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
-    m_parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
-  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
-
   const nlohmann::json& Controller(const nlohmann::json& topology, int slot) {
     for (const auto& controller : topology["controllers"])
       if (controller.value("slot", -1) == slot) return controller;
@@ -60,19 +47,6 @@ class CacheCommandsProcessTest : public ::testing::Test {
       for (const auto& drive : array["logicalDrives"])
         if (drive.value("details", nlohmann::json::object()).value(key, false)) numbers.push_back(drive["number"]);
     return numbers;
-  }
-
-  int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, input,
-                m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
   }
 
   // The controller commands of the last run, by opcode, in order.
@@ -98,10 +72,6 @@ class CacheCommandsProcessTest : public ::testing::Test {
       if (sent == 0xC0 || sent == 0xC2 || sent == 0x51) writes.push_back(sent);
     return writes;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  nlohmann::json m_parsed;
 };
 
 // Two arrays on 64 logical-drive slots: the accelerator map lies in the

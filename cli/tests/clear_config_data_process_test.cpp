@@ -21,19 +21,9 @@ using qmvlk_test::ReadFile;
 using qmvlk_test::ScratchDir;
 using json = nlohmann::json;
 
-class ClearConfigDataProcessTest : public ::testing::Test {
+class ClearConfigDataProcessTest : public qmvlk_test::ParsedTopologyTest {
  protected:
-  void SetUp() override {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/led-lab.json");
-    m_parsed = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
+  void SetUp() override { Load("led-lab.json"); }
   // Whether the saved drive at location of slot 3 is still masked.
   bool Masked(const std::string& location) {
     const json saved = json::parse(ReadFile(m_topology));
@@ -43,19 +33,6 @@ class ClearConfigDataProcessTest : public ::testing::Test {
         if (d["location"] == location) return d.value("details", json::object()).value("maskedFromHost", false);
     }
     return false;
-  }
-
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-                m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
   }
 
   // The CDBs of the clears (0x6E written) the last run sent.
@@ -68,10 +45,6 @@ class ClearConfigDataProcessTest : public ::testing::Test {
     }
     return clears;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  json m_parsed;
 };
 
 TEST_F(ClearConfigDataProcessTest, ADriveAndThenTheRestOfTheControllerAreCleared) {

@@ -11,6 +11,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
+#include "cli/tests/run_command.h"
 #include "cli/words/cli_error.h"
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
@@ -75,16 +76,7 @@ class ClearConfigDataTest : public ::testing::Test {
     return operation;
   }
 
-  std::string Run(const std::string& command) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    return output.size() ? output.getData() : "";
-  }
+  static std::string Run(const std::string& command) { return qmvlk_test::RunCommandLine(command); }
 
   std::filesystem::path m_lockDir;
   std::string m_savedPrefix;

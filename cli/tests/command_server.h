@@ -236,6 +236,23 @@ inline std::vector<std::string> CommandWords(const std::string& line) {
   return words;
 }
 
+// Runs the built tool with words on the copy topology, in the scratch
+// directory dir, the simulator logging the commands of this run alone to
+// dir's "commands.log", input on its standard input, and environment
+// after those two entries; its exit status, what it printed in output.
+inline int RunTool(const std::vector<std::string>& words, const std::string& topology, const ScratchDir& dir,
+                   std::string& output, const std::string& input = "",
+                   const std::vector<std::string>& environment = {"OZTCLI="}) {
+  const std::string log = dir.file("commands.log");
+  std::filesystem::remove(log);
+  std::vector<std::string> env = {"QMVLK_SIMULATION=" + topology, "QMVLK_SIMULATION_LOG=" + log};
+  env.insert(env.end(), environment.begin(), environment.end());
+  Child child(QMVLKCLI_PATH, words, env, input, dir.path());
+  const int status = child.Wait();
+  output = child.output();
+  return status;
+}
+
 // One command of a run as the simulator logged it: its CDB, the length of
 // its data, whether it went to a device behind the controller, and the
 // data it sent (empty for a read), and the simulator's virtual clock (in
@@ -294,6 +311,34 @@ inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
   return sent;
 }
 
+// The built qmvlkcli on a copy of a bundled topology that the test holds
+// parsed in m_parsed, its controllers given serials of this process:
+// Save writes m_parsed to the copy, Saved reads what the simulator saved
+// back, Run runs the tool on the copy.
+class ParsedTopologyTest : public ::testing::Test {
+ protected:
+  // Parses the bundled topology name and saves it as the copy.
+  void Load(const std::string& name) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    m_parsed = nlohmann::json::parse(in);
+    GiveControllersSerialsOfThisProcess(m_parsed);
+    Save();
+  }
+  void Save() {
+    std::filesystem::remove(m_topology);
+    std::ofstream(m_topology) << m_parsed.dump(2);
+  }
+  nlohmann::json Saved() const { return nlohmann::json::parse(ReadFile(m_topology)); }
+
+  int Run(const std::string& command, std::string& output, const std::string& input = "") {
+    return RunTool(CommandWords(command), m_topology, m_dir, output, input);
+  }
+
+  ScratchDir m_dir;
+  std::string m_topology = m_dir.file("topology.json");
+  nlohmann::json m_parsed;
+};
+
 // The built qmvlkcli as a user runs it, on a copy of a bundled topology in
 // a scratch directory whose controllers have serials of this process: the
 // output and exit status of a run, the controller commands it sent (from
@@ -317,19 +362,20 @@ class TopologyCopyTest : public ::testing::Test {
   json Saved() const { return json::parse(ReadFile(m_topology)); }
   std::string Text() const { return ReadFile(m_topology); }
 
-  // Runs program with the words of line; its exit status. m_output holds
-  // what it printed, m_sent the commands and host rescans it sent.
-  int Run(const std::string& line, const char* program = QMVLKCLI_PATH) {
+  // Runs program with the words of line, input on its standard input; its
+  // exit status. m_output holds what it printed, m_sent the commands and
+  // host rescans it sent.
+  int Run(const std::string& line, const char* program = QMVLKCLI_PATH, const std::string& input = "") {
     std::filesystem::remove(m_log);
     Child child(program, CommandWords(line),
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "", m_dir.path());
+                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, input, m_dir.path());
     const int status = child.Wait();
     m_output = child.output();
     m_sent = ReadCommandLog(m_log);
     return status;
   }
-  int Run(const std::string& line, std::string& output) {
-    const int status = Run(line);
+  int Run(const std::string& line, std::string& output, const std::string& input = "") {
+    const int status = Run(line, QMVLKCLI_PATH, input);
     output = m_output;
     return status;
   }

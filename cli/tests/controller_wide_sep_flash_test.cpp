@@ -25,9 +25,7 @@ class ControllerWideSepFlashTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("sep-flash-lab.json");
-    for (const char* image : {"sep-rc.bin", "sep-ef.bin"})
-      std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + image,
-                                 m_dir.file(image));
+    for (const char* image : {"sep-rc.bin", "sep-ef.bin"}) CopyImage(image);
   }
 
   int Flash(const char* slot, std::vector<std::string> arguments) {

@@ -20,41 +20,11 @@
 namespace {
 
 using json = nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
 
 constexpr char kNotExecuted[] = "Warning: The command was not executed.";
 
-class CreateCommandTest : public ::testing::Test {
+class CreateCommandTest : public qmvlk_test::TopologyCopyTest {
  protected:
-  void UseTopology(const std::string& name, const std::function<void(json&)>& edit = nullptr) {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (edit) edit(topology);
-    std::ofstream(m_topology) << topology.dump(2);
-  }
-
-  int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> args;
-    std::string word;
-    for (char c : command + " ") {
-      if (c != ' ') {
-        word += c;
-      } else if (!word.empty()) {
-        args.push_back(word);
-        word.clear();
-      }
-    }
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-
-  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
   json Arrays(std::size_t controller = 0) const { return json::parse(Text())["controllers"][controller]["arrays"]; }
 
   // The saved (0-based) logical-drive numbers of each array: "0,1;2".
@@ -71,9 +41,6 @@ class CreateCommandTest : public ::testing::Test {
     }
     return out;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
 };
 
 TEST_F(CreateCommandTest, ANewArrayWithItsLogicalDriveIsSavedAndShown) {

@@ -16,8 +16,6 @@
 namespace {
 
 using nlohmann::json;
-using qmvlk_test::Child;
-using qmvlk_test::ScratchDir;
 
 constexpr char kRenameWarning[] = "Deleting an array can cause other array letters to become renamed.";
 constexpr char kNotExecuted[] =
@@ -29,38 +27,8 @@ void MovesLogicalDrives(json& t) {
   t["controllers"][0]["information"]["identify"]["features"] = json::array({3, 60, 0, 0, 4, 1, 0, 0, 0, 0, 0});
 }
 
-class DeleteCommandTest : public ::testing::Test {
+class DeleteCommandTest : public qmvlk_test::TopologyCopyTest {
  protected:
-  void UseTopology(const std::string& name, const std::function<void(json&)>& edit = nullptr) {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
-    json topology = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (edit) edit(topology);
-    std::ofstream(m_topology) << topology.dump(2);
-  }
-
-  int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> args;
-    std::string word;
-    for (char c : command + " ") {
-      if (c != ' ') {
-        word += c;
-      } else if (!word.empty()) {
-        args.push_back(word);
-        word.clear();
-      }
-    }
-    Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-
-  std::string Text() const { return qmvlk_test::ReadFile(m_topology); }
-  json Saved() const { return json::parse(Text()); }
-
   // Array id -> the numbers of its logical drives, of one controller.
   std::map<std::string, std::set<int>> Layout(std::size_t controller = 0) const {
     std::map<std::string, std::set<int>> layout;
@@ -71,9 +39,6 @@ class DeleteCommandTest : public ::testing::Test {
     }
     return layout;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
 };
 
 TEST_F(DeleteCommandTest, DeletesLogicalDrivesAndArraysOfTwoArrays) {

@@ -36,21 +36,9 @@ class DiagTopologyTest : public ::testing::Test {
   }
 
   int Run(const std::vector<std::string>& words, std::string& output) {
-    std::filesystem::remove(m_dir.file("commands.log"));
-    qmvlk_test::Child child(
-        QMVLKCLI_PATH, words,
-        {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-        m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(words, m_topology, m_dir, output);
   }
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    return Run(words, output);
-  }
+  int Run(const std::string& command, std::string& output) { return Run(qmvlk_test::CommandWords(command), output); }
 
   // What check_diag_report.py found in the zip; texts are searched in
   // every member.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,9 +62,29 @@ inline std::uint32_t BlockField(const Sent& sent) {
   return static_cast<std::uint32_t>(sent.cdb[2]) << 24 | sent.cdb[3] << 16 | sent.cdb[4] << 8 | sent.cdb[5];
 }
 
+// The bytes as two hex digits each, separated by blanks: "0A 1B".
+inline std::string SpacedHex(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char byte[4];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
+    text.append(byte);
+  }
+  return text;
+}
+
 class DiagnosticsToolTest : public ::testing::Test {
  protected:
   void SetUp() override { Use("report-lab.json"); }
+
+  // Copies the bundled flash image name into the run's directory, as as
+  // when given, over a copy already there; the copy's path.
+  std::string CopyImage(const std::string& name, const std::string& as = "") {
+    const std::string copy = m_dir.file(as.empty() ? name : as);
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + name, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy;
+  }
 
   // Works on a copy of the bundled topology of that name.
   void Use(const std::string& name) {

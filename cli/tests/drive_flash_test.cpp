@@ -13,37 +13,27 @@ namespace {
 using nlohmann::json;
 using qmvlk_test::BmicOpcode;
 using qmvlk_test::Sent;
-
-std::string HexOf(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  char byte[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-    text.append(byte);
-  }
-  return text;
-}
+using qmvlk_test::SpacedHex;
 
 class DriveFlashTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("drive-flash-lab.json");
-    m_image = m_dir.file("hpd9.bin");
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin", m_image);
+    m_image = CopyImage("hpd9.bin");
   }
 
   // The CDBs of the last run sent to drives with this operation code.
   std::vector<std::string> ToDrives(std::uint8_t opcode) const {
     std::vector<std::string> cdbs;
     for (const Sent& s : m_sent)
-      if (s.toDevice && !s.cdb.empty() && s.cdb[0] == opcode) cdbs.push_back(HexOf(s.cdb));
+      if (s.toDevice && !s.cdb.empty() && s.cdb[0] == opcode) cdbs.push_back(SpacedHex(s.cdb));
     return cdbs;
   }
   // The controller commands of the last run with this opcode.
   std::vector<std::string> Controller(int opcode) const {
     std::vector<std::string> cdbs;
     for (const Sent& s : m_sent)
-      if (BmicOpcode(s) == opcode) cdbs.push_back(HexOf(s.cdb));
+      if (BmicOpcode(s) == opcode) cdbs.push_back(SpacedHex(s.cdb));
     return cdbs;
   }
   // Reads of the Extended INQUIRY Data page sent to drives.
@@ -215,8 +205,7 @@ TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnch
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 4u);  // the last chunk is the one refused
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");
-  std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin", m_image,
-                             std::filesystem::copy_options::overwrite_existing);
+  CopyImage("hpd9.bin");
 
   const json kMediumError = {{"senseKey", "0x03"}, {"asc", "0x11"}, {"ascq", "0x00"}};
   AddFault({{"scsiOpcode", "0x3B"}, {"device", "1I:1:1"}, {"checkCondition", kMediumError}, {"after", 1}});
@@ -246,8 +235,7 @@ class DriveFlashOperationTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("drive-flash-lab.json");
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/hpd9.bin",
-                               m_dir.file("hpd9.bin"));
+    CopyImage("hpd9.bin");
     std::vector<char> blocks(65536);
     for (std::size_t i = 0; i < blocks.size(); ++i) blocks[i] = static_cast<char>(i * 7 + 3);
     std::ofstream(m_dir.file("blocks.bin"), std::ios::binary).write(blocks.data(), static_cast<long>(blocks.size()));

@@ -27,20 +27,8 @@ struct Sent {
   std::vector<std::size_t> lengths;
 };
 
-class DriveLedProcessTest : public ::testing::Test {
+class DriveLedProcessTest : public qmvlk_test::ParsedTopologyTest {
  protected:
-  void Load(const std::string& topology) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
-    m_parsed = json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
-  json Saved() { return json::parse(ReadFile(m_topology)); }
   json ControllerAt(const json& topology, int slot) {
     for (const json& c : topology["controllers"])
       if (c.value("slot", -1) == slot) return c;
@@ -52,19 +40,6 @@ class DriveLedProcessTest : public ::testing::Test {
     throw std::runtime_error("no controller in that slot");
   }
   json Maintenance(int slot) { return ControllerAt(Saved(), slot).value("maintenance", json::object()); }
-
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-                m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
 
   // The controller commands of the last run with this opcode and
   // direction (0x26 read, 0x27 write).
@@ -81,10 +56,6 @@ class DriveLedProcessTest : public ::testing::Test {
     }
     return sent;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  json m_parsed;
 };
 
 TEST_F(DriveLedProcessTest, ADriveBlinksAndStopsWithEverythingElseAsSensed) {

@@ -25,17 +25,7 @@ class EncryptionFactoryProcessTest : public qmvlk_test::EncryptionLabProcessTest
   std::vector<int> Writes() { return EncryptionWrites(ReadFile(m_dir.file("commands.log"))); }
   // A run with the tool offline.
   int RunOffline(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    qmvlk_test::Child child(
-        QMVLKCLI_PATH, words,
-        {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI=TRUE"}, "",
-        m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(qmvlk_test::CommandWords(command), m_topology, m_dir, output, "", {"OZTCLI=TRUE"});
   }
 };
 

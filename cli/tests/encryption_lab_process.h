@@ -16,26 +16,15 @@
 
 namespace qmvlk_test {
 
-class EncryptionLabProcessTest : public ::testing::Test {
+class EncryptionLabProcessTest : public ParsedTopologyTest {
  protected:
-  void SetUp() override {
-    m_topology = m_dir.file("topology.json");
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/encryption-lab.json");
-    m_parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
+  void SetUp() override { Load("encryption-lab.json"); }
   nlohmann::json& Engine(const nlohmann::json& topology, int slot) {
     for (auto& controller : const_cast<nlohmann::json&>(topology)["controllers"])
       if (controller.value("slot", 0) == slot) return controller["information"]["encryption"];
     static nlohmann::json none;
     return none;
   }
-  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
   // The logical drive of that number on the controller in that slot.
   static nlohmann::json& LogicalDrive(nlohmann::json& topology, int slot, int number) {
     for (auto& controller : topology["controllers"]) {
@@ -49,22 +38,10 @@ class EncryptionLabProcessTest : public ::testing::Test {
   }
 
   int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"),
-                 m_offline ? "OZTCLI=TRUE" : "OZTCLI="},
-                input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return RunTool(CommandWords(command), m_topology, m_dir, output, input,
+                   {m_offline ? "OZTCLI=TRUE" : "OZTCLI="});
   }
 
-  ScratchDir m_dir;
-  std::string m_topology;
-  nlohmann::json m_parsed;
   // Runs the tool as in the offline environment.
   bool m_offline = false;
 };

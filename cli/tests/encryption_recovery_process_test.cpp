@@ -28,13 +28,7 @@ class EncryptionRecoveryProcessTest : public qmvlk_test::EncryptionLabProcessTes
  protected:
   // A run whose words may hold blanks.
   int RunWords(const std::vector<std::string>& words, std::string& output) {
-    std::filesystem::remove(m_dir.file("commands.log"));
-    qmvlk_test::Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
-                "", m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(words, m_topology, m_dir, output);
   }
   std::vector<int> Writes() { return EncryptionWrites(ReadFile(m_dir.file("commands.log"))); }
   std::vector<std::string> StoreWords(const std::string& question, const std::string& answer) {

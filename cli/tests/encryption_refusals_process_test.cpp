@@ -26,14 +26,7 @@ class EncryptionRefusalsProcessTest : public qmvlk_test::EncryptionLabProcessTes
   std::vector<int> Writes() { return EncryptionWrites(ReadFile(m_dir.file("commands.log"))); }
   // The run of words as given: one word may hold blanks and quotes.
   int RunWords(const std::vector<std::string>& words, std::string& output) {
-    std::filesystem::remove(m_dir.file("commands.log"));
-    qmvlk_test::Child child(
-        QMVLKCLI_PATH, words,
-        {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-        m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
+    return qmvlk_test::RunTool(words, m_topology, m_dir, output);
   }
   void AddFault(int slot, const nlohmann::json& fault) {
     for (auto& controller : m_parsed["controllers"])

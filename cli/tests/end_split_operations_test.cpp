@@ -20,7 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/tests/command_server.h"
-#include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/split_lab_fixture.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
@@ -39,42 +39,10 @@ using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 using json = nlohmann::json;
 
-class EndSplitOperationsTest : public SimulatedAppTest {
+class EndSplitOperationsTest : public SplitLabTest {
  protected:
-  explicit EndSplitOperationsTest(const char* topology = "split-lab.json") : SimulatedAppTest(topology) {}
+  explicit EndSplitOperationsTest(const char* topology = "split-lab.json") : SplitLabTest(topology) {}
 
-  void PrepareTopology(const std::string& path) override {
-    json topology = json::parse(qmvlk_test::ReadFile(path));
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (m_edit) m_edit(topology);
-    for (const json& controller : topology["controllers"]) m_serials.push_back(controller["serialNumber"]);
-    std::ofstream(path) << topology.dump(2);
-  }
-  void TearDown() override {
-    Mask::m_EnableOfflineSupport = false;
-    SimulatedAppTest::TearDown();
-  }
-
-  Handle Controller(std::size_t index) {
-    RunCommand("controller all show config");
-    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serials.at(index)));
-    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  }
-  static Handle Array(const Handle& controller, const std::string& label) {
-    for (const Handle& array : Operations::FindArrays(controller))
-      if (array->GetValueFor("ATTR_NAME_ARRAY_LABEL") == label) return array;
-    return Handle();
-  }
-  static std::string IdOf(const Handle& controller, const std::string& location) {
-    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
-      const std::string at = drive->GetValueFor("ATTR_NAME_PORT") + ":" + drive->GetValueFor("ATTR_NAME_BOX") + ":" +
-                             drive->GetValueFor("ATTR_NAME_BAY");
-      if (at == location) return drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
-    }
-    return "";
-  }
   static void Set(Core::DeviceOperation& operation, const std::string& name, const std::string& value) {
     operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
                                                            Core::Attribute(name, Core::AttributeValue(value))));
@@ -104,16 +72,15 @@ class EndSplitOperationsTest : public SimulatedAppTest {
   std::string Refusals() const {
     std::string text;
     for (const auto& entry : m_port->GetCounters().ConfigWrites().Entries())
-      if (!entry.accepted) text += " [" + std::to_string(entry.opcode) + " " + entry.reason + "]";
-    for (const Sent& s : SentSince()) text += " " + std::to_string(s.opcode) + "/" + std::to_string(s.drive);
+      if (!entry.accepted)
+        text.append(" [").append(std::to_string(entry.opcode)).append(" ").append(entry.reason).append("]");
+    for (const Sent& s : SentSince())
+      text.append(" ").append(std::to_string(s.opcode)).append("/").append(std::to_string(s.drive));
     return text;
   }
   json Saved(std::size_t controller) const {
     return json::parse(qmvlk_test::ReadFile(TopologyPath()))["controllers"][controller];
   }
-
-  std::vector<std::string> m_serials;
-  std::function<void(json&)> m_edit;
 };
 
 TEST_F(EndSplitOperationsTest, OfflineRemirrorOfASplitHalfJoinsItWithItsPartnerWhoseDriveSurvives) {

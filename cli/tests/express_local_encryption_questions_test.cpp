@@ -5,7 +5,6 @@
 // or "forced" answer the second without asking it.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -13,25 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/session/interaction.h"
 #include "cli/tests/command_server.h"
-#include "cli/tests/simulated_app_fixture.h"
-#include "operations/encryption/encryption.h"
+#include "cli/tests/encryption_questions_fixture.h"
 
 namespace {
-
-// The questions asked, answered in order from a script (no when it runs out).
-struct Script {
-  static inline std::vector<std::string> asked;
-  static inline std::deque<bool> answers;
-  static bool Handle(VLKSCL_PRIVATE::SCLStatus, std::string& text, uintptr_t&, VLKSCL_PRIVATE::SCLAbortReason& reason) {
-    asked.push_back(text);
-    const bool yes = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.pop_front();
-    if (!yes) reason = VLKSCL_PRIVATE::kAbortUserDeclined;
-    return yes;
-  }
-};
 
 struct Case {
   const char* name;
@@ -47,20 +31,8 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 constexpr char kFirst[] = "Warning: Express Local Encryption setup lets you enable encryption";
 constexpr char kSecond[] = "Warning: When enabling express local encryption, this is the only opportunity";
 
-class ExpressQuestionsTest : public SimulatedAppTest, public ::testing::WithParamInterface<Case> {
+class ExpressQuestionsTest : public EncryptionQuestionsTest, public ::testing::WithParamInterface<Case> {
  protected:
-  ExpressQuestionsTest() : SimulatedAppTest("encryption-lab.json") {}
-  void SetUp() override {
-    SimulatedAppTest::SetUp();
-    Encryption::ForgetAllLogins();
-    VLKSCL_PRIVATE::SetInteractionHandler(&Script::Handle);
-    Script::asked.clear();
-  }
-  void TearDown() override {
-    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
-    SimulatedAppTest::TearDown();
-    Encryption::ForgetAllLogins();
-  }
   nlohmann::json Slot3() {
     std::ifstream in(TopologyPath());
     const nlohmann::json saved = nlohmann::json::parse(in);
@@ -72,12 +44,12 @@ class ExpressQuestionsTest : public SimulatedAppTest, public ::testing::WithPara
 
 TEST_P(ExpressQuestionsTest, AnswersDecideWhatIsSent) {
   const Case& c = GetParam();
-  Script::answers.assign(c.answers.begin(), c.answers.end());
+  ScriptedAnswers::answers.assign(c.answers.begin(), c.answers.end());
   const std::string before = qmvlk_test::ReadFile(TopologyPath());
   const std::string output = RunCommand(c.command);
-  ASSERT_EQ(c.asked.size(), Script::asked.size()) << output;
+  ASSERT_EQ(c.asked.size(), ScriptedAnswers::asked.size()) << output;
   for (std::size_t i = 0; i < c.asked.size(); ++i)
-    EXPECT_EQ(0u, qmvlk_test::Unwrapped(Script::asked[i]).find(c.asked[i])) << Script::asked[i];
+    EXPECT_EQ(0u, qmvlk_test::Unwrapped(ScriptedAnswers::asked[i]).find(c.asked[i])) << ScriptedAnswers::asked[i];
   EXPECT_EQ(0, CError::m_nErrorCode) << output;
   if (!c.setUp) {
     EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath()));

@@ -45,8 +45,7 @@ class FlashCommandTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("flash-lab.json");
-    m_image = m_dir.file("ctrl-170.bin");
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/ctrl-170.bin", m_image);
+    m_image = CopyImage("ctrl-170.bin");
   }
 
   // The flash commands (0x98, 0x99, 0xD2, 0xD3, 0xF7) of the last run.

@@ -63,11 +63,6 @@ class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {}
 
-  void CopyImage(const std::string& name, const std::string& as = "") {
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + name,
-                               m_dir.file(as.empty() ? name : as), std::filesystem::copy_options::overwrite_existing);
-  }
-
   void AddFault(int controller, const json& fault) {
     json lab = Saved();
     lab["controllers"][controller]["faults"].push_back(fault);

@@ -1,8 +1,10 @@
 // Runs one command of the command line in the test's own process, as the
 // executor runs it: a fresh printer, utilities and StorageCLI over the tree
-// the test set up. Returns what the command printed.
+// the test set up. Returns what the command printed; after, when given,
+// meets the utilities the command ran with (its selection) before they go.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "cli/dispatch/storage_cli.h"
@@ -13,7 +15,8 @@
 
 namespace qmvlk_test {
 
-inline std::string RunCommandLine(const std::string& command) {
+inline std::string RunCommandLine(const std::string& command,
+                                  const std::function<void(StorageUTILS&)>& after = nullptr) {
   Common::OutputStreamToBuffer output;
   CLIPrinter printer(&output);
   StorageUTILS utils(printer, false);
@@ -21,6 +24,7 @@ inline std::string RunCommandLine(const std::string& command) {
   StorageCLI cli(printer, &utils);
   bool report = false;
   cli.ExecuteCommand(command, report);
+  if (after) after(utils);
   return output.size() ? output.getData() : "";
 }
 

@@ -14,24 +14,13 @@ using nlohmann::json;
 using qmvlk_test::BmicOpcode;
 using qmvlk_test::BlockField;
 using qmvlk_test::Sent;
-
-std::string HexOf(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  char byte[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-    text.append(byte);
-  }
-  return text;
-}
+using qmvlk_test::SpacedHex;
 
 class SepFlashTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("sep-flash-lab.json");
-    for (const char* image : {"sep-m7.bin", "sep-ef.bin", "sep-srec.txt"})
-      std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + image,
-                                 m_dir.file(image));
+    for (const char* image : {"sep-m7.bin", "sep-ef.bin", "sep-srec.txt"}) CopyImage(image);
   }
 
   // The run's WRITE BUFFERs of mode, in order.
@@ -70,7 +59,7 @@ class SepFlashTest : public qmvlk_test::DiagnosticsToolTest {
       if (opcode == 0x98 || opcode == 0x99)
         steps.push_back((opcode == 0x98 ? "pause " : "resume ") + std::to_string(BlockField(s)));
       else if (s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B)
-        steps.push_back(HexOf(s.cdb));
+        steps.push_back(SpacedHex(s.cdb));
     }
     return steps;
   }

@@ -13,24 +13,13 @@ namespace {
 using nlohmann::json;
 using qmvlk_test::BmicOpcode;
 using qmvlk_test::Sent;
-
-std::string HexOf(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  char byte[4];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(byte, sizeof byte, text.empty() ? "%02X" : " %02X", b);
-    text.append(byte);
-  }
-  return text;
-}
+using qmvlk_test::SpacedHex;
 
 class PlainFlashTest : public qmvlk_test::DiagnosticsToolTest {
  protected:
   void SetUp() override {
     Use("sep-flash-lab.json");
-    for (const char* name : {"sep-m7.bin", "sep-s1.txt", "tape-t9.bin"})
-      std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/" + name,
-                                 m_dir.file(name));
+    for (const char* name : {"sep-m7.bin", "sep-s1.txt", "tape-t9.bin"}) CopyImage(name);
   }
 
   // The WRITE BUFFER CDBs the last run sent to devices, and the pauses and
@@ -42,7 +31,7 @@ class PlainFlashTest : public qmvlk_test::DiagnosticsToolTest {
       if (opcode == 0x98 || opcode == 0x99)
         cdbs.push_back(opcode == 0x98 ? "pause" : "resume");
       else if (s.toDevice && !s.cdb.empty() && s.cdb[0] == 0x3B)
-        cdbs.push_back(HexOf(s.cdb));
+        cdbs.push_back(SpacedHex(s.cdb));
     }
     return cdbs;
   }

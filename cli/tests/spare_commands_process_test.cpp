@@ -30,20 +30,8 @@ bool SpareLine(const std::string& output, const std::string& address) {
   return line.find(", spare)") != std::string::npos;
 }
 
-class SpareCommandsProcessTest : public ::testing::Test {
+class SpareCommandsProcessTest : public qmvlk_test::ParsedTopologyTest {
  protected:
-  void Load(const std::string& topology) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + topology);
-    m_parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
-  nlohmann::json Saved() { return nlohmann::json::parse(ReadFile(m_topology)); }
   const nlohmann::json& ArrayOf(const nlohmann::json& topology, const std::string& id) {
     for (const auto& array : topology["controllers"][0]["arrays"])
       if (array.value("id", "") == id) return array;
@@ -57,19 +45,6 @@ class SpareCommandsProcessTest : public ::testing::Test {
     return spares;
   }
 
-  int Run(const std::string& command, std::string& output, const std::string& input = "") {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="},
-                input, m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
-  }
-
   // The 0x51 writes (SET LOGICAL DRIVE CONFIGURATION) the last run sent.
   int SpareMapWrites() {
     int writes = 0;
@@ -80,10 +55,6 @@ class SpareCommandsProcessTest : public ::testing::Test {
     }
     return writes;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  nlohmann::json m_parsed;
 };
 
 TEST_F(SpareCommandsProcessTest, AddRemoveAndReplaceSparesAreSaved) {

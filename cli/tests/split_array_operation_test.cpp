@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/tests/command_server.h"
-#include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/split_lab_fixture.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/device_finder.h"
 #include "core/global_capability_mask.h"
@@ -31,59 +31,21 @@ using OperationHandle = Common::shared_ptr<Core::DeviceOperation>;
 using Mask = Interface::StorageMod::GlobalCapabilityMaskClass;
 using json = nlohmann::json;
 
-class SplitArrayOperationTest : public SimulatedAppTest {
+class SplitArrayOperationTest : public SplitLabTest {
  protected:
-  SplitArrayOperationTest() : SimulatedAppTest("split-lab.json") {}
-
-  void PrepareTopology(const std::string& path) override {
-    json topology = json::parse(qmvlk_test::ReadFile(path));
-    qmvlk_test::GiveControllersSerialsOfThisProcess(topology);
-    if (m_maxLogicalDrives != 0) topology["controllers"][0]["limits"]["maxLogicalDrives"] = m_maxLogicalDrives;
-    for (const json& controller : topology["controllers"]) m_serials.push_back(controller["serialNumber"]);
-    std::ofstream(path) << topology.dump(2);
-  }
-  void TearDown() override {
-    Mask::m_EnableOfflineSupport = false;
-    SimulatedAppTest::TearDown();
-  }
-
-  Handle Controller(std::size_t index) {
-    RunCommand("controller all show config");
-    Core::DeviceFinder finder(VLKSAL_PRIVATE::SALGlobals.m_deviceManager.GetRootDevice());
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER"));
-    finder.AddCriterion(Core::Attribute("ATTR_NAME_CONTROLLER_SERIAL_NUMBER", m_serials.at(index)));
-    return finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  }
-
-  static Handle Array(const Handle& controller, const std::string& label) {
-    for (const Handle& array : Operations::FindArrays(controller))
-      if (array->GetValueFor("ATTR_NAME_ARRAY_LABEL") == label) return array;
-    return Handle();
-  }
-
-  static std::string IdOf(const Handle& controller, const std::string& location) {
-    for (const Handle& drive : Operations::FindPhysicalDrives(controller)) {
-      const std::string at = drive->GetValueFor("ATTR_NAME_PORT") + ":" + drive->GetValueFor("ATTR_NAME_BOX") + ":" +
-                             drive->GetValueFor("ATTR_NAME_BAY");
-      if (at == location) return drive->GetValueFor("ATTR_NAME_UNIQUE_ID");
-    }
-    return "";
-  }
-
   static void Name(const OperationHandle& operation, const std::string& id) {
     operation->SetArgument(Core::DeviceOperation::Argument(
         Core::DeviceOperation::ACTION_EXPLICIT, Core::Attribute("ATTR_NAME_UNIQUE_ID", Core::AttributeValue(id))));
   }
-
-  std::vector<std::string> m_serials;
-  int m_maxLogicalDrives = 0;
 };
 
 // A controller of four logical drives holding three: one number is free
 // for the two logical drives of array A.
 class SplitArrayWithoutNumbersTest : public SplitArrayOperationTest {
  protected:
-  SplitArrayWithoutNumbersTest() { m_maxLogicalDrives = 4; }
+  SplitArrayWithoutNumbersTest() {
+    m_edit = [](json& t) { t["controllers"][0]["limits"]["maxLogicalDrives"] = 4; };
+  }
 };
 
 // First in this file: a controller's limits, once read, stay with this

@@ -26,19 +26,9 @@ const char kCreate[] =
 
 bool Has(const std::string& output, const std::string& text) { return qmvlk_test::ShowsUnwrapped(output, text); }
 
-class SsdCachingProcessTest : public ::testing::Test {
+class SsdCachingProcessTest : public qmvlk_test::ParsedTopologyTest {
  protected:
-  void SetUp() override {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/ssd-caching-lab.json");
-    m_parsed = nlohmann::json::parse(in);
-    qmvlk_test::GiveControllersSerialsOfThisProcess(m_parsed);
-    Save();
-  }
-  void Save() {
-    m_topology = m_dir.file("topology.json");
-    std::filesystem::remove(m_topology);
-    std::ofstream(m_topology) << m_parsed.dump(2);
-  }
+  void SetUp() override { Load("ssd-caching-lab.json"); }
 
   std::string Saved() const { return ReadFile(m_topology); }
   nlohmann::json Controller(int slot) const {
@@ -57,19 +47,6 @@ class SsdCachingProcessTest : public ::testing::Test {
   }
   static nlohmann::json Pair(const nlohmann::json& drive) {
     return drive.value("details", nlohmann::json::object()).value("ssdCaching", nlohmann::json::object());
-  }
-
-  int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> words;
-    std::istringstream in(command);
-    for (std::string word; in >> word;) words.push_back(word);
-    std::filesystem::remove(m_dir.file("commands.log"));
-    Child child(QMVLKCLI_PATH, words,
-                {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_dir.file("commands.log"), "OZTCLI="}, "",
-                m_dir.path());
-    const int status = child.Wait();
-    output = child.output();
-    return status;
   }
 
   // The controller command blocks (CDBs of 0x26/0x27) of the last run.
@@ -95,10 +72,6 @@ class SsdCachingProcessTest : public ::testing::Test {
       if (Opcode(cdb) == 0x51 || Opcode(cdb) == 0xC0) writes.push_back(cdb);
     return writes;
   }
-
-  ScratchDir m_dir;
-  std::string m_topology;
-  nlohmann::json m_parsed;
 };
 
 TEST_F(SsdCachingProcessTest, CreateBuildsTheCacheArrayAndBindsTheCachingDrive) {

@@ -12,6 +12,7 @@
 #include "cli/words/cli_error.h"
 #include "cli/targets/target.h"
 #include "cli/tests/device_tree_fixture.h"
+#include "cli/tests/run_command.h"
 #include "common/global_lock.h"
 #include "core/controller_lock.h"
 #include "core/device_association.h"
@@ -90,19 +91,12 @@ class TargetDispatchTest : public ::testing::Test {
                              {"ATTR_NAME_UNIQUE_ID", id}}));
   }
   // Runs one command; returns its output, the selected devices in ids.
-  std::string Run(const std::string& command, std::vector<std::string>* ids = nullptr) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    if (ids != nullptr) {
+  static std::string Run(const std::string& command, std::vector<std::string>* ids = nullptr) {
+    return qmvlk_test::RunCommandLine(command, [ids](StorageUTILS& utils) {
+      if (ids == nullptr) return;
       ids->clear();
       for (const auto& entry : utils.m_selectedDevices) ids->push_back(entry.first->GetUniqueId());
-    }
-    return output.size() ? output.getData() : "";
+    });
   }
   static std::string Error(const std::string& message) { return Block(WrapText(message, "Error: ", 79)); }
   // A reported paragraph: a blank line, the text, a blank line.

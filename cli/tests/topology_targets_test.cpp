@@ -28,19 +28,12 @@ class TopologyTargetsTest : public SimulatedAppTest {
 
   // Runs one command; the selected devices' names land in names.
   std::string Run(const std::string& command, std::vector<std::string>* names = nullptr) {
-    Common::OutputStreamToBuffer output;
-    CLIPrinter printer(&output);
-    StorageUTILS utils(printer, false);
-    CError::m_nErrorCode = 0;
-    StorageCLI cli(printer, &utils);
-    bool report = false;
-    cli.ExecuteCommand(command, report);
-    m_selected = utils.m_selectedDevices;
-    if (names != nullptr) {
+    return qmvlk_test::RunCommandLine(command, [this, names](StorageUTILS& utils) {
+      m_selected = utils.m_selectedDevices;
+      if (names == nullptr) return;
       names->clear();
       for (const auto& entry : utils.m_selectedDevices) names->push_back(GetDeviceTypeText(entry.first, 0));
-    }
-    return output.size() ? output.getData() : "";
+    });
   }
 
   TargetSelection m_selected;

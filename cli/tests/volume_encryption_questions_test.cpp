@@ -5,7 +5,6 @@
 // array the question names every drive that would lose its data.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -13,26 +12,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/session/interaction.h"
 #include "cli/tests/command_server.h"
-#include "cli/tests/simulated_app_fixture.h"
+#include "cli/tests/encryption_questions_fixture.h"
 #include "cli/words/cli_error.h"
-#include "operations/encryption/encryption.h"
 
 namespace {
-
-// The questions asked, answered in order from a script (no when it runs out).
-struct Script {
-  static inline std::vector<std::string> asked;
-  static inline std::deque<bool> answers;
-  static bool Handle(VLKSCL_PRIVATE::SCLStatus, std::string& text, uintptr_t&, VLKSCL_PRIVATE::SCLAbortReason& reason) {
-    asked.push_back(text);
-    const bool yes = !answers.empty() && answers.front();
-    if (!answers.empty()) answers.pop_front();
-    if (!yes) reason = VLKSCL_PRIVATE::kAbortUserDeclined;
-    return yes;
-  }
-};
 
 struct Case {
   const char* name;
@@ -48,22 +32,10 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 constexpr char kLogin[] = " user=crypto password=Crypto#Lab1";
 
-class VolumeEncryptionQuestionsTest : public SimulatedAppTest, public ::testing::WithParamInterface<Case> {
+class VolumeEncryptionQuestionsTest : public EncryptionQuestionsTest, public ::testing::WithParamInterface<Case> {
  protected:
-  VolumeEncryptionQuestionsTest() : SimulatedAppTest("encryption-lab.json") {}
-  void SetUp() override {
-    SimulatedAppTest::SetUp();
-    // The tree of an earlier test still shows that test's login.
-    DiscoverDevicesAnew();
-    Encryption::ForgetAllLogins();
-    VLKSCL_PRIVATE::SetInteractionHandler(&Script::Handle);
-    Script::asked.clear();
-  }
-  void TearDown() override {
-    VLKSCL_PRIVATE::SetInteractionHandler(nullptr);
-    SimulatedAppTest::TearDown();
-    Encryption::ForgetAllLogins();
-  }
+  // The tree of an earlier test still shows that test's login.
+  VolumeEncryptionQuestionsTest() : EncryptionQuestionsTest(true) {}
   nlohmann::json Rekeys() {
     std::ifstream in(TopologyPath());
     const nlohmann::json saved = nlohmann::json::parse(in);
@@ -73,10 +45,11 @@ class VolumeEncryptionQuestionsTest : public SimulatedAppTest, public ::testing:
 
 TEST_P(VolumeEncryptionQuestionsTest, TheAnswerDecidesWhatIsSent) {
   const Case& c = GetParam();
-  Script::answers.assign({c.answer});
+  ScriptedAnswers::answers.assign({c.answer});
   const std::string output = RunCommand(std::string(c.command) + kLogin);
-  ASSERT_EQ(1u, Script::asked.size()) << output;
-  EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(Script::asked[0]).find(c.question)) << Script::asked[0];
+  ASSERT_EQ(1u, ScriptedAnswers::asked.size()) << output;
+  EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(ScriptedAnswers::asked[0]).find(c.question))
+      << ScriptedAnswers::asked[0];
   EXPECT_EQ(c.errorCode, CError::m_nErrorCode) << output;
   EXPECT_NE(std::string::npos, qmvlk_test::Unwrapped(output).find(c.output)) << output;
   if (*c.rekeyed == '\0') {

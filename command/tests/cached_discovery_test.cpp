@@ -29,6 +29,18 @@ constexpr std::uint8_t kPhysical = 0xC3;
 class CachedDiscoveryTest : public SimTopologyTest {
  protected:
   Sim::Counters& Counters() { return m_port->GetCounters(); }
+  // Loads the two-arrays lab with the command and device caches on.
+  void LoadCached() {
+    LoadFile(Bundled("two-arrays.json"));
+    CM::SetCommandCacheEnabled(true);
+    CM::SetDeviceCacheDefaultEnabled(true);
+  }
+  // The lab's one controller, as an adapter discovery finds it.
+  static std::string DiscoverController() {
+    StorageAdapterIterator adapters;
+    EXPECT_EQ(adapters.m_controllers.size(), 1u);
+    return adapters.m_controllers.empty() ? std::string() : *adapters.m_controllers.begin();
+  }
   void DiscoverUnits(const std::string& controller) {
     ConcreteSCSIDevice device(controller);
     LogicalDeviceList logical(device);
@@ -67,8 +79,7 @@ void ExpectKindListsMatch(const std::string& controller, const CM::PhysicalDevic
 
 TEST_F(CachedDiscoveryTest, OneKindAloneIsItsEntryOfTheWholeListWithTheCacheOff) {
   LoadFile(Bundled("two-arrays.json"));
-  StorageAdapterIterator adapters;
-  const std::string controller = *adapters.m_controllers.begin();
+  const std::string controller = DiscoverController();
   CM::PhysicalDeviceMap all;
   CM::DiscoverUnmaskedPhysicalDevices(controller, all);
   ASSERT_EQ(all.find(0) == all.end() ? 0u : all.find(0)->second.size(), 7u);
@@ -78,12 +89,8 @@ TEST_F(CachedDiscoveryTest, OneKindAloneIsItsEntryOfTheWholeListWithTheCacheOff)
 
 TEST_F(CachedDiscoveryTest, WithTheCacheOnResultsAreReadOnceUntilTheCacheIsCleared) {
   qmvlk_test::InFreshProcess([&] {
-    LoadFile(Bundled("two-arrays.json"));
-    CM::SetCommandCacheEnabled(true);
-    CM::SetDeviceCacheDefaultEnabled(true);
-    StorageAdapterIterator first;
-    ASSERT_EQ(first.m_controllers.size(), 1u);
-    const std::string controller = *first.m_controllers.begin();
+    LoadCached();
+    const std::string controller = DiscoverController();
     EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
 
     DiscoverUnits(controller);
@@ -128,11 +135,8 @@ TEST_F(CachedDiscoveryTest, WithTheCacheOnResultsAreReadOnceUntilTheCacheIsClear
 // would, and later reads of either are answered from it.
 TEST_F(CachedDiscoveryTest, OneKindAloneIsReadThroughTheCacheAsTheWholeList) {
   qmvlk_test::InFreshProcess([&] {
-    LoadFile(Bundled("two-arrays.json"));
-    CM::SetCommandCacheEnabled(true);
-    CM::SetDeviceCacheDefaultEnabled(true);
-    StorageAdapterIterator adapters;
-    const std::string controller = *adapters.m_controllers.begin();
+    LoadCached();
+    const std::string controller = DiscoverController();
     CM::ClearControllerCache(controller);
     const std::uint64_t before = Counters().ScsiCommands(kPhysical);
     CM::AddressList drives;
@@ -151,19 +155,14 @@ TEST_F(CachedDiscoveryTest, OneKindAloneIsReadThroughTheCacheAsTheWholeList) {
 // as before the flush.
 TEST_F(CachedDiscoveryTest, TheCacheSwitchedOffAndOnAgainKeepsTheControllersAnswers) {
   qmvlk_test::InFreshProcess([&] {
-    LoadFile(Bundled("two-arrays.json"));
-    CM::SetCommandCacheEnabled(true);
-    CM::SetDeviceCacheDefaultEnabled(true);
-    StorageAdapterIterator first;
-    ASSERT_EQ(first.m_controllers.size(), 1u);
-    const std::string controller = *first.m_controllers.begin();
+    LoadCached();
+    const std::string controller = DiscoverController();
     ASSERT_TRUE(CM::IsControllerCacheEnabled(controller));
 
     CM::SetCommandCacheEnabled(false);
     CM::SetCommandCacheEnabled(true);
     CM::SetDeviceCacheDefaultEnabled(true);
-    StorageAdapterIterator again;
-    EXPECT_EQ(again.m_controllers.size(), 1u);
+    EXPECT_EQ(controller, DiscoverController());
     EXPECT_TRUE(CM::IsControllerCacheEnabled(controller));
     const std::uint64_t before = Counters().ScsiCommands(kLogical);
     DiscoverUnits(controller);

@@ -509,13 +509,6 @@ TEST_F(ReenumerateTest, FilterAskingForOperationsDuringRegistration) {
 // hands the same operation object out again, and must leave the arguments
 // of the run in progress alone.
 TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitKeepsItsArguments) {
-#if defined(__SANITIZE_THREAD__)
-  // A visit that re-enumerates takes the re-enumeration scope while its
-  // Perform holds the device lock, the reverse of a re-enumeration's own
-  // order; ThreadSanitizer reports that order as a potential deadlock
-  // between threads. This one-thread case runs in the other builds.
-  GTEST_SKIP() << "lock order of a re-enumerating visit";
-#endif
   BuildSchema();
   hardware.AddController("1");
   std::string before, after;
@@ -608,6 +601,39 @@ TEST_F(ReenumerateTest, RefreshWaitsForReenumerationLockWithoutHoldingTree) {
   refresher.join();
   EXPECT_TRUE(reached);
   EXPECT_TRUE(treeFree.get());
+}
+
+// An operation whose visit re-enumerates, performed while another thread
+// holds the re-enumeration lock (as a re-enumeration does before it takes
+// the tree): the Perform waits for that lock before it takes the tree, so
+// the other thread's re-enumeration can take the tree and end. Taking the
+// tree first, the two would wait for each other for ever.
+TEST_F(ReenumerateTest, PerformWaitsForReenumerationLockWithoutHoldingTree) {
+  BuildSchema();
+  hardware.AddController("1");
+  Add<Shelf>("REFRESHING_WRITE", DeviceOperation::KIND_WRITE, DeviceOperation::kMaskOnDemand,
+             [](Core::Device& shelf) {
+               shelf.Refresh();
+               return Core::OperationReturn();
+             });
+  Full();
+  Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
+  Common::shared_ptr<Core::DeviceOperation> write = shelf->GetOperation("REFRESHING_WRITE");
+  ASSERT_TRUE(write);
+
+  Core::Device::reenumMutex->lock();
+  std::future<bool> performed =
+      std::async(std::launch::async, [&] { return shelf->Perform(write).IsSuccess(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+  std::future<bool> treeFree =
+      std::async(std::launch::async, [this] { return box->IsValid(); });
+  const bool reached =
+      treeFree.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  Core::Device::reenumMutex->unlock();
+  EXPECT_TRUE(reached);
+  EXPECT_TRUE(treeFree.get());
+  EXPECT_TRUE(performed.get());
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "report/console/console_monitor.h"
 #include "sal/sal_globals.h"
 #include "sim/tests/port_fixture.h"
+#include "sysmod/tests/forwarding_port.h"
 
 namespace {
 
@@ -56,11 +57,12 @@ void Capture(void* context, const char* text, std::uint32_t length) {
 // that pause lasts until the sender, its command taken, reads the clock a
 // second time, as only a sender still waiting for the answer does. Open
 // lets everything run.
-class ExchangeGate final : public Interface::SysMod::Platform::Port {
+class ExchangeGate final : public qmvlk_test::ForwardingPort {
  public:
   explicit ExchangeGate(std::shared_ptr<Interface::SysMod::Platform::Port> inner)
-      : m_inner(std::move(inner)), m_sender(std::this_thread::get_id()) {}
+      : ForwardingPort(std::move(inner)), m_sender(std::this_thread::get_id()) {}
 
+  using ForwardingPort::Open;
   void Open() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_open = true;
@@ -80,7 +82,7 @@ class ExchangeGate final : public Interface::SysMod::Platform::Port {
         m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_open || m_threadPaused; });
         lock.unlock();
-        const int result = m_inner->Ioctl(fd, request, arg);
+        const int result = Inner().Ioctl(fd, request, arg);
         lock.lock();
         m_sendReturned = true;
         return result;
@@ -89,7 +91,7 @@ class ExchangeGate final : public Interface::SysMod::Platform::Port {
       std::unique_lock<std::mutex> lock(m_mutex);
       m_changed.wait(lock, [this] { return m_open || m_sendSeen; });
     }
-    return m_inner->Ioctl(fd, request, arg);
+    return Inner().Ioctl(fd, request, arg);
   }
   void SleepMicroseconds(std::uint64_t microseconds) override {
     if (std::this_thread::get_id() != m_sender) {
@@ -100,7 +102,7 @@ class ExchangeGate final : public Interface::SysMod::Platform::Port {
         m_changed.wait(lock, [this] { return m_open || m_senderClockReads >= 2; });
       }
     }
-    m_inner->SleepMicroseconds(microseconds);
+    Inner().SleepMicroseconds(microseconds);
   }
   std::uint64_t MonotonicMicroseconds() override {
     if (std::this_thread::get_id() == m_sender) {
@@ -108,43 +110,10 @@ class ExchangeGate final : public Interface::SysMod::Platform::Port {
       if (m_sendReturned) ++m_senderClockReads;
       m_changed.notify_all();
     }
-    return m_inner->MonotonicMicroseconds();
+    return Inner().MonotonicMicroseconds();
   }
-
-  int Open(const std::string& path, int flags, mode_t mode) override { return m_inner->Open(path, flags, mode); }
-  int Close(int fd) override { return m_inner->Close(fd); }
-  long Read(int fd, void* buffer, std::size_t length) override { return m_inner->Read(fd, buffer, length); }
-  long Write(int fd, const void* buffer, std::size_t length) override { return m_inner->Write(fd, buffer, length); }
-  int ReadFile(const std::string& path, std::string& contents) override { return m_inner->ReadFile(path, contents); }
-  int WriteFile(const std::string& path, const std::string& contents) override {
-    return m_inner->WriteFile(path, contents);
-  }
-  int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
-    return m_inner->ListDirectory(path, names);
-  }
-  int Stat(const std::string& path, struct stat& info) override { return m_inner->Stat(path, info); }
-  int Lstat(const std::string& path, struct stat& info) override { return m_inner->Lstat(path, info); }
-  int ReadLink(const std::string& path, std::string& target) override { return m_inner->ReadLink(path, target); }
-  int RealPath(const std::string& path, std::string& resolved) override { return m_inner->RealPath(path, resolved); }
-  int MakeTemporaryDirectory(const std::string& pattern, std::string& path) override {
-    return m_inner->MakeTemporaryDirectory(pattern, path);
-  }
-  int RemoveDirectory(const std::string& path) override { return m_inner->RemoveDirectory(path); }
-  int Mount(const std::string& source, const std::string& target, const std::string& type, unsigned long flags,
-            const std::string& options) override {
-    return m_inner->Mount(source, target, type, flags, options);
-  }
-  int Unmount(const std::string& target, int flags) override { return m_inner->Unmount(target, flags); }
-  int ReadPhysicalMemory(std::uint64_t address, void* buffer, std::size_t length) override {
-    return m_inner->ReadPhysicalMemory(address, buffer, length);
-  }
-  void* LoadLibrary(const std::string& path) override { return m_inner->LoadLibrary(path); }
-  void* LookupSymbol(void* library, const std::string& name) override { return m_inner->LookupSymbol(library, name); }
-  void UnloadLibrary(void* library) override { m_inner->UnloadLibrary(library); }
-  int GetRandom(void* buffer, std::size_t length) override { return m_inner->GetRandom(buffer, length); }
 
  private:
-  std::shared_ptr<Interface::SysMod::Platform::Port> m_inner;
   std::thread::id m_sender;
   std::mutex m_mutex;
   std::condition_variable m_changed;

@@ -11,16 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/global_lock.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
-#include "core/controller_lock.h"
 #include "report/library/report_files.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
+#include "report/library/tests/diag_lab_fixture.h"
 #include "report/presenter/tests/presenter_test_devices.h"
-#include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
 
 namespace {
 
@@ -53,36 +50,24 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
   EXPECT_EQ("", VLKSDL_PRIVATE::ControllerMemberSuffix(presenter_test::Handle()));
 }
 
-class ControllerLogFilesTest : public Sim::Testing::InstalledPortFixture {
+class ControllerLogFilesTest : public DiagLabTest {
  protected:
   // The bundled topology, changed by the test first.
   virtual void Change(nlohmann::json&) {}
-  void SetUp() override {
-    nlohmann::json topology = nlohmann::json::parse(std::ifstream(BundledTopology("diag-lab.json")));
+  void PrepareTopology(const std::string& path) override {
+    nlohmann::json topology = nlohmann::json::parse(ReadFile(path));
     Change(topology);
-    std::ofstream(TopologyPath()) << topology.dump();
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
+    std::ofstream(path) << topology.dump();
+  }
+  void SetUp() override {
+    DiagLabTest::SetUp();
+    if (HasFatalFailure()) return;
     VLKSDL::Initialize(false, false, false, nullptr);
     ASSERT_TRUE(VLKSDL::GetReportDevices(VLKSDL::SDLClassHasConsole));
     m_all = VLKSDL::ReportDevices();
-    for (const std::string& id : m_all) {
-      auto found = VLKSDL_PRIVATE::SDLGlobals.m_devicesById.find(id);
-      if (found != VLKSDL_PRIVATE::SDLGlobals.m_devicesById.end() &&
-          found->second->GetValueFor(AC::ATTR_NAME_SLOT) == "0")
-        m_slot0 = id;
-    }
+    m_slot0 = SlotZero(m_all);
     ASSERT_FALSE(m_slot0.empty());
   }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-  }
-  std::string m_savedPrefix;
   Common::vector<std::string> m_all;
   std::string m_slot0;
 };

@@ -5,36 +5,16 @@
 // steps are one test.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 #include <string>
 
-#include "common/global_lock.h"
-#include "core/controller_lock.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
-#include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
+#include "report/library/tests/diag_lab_fixture.h"
 
 namespace {
 
-class ErrorReportDevicesTest : public Sim::Testing::InstalledPortFixture {
- protected:
-  void SetUp() override {
-    std::filesystem::copy_file(BundledTopology("diag-lab.json"), TopologyPath());
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-  }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-  }
-  std::string m_savedPrefix;
-};
+class ErrorReportDevicesTest : public DiagLabTest {};
 
 TEST_F(ErrorReportDevicesTest, SlotZerosMessagesWithTheirCodes) {
   ASSERT_TRUE(VLKSDL::Initialize(false, false, false, nullptr));
@@ -43,11 +23,7 @@ TEST_F(ErrorReportDevicesTest, SlotZerosMessagesWithTheirCodes) {
   EXPECT_EQ(0u, VLKSDL::GetErrorReportDevices().size());
 
   const Common::vector<std::string> controllers = VLKSDL::SelectReportDevices(VLKSDL::SDLClassYRNReport);
-  std::string slot0;
-  for (const std::string& id : controllers) {
-    const Common::shared_ptr<Core::Device> device = VLKSDL_PRIVATE::SDLGlobals.m_devicesById[id];
-    if (device && device->HasAttributeAndIs("ATTR_NAME_SLOT", "0")) slot0 = id;
-  }
+  const std::string slot0 = SlotZero(controllers);
   ASSERT_NE("", slot0);
   ASSERT_TRUE(VLKSDL::SetReportDevice(slot0));
   const Common::vector<VLKSDL::ErrorReportDevice> records = VLKSDL::GetErrorReportDevices();

@@ -8,21 +8,18 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/compression.h"
-#include "common/global_lock.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/controller_lock.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
+#include "report/library/tests/diag_lab_fixture.h"
 #include "report/tree/property_factory.h"
 #include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
 
 namespace {
 
@@ -43,23 +40,7 @@ std::vector<std::string> Members(const std::string& zipBytes, const std::string&
 std::atomic<bool> gFinished{false};
 void Finished(void*) { gFinished = true; }
 
-class ReportRunsTest : public Sim::Testing::InstalledPortFixture {
- protected:
-  void SetUp() override {
-    std::filesystem::copy_file(BundledTopology("diag-lab.json"), TopologyPath());
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-  }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-  }
-  std::string m_savedPrefix;
-};
+class ReportRunsTest : public DiagLabTest {};
 
 TEST_F(ReportRunsTest, RunsOnTheSnapshotAndSavesTheirArchive) {
   VLKSDL::ReportStatus status = VLKSDL::GetReportStatus();

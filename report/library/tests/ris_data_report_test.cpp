@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "common/global_lock.h"
 #include "common/output_stream.h"
-#include "core/attributes/storagemod_array_controller.h"
-#include "core/controller_lock.h"
 #include "report/console/event_log.h"
 #include "report/library/ris_data_report.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/sdl_interface.h"
-#include "sal/sal_globals.h"
-#include "sim/tests/port_fixture.h"
+#include "report/library/tests/diag_lab_fixture.h"
 
 extern char** environ;
 
@@ -70,34 +66,12 @@ std::vector<std::string> ParsedJson(const std::string& json, const std::string& 
   return Lines(text.str());
 }
 
-class RISDataReportTest : public Sim::Testing::InstalledPortFixture {
- protected:
-  void SetUp() override {
-    std::filesystem::copy_file(BundledTopology("diag-lab.json"), TopologyPath());
-    std::string error;
-    ASSERT_NE(nullptr, InstallTopology(TopologyPath(), error)) << error;
-    m_savedPrefix = VLKCOMMON::gLockFilePrefix;
-    VLKCOMMON::gLockFilePrefix = m_directory + "/lock.";
-    VLKSAL::Initialize("qmvlkcli", false, false, false);
-  }
-  void TearDown() override {
-    VLKCOMMON::ReleaseAllControllerLocks();
-    VLKSAL::Shutdown();
-    VLKCOMMON::gLockFilePrefix = m_savedPrefix;
-  }
-  std::string m_savedPrefix;
-};
+class RISDataReportTest : public DiagLabTest {};
 
 TEST_F(RISDataReportTest, DigestOfTheLastReport) {
   VLKSDL::Initialize(false, false, false, nullptr);
   ASSERT_TRUE(VLKSDL::GetReportDevices(VLKSDL::SDLClassYRNReport));
-  std::string slot0;
-  for (const std::string& id : VLKSDL::ReportDevices()) {
-    auto found = VLKSDL_PRIVATE::SDLGlobals.m_devicesById.find(id);
-    if (found != VLKSDL_PRIVATE::SDLGlobals.m_devicesById.end() &&
-        found->second->GetValueFor(Interface::StorageMod::ArrayController::ATTR_NAME_SLOT) == "0")
-      slot0 = id;
-  }
+  const std::string slot0 = SlotZero(VLKSDL::ReportDevices());
   ASSERT_FALSE(slot0.empty());
   ASSERT_TRUE(VLKSDL::SetReportDevice(slot0));
   VLKSDL::GenerateYRNReport(false, nullptr, nullptr);
