@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/string_utils.h"
@@ -51,7 +52,7 @@ void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
 }
 
 // One member of the archive written as it is made: the bytes are gathered
-// into pieces and deflated into the open member a piece at a time, their
+// into pieces and deflated into the member (the sink) a piece at a time, their
 // size and Adler-32 sum counted on the way for the checksum member. The
 // deflating runs on a thread of its own while the rendering goes on, a few
 // pieces ahead at most; the pieces reach the member in the order they were
@@ -62,7 +63,10 @@ class ZipMemberStream : public Common::OutputStream {
   static constexpr std::size_t kPiece = 1u << 16;
   static constexpr std::size_t kPiecesAhead = 4;
 
-  explicit ZipMemberStream(zipFile zip) : m_zip(zip) {
+  // Takes the next piece of the member; false when it could not.
+  typedef std::function<bool(const char* bytes, uint32_t count)> Sink;
+
+  explicit ZipMemberStream(Sink sink) : m_sink(std::move(sink)) {
     m_buffer.reserve(kPiece);
     try {
       m_worker = std::thread(&ZipMemberStream::DeflateHandedPieces, this);
@@ -160,12 +164,12 @@ class ZipMemberStream : public Common::OutputStream {
   void Deflate(const std::string& piece) {
     if (piece.empty()) return;
     const uint32_t count = static_cast<uint32_t>(piece.size());
-    if (!Common::Compression::WriteZipEntryPiece(m_zip, piece.data(), count)) m_ok = false;
+    if (!m_sink(piece.data(), count)) m_ok = false;
     m_sum = Common::Compression::Adler32Update(m_sum, piece.data(), count);
     m_size += count;
   }
 
-  zipFile m_zip;
+  Sink m_sink;
   std::string m_buffer;
   // Written by the deflating thread only, read after it ended.
   uint32_t m_size = 0;
@@ -180,6 +184,67 @@ class ZipMemberStream : public Common::OutputStream {
   bool m_closed = false;
   std::thread m_worker;
 };
+
+// A rendering made and deflated on a thread of its own, apart from the
+// archive, to join it later in its place; made at once, inline, when no
+// thread can be made. The renderings only read the tree, so they may run
+// beside each other.
+class PreparedMember {
+ public:
+  explicit PreparedMember(std::function<void(Common::OutputStream&)> writeMember)
+      : m_writeMember(std::move(writeMember)) {
+    try {
+      m_thread = std::thread(&PreparedMember::Make, this);
+    } catch (const std::system_error&) {
+      Make();
+    }
+  }
+  ~PreparedMember() { Wait(); }
+  PreparedMember(const PreparedMember&) = delete;
+  PreparedMember& operator=(const PreparedMember&) = delete;
+
+  // Waits until the rendering is deflated; false when it could not be.
+  bool Wait() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_ok;
+  }
+  const Common::Compression::ZipEntryDeflater& Deflater() const { return m_deflater; }
+  uint32_t Size() const { return m_size; }
+  uint32_t Sum() const { return m_sum; }
+
+ private:
+  void Make() {
+    try {
+      ZipMemberStream member(
+          [this](const char* bytes, uint32_t count) { return m_deflater.Write(bytes, count); });
+      m_writeMember(member);
+      m_ok = member.Finish() && m_deflater.Finish();
+      m_size = member.Size();
+      m_sum = member.Sum();
+    } catch (...) {
+      // Out of memory on the way: the member is missing, and the archive
+      // is then not complete.
+      m_ok = false;
+    }
+  }
+
+  std::function<void(Common::OutputStream&)> m_writeMember;
+  Common::Compression::ZipEntryDeflater m_deflater;
+  uint32_t m_size = 0;
+  uint32_t m_sum = 1;
+  bool m_ok = false;
+  std::thread m_thread;
+};
+
+// Adds a prepared member to the open archive, its checksum line to
+// checksums.
+bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, PreparedMember& member,
+                       std::string& checksums) {
+  if (!member.Wait()) return false;
+  if (!Common::Compression::AddDeflatedZipEntry(zip, name.c_str(), &now, member.Deflater())) return false;
+  checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
+  return true;
+}
 
 }  // namespace
 
@@ -295,7 +360,9 @@ bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
                                       std::string& checksums) {
   if (m_zipHandle == nullptr || m_zipClosed) return false;
   if (!Common::Compression::OpenZipEntry(m_zipHandle, name.c_str(), &now)) return false;
-  ZipMemberStream member(m_zipHandle);
+  zipFile zip = m_zipHandle;
+  ZipMemberStream member(
+      [zip](const char* bytes, uint32_t count) { return Common::Compression::WriteZipEntryPiece(zip, bytes, count); });
   writeMember(member);
   bool ok = member.Finish();
   if (!Common::Compression::CloseZipEntry(m_zipHandle)) ok = false;
@@ -321,9 +388,14 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     const auto page = [this](Common::OutputStream& out) {
       WriteReportPage(out, [this](Common::OutputStream& body) { WriteReportMember(m_generator, 0, body); });
     };
+    // The text and the XML renderings are made and deflated beside the
+    // page, each on a thread of its own; they join the archive after it,
+    // in this order.
+    PreparedMember text(Rendering(3));
+    PreparedMember xml(Rendering(2));
     added = AddWrittenMember("YRNReport.htm", now, page, checksums) &&
-            AddWrittenMember("YRNReport.txt", now, Rendering(3), checksums) &&
-            AddWrittenMember("YRNReport.xml", now, Rendering(2), checksums);
+            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums);
     // Copies of the saved serial output of each device of the list.
     std::string list = ids;
     bool more = !list.empty();
