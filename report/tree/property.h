@@ -14,7 +14,9 @@
 // so a property is small: its name and attributes are numbers of the
 // report's text store (PropertyAttributes), its children one array.
 //
-// Not thread-safe: a report is built and written by one thread at a time.
+// Not thread-safe while it is built: a report is built by one thread. A
+// tree that is no longer changed may be read by several threads at once,
+// so that its renderings are made side by side.
 
 #ifndef QMVLK_REPORT_TREE_PROPERTY_H_
 #define QMVLK_REPORT_TREE_PROPERTY_H_
