@@ -296,7 +296,11 @@ zipFile CreateZip(const std::string& path) {
   return zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
 }
 
-bool OpenZipEntry(zipFile zip, const char* name, const time_t* time) {
+namespace {
+
+// Starts a member deflated by minizip, or one whose deflated bytes are
+// written as they are (raw).
+bool OpenEntry(zipFile zip, const char* name, const time_t* time, int raw, uLong internalAttributes) {
   if (zip == nullptr || name == nullptr) return false;
   const time_t when = time != nullptr ? *time : std::time(nullptr);
   struct tm local;
@@ -312,11 +316,69 @@ bool OpenZipEntry(zipFile zip, const char* name, const time_t* time) {
   info.tmz_date.tm_mon = static_cast<uInt>(local.tm_mon);
   info.tmz_date.tm_year = static_cast<uInt>(local.tm_year);
   info.dosDate = 0;
-  info.internal_fa = 0;
+  info.internal_fa = internalAttributes;
   info.external_fa = 0;
 
-  return zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr,
-                             Z_DEFLATED, Z_DEFAULT_COMPRESSION) == ZIP_OK;
+  return zipOpenNewFileInZip2(zip, name, &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_DEFAULT_COMPRESSION, raw) == ZIP_OK;
+}
+
+// minizip's deflate settings for its members.
+constexpr int kEntryWindowBits = -MAX_WBITS;
+constexpr int kEntryMemoryLevel = 8;
+
+}  // namespace
+
+bool OpenZipEntry(zipFile zip, const char* name, const time_t* time) {
+  return OpenEntry(zip, name, time, 0, 0);
+}
+
+ZipEntryDeflater::ZipEntryDeflater() : m_stream(), m_ok(false), m_crc(0), m_size(0) {
+  m_ok = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kEntryWindowBits,
+                      kEntryMemoryLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+  m_crc = static_cast<uint32_t>(crc32(0L, Z_NULL, 0));
+}
+
+ZipEntryDeflater::~ZipEntryDeflater() { deflateEnd(&m_stream); }
+
+bool ZipEntryDeflater::Run(int flush) {
+  unsigned char out[65536];
+  while (true) {
+    m_stream.next_out = out;
+    m_stream.avail_out = sizeof out;
+    const int status = deflate(&m_stream, flush);
+    if (status == Z_STREAM_ERROR) return m_ok = false;
+    m_deflated.append(reinterpret_cast<const char*>(out), sizeof out - m_stream.avail_out);
+    if (flush == Z_FINISH ? status == Z_STREAM_END : m_stream.avail_in == 0 && m_stream.avail_out != 0)
+      return true;
+  }
+}
+
+bool ZipEntryDeflater::Write(const void* content, uint32_t length) {
+  if (!m_ok || length == 0) return m_ok;
+  m_crc = static_cast<uint32_t>(crc32(m_crc, static_cast<const Bytef*>(content), length));
+  m_size += length;
+  m_stream.next_in = static_cast<Bytef*>(const_cast<void*>(content));
+  m_stream.avail_in = length;
+  return Run(Z_NO_FLUSH);
+}
+
+bool ZipEntryDeflater::Finish() {
+  if (!m_ok) return false;
+  m_stream.next_in = nullptr;
+  m_stream.avail_in = 0;
+  return Run(Z_FINISH);
+}
+
+bool AddDeflatedZipEntry(zipFile zip, const char* name, const time_t* time,
+                         const ZipEntryDeflater& deflater) {
+  // minizip marks a member whose content deflate took for text, as the
+  // zip format's internal attributes do; a raw member is marked here.
+  if (!deflater.Ok() || !OpenEntry(zip, name, time, 1, deflater.IsText() ? 1 : 0)) return false;
+  const std::string& bytes = deflater.Deflated();
+  bool ok = zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK;
+  if (zipCloseFileInZipRaw(zip, deflater.Size(), deflater.Crc()) != ZIP_OK) ok = false;
+  return ok;
 }
 
 bool WriteZipEntryPiece(zipFile zip, const void* content, uint32_t length) {

@@ -75,6 +75,47 @@ bool OpenZipEntry(zipFile zip, const char* name, const time_t* time);
 bool WriteZipEntryPiece(zipFile zip, const void* content, uint32_t length);
 bool CloseZipEntry(zipFile zip);
 
+// The content of one member deflated apart from any archive, exactly as
+// the pieces of OpenZipEntry's member are deflated (the same method, level,
+// window and memory), so that AddDeflatedZipEntry then adds the member
+// OpenZipEntry, the same pieces and CloseZipEntry would have made. Several
+// may work at once, on different threads.
+class ZipEntryDeflater {
+ public:
+  ZipEntryDeflater();
+  ~ZipEntryDeflater();
+  ZipEntryDeflater(const ZipEntryDeflater&) = delete;
+  ZipEntryDeflater& operator=(const ZipEntryDeflater&) = delete;
+
+  // Deflates the next bytes of the content; false after any zlib error.
+  bool Write(const void* content, uint32_t length);
+  // Ends the content; false after any zlib error.
+  bool Finish();
+
+  // True while no zlib call has failed.
+  bool Ok() const { return m_ok; }
+  const std::string& Deflated() const { return m_deflated; }
+  uint32_t Crc() const { return m_crc; }
+  uint32_t Size() const { return m_size; }
+  // True when deflate took the content for text.
+  bool IsText() const { return m_stream.data_type == Z_TEXT; }
+
+ private:
+  bool Run(int flush);
+
+  z_stream m_stream;
+  bool m_ok;
+  std::string m_deflated;
+  uint32_t m_crc;
+  uint32_t m_size;
+};
+
+// Adds the finished content of deflater as one member (its date as for
+// OpenZipEntry). False when zip is null, the deflater failed or minizip
+// reports an error.
+bool AddDeflatedZipEntry(zipFile zip, const char* name, const time_t* time,
+                         const ZipEntryDeflater& deflater);
+
 // Closes the archive without a global comment, writing its central
 // directory. False when zip is null or the directory or the close fails.
 bool CloseZip(zipFile zip);

@@ -1,5 +1,6 @@
 #include <stdlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -604,3 +605,69 @@ TEST(InMemoryFileCopyTest, CopiesHoldTheirOwnArchive) {
 }
 
 }  // namespace
+
+namespace {
+
+// Report-like text: lines of a few recurring words and numbers, so that
+// deflate finds matches near and far.
+std::string ReportLikeText(size_t n) {
+  std::mt19937 gen(11);
+  static const char* const kWords[] = {"MetaProperty", "id=", "value=", "0x00", "char []", "Status",
+                                       "Informational", "\r\n", "   ", "Physical Drive"};
+  std::string text;
+  while (text.size() < n) {
+    text += kWords[gen() % 10];
+    text += std::to_string(gen() % 1000);
+  }
+  text.resize(n);
+  return text;
+}
+
+// The archive of one member of content, written in pieces of the given
+// sizes (cycling), through minizip's deflate or deflated apart.
+std::string ArchiveOf(const std::string& content, const std::vector<size_t>& pieces, bool apart) {
+  const time_t when = 1700000000;
+  _ZipInMemoryFile file;
+  zipFile zip = file.createZip();
+  Z::ZipEntryDeflater deflater;
+  bool ok = apart || Z::OpenZipEntry(zip, "member.txt", &when);
+  size_t at = 0;
+  for (size_t i = 0; at < content.size(); ++i) {
+    const uint32_t count = static_cast<uint32_t>(std::min(pieces[i % pieces.size()], content.size() - at));
+    ok = (apart ? deflater.Write(content.data() + at, count) : Z::WriteZipEntryPiece(zip, content.data() + at, count)) &&
+         ok;
+    at += count;
+  }
+  if (apart) {
+    ok = deflater.Finish() && Z::AddDeflatedZipEntry(zip, "member.txt", &when, deflater) && ok;
+  } else {
+    ok = Z::CloseZipEntry(zip) && ok;
+  }
+  ok = Z::CloseZip(zip) && ok;
+  std::string bytes;
+  file.getData(bytes);
+  return ok ? bytes : std::string();
+}
+
+}  // namespace
+
+TEST(CompressionTest, AMemberDeflatedApartMakesTheSameArchiveAsItsPieces) {
+  struct Case {
+    const char* what;
+    std::string content;
+    std::vector<size_t> pieces;
+  };
+  const Case cases[] = {
+      {"text in report pieces", ReportLikeText(3u << 20), {65536}},
+      {"text in odd pieces", ReportLikeText(1u << 20), {1, 70000, 4095, 65536, 12}},
+      {"noise", Noise(300000), {65536, 100000}},
+      {"nothing", std::string(), {65536}},
+  };
+  for (const Case& c : cases) {
+    const std::string pieces = ArchiveOf(c.content, c.pieces, false);
+    ASSERT_FALSE(pieces.empty()) << c.what;
+    EXPECT_TRUE(pieces == ArchiveOf(c.content, c.pieces, true)) << c.what;
+    // The same content deflated apart in other pieces still makes it.
+    EXPECT_TRUE(pieces == ArchiveOf(c.content, {777, 65536 * 3}, true)) << c.what;
+  }
+}

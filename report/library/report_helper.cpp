@@ -1,9 +1,13 @@
 #include "report/library/report_helper.h"
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_array_controller.h"
@@ -48,18 +52,39 @@ void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
 }
 
 // One member of the archive written as it is made: the bytes are gathered
-// into one buffer and deflated into the open member a piece at a time,
-// their size and Adler-32 sum counted on the way for the checksum member.
+// into pieces and deflated into the member (the sink) a piece at a time, their
+// size and Adler-32 sum counted on the way for the checksum member. The
+// deflating runs on a thread of its own while the rendering goes on, a few
+// pieces ahead at most; the pieces reach the member in the order they were
+// made, so the member is the same as if both ran on one thread (which they
+// do when no thread can be made).
 class ZipMemberStream : public Common::OutputStream {
  public:
   static constexpr std::size_t kPiece = 1u << 16;
+  static constexpr std::size_t kPiecesAhead = 4;
 
-  explicit ZipMemberStream(zipFile zip) : m_zip(zip) { m_buffer.reserve(kPiece); }
+  // Takes the next piece of the member; false when it could not.
+  typedef std::function<bool(const char* bytes, uint32_t count)> Sink;
+
+  explicit ZipMemberStream(Sink sink) : m_sink(std::move(sink)) {
+    m_buffer.reserve(kPiece);
+    try {
+      m_worker = std::thread(&ZipMemberStream::DeflateHandedPieces, this);
+    } catch (const std::system_error&) {
+      // Deflated inline instead.
+    }
+  }
+  ~ZipMemberStream() override { StopWorker(); }
+  ZipMemberStream(const ZipMemberStream&) = delete;
+  ZipMemberStream& operator=(const ZipMemberStream&) = delete;
 
   void write(const void* data, const uint32_t& count) override {
-    if (m_buffer.size() + count > kPiece) Deflate();
+    if (m_buffer.size() + count > kPiece) HandBuffer();
     if (count >= kPiece) {
-      Deflate(static_cast<const char*>(data), count);
+      // A large write is a piece of its own, as it comes.
+      std::string piece = TakeSpare();
+      piece.assign(static_cast<const char*>(data), count);
+      Hand(std::move(piece));
     } else {
       m_buffer.append(static_cast<const char*>(data), count);
     }
@@ -67,31 +92,159 @@ class ZipMemberStream : public Common::OutputStream {
 
   // Deflates what waits; false when any piece could not be written.
   bool Finish() {
-    Deflate();
+    HandBuffer();
+    StopWorker();
     return m_ok;
   }
   uint32_t Size() const { return m_size; }
   uint32_t Sum() const { return m_sum; }
 
  private:
-  void Deflate() {
-    Deflate(m_buffer.data(), m_buffer.size());
-    m_buffer.clear();
+  void HandBuffer() {
+    if (m_buffer.empty()) return;
+    std::string piece = TakeSpare();
+    piece.swap(m_buffer);
+    Hand(std::move(piece));
   }
-  void Deflate(const char* bytes, std::size_t size) {
-    if (size == 0) return;
-    const uint32_t count = static_cast<uint32_t>(size);
-    if (!Common::Compression::WriteZipEntryPiece(m_zip, bytes, count)) m_ok = false;
-    m_sum = Common::Compression::Adler32Update(m_sum, bytes, count);
+
+  // A cleared string of a deflated piece, or a new one.
+  std::string TakeSpare() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_spares.empty()) {
+      std::string fresh;
+      fresh.reserve(kPiece);
+      return fresh;
+    }
+    std::string spare = std::move(m_spares.back());
+    m_spares.pop_back();
+    return spare;
+  }
+
+  void Hand(std::string&& piece) {
+    if (!m_worker.joinable()) {
+      Deflate(piece);
+      piece.clear();
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_spares.push_back(std::move(piece));
+      return;
+    }
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_room.wait(guard, [this] { return m_handed.size() < kPiecesAhead; });
+    m_handed.push_back(std::move(piece));
+    m_work.notify_one();
+  }
+
+  void DeflateHandedPieces() {
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (true) {
+      m_work.wait(guard, [this] { return !m_handed.empty() || m_closed; });
+      if (m_handed.empty()) return;
+      std::string piece = std::move(m_handed.front());
+      m_handed.pop_front();
+      guard.unlock();
+      Deflate(piece);
+      piece.clear();
+      guard.lock();
+      m_spares.push_back(std::move(piece));
+      m_room.notify_one();
+    }
+  }
+
+  // Lets the thread deflate what was handed to it, and waits for its end.
+  void StopWorker() {
+    if (!m_worker.joinable()) return;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_closed = true;
+    }
+    m_work.notify_one();
+    m_worker.join();
+  }
+
+  void Deflate(const std::string& piece) {
+    if (piece.empty()) return;
+    const uint32_t count = static_cast<uint32_t>(piece.size());
+    if (!m_sink(piece.data(), count)) m_ok = false;
+    m_sum = Common::Compression::Adler32Update(m_sum, piece.data(), count);
     m_size += count;
   }
 
-  zipFile m_zip;
+  Sink m_sink;
   std::string m_buffer;
+  // Written by the deflating thread only, read after it ended.
   uint32_t m_size = 0;
   uint32_t m_sum = 1;
   bool m_ok = true;
+
+  std::mutex m_lock;
+  std::condition_variable m_work;
+  std::condition_variable m_room;
+  std::deque<std::string> m_handed;
+  std::vector<std::string> m_spares;
+  bool m_closed = false;
+  std::thread m_worker;
 };
+
+// A rendering made and deflated on a thread of its own, apart from the
+// archive, to join it later in its place; made at once, inline, when no
+// thread can be made. The renderings only read the tree, so they may run
+// beside each other.
+class PreparedMember {
+ public:
+  explicit PreparedMember(std::function<void(Common::OutputStream&)> writeMember)
+      : m_writeMember(std::move(writeMember)) {
+    try {
+      m_thread = std::thread(&PreparedMember::Make, this);
+    } catch (const std::system_error&) {
+      Make();
+    }
+  }
+  ~PreparedMember() { Wait(); }
+  PreparedMember(const PreparedMember&) = delete;
+  PreparedMember& operator=(const PreparedMember&) = delete;
+
+  // Waits until the rendering is deflated; false when it could not be.
+  bool Wait() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_ok;
+  }
+  const Common::Compression::ZipEntryDeflater& Deflater() const { return m_deflater; }
+  uint32_t Size() const { return m_size; }
+  uint32_t Sum() const { return m_sum; }
+
+ private:
+  void Make() {
+    try {
+      ZipMemberStream member(
+          [this](const char* bytes, uint32_t count) { return m_deflater.Write(bytes, count); });
+      m_writeMember(member);
+      m_ok = member.Finish() && m_deflater.Finish();
+      m_size = member.Size();
+      m_sum = member.Sum();
+    } catch (...) {
+      // Out of memory on the way: the member is missing, and the archive
+      // is then not complete.
+      m_ok = false;
+    }
+  }
+
+  std::function<void(Common::OutputStream&)> m_writeMember;
+  Common::Compression::ZipEntryDeflater m_deflater;
+  uint32_t m_size = 0;
+  uint32_t m_sum = 1;
+  bool m_ok = false;
+  std::thread m_thread;
+};
+
+// Adds a prepared member to the open archive, its checksum line to
+// checksums.
+bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, PreparedMember& member,
+                       std::string& checksums) {
+  if (!member.Wait()) return false;
+  if (!Common::Compression::AddDeflatedZipEntry(zip, name.c_str(), &now, member.Deflater())) return false;
+  checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
+  return true;
+}
 
 }  // namespace
 
@@ -207,7 +360,9 @@ bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
                                       std::string& checksums) {
   if (m_zipHandle == nullptr || m_zipClosed) return false;
   if (!Common::Compression::OpenZipEntry(m_zipHandle, name.c_str(), &now)) return false;
-  ZipMemberStream member(m_zipHandle);
+  zipFile zip = m_zipHandle;
+  ZipMemberStream member(
+      [zip](const char* bytes, uint32_t count) { return Common::Compression::WriteZipEntryPiece(zip, bytes, count); });
   writeMember(member);
   bool ok = member.Finish();
   if (!Common::Compression::CloseZipEntry(m_zipHandle)) ok = false;
@@ -233,9 +388,14 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     const auto page = [this](Common::OutputStream& out) {
       WriteReportPage(out, [this](Common::OutputStream& body) { WriteReportMember(m_generator, 0, body); });
     };
+    // The text and the XML renderings are made and deflated beside the
+    // page, each on a thread of its own; they join the archive after it,
+    // in this order.
+    PreparedMember text(Rendering(3));
+    PreparedMember xml(Rendering(2));
     added = AddWrittenMember("YRNReport.htm", now, page, checksums) &&
-            AddWrittenMember("YRNReport.txt", now, Rendering(3), checksums) &&
-            AddWrittenMember("YRNReport.xml", now, Rendering(2), checksums);
+            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums);
     // Copies of the saved serial output of each device of the list.
     std::string list = ids;
     bool more = !list.empty();

@@ -4,7 +4,10 @@
 // renderings, the controllers' saved serial output, their last lock-up
 // dumps and a checksum member into a zip held in memory, which WriteZip
 // then hands to the caller's stream. Each rendering is deflated into its
-// member as it is written, so no whole rendering is held.
+// member as it is written, so no whole rendering is held; the deflating
+// runs on a thread beside the rendering, and the text and XML renderings
+// are made and deflated beside the page, each joining the archive in its
+// place as the same member it would have been.
 //
 // A run answers whether its archive is complete: a tree that was not built,
 // a zip that could not be created, a member that could not be added or an

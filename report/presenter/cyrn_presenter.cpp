@@ -75,7 +75,12 @@ std::string CYRNPresenter::GetDisplayName(const std::string& name) {
 
 std::string CYRNPresenter::FormatValue(const std::string& name, const std::string& value, const std::string& context) {
   FillOnFirstUse();
-  const Table::const_iterator found = sm_displayValues.find(name + value);
+  // The key is made in a buffer kept from call to call: nearly every value
+  // of a report passes here, and most keys are longer than a string holds
+  // in itself.
+  thread_local std::string key;
+  key.assign(name).append(value);
+  const Table::const_iterator found = sm_displayValues.find(key);
   if (found != sm_displayValues.end()) return found->second;
   if (name == "ATTR_NAME_NAME") return NameText(value, context);
   if (value.size() >= 3 && value.compare(0, 2, kHexPrefix) == 0) return HexText(value);

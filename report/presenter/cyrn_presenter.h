@@ -8,7 +8,9 @@
 // report shows for it. Both are filled on first use (from
 // display_table_rows.cpp) and only read afterwards; nothing is locked, as
 // one report is generated at a time. Lookups never insert a key: a miss
-// gives back the caller's text.
+// gives back the caller's text. They are hashed: every value of a report
+// is looked up, and the report's values run into the hundreds of
+// thousands.
 //
 // The class has no instances; it groups the tables and the presenter's
 // operations.
@@ -17,8 +19,8 @@
 #define QMVLK_REPORT_PRESENTER_CYRN_PRESENTER_H_
 
 #include <string>
+#include <unordered_map>
 
-#include "common/map.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_value.h"
 #include "core/device.h"
@@ -27,7 +29,7 @@ namespace VLKSDL_PRIVATE {
 
 class CYRNPresenter {
  public:
-  typedef Common::map<std::string, std::string> Table;
+  typedef std::unordered_map<std::string, std::string> Table;
 
   static Table sm_displayNames;
   static Table sm_displayValues;

@@ -9,6 +9,7 @@
 
 #include "report/tests/sample/sample_report_tree.h"
 #include "report/tree/property_composite.h"
+#include "report/tree/report_texts.h"
 #include "report/writers/html_report_writer.h"
 #include "report/writers/text_report_writer.h"
 
@@ -35,6 +36,8 @@ TEST(PropertyTreeTest, AttributesIterateInByteOrderOfTheirNames) {
       {{"marketingName", "id", "deviceType"}, {"deviceType", "id", "marketingName"}},
       {{"value", "metaValue", "id", "type", "size"}, {"id", "metaValue", "size", "type", "value"}},
       {{"ab", "a", "B"}, {"B", "a", "ab"}},
+      // More than a property holds in itself.
+      {{"h", "g", "f", "e", "d", "c", "b", "a", "i"}, {"a", "b", "c", "d", "e", "f", "g", "h", "i"}},
   };
   for (const Case& c : cases) {
     PropertyPtr property = PropertyFactory::Create("Device");
@@ -53,6 +56,27 @@ TEST(PropertyTreeTest, AbsentAndEmptyAttributesReadEmptyAndSettingAgainReplaces)
   EXPECT_EQ(property->GetAttribute("id"), "Cache Size");
   EXPECT_EQ(property->GetAttribute("ID"), "");
   EXPECT_EQ(Names(property), (std::vector<std::string>{"id", "value"}));
+}
+
+TEST(PropertyTreeTest, ValuesStayWithEveryHolderAndGoWithTheLast) {
+  const std::size_t before = VLKSDL_PRIVATE::ReportTexts::LiveValueCount();
+  {
+    PropertyPtr a = PropertyFactory::Create("MetaProperty");
+    PropertyPtr b = PropertyFactory::Create("MetaProperty");
+    for (const char* name : {"id", "size", "type", "value", "metaValue", "status", "offset", "variation"}) {
+      a->SetAttribute(name, std::string("shared ") + name);
+      b->SetAttribute(name, std::string("shared ") + name);
+    }
+    a->SetAttribute("id", a->GetAttribute("id"));  // set to its own value
+    b->SetAttribute("value", "only b");
+    b->SetAttribute("value", "only b, again");
+    EXPECT_EQ(VLKSDL_PRIVATE::ReportTexts::LiveValueCount(), before + 9);
+    a = PropertyPtr();
+    EXPECT_EQ(b->GetAttribute("id"), "shared id");
+    EXPECT_EQ(b->GetAttribute("variation"), "shared variation");
+    EXPECT_EQ(b->GetAttribute("value"), "only b, again");
+  }
+  EXPECT_EQ(VLKSDL_PRIVATE::ReportTexts::LiveValueCount(), before);
 }
 
 TEST(PropertyTreeTest, GetRootWithANameStartsANewTreeAndTheEmptyNameReturnsIt) {

@@ -5,7 +5,7 @@
 
 namespace VLKSDL_PRIVATE {
 
-Property::Property(const std::string& name) : m_name(name), m_pParent(nullptr) {}
+Property::Property(std::string_view name) : m_pParent(nullptr), m_name(ReportTexts::InternName(name)) {}
 
 Property::~Property() = default;
 
@@ -42,19 +42,14 @@ bool Property::AddChild(const PropertyPtr& child) {
   return added;
 }
 
-std::string Property::GetAttribute(const std::string& name) const {
-  const AttributeMap::const_iterator found = m_attributes.lookup(name);
-  if (found == m_attributes.end()) return std::string();
-  return found->second;
-}
-
-void Property::SetAttribute(const std::string& name, const std::string& value) {
-  m_attributes[name] = value;
+const std::string& Property::AttributeText(std::string_view name) const {
+  const std::string* value = m_attributes.Lookup(name);
+  return value != nullptr ? *value : ReportTexts::Value(ReportTexts::kEmptyValue);
 }
 
 bool PropertyIdOrder(const PropertyPtr* a, const PropertyPtr* b) {
-  const std::string first = (*a)->GetAttribute("id");
-  const std::string second = (*b)->GetAttribute("id");
+  const std::string& first = (*a)->AttributeText("id");
+  const std::string& second = (*b)->AttributeText("id");
   return !Common::less<std::string>()(second, first);
 }
 

@@ -10,18 +10,25 @@
 // shared elsewhere when its parent goes away loses its parent link (the
 // parent clears it), so walking up from it never reaches freed memory.
 //
-// Not thread-safe: a report is built and written by one thread at a time.
+// A report of many controllers holds hundreds of thousands of properties,
+// so a property is small: its name and attributes are numbers of the
+// report's text store (PropertyAttributes), its children one array.
+//
+// Not thread-safe while it is built: a report is built by one thread. A
+// tree that is no longer changed may be read by several threads at once,
+// so that its renderings are made side by side.
 
 #ifndef QMVLK_REPORT_TREE_PROPERTY_H_
 #define QMVLK_REPORT_TREE_PROPERTY_H_
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-#include "common/list.h"
-#include "common/map.h"
 #include "common/output_stream.h"
 #include "common/shared_ptr.h"
+#include "report/tree/property_attributes.h"
+#include "report/tree/report_texts.h"
 
 namespace VLKSDL_PRIVATE {
 
@@ -32,9 +39,9 @@ typedef VLKCOMMON::shared_ptr<Property> PropertyPtr;
 
 class Property {
  public:
-  typedef Common::map<std::string, std::string> AttributeMap;
-  typedef Common::list<PropertyPtr> ChildList;
-  typedef ChildList::iterator ChildIterator;
+  typedef PropertyAttributes AttributeMap;
+  // The children are one array of owning pointers.
+  typedef PropertyPtr* ChildIterator;
 
   virtual ~Property();
 
@@ -72,24 +79,27 @@ class Property {
   // same child twice lists it twice.
   bool AddChild(const PropertyPtr& child);
 
-  const std::string& GetName() const { return m_name; }
+  const std::string& GetName() const { return ReportTexts::Name(m_name); }
 
   // The attribute's text; the empty text when absent.
-  std::string GetAttribute(const std::string& name) const;
+  std::string GetAttribute(std::string_view name) const { return AttributeText(name); }
+  // The same without a copy; valid until the attribute is set again or
+  // the property goes.
+  const std::string& AttributeText(std::string_view name) const;
   // Sets (inserts or replaces) an attribute.
-  void SetAttribute(const std::string& name, const std::string& value);
+  void SetAttribute(std::string_view name, std::string_view value) { m_attributes.Set(name, value); }
   // Every attribute, in ascending byte order of the names.
   const AttributeMap& Attributes() const { return m_attributes; }
 
  protected:
-  explicit Property(const std::string& name);
+  explicit Property(std::string_view name);
 
  private:
   friend class PropertyComposite;
 
-  std::string m_name;
-  AttributeMap m_attributes;
   Property* m_pParent;
+  AttributeMap m_attributes;
+  ReportTexts::NameId m_name;
 };
 
 // True when the "id" of *a sorts before or equal to that of *b (byte order,

@@ -7,7 +7,8 @@
 #ifndef QMVLK_REPORT_TREE_PROPERTY_COMPOSITE_H_
 #define QMVLK_REPORT_TREE_PROPERTY_COMPOSITE_H_
 
-#include <string>
+#include <cstdint>
+#include <string_view>
 
 #include "report/tree/property.h"
 
@@ -15,7 +16,7 @@ namespace VLKSDL_PRIVATE {
 
 class PropertyComposite : public Property {
  public:
-  explicit PropertyComposite(const std::string& name);
+  explicit PropertyComposite(std::string_view name);
   // Releases the children; those still shared elsewhere lose their link
   // to this parent.
   ~PropertyComposite() override;
@@ -28,7 +29,16 @@ class PropertyComposite : public Property {
   bool DoAddChild(const PropertyPtr& child) override;
 
  private:
-  ChildList m_children;
+  // The children in one block: its size and capacity, then the pointers.
+  // Null until the first child; a property without children (most are)
+  // holds none.
+  struct ChildBlock {
+    uint32_t size;
+    uint32_t capacity;
+  };
+  PropertyPtr* Children() const;
+
+  ChildBlock* m_children = nullptr;
 };
 
 }  // namespace VLKSDL_PRIVATE

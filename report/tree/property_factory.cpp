@@ -12,7 +12,7 @@ PropertyPtr PropertyFactory::GetRoot(const std::string& name) {
   return sm_pRoot;
 }
 
-PropertyPtr PropertyFactory::Create(const std::string& name) {
+PropertyPtr PropertyFactory::Create(std::string_view name) {
   return PropertyPtr(new PropertyComposite(name));
 }
 

@@ -8,6 +8,7 @@
 #define QMVLK_REPORT_TREE_PROPERTY_FACTORY_H_
 
 #include <string>
+#include <string_view>
 
 #include "report/tree/property.h"
 
@@ -21,7 +22,7 @@ class PropertyFactory {
   static PropertyPtr GetRoot(const std::string& name);
 
   // Makes a free-standing composite of that name, for adding to a tree.
-  static PropertyPtr Create(const std::string& name);
+  static PropertyPtr Create(std::string_view name);
 
   // The current root without making one; empty when there is none.
   static const PropertyPtr& CurrentRoot() { return sm_pRoot; }

@@ -24,11 +24,11 @@ const char kRisHexDumpNote[] =
     "clicking on the \"Save Report\" button below.";
 
 std::string Attr(const PropertyPtr& property, const char* name) {
-  return EscapeHtml(property->GetAttribute(name));
+  return EscapeHtml(property->AttributeText(name));
 }
 
 std::string ScriptArg(const PropertyPtr& property, const char* name) {
-  return EscapeHtmlScriptArgument(property->GetAttribute(name));
+  return EscapeHtmlScriptArgument(property->AttributeText(name));
 }
 
 std::string Breadcrumb(const PropertyPtr& property) {
@@ -39,7 +39,7 @@ std::string Breadcrumb(const PropertyPtr& property) {
 
 // " (variation)" when the property has one.
 std::string Variation(const PropertyPtr& property) {
-  const std::string variation = property->GetAttribute("variation");
+  const std::string& variation = property->AttributeText("variation");
   if (variation.empty()) return std::string();
   return " (" + EscapeHtml(variation) + ")";
 }
@@ -104,7 +104,7 @@ void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
     out << "<tr>" << "<td nowrap>" << kDeviceLinkStart << "onclick=\"ScrollToYRNReportDevice('"
         << ScriptArg(message, "id") << "');\">" << Attr(message, "marketingName") << "</a>" << "</td>";
     out << "<td>" << "<span><img align=\"absmiddle\" style=\"border:none;height:12px;width:12px;\" src=\""
-        << HtmlSeverityIcon(message->GetAttribute("severity")) << "\"/></span>&#160;" << Attr(message, "message")
+        << HtmlSeverityIcon(message->AttributeText("severity")) << "\"/></span>&#160;" << Attr(message, "message")
         << "</td>" << "</tr>";
   }
 }
@@ -121,7 +121,7 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure) {
 void WriteMember(Common::OutputStream& out, const PropertyPtr& member) {
   WriteRowStart(out);
   out << "<td width=\"20%\">" << Attr(member, "id") << "</td>" << "<td width=\"80%\" colspan=\"2\">";
-  if (member->GetAttribute("id") == "RIS Hex Dump") {
+  if (member->AttributeText("id") == "RIS Hex Dump") {
     out << kRisHexDumpNote;
   } else {
     out << EscapeHtml(GetPropertyValueText(member));
@@ -207,8 +207,8 @@ void BuildHtmlBreadcrumb(const PropertyPtr& property, std::string& path, const s
     } else {
       path = separator +
              "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\"" +
-             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->GetAttribute("id")) +
-             "');\">" + "[ " + EscapeHtml(current->GetAttribute("marketingName")) + " ]</a>" + path;
+             " onclick=\"ScrollToYRNReportDevice('" + EscapeHtmlScriptArgument(current->AttributeText("id")) +
+             "');\">" + "[ " + EscapeHtml(current->AttributeText("marketingName")) + " ]</a>" + path;
     }
   }
 }

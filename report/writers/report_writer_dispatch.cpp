@@ -18,7 +18,7 @@ const char kSpacerRow[] = "<tr><td colspan=\"2\" height=\"15px;\"></td></tr>";
 const char kScrollLinkStart[] =
     "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\" ";
 
-bool IsInformationItem(const PropertyPtr& child) { return child->GetAttribute("marketingName").empty(); }
+bool IsInformationItem(const PropertyPtr& child) { return child->AttributeText("marketingName").empty(); }
 
 // Calls visit for every message below the "Errors" children of device.
 template <typename Visit>
@@ -76,16 +76,16 @@ void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropert
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
     const PropertyPtr device = *it;
     if (IsInformationItem(device)) continue;
-    const std::string name = device->GetAttribute("marketingName");
+    const std::string& name = device->AttributeText("marketingName");
     out << "   " << name << kNl;
     ++devices;
     if (!withErrors) continue;
     ForEachMessage(device, [&](const PropertyPtr& message) {
       if (errorText.empty()) errorText = std::string("Consolidated Error Report:") + kNl;
       errorText += "   Controller: " + name + kNl;
-      const std::string about = message->GetAttribute("marketingName");
+      const std::string& about = message->AttributeText("marketingName");
       if (about != name) errorText += "       Device: " + about + kNl;
-      errorText += "      Message: " + message->GetAttribute("message") + kNl;
+      errorText += "      Message: " + message->AttributeText("message") + kNl;
     });
   }
   if (devices == 0) {
@@ -98,7 +98,7 @@ void WriteTextReportFrame(Property& root, Common::OutputStream& out, TextPropert
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
     const PropertyPtr device = *it;
     if (IsInformationItem(device)) continue;
-    const std::string title = "Report for " + device->GetAttribute("marketingName");
+    const std::string title = "Report for " + device->AttributeText("marketingName");
     out << title << kNl << std::string(title.size(), '-') << kNl;
     writer(out, device, 0);
     out << kNl;
@@ -117,8 +117,8 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
       ++devices;
       continue;
     }
-    out << "<tr>" << "<td width=\"20%\">" << EscapeHtml(child->GetAttribute("id")) << "</td>"
-        << "<td width=\"80%\">" << EscapeHtml(child->GetAttribute("value")) << "</td>" << "</tr>";
+    out << "<tr>" << "<td width=\"20%\">" << EscapeHtml(child->AttributeText("id")) << "</td>"
+        << "<td width=\"80%\">" << EscapeHtml(child->AttributeText("value")) << "</td>" << "</tr>";
   }
   out << kSpacerRow << "<tr class=\"captionRow\"><th colspan=\"2\">Top-Level Controller(s)</th></tr>";
   if (devices == 0) {
@@ -133,10 +133,10 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
     const PropertyPtr device = *it;
     if (IsInformationItem(device)) continue;
     const std::string iconId = "controllerIcon" + std::to_string(n++);
-    const char* icon = device->GetAttribute("deviceType") == "ArrayController" ? "images/ctrl20.png"
+    const char* icon = device->AttributeText("deviceType") == "ArrayController" ? "images/ctrl20.png"
                                                                                 : "images/zrmdevice20.png";
-    const std::string deviceId = EscapeHtmlScriptArgument(device->GetAttribute("id"));
-    const std::string deviceName = device->GetAttribute("marketingName");
+    const std::string deviceId = EscapeHtmlScriptArgument(device->AttributeText("id"));
+    const std::string& deviceName = device->AttributeText("marketingName");
     out << "<tr>" << "<td colspan=\"2\">&#160;" << "<script language=\"javascript\">AddFilterToIcon(\""
         << iconId << "\", \"" << icon << "\", 20, 20);</script><span id=\"" << iconId
         << "\"></span>&#160;&#160;"
@@ -147,17 +147,17 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
         errorText = "<tr class=\"captionRow\"><th colspan=\"2\">Consolidated Error Report</th></tr>";
       }
       errorText += "<tr><td nowrap>";
-      const std::string about = message->GetAttribute("marketingName");
+      const std::string& about = message->AttributeText("marketingName");
       if (about != deviceName) {
         errorText += std::string(kScrollLinkStart) + "onclick=\"ScrollToYRNReportDevice('" + deviceId +
                      "');\"" + ">" + EscapeHtml(deviceName) + "</a> : ";
       }
       errorText += std::string(kScrollLinkStart) + "onclick=\"ScrollToYRNReportDevice('" +
-                   EscapeHtmlScriptArgument(message->GetAttribute("id")) + "');\">" + EscapeHtml(about) +
+                   EscapeHtmlScriptArgument(message->AttributeText("id")) + "');\">" + EscapeHtml(about) +
                    "</a>" + "</td>" + "<td>" +
                    "<span><img align=\"absmiddle\" style=\"border:none;height:12px;width:12px;\" src=\"" +
-                   HtmlSeverityIcon(message->GetAttribute("severity")) + "\"/></span>&#160;" +
-                   EscapeHtml(message->GetAttribute("message")) + "</td></tr>";
+                   HtmlSeverityIcon(message->AttributeText("severity")) + "\"/></span>&#160;" +
+                   EscapeHtml(message->AttributeText("message")) + "</td></tr>";
     });
   }
   out << kSpacerRow;

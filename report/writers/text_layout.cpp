@@ -7,9 +7,9 @@ namespace VLKSDL_PRIVATE {
 const char kTextLineEnd[] = "\r\n";
 
 std::string GetPropertyValueText(const PropertyPtr& property) {
-  const std::string value = property->GetAttribute("value");
+  const std::string& value = property->AttributeText("value");
   if (value.empty()) return "empty";
-  const std::string metaValue = property->GetAttribute("metaValue");
+  const std::string& metaValue = property->AttributeText("metaValue");
   if (metaValue.empty()) return value;
   return metaValue + " (" + value + ")";
 }
@@ -17,11 +17,11 @@ std::string GetPropertyValueText(const PropertyPtr& property) {
 void BuildPropertyTitle(const PropertyPtr& property, std::string& path, const char* separator) {
   for (const Property* current = property.get(); current != nullptr; current = current->ParentProperty()) {
     if (path.empty()) {
-      path = current->GetAttribute("id");
-      const std::string variation = current->GetAttribute("variation");
+      path = current->AttributeText("id");
+      const std::string& variation = current->AttributeText("variation");
       if (!variation.empty()) path += " (" + variation + ")";
     } else {
-      const std::string name = current->GetAttribute("marketingName");
+      const std::string& name = current->AttributeText("marketingName");
       if (!name.empty()) path = name + separator + path;
     }
   }

@@ -35,14 +35,14 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure, uin
 }
 
 bool IsWearGaugeStructure(const PropertyPtr& structure) {
-  const std::string id = structure->GetAttribute("id");
+  const std::string& id = structure->AttributeText("id");
   return id == "TelvarSSD Wear Gauge" || id == "Physical Drive Info";
 }
 
 // Writes the indentation, the label and its blanks; returns the value column.
 uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
   const std::string indent = Blanks(3 * static_cast<size_t>(depth));
-  const std::string id = property->GetAttribute("id");
+  const std::string& id = property->AttributeText("id");
   const uint32_t indentLength = static_cast<uint32_t>(indent.size());
   const uint32_t idLength = static_cast<uint32_t>(id.size());
   const uint32_t blanks = LabelBlankCount(indentLength, idLength);
@@ -80,7 +80,7 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   Common::map<std::string, size_t> indexOf;
   for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
     for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      const std::string id = (*cell)->GetAttribute("id");
+      const std::string& id = (*cell)->AttributeText("id");
       if (indexOf.find(id) != indexOf.end()) continue;
       indexOf[id] = columns.size();
       columns.push_back(Column{id, id.size()});
@@ -88,7 +88,7 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   }
   for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
     for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      Column& slot = columns[indexOf[(*cell)->GetAttribute("id")]];
+      Column& slot = columns[indexOf[(*cell)->AttributeText("id")]];
       const size_t length = GetPropertyValueText(*cell).size();
       if (length > slot.width) slot.width = length;
     }
@@ -103,7 +103,7 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
     std::vector<std::string> slots(columns.size());
     for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      const size_t index = indexOf[(*cell)->GetAttribute("id")];
+      const size_t index = indexOf[(*cell)->AttributeText("id")];
       const std::string text = GetPropertyValueText(*cell);
       slots[index] = text + Blanks(columns[index].width - text.size() + 1);
     }
@@ -135,7 +135,7 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   size_t widths[3] = {headings[0].size(), headings[1].size(), headings[2].size()};
   for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
     for (int i = 0; i < 3; ++i) {
-      const size_t length = (*m)->GetAttribute(keys[i]).size();
+      const size_t length = (*m)->AttributeText(keys[i]).size();
       if (length > widths[i]) widths[i] = length;
     }
   }
@@ -144,8 +144,8 @@ void WriteErrorTable(Common::OutputStream& out, const PropertyPtr& errors) {
   for (int i = 0; i < 3; ++i) out << std::string(widths[i], '-') << " ";
   out << kTextLineEnd;
   for (Property::ChildIterator m = errors->ChildrenBegin(); m != errors->ChildrenEnd(); ++m) {
-    out << Padded((*m)->GetAttribute(keys[0]), widths[0]) << Padded((*m)->GetAttribute(keys[1]), widths[1])
-        << (*m)->GetAttribute(keys[2]) << kTextLineEnd;
+    out << Padded((*m)->AttributeText(keys[0]), widths[0]) << Padded((*m)->AttributeText(keys[1]), widths[1])
+        << (*m)->AttributeText(keys[2]) << kTextLineEnd;
   }
   out << kTextLineEnd;
 }

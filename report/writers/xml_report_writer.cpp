@@ -14,15 +14,18 @@ void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t for
   const bool structure = name == "MetaStructure";
   out << indent << "<" << name;
   for (const Property::AttributeMap::value_type& attribute : property.Attributes()) {
-    std::string value = attribute.second;
     if (structure) {
       if (attribute.first == "variation") continue;
       if (attribute.first == "id") {
-        const std::string variation = property.GetAttribute("variation");
-        if (!variation.empty()) value += " (" + variation + ")";
+        const std::string& variation = property.AttributeText("variation");
+        if (!variation.empty()) {
+          out << " " << attribute.first << "=\"" << EscapeXmlAttribute(attribute.second + " (" + variation + ")")
+              << "\"";
+          continue;
+        }
       }
     }
-    out << " " << attribute.first << "=\"" << EscapeXmlAttribute(value) << "\"";
+    out << " " << attribute.first << "=\"" << EscapeXmlAttribute(attribute.second) << "\"";
   }
   Property::ChildIterator child = property.ChildrenBegin();
   if (child == property.ChildrenEnd()) {

@@ -1,0 +1,132 @@
+#include "report/tree/report_texts.h"
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace VLKSDL_PRIVATE {
+namespace {
+
+// Texts live in blocks that never move, found through a directory of
+// fixed size, so that a text is read by its number without the lock.
+constexpr uint32_t kBlockBits = 12;
+constexpr uint32_t kBlockSize = 1u << kBlockBits;
+constexpr uint32_t kValueBlocks = 1u << 14;  // room for 2^26 values
+constexpr uint32_t kNameBlocks = (1u << 16) / kBlockSize;
+
+struct ValueSlot {
+  std::string text;
+  uint32_t holders = 0;
+  uint32_t nextFree = 0;
+};
+
+struct Store {
+  std::mutex lock;
+  ValueSlot* valueBlocks[kValueBlocks] = {};
+  uint32_t valueCount = 1;  // slot 0 is the empty text
+  uint32_t firstFree = 0;   // 0: none
+  std::size_t live = 0;
+  std::unordered_map<std::string_view, uint32_t> values;
+  std::string* nameBlocks[kNameBlocks] = {};
+  uint32_t nameCount = 0;
+  std::unordered_map<std::string_view, ReportTexts::NameId> names;
+};
+
+Store& TheStore() {
+  // Never destroyed: properties held by other static objects may release
+  // their values after this file's statics are gone.
+  static Store* store = [] {
+    Store* made = new Store;
+    made->valueBlocks[0] = new ValueSlot[kBlockSize];
+    return made;
+  }();
+  return *store;
+}
+
+ValueSlot& SlotOf(Store& store, uint32_t id) { return store.valueBlocks[id >> kBlockBits][id & (kBlockSize - 1)]; }
+
+}  // namespace
+
+ReportTexts::NameId ReportTexts::InternName(std::string_view name) {
+  Store& store = TheStore();
+  std::lock_guard<std::mutex> guard(store.lock);
+  const auto found = store.names.find(name);
+  if (found != store.names.end()) return found->second;
+  const uint32_t id = store.nameCount;
+  if (id >= kNameBlocks * kBlockSize) std::abort();  // the vocabulary is a few hundred names
+  std::string*& block = store.nameBlocks[id >> kBlockBits];
+  if (block == nullptr) block = new std::string[kBlockSize];
+  std::string& slot = block[id & (kBlockSize - 1)];
+  slot.assign(name.data(), name.size());
+  ++store.nameCount;
+  store.names.emplace(std::string_view(slot), static_cast<NameId>(id));
+  return static_cast<NameId>(id);
+}
+
+const std::string& ReportTexts::Name(NameId id) {
+  return TheStore().nameBlocks[id >> kBlockBits][id & (kBlockSize - 1)];
+}
+
+ReportTexts::ValueId ReportTexts::InternValue(std::string_view value) {
+  if (value.empty()) return kEmptyValue;
+  Store& store = TheStore();
+  std::lock_guard<std::mutex> guard(store.lock);
+  const auto found = store.values.find(value);
+  if (found != store.values.end()) {
+    ++SlotOf(store, found->second).holders;
+    return found->second;
+  }
+  uint32_t id = store.firstFree;
+  if (id != 0) {
+    store.firstFree = SlotOf(store, id).nextFree;
+  } else {
+    id = store.valueCount;
+    if (id >= kValueBlocks * kBlockSize) std::abort();
+    ValueSlot*& block = store.valueBlocks[id >> kBlockBits];
+    if (block == nullptr) block = new ValueSlot[kBlockSize];
+    ++store.valueCount;
+  }
+  ValueSlot& slot = SlotOf(store, id);
+  slot.text.assign(value.data(), value.size());
+  slot.holders = 1;
+  slot.nextFree = 0;
+  ++store.live;
+  store.values.emplace(std::string_view(slot.text), id);
+  return id;
+}
+
+void ReportTexts::ShareValue(ValueId id) {
+  if (id == kEmptyValue) return;
+  Store& store = TheStore();
+  std::lock_guard<std::mutex> guard(store.lock);
+  ++SlotOf(store, id).holders;
+}
+
+void ReportTexts::ReleaseValues(const ValueId* ids, std::size_t count) {
+  if (count == 0) return;
+  Store& store = TheStore();
+  std::lock_guard<std::mutex> guard(store.lock);
+  for (std::size_t i = 0; i < count; ++i) {
+    const ValueId id = ids[i];
+    if (id == kEmptyValue) continue;
+    ValueSlot& slot = SlotOf(store, id);
+    if (--slot.holders != 0) continue;
+    store.values.erase(std::string_view(slot.text));
+    // A long text gives its memory back; a short one lives in the slot.
+    std::string().swap(slot.text);
+    slot.nextFree = store.firstFree;
+    store.firstFree = id;
+    --store.live;
+  }
+}
+
+const std::string& ReportTexts::Value(ValueId id) { return SlotOf(TheStore(), id).text; }
+
+std::size_t ReportTexts::LiveValueCount() {
+  Store& store = TheStore();
+  std::lock_guard<std::mutex> guard(store.lock);
+  return store.live;
+}
+
+}  // namespace VLKSDL_PRIVATE
