@@ -134,9 +134,14 @@ void EncryptionKeywords::VolatileKeyAction() {
     }
     return;
   }
-  // An empty action is no action: it is refused with the options, never
-  // sent.
-  if (value != "backup" && value != "restore" && value != "remove") {
+  // An empty action is no action, and an action the drive's key state does
+  // not offer (a backup of a key backed up already, a restore of a key that
+  // was never backed up) would be sent to change nothing: both are refused
+  // with the options, never sent.
+  const std::string action = CMFacade::TranslateParameterValue(kVolatileKeyAction, value);
+  if ((value != "backup" && value != "restore" && value != "remove") ||
+      !CMFacade::IsParameterValueOffered(drive, drive->GetOperation(kKeyActionOperation), kVolatileKeyAction,
+                                         action)) {
     const std::string options = CMFacade::FormatParameterOptions(
         FindParameter(drive, kKeyActionOperation, kVolatileKeyAction), kVolatileKeyAction,
         Common::shared_ptr<Core::Device>(), "", "", false);
@@ -154,8 +159,7 @@ void EncryptionKeywords::VolatileKeyAction() {
                                     "become inaccessible. Continue? (y/n)");
     if (m_error) return;
   }
-  Run(drive, kKeyActionOperation,
-      {{kVolatileKeyAction, CMFacade::TranslateParameterValue(kVolatileKeyAction, value)}});
+  Run(drive, kKeyActionOperation, {{kVolatileKeyAction, action}});
 }
 
 void EncryptionKeywords::InstantSecureErase() {

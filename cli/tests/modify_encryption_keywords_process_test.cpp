@@ -199,6 +199,18 @@ TEST_F(ModifyEncryptionKeywordsProcessTest, RefusalsChangeNothingAndSendNothingB
       {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=erase") + kLogin2,
        {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
        true},
+      // An action the drive's key state does not offer would change
+      // nothing: a key backed up already, a key never backed up, a key
+      // that is not lost ("default" restores it).
+      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=backup") + kLogin2,
+       {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
+       true},
+      {std::string("ctrl slot=2 ld 3 modify volatileencryptionkeyaction=remove forced") + kLogin2,
+       {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   backup"},
+       true},
+      {std::string("ctrl slot=2 ld 2 modify volatileencryptionkeyaction=default") + kLogin2,
+       {"Error: Invalid parameters. volatileencryptionkeyaction\n\nAvailable options are:\n   remove\n"},
+       true},
       {std::string("ctrl slot=1 ld 3 modify volatileencryptionkeyaction=backup") + kLogin1,
        {"Error: Restore In Progress"},
        true},
