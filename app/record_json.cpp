@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "core/operation_return.h"
 #include "operations/diagnostic/record_nodes.h"
+#include "operations/flash/operation_return_list.h"
 
 namespace DiagnosticsTool {
 
@@ -65,6 +67,17 @@ std::string JsonValue(const Core::AttributeValue& value) {
   if (node.get() != nullptr) return JsonTree(node);
   const auto* map = dynamic_cast<const Common::Any::Value<Operations::RecordMap>*>(value.GetHolder());
   if (map != nullptr) return JsonMap(map->value());
+  // The results of the devices an operation failed on: each shows its own
+  // status, the commands' fields and the device it names.
+  const auto* results = dynamic_cast<const Common::Any::Value<Common::list<Core::OperationReturn> >*>(value.GetHolder());
+  if (results != nullptr) {
+    std::string text(1, '[');
+    for (auto it = results->value().begin(); it != results->value().end(); ++it) {
+      if (it != results->value().begin()) text += ", ";
+      text += JsonAttributes(*it);
+    }
+    return text + ']';
+  }
   const Operations::MetaValuePair* pair = Operations::MetaValuePairOf(value);
   if (pair != nullptr) {
     std::string text(1, '[');

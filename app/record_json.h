@@ -2,7 +2,8 @@
 // qmvlk-diagnostics prints: an attribute set is an object of name to
 // value, in the set's order; a value that holds a map is an object, one
 // that shares a record tree is {"name", "values", "children"}, a
-// meta-value pair is [its name, its value], any other its text. Texts are byte strings: every byte outside printable ASCII is
+// meta-value pair is [its name, its value], one that holds a list of
+// results is an array of their attribute sets, any other its text. Texts are byte strings: every byte outside printable ASCII is
 // written as \u00XX, so that the bytes come back from a JSON parser as
 // the code points 0 to 255.
 #pragma once

@@ -165,4 +165,46 @@ TEST_F(ControllerWideSepFlashTest, AControllerThatRefusesTheResumeFailsTheFlashA
   EXPECT_TRUE(activity["hotPlugHeld"]) << activity.dump();
 }
 
+// A SEP the flash failed on is shown with its own outcome and its name;
+// the SEPs not listed are the ones flashed, as the saved revisions say.
+TEST_F(ControllerWideSepFlashTest, EachSepTheFlashFailedOnIsShownWithItsOwnOutcome) {
+  const json download = {{"scsiOpcode", "0x3B"}, {"device", "15873"}, {"commandStatus", 4}};
+  const json activation = {{"scsiOpcode", "0x3B"}, {"device", "15873"}, {"commandStatus", 4}, {"after", 2}, {"count", 1}};
+  const json other = {{"scsiOpcode", "0x3B"}, {"device", "15875"}, {"commandStatus", 4}};
+  const struct {
+    json faults;
+    std::vector<std::string> failed;  // in the order flashed: by box, highest first
+    std::vector<std::string> revisions;
+  } kCases[] = {
+      {json::array({download}), {"S:15873"}, {"1.10", "1.00", "1.10", "1.10"}},
+      {json::array({activation}), {"S:15873"}, {"1.10", "1.00", "1.10", "1.10"}},
+      {json::array({download, other}), {"S:15875", "S:15873"},
+       {"1.10", "1.00", "1.10", "1.00"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.faults.dump());
+    Use("sep-flash-lab.json");
+    json lab = Saved();
+    lab["controllers"][2]["faults"] = c.faults;
+    Save(lab);
+    EXPECT_EQ(Flash("slot=2", {Image("sep-rc.bin"), kCage}), 1) << Result();
+    ASSERT_TRUE(m_json.is_object()) << m_output;
+    const json& result = m_json["result"];
+    EXPECT_EQ(result["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_OPERATION_RETURN_LIST") << Result();
+    const json& entries = result["ATTR_NAME_OPERATION_RETURN_LIST"];
+    ASSERT_TRUE(entries.is_array()) << Result();
+    std::vector<std::string> failed;
+    for (const json& entry : entries) {
+      // The SEP's unique id, after its controller's.
+      const std::string id = entry.value("ATTR_NAME_UNIQUE_ID", "");
+      EXPECT_EQ(id.rfind(result.value("ATTR_NAME_UNIQUE_ID", "") + ",", 0), 0u) << id;
+      failed.push_back(id.substr(id.rfind(',') + 1));
+      EXPECT_EQ(entry["ATTR_NAME_STATUS"], "ATTR_VALUE_STATUS_FAILURE") << entry.dump();
+      EXPECT_EQ(entry["ATTR_NAME_SCSI_COMMAND_STATUS"], "4") << entry.dump();
+    }
+    EXPECT_EQ(failed, c.failed) << Result();
+    EXPECT_EQ(Revisions(2), c.revisions);
+  }
+}
+
 }  // namespace
