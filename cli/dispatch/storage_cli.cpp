@@ -19,6 +19,7 @@
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
 #include "cli/session/executor_state.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/show/show_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"
@@ -214,6 +215,12 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   TargetDeviceList::Resolve(m_target, utils.m_commandText, utils.m_selectedDevices.begin(),
                             utils.m_selectedDevices.end(), false, lockMode, command);
   TargetDeviceList::AppendDevicesTo(m_target, utils.m_selectedDevices);
+  // A device word that found nothing on a controller whose read failed
+  // says why: the controller's failed reads follow the error, since the
+  // devices behind them could not be discovered.
+  if (utils.m_selectedDevices.empty() && CError::GetErrorCode() != 0) {
+    for (const auto& controller : m_target.m_resolvedControllers) ReportReadFailures(m_printer, controller, false);
+  }
   m_targetText = m_target.m_arrayLabel;
   utils.m_parameters.pop_front();
 

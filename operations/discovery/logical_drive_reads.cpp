@@ -39,6 +39,14 @@ void RecordBadAnswer(LogicalDriveWalk& walk) {
   walk.failed = true;
 }
 
+// The empty status maps of a drive whose status could not be read.
+bool NoStatusMaps(std::uint32_t maxPhysical, LogicalDriveRecord& record) {
+  const std::size_t bytes = PhysicalDriveMap::ByteCountFor(static_cast<std::uint16_t>(maxPhysical));
+  record.activeSpareDrives = PhysicalDriveMap(bytes);
+  record.failedDrives = PhysicalDriveMap(bytes);
+  return true;
+}
+
 // The last complete walk of each controller, with what it was read under.
 struct KeptWalk {
   std::uint64_t generation = 0;
@@ -90,14 +98,22 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
     const std::uint16_t number = static_cast<std::uint16_t>(n);
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> config(number);
     if (!Send(config, transport, walk)) continue;
-    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
-    if (!Send(status, transport, walk)) continue;
-    if (config.GetBufferSize() < sizeof(_LOGICAL_DRIVE_CONFIG) ||
-        status.GetBufferSize() < sizeof(_LOGICAL_DRIVE_STATUS)) {
+    if (config.GetBufferSize() < sizeof(_LOGICAL_DRIVE_CONFIG)) {
       RecordBadAnswer(walk);
       continue;
     }
-    if (skipWaitingForParityInitialization) {
+    // A drive whose configuration was read but whose status was not is
+    // still listed, by the drives its configuration names: its own read
+    // then tells that its status is unknown. Without a status it has
+    // neither active spares nor failed drives, and it is not known to wait
+    // for parity initialization.
+    SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(number);
+    bool statusRead = Send(status, transport, walk);
+    if (statusRead && status.GetBufferSize() < sizeof(_LOGICAL_DRIVE_STATUS)) {
+      RecordBadAnswer(walk);
+      statusRead = false;
+    }
+    if (statusRead && skipWaitingForParityInitialization) {
       const std::string text = Schema::LogicalDrive::GetStatusText(*status.GetData());
       if (text == LD::ATTR_VALUE_STATUS_RPI_IN_PROGRESS || text == LD::ATTR_VALUE_STATUS_RPI_QUEUED) {
         continue;
@@ -113,10 +129,11 @@ LogicalDriveWalk ReadConfiguredLogicalDrives(BMICDevice& transport, std::uint16_
                                            record.dataDrives) &&
         LogicalDriveSpareDriveMapView::Read(config.GetBytes(), config.GetBufferSize(), maxPhysical,
                                             record.spareDrives) &&
-        LogicalDriveActiveSpareMapView::Read(status.GetBytes(), status.GetBufferSize(), maxPhysical,
-                                             record.activeSpareDrives) &&
-        LogicalDriveFailedDriveMapView::Read(status.GetBytes(), status.GetBufferSize(), maxPhysical,
-                                             record.failedDrives);
+        (statusRead ? LogicalDriveActiveSpareMapView::Read(status.GetBytes(), status.GetBufferSize(), maxPhysical,
+                                                           record.activeSpareDrives) &&
+                          LogicalDriveFailedDriveMapView::Read(status.GetBytes(), status.GetBufferSize(),
+                                                               maxPhysical, record.failedDrives)
+                    : NoStatusMaps(maxPhysical, record));
     if (!mapsRead) {
       walk.drives.pop_back();
       RecordBadAnswer(walk);

@@ -5,9 +5,11 @@
 // configured drives as the identify data counts have been read or the
 // controller's logical-drive limit is reached.
 //
-// One drive whose command fails, or whose answer places a drive map outside
-// the bytes received, is skipped and the walk goes on: its failure is
-// recorded (the first one) and the other drives are read all the same.
+// One drive whose configuration command fails, or whose answer places a
+// drive map outside the bytes received, is skipped and the walk goes on: its
+// failure is recorded (the first one) and the other drives are read all the
+// same. A drive whose configuration was read and whose status was not is
+// kept, without active spares or failed drives; the failure is recorded.
 
 #ifndef QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_
 #define QMVLK_OPERATIONS_DISCOVERY_LOGICAL_DRIVE_READS_H_

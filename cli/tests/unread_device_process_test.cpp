@@ -1,0 +1,69 @@
+// What the built tool shows of a device whose read the controller refuses
+// while the start-up discovers it: the device is still listed by its name,
+// an error names it and the command exits non-zero. Where the controller's
+// own read fails, its logical drives are not discovered: a command naming
+// one tells the controller's failure. The refusals hit the first controller
+// of ssd-caching-lab.json, whose two arrays hold one logical drive each
+// (logicaldrive 1 and 2).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+struct UnreadCase {
+  const char* name;
+  const char* opcode;  // the refused controller command
+  int after;           // sends of it that pass first
+  const char* command;
+  const char* listed;   // what the output must show of the device
+  const char* refused;  // the error's start, which names the device
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadCase& c) { return out << c.name; }
+
+class UnreadDeviceProcessTest : public qmvlk_test::TopologyCopyTest,
+                                public ::testing::WithParamInterface<UnreadCase> {};
+
+TEST_P(UnreadDeviceProcessTest, TheOutputNamesTheUnreadDeviceWithAnErrorAndTheExitFails) {
+  const UnreadCase& c = GetParam();
+  UseTopology("ssd-caching-lab.json", [&](json& topology) {
+    topology["controllers"] = json::array({topology["controllers"][0]});
+    Controller(topology)["faults"] =
+        json::array({{{"opcode", c.opcode}, {"commandStatus", 4}, {"after", c.after}}});
+  });
+  json before = Saved();
+  const json arraysBefore = Controller(before)["arrays"];
+
+  EXPECT_NE(Run(c.command), 0) << m_output;
+  EXPECT_NE(m_output.find(c.listed), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find(std::string("Error: ") + c.refused), std::string::npos) << m_output;
+  // A refused read changes nothing on the controller.
+  json saved = Saved();
+  EXPECT_EQ(Controller(saved)["arrays"], arraysBefore);
+}
+
+// 0x12 is the logical drive status: after one send passes, the status of
+// every logical drive but the first found is refused; with none passing,
+// every one is. The second 0xC1 is the controller's cache status, the
+// first 0x70 its surface analysis status.
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, UnreadDeviceProcessTest,
+    ::testing::Values(
+        UnreadCase{"StatusOfTheSecondDriveInTheConfiguration", "0x12", 1, "ctrl slot=0 show config",
+                   "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
+        UnreadCase{"StatusOfTheSecondDriveInItsOwnShow", "0x12", 1, "ctrl slot=0 ld 2 show",
+                   "      Logical Drive: 2\n", "logicaldrive 2: "},
+        UnreadCase{"StatusOfEveryDriveInTheConfiguration", "0x12", 0, "ctrl slot=0 show config",
+                   "      logicaldrive 1 (47.7 GB, RAID 1", "logicaldrive 1: "},
+        UnreadCase{"StatusOfEveryDriveInTheirShow", "0x12", 0, "ctrl slot=0 ld all show",
+                   "      logicaldrive 2 (9.5 GB, RAID 1", "logicaldrive 2: "},
+        UnreadCase{"CacheStatusOfTheController", "0xC1", 1, "ctrl slot=0 ld 1 show",
+                   "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "},
+        UnreadCase{"SurfaceStatusOfTheController", "0x70", 0, "ctrl slot=0 array all show",
+                   "The controller information could not", "Corvex C400i in Slot 0 (Embedded): "}),
+    [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
