@@ -25,13 +25,9 @@
 // Not a timed test; run it by hand (gzip and python3 on the path, valgrind
 // for --callgrind):
 //   build/<dir>/bench/diag_report_bench [repeats] [--callgrind] [--no-16x256]
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +39,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "common/compression.h"
 #include "common/vector.h"
 
 namespace {
 
-constexpr char kGeneratedRack[] = "large-16x256.json";
+using bench::Join;
+using bench::kGeneratedRack;
+using bench::RunProgram;
+using bench::Timing;
 
 struct Case {
   std::string topology;  // file in sim/topologies, or kGeneratedRack
@@ -57,55 +57,7 @@ struct Case {
   int controllers;  // how many it reports
 };
 
-struct Timing {
-  double wallSeconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
-};
-
-// Runs program (argv[0], a path) with the environment, its output going
-// nowhere; wall time and peak RSS of the child.
-Timing RunProgram(std::vector<std::string> arguments, std::vector<std::string> environment,
-                  const std::string& inputPath = "/dev/null", const std::string& outputPath = "/dev/null") {
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  environment.push_back("PATH=/usr/bin:/bin");
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int in = ::open(inputPath.c_str(), O_RDONLY);
-    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(null, 2);
-    ::execvpe(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  Timing timing;
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
-  timing.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  timing.peakKilobytes = usage.ru_maxrss;
-  timing.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return timing;
-}
-
-std::string Copy(const std::string& directory, const Case& c) {
-  const std::string copy = directory + "/topology.json";
-  std::filesystem::remove(copy);
-  if (c.topology == kGeneratedRack) {
-    std::filesystem::copy_file(directory + "/" + kGeneratedRack, copy);
-  } else {
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology, copy);
-  }
-  return copy;
-}
+std::string Copy(const std::string& directory, const Case& c) { return bench::CopyTopology(directory, c.topology); }
 
 // Runs the tool once on a fresh copy of the case's topology, its report
 // going to zip; the simulator's command log to log when one is named.
@@ -185,19 +137,8 @@ Requests ReadCommandLog(const std::string& path) {
 std::uint64_t CountInstructions(const std::string& directory, const Case& c) {
   const std::string profile = directory + "/callgrind.out";
   std::filesystem::remove(profile);
-  RunDiag(directory, c, directory + "/callgrind.zip", "",
-          {"valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile});
-  std::ifstream in(profile);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("summary: ", 0) == 0) return std::strtoull(line.c_str() + 9, nullptr, 10);
-  }
-  return 0;
-}
-
-std::string Join(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
-  return text;
+  RunDiag(directory, c, directory + "/callgrind.zip", "", bench::CallgrindPrefix(profile));
+  return bench::ProfiledInstructions(profile);
 }
 
 // Drives and logical drives of count controllers of the topology from the
@@ -238,11 +179,7 @@ int main(int argc, char** argv) {
   }
   char pattern[] = "/tmp/qmvlk_diag_bench_XXXXXX";
   const std::string directory = ::mkdtemp(pattern);
-  const bool generated =
-      large && RunProgram({"python3", std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/make_large_topology.py", "16",
-                           "256", directory + "/" + kGeneratedRack},
-                          {})
-                       .status == 0;
+  const bool generated = large && bench::WriteGeneratedRack(directory);
   if (large && !generated) std::printf("(the 16-controller rack could not be written; its case is left out)\n");
   std::vector<Case> cases = {
       {"large-8x128.json", {"ctrl", "slot=2", "diag"}, 1, 1},

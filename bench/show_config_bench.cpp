@@ -26,12 +26,10 @@
 // Not a timed test; run it by hand (valgrind and python3 on the path):
 //   build/<dir>/bench/show_config_bench [repeats] [--no-callgrind]
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_process.h"
 #include "cli/runner/start_up.h"
 #include "sim/counters.h"
 #include "sim/simulated_platform.h"
@@ -51,18 +50,13 @@
 
 namespace {
 
-// The rack written at run time, by the name the cases use for it.
-constexpr char kGeneratedRack[] = "large-16x256.json";
+using bench::Join;
+using bench::kGeneratedRack;
+using bench::Timing;
 
 struct Case {
   std::string topology;  // file in sim/topologies, kGeneratedRack, or "" for no controllers
   std::vector<std::string> words;
-};
-
-struct Timing {
-  double wallSeconds = 0;
-  long peakKilobytes = 0;
-  int status = -1;
 };
 
 // Runs the installed tool once on the topology copy, its output going to
@@ -73,33 +67,7 @@ Timing RunInstalled(const std::string& topology, const std::vector<std::string>&
   std::vector<std::string> arguments = prefix;
   arguments.push_back(QMVLKCLI_PATH);
   arguments.insert(arguments.end(), words.begin(), words.end());
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string simulation = "QMVLK_SIMULATION=" + topology;
-  std::vector<std::string> environment = {simulation, "OZTCLI=", "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(out, 1);
-    ::dup2(null, 2);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  Timing timing;
-  int status = 0;
-  struct rusage usage {};
-  ::wait4(child, &status, 0, &usage);
-  timing.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  timing.peakKilobytes = usage.ru_maxrss;
-  timing.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return timing;
+  return bench::RunProgram(arguments, {"QMVLK_SIMULATION=" + topology, "OZTCLI="}, "/dev/null", outputPath);
 }
 
 struct Requests {
@@ -181,40 +149,7 @@ std::uint64_t DistinctStructures(int opcode, const Sim::Topology& topology) {
   }
 }
 
-std::string Copy(const std::string& directory, const Case& c) {
-  const std::string copy = directory + "/topology.json";
-  std::filesystem::remove(copy);
-  if (c.topology.empty()) {
-    std::ofstream(copy) << "{\"name\": \"no controllers\", \"controllers\": []}\n";
-  } else if (c.topology == kGeneratedRack) {
-    std::filesystem::copy_file(directory + "/" + kGeneratedRack, copy);
-  } else {
-    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + c.topology, copy);
-  }
-  return copy;
-}
-
-// Runs program with its arguments and waits; true when it exited with 0.
-bool RunProgram(const std::vector<std::string>& words) {
-  std::vector<std::string> arguments = words;
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// Writes the 16-controller rack into directory.
-bool WriteGeneratedRack(const std::string& directory) {
-  return RunProgram({"python3", std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/make_large_topology.py", "16", "256",
-                     directory + "/" + kGeneratedRack});
-}
+std::string Copy(const std::string& directory, const Case& c) { return bench::CopyTopology(directory, c.topology); }
 
 std::size_t CountLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -226,19 +161,8 @@ std::size_t CountLines(const std::string& path) {
 std::uint64_t CountInstructions(const std::string& directory, const Case& c) {
   const std::string profile = directory + "/callgrind.out";
   std::filesystem::remove(profile);
-  RunInstalled(Copy(directory, c), c.words, "/dev/null",
-               {"/usr/bin/env", "valgrind", "--tool=callgrind", "--callgrind-out-file=" + profile});
-  std::ifstream in(profile);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("summary: ", 0) == 0) return std::strtoull(line.c_str() + 9, nullptr, 10);
-  }
-  return 0;
-}
-
-std::string Join(const std::vector<std::string>& words) {
-  std::string text;
-  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
-  return text;
+  RunInstalled(Copy(directory, c), c.words, "/dev/null", bench::CallgrindPrefix(profile));
+  return bench::ProfiledInstructions(profile);
 }
 
 }  // namespace
@@ -255,7 +179,7 @@ int main(int argc, char** argv) {
   }
   char pattern[] = "/tmp/qmvlk_show_bench_XXXXXX";
   const std::string directory = ::mkdtemp(pattern);
-  const bool generated = WriteGeneratedRack(directory);
+  const bool generated = bench::WriteGeneratedRack(directory);
   if (!generated) std::printf("(the 16-controller rack could not be written; its cases are left out)\n");
   const std::vector<std::string> config = {"ctrl", "all", "show", "config"};
   const std::vector<std::string> detail = {"ctrl", "all", "show", "config", "detail"};

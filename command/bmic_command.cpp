@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "command/read_cache.h"
 #include "common/debug_log.h"
 #include "sysmod/port/platform_port.h"
 
@@ -28,6 +29,12 @@ BmicCommand::BmicCommand() { std::memset(&m_request, 0, sizeof m_request); }
 bool BmicCommand::Send(BMICDevice& device) { return device.Send(*this); }
 
 bool BMICDevice::Carry(BmicCommand& command) { return command.ExecuteOn(this); }
+
+void BmicCommand::RequireCurrentAnswer() {
+  const bool current = !Interface::CommandMod::IsReadOnlyRunOpen();
+  m_bypassCache = current;
+  m_noCacheStore = current;
+}
 
 bool BmicCommand::Execute(BMICDevice* device) { return device != nullptr ? device->Carry(*this) : ExecuteOn(nullptr); }
 

@@ -33,6 +33,10 @@ class BmicCommand : public SCSIStatus {
 
   void SetNoCacheStore(bool const& value) { m_noCacheStore = value; }
   void SetBypassCache(bool const& value) { m_bypassCache = value; }
+  // The answer as the controller holds it now: neither served from nor
+  // kept in the cache, unless a read-only run is open (command/read_cache.h),
+  // whose cached answers are current.
+  void RequireCurrentAnswer();
   void SetTimeout(unsigned const& seconds) { m_timeout = seconds; }
   void SetRetryLimit(unsigned char const& limit) { m_retryLimit = limit; }
   bool GetNoCacheStore() const { return m_noCacheStore; }

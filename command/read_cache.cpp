@@ -43,6 +43,8 @@ constexpr std::uint8_t kEncryptionOpcode = 0x1E;
 bool g_commandCacheEnabled = false;
 bool g_defaultCacheFlag = false;
 std::uint64_t g_generation = 0;
+// The read-only runs open now.
+unsigned g_readOnlyRuns = 0;
 // Changes whenever a state is added or deleted, a device's answers are
 // added to one or its answers are emptied: a pointer into the table, or
 // the knowledge that a device has no answers, may no longer hold.
@@ -354,6 +356,21 @@ bool AreControllerAnswersCached(const std::string& address) {
 std::uint64_t CachedAnswersGeneration() {
   CacheLock lock;
   return g_generation;
+}
+
+ReadOnlyRun::ReadOnlyRun() {
+  CacheLock lock;
+  ++g_readOnlyRuns;
+}
+
+ReadOnlyRun::~ReadOnlyRun() {
+  CacheLock lock;
+  --g_readOnlyRuns;
+}
+
+bool IsReadOnlyRunOpen() {
+  CacheLock lock;
+  return g_readOnlyRuns != 0;
 }
 
 namespace ReadCache {

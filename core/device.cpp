@@ -12,6 +12,7 @@
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/module_switches.h"
 #include "core/reenumeration_lock.h"
+#include "core/tree_shape_changes.h"
 #include "core/visitor_device.h"
 
 namespace Core {
@@ -515,6 +516,7 @@ bool DeviceComposite::LinkChild(Common::shared_ptr<Device> child) {
 Device::ChildIterator DeviceComposite::InsertChild(ChildIterator position, const Common::shared_ptr<Device>& child) {
   const ChildIterator linked = m_children.insert(position, child);
   m_index.Add(linked);
+  CountTreeShapeChange();
   return linked;
 }
 
@@ -523,6 +525,7 @@ Device::ChildIterator DeviceComposite::UnlinkChild(
   for (ChildIterator it = m_children.begin(); it != m_children.end(); ++it) {
     if (it->get() == child.get()) {
       m_index.Remove(it, m_children);
+      CountTreeShapeChange();
       return m_children.erase(it);
     }
   }

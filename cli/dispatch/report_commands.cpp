@@ -12,6 +12,7 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/session/interaction.h"
 #include "cli/words/cli_error.h"
+#include "command/read_cache.h"
 #include "common/output_stream.h"
 #include "common/replaced_file.h"
 #include "core/attributes/nimbmod_device.h"
@@ -83,6 +84,10 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     }
   }
 
+  // The command changes nothing, and the cache holds only what was read
+  // since the command's rescan emptied it: the report's refreshes and its
+  // walk share those reads, each structure read once.
+  const Interface::CommandMod::ReadOnlyRun readOnlyRun;
   VLKSDL::Initialize(false, false, false, "2.40.13.0");
   if (!ids.empty()) {
     // An empty selection would stand for every controller: a target that

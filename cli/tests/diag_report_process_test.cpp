@@ -381,12 +381,13 @@ TEST_F(DiagReportProcessTest, AFailedSenseIsASectionOfCriticalFields) {
 }
 
 // A controller that answers its first identifies and then refuses every
-// one: the report, which reads the controller afresh, names it as a
+// one, the command's own among them (the report shares the reads of its
+// command, each structure read once): the report names it as a
 // controller whose slot is not known, in its records and in its lock-up
 // member, never with the bare "UNKNOWN" of discovery.
 TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 3}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 diag file=u.zip", output)) << output;
@@ -410,7 +411,7 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
 // identify is still that controller's error.
 TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowLists) {
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 3}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
   Save();
   std::string config;
   ASSERT_EQ(0, Run("ctrl slot=0 show config", config)) << config;
@@ -434,7 +435,9 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowL
     if (kind == "logicaldrive") listed.push_back({"Logical Drive", name});
     if (kind == "physicaldrive") listed.push_back({"Physical Drive", name});
   }
-  ASSERT_EQ(listed.size(), 4u + 4u + 15u) << config;
+  // The drives behind port 2I are not found: the identify their
+  // discovery reads is refused.
+  ASSERT_EQ(listed.size(), 4u + 4u + 8u) << config;
 
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 diag file=u.zip", output)) << output;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "command/bmic_command.h"
 #include "command/cached_discovery.h"
 #include "command/command_layer.h"
 #include "command/read_cache.h"
@@ -216,6 +217,44 @@ TEST_F(ReadCacheTest, BypassAndNoStore) {
   BmicRead noStoreAgain(0x64);
   ASSERT_TRUE(noStoreAgain.Send());
   EXPECT_EQ(Sent(), 4u);
+}
+
+// A read that needs the controller's current answer goes to it and keeps
+// nothing, but inside a read-only run takes the answer the run has read;
+// a write inside the run still empties the controller's cache, and the
+// run ends with the last of its nested scopes.
+TEST_F(ReadCacheTest, ACurrentAnswerIsTheCachedOneOnlyInsideAReadOnlyRun) {
+  const auto currentRead = [] {
+    BmicCommand command;
+    command.RequireCurrentAnswer();
+    BmicRead read(0x11);
+    EXPECT_TRUE(read.Send(kController, command.GetBypassCache(), command.GetNoCacheStore()));
+  };
+  BmicRead stored(0x11);
+  ASSERT_TRUE(stored.Send());
+  currentRead();
+  EXPECT_EQ(Sent(), 2u);
+  EXPECT_FALSE(CM::IsReadOnlyRunOpen());
+  {
+    const CM::ReadOnlyRun run;
+    {
+      const CM::ReadOnlyRun nested;
+      currentRead();
+    }
+    EXPECT_TRUE(CM::IsReadOnlyRunOpen());
+    currentRead();
+    EXPECT_EQ(Sent(), 2u);
+    BmicRead write(0x63);
+    write.request.direction = Cmd::kDirectionOut;
+    ASSERT_TRUE(write.Send());
+    currentRead();
+    EXPECT_EQ(Sent(), 4u);
+    currentRead();
+    EXPECT_EQ(Sent(), 4u);
+  }
+  EXPECT_FALSE(CM::IsReadOnlyRunOpen());
+  currentRead();
+  EXPECT_EQ(Sent(), 5u);
 }
 
 // A device answers each allocation length on its own: the fake holds 60

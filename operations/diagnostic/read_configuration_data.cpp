@@ -174,8 +174,7 @@ Core::OperationReturn ReadConfigurationData::visit(Schema::ArrayController& cont
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
   // The drives present now, not when the tree was read.
   SenseControllerCommand<IdentifyControllerTrait> identify;
-  identify.SetBypassCache(true);
-  identify.SetNoCacheStore(true);
+  identify.RequireCurrentAnswer();
   if (!ExecuteAndRecordCommand(identify, controller, result)) return result;
 
   BMICDevice& transport = controller;

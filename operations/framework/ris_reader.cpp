@@ -48,10 +48,9 @@ void RISReader::Load() {
   bool identified = false;
   if (m_fresh) {
     // Straight from the controller: the answer neither comes from the
-    // command read cache nor stays there.
+    // command read cache nor stays there (but in a read-only run).
     SensePhysicalDriveCommand<IdentifyPhysicalDriveTrait, true> identify(m_driveDevice->GetDriveNumber());
-    identify.SetBypassCache(true);
-    identify.SetNoCacheStore(true);
+    identify.RequireCurrentAnswer();
     Core::OperationReturn result(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
     identified = Schema::ExecuteAndRecord(identify, *m_driveDevice, result);
     buffer.swap(identify.GetBuffer());

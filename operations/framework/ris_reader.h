@@ -69,7 +69,7 @@ class RISReader {
 
   // The drive, and its controller found above it; runs Load. With fresh
   // set the identify goes to the controller, never to the command read
-  // cache. With a first-piece test, an area whose first piece fails it
+  // cache (BmicCommand::RequireCurrentAnswer). With a first-piece test, an area whose first piece fails it
   // ends there, and its read counts as not complete.
   explicit RISReader(Schema::PhysicalDrive* drive, bool fresh = false, FirstPieceTest firstPieceTest = nullptr);
   // The same for a device that is a physical drive; a device of another

@@ -1,6 +1,9 @@
+#include "report/library/report_cache_flush.h"
 #include "report/library/report_generator.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "common/output_stream.h"
 #include "common/string_utils.h"
@@ -20,7 +23,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_tape_drive.h"
 #include "core/module.h"
-#include "core/root_settings.h"
+#include "core/tree_shape_changes.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/library/selected_ids.h"
 #include "report/presenter/device_report_names.h"
@@ -99,8 +102,16 @@ bool CReportGenerator::Report(uint32_t visited) {
 }
 
 uint32_t CReportGenerator::CountReportDevices(const DevicePtr& device, const std::string& ids) const {
+  const uint64_t shape = Core::TreeShapeChanges();
+  CountMemo& memo = m_countMemo;
+  if (memo.valid && memo.device == device.get() && memo.shape == shape && memo.ids == ids) return memo.count;
   ++m_countWalks;
-  return CountSubtree(device, ids);
+  memo.count = CountSubtree(device, ids);
+  memo.device = device.get();
+  memo.ids = ids;
+  memo.shape = shape;
+  memo.valid = true;
+  return memo.count;
 }
 
 uint32_t CReportGenerator::CountSubtree(const DevicePtr& device, const std::string& ids) const {
@@ -149,6 +160,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
                                        bool topLevelOnly, bool wearGauge) {
   // R1: a fresh run.
   m_root = root;
+  m_countMemo.valid = false;
   m_deviceIndex = 0;
   m_deviceCount = 0;
   m_visitedDevices = 0;
@@ -179,14 +191,14 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
                                                 &CReportGenerator::ReportTopLevelController,
                                                 &CReportGenerator::ReportDevice, this, ids);
     if (ids.empty()) {
-      VLKCOMMON::FlushDeviceCache(root);
+      FlushReportCache(root);
       root->Reenumerate(predicate);
       if (reporter != nullptr) m_continue = Report(0);
     } else {
       DeviceList children = ChildrenOf(root);
       for (DeviceList::iterator it = children.begin(); it != children.end(); ++it) {
         if (!IsIdInList(ids, IdOf(*it))) continue;
-        VLKCOMMON::FlushDeviceCache(*it);
+        FlushReportCache(*it);
         (*it)->Reenumerate(predicate);
       }
     }
@@ -270,7 +282,7 @@ void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const Prope
       else
         others.push_back(*it);
     }
-    SortDevices(others.begin(), others.end(), &PhysicalDriveSortPredicate);
+    SortPhysicalDrives(others);
     for (DeviceList::iterator it = arrays.begin(); it != arrays.end(); ++it)
       GenerateDeviceReport(*it, childParent, false, wearGauge);
     for (DeviceList::iterator it = others.begin(); it != others.end(); ++it)
@@ -283,21 +295,34 @@ void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const Prope
   if (topLevel && m_pStateReporter != nullptr) Report(m_visitedDevices);
 }
 
-bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common::shared_ptr<Core::Device>& b) {
-  if (!a || !b) return true;
-  if (!a->HasAttribute(PD::ATTR_NAME_PORT) || !b->HasAttribute(PD::ATTR_NAME_PORT)) return true;
-  const std::string pa = a->GetValueFor(PD::ATTR_NAME_PORT);
-  const std::string pb = b->GetValueFor(PD::ATTR_NAME_PORT);
+DriveSortKey DriveSortKeyOf(const Common::shared_ptr<Core::Device>& device) {
+  DriveSortKey key;
+  if (!device) return key;
+  key.device = true;
+  key.hasPort = device->HasAttribute(PD::ATTR_NAME_PORT);
+  if (key.hasPort) key.port = device->GetValueFor(PD::ATTR_NAME_PORT);
+  key.hasBox = device->HasAttribute(PD::ATTR_NAME_BOX);
+  if (key.hasBox) {
+    key.box = device->GetValueFor(PD::ATTR_NAME_BOX);
+    key.boxNumber = Common::StringToNumber(key.box);
+  }
+  key.hasBay = device->HasAttribute(PD::ATTR_NAME_BAY);
+  if (key.hasBay) key.bayNumber = Common::StringToNumber(device->GetValueFor(PD::ATTR_NAME_BAY));
+  return key;
+}
+
+bool DriveSortKeyLess(const DriveSortKey& a, const DriveSortKey& b) {
+  if (!a.device || !b.device) return true;
+  if (!a.hasPort || !b.hasPort) return true;
+  const std::string& pa = a.port;
+  const std::string& pb = b.port;
   if (pa == pb) {
-    if (!a->HasAttribute(PD::ATTR_NAME_BOX) || !b->HasAttribute(PD::ATTR_NAME_BOX)) return true;
-    const std::string boxA = a->GetValueFor(PD::ATTR_NAME_BOX);
-    const std::string boxB = b->GetValueFor(PD::ATTR_NAME_BOX);
-    if (boxA == boxB) {
-      if (!a->HasAttribute(PD::ATTR_NAME_BAY) || !b->HasAttribute(PD::ATTR_NAME_BAY)) return true;
-      return Common::StringToNumber(a->GetValueFor(PD::ATTR_NAME_BAY)) <
-             Common::StringToNumber(b->GetValueFor(PD::ATTR_NAME_BAY));
+    if (!a.hasBox || !b.hasBox) return true;
+    if (a.box == b.box) {
+      if (!a.hasBay || !b.hasBay) return true;
+      return a.bayNumber < b.bayNumber;
     }
-    return Common::StringToNumber(boxA) < Common::StringToNumber(boxB);
+    return a.boxNumber < b.boxNumber;
   }
   if (pa.size() == 2 && pb.size() == 2) {
     const bool digitA = pa[1] >= '0' && pa[1] <= '9';
@@ -310,6 +335,20 @@ bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common
   }
   if (pa.size() == pb.size()) return pa < pb;
   return pa.size() < pb.size();
+}
+
+bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common::shared_ptr<Core::Device>& b) {
+  return DriveSortKeyLess(DriveSortKeyOf(a), DriveSortKeyOf(b));
+}
+
+void SortPhysicalDrives(DeviceList& devices) {
+  typedef std::pair<DriveSortKey, DevicePtr> Keyed;
+  std::vector<Keyed> keyed;
+  for (const DevicePtr& device : devices) keyed.emplace_back(DriveSortKeyOf(device), device);
+  ExchangeSort(keyed.begin(), keyed.end(),
+               [](const Keyed& a, const Keyed& b) { return DriveSortKeyLess(a.first, b.first); });
+  DeviceList::iterator to = devices.begin();
+  for (Keyed& entry : keyed) *to++ = std::move(entry.second);
 }
 
 void WriteReportMember(const CReportGenerator& generator, int32_t format, Common::OutputStream& out) {

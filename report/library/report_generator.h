@@ -22,6 +22,7 @@
 #include "core/attribute_composite.h"
 #include "core/device.h"
 #include "report/library/report_state_reporter.h"
+#include "report/library/report_top_level_predicate.h"
 #include "report/tree/property.h"
 
 namespace VLKSDL_PRIVATE {
@@ -47,7 +48,9 @@ class CReportGenerator {
 
   // The report devices in device's subtree; a top-level controller (or any
   // failed controller) outside a non-empty ids is not counted, nor is its
-  // subtree.
+  // subtree. The count of the last walk is given again while no tree has
+  // changed its shape since (core/tree_shape_changes.h): the re-enumeration
+  // asks for it at every device it reaches.
   uint32_t CountReportDevices(const DevicePtr& device, const std::string& ids) const;
 
   // Records device under parent (as the per-device collection decides) and
@@ -123,7 +126,7 @@ class CReportGenerator {
   uint32_t TotalDevices() const { return m_totalDevices; }
   uint32_t VisitedDevices() const { return m_visitedDevices; }
   // Device-count walks since construction: one per CountReportDevices
-  // started from outside (its own recursion not counted).
+  // that walked the subtree (its own recursion not counted).
   uint64_t CountWalks() const { return m_countWalks; }
 
  private:
@@ -148,6 +151,15 @@ class CReportGenerator {
   bool m_wearGauge;
   bool m_continue;
   mutable uint64_t m_countWalks;
+  // The last count: of which subtree, under which ids, at which tree shape.
+  struct CountMemo {
+    const Core::Device* device = nullptr;
+    std::string ids;
+    uint64_t shape = 0;
+    uint32_t count = 0;
+    bool valid = false;
+  };
+  mutable CountMemo m_countMemo;
   Common::set<std::string> m_reportTypes;
   Common::set<std::string> m_wearGaugeTypes;
   Common::set<std::string> m_wearGaugeBasicTypes;
@@ -158,6 +170,25 @@ class CReportGenerator {
 // numbers compared as numbers. A device without a port, box or bay never
 // moves past its neighbour.
 bool PhysicalDriveSortPredicate(Common::shared_ptr<Core::Device> a, const Common::shared_ptr<Core::Device>& b);
+
+// What PhysicalDriveSortPredicate reads of a device: its port, box and bay
+// (the box also as a number), each with whether the device has it.
+struct DriveSortKey {
+  bool device = false;
+  bool hasPort = false;
+  bool hasBox = false;
+  bool hasBay = false;
+  std::string port;
+  std::string box;
+  int boxNumber = 0;
+  int bayNumber = 0;
+};
+DriveSortKey DriveSortKeyOf(const Common::shared_ptr<Core::Device>& device);
+// PhysicalDriveSortPredicate on the keys of the two devices.
+bool DriveSortKeyLess(const DriveSortKey& a, const DriveSortKey& b);
+// The order SortDevices gives with PhysicalDriveSortPredicate, each
+// device's key read once rather than at each of its comparisons.
+void SortPhysicalDrives(DeviceList& devices);
 
 // The current report tree in the format (0 HTML body, 1 JSON script, 2 XML
 // after its declaration line, 3 text); the empty text for any other format.

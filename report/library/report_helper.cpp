@@ -1,3 +1,4 @@
+#include "report/library/report_cache_flush.h"
 #include "report/library/report_helper.h"
 
 #include <condition_variable>
@@ -18,7 +19,6 @@
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/device_operation.h"
-#include "core/root_settings.h"
 #include "report/library/report_files.h"
 #include "report/library/report_page_template.h"
 #include "report/library/selected_ids.h"
@@ -46,7 +46,7 @@ bool IsTopLevelType(const std::string& type) {
 
 // The command cache below root flushed and the top level re-enumerated.
 void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
-  VLKCOMMON::FlushDeviceCache(root);
+  FlushReportCache(root);
   VLKCOMMON::TopLevelReenumeratePredicate predicate(root);
   root->Reenumerate(predicate);
 }

@@ -60,21 +60,7 @@ bool ReportTopLevelControllerPredicate::ShouldDescend(Common::shared_ptr<Core::D
 bool ReportTopLevelControllerPredicate::ShouldDeferWriteOperations() { return true; }
 
 void SortDeviceList(DeviceList::iterator first, DeviceList::iterator last, DeviceOrder less) {
-  std::size_t n = 0;
-  for (DeviceList::iterator it = first; it != last; ++it) ++n;
-  while (n > 1) {
-    DeviceList::iterator a = first;
-    DeviceList::iterator b = first;
-    ++b;
-    for (std::size_t pair = 0; pair + 1 < n; ++pair, ++a, ++b) {
-      if (!less(*a, *b)) {
-        Common::shared_ptr<Core::Device> held = *a;
-        *a = *b;
-        *b = held;
-      }
-    }
-    --n;
-  }
+  ExchangeSort(first, last, less);
 }
 
 std::string PrefixAttributeValue(const char* prefix, const Core::AttributeValue& value) {

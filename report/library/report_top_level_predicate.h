@@ -5,13 +5,15 @@
 // hands every device of the notifying walk, and every array controller just
 // below the module root, to the run's callbacks.
 //
-// SortDeviceList: the exchange sort with which the walk orders a
-// controller's drives.
+// ExchangeSort, SortDeviceList: the exchange sort with which the walk
+// orders a controller's drives.
 
 #ifndef QMVLK_REPORT_LIBRARY_REPORT_TOP_LEVEL_PREDICATE_H_
 #define QMVLK_REPORT_LIBRARY_REPORT_TOP_LEVEL_PREDICATE_H_
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "common/list.h"
 #include "common/shared_ptr.h"
@@ -49,10 +51,35 @@ class ReportTopLevelControllerPredicate : public Core::Device::ReenumeratePredic
 typedef Common::list<Common::shared_ptr<Core::Device> > DeviceList;
 typedef bool (*DeviceOrder)(Common::shared_ptr<Core::Device> first, const Common::shared_ptr<Core::Device>& second);
 
-// Sorts the nodes from first up to, not including, last in place: passes
-// over the adjacent pairs from the front, exchanging a pair whenever less
-// of (earlier, later) is false, one pair fewer each pass. A pair for which
-// less holds is never exchanged.
+// Sorts the elements from first up to, not including, last in place:
+// passes over the adjacent pairs from the front, exchanging a pair whenever
+// less of (earlier, later) is false, one pair fewer each pass. A pair for
+// which less holds is never exchanged. less need not be a strict weak
+// order (equal elements change places at each comparison), only give the
+// same answer for the same pair each time: then a pass that exchanges
+// nothing leaves every later pass nothing to exchange, and the sort ends
+// there with the order the remaining passes would have left.
+template <typename Iterator, typename Less>
+void ExchangeSort(Iterator first, Iterator last, Less less) {
+  std::size_t n = 0;
+  for (Iterator it = first; it != last; ++it) ++n;
+  bool exchanged = true;
+  while (n > 1 && exchanged) {
+    exchanged = false;
+    Iterator a = first;
+    Iterator b = first;
+    ++b;
+    for (std::size_t pair = 0; pair + 1 < n; ++pair, ++a, ++b) {
+      if (!less(*a, *b)) {
+        std::swap(*a, *b);
+        exchanged = true;
+      }
+    }
+    --n;
+  }
+}
+
+// ExchangeSort of a device list.
 void SortDeviceList(DeviceList::iterator first, DeviceList::iterator last, DeviceOrder less);
 // The same sort under the name the walk uses.
 inline void SortDevices(DeviceList::iterator first, DeviceList::iterator last, DeviceOrder less) {

@@ -1,3 +1,4 @@
+#include "report/library/report_cache_flush.h"
 #include "report/library/sdl_interface.h"
 
 #include <cstdio>
@@ -47,7 +48,7 @@ void RecordCallback(Common::shared_ptr<Core::Device> device) { RecordReportDevic
 void RefreshTopLevelWithRecording() {
   const Common::shared_ptr<Core::Device>& root = SDLGlobals.m_root;
   if (!root) return;
-  VLKCOMMON::FlushDeviceCache(root);
+  FlushReportCache(root);
   VLKCOMMON::TopLevelReenumeratePredicateWithCallback predicate(root, &RecordCallback);
   root->Reenumerate(predicate);
 }
@@ -193,7 +194,7 @@ Common::vector<ErrorReportDevice> GetErrorReportDevices() {
   auto found = SDLGlobals.m_devicesById.find(SDLGlobals.m_reportDevices[0]);
   if (found == SDLGlobals.m_devicesById.end() || !found->second) return messages;
   Common::shared_ptr<Core::Device> device = found->second;
-  VLKCOMMON::FlushDeviceCache(device);
+  VLKSDL_PRIVATE::FlushReportCache(device);
   VLKCOMMON::ReenumeratePredicateWithCallback predicate(&VLKSDL_PRIVATE::RecordCallback);
   device->Reenumerate(predicate);
   VLKSDL_PRIVATE::CollectDiagnosticMessages(device, messages);

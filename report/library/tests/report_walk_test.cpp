@@ -6,9 +6,12 @@
 // rediscoverable, so the library's re-enumerations keep them as they are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
 #include "report/library/diagnostic_messages.h"
 #include "report/library/report_files.h"
@@ -219,6 +222,97 @@ TEST(ReportDriveOrderTest, PortsThenBoxesThenBaysAsNumbers) {
   }
 }
 
+// The drive order as the walk first made it, the oracle of the keyed
+// sort: the predicate reading each device at each comparison, and every
+// pass of the exchange sort run to the last.
+bool FirstDriveLess(const Handle& a, const Handle& b) {
+  auto has = [](const Handle& d, const char* name) { return d->HasAttribute(name); };
+  auto text = [](const Handle& d, const char* name) { return d->GetValueFor(name); };
+  if (!has(a, "ATTR_NAME_PORT") || !has(b, "ATTR_NAME_PORT")) return true;
+  const std::string pa = text(a, "ATTR_NAME_PORT");
+  const std::string pb = text(b, "ATTR_NAME_PORT");
+  if (pa == pb) {
+    if (!has(a, "ATTR_NAME_BOX") || !has(b, "ATTR_NAME_BOX")) return true;
+    if (text(a, "ATTR_NAME_BOX") == text(b, "ATTR_NAME_BOX")) {
+      if (!has(a, "ATTR_NAME_BAY") || !has(b, "ATTR_NAME_BAY")) return true;
+      return Common::StringToNumber(text(a, "ATTR_NAME_BAY")) < Common::StringToNumber(text(b, "ATTR_NAME_BAY"));
+    }
+    return Common::StringToNumber(text(a, "ATTR_NAME_BOX")) < Common::StringToNumber(text(b, "ATTR_NAME_BOX"));
+  }
+  if (pa.size() == 2 && pb.size() == 2) {
+    const bool digitA = pa[1] >= '0' && pa[1] <= '9';
+    const bool digitB = pb[1] >= '0' && pb[1] <= '9';
+    if (digitA && digitB) return pa < pb;
+    if (digitA) return false;
+    if (digitB) return true;
+    if (pa[1] != pb[1]) return pa[1] != 'E';
+    return static_cast<signed char>(pa[0]) < static_cast<signed char>(pb[0]);
+  }
+  if (pa.size() == pb.size()) return pa < pb;
+  return pa.size() < pb.size();
+}
+
+std::vector<std::string> FirstOrder(const std::vector<Handle>& drives) {
+  std::vector<Handle> v = drives;
+  for (std::size_t n = v.size(); n > 1; --n)
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      if (!FirstDriveLess(v[i], v[i + 1])) std::swap(v[i], v[i + 1]);
+  std::vector<std::string> ids;
+  for (const Handle& device : v) ids.push_back(Name(device));
+  return ids;
+}
+
+std::vector<std::string> KeyedOrder(const std::vector<Handle>& drives) {
+  VLKSDL_PRIVATE::DeviceList list;
+  for (const Handle& device : drives) list.push_back(device);
+  VLKSDL_PRIVATE::SortPhysicalDrives(list);
+  std::vector<std::string> ids;
+  for (const Handle& device : list) ids.push_back(Name(device));
+  return ids;
+}
+
+// The keyed sort, which ends at the first pass that exchanges nothing,
+// gives the first order for every arrangement of drive sets with ties
+// (equal keys, boxes equal only as numbers), missing ports, boxes and bays,
+// and ports of every form; and for random lists of the same drives.
+TEST(ReportDriveOrderTest, TheKeyedSortGivesTheFirstOrderForEveryArrangement) {
+  Handle root = Root();
+  Handle controller = Named(kAC, "c", {}, root);
+  const std::vector<std::vector<std::vector<const char*>>> sets = {
+      {{"a", "1I", "1", "1"}, {"b", "1I", "1", "1"}, {"c", "1I", "1", "1"}, {"d", "1I", "1", "2"},
+       {"e", "1I", "01", "1"}, {"f", "1I", "1", "01"}},
+      {{"a", "1I", "1", "3"}, {"b", "2I", "1", "1"}, {"c", "1E", "1", "1"}, {"d", "2E", "2", "1"},
+       {"e", "CN0", "1", "1"}, {"f", "10I", "1", "1"}, {"g", "1I", "1", "10"}},
+      {{"a", "1I", "1", "1"}, {"b", nullptr, nullptr, nullptr}, {"c", "1I", "1", "1"}, {"d", "1I", nullptr, "1"},
+       {"e", "1I", "1", nullptr}, {"f", "2I", "2", "2"}},
+      {{"a", "AB", "1", "1"}, {"b", "BB", "1", "1"}, {"c", "AE", "1", "1"}, {"d", "\xC8" "B", "1", "1"},
+       {"e", "1I", "1", "1"}, {"f", "1I", "1", "1"}, {"g", "AB", "1", "1"}},
+  };
+  std::vector<Handle> pool;
+  for (const auto& set : sets) {
+    std::vector<Handle> drives;
+    for (const auto& d : set) drives.push_back(Drive(controller, d[0], d[1], d[2], d[3]));
+    pool.insert(pool.end(), drives.begin(), drives.end());
+    std::vector<std::size_t> order(drives.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    do {
+      std::vector<Handle> arranged;
+      for (std::size_t i : order) arranged.push_back(drives[i]);
+      ASSERT_EQ(FirstOrder(arranged), KeyedOrder(arranged));
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
+  std::uint32_t state = 4242;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<Handle> drawn;
+    const std::size_t length = round % 40;
+    for (std::size_t i = 0; i < length; ++i) {
+      state = state * 1664525u + 1013904223u;
+      drawn.push_back(pool[(state >> 8) % pool.size()]);
+    }
+    ASSERT_EQ(FirstOrder(drawn), KeyedOrder(drawn)) << round;
+  }
+}
+
 TEST(ReportDriveOrderTest, EqualKeysKeepTheirOrderUnderANonStrictLess) {
   Handle root = Root();
   VLKSDL_PRIVATE::DeviceList list;
@@ -353,6 +447,19 @@ TEST_F(ReportSelectionTest, CountAndWalkLeaveOutUnselectedControllers) {
   EXPECT_EQ(3u, generator.CountReportDevices(m_root, "TN:A2"));  // H1, A2, D1
   EXPECT_EQ(1u, generator.CountReportDevices(m_root, "TN:A"));   // H1 alone
   EXPECT_EQ(3u, generator.CountReportDevices(m_root, "TN:A1,TN:F1"));
+  // The count follows the tree as it changes, asked again with the same
+  // list: a drive added, and the controller above it taken away.
+  EXPECT_EQ(3u, generator.CountReportDevices(m_root, "TN:A1,TN:F1"));
+  Handle a1;
+  for (Core::Device::ChildIterator it = m_root->ChildrenBegin(); it != m_root->ChildrenEnd(); ++it)
+    if (Name(*it) == "A1") a1 = *it;
+  ASSERT_TRUE(a1);
+  Named(kPD, "D2", {}, a1);
+  EXPECT_EQ(4u, generator.CountReportDevices(m_root, "TN:A1,TN:F1"));
+  EXPECT_EQ(6u, generator.CountReportDevices(m_root, ""));
+  m_root->RemoveChild(a1);
+  EXPECT_EQ(2u, generator.CountReportDevices(m_root, "TN:A1,TN:F1"));
+  EXPECT_EQ(4u, generator.CountReportDevices(m_root, ""));
 
   struct Stopper : VLKSDL_PRIVATE::YRNStateReporter {
     int calls = 0;
