@@ -24,7 +24,7 @@
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/device_finder.h"
-#include "report/library/diagnostic_messages.h"
+#include "report/library/rules/diagnostic_messages.h"
 #include "sal/sal_globals.h"
 #include "sim/simulated_platform.h"
 #include "sysmod/port/platform_port.h"

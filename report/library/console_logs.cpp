@@ -9,13 +9,14 @@
 #include "common/path_utils.h"
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_array_controller.h"
-#include "core/device_operation.h"
-#include "report/console/console_monitor.h"
-#include "report/library/report_files.h"
-#include "report/library/sdl_globals.h"
-#include "report/library/sdl_interface.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
+#include "core/device_operation.h"
+#include "core/operation_arguments.h"
+#include "report/console/console_monitor.h"
+#include "report/library/driver/report_files.h"
+#include "report/library/sdl_globals.h"
+#include "report/library/sdl_interface.h"
 #include "report/presenter/device_references.h"
 #include "report/presenter/device_report_names.h"
 #include "sysmod/port/platform_port.h"
@@ -72,9 +73,7 @@ bool ReadBaseCodeLog(const DevicePtr& device, std::string& bytes) {
   if (!device->HasOperation(Log::OPERATION_READ_DEBUG_LOG)) return false;
   Common::shared_ptr<Core::DeviceOperation> operation = device->GetOperation(Log::OPERATION_READ_DEBUG_LOG);
   if (!operation) return false;
-  operation->SetArgument(Core::DeviceOperation::Argument(
-      Core::DeviceOperation::ACTION_EXPLICIT,
-      Core::Attribute(Log::ATTR_NAME_LOG_TYPE, Core::AttributeValue(Log::ATTR_VALUE_LOG_TYPE_PAL_SHIM_LOG))));
+  Core::SetExplicitArgument(operation, Log::ATTR_NAME_LOG_TYPE, Core::AttributeValue(Log::ATTR_VALUE_LOG_TYPE_PAL_SHIM_LOG));
   const Core::OperationReturn result = device->Perform(operation);
   if (!result.IsSuccess() || !result.HasAttribute(Log::ATTR_NAME_DEBUG_LOG_SIZE)) return false;
   const int64_t size = Common::StringToNumber(result.GetValueFor(Log::ATTR_NAME_DEBUG_LOG_SIZE));

@@ -8,12 +8,12 @@
 #include "common/convertible.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/nimbmod_mod_root.h"
 #include "core/device_finder.h"
+#include "core/mod_root.h"
 #include "operations/diagnostic/record_nodes.h"
-#include "report/library/diagnostic_messages.h"
 #include "report/library/report_generator.h"
 #include "report/library/report_top_level_predicate.h"
+#include "report/library/rules/diagnostic_messages.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_references.h"
 #include "report/presenter/device_report_names.h"
@@ -290,9 +290,7 @@ CReportGenerator::DevicePtr CReportGenerator::FindAssociatedDevice(const RecordP
     for (DeviceReference::const_iterator it = reference->begin(); it != reference->end(); ++it)
       finder.AddCriterion(Core::Attribute(it->first, EntryText(it->second)));
   DevicePtr found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  if (found && found->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE) ==
-                   Interface::NIMBMod::ModRoot::ATTR_VALUE_TYPE_MOD_ROOT)
-    return DevicePtr();
+  if (found && Core::IsModRoot(*found)) return DevicePtr();
   return found;
 }
 

@@ -13,7 +13,7 @@
 #include "core/device_finder.h"
 #include "core/root_settings.h"
 #include "operations/registration/registration_entry_points.h"
-#include "report/library/diagnostic_messages.h"
+#include "report/library/rules/diagnostic_messages.h"
 #include "report/library/sdl_globals.h"
 #include "report/library/selected_ids.h"
 #include "sal/reenumerate_predicates.h"

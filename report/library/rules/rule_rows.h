@@ -27,7 +27,7 @@
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
-#include "report/library/diagnostic_messages.h"
+#include "report/library/rules/diagnostic_messages.h"
 
 namespace VLKSDL_PRIVATE {
 

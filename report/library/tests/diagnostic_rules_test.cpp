@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/attributes/nimbmod_device.h"
-#include "report/library/diagnostic_messages.h"
+#include "report/library/rules/diagnostic_messages.h"
 #include "report/presenter/tests/presenter_test_devices.h"
 
 namespace {

@@ -12,8 +12,8 @@
 // never fail. RuleSetsFor names the rule sets of each device family
 // (rules/); a type without rule sets yields no message.
 
-#ifndef QMVLK_REPORT_LIBRARY_DIAGNOSTIC_MESSAGES_H_
-#define QMVLK_REPORT_LIBRARY_DIAGNOSTIC_MESSAGES_H_
+#ifndef QMVLK_REPORT_LIBRARY_RULES_DIAGNOSTIC_MESSAGES_H_
+#define QMVLK_REPORT_LIBRARY_RULES_DIAGNOSTIC_MESSAGES_H_
 
 #include <string>
 #include <vector>
@@ -62,4 +62,4 @@ void CollectDiagnosticMessages(Common::shared_ptr<Core::Device> device,
 
 }  // namespace VLKSDL_PRIVATE
 
-#endif  // QMVLK_REPORT_LIBRARY_DIAGNOSTIC_MESSAGES_H_
+#endif  // QMVLK_REPORT_LIBRARY_RULES_DIAGNOSTIC_MESSAGES_H_

@@ -18,8 +18,8 @@
 // works, so they are atomic; the progress fields are guarded by one
 // process-wide status mutex.
 
-#ifndef QMVLK_REPORT_LIBRARY_REPORT_HELPER_H_
-#define QMVLK_REPORT_LIBRARY_REPORT_HELPER_H_
+#ifndef QMVLK_REPORT_LIBRARY_DRIVER_REPORT_HELPER_H_
+#define QMVLK_REPORT_LIBRARY_DRIVER_REPORT_HELPER_H_
 
 #include <atomic>
 #include <cstdint>
@@ -106,4 +106,4 @@ class SDReportHelper : public YRNStateReporter {
 
 }  // namespace VLKSDL_PRIVATE
 
-#endif  // QMVLK_REPORT_LIBRARY_REPORT_HELPER_H_
+#endif  // QMVLK_REPORT_LIBRARY_DRIVER_REPORT_HELPER_H_

@@ -1,4 +1,4 @@
-#include "report/library/report_files.h"
+#include "report/library/driver/report_files.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "report/library/diagnostic_messages.h"
+#include "report/library/rules/diagnostic_messages.h"
 
 #include "core/attributes/nimbmod_device.h"
 #include "report/library/rules/diagnostic_rule_sets.h"

@@ -1,5 +1,4 @@
-#include "report/library/report_cache_flush.h"
-#include "report/library/report_helper.h"
+#include "report/library/driver/report_helper.h"
 
 #include <condition_variable>
 #include <deque>
@@ -19,8 +18,10 @@
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/device_operation.h"
-#include "report/library/report_files.h"
-#include "report/library/report_page_template.h"
+#include "core/operation_arguments.h"
+#include "report/library/driver/report_files.h"
+#include "report/library/driver/report_page_template.h"
+#include "report/library/report_cache_flush.h"
 #include "report/library/selected_ids.h"
 #include "report/writers/wear_gauge_viewer_page.h"
 #include "sal/reenumerate_predicates.h"
@@ -425,13 +426,10 @@ bool SDReportHelper::AddLockupDumps(const DevicePtr& root, const std::string& id
     if (!controller->HasOperation(Log::OPERATION_READ_DEBUG_LOG)) continue;
     Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(Log::OPERATION_READ_DEBUG_LOG);
     if (!operation) continue;
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT,
-        Core::Attribute(Log::ATTR_NAME_LOG_TYPE, Core::AttributeValue(Log::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP))));
-    operation->SetArgument(Core::DeviceOperation::Argument(
-        Core::DeviceOperation::ACTION_EXPLICIT,
-        Core::Attribute(Log::ATTR_NAME_CLEAR_CRASH_DUMP_LOG,
-                        Core::AttributeValue(Log::ATTR_VALUE_CLEAR_CRASH_DUMP_LOG_FALSE))));
+    Core::SetExplicitArgument(operation, Log::ATTR_NAME_LOG_TYPE,
+                              Core::AttributeValue(Log::ATTR_VALUE_LOG_TYPE_LAST_CRASH_DUMP));
+    Core::SetExplicitArgument(operation, Log::ATTR_NAME_CLEAR_CRASH_DUMP_LOG,
+                              Core::AttributeValue(Log::ATTR_VALUE_CLEAR_CRASH_DUMP_LOG_FALSE));
     const Core::OperationReturn result = controller->Perform(operation);
     if (!result.IsSuccess() || !result.HasAttribute(Log::ATTR_NAME_DEBUG_LOG_SIZE)) continue;
     const int64_t size = Common::StringToNumber(result.GetValueFor(Log::ATTR_NAME_DEBUG_LOG_SIZE));

@@ -1,8 +1,8 @@
 // The page of "YRNReport.htm": a viewer frame whose container division
 // receives the HTML rendering of the report at the placeholder.
 
-#ifndef QMVLK_REPORT_LIBRARY_REPORT_PAGE_TEMPLATE_H_
-#define QMVLK_REPORT_LIBRARY_REPORT_PAGE_TEMPLATE_H_
+#ifndef QMVLK_REPORT_LIBRARY_DRIVER_REPORT_PAGE_TEMPLATE_H_
+#define QMVLK_REPORT_LIBRARY_DRIVER_REPORT_PAGE_TEMPLATE_H_
 
 #include <functional>
 #include <string>
@@ -27,4 +27,4 @@ void WriteReportPage(Common::OutputStream& out, const std::function<void(Common:
 
 }  // namespace VLKSDL_PRIVATE
 
-#endif  // QMVLK_REPORT_LIBRARY_REPORT_PAGE_TEMPLATE_H_
+#endif  // QMVLK_REPORT_LIBRARY_DRIVER_REPORT_PAGE_TEMPLATE_H_

@@ -7,8 +7,8 @@
 // member name keeps letters, digits, ".", "_" and "-" and writes "_" for
 // any other byte, so no member unpacks outside its folder.
 
-#ifndef QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
-#define QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
+#ifndef QMVLK_REPORT_LIBRARY_DRIVER_REPORT_FILES_H_
+#define QMVLK_REPORT_LIBRARY_DRIVER_REPORT_FILES_H_
 
 #include <cstdint>
 #include <string>
@@ -50,4 +50,4 @@ bool FileExists(const std::string& directory, const std::string& name, std::stri
 
 }  // namespace VLKSDL_PRIVATE
 
-#endif  // QMVLK_REPORT_LIBRARY_REPORT_FILES_H_
+#endif  // QMVLK_REPORT_LIBRARY_DRIVER_REPORT_FILES_H_

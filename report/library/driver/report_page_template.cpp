@@ -1,4 +1,4 @@
-#include "report/library/report_page_template.h"
+#include "report/library/driver/report_page_template.h"
 
 #include "common/output_stream.h"
 
