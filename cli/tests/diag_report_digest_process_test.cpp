@@ -120,16 +120,16 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
     Digests expected;  // member name and SHA-256 of its bytes with the time as "TIME"
   } cases[] = {
       {"diag-lab.json",
-       {{"YRNReport.htm", "13ff6ea3d8274ea963468cf0fc2d78ace8f93ea8bdc0d5155ebe63adfa16f33e"},
-        {"YRNReport.txt", "044a4e2df357c248f49c0fdf8793461ba575baecc59f2a7e8d28e19e07ff6c60"},
-        {"YRNReport.xml", "e06bef1b5cf13ec47d94a0bd79e09ca86c0f976356f34c6ecb72b82c5f39c14c"},
+       {{"YRNReport.htm", "f5f2b7b6e7bd853c150b2cab826a41a43a77c35642c6295f11f59fdeeef115c8"},
+        {"YRNReport.txt", "d08602e67f41c20a7a11818ff05f7e5afa369358fc7ca6405f945ee55548ac36"},
+        {"YRNReport.xml", "c7e295a91a4addf6472a54bceccf611780bd3d5c27fc208f7835a23a1bcfa8ab"},
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
       {"report-lab.json",
-       {{"YRNReport.htm", "95df13945ccaecdd222724129bab141efb13295f18615aa09acb112ca2504c1b"},
-        {"YRNReport.txt", "0259ccdc2ca4f597b8a61831ea4edacd710011ea0ef40271832d9cb4e1886163"},
-        {"YRNReport.xml", "4044f95f25fe8df4bb2de60be07cf9920d4f6dd4903c8d99e983151f3695a941"},
+       {{"YRNReport.htm", "068a419f58ddc9f7af9810dd2409ae8f0f5f0717bf52d6793480ccf00d377836"},
+        {"YRNReport.txt", "dbc7beae989c66e0be11d81f99bf6f086d37f9cbb4d93e465caf742296a9fe87"},
+        {"YRNReport.xml", "e6509167378dd0cf1d7a9a6c54a8d0f67512a417f9bdef36a4faa81c2fab758e"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {

@@ -126,7 +126,7 @@ const ValueRow kValueRows[] = {
     {"ATTR_NAME_CONTROLLER_FLAG", "ATTR_VALUE_CONTROLLER_FLAG_SAS_REORDER_LUNS_SUPPORTED",
      "Reorder logical drive operation is supported"},
     {"ATTR_NAME_CONTROLLER_FLAG", "ATTR_VALUE_CONTROLLER_FLAG_SAS_SUPPORTED",
-     "Controller implements SAS changes documented in the firmware spec"},
+     "Controller implements SAS changes documented in the firmware interface"},
     {"ATTR_NAME_CONTROLLER_FLAG", "ATTR_VALUE_CONTROLLER_FLAG_SNAPSHOTS_SUPPORTED",
      "Firmware supports Snapshot commands"},
     {"ATTR_NAME_CONTROLLER_FLAG", "ATTR_VALUE_CONTROLLER_FLAG_SPLIT_MIRRORS_SUPPORTED",
