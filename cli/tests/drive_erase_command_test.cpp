@@ -48,9 +48,7 @@ class DriveEraseCommandTest : public ::testing::Test {
   }
 
   int Run(const std::string& command, std::string& output) {
-    std::vector<std::string> args;
-    std::istringstream words(command);
-    for (std::string word; words >> word;) args.push_back(word);
+    const std::vector<std::string> args = qmvlk_test::CommandWords(command);
     const std::string log = m_dir.file("commands.log");
     std::filesystem::remove(log);
     Child child(QMVLKCLI_PATH, args, {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + log, "OZTCLI="},

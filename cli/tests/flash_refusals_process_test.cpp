@@ -18,6 +18,7 @@
 #include <iterator>
 #include <optional>
 
+#include "cli/tests/command_server.h"
 #include "cli/tests/diagnostics_tool_fixture.h"
 
 namespace {
@@ -229,9 +230,7 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
     const json before = Saved();
     std::ofstream(m_dir.file("big.bin")).close();
     std::filesystem::resize_file(m_dir.file("big.bin"), c.size);
-    std::vector<std::string> args;
-    std::istringstream words(c.command);
-    for (std::string word; words >> word;) args.push_back(word);
+    const std::vector<std::string> args = qmvlk_test::CommandWords(c.command);
     const Measured run = Measure(args);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
@@ -264,9 +263,7 @@ TEST_F(FlashRefusalsTest, ADeferredUpdateOfTooManyChunksIsRefusedBeforeItsPackag
   const json before = Saved();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
-    std::vector<std::string> args;
-    std::istringstream words(c.command);
-    for (std::string word; words >> word;) args.push_back(word);
+    const std::vector<std::string> args = qmvlk_test::CommandWords(c.command);
     const Measured run = Measure(args);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
