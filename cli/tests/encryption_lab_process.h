@@ -37,6 +37,18 @@ class EncryptionLabProcessTest : public ParsedTopologyTest {
     return none;
   }
 
+  // Slot 2's logical drive 2 with volatile keys backed up to the key
+  // manager, 3 with volatile keys not backed up, and 4 backed up too but
+  // having lost its key, waiting for it. The caller saves the copy.
+  void GiveSlotTwoVolatileKeys() {
+    LogicalDrive(m_parsed, 2, 1)["details"]["volatileKeyFlags"] = 3;
+    LogicalDrive(m_parsed, 2, 2)["details"]["volatileKeyFlags"] = 1;
+    nlohmann::json& keyless = LogicalDrive(m_parsed, 2, 3);
+    keyless["details"]["volatileKeyFlags"] = 3;
+    keyless["status"] = 20;
+    keyless["details"]["encryptionFlags"] = 3;
+  }
+
   int Run(const std::string& command, std::string& output, const std::string& input = "") {
     return RunTool(CommandWords(command), m_topology, m_dir, output, input,
                    {m_offline ? "OZTCLI=TRUE" : "OZTCLI="});

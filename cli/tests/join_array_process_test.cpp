@@ -20,11 +20,7 @@ class JoinArrayProcessTest : public qmvlk_test::TopologyCopyTest {
  protected:
   // Runs line offline; its exit status, the output in m_output.
   int RunOffline(const std::string& line) {
-    qmvlk_test::Child child(QMVLKCLI_PATH, qmvlk_test::CommandWords(line),
-                            {"QMVLK_SIMULATION=" + m_topology, "OZTCLI=TRUE"}, "", m_dir.path());
-    const int status = child.Wait();
-    m_output = child.output();
-    return status;
+    return qmvlk_test::RunTool(qmvlk_test::CommandWords(line), m_topology, m_dir, m_output, "", {"OZTCLI=TRUE"});
   }
 
   // Each saved array as "id: drives | logical drives", each logical drive

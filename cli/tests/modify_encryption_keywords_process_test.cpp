@@ -43,15 +43,7 @@ class ModifyEncryptionKeywordsProcessTest : public qmvlk_test::EncryptionLabProc
  protected:
   void SetUp() override {
     EncryptionLabProcessTest::SetUp();
-    // Slot 2's logical drive 2 with volatile keys backed up to the key
-    // manager, 3 with volatile keys not backed up, and 4 backed up too but
-    // having lost its key, waiting for it.
-    LogicalDrive(m_parsed, 2, 1)["details"]["volatileKeyFlags"] = 3;
-    LogicalDrive(m_parsed, 2, 2)["details"]["volatileKeyFlags"] = 1;
-    json& keyless = LogicalDrive(m_parsed, 2, 3);
-    keyless["details"]["volatileKeyFlags"] = 3;
-    keyless["status"] = 20;
-    keyless["details"]["encryptionFlags"] = 3;
+    GiveSlotTwoVolatileKeys();
     Save();
   }
 

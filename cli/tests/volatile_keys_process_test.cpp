@@ -33,15 +33,7 @@ class VolatileKeysProcessTest : public qmvlk_test::EncryptionLabProcessTest {
     // Slot 1's logical drive 1 without volatile keys, so that it may be
     // erased.
     LogicalDrive(m_parsed, 1, 0)["details"]["volatileKeyFlags"] = 0;
-    // Slot 2's logical drives 2 and 3 with volatile keys, 2 backed up to
-    // the key manager; logical drive 4 backed up too, having lost its key
-    // and waiting for it.
-    LogicalDrive(m_parsed, 2, 1)["details"]["volatileKeyFlags"] = 3;
-    LogicalDrive(m_parsed, 2, 2)["details"]["volatileKeyFlags"] = 1;
-    json& keyless = LogicalDrive(m_parsed, 2, 3);
-    keyless["details"]["volatileKeyFlags"] = 3;
-    keyless["status"] = 20;
-    keyless["details"]["encryptionFlags"] = 3;
+    GiveSlotTwoVolatileKeys();
     Save();
   }
   int Run(const std::string& command, std::string& output) {
