@@ -1,6 +1,8 @@
 #include "operations/diagnostic/diagnostic_records.h"
 
+#include <cstring>
 #include <string>
+#include <utility>
 
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -29,6 +31,11 @@ RecordMap MapOf(const RecordNode& node) {
 }
 
 Core::AttributeValue Text(const char* text) { return Core::AttributeValue::Of<const char*>(text); }
+
+// Adds key, absent from map and after each of its keys, with value.
+void AppendInKeyOrder(RecordMap& map, const char* key, Core::AttributeValue&& value) {
+  map.insert_absent(map.end(), RecordMap::value_type(key, std::move(value)));
+}
 
 RecordNode Append(const RecordNode& parent, const char* name, const RecordMap& map) {
   RecordNode node = NewRecordNode(name, map);
@@ -166,15 +173,17 @@ void DumpStructureMembers(const char* structureName, const void* buffer, RecordN
       continue;
     }
     if (type == "RESERVED" || type == "RESERVED []") continue;
-    // Filled where it lies: a walk writes some ninety of these per drive.
+    // Filled where it lies, in key order: a walk writes some ninety of
+    // these per drive, and each entry then goes to the end of the map
+    // without a search or a default value to replace.
     RecordNode record = NewRecordNode(Composite::ATTR_NAME_MEMBER);
     RecordMap& member = *MutableRecordMapOf(*record);
-    member[ATTR_NAME_TYPE] = Core::AttributeValue(type);
-    member[Composite::ATTR_NAME_SIZE] = UInt32Value(memberSize);
-    member["ATTR_NAME_OFFSET"] = UInt32Value(offset);
-    member[Composite::ATTR_NAME_NAME] = Text(name);
-    if (valueWithheld == nullptr || std::string(name) != valueWithheld)
-      member[Composite::ATTR_NAME_VALUE] = Core::AttributeValue(FormatStructureMember(handle, name));
+    AppendInKeyOrder(member, Composite::ATTR_NAME_NAME, Text(name));
+    AppendInKeyOrder(member, "ATTR_NAME_OFFSET", UInt32Value(offset));
+    AppendInKeyOrder(member, Composite::ATTR_NAME_SIZE, UInt32Value(memberSize));
+    AppendInKeyOrder(member, ATTR_NAME_TYPE, Core::AttributeValue(std::move(type)));
+    if (valueWithheld == nullptr || std::strcmp(name, valueWithheld) != 0)
+      AppendInKeyOrder(member, Composite::ATTR_NAME_VALUE, Core::AttributeValue(FormatStructureMember(handle, name)));
     parent->AddChild(record);
   }
 }
