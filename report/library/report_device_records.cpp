@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "common/convertible.h"
 #include "common/string_utils.h"
@@ -123,7 +124,7 @@ PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const
     if (kind.basic) record = NewDeviceRecord(device, type);
   } else {
     Common::shared_ptr<Core::DeviceOperation> read = device->GetOperation(kDiagnosticOperation);
-    const Core::OperationReturn result = device->Perform(read);
+    Core::OperationReturn result = device->Perform(read);
     read.reset();
     if (!m_continue) {
       continueWalk = false;
@@ -131,7 +132,7 @@ PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const
     }
     // A read that gives no diagnostic data leaves the device without a
     // record, and its workload figures are not shown under another one.
-    const RecordPtr composite = DiagnosticComposite(result);
+    RecordPtr composite = DiagnosticComposite(result);
     if (!composite) return PropertyPtr();
     record = MakeRecordProperty(composite, true);
     record->SetAttribute("id", CYRNPresenter::FormatValue("", device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ""));
@@ -145,13 +146,15 @@ PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const
     m_currentErrors = errors;
     for (Core::AttributeComposite::Iterator it = composite->Begin(); it != composite->End(); ++it)
       AddStructureRecord(*it, record);
+    composite.reset();
+    Dispose(std::move(result));
 
     if (device->HasOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA)) {
       m_currentActivity = name + " (Getting Configuration Metadata)";
       if (m_pStateReporter != nullptr) m_continue = Report(m_visitedDevices);
       Common::shared_ptr<Core::DeviceOperation> config =
           device->GetOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA);
-      const Core::OperationReturn metadata = device->Perform(config);
+      Core::OperationReturn metadata = device->Perform(config);
       config.reset();
       Core::AttributeSource::ConstIterator entry = metadata.Begin();
       for (; entry != metadata.End() && entry->first != kDiagnosticData; ++entry) {
@@ -162,6 +165,7 @@ PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const
           for (Core::AttributeComposite::Iterator it = tree->Begin(); it != tree->End(); ++it)
             AddStructureRecord(*it, record);
       }
+      Dispose(std::move(metadata));
     }
 
     if (m_continue && device->HasOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)) {

@@ -217,6 +217,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   // R6: the walk.
   PropertyPtr reportRoot = PropertyFactory::GetRoot("");
   if (root) {
+    m_disposal = std::make_unique<ResultDisposal>();
     if (ids.empty()) {
       GenerateDeviceReport(root, reportRoot, topLevelOnly, wearGauge);
     } else {
@@ -224,9 +225,14 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
       for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
         if (IsIdInList(ids, IdOf(*it))) GenerateDeviceReport(*it, reportRoot, topLevelOnly, wearGauge);
     }
+    m_disposal.reset();
   }
   if (reporter != nullptr) m_continue = Report(m_visitedDevices);
   return m_continue;
+}
+
+void CReportGenerator::Dispose(Core::OperationReturn&& result) {
+  if (m_disposal) m_disposal->Dispose(std::move(result));
 }
 
 void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly,

@@ -14,6 +14,7 @@
 #define QMVLK_REPORT_LIBRARY_REPORT_GENERATOR_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/output_stream.h"
@@ -22,6 +23,7 @@
 #include "core/attribute_composite.h"
 #include "core/device.h"
 #include "report/library/report_state_reporter.h"
+#include "report/library/result_disposal.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/tree/property.h"
 
@@ -131,10 +133,16 @@ class CReportGenerator {
 
  private:
   uint32_t CountSubtree(const DevicePtr& device, const std::string& ids) const;
+  // Frees a device's finished read beside the walk while it runs (here
+  // otherwise).
+  void Dispose(Core::OperationReturn&& result);
   bool Report(uint32_t visited);
   void AddRootMember(const std::string& id, const std::string& value);
 
   DevicePtr m_root;  // the snapshot root of the current run
+  // Lives for the walk of a run: every read it was handed is freed when
+  // the walk ends.
+  std::unique_ptr<ResultDisposal> m_disposal;
   DevicePtr m_currentDevice;
   PropertyPtr m_currentErrors;
   YRNStateReporter* m_pStateReporter;
