@@ -31,7 +31,7 @@ bash scripts/run_whole.sh "$build" "$(nproc)"
 # more than one thread (the device tree, re-enumeration, tree events, the
 # command executor, the read cache, mutexes, events, threads, the
 # synchronous worker, lock files, the transport state of live devices,
-# the report's disposal of finished reads).
+# the report walk's worker).
 # The controller-lock tests fork while other threads run, which can hang a
 # ThreadSanitizer process; they run in the ASan/UBSan build above.
 tsan_build=build/tsan
@@ -43,7 +43,7 @@ tsan_tests=(
   qmvlk_core_device_test qmvlk_core_reenumerate_test
   qmvlk_command_read_cache_test qmvlk_command_concrete_devices_test
   qmvlk_core_events_test qmvlk_cli_command_executor_test
-  qmvlk_report_library_result_disposal_test
+  qmvlk_report_library_walk_worker_test
 )
 cmake -S . -B "$tsan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQMVLK_TSAN=ON -DQMVLK_BENCH=OFF "${launcher[@]}"

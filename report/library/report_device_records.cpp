@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -50,13 +52,21 @@ std::string DoubleText(double value) {
   return text;
 }
 
-// The three attributes every form of a device record carries.
-PropertyPtr NewDeviceRecord(const CReportGenerator::DevicePtr& device, const std::string& type) {
+// The three attributes every form of a device record carries: its type,
+// its unique id and its name.
+PropertyPtr NewDeviceRecord(const std::string& type, const std::string& id, const std::string& name) {
   PropertyPtr record = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kDiagnosticData));
   record->SetAttribute("deviceType", CYRNPresenter::FormatValue(Dev::ATTR_NAME_TYPE, type, ""));
-  record->SetAttribute("id", CYRNPresenter::FormatValue("", device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ""));
-  record->SetAttribute("marketingName", GetReportDeviceName(device));
+  record->SetAttribute("id", CYRNPresenter::FormatValue("", id, ""));
+  record->SetAttribute("marketingName", name);
   return record;
+}
+
+// The record in its place, below the parent's record.
+void PlaceRecord(const PropertyPtr& record, const CReportGenerator::RecordSlot& slot,
+                 const CReportGenerator::RecordSlot& parent) {
+  *slot = record;
+  (*parent)->AddChild(record);
 }
 
 // The diagnostic composite of a read: the first attribute, in name order,
@@ -98,100 +108,140 @@ CReportGenerator::Classification CReportGenerator::ClassifyDevice(const DevicePt
   return kind;
 }
 
-PropertyPtr CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const Classification& kind,
-                                                  bool& continueWalk) {
+CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DevicePtr& device, const Classification& kind,
+                                                                 const RecordSlot& parent, bool& continueWalk) {
   continueWalk = m_continue;
   const std::string type = device->GetValueFor(Dev::ATTR_NAME_TYPE);
   const bool failedController = type == SM::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER;
   const bool hasDiagnostics = device->HasOperation(kDiagnosticOperation);
-  if (!failedController && !hasDiagnostics) return PropertyPtr();
+  if (!failedController && !hasDiagnostics) return RecordSlot();
 
-  m_currentDevice = device;
   const std::string name = GetReportDeviceName(device);
   m_currentActivity = name;
   if (m_pStateReporter != nullptr) m_continue = Report(m_visitedDevices);
   ++m_deviceIndex;
 
-  PropertyPtr record;
+  // Everything the record shows of the device is read here, on the walk's
+  // thread; the record is made from it beside the walk.
+  const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+  const RecordSlot slot = std::make_shared<PropertyPtr>();
+  std::function<void()> make;
   if (!hasDiagnostics) {
     // A failed controller is shown as a controller, with its advisories.
-    record = NewDeviceRecord(device, SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    PropertyPtr errors = PropertyFactory::Create("Errors");
-    AddDeviceMessages(device, errors);
-    record->AddChild(errors);
-    m_currentErrors = errors;
+    auto messages = std::make_shared<DeviceMessages>();
+    ReadDeviceMessages(device, *messages);
+    make = [this, id, name, messages, slot, parent] {
+      PropertyPtr record = NewDeviceRecord(SM::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, id, name);
+      PropertyPtr errors = PropertyFactory::Create("Errors");
+      AddMessageRecords(*messages, errors);
+      record->AddChild(errors);
+      m_currentErrors = errors;
+      PlaceRecord(record, slot, parent);
+    };
   } else if (m_wearGauge && !kind.full) {
-    if (kind.basic) record = NewDeviceRecord(device, type);
+    if (!kind.basic) return RecordSlot();
+    make = [type, id, name, slot, parent] { PlaceRecord(NewDeviceRecord(type, id, name), slot, parent); };
   } else {
     Common::shared_ptr<Core::DeviceOperation> read = device->GetOperation(kDiagnosticOperation);
-    Core::OperationReturn result = device->Perform(read);
+    auto result = std::make_shared<Core::OperationReturn>(device->Perform(read));
     read.reset();
     if (!m_continue) {
       continueWalk = false;
-      return PropertyPtr();
+      return RecordSlot();
     }
     // A read that gives no diagnostic data leaves the device without a
     // record, and its workload figures are not shown under another one.
-    RecordPtr composite = DiagnosticComposite(result);
-    if (!composite) return PropertyPtr();
-    record = MakeRecordProperty(composite, true);
-    record->SetAttribute("id", CYRNPresenter::FormatValue("", device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ""));
-    record->SetAttribute("marketingName", name);
-    if (kind.ssd)
-      record->SetAttribute("port",
-                           CYRNPresenter::FormatValue(PD::ATTR_NAME_PORT, device->GetValueFor(PD::ATTR_NAME_PORT), ""));
-    PropertyPtr errors = PropertyFactory::Create("Errors");
-    AddDeviceMessages(device, errors);
-    record->AddChild(errors);
-    m_currentErrors = errors;
-    for (Core::AttributeComposite::Iterator it = composite->Begin(); it != composite->End(); ++it)
-      AddStructureRecord(*it, record);
-    composite.reset();
-    Dispose(std::move(result));
+    const RecordPtr composite = DiagnosticComposite(*result);
+    if (!composite) return RecordSlot();
+    const std::string port = kind.ssd ? device->GetValueFor(PD::ATTR_NAME_PORT) : std::string();
+    auto messages = std::make_shared<DeviceMessages>();
+    ReadDeviceMessages(device, *messages);
 
+    std::shared_ptr<Core::OperationReturn> metadata;
+    RecordPtr metadataTree;
     if (device->HasOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA)) {
       m_currentActivity = name + " (Getting Configuration Metadata)";
       if (m_pStateReporter != nullptr) m_continue = Report(m_visitedDevices);
       Common::shared_ptr<Core::DeviceOperation> config =
           device->GetOperation(Interface::DiagnosticMod::ArrayController::OPERATION_READ_CONFIGURATION_DATA);
-      Core::OperationReturn metadata = device->Perform(config);
+      metadata = std::make_shared<Core::OperationReturn>(device->Perform(config));
       config.reset();
-      Core::AttributeSource::ConstIterator entry = metadata.Begin();
-      for (; entry != metadata.End() && entry->first != kDiagnosticData; ++entry) {
+      Core::AttributeSource::ConstIterator entry = metadata->Begin();
+      for (; entry != metadata->End() && entry->first != kDiagnosticData; ++entry) {
       }
-      if (entry != metadata.End()) {
-        const RecordPtr tree = Operations::RecordNodeOf(entry->second);
-        if (tree)
-          for (Core::AttributeComposite::Iterator it = tree->Begin(); it != tree->End(); ++it)
-            AddStructureRecord(*it, record);
-      }
-      Dispose(std::move(metadata));
+      if (entry != metadata->End()) metadataTree = Operations::RecordNodeOf(entry->second);
     }
 
+    auto workload = std::make_shared<WorkloadFigures>();
+    bool hasWorkload = false;
     if (m_continue && device->HasOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO)) {
       Common::shared_ptr<Core::DeviceOperation> extra =
           device->GetOperation(DPD::OPERATION_READ_PHYSICAL_DRIVE_EXTRA_INFO);
-      const Core::OperationReturn workload = device->Perform(extra);
+      const Core::OperationReturn figures = device->Perform(extra);
       extra.reset();
-      if (workload.IsSuccess()) {
-        PropertyPtr structure = MakeWorkloadStructure(device);
+      hasWorkload = figures.IsSuccess() && ReadWorkloadFigures(device, *workload);
+    }
+    const bool ssd = kind.ssd;
+    auto treeTexts = std::make_shared<DeviceTreeTexts>();
+    ReadDeviceTreeTexts(composite, device, m_root, *treeTexts);
+    ReadDeviceTreeTexts(metadataTree, device, m_root, *treeTexts);
+    // The reads are freed with the job, beside the walk.
+    make = [this, device, result, composite, metadata, metadataTree, id, name, ssd, port, messages, hasWorkload,
+            workload, treeTexts, slot, parent] {
+      m_currentDevice = device;
+      m_treeTexts = treeTexts.get();
+      PropertyPtr record = MakeRecordProperty(composite, true);
+      record->SetAttribute("id", CYRNPresenter::FormatValue("", id, ""));
+      record->SetAttribute("marketingName", name);
+      if (ssd) record->SetAttribute("port", CYRNPresenter::FormatValue(PD::ATTR_NAME_PORT, port, ""));
+      PropertyPtr errors = PropertyFactory::Create("Errors");
+      AddMessageRecords(*messages, errors);
+      record->AddChild(errors);
+      m_currentErrors = errors;
+      for (Core::AttributeComposite::Iterator it = composite->Begin(); it != composite->End(); ++it)
+        AddStructureRecord(*it, record);
+      if (metadataTree)
+        for (Core::AttributeComposite::Iterator it = metadataTree->Begin(); it != metadataTree->End(); ++it)
+          AddStructureRecord(*it, record);
+      if (hasWorkload) {
+        PropertyPtr structure = MakeWorkloadStructure(*workload);
         if (structure) record->AddChild(structure);
       }
-    }
+      PlaceRecord(record, slot, parent);
+      m_treeTexts = nullptr;
+    };
   }
   if (!m_continue) {
     continueWalk = false;
-    return PropertyPtr();
+    return RecordSlot();
   }
-  return record;
+  RunBeside(std::move(make));
+  return slot;
+}
+
+bool CReportGenerator::ReadWorkloadFigures(const DevicePtr& device, WorkloadFigures& figures) {
+  if (!device->HasAttribute(DPD::ATTR_NAME_WLL_POWER_ON_HOURS)) return false;
+  figures.hours = device->GetValueFor(DPD::ATTR_NAME_WLL_POWER_ON_HOURS);
+  if (figures.hours == "0") return false;
+  figures.read = device->GetValueFor(DPD::ATTR_NAME_WLL_TOTAL_LBA_READ);
+  figures.written = device->GetValueFor(DPD::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN);
+  figures.rated = device->HasAttribute(DPD::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR);
+  if (figures.rated) figures.rating = device->GetValueFor(DPD::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR);
+  figures.interfaceText = device->GetValueFor(PD::ATTR_NAME_INTERFACE);
+  figures.measured = device->HasAttribute(DPD::ATTR_NAME_WLL_SSD_UTILIZATION);
+  if (figures.measured) figures.utilisation = device->GetValueFor(DPD::ATTR_NAME_WLL_SSD_UTILIZATION);
+  return true;
 }
 
 PropertyPtr CReportGenerator::MakeWorkloadStructure(const DevicePtr& device) {
-  if (!device->HasAttribute(DPD::ATTR_NAME_WLL_POWER_ON_HOURS)) return PropertyPtr();
-  const std::string hoursText = device->GetValueFor(DPD::ATTR_NAME_WLL_POWER_ON_HOURS);
-  if (hoursText == "0") return PropertyPtr();
-  const std::string readText = device->GetValueFor(DPD::ATTR_NAME_WLL_TOTAL_LBA_READ);
-  const std::string writtenText = device->GetValueFor(DPD::ATTR_NAME_WLL_TOTAL_LBA_WRITTEN);
+  WorkloadFigures figures;
+  return ReadWorkloadFigures(device, figures) ? MakeWorkloadStructure(figures) : PropertyPtr();
+}
+
+PropertyPtr CReportGenerator::MakeWorkloadStructure(const WorkloadFigures& figures) {
+  const std::string& hoursText = figures.hours;
+  const std::string& readText = figures.read;
+  const std::string& writtenText = figures.written;
   const std::uint64_t hours = Common::StringToNumber<unsigned long long>(hoursText);
   const std::uint64_t bytesRead = Common::StringToNumber<unsigned long long>(readText) << 9;
   const std::uint64_t bytesWritten = Common::StringToNumber<unsigned long long>(writtenText) << 9;
@@ -201,8 +251,8 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const DevicePtr& device) {
   structure->AddChild(MakeFieldProperty("Power-on Hours", hoursText));
   structure->AddChild(MakeFieldProperty("Total LBA Read", readText));
   structure->AddChild(MakeFieldProperty("Total LBA Written", writtenText));
-  if (device->HasAttribute(DPD::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR)) {
-    const std::string rating = device->GetValueFor(DPD::ATTR_NAME_WLL_MAX_RATED_TB_PER_YEAR);
+  if (figures.rated) {
+    const std::string& rating = figures.rating;
     const bool unrated = Common::StringToNumber<unsigned long long>(rating) == 0;
     structure->AddChild(MakeFieldProperty("Workload Rating (TB/Yr)", unrated ? std::string("None Available") : rating));
   }
@@ -222,10 +272,9 @@ PropertyPtr CReportGenerator::MakeWorkloadStructure(const DevicePtr& device) {
   structure->AddChild(MakeFieldProperty("Projected Rate (TB/Year)",
                                         months > 0.0 ? DoubleText(terabytes / months * 12.0) : notApplicable));
   std::string remaining = notApplicable;
-  const std::string interfaceText = device->GetValueFor(PD::ATTR_NAME_INTERFACE);
-  if (device->HasAttribute(DPD::ATTR_NAME_WLL_SSD_UTILIZATION) &&
-      (interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD || interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD)) {
-    const float utilisation = std::strtof(device->GetValueFor(DPD::ATTR_NAME_WLL_SSD_UTILIZATION).c_str(), nullptr);
+  if (figures.measured && (figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SAS_SSD ||
+                           figures.interfaceText == PD::ATTR_VALUE_INTERFACE_SATA_SSD)) {
+    const float utilisation = std::strtof(figures.utilisation.c_str(), nullptr);
     char text[64];
     std::snprintf(text, sizeof text, "%01.2f", 100.0 - utilisation);
     remaining = text;

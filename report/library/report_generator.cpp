@@ -217,28 +217,40 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   // R6: the walk.
   PropertyPtr reportRoot = PropertyFactory::GetRoot("");
   if (root) {
-    m_disposal = std::make_unique<ResultDisposal>();
+    const RecordSlot rootSlot = std::make_shared<PropertyPtr>(reportRoot);
+    m_worker = std::make_unique<WalkWorker>();
     if (ids.empty()) {
-      GenerateDeviceReport(root, reportRoot, topLevelOnly, wearGauge);
+      WalkDevice(root, rootSlot, topLevelOnly, wearGauge);
     } else {
       DeviceList children = ChildrenOf(root);
       for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
-        if (IsIdInList(ids, IdOf(*it))) GenerateDeviceReport(*it, reportRoot, topLevelOnly, wearGauge);
+        if (IsIdInList(ids, IdOf(*it))) WalkDevice(*it, rootSlot, topLevelOnly, wearGauge);
     }
-    m_disposal.reset();
+    // Every record is made before the tree is read; a job that threw
+    // throws here.
+    std::unique_ptr<WalkWorker> worker = std::move(m_worker);
+    worker->Finish();
   }
   if (reporter != nullptr) m_continue = Report(m_visitedDevices);
   return m_continue;
 }
 
-void CReportGenerator::Dispose(Core::OperationReturn&& result) {
-  if (m_disposal) m_disposal->Dispose(std::move(result));
+void CReportGenerator::RunBeside(std::function<void()> job) {
+  if (m_worker)
+    m_worker->Run(std::move(job));
+  else
+    job();
 }
 
 void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly,
                                             bool wearGauge) {
+  WalkDevice(device, std::make_shared<PropertyPtr>(parent), topLevelOnly, wearGauge);
+}
+
+void CReportGenerator::WalkDevice(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly,
+                                  bool wearGauge) {
   if (!device) return;
-  PropertyPtr childParent = parent;
+  RecordSlot childParent = parent;
   const bool isRoot = device.get() == m_root.get();
   const bool topLevel = !isRoot && IsModRoot(device->GetParent());
   const std::string type = TypeOf(device);
@@ -263,12 +275,11 @@ void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const Prope
     // The device's record, when it gets one, holds its children's records.
     if (!stopped && IsReportType(type)) {
       bool goOn = true;
-      PropertyPtr record = CollectDeviceRecord(device, kind, goOn);
+      RecordSlot record = CollectDeviceRecord(device, kind, parent, goOn);
       if (!goOn) {
         m_continue = false;
         stopped = true;
       } else if (record) {
-        parent->AddChild(record);
         childParent = record;
       }
     }
@@ -290,13 +301,13 @@ void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const Prope
     }
     SortPhysicalDrives(others);
     for (DeviceList::iterator it = arrays.begin(); it != arrays.end(); ++it)
-      GenerateDeviceReport(*it, childParent, false, wearGauge);
+      WalkDevice(*it, childParent, false, wearGauge);
     for (DeviceList::iterator it = others.begin(); it != others.end(); ++it)
-      GenerateDeviceReport(*it, childParent, false, wearGauge);
+      WalkDevice(*it, childParent, false, wearGauge);
   } else {
     DeviceList children = ChildrenOf(device);
     for (DeviceList::iterator it = children.begin(); it != children.end(); ++it)
-      GenerateDeviceReport(*it, childParent, false, wearGauge);
+      WalkDevice(*it, childParent, false, wearGauge);
   }
   if (topLevel && m_pStateReporter != nullptr) Report(m_visitedDevices);
 }

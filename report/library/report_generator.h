@@ -14,16 +14,20 @@
 #define QMVLK_REPORT_LIBRARY_REPORT_GENERATOR_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "common/output_stream.h"
+#include "common/any.h"
 #include "common/set.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_composite.h"
 #include "core/device.h"
 #include "report/library/report_state_reporter.h"
-#include "report/library/result_disposal.h"
+#include "report/library/walk_worker.h"
 #include "report/library/report_top_level_predicate.h"
 #include "report/tree/property.h"
 
@@ -59,6 +63,12 @@ class CReportGenerator {
   // walks its children.
   void GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly, bool wearGauge);
 
+  // Where a device's record is put once it is made: the walk reads the
+  // devices, and the records are made from what it read beside it
+  // (walk_worker.h), so the walk hands its children the place of their
+  // parent's record, to be filled before their own records are made.
+  typedef std::shared_ptr<PropertyPtr> RecordSlot;
+
   bool IsReportType(const std::string& type) const { return m_reportTypes.find(type) != m_reportTypes.end(); }
 
   // ---- The per-device collection (report_device_records.cpp) -------------
@@ -71,12 +81,31 @@ class CReportGenerator {
     bool ssd;
   };
   Classification ClassifyDevice(const DevicePtr& device, bool wearGauge) const;
-  // The record of device for this run, or empty when it gets none; clears
-  // continueWalk when the reporter asked to stop (the record is then not
-  // to be attached).
-  PropertyPtr CollectDeviceRecord(const DevicePtr& device, const Classification& kind, bool& continueWalk);
-  // The "Workload Information" structure of a drive from its workload
-  // attributes; empty when its power-on hours are absent or "0".
+  // Reads device for its record of this run and has the record made and
+  // put below parent's record; returns the record's place, or empty when
+  // the device gets none. Clears continueWalk when the reporter asked to
+  // stop (no record is then made).
+  RecordSlot CollectDeviceRecord(const DevicePtr& device, const Classification& kind, const RecordSlot& parent,
+                                 bool& continueWalk);
+
+  // A drive's workload attributes, as the workload structure shows them.
+  struct WorkloadFigures {
+    std::string hours;
+    std::string read;
+    std::string written;
+    bool rated = false;
+    std::string rating;
+    std::string interfaceText;
+    bool measured = false;  // the drive reports its utilisation
+    std::string utilisation;
+  };
+  // The figures of device; false when its power-on hours are absent or "0"
+  // (it then gets no workload structure).
+  static bool ReadWorkloadFigures(const DevicePtr& device, WorkloadFigures& figures);
+  // The "Workload Information" structure of the figures.
+  static PropertyPtr MakeWorkloadStructure(const WorkloadFigures& figures);
+  // The same from device's workload attributes; empty when its power-on
+  // hours are absent or "0".
   static PropertyPtr MakeWorkloadStructure(const DevicePtr& device);
 
   // ---- Diagnostic records into report properties (report_records.cpp) ---
@@ -91,7 +120,37 @@ class CReportGenerator {
                             bool defaultStatus);
   void AddFlagMemberRecord(const RecordPtr& record, const PropertyPtr& parent);
   void AddIndexedFlagRecord(const RecordPtr& record, const PropertyPtr& parent);
-  DevicePtr FindAssociatedDevice(const RecordPtr& record) const;
+  // What the conversion shows of the device tree. The walk reads it for a
+  // device's records on its own thread (ReadDeviceTreeTexts), before it
+  // performs anything on the next device, so the conversion beside it
+  // never reads the tree that the walk changes.
+  struct AssociatedDevice {
+    bool found = false;
+    std::string name;
+    std::string type;
+  };
+  struct DeviceTreeTexts {
+    // By the holder of the entry's value in the records.
+    std::unordered_map<const Common::Any::ValueInterface*, std::string> attributes;  // named attributes
+    std::unordered_map<const Common::Any::ValueInterface*, std::string> names;       // associations
+    std::unordered_map<const Common::Any::ValueInterface*, AssociatedDevice> devices;
+  };
+  // Reads them for record and the records below it, as device (the
+  // records' own) and root (the snapshot root) show them.
+  static void ReadDeviceTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
+                                  DeviceTreeTexts& texts);
+  static void ReadTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root, int annotated,
+                            DeviceTreeTexts& texts);
+  // The name of the device an association names, looked up from device;
+  // empty when there is none.
+  static std::string ReadAssociatedDeviceName(const Core::AttributeValue& association, const DevicePtr& device);
+  // The device an association names, searched from root.
+  static AssociatedDevice ReadAssociatedDevice(const Core::AttributeValue& association, const DevicePtr& root);
+  // The same three for the current device, from the texts the walk read
+  // when it gave them.
+  std::string FormatDeviceAttribute(const Core::AttributeValue& named) const;
+  std::string AssociatedDeviceName(const Core::AttributeValue& association) const;
+  AssociatedDevice FindAssociatedDevice(const Core::AttributeValue& association) const;
   static RecordField GetRecordField(const RecordPtr& record, const std::string& key);
   // The text of the record's entry for key; empty when it has none.
   static std::string RecordFieldText(const RecordPtr& record, const std::string& key);
@@ -99,8 +158,19 @@ class CReportGenerator {
   // size is given), type "char []" and value.
   static PropertyPtr MakeFieldProperty(const std::string& id, const std::string& value, const char* size = nullptr);
   void AddDeviceMessages(const DevicePtr& device, const PropertyPtr& parent);
-  PropertyPtr AddMessageRecord(const DevicePtr& device, const PropertyPtr& parent, const std::string& message,
-                               const std::string& severity);
+  // One advisory of a device, as its message record shows it.
+  struct DeviceMessage {
+    std::string id;
+    std::string name;
+    std::string message;
+    std::string severity;
+  };
+  typedef std::vector<DeviceMessage> DeviceMessages;
+  // The advisories of device and of every device below it, in the order
+  // AddDeviceMessages records them.
+  static void ReadDeviceMessages(const DevicePtr& device, DeviceMessages& messages);
+  // A message record for each of messages, under parent.
+  static void AddMessageRecords(const DeviceMessages& messages, const PropertyPtr& parent);
   static bool IsFailedStructure(const RecordPtr& record);
   static bool HasIndexedBitRecords(const RecordPtr& record);
   static bool HasBitRecords(const RecordPtr& record);
@@ -133,18 +203,21 @@ class CReportGenerator {
 
  private:
   uint32_t CountSubtree(const DevicePtr& device, const std::string& ids) const;
-  // Frees a device's finished read beside the walk while it runs (here
-  // otherwise).
-  void Dispose(Core::OperationReturn&& result);
+  void WalkDevice(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly, bool wearGauge);
+  // Runs job beside the walk while it runs (here otherwise).
+  void RunBeside(std::function<void()> job);
   bool Report(uint32_t visited);
   void AddRootMember(const std::string& id, const std::string& value);
 
   DevicePtr m_root;  // the snapshot root of the current run
-  // Lives for the walk of a run: every read it was handed is freed when
-  // the walk ends.
-  std::unique_ptr<ResultDisposal> m_disposal;
+  // Lives for the walk of a run: every record is made by the time the walk
+  // ends.
+  std::unique_ptr<WalkWorker> m_worker;
+  // The device whose records are being made, and its errors record: set
+  // by the record work, which runs beside the walk.
   DevicePtr m_currentDevice;
   PropertyPtr m_currentErrors;
+  const DeviceTreeTexts* m_treeTexts = nullptr;  // read for the current device, when the walk gave them
   YRNStateReporter* m_pStateReporter;
   uint32_t m_topLevelCount;
   uint32_t m_deviceIndex;

@@ -4,6 +4,7 @@
 // and the advisory messages. The records are only read.
 
 #include <cstddef>
+#include <string_view>
 
 #include "common/convertible.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -59,6 +60,94 @@ const DeviceReference* ReferenceOf(const Core::AttributeValue& value) {
 bool NamedAs(const RecordPtr& record, const char* name) { return record && record->first == name; }
 
 }  // namespace
+
+// The three readers of the device tree below answer from the texts read
+// for the current device on the walk's thread when the walk gave them, and
+// read the tree themselves otherwise.
+std::string CReportGenerator::FormatDeviceAttribute(const Core::AttributeValue& named) const {
+  if (m_treeTexts != nullptr) {
+    const auto found = m_treeTexts->attributes.find(named.GetHolder());
+    if (found != m_treeTexts->attributes.end()) return found->second;
+  }
+  return CYRNPresenter::FormatAttribute(named, m_currentDevice);
+}
+
+std::string CReportGenerator::AssociatedDeviceName(const Core::AttributeValue& association) const {
+  if (m_treeTexts != nullptr) {
+    const auto found = m_treeTexts->names.find(association.GetHolder());
+    if (found != m_treeTexts->names.end()) return found->second;
+  }
+  return ReadAssociatedDeviceName(association, m_currentDevice);
+}
+
+CReportGenerator::AssociatedDevice CReportGenerator::FindAssociatedDevice(const Core::AttributeValue& association) const {
+  if (m_treeTexts != nullptr) {
+    const auto found = m_treeTexts->devices.find(association.GetHolder());
+    if (found != m_treeTexts->devices.end()) return found->second;
+  }
+  return ReadAssociatedDevice(association, m_root);
+}
+
+std::string CReportGenerator::ReadAssociatedDeviceName(const Core::AttributeValue& association,
+                                                       const DevicePtr& device) {
+  const DeviceReference* reference = ReferenceOf(association);
+  return GetReportDeviceNameById(reference == nullptr ? DeviceReference() : *reference, device);
+}
+
+CReportGenerator::AssociatedDevice CReportGenerator::ReadAssociatedDevice(const Core::AttributeValue& association,
+                                                                         const DevicePtr& root) {
+  AssociatedDevice associated;
+  if (!root) return associated;
+  Core::DeviceFinder finder(root);
+  const DeviceReference* reference = ReferenceOf(association);
+  if (reference != nullptr)
+    for (DeviceReference::const_iterator it = reference->begin(); it != reference->end(); ++it)
+      finder.AddCriterion(Core::Attribute(it->first, EntryText(it->second)));
+  const DevicePtr found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
+  if (!found || Core::IsModRoot(*found)) return associated;
+  associated.found = true;
+  associated.name = GetReportDeviceName(found);
+  associated.type = found->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
+  return associated;
+}
+
+// Reads what the conversion may show of the device tree for record and the
+// records below it: the text of every named attribute; the name of each
+// associated device where a flag member's annotations show it (the
+// entries and bits below a member); the device behind each entry of a
+// member indexed by drive (where AddIndexedFlagRecord looks it up).
+// annotated tells how many levels below a member record still are.
+void CReportGenerator::ReadTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
+                                     int annotated, DeviceTreeTexts& texts) {
+  if (!record) return;
+  const std::string_view association = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION;
+  const RecordMap& map = MapOf(record);
+  for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
+    if (it->first == kMetaValue) {
+      if (device) texts.attributes.emplace(it->second.GetHolder(), CYRNPresenter::FormatAttribute(it->second, device));
+    } else if (annotated > 0 && it->first == association) {
+      texts.names.emplace(it->second.GetHolder(), ReadAssociatedDeviceName(it->second, device));
+    }
+  }
+  if (record->Begin() == record->End()) return;
+  const bool member = NamedAs(record, kMember);
+  const bool indexed = member && HasIndexedBitRecords(record);
+  const int below = member ? 2 : annotated - 1;
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    if (indexed) {
+      const RecordMap& entries = MapOf(*it);
+      const RecordMap::const_iterator entry = entries.find(std::string(association));
+      if (entry != entries.end())
+        texts.devices.emplace(entry->second.GetHolder(), ReadAssociatedDevice(entry->second, root));
+    }
+    ReadTreeTexts(*it, device, root, below, texts);
+  }
+}
+
+void CReportGenerator::ReadDeviceTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
+                                           DeviceTreeTexts& texts) {
+  ReadTreeTexts(record, device, root, 0, texts);
+}
 
 std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std::string& key) {
   return PrefixAttributeValue("", GetRecordField(record, key).second);
@@ -117,8 +206,7 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
     } else if (deviceFlag && key == typeName) {
       property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
     } else if (key == kMetaValue) {
-      property->SetAttribute("metaValue", m_currentDevice ? CYRNPresenter::FormatAttribute(it->second, m_currentDevice)
-                                                          : std::string());
+      property->SetAttribute("metaValue", m_currentDevice ? FormatDeviceAttribute(it->second) : std::string());
     } else if (key == kOffset) {
       offsetText = text;
     } else if (key == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
@@ -223,17 +311,14 @@ void CReportGenerator::AddMemberAnnotations(const RecordMap& map, const Property
   for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
     if (it->first == association) {
       parent->AddChild(MakeFieldProperty("Position", position));
-      const DeviceReference* reference = ReferenceOf(it->second);
-      const std::string deviceName =
-          GetReportDeviceNameById(reference == nullptr ? DeviceReference() : *reference, m_currentDevice);
+      const std::string deviceName = AssociatedDeviceName(it->second);
       if (!deviceName.empty()) parent->AddChild(MakeFieldProperty("Device", deviceName));
     } else if (it->first == kMetaValue) {
       const std::string meaningName = NamedAttributeName(it->second);
       if (meaningName != association && meaningName != "ATTR_NAME_PARITY_GROUP")
         parent->AddChild(MakeFieldProperty("Position", position));
-      parent->AddChild(MakeFieldProperty(
-          GetAttributeDisplayName(it->second),
-          m_currentDevice ? CYRNPresenter::FormatAttribute(it->second, m_currentDevice) : std::string()));
+      parent->AddChild(MakeFieldProperty(GetAttributeDisplayName(it->second),
+                                         m_currentDevice ? FormatDeviceAttribute(it->second) : std::string()));
     } else if (it->first == kStatus) {
       parent->AddChild(MakeFieldProperty("Status", CYRNPresenter::FormatValue(kStatus, EntryText(it->second), "")));
       statusSeen = true;
@@ -259,13 +344,13 @@ void CReportGenerator::AddIndexedFlagRecord(const RecordPtr& record, const Prope
   PropertyPtr property = MakeMemberStructureProperty(record);
   for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
     const std::string index = RecordFieldText(*it, kValue);
-    const DevicePtr device = FindAssociatedDevice(*it);
-    std::string deviceName;
-    std::string deviceType;
-    if (device) {
-      deviceName = GetReportDeviceName(device);
-      deviceType = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
-    }
+    const RecordMap& map = MapOf(*it);
+    const RecordMap::const_iterator entry =
+        map.find(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION);
+    AssociatedDevice device;
+    if (entry != map.end()) device = FindAssociatedDevice(entry->second);
+    const std::string& deviceName = device.name;
+    const std::string& deviceType = device.type;
     for (Core::AttributeComposite::Iterator bit = (*it)->Begin(); bit != (*it)->End(); ++bit) {
       PropertyPtr instance = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kInstance));
       instance->AddChild(MakeFieldProperty("Index", index));
@@ -280,39 +365,35 @@ void CReportGenerator::AddIndexedFlagRecord(const RecordPtr& record, const Prope
   parent->AddChild(property);
 }
 
-CReportGenerator::DevicePtr CReportGenerator::FindAssociatedDevice(const RecordPtr& record) const {
-  const RecordMap& map = MapOf(record);
-  RecordMap::const_iterator entry = map.find(Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION);
-  if (entry == map.end() || !m_root) return DevicePtr();
-  Core::DeviceFinder finder(m_root);
-  const DeviceReference* reference = ReferenceOf(entry->second);
-  if (reference != nullptr)
-    for (DeviceReference::const_iterator it = reference->begin(); it != reference->end(); ++it)
-      finder.AddCriterion(Core::Attribute(it->first, EntryText(it->second)));
-  DevicePtr found = finder.FindFirst(Core::DeviceFinder::kDepthFirst);
-  if (found && Core::IsModRoot(*found)) return DevicePtr();
-  return found;
-}
-
 void CReportGenerator::AddDeviceMessages(const DevicePtr& device, const PropertyPtr& parent) {
-  if (!device) return;
-  MessageMap messages;
-  ApplyDiagnosticRules(device, messages);
-  for (MessageMap::const_iterator it = messages.begin(); it != messages.end(); ++it)
-    AddMessageRecord(device, parent, it->first, it->second);
-  for (Core::Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
-    AddDeviceMessages(*it, parent);
+  DeviceMessages messages;
+  ReadDeviceMessages(device, messages);
+  AddMessageRecords(messages, parent);
 }
 
-PropertyPtr CReportGenerator::AddMessageRecord(const DevicePtr& device, const PropertyPtr& parent,
-                                               const std::string& message, const std::string& severity) {
-  PropertyPtr record = PropertyFactory::Create("Message");
-  record->SetAttribute("id", device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
-  record->SetAttribute("marketingName", GetReportDeviceName(device));
-  record->SetAttribute("severity", severity);
-  record->SetAttribute("message", message);
-  parent->AddChild(record);
-  return record;
+void CReportGenerator::ReadDeviceMessages(const DevicePtr& device, DeviceMessages& messages) {
+  if (!device) return;
+  MessageMap found;
+  ApplyDiagnosticRules(device, found);
+  if (!found.empty()) {
+    const std::string id = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    const std::string name = GetReportDeviceName(device);
+    for (MessageMap::const_iterator it = found.begin(); it != found.end(); ++it)
+      messages.push_back(DeviceMessage{id, name, it->first, it->second});
+  }
+  for (Core::Device::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+    ReadDeviceMessages(*it, messages);
+}
+
+void CReportGenerator::AddMessageRecords(const DeviceMessages& messages, const PropertyPtr& parent) {
+  for (const DeviceMessage& message : messages) {
+    PropertyPtr record = PropertyFactory::Create("Message");
+    record->SetAttribute("id", message.id);
+    record->SetAttribute("marketingName", message.name);
+    record->SetAttribute("severity", message.severity);
+    record->SetAttribute("message", message.message);
+    parent->AddChild(record);
+  }
 }
 
 }  // namespace VLKSDL_PRIVATE
