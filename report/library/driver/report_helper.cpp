@@ -406,34 +406,43 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     const auto page = [this](Common::OutputStream& out) {
       WriteReportPage(out, [this](Common::OutputStream& body) { WriteReportMember(m_generator, 0, body); });
     };
-    // The text and the XML renderings are made and deflated beside the
-    // page, each on a thread of its own; they join the archive after it,
-    // in this order.
+    // The page, the text and the XML renderings are made and deflated each
+    // on a thread of its own, while this thread reads the files that follow
+    // them; all join the archive in this order.
+    PreparedMember html(page);
     PreparedMember text(Rendering(3));
     PreparedMember xml(Rendering(2));
-    added = AddWrittenMember("YRNReport.htm", now, page, checksums) &&
+    std::vector<FileMember> files;
+    ReadSerialOutput(root, ids, files);
+    ReadLockupDumps(root, ids, files);
+    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, checksums) &&
             AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums) &&
             AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums);
-    // Copies of the saved serial output of each device of the list.
-    std::string list = ids;
-    bool more = !list.empty();
-    while (added && more) {
-      std::string id;
-      SplitFirstDeviceId(list, id, more);
-      std::string directory, current, previous, contents;
-      if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
-      if (FileExists(directory, current, contents)) added = AddMember(current, now, contents, checksums);
-      contents.clear();
-      if (added && FileExists(directory, previous, contents)) added = AddMember(previous, now, contents, checksums);
+    for (const FileMember& file : files) {
+      if (!added) break;
+      added = AddMember(file.name, now, file.bytes, checksums);
     }
-    added = added && AddLockupDumps(root, ids, now, checksums);
   }
   return added && AddFileToZip("report.checksum", now, checksums);
 }
 
-bool SDReportHelper::AddLockupDumps(const DevicePtr& root, const std::string& ids, time_t now,
-                                    std::string& checksums) {
-  if (!root) return true;
+void SDReportHelper::ReadSerialOutput(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
+  std::string list = ids;
+  bool more = !list.empty();
+  while (more) {
+    std::string id;
+    SplitFirstDeviceId(list, id, more);
+    std::string directory, current, previous;
+    if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
+    for (const std::string& name : {current, previous}) {
+      std::string contents;
+      if (FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
+    }
+  }
+}
+
+void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
+  if (!root) return;
   RefreshTopLevel(root);
   namespace AC = SM::ArrayController;
   for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
@@ -457,9 +466,8 @@ bool SDReportHelper::AddLockupDumps(const DevicePtr& root, const std::string& id
     std::string name = "LockupDetails_";
     name.append(ControllerMemberSuffix(controller));
     name.append(".bin");
-    if (!AddMember(name, now, bytes, checksums)) return false;
+    files.push_back(FileMember{std::move(name), std::move(bytes)});
   }
-  return true;
 }
 
 bool SDReportHelper::UpdateState(uint32_t topLevelCount, uint32_t deviceIndex, uint32_t deviceCount,
