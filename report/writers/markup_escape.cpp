@@ -51,6 +51,13 @@ constexpr std::array<bool, 256> kPlainXmlByte = [] {
   return plain;
 }();
 
+// The bytes that HTML text holds as they are.
+constexpr std::array<bool, 256> kPlainHtmlByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  return plain;
+}();
+
 // Collects what is written in one string.
 class StringStream : public Common::OutputStream {
  public:
@@ -96,6 +103,7 @@ void WriteEscapedXmlAttribute(Common::OutputStream& out, std::string_view text) 
 void WriteEscapedHtml(Common::OutputStream& out, std::string_view text) {
   size_t plain = 0;  // the start of the bytes that pass unchanged
   for (size_t at = 0; at < text.size(); ++at) {
+    if (kPlainHtmlByte[static_cast<unsigned char>(text[at])]) continue;
     const char* reference = nullptr;
     switch (text[at]) {
       case '&': reference = "&#38;"; break;
