@@ -118,8 +118,9 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure) {
 
 void WriteMember(Common::OutputStream& out, const PropertyPtr& member) {
   WriteRowStart(out);
-  out << "<td width=\"20%\">" << Attr(member, "id") << "</td>" << "<td width=\"80%\" colspan=\"2\">";
-  if (member->AttributeText("id") == "RIS Hex Dump") {
+  const std::string& id = member->AttributeText("id");
+  out << "<td width=\"20%\">" << HtmlEscaped{id} << "</td>" << "<td width=\"80%\" colspan=\"2\">";
+  if (id == "RIS Hex Dump") {
     out << kRisHexDumpNote;
   } else {
     out << HtmlEscaped{GetPropertyValueText(member)};
