@@ -33,14 +33,17 @@ struct Store {
   std::unordered_map<std::string_view, ReportTexts::NameId> names;
 };
 
-Store& TheStore() {
+Store* MakeStore() {
+  Store* made = new Store;
+  made->valueBlocks[0] = new ValueSlot[kBlockSize];
+  return made;
+}
+
+// Small enough to be inlined into every read of a text.
+inline Store& TheStore() {
   // Never destroyed: properties held by other static objects may release
   // their values after this file's statics are gone.
-  static Store* store = [] {
-    Store* made = new Store;
-    made->valueBlocks[0] = new ValueSlot[kBlockSize];
-    return made;
-  }();
+  static Store* const store = MakeStore();
   return *store;
 }
 

@@ -1,20 +1,15 @@
 #include "report/tree/stream_text.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace VLKSDL_PRIVATE {
 
-Common::OutputStream& operator<<(Common::OutputStream& out, const std::string& text) {
-  const uint32_t count = static_cast<uint32_t>(text.size());
-  out.write(text.data(), count);
-  return out;
-}
-
-Common::OutputStream& operator<<(Common::OutputStream& out, const char* text) {
-  const uint32_t count = static_cast<uint32_t>(std::strlen(text));
-  out.write(text, count);
-  return out;
+void WriteBlanks(Common::OutputStream& out, std::size_t count) {
+  static const char kBlanks[] = "                                                                ";
+  constexpr std::size_t kRun = sizeof kBlanks - 1;
+  while (count > kRun) {
+    out << std::string_view(kBlanks, kRun);
+    count -= kRun;
+  }
+  out << std::string_view(kBlanks, count);
 }
 
 }  // namespace VLKSDL_PRIVATE

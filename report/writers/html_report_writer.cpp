@@ -23,9 +23,7 @@ const char kRisHexDumpNote[] =
     "display in this application. A complete report, including the metadata, is available by "
     "clicking on the \"Save Report\" button below.";
 
-std::string Attr(const PropertyPtr& property, const char* name) {
-  return EscapeHtml(property->AttributeText(name));
-}
+HtmlEscaped Attr(const PropertyPtr& property, const char* name) { return HtmlEscaped{property->AttributeText(name)}; }
 
 std::string ScriptArg(const PropertyPtr& property, const char* name) {
   return EscapeHtmlScriptArgument(property->AttributeText(name));
@@ -120,11 +118,12 @@ void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure) {
 
 void WriteMember(Common::OutputStream& out, const PropertyPtr& member) {
   WriteRowStart(out);
-  out << "<td width=\"20%\">" << Attr(member, "id") << "</td>" << "<td width=\"80%\" colspan=\"2\">";
-  if (member->AttributeText("id") == "RIS Hex Dump") {
+  const std::string& id = member->AttributeText("id");
+  out << "<td width=\"20%\">" << HtmlEscaped{id} << "</td>" << "<td width=\"80%\" colspan=\"2\">";
+  if (id == "RIS Hex Dump") {
     out << kRisHexDumpNote;
   } else {
-    out << EscapeHtml(GetPropertyValueText(member));
+    out << HtmlEscaped{GetPropertyValueText(member)};
   }
   out << "</td></tr>";
 }
@@ -133,7 +132,7 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table) {
   WriteRowStart(out);
   out << "<td>" << Attr(table, "id") << "</td>" << "<td colspan=\"2\">";
   const std::string valueText = GetPropertyValueText(table);
-  if (valueText != "empty") out << EscapeHtml(valueText);
+  if (valueText != "empty") out << HtmlEscaped{valueText};
   out << "<table cellspacing=\"0\" cellpadding=\"3\" class=\"nestedTable\">" << "<tr class=\"captionRow\">";
   Property::ChildIterator firstRow = table->ChildrenBegin();
   if (firstRow != table->ChildrenEnd()) {
@@ -147,7 +146,7 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table) {
     const PropertyPtr row = *it;
     out << "<tr>";
     for (Property::ChildIterator cell = row->ChildrenBegin(); cell != row->ChildrenEnd(); ++cell) {
-      out << "<td>" << EscapeHtml(GetPropertyValueText(*cell)) << "</td>";
+      out << "<td>" << HtmlEscaped{GetPropertyValueText(*cell)} << "</td>";
     }
     out << "</tr>";
   }

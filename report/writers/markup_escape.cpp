@@ -1,14 +1,18 @@
 #include "report/writers/markup_escape.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+
+#include "report/tree/stream_text.h"
 
 namespace VLKSDL_PRIVATE {
 namespace {
 
 // The length of the valid UTF-8 sequence at text[at] (2 to 4 bytes) of a
 // character that XML allows, or 0 when the bytes there are not one.
-size_t Utf8SequenceLength(const std::string& text, size_t at) {
+size_t Utf8SequenceLength(std::string_view text, size_t at) {
   const unsigned char lead = static_cast<unsigned char>(text[at]);
   size_t length = 0;
   uint32_t code = 0;
@@ -40,61 +44,94 @@ size_t Utf8SequenceLength(const std::string& text, size_t at) {
   return length;
 }
 
+// The printable ASCII bytes that an XML attribute value holds as they are.
+constexpr std::array<bool, 256> kPlainXmlByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  return plain;
+}();
+
+// The bytes that HTML text holds as they are.
+constexpr std::array<bool, 256> kPlainHtmlByte = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0; c < 256; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  return plain;
+}();
+
+// Collects what is written in one string.
+class StringStream : public Common::OutputStream {
+ public:
+  void write(const void* data, const uint32_t& count) override {
+    m_text.append(static_cast<const char*>(data), count);
+  }
+  std::string Take() { return std::move(m_text); }
+
+ private:
+  std::string m_text;
+};
+
 }  // namespace
 
-std::string EscapeXmlAttribute(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
+void WriteEscapedXmlAttribute(Common::OutputStream& out, std::string_view text) {
+  size_t plain = 0;  // the start of the bytes that pass unchanged
   size_t at = 0;
-  while (at < text.size()) {
+  while (true) {
+    while (at < text.size() && kPlainXmlByte[static_cast<unsigned char>(text[at])]) ++at;
+    if (at == text.size()) break;
     const unsigned char c = static_cast<unsigned char>(text[at]);
     if (c >= 0x80) {
       const size_t length = Utf8SequenceLength(text, at);
-      if (length == 0) {
-        escaped += '?';
-        ++at;
-      } else {
-        escaped.append(text, at, length);
+      if (length != 0) {
         at += length;
+        continue;
       }
-      continue;
     }
+    out << text.substr(plain, at - plain);
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      case '\'': escaped += "&apos;"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          escaped += '?';
-        } else {
-          escaped += static_cast<char>(c);
-        }
-        break;
+      case '&': out << "&amp;"; break;
+      case '<': out << "&lt;"; break;
+      case '>': out << "&gt;"; break;
+      case '"': out << "&quot;"; break;
+      case '\'': out << "&apos;"; break;
+      default: out << "?"; break;
     }
-    ++at;
+    plain = ++at;
   }
-  return escaped;
+  out << text.substr(plain);
 }
 
-std::string EscapeHtml(const std::string& text) {
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&': escaped += "&#38;"; break;
-      case '<': escaped += "&#60;"; break;
-      case '>': escaped += "&#62;"; break;
-      case '"': escaped += "&#34;"; break;
-      case '\'': escaped += "&#39;"; break;
-      default: escaped += c; break;
+void WriteEscapedHtml(Common::OutputStream& out, std::string_view text) {
+  size_t plain = 0;  // the start of the bytes that pass unchanged
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (kPlainHtmlByte[static_cast<unsigned char>(text[at])]) continue;
+    const char* reference = nullptr;
+    switch (text[at]) {
+      case '&': reference = "&#38;"; break;
+      case '<': reference = "&#60;"; break;
+      case '>': reference = "&#62;"; break;
+      case '"': reference = "&#34;"; break;
+      case '\'': reference = "&#39;"; break;
+      default: continue;
     }
+    out << text.substr(plain, at - plain) << reference;
+    plain = at + 1;
   }
-  return escaped;
+  out << text.substr(plain);
 }
 
-std::string EscapeHtmlScriptArgument(const std::string& text) {
+std::string EscapeXmlAttribute(std::string_view text) {
+  StringStream escaped;
+  WriteEscapedXmlAttribute(escaped, text);
+  return escaped.Take();
+}
+
+std::string EscapeHtml(std::string_view text) {
+  StringStream escaped;
+  WriteEscapedHtml(escaped, text);
+  return escaped.Take();
+}
+
+std::string EscapeHtmlScriptArgument(std::string_view text) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string script;
   script.reserve(text.size());

@@ -117,8 +117,8 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
       ++devices;
       continue;
     }
-    out << "<tr>" << "<td width=\"20%\">" << EscapeHtml(child->AttributeText("id")) << "</td>"
-        << "<td width=\"80%\">" << EscapeHtml(child->AttributeText("value")) << "</td>" << "</tr>";
+    out << "<tr>" << "<td width=\"20%\">" << HtmlEscaped{child->AttributeText("id")} << "</td>"
+        << "<td width=\"80%\">" << HtmlEscaped{child->AttributeText("value")} << "</td>" << "</tr>";
   }
   out << kSpacerRow << "<tr class=\"captionRow\"><th colspan=\"2\">Top-Level Controller(s)</th></tr>";
   if (devices == 0) {
@@ -141,7 +141,7 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
         << iconId << "\", \"" << icon << "\", 20, 20);</script><span id=\"" << iconId
         << "\"></span>&#160;&#160;"
         << "<a style=\"cursor:hand;cursor:pointer;\" onclick=\"ScrollToYRNReportDevice('" << deviceId
-        << "');\">" << EscapeHtml(deviceName) << "</a>" << "</td>" << "</tr>";
+        << "');\">" << HtmlEscaped{deviceName} << "</a>" << "</td>" << "</tr>";
     ForEachMessage(device, [&](const PropertyPtr& message) {
       if (errorText.empty()) {
         errorText = "<tr class=\"captionRow\"><th colspan=\"2\">Consolidated Error Report</th></tr>";

@@ -41,12 +41,13 @@ bool IsWearGaugeStructure(const PropertyPtr& structure) {
 
 // Writes the indentation, the label and its blanks; returns the value column.
 uint32_t WriteLabel(Common::OutputStream& out, const PropertyPtr& property, uint32_t depth) {
-  const std::string indent = Blanks(3 * static_cast<size_t>(depth));
   const std::string& id = property->AttributeText("id");
-  const uint32_t indentLength = static_cast<uint32_t>(indent.size());
+  const uint32_t indentLength = 3 * depth;
   const uint32_t idLength = static_cast<uint32_t>(id.size());
   const uint32_t blanks = LabelBlankCount(indentLength, idLength);
-  out << indent << id << Blanks(blanks);
+  WriteBlanks(out, indentLength);
+  out << id;
+  WriteBlanks(out, blanks);
   return indentLength + idLength + blanks;
 }
 
@@ -67,7 +68,8 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   const std::string valueText = GetPropertyValueText(table);
   if (valueText != "empty") {
     WriteWrappedText(out, valueText, kTextLineEnd, column, kTextWrapWidth);
-    out << kTextLineEnd << Blanks(column);
+    out << kTextLineEnd;
+    WriteBlanks(out, column);
   }
   if (table->ChildrenBegin() == table->ChildrenEnd()) {
     out << kTextLineEnd;
@@ -75,44 +77,50 @@ void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table, uint3
   }
 
   // Columns in order of first appearance of their member ids; each as wide
-  // as its title and its longest value.
+  // as its title and its longest value. Each cell's column and value text
+  // are taken once.
+  struct Cell {
+    size_t column;
+    std::string text;
+  };
   std::vector<Column> columns;
+  std::vector<std::vector<Cell>> rows;
   Common::map<std::string, size_t> indexOf;
   for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
+    std::vector<Cell>& cells = rows.emplace_back();
     for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
       const std::string& id = (*cell)->AttributeText("id");
-      if (indexOf.find(id) != indexOf.end()) continue;
-      indexOf[id] = columns.size();
-      columns.push_back(Column{id, id.size()});
-    }
-  }
-  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
-    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      Column& slot = columns[indexOf[(*cell)->AttributeText("id")]];
-      const size_t length = GetPropertyValueText(*cell).size();
-      if (length > slot.width) slot.width = length;
+      const auto found = indexOf.find(id);
+      const size_t index = found != indexOf.end() ? found->second : columns.size();
+      if (index == columns.size()) {
+        indexOf[id] = index;
+        columns.push_back(Column{id, id.size()});
+      }
+      std::string text = GetPropertyValueText(*cell);
+      if (text.size() > columns[index].width) columns[index].width = text.size();
+      cells.push_back(Cell{index, std::move(text)});
     }
   }
 
-  for (const Column& c : columns) out << c.id << Blanks(c.width - c.id.size() + 1);
+  for (const Column& c : columns) {
+    out << c.id;
+    WriteBlanks(out, c.width - c.id.size() + 1);
+  }
   out << kTextLineEnd;
-  const std::string lead = Blanks(column);
-  out << lead;
+  WriteBlanks(out, column);
   for (const Column& c : columns) out << std::string(c.width, '-') << " ";
   out << kTextLineEnd;
-  for (Property::ChildIterator row = table->ChildrenBegin(); row != table->ChildrenEnd(); ++row) {
-    std::vector<std::string> slots(columns.size());
-    for (Property::ChildIterator cell = (*row)->ChildrenBegin(); cell != (*row)->ChildrenEnd(); ++cell) {
-      const size_t index = indexOf[(*cell)->AttributeText("id")];
-      const std::string text = GetPropertyValueText(*cell);
-      slots[index] = text + Blanks(columns[index].width - text.size() + 1);
-    }
-    out << lead;
+  for (const std::vector<Cell>& cells : rows) {
+    // A later cell of the same column takes the place of an earlier one.
+    std::vector<const std::string*> slots(columns.size(), nullptr);
+    for (const Cell& cell : cells) slots[cell.column] = &cell.text;
+    WriteBlanks(out, column);
     for (size_t i = 0; i < columns.size(); ++i) {
-      if (slots[i].empty()) {
-        out << Blanks(columns[i].width + 1);
+      if (slots[i] == nullptr) {
+        WriteBlanks(out, columns[i].width + 1);
       } else {
-        out << slots[i];
+        out << *slots[i];
+        WriteBlanks(out, columns[i].width - slots[i]->size() + 1);
       }
     }
     out << kTextLineEnd;

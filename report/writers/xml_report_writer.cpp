@@ -9,23 +9,27 @@ namespace VLKSDL_PRIVATE {
 
 void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t format,
                       bool wearGauge, uint32_t depth) {
-  const std::string indent(3 * static_cast<size_t>(depth), ' ');
+  const size_t indent = 3 * static_cast<size_t>(depth);
   const std::string& name = property.GetName();
   const bool structure = name == "MetaStructure";
-  out << indent << "<" << name;
+  WriteBlanks(out, indent);
+  out << "<" << name;
   for (const Property::AttributeMap::value_type& attribute : property.Attributes()) {
     if (structure) {
       if (attribute.first == "variation") continue;
       if (attribute.first == "id") {
         const std::string& variation = property.AttributeText("variation");
         if (!variation.empty()) {
-          out << " " << attribute.first << "=\"" << EscapeXmlAttribute(attribute.second + " (" + variation + ")")
-              << "\"";
+          out << " " << attribute.first << "=\"";
+          WriteEscapedXmlAttribute(out, attribute.second + " (" + variation + ")");
+          out << "\"";
           continue;
         }
       }
     }
-    out << " " << attribute.first << "=\"" << EscapeXmlAttribute(attribute.second) << "\"";
+    out << " " << attribute.first << "=\"";
+    WriteEscapedXmlAttribute(out, attribute.second);
+    out << "\"";
   }
   Property::ChildIterator child = property.ChildrenBegin();
   if (child == property.ChildrenEnd()) {
@@ -37,7 +41,8 @@ void WriteXmlProperty(Property& property, Common::OutputStream& out, int32_t for
     const PropertyPtr current = *child;
     current->Write(out, format, wearGauge, depth + 1);
   }
-  out << indent << "</" << name << ">\r\n";
+  WriteBlanks(out, indent);
+  out << "</" << name << ">\r\n";
 }
 
 }  // namespace VLKSDL_PRIVATE

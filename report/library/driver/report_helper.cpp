@@ -1,6 +1,7 @@
 #include "report/library/driver/report_helper.h"
 
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -54,9 +55,9 @@ void RefreshTopLevel(const Common::shared_ptr<Core::Device>& root) {
 
 // One member of the archive written as it is made: the bytes are gathered
 // into pieces and deflated into the member (the sink) a piece at a time, their
-// size and Adler-32 sum counted on the way for the checksum member. The
-// deflating runs on a thread of its own while the rendering goes on, a few
-// pieces ahead at most; the pieces reach the member in the order they were
+// size and Adler-32 sum counted as each piece is handed on, for the checksum
+// member. The deflating runs on a thread of its own while the rendering goes
+// on, a few pieces ahead at most; the pieces reach the member in the order they were
 // made, so the member is the same as if both ran on one thread (which they
 // do when no thread can be made).
 class ZipMemberStream : public Common::OutputStream {
@@ -68,7 +69,7 @@ class ZipMemberStream : public Common::OutputStream {
   typedef std::function<bool(const char* bytes, uint32_t count)> Sink;
 
   explicit ZipMemberStream(Sink sink) : m_sink(std::move(sink)) {
-    m_buffer.reserve(kPiece);
+    m_buffer.resize(kPiece);
     try {
       m_worker = std::thread(&ZipMemberStream::DeflateHandedPieces, this);
     } catch (const std::system_error&) {
@@ -80,15 +81,9 @@ class ZipMemberStream : public Common::OutputStream {
   ZipMemberStream& operator=(const ZipMemberStream&) = delete;
 
   void write(const void* data, const uint32_t& count) override {
-    if (m_buffer.size() + count > kPiece) HandBuffer();
-    if (count >= kPiece) {
-      // A large write is a piece of its own, as it comes.
-      std::string piece = TakeSpare();
-      piece.assign(static_cast<const char*>(data), count);
-      Hand(std::move(piece));
-    } else {
-      m_buffer.append(static_cast<const char*>(data), count);
-    }
+    if (count >= kPiece || count > kPiece - m_fill) return WriteBeyondPiece(static_cast<const char*>(data), count);
+    std::memcpy(m_buffer.data() + m_fill, data, count);
+    m_fill += count;
   }
 
   // Deflates what waits; false when any piece could not be written.
@@ -101,10 +96,29 @@ class ZipMemberStream : public Common::OutputStream {
   uint32_t Sum() const { return m_sum; }
 
  private:
+  // Hands the gathered bytes on and starts a new piece.
   void HandBuffer() {
-    if (m_buffer.empty()) return;
+    if (m_fill == 0) return;
+    m_buffer.resize(m_fill);
     std::string piece = TakeSpare();
     piece.swap(m_buffer);
+    m_buffer.resize(kPiece);
+    m_fill = 0;
+    Hand(std::move(piece));
+  }
+
+  // A write that does not fit the piece: the piece is handed on, and a
+  // large write is a piece of its own, as it comes. Kept out of write, whose
+  // many small writes then take the short way.
+  [[gnu::noinline]] void WriteBeyondPiece(const char* bytes, uint32_t count) {
+    HandBuffer();
+    if (count < kPiece) {
+      std::memcpy(m_buffer.data(), bytes, count);
+      m_fill = count;
+      return;
+    }
+    std::string piece = TakeSpare();
+    piece.assign(bytes, count);
     Hand(std::move(piece));
   }
 
@@ -122,6 +136,9 @@ class ZipMemberStream : public Common::OutputStream {
   }
 
   void Hand(std::string&& piece) {
+    const uint32_t count = static_cast<uint32_t>(piece.size());
+    m_sum = Common::Compression::Adler32Update(m_sum, piece.data(), count);
+    m_size += count;
     if (!m_worker.joinable()) {
       Deflate(piece);
       piece.clear();
@@ -166,15 +183,15 @@ class ZipMemberStream : public Common::OutputStream {
     if (piece.empty()) return;
     const uint32_t count = static_cast<uint32_t>(piece.size());
     if (!m_sink(piece.data(), count)) m_ok = false;
-    m_sum = Common::Compression::Adler32Update(m_sum, piece.data(), count);
-    m_size += count;
   }
 
   Sink m_sink;
+  // The piece being gathered: its first m_fill bytes, room for kPiece.
   std::string m_buffer;
-  // Written by the deflating thread only, read after it ended.
+  std::size_t m_fill = 0;
   uint32_t m_size = 0;
   uint32_t m_sum = 1;
+  // Written by the deflating thread only, read after it ended.
   bool m_ok = true;
 
   std::mutex m_lock;
@@ -389,34 +406,43 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     const auto page = [this](Common::OutputStream& out) {
       WriteReportPage(out, [this](Common::OutputStream& body) { WriteReportMember(m_generator, 0, body); });
     };
-    // The text and the XML renderings are made and deflated beside the
-    // page, each on a thread of its own; they join the archive after it,
-    // in this order.
+    // The page, the text and the XML renderings are made and deflated each
+    // on a thread of its own, while this thread reads the files that follow
+    // them; all join the archive in this order.
+    PreparedMember html(page);
     PreparedMember text(Rendering(3));
     PreparedMember xml(Rendering(2));
-    added = AddWrittenMember("YRNReport.htm", now, page, checksums) &&
+    std::vector<FileMember> files;
+    ReadSerialOutput(root, ids, files);
+    ReadLockupDumps(root, ids, files);
+    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, checksums) &&
             AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums) &&
             AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums);
-    // Copies of the saved serial output of each device of the list.
-    std::string list = ids;
-    bool more = !list.empty();
-    while (added && more) {
-      std::string id;
-      SplitFirstDeviceId(list, id, more);
-      std::string directory, current, previous, contents;
-      if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
-      if (FileExists(directory, current, contents)) added = AddMember(current, now, contents, checksums);
-      contents.clear();
-      if (added && FileExists(directory, previous, contents)) added = AddMember(previous, now, contents, checksums);
+    for (const FileMember& file : files) {
+      if (!added) break;
+      added = AddMember(file.name, now, file.bytes, checksums);
     }
-    added = added && AddLockupDumps(root, ids, now, checksums);
   }
   return added && AddFileToZip("report.checksum", now, checksums);
 }
 
-bool SDReportHelper::AddLockupDumps(const DevicePtr& root, const std::string& ids, time_t now,
-                                    std::string& checksums) {
-  if (!root) return true;
+void SDReportHelper::ReadSerialOutput(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
+  std::string list = ids;
+  bool more = !list.empty();
+  while (more) {
+    std::string id;
+    SplitFirstDeviceId(list, id, more);
+    std::string directory, current, previous;
+    if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
+    for (const std::string& name : {current, previous}) {
+      std::string contents;
+      if (FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
+    }
+  }
+}
+
+void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
+  if (!root) return;
   RefreshTopLevel(root);
   namespace AC = SM::ArrayController;
   for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
@@ -440,9 +466,8 @@ bool SDReportHelper::AddLockupDumps(const DevicePtr& root, const std::string& id
     std::string name = "LockupDetails_";
     name.append(ControllerMemberSuffix(controller));
     name.append(".bin");
-    if (!AddMember(name, now, bytes, checksums)) return false;
+    files.push_back(FileMember{std::move(name), std::move(bytes)});
   }
-  return true;
 }
 
 bool SDReportHelper::UpdateState(uint32_t topLevelCount, uint32_t deviceIndex, uint32_t deviceCount,

@@ -5,9 +5,10 @@
 // dumps and a checksum member into a zip held in memory, which WriteZip
 // then hands to the caller's stream. Each rendering is deflated into its
 // member as it is written, so no whole rendering is held; the deflating
-// runs on a thread beside the rendering, and the text and XML renderings
-// are made and deflated beside the page, each joining the archive in its
-// place as the same member it would have been.
+// runs on a thread beside the rendering. The page, text and XML renderings
+// are made and deflated side by side while the serial output and lock-up
+// dumps are read, each joining the archive in its place as the same member
+// it would have been.
 //
 // A run answers whether its archive is complete: a tree that was not built,
 // a zip that could not be created, a member that could not be added or an
@@ -26,6 +27,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/compression.h"
 #include "common/output_stream.h"
@@ -84,7 +86,17 @@ class SDReportHelper : public YRNStateReporter {
 
  private:
   bool WriteMembers(const DevicePtr& root, const std::string& ids, bool wearGauge, time_t now);
-  bool AddLockupDumps(const DevicePtr& root, const std::string& ids, time_t now, std::string& checksums);
+  // A member that follows the renderings: a controller's saved serial
+  // output or its last lock-up dump.
+  struct FileMember {
+    std::string name;
+    std::string bytes;
+  };
+  // Appends the saved serial output (current, then previous) of each device
+  // of ids, in the order of the list.
+  void ReadSerialOutput(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
+  // Appends the last lock-up dump of each array controller of ids below root.
+  void ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
   bool AddMember(const std::string& name, time_t now, const std::string& bytes, std::string& checksums);
   // Adds a member whose bytes writeMember writes, deflated as they come.
   bool AddWrittenMember(const std::string& name, time_t now,

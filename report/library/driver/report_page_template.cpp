@@ -1,5 +1,9 @@
 #include "report/library/driver/report_page_template.h"
 
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
 #include "common/output_stream.h"
 
 namespace VLKSDL_PRIVATE {
@@ -204,22 +208,39 @@ class SaveButtonFilter : public Common::OutputStream {
  public:
   static constexpr std::string::size_type kPiece = 1u << 16;
 
-  explicit SaveButtonFilter(Common::OutputStream& out) : m_out(out), m_button(kSaveButtonText) {
-    m_pending.reserve(kPiece + m_button.size());
+  explicit SaveButtonFilter(Common::OutputStream& out)
+      : m_out(out), m_button(kSaveButtonText), m_gathered(new char[kPiece]) {
+    m_pending.reserve(2 * kPiece + m_button.size());
   }
 
   void write(const void* data, const uint32_t& count) override {
-    m_pending.append(static_cast<const char*>(data), count);
-    if (m_pending.size() >= kPiece) Replace();
+    if (count >= kPiece - m_fill) return WriteBeyondPiece(static_cast<const char*>(data), count);
+    std::memcpy(m_gathered.get() + m_fill, data, count);
+    m_fill += count;
   }
 
   void Finish() {
+    TakeGathered();
     Replace();
     Pass(m_pending.data(), m_pending.size());
     m_pending.clear();
   }
 
  private:
+  // A write that would fill the gathered piece: what is gathered, then the
+  // write, is looked through. Kept out of write, whose many small writes
+  // then take the short way.
+  [[gnu::noinline]] void WriteBeyondPiece(const char* bytes, uint32_t count) {
+    TakeGathered();
+    m_pending.append(bytes, count);
+    Replace();
+  }
+
+  void TakeGathered() {
+    m_pending.append(m_gathered.get(), m_fill);
+    m_fill = 0;
+  }
+
   // Passes on the pending bytes with their mentions replaced, all but the
   // last few that may begin a mention.
   void Replace() {
@@ -243,6 +264,10 @@ class SaveButtonFilter : public Common::OutputStream {
 
   Common::OutputStream& m_out;
   const std::string m_button;
+  // The small writes since the last look, their first m_fill bytes.
+  std::unique_ptr<char[]> m_gathered;
+  std::size_t m_fill = 0;
+  // Bytes to look through, the last few of an earlier look in front.
   std::string m_pending;
 };
 
