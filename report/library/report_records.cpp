@@ -12,7 +12,6 @@
 #include "core/mod_root.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "report/library/report_generator.h"
-#include "report/library/report_top_level_predicate.h"
 #include "report/library/rules/diagnostic_messages.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_references.h"
@@ -47,7 +46,7 @@ const RecordMap& MapOf(const RecordPtr& record) {
   return map == nullptr ? empty : *map;
 }
 
-std::string EntryText(const Core::AttributeValue& value) { return PrefixAttributeValue("", value); }
+std::string EntryText(const Core::AttributeValue& value) { return value.GetText(); }
 
 // The key map an association entry holds; null for a value of any other
 // kind.
@@ -61,7 +60,10 @@ bool NamedAs(const RecordPtr& record, const char* name) { return record && recor
 }  // namespace
 
 std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std::string& key) {
-  return PrefixAttributeValue("", GetRecordField(record, key).second);
+  // Read in place: a field looked up by GetRecordField is a copy.
+  const RecordMap& map = MapOf(record);
+  RecordMap::const_iterator it = map.find(key);
+  return it == map.end() ? std::string() : EntryText(it->second);
 }
 
 PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
@@ -106,30 +108,34 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
   const std::string recordName = record ? record->first : std::string();
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(recordName));
   std::string nameText;
-  std::string offsetText;
-  const std::string typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+  const Core::AttributeValue* offset = nullptr;
+  const char* typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
   const RecordMap& map = MapOf(record);
   for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
     const std::string& key = it->first;
-    const std::string text = EntryText(it->second);
-    if (key == kStatus) {
-      property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
-    } else if (deviceFlag && key == typeName) {
-      property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
-    } else if (key == kMetaValue) {
+    if (key == kMetaValue) {
       property->SetAttribute("metaValue", m_currentDevice ? CYRNPresenter::FormatAttribute(it->second, m_currentDevice)
                                                           : std::string());
     } else if (key == kOffset) {
-      offsetText = text;
+      // Its text is wanted only for a member's meaning below.
+      offset = &it->second;
     } else if (key == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
       // Shown only by the annotation forms.
     } else {
-      if (key == kName) nameText = text;
-      property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+      const std::string text = EntryText(it->second);
+      if (key == kStatus) {
+        property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
+      } else if (deviceFlag && key == typeName) {
+        property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
+      } else {
+        if (key == kName) nameText = text;
+        property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+      }
     }
   }
-  if (!nameText.empty() && property->GetAttribute("metaValue").empty()) {
-    const std::string meaning = FormatStructureMemberValue(nameText, property->GetAttribute("value"), offsetText);
+  if (!nameText.empty() && property->AttributeText("metaValue").empty()) {
+    const std::string meaning = FormatStructureMemberValue(nameText, property->AttributeText("value"),
+                                                           offset != nullptr ? EntryText(*offset) : std::string());
     if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
   }
   if (recordName == kError)

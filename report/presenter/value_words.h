@@ -8,6 +8,7 @@
 #define QMVLK_REPORT_PRESENTER_VALUE_WORDS_H_
 
 #include <string>
+#include <string_view>
 
 #include "core/attribute_value.h"
 
@@ -18,7 +19,7 @@ namespace VLKSDL_PRIVATE {
 std::string IdentifierToWords(const std::string& text, const std::string& separator);
 // Blanks inserted between the words of a camel-case text ("RISSize" gives
 // RIS Size, "Fw2Version" Fw 2 Version); nothing changed or dropped.
-std::string SplitCamelCase(const std::string& text);
+std::string SplitCamelCase(std::string_view text);
 // The name without a leading "ATTR_NAME_".
 std::string StripAttributeNamePrefix(const std::string& name);
 // The value's tail after the attribute's own words ("ATTR_NAME_STATUS"
