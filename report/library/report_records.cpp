@@ -4,6 +4,8 @@
 // and the advisory messages. The records are only read.
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "common/convertible.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -112,7 +114,8 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
   const char* typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
   const RecordMap& map = MapOf(record);
   for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
-    const std::string& key = it->first;
+    // A view: a comparison with a name of another length reads no bytes.
+    const std::string_view key = it->first;
     if (key == kMetaValue) {
       property->SetAttribute("metaValue", m_currentDevice ? CYRNPresenter::FormatAttribute(it->second, m_currentDevice)
                                                           : std::string());
@@ -145,8 +148,11 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
 
 void CReportGenerator::AddStructureRecord(const RecordPtr& record, const PropertyPtr& parent) {
   if (!record || !parent) return;
-  const std::string& name = record->first;
-  const std::string key = RecordFieldText(record, kName);
+  const std::string_view name = record->first;
+  const std::string nameField = RecordFieldText(record, kName);
+  // Views, so that the comparisons below read no bytes of a name of
+  // another length.
+  const std::string_view key = nameField;
   const bool hasChildren = record->Begin() != record->End();
   if (name == kStructure) {
     if (hasChildren && IsFailedStructure(record)) {

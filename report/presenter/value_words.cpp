@@ -79,8 +79,6 @@ std::string StripValueNamePrefix(const std::string& name, const std::string& val
   return value;
 }
 
-bool IsNonPrintable(unsigned char byte) { return byte < 0x20 || byte > 0x7E; }
-
 std::string NamedAttributeName(const Core::AttributeValue& named) {
   const NamedAttribute* attribute = AsNamedAttribute(named);
   return attribute != nullptr ? attribute->first : std::string();

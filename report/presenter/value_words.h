@@ -27,7 +27,7 @@ std::string StripAttributeNamePrefix(const std::string& name);
 // not such an enumerated value of an attribute name.
 std::string StripValueNamePrefix(const std::string& name, const std::string& value);
 // Below 0x20 or above 0x7E.
-bool IsNonPrintable(unsigned char byte);
+inline bool IsNonPrintable(unsigned char byte) { return byte < 0x20 || byte > 0x7E; }
 
 // The attribute's name held by a named attribute (a value holding the pair
 // of name and value), or empty for a value of any other kind.
