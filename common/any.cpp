@@ -129,7 +129,9 @@ Any& Any::operator=(const Any& other) {
 }
 
 std::string Any::toString() const {
-  if (const std::string* held = HeldString()) return *held;
+  // Any other holder, a string holder on the heap too, gives its own text;
+  // asking first whether it holds a string would compare type names.
+  if (InlineHeld()) return InlineString();
   return m_value == nullptr ? std::string() : m_value->toString();
 }
 
