@@ -72,7 +72,7 @@ PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std
   PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
   field->SetAttribute("id", id);
   field->SetAttribute("size",
-                      size != nullptr ? std::string(size) : Common::ToString(static_cast<unsigned>(value.size())));
+                      size != nullptr ? std::string(size) : std::to_string(static_cast<unsigned>(value.size())));
   field->SetAttribute("type", "char []");
   field->SetAttribute("value", value);
   return field;
@@ -107,7 +107,8 @@ bool CReportGenerator::HasBitRecords(const RecordPtr& record) {
 }
 
 PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool deviceFlag) {
-  const std::string recordName = record ? record->first : std::string();
+  static const std::string kNoName;
+  const std::string& recordName = record ? record->first : kNoName;
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(recordName));
   std::string nameText;
   const Core::AttributeValue* offset = nullptr;
@@ -221,7 +222,7 @@ PropertyPtr CReportGenerator::MakeMemberStructureProperty(const RecordPtr& recor
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberStructure));
   property->SetAttribute("id", CYRNPresenter::FormatValue(kName, key, ""));
   property->SetAttribute("size",
-                         CYRNPresenter::FormatValue(kName, Common::ToString(static_cast<unsigned>(value.size())), ""));
+                         CYRNPresenter::FormatValue(kName, std::to_string(static_cast<unsigned>(value.size())), ""));
   property->SetAttribute("type", "char []");
   property->SetAttribute("value", CYRNPresenter::FormatValue(kValue, value, ""));
   return property;
