@@ -26,33 +26,40 @@ void FillOnFirstUse() {
   if (CYRNPresenter::sm_displayValues.empty()) CYRNPresenter::InitDisplayTables();
 }
 
-// The compact form of a hexadecimal text longer than kShortHexText: a list
-// of equal zero elements ("0x" and the same count of digits, one blank
-// before each element after the first, nothing after the last) becomes
-// "All Zeroes (n x [0x00])"; anything else is the text in lower case.
-std::string HexText(const std::string& value) {
-  std::string lower = Common::ToLower(value);
-  if (value.size() <= kShortHexText) return lower;
+// "All Zeroes (n x [0x00])" for a list of equal zero elements ("0x" and
+// the same count of digits, one blank before each element after the
+// first, nothing after the last); empty for any other text.
+std::string ZeroesText(const std::string& value) {
   const std::string::size_type stride = value.find(kHexPrefix, 2);
   // An element needs at least one digit and a blank after it: the next
   // "0x" at position 2 or 3 ends no element, and such a text is no list.
-  if (stride == std::string::npos || stride < 4 || value[stride - 1] != ' ') return lower;
+  if (stride == std::string::npos || stride < 4 || value[stride - 1] != ' ') return std::string();
   const std::string::size_type width = stride - 3;
   const std::string first = value.substr(2, width);
+  if (first.find_first_not_of('0') != std::string::npos) return std::string();
   unsigned long long count = 1;
   std::string::size_type start = stride;
   for (; start < value.size(); start += stride) {
     if (value[start - 1] != ' ' || start + 2 + width > value.size() || value.compare(start, 2, kHexPrefix) != 0 ||
         value.compare(start + 2, width, first) != 0) {
-      return lower;
+      return std::string();
     }
     ++count;
   }
   // The last element ends the text.
-  if (start - 1 != value.size()) return lower;
-  const std::string element = Common::ToLower(first);
-  if (element.find_first_not_of('0') != std::string::npos) return lower;
-  return "All Zeroes (" + std::to_string(count) + " x [0x" + element + "])";
+  if (start - 1 != value.size()) return std::string();
+  return "All Zeroes (" + std::to_string(count) + " x [0x" + first + "])";
+}
+
+// A hexadecimal text as shown: in lower case, or when longer than
+// kShortHexText and a list of zeroes, in its compact form (the lower-case
+// copy is made only when it is shown).
+std::string HexText(const std::string& value) {
+  if (value.size() > kShortHexText) {
+    std::string zeroes = ZeroesText(value);
+    if (!zeroes.empty()) return zeroes;
+  }
+  return Common::ToLower(value);
 }
 
 // A structure title (upper-case words) or a member name (camel case behind
