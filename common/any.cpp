@@ -1,5 +1,6 @@
 #include "common/any.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -12,23 +13,23 @@ namespace Common {
 
 namespace any_detail {
 
+// std::to_chars writes the same digits as printf's decimal conversions at a
+// fraction of their cost; numbers are the most frequent held values after
+// strings.
 std::string SignedText(long long value) {
-  char buffer[32] = {};
-  std::snprintf(buffer, sizeof(buffer), "%lld", value);
-  return std::string(buffer);
+  char buffer[24];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
+}
+
+std::string UnsignedText(unsigned long long value) {
+  char buffer[24];
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof(buffer), value).ptr);
 }
 
 std::string DoubleText(double value) {
   // "%f" of the largest double has 309 integral digits.
   char buffer[400] = {};
   std::snprintf(buffer, sizeof(buffer), "%f", value);
-  return std::string(buffer);
-}
-
-std::string AddressText(std::uintptr_t address) {
-  char buffer[32] = {};
-  std::snprintf(buffer, sizeof(buffer), "%llu",
-                static_cast<unsigned long long>(address));
   return std::string(buffer);
 }
 
@@ -128,7 +129,9 @@ Any& Any::operator=(const Any& other) {
 }
 
 std::string Any::toString() const {
-  if (const std::string* held = HeldString()) return *held;
+  // Any other holder, a string holder on the heap too, gives its own text;
+  // asking first whether it holds a string would compare type names.
+  if (InlineHeld()) return InlineString();
   return m_value == nullptr ? std::string() : m_value->toString();
 }
 

@@ -56,9 +56,11 @@ struct IsList : std::false_type {};
 template <typename T>
 struct IsList<list<T> > : std::true_type {};
 
+// Decimal digits, a '-' before a negative number (the "%lld" and "%llu"
+// texts).
 std::string SignedText(long long value);
+std::string UnsignedText(unsigned long long value);
 std::string DoubleText(double value);
-std::string AddressText(std::uintptr_t address);
 std::string SharedText(std::uintptr_t address, unsigned long count);
 
 // The text of one list element: its GetText() when it has one (attribute
@@ -70,9 +72,8 @@ std::string ElementText(const E& e);
 
 // How a held T prints and compares. The text rules:
 //   string                 the string itself
-//   int                    "%d"
-//   unsigned int/short/char "%u"
-//   unsigned long long     decimal digits
+//   integer or bool        decimal digits, '-' before a negative number
+//                          ("%d", "%u", "%lld", "%llu"; bool "0" or "1")
 //   double                 "%f"
 //   char pointer           the characters; "" for null
 //   other pointer          the address in decimal
@@ -91,21 +92,12 @@ struct AnyValueTraits {
                          std::is_same_v<T, const char*>) {
       return v == nullptr ? std::string() : std::string(v);
     } else if constexpr (std::is_pointer_v<T>) {
-      return any_detail::AddressText(reinterpret_cast<std::uintptr_t>(v));
-    } else if constexpr (std::is_same_v<T, bool>) {
-      return ToString(static_cast<unsigned int>(v));
+      return any_detail::UnsignedText(reinterpret_cast<std::uintptr_t>(v));
     } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
-      if constexpr (sizeof(T) <= sizeof(int)) {
-        return ToString(static_cast<int>(v));
-      } else {
-        return any_detail::SignedText(static_cast<long long>(v));
-      }
+      return any_detail::SignedText(static_cast<long long>(v));
     } else if constexpr (std::is_integral_v<T>) {
-      if constexpr (sizeof(T) <= sizeof(unsigned int)) {
-        return ToString(static_cast<unsigned int>(v));
-      } else {
-        return UInt64ToString(static_cast<unsigned long long>(v));
-      }
+      // bool included: "0" or "1".
+      return any_detail::UnsignedText(static_cast<unsigned long long>(v));
     } else if constexpr (std::is_same_v<T, long double>) {
       return LongDoubleToString(v);
     } else if constexpr (std::is_floating_point_v<T>) {

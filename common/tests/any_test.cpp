@@ -51,6 +51,37 @@ TEST(AnyValue, TextOfEachHeldType) {
   EXPECT_EQ("", TextOf(Common::map<std::string, int>()));
 }
 
+// Every integer type prints its smallest and largest values, zero and a
+// small number in plain decimal, as printf's "%d" / "%u" family does.
+TEST(AnyValue, IntegerTextsAreDecimalAtTheEndsOfEachType) {
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {TextOf(false), "0"},
+      {TextOf(true), "1"},
+      {TextOf(static_cast<char>(-128)), "-128"},
+      {TextOf(static_cast<char>(65)), "65"},
+      {TextOf(static_cast<signed char>(-128)), "-128"},
+      {TextOf(static_cast<signed char>(127)), "127"},
+      {TextOf(static_cast<unsigned char>(0)), "0"},
+      {TextOf(static_cast<short>(-32768)), "-32768"},
+      {TextOf(static_cast<short>(32767)), "32767"},
+      {TextOf(static_cast<unsigned short>(0)), "0"},
+      {TextOf(-2147483647 - 1), "-2147483648"},
+      {TextOf(2147483647), "2147483647"},
+      {TextOf(0), "0"},
+      {TextOf(0u), "0"},
+      {TextOf(10u), "10"},
+      {TextOf(-9223372036854775807LL - 1), "-9223372036854775808"},
+      {TextOf(9223372036854775807LL), "9223372036854775807"},
+      {TextOf(-9223372036854775807L - 1), "-9223372036854775808"},
+      {TextOf(18446744073709551615UL), "18446744073709551615"},
+      {TextOf(1000000000000ULL), "1000000000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, c.text);
+}
+
 TEST(AnyValue, PointerTextIsTheAddressInDecimal) {
   Record record = {};
   Record* pointer = &record;

@@ -4,6 +4,7 @@
 // and the advisory messages. The records are only read.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "common/convertible.h"
@@ -13,7 +14,6 @@
 #include "core/mod_root.h"
 #include "operations/diagnostic/record_nodes.h"
 #include "report/library/report_generator.h"
-#include "report/library/report_top_level_predicate.h"
 #include "report/library/rules/diagnostic_messages.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/device_references.h"
@@ -48,7 +48,7 @@ const RecordMap& MapOf(const RecordPtr& record) {
   return map == nullptr ? empty : *map;
 }
 
-std::string EntryText(const Core::AttributeValue& value) { return PrefixAttributeValue("", value); }
+std::string EntryText(const Core::AttributeValue& value) { return value.GetText(); }
 
 // The key map an association entry holds; null for a value of any other
 // kind.
@@ -150,14 +150,17 @@ void CReportGenerator::ReadDeviceTreeTexts(const RecordPtr& record, const Device
 }
 
 std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std::string& key) {
-  return PrefixAttributeValue("", GetRecordField(record, key).second);
+  // Read in place: a field looked up by GetRecordField is a copy.
+  const RecordMap& map = MapOf(record);
+  RecordMap::const_iterator it = map.find(key);
+  return it == map.end() ? std::string() : EntryText(it->second);
 }
 
 PropertyPtr CReportGenerator::MakeFieldProperty(const std::string& id, const std::string& value, const char* size) {
   PropertyPtr field = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMember));
   field->SetAttribute("id", id);
   field->SetAttribute("size",
-                      size != nullptr ? std::string(size) : Common::ToString(static_cast<unsigned>(value.size())));
+                      size != nullptr ? std::string(size) : std::to_string(static_cast<unsigned>(value.size())));
   field->SetAttribute("type", "char []");
   field->SetAttribute("value", value);
   return field;
@@ -192,32 +195,38 @@ bool CReportGenerator::HasBitRecords(const RecordPtr& record) {
 }
 
 PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool deviceFlag) {
-  const std::string recordName = record ? record->first : std::string();
+  static const std::string kNoName;
+  const std::string& recordName = record ? record->first : kNoName;
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(recordName));
   std::string nameText;
-  std::string offsetText;
-  const std::string typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
+  const Core::AttributeValue* offset = nullptr;
+  const char* typeName = Interface::NIMBMod::Device::ATTR_NAME_TYPE;
   const RecordMap& map = MapOf(record);
   for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
-    const std::string& key = it->first;
-    const std::string text = EntryText(it->second);
-    if (key == kStatus) {
-      property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
-    } else if (deviceFlag && key == typeName) {
-      property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
-    } else if (key == kMetaValue) {
+    // A view: a comparison with a name of another length reads no bytes.
+    const std::string_view key = it->first;
+    if (key == kMetaValue) {
       property->SetAttribute("metaValue", m_currentDevice ? FormatDeviceAttribute(it->second) : std::string());
     } else if (key == kOffset) {
-      offsetText = text;
+      // Its text is wanted only for a member's meaning below.
+      offset = &it->second;
     } else if (key == Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION) {
       // Shown only by the annotation forms.
     } else {
-      if (key == kName) nameText = text;
-      property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+      const std::string text = EntryText(it->second);
+      if (key == kStatus) {
+        property->SetAttribute(CYRNPresenter::GetDisplayName(kStatus), CYRNPresenter::FormatValue(kStatus, text, ""));
+      } else if (deviceFlag && key == typeName) {
+        property->SetAttribute("deviceType", CYRNPresenter::FormatValue(key, text, ""));
+      } else {
+        if (key == kName) nameText = text;
+        property->SetAttribute(CYRNPresenter::GetDisplayName(key), CYRNPresenter::FormatValue(key, text, recordName));
+      }
     }
   }
-  if (!nameText.empty() && property->GetAttribute("metaValue").empty()) {
-    const std::string meaning = FormatStructureMemberValue(nameText, property->GetAttribute("value"), offsetText);
+  if (!nameText.empty() && property->AttributeText("metaValue").empty()) {
+    const std::string meaning = FormatStructureMemberValue(nameText, property->AttributeText("value"),
+                                                           offset != nullptr ? EntryText(*offset) : std::string());
     if (!meaning.empty()) property->SetAttribute("metaValue", meaning);
   }
   if (recordName == kError)
@@ -227,8 +236,11 @@ PropertyPtr CReportGenerator::MakeRecordProperty(const RecordPtr& record, bool d
 
 void CReportGenerator::AddStructureRecord(const RecordPtr& record, const PropertyPtr& parent) {
   if (!record || !parent) return;
-  const std::string& name = record->first;
-  const std::string key = RecordFieldText(record, kName);
+  const std::string_view name = record->first;
+  const std::string nameField = RecordFieldText(record, kName);
+  // Views, so that the comparisons below read no bytes of a name of
+  // another length.
+  const std::string_view key = nameField;
   const bool hasChildren = record->Begin() != record->End();
   if (name == kStructure) {
     if (hasChildren && IsFailedStructure(record)) {
@@ -297,7 +309,7 @@ PropertyPtr CReportGenerator::MakeMemberStructureProperty(const RecordPtr& recor
   PropertyPtr property = PropertyFactory::Create(CYRNPresenter::GetDisplayName(kMemberStructure));
   property->SetAttribute("id", CYRNPresenter::FormatValue(kName, key, ""));
   property->SetAttribute("size",
-                         CYRNPresenter::FormatValue(kName, Common::ToString(static_cast<unsigned>(value.size())), ""));
+                         CYRNPresenter::FormatValue(kName, std::to_string(static_cast<unsigned>(value.size())), ""));
   property->SetAttribute("type", "char []");
   property->SetAttribute("value", CYRNPresenter::FormatValue(kValue, value, ""));
   return property;

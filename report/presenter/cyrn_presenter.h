@@ -18,7 +18,10 @@
 #ifndef QMVLK_REPORT_PRESENTER_CYRN_PRESENTER_H_
 #define QMVLK_REPORT_PRESENTER_CYRN_PRESENTER_H_
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "common/shared_ptr.h"
@@ -29,7 +32,12 @@ namespace VLKSDL_PRIVATE {
 
 class CYRNPresenter {
  public:
-  typedef std::unordered_map<std::string, std::string> Table;
+  // Hashes a text as Common::NameHash does; looks up by any text view.
+  struct TextHash {
+    typedef void is_transparent;
+    std::size_t operator()(std::string_view text) const;
+  };
+  typedef std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> Table;
 
   static Table sm_displayNames;
   static Table sm_displayValues;
@@ -39,7 +47,7 @@ class CYRNPresenter {
 
   // The report name of an attribute or element; the name itself when the
   // table has no row for it.
-  static std::string GetDisplayName(const std::string& name);
+  static std::string GetDisplayName(std::string_view name);
 
   // The display text of one attribute value: a table text first; for
   // "ATTR_NAME_NAME" a readable structure or member title; a hexadecimal
@@ -47,7 +55,7 @@ class CYRNPresenter {
   // equal zero elements; any other value cut before its first byte that is
   // not printable. context is the name of the record that holds the
   // attribute ("ATTR_NAME_STRUCTURE" for a structure record), or empty.
-  static std::string FormatValue(const std::string& name, const std::string& value, const std::string& context);
+  static std::string FormatValue(std::string_view name, const std::string& value, std::string_view context);
 
   // The display text of a named attribute (a value holding the pair of the
   // attribute's name and value) of device: a table text, a referenced

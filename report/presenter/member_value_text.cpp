@@ -1,9 +1,12 @@
 #include "report/presenter/member_value_text.h"
 
-#include <set>
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
 
-#include "report/presenter/block_bytes.h"
 #include "common/capacity_text.h"
+#include "common/interned_name.h"
+#include "report/presenter/block_bytes.h"
 #include "report/presenter/size_time_text.h"
 
 namespace VLKSDL_PRIVATE {
@@ -19,65 +22,122 @@ int HexDigit(char c) {
   return -1;
 }
 
-// Members whose raw value is a count, shown in decimal.
-bool IsCountMember(const std::string& name) {
-  static const std::set<std::string> kCounts = {
-      "bBackedOutWriteDrives",
-      "bBayCount",
-      "bBoxIndex",
-      "bBussesForICL",
-      "bCacheBatteryCount",
-      "bConfiguredLogicalDrives",
-      "bControllerSlotNumber",
-      "bDrivesPerBus",
-      "bEnclosureCount",
-      "bEntrySize",
-      "bExpanderCount",
-      "bExternalPortCount",
-      "bFibreChipCount",
-      "bInternalPortCount",
-      "bMaxCoalesceCommands",
-      "bMaxErrorLogEntries",
-      "bMemorySizeShiftFactor",
-      "bMinimumRequestsForImplicitPathChange",
-      "bPCISlot",
-      "bPhysicalBay",
-      "bPhysicalBox",
-      "bSCSIBus",
-      "bSCSIChipCount",
-      "bSCSIID",
-      "bSCSIInitiatorID",
-      "bSCSILUN",
-      "bSCSITargetID",
-      "bSEPCount",
-      "bSnapshotRISCounter",
-      "dwErrorsLogged",
-      "dwFixedStructureLength",
-      "dwHotPlugCount",
-      "dwIRQDeglitchCount",
-      "dwInitiatorCount",
-      "dwInterruptCount",
-      "dwMaximumBlocks",
-      "dwTotalStructureLength",
-      "wAlarmCount",
-      "wBadTargetCount",
-      "wBatteryCount",
-      "wBusFaults",
-      "wDriveRebuildCount",
-      "wEntryCount",
-      "wExtendedLogicalUnitCount",
-      "wFailedBatteries",
-      "wMaxDriverRequests",
-      "wMaximumLogicalDevicesSupported",
-      "wMaximumPhysicalDevicesSupported",
-      "wMaximumPhysicalDrivesPerLogicalUnit",
-      "wPHYCount",
-      "wParityReadErrors",
-      "wParityWriteErrors",
-      "wSeekCount",
-      "wSpinRetries",
+// How a member's raw value is shown, chosen by the member's name.
+enum class MemberRule {
+  kBlockSize,        // "n Bytes Per Block"
+  kTotalBlocks,      // 512-byte blocks as a size in TB or GB
+  kRISSize,          // 512-byte blocks as a size with a binary unit
+  kKiB,              // KiB as a size
+  kMiB,              // MiB as a size
+  kTenthsOfSeconds,  // tenths of a second as whole seconds
+  kTimerRemaining,   // seconds at offset 98, minutes at offset 2
+  kMinutes,
+  kMicroseconds,
+  kPercent,
+  kCount,            // the number in decimal
+  kAddress,          // eight bytes as sixteen digits
+  kPortName,         // an address at offset 36
+  kConnectionMode,   // "RAID", "HBA", "Mixed" or "Unknown"
+};
+
+struct NameHasher {
+  std::size_t operator()(std::string_view name) const { return Common::NameHash(name); }
+};
+
+// The rules by member name: a table rather than a chain of comparisons, as
+// nearly every member of a report is looked up here.
+const std::unordered_map<std::string_view, MemberRule, NameHasher>& MemberRules() {
+  static const std::unordered_map<std::string_view, MemberRule, NameHasher> rules = {
+      {"wBlockSize", MemberRule::kBlockSize},
+      {"dwTotalBlocks", MemberRule::kTotalBlocks},
+      {"dwRISSize", MemberRule::kRISSize},
+      {"dwExpansionMemorySize", MemberRule::kKiB},
+      {"wDaughterboardSizeInMB", MemberRule::kMiB},
+      {"dwMaximumSafeFullStripeSizeMB", MemberRule::kMiB},
+      {"wSurfaceDelay", MemberRule::kTenthsOfSeconds},
+      {"dwDuration", MemberRule::kTenthsOfSeconds},
+      {"dwElapsed", MemberRule::kTenthsOfSeconds},
+      {"wTimerRemaining", MemberRule::kTimerRemaining},
+      {"wMNPDelay", MemberRule::kMinutes},
+      {"dwMaxCoalesceDelay", MemberRule::kMicroseconds},
+      {"bPercentWriteCache", MemberRule::kPercent},
+      {"bPercentReadCache", MemberRule::kPercent},
+      {"bDefaultPercentReadCache", MemberRule::kPercent},
+      {"bDefaultPercentWriteCache", MemberRule::kPercent},
+      {"bInitializationPercentageComplete", MemberRule::kPercent},
+      {"bSASAddress", MemberRule::kAddress},
+      {"bWWID", MemberRule::kAddress},
+      {"bWWIDNumber", MemberRule::kAddress},
+      {"bPortName", MemberRule::kPortName},
+      {"bConnectionMode", MemberRule::kConnectionMode},
+      {"bConnectorMode", MemberRule::kConnectionMode},
+      // Counts.
+      {"bBackedOutWriteDrives", MemberRule::kCount},
+      {"bBayCount", MemberRule::kCount},
+      {"bBoxIndex", MemberRule::kCount},
+      {"bBussesForICL", MemberRule::kCount},
+      {"bCacheBatteryCount", MemberRule::kCount},
+      {"bConfiguredLogicalDrives", MemberRule::kCount},
+      {"bControllerSlotNumber", MemberRule::kCount},
+      {"bDrivesPerBus", MemberRule::kCount},
+      {"bEnclosureCount", MemberRule::kCount},
+      {"bEntrySize", MemberRule::kCount},
+      {"bExpanderCount", MemberRule::kCount},
+      {"bExternalPortCount", MemberRule::kCount},
+      {"bFibreChipCount", MemberRule::kCount},
+      {"bInternalPortCount", MemberRule::kCount},
+      {"bMaxCoalesceCommands", MemberRule::kCount},
+      {"bMaxErrorLogEntries", MemberRule::kCount},
+      {"bMemorySizeShiftFactor", MemberRule::kCount},
+      {"bMinimumRequestsForImplicitPathChange", MemberRule::kCount},
+      {"bPCISlot", MemberRule::kCount},
+      {"bPhysicalBay", MemberRule::kCount},
+      {"bPhysicalBox", MemberRule::kCount},
+      {"bSCSIBus", MemberRule::kCount},
+      {"bSCSIChipCount", MemberRule::kCount},
+      {"bSCSIID", MemberRule::kCount},
+      {"bSCSIInitiatorID", MemberRule::kCount},
+      {"bSCSILUN", MemberRule::kCount},
+      {"bSCSITargetID", MemberRule::kCount},
+      {"bSEPCount", MemberRule::kCount},
+      {"bSnapshotRISCounter", MemberRule::kCount},
+      {"dwErrorsLogged", MemberRule::kCount},
+      {"dwFixedStructureLength", MemberRule::kCount},
+      {"dwHotPlugCount", MemberRule::kCount},
+      {"dwIRQDeglitchCount", MemberRule::kCount},
+      {"dwInitiatorCount", MemberRule::kCount},
+      {"dwInterruptCount", MemberRule::kCount},
+      {"dwMaximumBlocks", MemberRule::kCount},
+      {"dwTotalStructureLength", MemberRule::kCount},
+      {"wAlarmCount", MemberRule::kCount},
+      {"wBadTargetCount", MemberRule::kCount},
+      {"wBatteryCount", MemberRule::kCount},
+      {"wBusFaults", MemberRule::kCount},
+      {"wDriveRebuildCount", MemberRule::kCount},
+      {"wEntryCount", MemberRule::kCount},
+      {"wExtendedLogicalUnitCount", MemberRule::kCount},
+      {"wFailedBatteries", MemberRule::kCount},
+      {"wMaxDriverRequests", MemberRule::kCount},
+      {"wMaximumLogicalDevicesSupported", MemberRule::kCount},
+      {"wMaximumPhysicalDevicesSupported", MemberRule::kCount},
+      {"wMaximumPhysicalDrivesPerLogicalUnit", MemberRule::kCount},
+      {"wPHYCount", MemberRule::kCount},
+      {"wParityReadErrors", MemberRule::kCount},
+      {"wParityWriteErrors", MemberRule::kCount},
+      {"wSeekCount", MemberRule::kCount},
+      {"wSpinRetries", MemberRule::kCount},
   };
-  return kCounts.count(name) != 0;
+  return rules;
+}
+
+// The rule of a member, or null when its name has none. Offsets to other
+// parts of a structure are counts too.
+const MemberRule* RuleOf(const std::string& name) {
+  static const MemberRule kOffsetRule = MemberRule::kCount;
+  const auto found = MemberRules().find(name);
+  if (found != MemberRules().end()) return &found->second;
+  if (StartsWith(name, "dwOffsetTo") || StartsWith(name, "wOffsetTo")) return &kOffsetRule;
+  return nullptr;
 }
 
 // n units of unitBytes as FormatSizeText writes it (1024-based, whole
@@ -116,42 +176,53 @@ bool EqualsAttributeValueText(const std::string& text, const Core::AttributeValu
 }
 
 std::string FormatStructureMemberValue(const std::string& name, const std::string& raw, const std::string& offset) {
+  const MemberRule* rule = RuleOf(name);
+  if (rule == nullptr) return std::string();
   const std::uint64_t n = HexTextToUInt64(raw);
-  const std::string d = HexTextToDecimalText(raw);
-  if (name == "wBlockSize") return d + " Bytes Per Block";
-  if (name == "dwTotalBlocks") {
-    std::uint64_t bytes = 0;
-    return BlocksToBytes(n, 512, bytes) ? Common::FormatSizeTBGB(bytes) : std::string();
-  }
-  if (name == "dwRISSize") {
-    std::uint64_t bytes = 0;
-    if (!BlocksToBytes(n, 512, bytes)) return std::string();
-    int exponent = 0;
-    const std::string number = FormatScaledSize(bytes, true, exponent, false, true);
-    return number + BinaryUnitText(exponent);
-  }
-  if (name == "dwExpansionMemorySize") return BinarySize(n, 1024);
-  if (name == "wDaughterboardSizeInMB" || name == "dwMaximumSafeFullStripeSizeMB") return BinarySize(n, 1048576);
-  if (name == "wSurfaceDelay" || name == "dwDuration" || name == "dwElapsed" ||
-      (name == "wTimerRemaining" && offset == "98")) {
-    // Counted in tenths of a second.
-    return std::to_string(n / 10) + " second(s)";
-  }
-  if (name == "wMNPDelay" || (name == "wTimerRemaining" && offset == "2")) return d + " minute(s)";
-  if (name == "dwMaxCoalesceDelay") return d + " microseconds";
-  if (name == "bPercentWriteCache" || name == "bPercentReadCache" || name == "bDefaultPercentReadCache" ||
-      name == "bDefaultPercentWriteCache" || name == "bInitializationPercentageComplete") {
-    return d + "%";
-  }
-  if (StartsWith(name, "dwOffsetTo") || StartsWith(name, "wOffsetTo") || IsCountMember(name)) return d;
-  if (name == "bSASAddress" || name == "bWWID" || name == "bWWIDNumber" || (name == "bPortName" && offset == "36")) {
-    return AddressDigits(raw);
-  }
-  if (name == "bConnectionMode" || name == "bConnectorMode") {
-    if (EqualsAttributeValueText(d, Core::AttributeValue::Of<int>(0))) return "RAID";
-    if (EqualsAttributeValueText(d, Core::AttributeValue::Of<int>(1))) return "HBA";
-    if (EqualsAttributeValueText(d, Core::AttributeValue::Of<int>(2))) return "Mixed";
-    return "Unknown";
+  switch (*rule) {
+    case MemberRule::kBlockSize:
+      return std::to_string(n) + " Bytes Per Block";
+    case MemberRule::kTotalBlocks: {
+      std::uint64_t bytes = 0;
+      return BlocksToBytes(n, 512, bytes) ? Common::FormatSizeTBGB(bytes) : std::string();
+    }
+    case MemberRule::kRISSize: {
+      std::uint64_t bytes = 0;
+      if (!BlocksToBytes(n, 512, bytes)) return std::string();
+      int exponent = 0;
+      const std::string number = FormatScaledSize(bytes, true, exponent, false, true);
+      return number + BinaryUnitText(exponent);
+    }
+    case MemberRule::kKiB:
+      return BinarySize(n, 1024);
+    case MemberRule::kMiB:
+      return BinarySize(n, 1048576);
+    case MemberRule::kTimerRemaining:
+      if (offset == "2") return std::to_string(n) + " minute(s)";
+      if (offset != "98") return std::string();
+      [[fallthrough]];
+    case MemberRule::kTenthsOfSeconds:
+      return std::to_string(n / 10) + " second(s)";
+    case MemberRule::kMinutes:
+      return std::to_string(n) + " minute(s)";
+    case MemberRule::kMicroseconds:
+      return std::to_string(n) + " microseconds";
+    case MemberRule::kPercent:
+      return std::to_string(n) + "%";
+    case MemberRule::kCount:
+      return std::to_string(n);
+    case MemberRule::kPortName:
+      if (offset != "36") return std::string();
+      [[fallthrough]];
+    case MemberRule::kAddress:
+      return AddressDigits(raw);
+    case MemberRule::kConnectionMode: {
+      const std::string d = std::to_string(n);
+      if (EqualsAttributeValueText(d, Core::AttributeValue::Of<int>(0))) return "RAID";
+      if (EqualsAttributeValueText(d, Core::AttributeValue::Of<int>(1))) return "HBA";
+      if (EqualsAttributeValueText(d, Core::AttributeValue::Of<int>(2))) return "Mixed";
+      return "Unknown";
+    }
   }
   return std::string();
 }

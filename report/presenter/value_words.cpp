@@ -41,9 +41,11 @@ std::string IdentifierToWords(const std::string& text, const std::string& separa
   return words;
 }
 
-std::string SplitCamelCase(const std::string& text) {
-  if (text.size() < 2) return text;
+std::string SplitCamelCase(std::string_view text) {
+  if (text.size() < 2) return std::string(text);
   std::string out;
+  // Room for a blank after every letter: one allocation at most.
+  out.reserve(2 * text.size());
   bool endedWithBlank = false;
   for (std::string::size_type i = 1; i < text.size(); ++i) {
     const char previous = text[i - 1];
@@ -76,8 +78,6 @@ std::string StripValueNamePrefix(const std::string& name, const std::string& val
   }
   return value;
 }
-
-bool IsNonPrintable(unsigned char byte) { return byte < 0x20 || byte > 0x7E; }
 
 std::string NamedAttributeName(const Core::AttributeValue& named) {
   const NamedAttribute* attribute = AsNamedAttribute(named);

@@ -8,6 +8,7 @@
 #define QMVLK_REPORT_PRESENTER_VALUE_WORDS_H_
 
 #include <string>
+#include <string_view>
 
 #include "core/attribute_value.h"
 
@@ -18,7 +19,7 @@ namespace VLKSDL_PRIVATE {
 std::string IdentifierToWords(const std::string& text, const std::string& separator);
 // Blanks inserted between the words of a camel-case text ("RISSize" gives
 // RIS Size, "Fw2Version" Fw 2 Version); nothing changed or dropped.
-std::string SplitCamelCase(const std::string& text);
+std::string SplitCamelCase(std::string_view text);
 // The name without a leading "ATTR_NAME_".
 std::string StripAttributeNamePrefix(const std::string& name);
 // The value's tail after the attribute's own words ("ATTR_NAME_STATUS"
@@ -26,7 +27,7 @@ std::string StripAttributeNamePrefix(const std::string& name);
 // not such an enumerated value of an attribute name.
 std::string StripValueNamePrefix(const std::string& name, const std::string& value);
 // Below 0x20 or above 0x7E.
-bool IsNonPrintable(unsigned char byte);
+inline bool IsNonPrintable(unsigned char byte) { return byte < 0x20 || byte > 0x7E; }
 
 // The attribute's name held by a named attribute (a value holding the pair
 // of name and value), or empty for a value of any other kind.

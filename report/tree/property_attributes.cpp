@@ -72,7 +72,12 @@ void PropertyAttributes::Grow() {
 }
 
 void PropertyAttributes::Set(std::string_view name, std::string_view value) {
-  const uint32_t at = IndexOf(name);
+  // Nearly every call inserts a new attribute, which needs the name's
+  // number anyway; with it, the search compares numbers, not texts.
+  const NameId nameId = ReportTexts::InternName(name);
+  const NameId* present = Names();
+  uint32_t at = 0;
+  while (at < m_count && present[at] != nameId) ++at;
   // The new value is held before the old one is let go: both may be one.
   const ValueId id = ReportTexts::InternValue(value);
   if (at != m_count) {
@@ -82,7 +87,6 @@ void PropertyAttributes::Set(std::string_view name, std::string_view value) {
     ReportTexts::ReleaseValues(&old, 1);
     return;
   }
-  const NameId nameId = ReportTexts::InternName(name);
   if (m_count == m_capacity) {
     try {
       Grow();

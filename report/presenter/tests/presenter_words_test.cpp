@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "common/tests/fresh_process.h"
 #include "report/presenter/cyrn_presenter.h"
 #include "report/presenter/display_table_rows.h"
 #include "report/presenter/value_words.h"
@@ -334,42 +335,53 @@ TEST(PresenterTablesTest, EveryRowReadsAsTheVocabularyGivesIt) {
     EXPECT_EQ(1u, expectedValues.count(key)) << "a row the vocabulary lacks: " << key << " " << text;
 }
 
+// In a fresh process: any other test that shows a value fills the tables.
 TEST(PresenterTablesTest, FilledOnFirstUseWithEveryRow) {
-  ASSERT_TRUE(CYRNPresenter::sm_displayValues.empty());
-  ASSERT_TRUE(CYRNPresenter::sm_displayNames.empty());
-  EXPECT_EQ("accessID", CYRNPresenter::GetDisplayName("ATTR_NAME_ACCESS_ID"));
-  EXPECT_EQ(19u, CYRNPresenter::sm_displayNames.size());
-  EXPECT_EQ(193u, CYRNPresenter::sm_displayValues.size());
-  // No two rows share a key, and a second fill changes nothing.
-  EXPECT_EQ(19u, VLKSDL_PRIVATE::DisplayNameRows().size());
-  EXPECT_EQ(193u, VLKSDL_PRIVATE::DisplayValueRows().size());
-  CYRNPresenter::InitDisplayTables();
-  EXPECT_EQ(19u, CYRNPresenter::sm_displayNames.size());
-  EXPECT_EQ(193u, CYRNPresenter::sm_displayValues.size());
+  qmvlk_test::InFreshProcess([] {
+    ASSERT_TRUE(CYRNPresenter::sm_displayValues.empty());
+    ASSERT_TRUE(CYRNPresenter::sm_displayNames.empty());
+    EXPECT_EQ("accessID", CYRNPresenter::GetDisplayName("ATTR_NAME_ACCESS_ID"));
+    EXPECT_EQ(19u, CYRNPresenter::sm_displayNames.size());
+    EXPECT_EQ(193u, CYRNPresenter::sm_displayValues.size());
+    // No two rows share a key, and a second fill changes nothing.
+    EXPECT_EQ(19u, VLKSDL_PRIVATE::DisplayNameRows().size());
+    EXPECT_EQ(193u, VLKSDL_PRIVATE::DisplayValueRows().size());
+    CYRNPresenter::InitDisplayTables();
+    EXPECT_EQ(19u, CYRNPresenter::sm_displayNames.size());
+    EXPECT_EQ(193u, CYRNPresenter::sm_displayValues.size());
 
-  // The rows per first part of the key.
-  std::map<std::string, int> groups;
-  for (const auto& row : VLKSDL_PRIVATE::DisplayValueRows()) ++groups[row.first];
-  const std::map<std::string, int> expected = {
-      {"ATTR_NAME_CACHE_DISABLE_CODE", 17},
-      {"ATTR_NAME_CONTROLLER_FLAG", 22},
-      {"ATTR_NAME_DEVICE_FLAG", 21},
-      {"ATTR_NAME_EXPAND_DISABLE_CODE", 2},
-      {"ATTR_NAME_LAST_FAILURE_REASON", 5},
-      {"ATTR_NAME_META_VALUE", 9},
-      {"ATTR_NAME_NAME", 55},
-      {"ATTR_NAME_NVRAM_LOAD_STATUS", 1},
-      {"ATTR_NAME_STAMPED", 2},
-      {"ATTR_NAME_STATUS", 3},
-      {"ATTR_NAME_SWAPPED_CABLE_FLAG", 14},
-      {"ATTR_NAME_TYPE", 19},
-      {"ATTR_NAME_VARIATION", 6},
-      {"ATTR_NAME_INTERFACE", 6},
-      {"ATTR_NAME_ADAPTER_TYPE", 3},
-      {"Pending Power Mode", 4},
-      {"Current Power Mode", 4},
-  };
-  EXPECT_EQ(expected, groups);
+    // The rows per first part of the key.
+    std::map<std::string, int> groups;
+    for (const auto& row : VLKSDL_PRIVATE::DisplayValueRows()) ++groups[row.first];
+    const std::map<std::string, int> expected = {
+        {"ATTR_NAME_CACHE_DISABLE_CODE", 17},
+        {"ATTR_NAME_CONTROLLER_FLAG", 22},
+        {"ATTR_NAME_DEVICE_FLAG", 21},
+        {"ATTR_NAME_EXPAND_DISABLE_CODE", 2},
+        {"ATTR_NAME_LAST_FAILURE_REASON", 5},
+        {"ATTR_NAME_META_VALUE", 9},
+        {"ATTR_NAME_NAME", 55},
+        {"ATTR_NAME_NVRAM_LOAD_STATUS", 1},
+        {"ATTR_NAME_STAMPED", 2},
+        {"ATTR_NAME_STATUS", 3},
+        {"ATTR_NAME_SWAPPED_CABLE_FLAG", 14},
+        {"ATTR_NAME_TYPE", 19},
+        {"ATTR_NAME_VARIATION", 6},
+        {"ATTR_NAME_INTERFACE", 6},
+        {"ATTR_NAME_ADAPTER_TYPE", 3},
+        {"Pending Power Mode", 4},
+        {"Current Power Mode", 4},
+    };
+    EXPECT_EQ(expected, groups);
+  });
+}
+
+// Every row's value is shown as the row's text, the row of the longest key
+// too: long values are not looked up at all, so a bound one short would
+// lose that row.
+TEST(PresenterTablesTest, EveryValueRowIsShownAsItsText) {
+  for (const auto& row : VLKSDL_PRIVATE::DisplayValueRows())
+    EXPECT_EQ(row.text, CYRNPresenter::FormatValue(row.first, row.value, "")) << row.first << row.value;
 }
 
 TEST(PresenterTablesTest, DisplayNames) {
