@@ -123,11 +123,11 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
 
   // Everything the record shows of the device is read here, on the walk's
   // thread; the record is made from it beside the walk.
-  const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
   const RecordSlot slot = std::make_shared<PropertyPtr>();
   std::function<void()> make;
   if (!hasDiagnostics) {
     // A failed controller is shown as a controller, with its advisories.
+    const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     auto messages = std::make_shared<DeviceMessages>();
     ReadDeviceMessages(device, *messages);
     make = [this, id, name, messages, slot, parent] {
@@ -140,6 +140,7 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
     };
   } else if (m_wearGauge && !kind.full) {
     if (!kind.basic) return RecordSlot();
+    const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     make = [type, id, name, slot, parent] { PlaceRecord(NewDeviceRecord(type, id, name), slot, parent); };
   } else {
     Common::shared_ptr<Core::DeviceOperation> read = device->GetOperation(kDiagnosticOperation);
@@ -153,9 +154,13 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
     // record, and its workload figures are not shown under another one.
     const RecordPtr composite = DiagnosticComposite(*result);
     if (!composite) return RecordSlot();
+    const std::string id = device->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     const std::string port = kind.ssd ? device->GetValueFor(PD::ATTR_NAME_PORT) : std::string();
     auto messages = std::make_shared<DeviceMessages>();
     ReadDeviceMessages(device, *messages);
+    // Each read's records show the tree as it is right after that read.
+    auto treeTexts = std::make_shared<DeviceTreeTexts>();
+    ReadDeviceTreeTexts(composite, device, m_root, *treeTexts);
 
     std::shared_ptr<Core::OperationReturn> metadata;
     RecordPtr metadataTree;
@@ -170,6 +175,7 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
       for (; entry != metadata->End() && entry->first != kDiagnosticData; ++entry) {
       }
       if (entry != metadata->End()) metadataTree = Operations::RecordNodeOf(entry->second);
+      ReadDeviceTreeTexts(metadataTree, device, m_root, *treeTexts);
     }
 
     auto workload = std::make_shared<WorkloadFigures>();
@@ -182,9 +188,6 @@ CReportGenerator::RecordSlot CReportGenerator::CollectDeviceRecord(const DeviceP
       hasWorkload = figures.IsSuccess() && ReadWorkloadFigures(device, *workload);
     }
     const bool ssd = kind.ssd;
-    auto treeTexts = std::make_shared<DeviceTreeTexts>();
-    ReadDeviceTreeTexts(composite, device, m_root, *treeTexts);
-    ReadDeviceTreeTexts(metadataTree, device, m_root, *treeTexts);
     // The reads are freed with the job, beside the walk.
     make = [this, device, result, composite, metadata, metadataTree, id, name, ssd, port, messages, hasWorkload,
             workload, treeTexts, slot, parent] {
