@@ -93,7 +93,9 @@ CReportGenerator::CReportGenerator()
   }
 }
 
-CReportGenerator::~CReportGenerator() = default;
+// A walk that ended by an exception may leave record work waiting; it is
+// run, and its thread ended, while every member it uses still lives.
+CReportGenerator::~CReportGenerator() { m_worker.reset(); }
 
 bool CReportGenerator::Report(uint32_t visited) {
   if (m_pStateReporter == nullptr) return m_continue;
@@ -218,6 +220,7 @@ bool CReportGenerator::BuildReportRoot(const DevicePtr& root, YRNStateReporter* 
   PropertyPtr reportRoot = PropertyFactory::GetRoot("");
   if (root) {
     const RecordSlot rootSlot = std::make_shared<PropertyPtr>(reportRoot);
+    m_worker.reset();  // the work a walk ended by an exception left
     m_worker = std::make_unique<WalkWorker>();
     if (ids.empty()) {
       WalkDevice(root, rootSlot, topLevelOnly, wearGauge);
