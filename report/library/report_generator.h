@@ -139,8 +139,11 @@ class CReportGenerator {
   // records' own) and root (the snapshot root) show them.
   static void ReadDeviceTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
                                   DeviceTreeTexts& texts);
+  // The names of associated devices read so far, by the reference's
+  // entries (their names and texts).
+  typedef std::unordered_map<std::string, std::string> NamesByReference;
   static void ReadTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root, int annotated,
-                            DeviceTreeTexts& texts);
+                            NamesByReference& names, DeviceTreeTexts& texts);
   // The name of the device an association names, looked up from device;
   // empty when there is none.
   static std::string ReadAssociatedDeviceName(const Core::AttributeValue& association, const DevicePtr& device);

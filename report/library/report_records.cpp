@@ -118,7 +118,7 @@ CReportGenerator::AssociatedDevice CReportGenerator::ReadAssociatedDevice(const 
 // member indexed by drive (where AddIndexedFlagRecord looks it up).
 // annotated tells how many levels below a member record still are.
 void CReportGenerator::ReadTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
-                                     int annotated, DeviceTreeTexts& texts) {
+                                     int annotated, NamesByReference& names, DeviceTreeTexts& texts) {
   if (!record) return;
   const std::string_view association = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION;
   const RecordMap& map = MapOf(record);
@@ -126,7 +126,19 @@ void CReportGenerator::ReadTreeTexts(const RecordPtr& record, const DevicePtr& d
     if (it->first == kMetaValue) {
       if (device) texts.attributes.emplace(it->second.GetHolder(), CYRNPresenter::FormatAttribute(it->second, device));
     } else if (annotated > 0 && it->first == association) {
-      texts.names.emplace(it->second.GetHolder(), ReadAssociatedDeviceName(it->second, device));
+      // Many entries name the same few devices: each one is looked up once.
+      const DeviceReference* reference = ReferenceOf(it->second);
+      std::string key;
+      if (reference != nullptr)
+        for (DeviceReference::const_iterator entry = reference->begin(); entry != reference->end(); ++entry) {
+          key += entry->first;
+          key += '\x1f';
+          key += entry->second.GetText();
+          key += '\x1e';
+        }
+      auto found = names.find(key);
+      if (found == names.end()) found = names.emplace(key, ReadAssociatedDeviceName(it->second, device)).first;
+      texts.names.emplace(it->second.GetHolder(), found->second);
     }
   }
   if (record->Begin() == record->End()) return;
@@ -140,13 +152,14 @@ void CReportGenerator::ReadTreeTexts(const RecordPtr& record, const DevicePtr& d
       if (entry != entries.end())
         texts.devices.emplace(entry->second.GetHolder(), ReadAssociatedDevice(entry->second, root));
     }
-    ReadTreeTexts(*it, device, root, below, texts);
+    ReadTreeTexts(*it, device, root, below, names, texts);
   }
 }
 
 void CReportGenerator::ReadDeviceTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
                                            DeviceTreeTexts& texts) {
-  ReadTreeTexts(record, device, root, 0, texts);
+  NamesByReference names;
+  ReadTreeTexts(record, device, root, 0, names, texts);
 }
 
 std::string CReportGenerator::RecordFieldText(const RecordPtr& record, const std::string& key) {
