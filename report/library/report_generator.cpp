@@ -245,11 +245,6 @@ void CReportGenerator::RunBeside(std::function<void()> job) {
     job();
 }
 
-void CReportGenerator::GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly,
-                                            bool wearGauge) {
-  WalkDevice(device, std::make_shared<PropertyPtr>(parent), topLevelOnly, wearGauge);
-}
-
 void CReportGenerator::WalkDevice(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly,
                                   bool wearGauge) {
   if (!device) return;

@@ -20,15 +20,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/output_stream.h"
 #include "common/any.h"
+#include "common/output_stream.h"
 #include "common/set.h"
 #include "common/shared_ptr.h"
 #include "core/attribute_composite.h"
 #include "core/device.h"
 #include "report/library/report_state_reporter.h"
-#include "report/library/walk_worker.h"
 #include "report/library/report_top_level_predicate.h"
+#include "report/library/walk_worker.h"
 #include "report/tree/property.h"
 
 namespace VLKSDL_PRIVATE {
@@ -58,10 +58,6 @@ class CReportGenerator {
   // changed its shape since (core/tree_shape_changes.h): the re-enumeration
   // asks for it at every device it reaches.
   uint32_t CountReportDevices(const DevicePtr& device, const std::string& ids) const;
-
-  // Records device under parent (as the per-device collection decides) and
-  // walks its children.
-  void GenerateDeviceReport(const DevicePtr& device, const PropertyPtr& parent, bool topLevelOnly, bool wearGauge);
 
   // Where a device's record is put once it is made: the walk reads the
   // devices, and the records are made from what it read beside it
@@ -139,11 +135,6 @@ class CReportGenerator {
   // records' own) and root (the snapshot root) show them.
   static void ReadDeviceTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
                                   DeviceTreeTexts& texts);
-  // The names of associated devices read so far, by the reference's
-  // entries (their names and texts).
-  typedef std::unordered_map<std::string, std::string> NamesByReference;
-  static void ReadTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root, int annotated,
-                            NamesByReference& names, DeviceTreeTexts& texts);
   // The name of the device an association names, looked up from device;
   // empty when there is none.
   static std::string ReadAssociatedDeviceName(const Core::AttributeValue& association, const DevicePtr& device);
@@ -206,6 +197,8 @@ class CReportGenerator {
 
  private:
   uint32_t CountSubtree(const DevicePtr& device, const std::string& ids) const;
+  // Records device under parent (as the per-device collection decides) and
+  // walks its children.
   void WalkDevice(const DevicePtr& device, const RecordSlot& parent, bool topLevelOnly, bool wearGauge);
   // Runs job beside the walk while it runs (here otherwise).
   void RunBeside(std::function<void()> job);

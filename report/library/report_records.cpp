@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "common/convertible.h"
 #include "core/attributes/diagnosticmod_attribute_composite.h"
@@ -59,6 +60,57 @@ const DeviceReference* ReferenceOf(const Core::AttributeValue& value) {
 
 bool NamedAs(const RecordPtr& record, const char* name) { return record && record->first == name; }
 
+// The names of associated devices read so far, by the reference's entries
+// (their names and texts).
+typedef std::unordered_map<std::string, std::string> NamesByReference;
+
+// Reads what the conversion may show of the device tree for record and the
+// records below it: the text of every named attribute; the name of each
+// associated device where a flag member's annotations show it (the
+// entries and bits below a member); the device behind each entry of a
+// member indexed by drive (where AddIndexedFlagRecord looks it up).
+// annotated tells how many levels below a member record still are.
+void ReadTreeTexts(const RecordPtr& record, const CReportGenerator::DevicePtr& device,
+                   const CReportGenerator::DevicePtr& root, int annotated, NamesByReference& names,
+                   CReportGenerator::DeviceTreeTexts& texts) {
+  if (!record) return;
+  const std::string_view association = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION;
+  const RecordMap& map = MapOf(record);
+  for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
+    if (it->first == kMetaValue) {
+      if (device) texts.attributes.emplace(it->second.GetHolder(), CYRNPresenter::FormatAttribute(it->second, device));
+    } else if (annotated > 0 && it->first == association) {
+      // Many entries name the same few devices: each one is looked up once.
+      const DeviceReference* reference = ReferenceOf(it->second);
+      std::string key;
+      if (reference != nullptr)
+        for (DeviceReference::const_iterator entry = reference->begin(); entry != reference->end(); ++entry) {
+          key += entry->first;
+          key += '\x1f';
+          key += entry->second.GetText();
+          key += '\x1e';
+        }
+      auto found = names.find(key);
+      if (found == names.end())
+        found = names.emplace(key, CReportGenerator::ReadAssociatedDeviceName(it->second, device)).first;
+      texts.names.emplace(it->second.GetHolder(), found->second);
+    }
+  }
+  if (record->Begin() == record->End()) return;
+  const bool member = NamedAs(record, kMember);
+  const bool indexed = member && CReportGenerator::HasIndexedBitRecords(record);
+  const int below = member ? 2 : annotated - 1;
+  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
+    if (indexed) {
+      const RecordMap& entries = MapOf(*it);
+      const RecordMap::const_iterator entry = entries.find(std::string(association));
+      if (entry != entries.end())
+        texts.devices.emplace(entry->second.GetHolder(), CReportGenerator::ReadAssociatedDevice(entry->second, root));
+    }
+    ReadTreeTexts(*it, device, root, below, names, texts);
+  }
+}
+
 }  // namespace
 
 // The three readers of the device tree below answer from the texts read
@@ -109,51 +161,6 @@ CReportGenerator::AssociatedDevice CReportGenerator::ReadAssociatedDevice(const 
   associated.name = GetReportDeviceName(found);
   associated.type = found->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_TYPE);
   return associated;
-}
-
-// Reads what the conversion may show of the device tree for record and the
-// records below it: the text of every named attribute; the name of each
-// associated device where a flag member's annotations show it (the
-// entries and bits below a member); the device behind each entry of a
-// member indexed by drive (where AddIndexedFlagRecord looks it up).
-// annotated tells how many levels below a member record still are.
-void CReportGenerator::ReadTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
-                                     int annotated, NamesByReference& names, DeviceTreeTexts& texts) {
-  if (!record) return;
-  const std::string_view association = Interface::DiagnosticMod::AttributeComposite::ATTR_NAME_ASSOCIATION;
-  const RecordMap& map = MapOf(record);
-  for (RecordMap::const_iterator it = map.begin(); it != map.end(); ++it) {
-    if (it->first == kMetaValue) {
-      if (device) texts.attributes.emplace(it->second.GetHolder(), CYRNPresenter::FormatAttribute(it->second, device));
-    } else if (annotated > 0 && it->first == association) {
-      // Many entries name the same few devices: each one is looked up once.
-      const DeviceReference* reference = ReferenceOf(it->second);
-      std::string key;
-      if (reference != nullptr)
-        for (DeviceReference::const_iterator entry = reference->begin(); entry != reference->end(); ++entry) {
-          key += entry->first;
-          key += '\x1f';
-          key += entry->second.GetText();
-          key += '\x1e';
-        }
-      auto found = names.find(key);
-      if (found == names.end()) found = names.emplace(key, ReadAssociatedDeviceName(it->second, device)).first;
-      texts.names.emplace(it->second.GetHolder(), found->second);
-    }
-  }
-  if (record->Begin() == record->End()) return;
-  const bool member = NamedAs(record, kMember);
-  const bool indexed = member && HasIndexedBitRecords(record);
-  const int below = member ? 2 : annotated - 1;
-  for (Core::AttributeComposite::Iterator it = record->Begin(); it != record->End(); ++it) {
-    if (indexed) {
-      const RecordMap& entries = MapOf(*it);
-      const RecordMap::const_iterator entry = entries.find(std::string(association));
-      if (entry != entries.end())
-        texts.devices.emplace(entry->second.GetHolder(), ReadAssociatedDevice(entry->second, root));
-    }
-    ReadTreeTexts(*it, device, root, below, names, texts);
-  }
 }
 
 void CReportGenerator::ReadDeviceTreeTexts(const RecordPtr& record, const DevicePtr& device, const DevicePtr& root,
