@@ -101,8 +101,9 @@ void SeedBlocks(const LogicalDrive& logical, SimulatedVolume& volume) {
 std::array<std::uint8_t, 16> ReportedUniqueId(const Controller& controller, std::uint16_t number) {
   // The report lists every logical drive, so the entry is made for this one
   // alone rather than from the whole report.
-  if (FindLogicalDrive(controller, number) == nullptr) return std::array<std::uint8_t, 16>{};
-  return LogicalDriveUniqueId(ControllerSeed(controller), number);
+  const LogicalDrive* drive = FindLogicalDrive(controller, number);
+  if (drive == nullptr) return std::array<std::uint8_t, 16>{};
+  return LogicalDriveUniqueId(ControllerSeed(controller), *drive);
 }
 
 DriveIdentity PhysicalDriveIdentity(const Controller& controller, const PhysicalDrive& drive) {

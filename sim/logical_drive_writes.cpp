@@ -12,6 +12,7 @@
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_structures.h"
+#include "sim/lun_reports.h"
 #include "sim/raid_geometry.h"
 
 namespace Sim {
@@ -275,6 +276,8 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
   // host.
   for (LogicalDrive& drive : home->logicalDrives) {
     if (drive.number != number) continue;
+    // A new volume, named apart from any that held the number before.
+    MarkLogicalDriveCreation(trial, drive);
     KeepVisibility(drive, record);
     if ((record[kNewLogicalDriveProperty] & kCacheLunBit) != 0) drive.extra["details"]["cacheLun"] = true;
   }

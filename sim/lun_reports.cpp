@@ -6,6 +6,7 @@
 
 #include "sim/attached_devices.h"
 #include "sim/enclosure_processors.h"
+#include "sim/json_values.h"
 #include "sim/tape_drives.h"
 
 namespace Sim {
@@ -32,13 +33,16 @@ std::vector<std::uint8_t> Header(std::size_t listLength, std::uint8_t format) {
   return reply;
 }
 
-std::vector<std::uint16_t> LogicalDriveNumbers(const Controller& controller) {
-  std::vector<std::uint16_t> numbers;
+std::vector<const LogicalDrive*> LogicalDrivesByNumber(const Controller& controller) {
+  std::vector<const LogicalDrive*> drives;
   for (const Array& array : controller.arrays)
-    for (const LogicalDrive& drive : array.logicalDrives) numbers.push_back(drive.number);
-  std::sort(numbers.begin(), numbers.end());
-  return numbers;
+    for (const LogicalDrive& drive : array.logicalDrives) drives.push_back(&drive);
+  std::sort(drives.begin(), drives.end(), [](auto a, auto b) { return a->number < b->number; });
+  return drives;
 }
+
+constexpr const char* kCreationKey = "creation";
+constexpr const char* kMadeKey = "logicalDrivesMade";
 
 }  // namespace
 
@@ -57,11 +61,21 @@ std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller
           static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
 }
 
-std::array<std::uint8_t, 16> LogicalDriveUniqueId(std::uint32_t seed, std::uint16_t number) {
-  // The family's prefix, the controller, the drive.
+std::array<std::uint8_t, 16> LogicalDriveUniqueId(std::uint32_t seed, const LogicalDrive& drive) {
+  // The family's prefix, the controller, the creation, the drive.
+  const std::uint32_t creation = Json::ValueOr<std::uint32_t>(drive.extra, kCreationKey, 0u);
+  const std::uint16_t number = drive.number;
   return {0x60, 0x01, 0xE5, 0xC0, static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
-          static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>(seed), 0x4C, 0x44, 0, 0, 0, 0,
+          static_cast<std::uint8_t>(seed >> 8), static_cast<std::uint8_t>(seed), 0x4C, 0x44,
+          static_cast<std::uint8_t>(creation >> 24), static_cast<std::uint8_t>(creation >> 16),
+          static_cast<std::uint8_t>(creation >> 8), static_cast<std::uint8_t>(creation),
           static_cast<std::uint8_t>(number >> 8), static_cast<std::uint8_t>(number)};
+}
+
+void MarkLogicalDriveCreation(Controller& controller, LogicalDrive& drive) {
+  const std::uint32_t made = Json::ValueOr<std::uint32_t>(controller.extra, kMadeKey, 0u) + 1u;
+  controller.extra[kMadeKey] = made;
+  drive.extra[kCreationKey] = made;
 }
 
 std::array<std::uint8_t, 8> LogicalDriveLunBytes(std::uint16_t number) {
@@ -84,15 +98,15 @@ std::vector<std::uint8_t> PhysicalDriveLun(std::uint16_t number) {
 
 std::optional<std::vector<std::uint8_t>> BuildLogicalLunReport(const Controller& controller, std::uint8_t format) {
   if (format != kFormatPlain && format != kFormatExtended) return std::nullopt;
-  const std::vector<std::uint16_t> numbers = LogicalDriveNumbers(controller);
+  const std::vector<const LogicalDrive*> drives = LogicalDrivesByNumber(controller);
   const std::size_t entrySize = format == kFormatPlain ? kShortEntry : kLongEntry;
-  std::vector<std::uint8_t> reply = Header(numbers.size() * entrySize, format);
+  std::vector<std::uint8_t> reply = Header(drives.size() * entrySize, format);
   const std::uint32_t seed = ControllerSeed(controller);
-  for (std::uint16_t number : numbers) {
-    std::vector<std::uint8_t> entry = LogicalDriveLun(number);
+  for (const LogicalDrive* drive : drives) {
+    std::vector<std::uint8_t> entry = LogicalDriveLun(drive->number);
     entry.resize(entrySize, 0);
     if (format == kFormatExtended) {
-      const std::array<std::uint8_t, 16> id = LogicalDriveUniqueId(seed, number);
+      const std::array<std::uint8_t, 16> id = LogicalDriveUniqueId(seed, *drive);
       std::copy(id.begin(), id.end(), entry.begin() + 8);
     }
     reply.insert(reply.end(), entry.begin(), entry.end());

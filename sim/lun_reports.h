@@ -39,9 +39,16 @@ std::uint32_t ControllerSeed(const Controller& controller);
 // it, and the drive's identify data carries it as its world-wide id.
 std::array<std::uint8_t, 8> PhysicalDriveSasAddress(const Controller& controller, std::uint16_t number);
 
-// The unique identifier the extended logical report gives logical drive
-// number of the controller with that seed (ControllerSeed).
-std::array<std::uint8_t, 16> LogicalDriveUniqueId(std::uint32_t seed, std::uint16_t number);
+// The unique identifier the extended logical report gives the logical
+// drive of the controller with that seed (ControllerSeed): the controller,
+// the drive's number and which of the controller's creations made it (its
+// "creation", absent for a drive the topology file brings), so that a
+// drive made on the number of a deleted one is named anew.
+std::array<std::uint8_t, 16> LogicalDriveUniqueId(std::uint32_t seed, const LogicalDrive& drive);
+
+// Counts one more logical drive made by the controller ("logicalDrivesMade")
+// and marks drive as that creation.
+void MarkLogicalDriveCreation(Controller& controller, LogicalDrive& drive);
 
 // The 8-byte LUN address of logical drive number, and of physical drive
 // number, as the reports list them.

@@ -1,14 +1,19 @@
 // A set logical drive configuration (0x51) on a number no logical drive
 // holds creates the drive: in a new array on drives no array holds, or in
 // the array whose drives the map names. What a controller would refuse
-// leaves the controller as it was.
+// leaves the controller as it was. A drive made on the number of one
+// deleted is another volume, with a unique identifier of its own.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "sim/controller_devices.h"
 #include "sim/drive_maps.h"
 #include "sim/le_bytes.h"
 #include "sim/logical_drive_structures.h"
@@ -94,6 +99,24 @@ TEST_F(LogicalDriveCreateTest, DrivesOfTwoArraysAreRefused) {
   EXPECT_FALSE(Set(6, Record({1, 2, 3, 4}, 0)));
   EXPECT_EQ("the drive map names drives of two arrays", reason);
   EXPECT_EQ(2u, controller->arrays.size());
+}
+
+TEST_F(LogicalDriveCreateTest, ADriveMadeAgainOnADeletedNumberIsNamedAnew) {
+  const std::array<std::uint8_t, 16> fromTheFile = ReportedUniqueId(*controller, 0);
+  ASSERT_TRUE(Set(5, Record({3, 4}, 0))) << reason;
+  const std::array<std::uint8_t, 16> first = ReportedUniqueId(*controller, 5);
+  ASSERT_TRUE(Set(5, Record({}, 0))) << reason;
+  ASSERT_EQ(1u, controller->arrays.size()) << "the drive and its array are gone";
+  ASSERT_TRUE(Set(5, Record({3, 4}, 0))) << reason;
+  const std::array<std::uint8_t, 16> second = ReportedUniqueId(*controller, 5);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(fromTheFile, ReportedUniqueId(*controller, 0)) << "a drive the file brings keeps its name";
+
+  // The controller counts what it made; the saved drive says which it is.
+  const nlohmann::json saved = nlohmann::json::parse(SerializeTopology(topology))["controllers"][1];
+  EXPECT_EQ(2, saved.value("logicalDrivesMade", 0));
+  EXPECT_EQ(2, saved["arrays"][1]["logicalDrives"][0].value("creation", 0));
+  EXPECT_FALSE(saved["arrays"][0]["logicalDrives"][0].contains("creation"));
 }
 
 }  // namespace
