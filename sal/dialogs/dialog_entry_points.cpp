@@ -4,6 +4,7 @@
 #include "sal/dialogs/delete_selected_arrays.h"
 #include "sal/dialogs/secret_answers.h"
 #include "sal/dialogs/selection_pages.h"
+#include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 #include "sal/views/drive_selection_summary.h"
 #include "sal/name_lists.h"
@@ -77,7 +78,10 @@ void ReplaceCurrentPage(const VLKSAL::OperationPagePtr& page) {
   current = page;
 }
 
-void ClearCurrentPage() { ReplaceCurrentPage(VLKSAL::OperationPagePtr()); }
+void ClearCurrentPage() {
+  ReplaceCurrentPage(VLKSAL::OperationPagePtr());
+  ForgetShownDevices();
+}
 
 namespace {
 
@@ -104,6 +108,9 @@ bool SetOperationTargets(const std::string& operationName) {
     SALGlobals.m_operationTexts.push_back(id);
     SALGlobals.m_selectedDeviceIds.push_back(id);
   }
+  // The devices as the page shows them: a later submission acts on these
+  // or on none.
+  RememberShownDevices(SALGlobals.m_operationTexts);
   return true;
 }
 
@@ -112,6 +119,7 @@ VLKSAL::OperationPagePtr SetCurrentOperation(const std::string& operationName) {
   VLKSAL::OperationPagePtr page = handler->GetInitialPage();
   ReplaceCurrentPage(page);
   SetOperationTargets(operationName);
+  RememberShownDevice(handler->GetTargetDevice());
   return page;
 }
 
@@ -190,6 +198,10 @@ OperationPagePtr SubmitOperationPage(const AnswerList& answers) {
   }
   const std::string operation = submitted->m_Operation;
   OperationPagePtr result = VLKSAL_PRIVATE::SubmitAnswers(operation, answers, submitted->m_NextOperation);
+  // A run that went through left the devices as the dialog's next step
+  // meets them.
+  if (result->m_Result.rfind("Executed", 0) == 0 && result->m_Result != "ExecutedWithError")
+    VLKSAL_PRIVATE::RememberShownDevices(SALGlobals.m_operationTexts);
   VLKSAL_PRIVATE::ReplaceCurrentPage(result);
   SALGlobals.m_currentOperationName = operation;
   return result;

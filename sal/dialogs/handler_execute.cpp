@@ -9,8 +9,8 @@
 #include "core/operation_arguments.h"
 #include "sal/dialogs/dialog_entry_points.h"
 #include "sal/dialogs/encryption_login_texts.h"
-#include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/operation_handler.h"
+#include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 #include "sal/name_lists.h"
 
@@ -208,26 +208,14 @@ void AddFailureTexts(const std::string& operation, const std::string& reason, co
 
 }  // namespace
 
-namespace {
-
-// What tells an array from the one that takes its name once it is gone
-// (arrays are named by their place): its data drives.
-std::string ArrayDrives(const Common::shared_ptr<Core::Device>& device) {
-  std::string drives;
-  if (!device || !device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY")) return drives;
-  const Common::vector<std::string> ids = VLKSAL_PRIVATE::GetArrayDataDriveIds(device);
-  for (auto it = ids.begin(); it != ids.end(); ++it) drives.append(*it).append("|");
-  return drives;
-}
-
-}  // namespace
-
 bool SALOperationHandler::RereadTarget() {
   if (!m_targetReread) {
     m_targetReread = true;
-    const std::string drives = ArrayDrives(m_targetDevice);
+    // The device the page showed: a number another device has taken since
+    // (a logical drive deleted and another made) is no longer it.
+    const std::string shown = VLKSAL_PRIVATE::ShownIdentity(m_targetDevice);
     m_targetDevice = SALGlobals.m_deviceManager.ReenumerateBeforeOperation(m_targetDevice, m_deviceOperationName);
-    if (m_targetDevice && ArrayDrives(m_targetDevice) != drives) m_targetDevice.reset();
+    if (m_targetDevice && VLKSAL_PRIVATE::DeviceIdentity(m_targetDevice) != shown) m_targetDevice.reset();
   }
   return m_targetDevice && m_targetDevice->IsValid();
 }

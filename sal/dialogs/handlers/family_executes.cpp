@@ -11,6 +11,7 @@
 #include "core/operation_arguments.h"
 #include "sal/dialogs/handlers/device_roles.h"
 #include "sal/dialogs/operation_handler_classes.h"
+#include "sal/dialogs/shown_devices.h"
 #include "sal/sal_globals.h"
 
 namespace VLKSAL {
@@ -111,13 +112,14 @@ OperationPagePtr SALDeleteMultipleArrayHandler::Execute(unsigned int tag) {
   // page was opened no longer resolves.
   RereadTarget();
   // Each array is deleted on its own; one the registry no longer resolves,
-  // or that refuses, stays and is told, never counted as deleted.
+  // one that another array has taken the place of since the page showed
+  // it, or one that refuses, stays and is told, never counted as deleted.
   Common::vector<std::string> failures;
   bool deleted = false;
   const Common::vector<std::string> ids = SALGlobals.m_operationTexts;
   for (auto it = ids.begin(); it != ids.end(); ++it) {
     const Common::shared_ptr<Core::Device> array = manager.GetDevice(*it);
-    if (!array || !array->IsValid()) {
+    if (!VLKSAL_PRIVATE::IsShownDevice(*it, array)) {
       failures.push_back("STR_ERROR_DEVICE_NO_LONGER_VALID");
       continue;
     }

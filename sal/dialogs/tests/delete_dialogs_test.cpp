@@ -23,8 +23,6 @@ namespace {
 
 using dialog_test::MessagesText;
 
-using VLKSAL_PRIVATE::SALGlobals;
-
 class DeleteDialogsTest : public DialogTopologyTest {
  protected:
   explicit DeleteDialogsTest(bool refuseSecondDeletion = false)
@@ -51,6 +49,16 @@ class DeleteDialogsTest : public DialogTopologyTest {
       out += "\n";
     }
     return out;
+  }
+
+  // The several-arrays deletion as a client runs it: every array of the
+  // controller selected from the client's array list, the operation list's
+  // entry opened, its page's "STR_YES" submitted.
+  VLKSAL::OperationPagePtr DeleteEveryArray() {
+    const Common::vector<std::string> arrays = VLKSAL::GetDevices("TypeLogicalArray");
+    EXPECT_TRUE(VLKSAL::SelectDevices(arrays));
+    if (!OpenDialog("STR_DELETE_SELECTED_ARRAYS")) return VLKSAL::OperationPagePtr();
+    return VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   }
 
   bool m_refuse;
@@ -81,17 +89,6 @@ class StaleDialogTest : public DeleteDialogsTest {
           return;
         }
       }
-    }
-  }
-  // The answers a client gives a page by taking each control's default (or
-  // current) value and those of the controls it brings.
-  static void PageAnswers(const VLKSAL::OperationControlList& controls, VLKSAL::AnswerList& answers) {
-    for (auto it = controls.begin(); it != controls.end(); ++it) {
-      std::string value = it->GetDefaultValue();
-      if (value.empty()) value = it->GetCurrentValue();
-      if (value.empty()) continue;
-      answers.push_back(VLKSAL::Answer(it->m_Name, value));
-      PageAnswers(it->GetChildControls(value), answers);
     }
   }
   // Opens operation on device, has edit change the controller elsewhere,
@@ -200,45 +197,30 @@ TEST_F(DeleteDialogsTest, AnArraysDeletePageWarnsByWhatTheArrayHolds) {
   EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
 }
 
-// The several-arrays deletion over both arrays, as the selection of the
-// two arrays hands it over.
-VLKSAL::OperationPagePtr DeleteBothArrays(const Common::shared_ptr<Core::Device>& controller) {
-  Common::vector<std::string>& ids = SALGlobals.m_operationTexts;
-  ids.clear();
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
-  Core::DeviceFinder::DeviceList arrays;
-  finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
-  for (auto it = arrays.begin(); it != arrays.end(); ++it) {
-    SALGlobals.m_deviceManager.AddDevice((*it)->GetUniqueId(), *it);
-    ids.push_back((*it)->GetUniqueId());
-  }
-  VLKSAL::SALDeleteMultipleArrayHandler handler("OPERATION_WRITE_DELETE_ARRAY");
-  return handler.Execute(3);
-}
-
 TEST_F(DeleteDialogsTest, SeveralArraysDeletedWithOneNote) {
-  const VLKSAL::OperationPagePtr page = DeleteBothArrays(controller);
+  const VLKSAL::OperationPagePtr page = DeleteEveryArray();
   ASSERT_TRUE(page);
   EXPECT_EQ("ExecutedWithMessage", page->m_Result);
-  EXPECT_EQ(3, page->m_Tag);
   ASSERT_EQ(1u, page->m_Messages.size());
   EXPECT_EQ("STR_DELETE_ARRAYS_SUCCESS", page->m_Messages[0].m_Texts[0]);
   EXPECT_EQ(Id(controller), page->m_AuxiliaryText);
   EXPECT_EQ("", SavedArrays());
+}
 
-  // A target that is no array deletes nothing.
-  SALGlobals.m_operationTexts.clear();
-  SALGlobals.m_operationTexts.push_back(Id(controller));
-  VLKSAL::SALDeleteMultipleArrayHandler onController("OPERATION_WRITE_DELETE_ARRAY");
-  const VLKSAL::OperationPagePtr none = onController.Execute(0);
+// The page's name opened on the controller alone, which is no array: it
+// deletes nothing.
+TEST_F(DeleteDialogsTest, TheSeveralArraysPageOnTheControllerDeletesNothing) {
+  ASSERT_TRUE(VLKSAL::GetOperationPage("STR_DELETE_SELECTED_ARRAYS"));
+  m_port->GetCounters().Reset();
+  const VLKSAL::OperationPagePtr none = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(none);
-  EXPECT_EQ("", none->m_Result);
-  EXPECT_EQ(0u, none->m_Messages.size());
+  EXPECT_EQ(std::string::npos, MessagesText(none->m_Messages).find("SUCCESS")) << MessagesText(none->m_Messages);
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ("A: 0\nB: 1 2\n", SavedArrays());
 }
 
 TEST_F(RefusedDeletionTest, ARefusedArrayIsToldNeverCountedAsDeleted) {
-  const VLKSAL::OperationPagePtr page = DeleteBothArrays(controller);
+  const VLKSAL::OperationPagePtr page = DeleteEveryArray();
   ASSERT_TRUE(page);
   EXPECT_EQ("B: 1 2\n", SavedArrays());
   EXPECT_EQ("ExecutedWithError", page->m_Result);
@@ -280,23 +262,17 @@ TEST_F(DeleteSelectedArraysTest, ThePagesNameRunsTheSeveralArraysDeletionAndTell
   ASSERT_TRUE(dynamic_cast<VLKSAL::SALDeleteMultipleArrayHandler*>(made.get()));
   ASSERT_EQ("ABCDE", SavedArrayIds());
 
-  // Arrays A and B, selected in that order.
-  Core::DeviceFinder finder(controller);
-  finder.AddCriterion(Core::Attribute("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY"));
-  Core::DeviceFinder::DeviceList arrays;
-  finder.Find(arrays, Core::DeviceFinder::kDepthFirst);
-  ASSERT_EQ(5u, arrays.size());
-  Common::vector<std::string>& ids = SALGlobals.m_operationTexts;
-  ids.clear();
-  for (auto it = arrays.begin(); ids.size() < 2; ++it) {
-    Manager().AddDevice((*it)->GetUniqueId(), *it);
-    ids.push_back((*it)->GetUniqueId());
-  }
-  const VLKSAL::OperationHandlerPtr handler = VLKSAL::SALOperationHandler::Create("STR_DELETE_SELECTED_ARRAYS");
-  const VLKSAL::OperationPagePtr page = handler->Execute(7);
+  // Arrays A and B, selected in that order from the client's array list.
+  const std::vector<std::string> listed = ListDevices("TypeLogicalArray");
+  ASSERT_LE(2u, listed.size());
+  Common::vector<std::string> ids;
+  ids.push_back(listed[0]);
+  ids.push_back(listed[1]);
+  ASSERT_TRUE(VLKSAL::SelectDevices(ids));
+  ASSERT_TRUE(OpenDialog("STR_DELETE_SELECTED_ARRAYS"));
+  const VLKSAL::OperationPagePtr page = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
   ASSERT_TRUE(page);
   EXPECT_EQ("ExecutedWithError", page->m_Result);
-  EXPECT_EQ(7, page->m_Tag);
   // The refusal's reason, as the single deletion tells it.
   EXPECT_EQ("ERROR:ATTR_VALUE_OPERATION_FAILURE_REASON_UNKNOWN_ERROR\n", MessagesText(page->m_Messages));
   EXPECT_EQ("BCDE", SavedArrayIds());

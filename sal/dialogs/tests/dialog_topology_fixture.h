@@ -172,6 +172,18 @@ class DialogTopologyTest : public ViewsTopologyTest {
     return std::string();
   }
 
+  // The answers a client gives a page by taking each control's default (or
+  // current) value and those of the controls it brings.
+  static void PageAnswers(const VLKSAL::OperationControlList& controls, VLKSAL::AnswerList& answers) {
+    for (auto it = controls.begin(); it != controls.end(); ++it) {
+      std::string value = it->GetDefaultValue();
+      if (value.empty()) value = it->GetCurrentValue();
+      if (value.empty()) continue;
+      answers.push_back(VLKSAL::Answer(it->m_Name, value));
+      PageAnswers(it->GetChildControls(value), answers);
+    }
+  }
+
   std::string m_slot;
   Handle controller;
 };

@@ -1,0 +1,200 @@
+// The graphical client's dialogs while another client changes the
+// controller: on a copy of two-arrays.json (slot 2; array A: logical drive
+// 1 alone, spare 1I:1:7; array B: logical drives 2 and 3), a page opened
+// through the client's road, then the command line run in the same process
+// as the other client, then the page submitted. A page acts on the device
+// it showed or on none: a logical drive deleted and made again under its
+// number, an array made again on its drives or given another drive is no
+// longer that device. And the several-arrays deletion deletes exactly the
+// arrays selected, whatever page was open before it. Each case is read in
+// the saved topology.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "cli/tests/run_command.h"
+#include "cli/words/cli_error.h"
+#include "sal/dialogs/tests/dialog_topology_fixture.h"
+
+namespace {
+
+using dialog_test::MessagesText;
+
+class OtherClientDialogTest : public DialogTopologyTest {
+ protected:
+  OtherClientDialogTest() : DialogTopologyTest("two-arrays.json", "2") {}
+
+  // The other client: one command of the command line, which must pass
+  // (the executor's own words: "controller", "logicaldrive").
+  void OtherClientRuns(const std::string& command) {
+    const std::string printed = qmvlk_test::RunCommandLine(command);
+    ASSERT_EQ(0, CError::m_nErrorCode) << command << "\n" << printed;
+  }
+
+  // The logical drive a user calls "ld <n>", from the client's list.
+  Handle ListedLogicalDrive(int shownNumber) {
+    for (const std::string& id : ListDevices("TypeLogicalDrive")) {
+      const Handle drive = Manager().GetDevice(id);
+      if (drive && drive->GetValueFor("ATTR_NAME_DRIVE_NUMBER") == std::to_string(shownNumber - 1)) return drive;
+    }
+    ADD_FAILURE() << "the client lists no logical drive " << shownNumber;
+    return Handle();
+  }
+  // The array whose first data drive is at location, from the client's
+  // list of arrays.
+  Handle ListedArray(const std::string& location) {
+    const std::string drive = DriveValue({location});
+    for (const std::string& id : ListDevices("TypeLogicalArray")) {
+      const Handle array = Manager().GetDevice(id);
+      const Common::shared_ptr<Core::DeviceAssociation> data = 
+          array ? array->GetAssociation("ASSOCIATION_DATA_DRIVE") : Common::shared_ptr<Core::DeviceAssociation>();
+      if (data && data->Size() > 0 && Id(*data->Begin()) == drive) return array;
+    }
+    ADD_FAILURE() << "the client lists no array on " << location;
+    return Handle();
+  }
+
+  // The saved arrays, one a line: letter, data drives, spares and the
+  // numbers of the logical drives with their sizes.
+  std::string SavedArrays() {
+    std::string out;
+    const nlohmann::json topology = SavedTopology();
+    for (const auto& array : topology["controllers"][0]["arrays"]) {
+      out += array["id"].get<std::string>() + ":";
+      for (const auto& drive : array["dataDrives"]) out += " " + drive.get<std::string>();
+      out += " /";
+      for (const auto& drive : array.value("spares", nlohmann::json::array())) out += " " + drive.get<std::string>();
+      out += " /";
+      for (const auto& drive : array["logicalDrives"])
+        out += " " + std::to_string(drive["number"].get<int>()) + "=" + std::to_string(drive["sizeBlocks"].get<std::uint64_t>());
+      out += "\n";
+    }
+    return out;
+  }
+};
+
+// What the other client does between the page and its submission.
+struct StaleCase {
+  const char* name;
+  const char* operation;
+  int logicalDrive;   // the page's logical drive ("ld <n>"); 0: an array's page
+  const char* array;  // the first data drive of the page's array, for an array's page
+  std::vector<const char*> otherClient;
+  std::uint8_t opcode;  // what the page's operation would send
+};
+
+class StalePageTest : public OtherClientDialogTest, public ::testing::WithParamInterface<StaleCase> {};
+
+TEST_P(StalePageTest, SendsNothingAndSaysTheDeviceIsNoLongerThere) {
+  const StaleCase& c = GetParam();
+  ASSERT_TRUE(Select(c.logicalDrive != 0 ? ListedLogicalDrive(c.logicalDrive) : ListedArray(c.array)));
+  const VLKSAL::OperationPagePtr page = OpenDialog(c.operation);
+  ASSERT_TRUE(page);
+  ASSERT_EQ("", page->m_Result) << MessagesText(page->m_Messages);
+  VLKSAL::AnswerList answers;
+  PageAnswers(page->m_Controls, answers);
+
+  for (const char* command : c.otherClient) OtherClientRuns(command);
+  const std::string leftByTheOtherClient = SavedArrays();
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(dialog_test::Confirmed(answers));
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  EXPECT_EQ(0u, m_port->GetCounters().Commands(c.opcode));
+  EXPECT_EQ(leftByTheOtherClient, SavedArrays());
+}
+
+const char kB[] = "1I:1:3";
+const char kDeleteLd3[] = "controller slot=2 logicaldrive 3 delete forced";
+const char kNewLd3[] = "controller slot=2 array B create type=logicaldrive size=1000 raid=5";
+const char kFreeSpare[] = "controller slot=2 array A remove spares=1I:1:7";
+const char kGrowB[] = "controller slot=2 array B add drives=1I:1:7";
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoArrays, StalePageTest,
+    ::testing::Values(
+        StaleCase{"DeletedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3}, 0x51},
+        StaleCase{"ReplacedLogicalDrive", "OPERATION_WRITE_DELETE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x51},
+        StaleCase{"MigrateReplacedLogicalDrive", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kDeleteLd3, kNewLd3}, 0x54},
+        StaleCase{"MigrateLogicalDriveOfAGrownArray", "OPERATION_WRITE_MIGRATE_LOGICAL_DRIVE", 3, "", {kFreeSpare, kGrowB}, 0x54},
+        StaleCase{"DeleteGrownArray", "OPERATION_WRITE_DELETE_ARRAY", 0, kB, {kFreeSpare, kGrowB}, 0x51},
+        StaleCase{"DeleteArrayMadeAgainOnItsDrives", "OPERATION_WRITE_DELETE_ARRAY", 0, kB,
+                  {"controller slot=2 array B delete forced", "controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000"},
+                  0x51}),
+    [](const ::testing::TestParamInfo<StaleCase>& info) { return std::string(info.param.name); });
+
+// The page of the several-arrays deletion, opened over arrays A and B,
+// after another page of this client (or none).
+struct SelectedArraysCase {
+  const char* name;
+  const char* earlierOperation;  // empty for none
+  const char* earlierArray;  // its array's first data drive
+};
+
+class DeleteSelectedArraysTest : public OtherClientDialogTest,
+                                 public ::testing::WithParamInterface<SelectedArraysCase> {};
+
+TEST_P(DeleteSelectedArraysTest, DeletesExactlyTheSelectedArrays) {
+  const SelectedArraysCase& c = GetParam();
+  const Handle a = ListedArray("1I:1:1");
+  const Handle b = ListedArray("1I:1:3");
+  ASSERT_TRUE(a && b);
+  if (*c.earlierOperation != '\0') {
+    ASSERT_TRUE(Select(ListedArray(c.earlierArray)));
+    ASSERT_TRUE(OpenDialog(c.earlierOperation));
+  }
+  Common::vector<std::string> both;
+  both.push_back(Id(a));
+  both.push_back(Id(b));
+  ASSERT_TRUE(VLKSAL::SelectDevices(both));
+  const VLKSAL::OperationPagePtr page = OpenDialog("STR_DELETE_SELECTED_ARRAYS");
+  ASSERT_TRUE(page);
+  ASSERT_EQ("POPUP", page->m_State);
+  m_port->GetCounters().Reset();
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithMessage", result->m_Result) << MessagesText(result->m_Messages);
+  EXPECT_EQ("NOTE:STR_DELETE_ARRAYS_SUCCESS\n", MessagesText(result->m_Messages));
+  // One removal per logical drive of the two arrays.
+  EXPECT_EQ(3u, m_port->GetCounters().Commands(0x51));
+  EXPECT_EQ("", SavedArrays());
+}
+
+INSTANTIATE_TEST_SUITE_P(TwoArrays, DeleteSelectedArraysTest,
+                         ::testing::Values(SelectedArraysCase{"NoEarlierPage", "", ""},
+                                           SelectedArraysCase{"AfterArrayBsDeletePage", "OPERATION_WRITE_DELETE_ARRAY", "1I:1:3"},
+                                           SelectedArraysCase{"AfterArrayAsSparePage", "OPERATION_WRITE_MANAGE_SPARE_DRIVE", "1I:1:1"}),
+                         [](const ::testing::TestParamInfo<SelectedArraysCase>& info) { return std::string(info.param.name); });
+
+// The several-arrays page lists arrays the other client has since made
+// again under their letters: those are not the ones the user selected.
+TEST_F(OtherClientDialogTest, TheSeveralArraysDeletionLeavesAnArrayMadeAgainUnderItsLetter) {
+  const Handle a = ListedArray("1I:1:1");
+  const Handle b = ListedArray("1I:1:3");
+  ASSERT_TRUE(a && b);
+  Common::vector<std::string> both;
+  both.push_back(Id(a));
+  both.push_back(Id(b));
+  ASSERT_TRUE(VLKSAL::SelectDevices(both));
+  ASSERT_TRUE(OpenDialog("STR_DELETE_SELECTED_ARRAYS"));
+  OtherClientRuns("controller slot=2 array B delete forced");
+  OtherClientRuns("controller slot=2 create type=logicaldrive drives=1I:1:3-1I:1:6 raid=5 size=1000");
+  const std::string madeAgain = SavedArrays().substr(SavedArrays().find("\nB:") + 1);
+
+  const VLKSAL::OperationPagePtr result = VLKSAL::SubmitOperationPage(VLKSAL::AnswerList());
+  ASSERT_TRUE(result);
+  EXPECT_EQ("ExecutedWithError", result->m_Result);
+  EXPECT_EQ("ERROR:STR_ERROR_DEVICE_NO_LONGER_VALID\n", MessagesText(result->m_Messages));
+  // A went, as selected; the client reads the controller again.
+  EXPECT_EQ(madeAgain, SavedArrays());
+  ASSERT_EQ(1u, result->m_Buttons.size());
+  EXPECT_EQ("Refresh", result->m_Buttons[0].m_Action);
+}
+
+}  // namespace
