@@ -61,6 +61,14 @@ const char kLogin[] = "OPERATION_WRITE_SET_ENCRYPTION_LOGIN";
 const char kLogout[] = "OPERATION_WRITE_SET_ENCRYPTION_LOGOUT";
 const char kController[] = "ATTR_VALUE_TYPE_ARRAY_CONTROLLER";
 
+// Whether page tells the end of a run (its result or its failure) rather
+// than asking for answers; a page that leads on to the next step of a
+// wizard asks.
+bool ReportsRun(const OperationPage& page) {
+  return page.m_Result == "Executed" || page.m_Result == "ExecutedWithError" || page.m_Result == "ExecutedWithMessage" ||
+         page.m_Result == "ExecutedDelete";
+}
+
 bool IsController(const Common::shared_ptr<Core::Device>& device) {
   return device && device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, kController);
 }
@@ -170,8 +178,12 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
     MakeErrorPage(page, texts, "Dismiss");
     return page;
   }
+  // A result or error page holds none of the dialog's controls: answers
+  // sent from it answer the dialog's own page, as it is offered now, and
+  // are checked against that.
+  const OperationPagePtr answered = ReportsRun(*current) ? GetInitialPage() : current;
   AnswerList answers = submitted;
-  if (ValidatePage(answers, current)) {
+  if (ValidatePage(answers, answered)) {
     OperationPagePtr page = Execute(static_cast<unsigned int>(current->m_Tag));
     // The run is over: no secret of it stays in the handler.
     VLKSAL_PRIVATE::WipeAnswers(answers);
@@ -179,13 +191,13 @@ OperationPagePtr SALOperationHandler::SubmitPage(const AnswerList& submitted) {
     VLKSAL_PRIVATE::WipeAnswers(m_secondaryArguments);
     return page;
   }
-  // The very page the client holds, with the answers as validation left
-  // them, less the secrets: the client sends those again with its reply.
-  VLKSAL_PRIVATE::WipeAnswers(current->m_SubmittedValues);
+  // The page answered, with the answers as validation left them, less the
+  // secrets: the client sends those again with its reply.
+  VLKSAL_PRIVATE::WipeAnswers(answered->m_SubmittedValues);
   VLKSAL_PRIVATE::BlankSecretAnswers(answers);
-  current->m_SubmittedValues = answers;
+  answered->m_SubmittedValues = answers;
   VLKSAL_PRIVATE::WipeAnswers(answers);
-  return current;
+  return answered;
 }
 
 Operation SALOperationHandler::GetReturnOperation() {

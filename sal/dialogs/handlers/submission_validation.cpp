@@ -1,5 +1,7 @@
 #include "sal/dialogs/handlers/submission_validation.h"
 
+#include <algorithm>
+
 #include "sal/dialogs/handlers/selection_predicates.h"
 #include "sal/dialogs/handlers/validation_families.h"
 #include "sal/dialogs/secret_answers.h"
@@ -73,19 +75,62 @@ const FamilyRow kTransformations[] = {
     {"ATTR_VALUE_TRANSFORMATION_TYPE_EXPAND_ARRAY_NPG", ExpandMirrorShrinkAndHealValidation},
 };
 
-// Controls whose answer must be one of the values they list.
-bool IsChoice(const VLKSAL::OperationControl& control) {
+// The control types whose answer must be one of the values the control
+// lists, and whether one answer may name several of them, "|"-joined (a
+// strip size's value holds a "|" of its own, so only these are split).
+// The text boxes, passwords, sizes and the open sliders and ranges take
+// values of their own; the drive selectors' answers go to the families,
+// which tell why a drive the selector leaves out cannot be taken.
+struct ClosedType {
+  const char* type;
+  bool several;
+};
+const ClosedType kClosedTypes[] = {
+    {"Radio", false},      {"RadioDevices", false},       {"SelectTable", false},          {"Dropdown", false},
+    {"Toggle", false},     {"VertSlider", false},         {"BootVolumeSelector", false},  {"SingleDeviceSelector", false},
+    {"CheckBox", true},
+};
+
+const ClosedType* ClosedTypeOf(const VLKSAL::OperationControl& control) {
   const std::string type = control.GetProperty("CONTROL_TYPE");
-  return type == "Radio" || type == "RadioDevices" || type == "SelectTable" || type == "Dropdown";
+  for (const ClosedType& row : kClosedTypes) {
+    if (type == row.type) return &row;
+  }
+  return nullptr;
 }
 
-// Whether a choice control named name lies on the controls at any depth,
-// and whether one of them lists value.
+bool Lists(const VLKSAL::OperationControl& control, const std::string& value) {
+  for (auto it = control.m_Values.begin(); it != control.m_Values.end(); ++it) {
+    if (*it == value) return true;
+  }
+  return false;
+}
+
+// Whether control offers value: one of its values, or, where it takes
+// several, each "|"-separated part one of them (none at all is no choice
+// made).
+bool Offers(const VLKSAL::OperationControl& control, const ClosedType& type, const std::string& value) {
+  if (Lists(control, value)) return true;
+  if (!type.several) return false;
+  std::size_t begin = 0;
+  while (begin <= value.size()) {
+    const std::size_t end = std::min(value.find('|', begin), value.size());
+    const std::string part = value.substr(begin, end - begin);
+    if (!part.empty() && !Lists(control, part)) return false;
+    begin = end + 1;
+  }
+  return true;
+}
+
+// Whether a control of a closed type named as the answer lies on the
+// controls at any depth, and whether one of them offers its value. A
+// control that lists no values at all has nothing to hold the answer to.
 void FindOffered(const VLKSAL::OperationControlList& controls, const VLKSAL::Answer& answer, bool& asked, bool& offered) {
   for (auto it = controls.begin(); it != controls.end() && !offered; ++it) {
-    if (it->m_Name == answer.first && IsChoice(*it)) {
+    const ClosedType* type = it->m_Name == answer.first ? ClosedTypeOf(*it) : nullptr;
+    if (type != nullptr && !it->m_Values.empty()) {
       asked = true;
-      for (auto value = it->m_Values.begin(); value != it->m_Values.end() && !offered; ++value) offered = *value == answer.second;
+      offered = Offers(*it, *type, answer.second);
     }
     for (auto group = it->m_ChildControls.begin(); group != it->m_ChildControls.end() && !offered; ++group)
       FindOffered(group->second, answer, asked, offered);
