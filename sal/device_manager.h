@@ -89,6 +89,11 @@ class _SALDeviceManager : public Core::CloneConsumer {
   void ResetMasterDevice();
   void RescanTopLevelDevices();
   bool ReenumerateDevice(const std::string& id);
+  // Reads the tree of master (a master device: the root, a controller or
+  // an adapter) from the controller and registers its devices, unless it
+  // was read in the last nine seconds; the master device, the selection
+  // and any login stay as they are.
+  void ReadMasterDeviceTree(const DevicePtr& master);
 
   // Arrays this process created on a controller. Leaving that controller
   // deletes those of them that the controller, read again, reports without

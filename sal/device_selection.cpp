@@ -175,24 +175,28 @@ bool _SALDeviceManager::ReenumerateDevice(const std::string& id) {
   m_reenumerateBeforeNextOperation = false;
   if (id == kRootId) EmptyRegistryButRoot();
   LogSALEvent(kEventMasterDeviceChanged, events);
+  ReadMasterDeviceTree(master);
+  return true;
+}
 
-  const std::string newMasterId = GetMasterDeviceId();
-  auto entry = gMasterDeviceRefreshTimeTable.find(newMasterId);
+void _SALDeviceManager::ReadMasterDeviceTree(const DevicePtr& master) {
+  if (!master) return;
+  const std::string masterId = DeviceId(master);
+  auto entry = gMasterDeviceRefreshTimeTable.find(masterId);
   if (entry != gMasterDeviceRefreshTimeTable.end() && entry->second.has_value() &&
       MonotonicSeconds() - *entry->second <= 9) {
-    return true;
+    return;
   }
-  VLKCOMMON::Logger::LogAlways("SAL: Reenumerate Device: %s", newMasterId.c_str());
+  VLKCOMMON::Logger::LogAlways("SAL: Reenumerate Device: %s", masterId.c_str());
   FlushCommandCache();
-  if (newMasterId == kRootId) {
+  if (masterId == kRootId) {
     VLKCOMMON::TopLevelReenumeratePredicateWithCallback predicate(m_rootDevice, &RegisterDeviceCallback);
     m_rootDevice->Reenumerate(predicate);
   } else {
     VLKCOMMON::ReenumeratePredicateWithCallback predicate(&RegisterDeviceCallback);
     master->Reenumerate(predicate);
   }
-  gMasterDeviceRefreshTimeTable[newMasterId] = MonotonicSeconds();
-  return true;
+  gMasterDeviceRefreshTimeTable[masterId] = MonotonicSeconds();
 }
 
 }  // namespace VLKSAL_PRIVATE

@@ -113,17 +113,19 @@ void CollectSolidStateDevices(Common::vector<std::string>& ids) {
     return;
   }
   if (!SALGlobals.m_selectedDeviceIds.empty()) return;
-  // Each controller and adapter is selected in turn, which reads it from
-  // the controller: a tree that start-up discovered only to the top level
-  // holds no drive yet. The selection is empty again at the end, as it
-  // was.
+  // Each controller and adapter is read from the controller in turn: a
+  // tree that start-up discovered only to the top level holds no drive
+  // yet. A list is only read: the selection, the master device and its
+  // encryption login stay as they are.
   Common::vector<std::string> owners;
   CollectControllers(owners);
   CollectHostBusAdapters(owners);
   for (unsigned int i = 0; i < owners.size(); ++i) {
-    if (VLKSAL::SelectDevice(owners[i])) CollectSolidStateDevices(ids);
+    const Handle owner = SALGlobals.m_deviceManager.GetDevice(owners[i]);
+    if (!owner) continue;
+    SALGlobals.m_deviceManager.ReadMasterDeviceTree(owner);
+    SolidStateDevicesOf(owner, ids);
   }
-  VLKSAL::ClearSelection(false);
 }
 
 void CollectTapeDrives(Common::vector<std::string>& ids) {

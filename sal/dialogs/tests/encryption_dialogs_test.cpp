@@ -229,6 +229,27 @@ TEST_F(EncryptionDialogTest, LockingTheFirmwareIsAPopUpThatSendsItsOnePair) {
   EXPECT_NE(before, SavedEngine().dump());
 }
 
+// A list only reads: with nothing selected, the client's lists of solid
+// state devices and of logical drives leave the selection, the master
+// device and its login as they were, and the next change runs.
+TEST_F(EncryptionDialogTest, ListingDevicesKeepsTheLogin) {
+  ASSERT_EQ("Executed", Login("Crypto#Lab1")->m_Result);
+  const Handle master = Manager().GetMasterDevice();
+  ASSERT_TRUE(master);
+  VLKSAL::ClearSelection(false);
+  for (const char* category : {"TypeSolidStateDevice", "TypeLogicalDrive"}) {
+    ListDevices(category);
+    EXPECT_TRUE(VLKSAL_PRIVATE::SALGlobals.m_selectedDeviceIds.empty()) << category;
+    EXPECT_EQ(master.get(), Manager().GetMasterDevice().get()) << category;
+  }
+  ASSERT_TRUE(VLKSAL::SelectDevice(Id(controller)));
+  const std::string before = SavedEngine().dump();
+  Open("OPERATION_WRITE_SET_ENCRYPTION_LOCK_FIRMWARE");
+  const VLKSAL::OperationPagePtr done = Submit({{"ATTR_NAME_ENCRYPTION_FWLOCK_ACTION", "ATTR_VALUE_ENCRYPTION_FWLOCK_ACTION_LOCK"}});
+  EXPECT_EQ("Executed", done->m_Result) << Dump(done);
+  EXPECT_NE(before, SavedEngine().dump());
+}
+
 TEST_F(RemoteControllerTest, KeyCacheAndKeyManagerChangesAskFirst) {
   ASSERT_EQ("Executed", Login("Crypto#Lab2")->m_Result);
   const VLKSAL::OperationPagePtr cache = Open("OPERATION_WRITE_SET_ENCRYPTION_LOCAL_KEK_CACHE");
