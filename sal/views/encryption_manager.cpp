@@ -13,18 +13,16 @@ namespace {
 
 typedef Common::shared_ptr<Core::Device> Handle;
 
-bool Is(const Handle& c, const char* name, const char* value) { return c->HasAttributeAndIs(name, value); }
-
 }  // namespace
 
 bool IsControllerFeatureAvailable(const Common::shared_ptr<Core::Device>& controller, const std::string& feature) {
   if (!controller) return false;
-  if (Is(controller, "ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA") ||
-      Is(controller, "ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE")) {
+  if (controller->HasAttributeAndIs("ATTR_NAME_CONTROLLER_MODE", "ATTR_VALUE_CONTROLLER_MODE_HBA") ||
+      controller->HasAttributeAndIs("ATTR_NAME_HBA_MODE_ENABLED", "ATTR_VALUE_HBA_MODE_ENABLED_TRUE")) {
     return false;
   }
-  if (feature == "cache") return !Is(controller, "ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA");
-  if (feature == "encryption") return Is(controller, "ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE");
+  if (feature == "cache") return !controller->HasAttributeAndIs("ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_DUNMOOR_HBA");
+  if (feature == "encryption") return controller->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_SUPPORTED", "ATTR_VALUE_ENCRYPTION_SUPPORTED_TRUE");
   return true;
 }
 
@@ -32,7 +30,7 @@ void ListEncryptionManagerEntries(Common::vector<std::string>& ids) {
   if (SALGlobals.m_selectedDeviceIds.size() != 1) return;
   const std::string selected = SALGlobals.m_selectedDeviceIds[0];
   const Handle device = SALGlobals.m_deviceManager.GetDevice(selected);
-  if (!device || !Is(device, Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") ||
+  if (!device || !device->HasAttributeAndIs(Interface::NIMBMod::Device::ATTR_NAME_TYPE, "ATTR_VALUE_TYPE_ARRAY_CONTROLLER") ||
       !IsControllerFeatureAvailable(device, "encryption")) {
     return;
   }
@@ -47,13 +45,13 @@ VLKSAL::DevicePropertySections GetEncryptionManagerDetails(const Common::shared_
   if (level < 0 || !controller) return record;
   const Handle& c = controller;
   const char* state = "STR_ENCRYPTION_NOT_LOGGED_IN";
-  if (Is(c, "ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO")) {
+  if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO")) {
     state = "STR_ENCRYPTION_LOGGED_IN_AS_CRYPTO";
-  } else if (Is(c, "ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER")) {
+  } else if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER")) {
     state = "STR_ENCRYPTION_LOGGED_IN_AS_USER";
-  } else if (Is(c, "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE")) {
+  } else if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE")) {
     state = "STR_ENCRYPTION_NOT_SET";
-  } else if (Is(c, "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE")) {
+  } else if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE")) {
     state = "STR_ENCRYPTION_ONE_BUTTON_MODE";
   }
   const std::string login(state);
@@ -81,8 +79,6 @@ namespace {
 using namespace VLKSAL_PRIVATE;
 typedef Common::shared_ptr<Core::Device> Handle;
 
-bool Is(const Handle& c, const char* name, const char* value) { return c->HasAttributeAndIs(name, value); }
-
 DashboardSection Table(const char* title, std::uint32_t columns) {
   DashboardSection section(title, "TABLE");
   section.m_columnCount = columns;
@@ -92,11 +88,11 @@ DashboardSection Table(const char* title, std::uint32_t columns) {
 void AddBootPasswordRow(const Handle& c, bool localManagerOff, DashboardSection& settings) {
   DashboardRow row;
   MakeLabelCell(row, "STR_ENCRYPTION_BOOT_PASSWORD");
-  const bool persistent = Is(c, "ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT", "ATTR_VALUE_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT_TRUE");
-  if (!Is(c, "ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE")) {
+  const bool persistent = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT", "ATTR_VALUE_ENCRYPTION_LOCAL_KEY_CACHE_PERSISTENT_TRUE");
+  if (!c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_BOOT_PASSWORD_SET_TRUE")) {
     MakeStatusCell(row, "STR_NOT_SET", "INFORMATION");
     MakeOperationLinkCell(row, c, "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD");
-  } else if (Is(c, "ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD", "ATTR_VALUE_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD_TRUE")) {
+  } else if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD", "ATTR_VALUE_ENCRYPTION_HAS_SUSPENDED_BOOT_PASSWORD_TRUE")) {
     MakeStatusCell(row, "STR_SUSPENDED", "WARNING");
     MakeOperationLinkCell(row, c, 2, "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD", "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD");
     MakeOperationLinkCell(row, c, 2, "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_STATE",
@@ -108,7 +104,7 @@ void AddBootPasswordRow(const Handle& c, bool localManagerOff, DashboardSection&
                           "OPERATION_WRITE_SET_ENCRYPTION_SUSPEND_BOOT_PASSWORD", "OPERATION_WRITE_SET_ENCRYPTION_SUSPEND_BOOT_PASSWORD");
     MakeOperationLinkCell(row, c, 2, "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE",
                           "OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE");
-    if (localManagerOff && Is(c, "ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_SUPPORTED",
+    if (localManagerOff && c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_SUPPORTED",
                               "ATTR_VALUE_ENCRYPTION_SKIP_CONTROLLER_PASSWORD_SUPPORTED_TRUE")) {
       const char* skip = persistent ? "OPERATION_WRITE_SET_ENCRYPTION_DISABLE_CONTROLLER_PASSWORD_SKIP"
                                     : "OPERATION_WRITE_SET_ENCRYPTION_ENABLE_CONTROLLER_PASSWORD_SKIP";
@@ -120,11 +116,11 @@ void AddBootPasswordRow(const Handle& c, bool localManagerOff, DashboardSection&
 
 DashboardSection Settings(const Handle& c, bool oneButton) {
   DashboardSection settings = Table("STR_SETTINGS", 3);
-  const bool enabled = Is(c, "ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
+  const bool enabled = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_ENABLED", "ATTR_VALUE_ENCRYPTION_ENABLED_TRUE");
   const bool localManager =
-      Is(c, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE");
+      c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE");
   const bool localManagerOff =
-      Is(c, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE");
+      c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE");
   {
     DashboardRow row;
     MakeLabelCell(row, "STR_ENCRYPTION");
@@ -157,13 +153,13 @@ DashboardSection Settings(const Handle& c, bool oneButton) {
     MakeLabelCell(row, "ATTR_NAME_KEK_NAME");
     const char* kek = localManager ? "ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET" : "ATTR_NAME_ENCRYPTION_REMOTE_KEK_SET";
     const char* kekSet = localManager ? "ATTR_VALUE_ENCRYPTION_LOCAL_KEK_SET_TRUE" : "ATTR_VALUE_ENCRYPTION_REMOTE_KEK_SET_TRUE";
-    MakeStatusCell(row, c->GetValueFor(kek), Is(c, kek, kekSet) ? "OK" : "INFORMATION");
+    MakeStatusCell(row, c->GetValueFor(kek), c->HasAttributeAndIs(kek, kekSet) ? "OK" : "INFORMATION");
     MakeOperationLinkCell(row, c, "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME", "OPERATION_WRITE_SET_ENCRYPTION_MODE_KEY_NAME");
     settings.m_rows.push_back(row);
   }
   {
     DashboardRow row;
-    const bool mixed = Is(c, "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE");
+    const bool mixed = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED", "ATTR_VALUE_ENCRYPTION_MIXED_VOLUMES_ENABLED_TRUE");
     MakeLabelCell(row, "ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED");
     MakeStatusCell(row, c->GetValueFor("ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED"), mixed ? "INFORMATION" : "OK");
     if (oneButton) {
@@ -177,7 +173,7 @@ DashboardSection Settings(const Handle& c, bool oneButton) {
   if (!oneButton) {
     AddBootPasswordRow(c, localManagerOff, settings);
     DashboardRow row;
-    const bool locked = Is(c, "ATTR_NAME_ENCRYPTION_FW_LOCKED", "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE");
+    const bool locked = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_FW_LOCKED", "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE");
     MakeLabelCell(row, "ATTR_NAME_ENCRYPTION_FW_LOCKED");
     MakeStatusCell(row, locked ? "ATTR_VALUE_ENCRYPTION_FW_LOCKED_TRUE" : "ATTR_VALUE_ENCRYPTION_FW_LOCKED_FALSE",
                    locked ? "INFORMATION" : "OK");
@@ -189,8 +185,8 @@ DashboardSection Settings(const Handle& c, bool oneButton) {
     DashboardRow row;
     MakeLabelCell(row, "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED");
     MakeStatusCell(row, c->GetValueFor("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED"),
-                   Is(c, "ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE") ? "OK" : "WARNING");
-    if (Is(c, "ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD",
+                   c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED", "ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_FALSE") ? "OK" : "WARNING");
+    if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD",
            "ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE")) {
       MakeOperationLinkCell(row, c, "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES", "OPERATION_WRITE_SET_ENCRYPTION_UNLOCK_VOLUMES");
     } else {
@@ -225,8 +221,8 @@ DashboardSection Settings(const Handle& c, bool oneButton) {
 
 DashboardSection Login(const Handle& c) {
   DashboardSection login = Table("STR_ENCRYPTION_LOGIN", 3);
-  const bool crypto = Is(c, "ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
-  const bool user = !crypto && Is(c, "ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER");
+  const bool crypto = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_CRYPTO");
+  const bool user = !crypto && c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_LOGIN_STATUS", "ATTR_VALUE_ENCRYPTION_LOGIN_STATUS_USER");
   {
     DashboardRow row;
     MakeLabelCell(row, "STR_CRYPTO_PASSWORD");
@@ -236,7 +232,7 @@ DashboardSection Login(const Handle& c) {
     } else {
       MakeOperationLinkCell(row, c, 2, "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO",
                             "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_CRYPTO");
-      if (!crypto || Is(c, "ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET", "ATTR_VALUE_ENCRYPTION_RECOVERY_PARAMS_SET_FALSE")) {
+      if (!crypto || c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET", "ATTR_VALUE_ENCRYPTION_RECOVERY_PARAMS_SET_FALSE")) {
         MakeOperationLinkCell(row, c, 2, "OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD", "OPERATION_WRITE_SET_ENCRYPTION_RECOVER_PASSWORD");
       }
     }
@@ -246,7 +242,7 @@ DashboardSection Login(const Handle& c) {
     DashboardRow row;
     MakeLabelCell(row, "ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET");
     MakeStatusCell(row, c->GetValueFor("ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET"),
-                   Is(c, "ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET", "ATTR_VALUE_ENCRYPTION_RECOVERY_PARAMS_SET_TRUE") ? "OK" : "INFORMATION");
+                   c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_RECOVERY_PARAMS_SET", "ATTR_VALUE_ENCRYPTION_RECOVERY_PARAMS_SET_TRUE") ? "OK" : "INFORMATION");
     MakeOperationLinkCell(row, c, "OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS", "OPERATION_WRITE_SET_ENCRYPTION_RECOVERY_PARAMS");
     login.m_rows.push_back(row);
   }
@@ -254,7 +250,7 @@ DashboardSection Login(const Handle& c) {
     DashboardRow row;
     MakeLabelCell(row, "STR_USER_PASSWORD");
     MakeStatusCell(row, c->GetValueFor("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET"),
-                   Is(c, "ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE") ? "OK" : "INFORMATION");
+                   c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_USER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_USER_PASSWORD_SET_TRUE") ? "OK" : "INFORMATION");
     MakeOperationLinkCell(row, c, "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS", "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER",
                           "OPERATION_WRITE_SET_ENCRYPTION_PASSWORDS_USER");
     login.m_rows.push_back(row);
@@ -271,11 +267,11 @@ DashboardSection Utilities(const Handle& c) {
     utilities.m_rows.push_back(row);
   };
   add("OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE", "STR_OP_HINT_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE");
-  if (Is(c, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE") &&
+  if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_TRUE") &&
       c->HasOperation("OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT")) {
     add("OPERATION_WRITE_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT", "STR_OP_HINT_SET_ENCRYPTION_FOREIGN_LOCAL_KEY_IMPORT");
   }
-  if (Is(c, "ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE")) {
+  if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED", "ATTR_VALUE_ENCRYPTION_STANDALONE_MODE_ENABLED_FALSE")) {
     add("OPERATION_WRITE_SET_ENCRYPTION_RESCAN_KEYS", "STR_OP_HINT_SET_ENCRYPTION_RESCAN_KEYS");
   }
   return utilities;
@@ -287,7 +283,7 @@ Common::vector<DashboardSection> GetEncryptionManagerPage() {
   Common::vector<DashboardSection> page;
   const Handle c = SALGlobals.m_deviceManager.GetMasterDevice();
   if (!c) return page;
-  if (Is(c, "ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE")) {
+  if (c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET", "ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_FALSE")) {
     DashboardSection overview("STR_ENCRYPTION_OVERVIEW", "MESSAGE");
     if (c->HasOperation("OPERATION_WRITE_SET_ENCRYPTION_MODE")) {
       overview.m_message.assign("STR_ENCRYPTION_OVERVIEW_DESCRIPTION");
@@ -301,7 +297,7 @@ Common::vector<DashboardSection> GetEncryptionManagerPage() {
     page.push_back(overview);
     return page;
   }
-  const bool oneButton = Is(c, "ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
+  const bool oneButton = c->HasAttributeAndIs("ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE", "ATTR_VALUE_ENCRYPTION_ONE_BUTTON_MODE_TRUE");
   page.push_back(Settings(c, oneButton));
   if (!oneButton) page.push_back(Login(c));
   page.push_back(Utilities(c));

@@ -27,8 +27,6 @@ struct DriveKind {
   std::string size;
 };
 
-bool Is(const Handle& device, const char* name, const char* value) { return device->HasAttributeAndIs(name, value); }
-
 // The number parsed, made 1-based and shown as its low 16 bits.
 std::string OneBased(const std::string& text) {
   return std::to_string(static_cast<std::uint16_t>(Common::StringToNumber(text) + 1));
@@ -62,7 +60,7 @@ std::string StatusOverlay(const Handle& drive) {
     const Common::shared_ptr<Core::DeviceAssociation> volumes = drive->GetAssociation("ASSOCIATION_STORAGE_VOLUME_DEVICE");
     if (volumes && volumes->Size() > 0) {
       const Handle first = *volumes->Begin();
-      if (first && Is(first, "ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE")) {
+      if (first && first->HasAttributeAndIs("ATTR_NAME_VOLUME_IN_USE", "ATTR_VALUE_VOLUME_IN_USE_TRUE")) {
         overlay.assign("ICON_OVERLAY_STATUS_LOCKED");
       }
     }
@@ -90,10 +88,10 @@ VLKSAL::DevicePropertySection Summary(const Handle& drive, const DriveKind& kind
   AppendRow(section.second, "SIZE", kind.size);
   AppendRow(section.second, "ICON", "ICON_DATA_LOGICAL_DRIVE");
   AppendRow(section.second, "ICON_OVERLAY_STATUS", StatusOverlay(drive));
-  if (Is(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON")) {
+  if (drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON")) {
     AppendRow(section.second, "ICON_OVERLAY_STATE", "ICON_OVERLAY_STATE_ENCRYPTION");
   }
-  if (Is(drive, "ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE")) {
+  if (drive->HasAttributeAndIs("ATTR_NAME_ERASE_STATUS", "ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE")) {
     AppendRow(section.second, "ICON_OVERLAY_INACTIVE_TASK", "ICON_OVERLAY_INACTIVE_TASK_QUEUED");
   }
   AppendRow(section.second, "DEVICE_TYPE", "TypeLogicalDrive");
@@ -130,11 +128,11 @@ VLKSAL::DevicePropertySection Details(const Handle& drive, const DriveKind& kind
   section.first = kind.cache ? "STR_ZEPHCACHE_DETAILS" : "STR_LOGICAL_DRIVE_DETAILS";
   VLKSAL::DevicePropertyRows& rows = section.second;
   if (kind.cache && drive->HasAttribute("ATTR_NAME_LU_CACHE_STATE") &&
-      !Is(drive, "ATTR_NAME_LU_CACHE_STATE", "ATTR_VALUE_LU_CACHE_STATE_GOOD")) {
+      !drive->HasAttributeAndIs("ATTR_NAME_LU_CACHE_STATE", "ATTR_VALUE_LU_CACHE_STATE_GOOD")) {
     AppendRow(rows, "ATTR_NAME_LU_CACHE_STATE", drive->GetValueFor("ATTR_NAME_LU_CACHE_STATE"));
   }
   if (AddStatus(drive, rows)) {
-    if (Is(drive, "ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS")) {
+    if (drive->HasAttributeAndIs("ATTR_NAME_PARITY_INITIALIZATION_STATUS", "ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS")) {
       AppendRow(rows, "ATTR_NAME_PARITY_INITIALIZATION_STATUS",
                 drive->HasAttribute("ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE")
                     ? "STR_PARITY_INITIALIZATION_IN_PROGRESS_PCT|" +
@@ -146,7 +144,7 @@ VLKSAL::DevicePropertySection Details(const Handle& drive, const DriveKind& kind
   }
   AddAttributeProperty("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION", drive, rows);
   AddAttributeProperty("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE", drive, rows);
-  if (Is(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
+  if (drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE",
          "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_TRUE")) {
     AddAttributeProperty("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP", drive, rows);
   }
@@ -154,13 +152,13 @@ VLKSAL::DevicePropertySection Details(const Handle& drive, const DriveKind& kind
     AddAttributeProperty("ATTR_NAME_LU_CACHE_STATE", drive, rows);
   } else {
     AddAttributeProperty("ATTR_NAME_CACHE_WRITE_POLICY_STATUS", drive, rows);
-    if (!Is(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER")) {
+    if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER")) {
       AddAttributeProperty("ATTR_NAME_CACHE_WRITE_POLICY", drive, rows);
     }
     AddRequestedWritePolicy(drive, rows);
     AddAttributeProperty("ATTR_NAME_RAID", drive, rows);
   }
-  if (!Is(drive, "ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
+  if (!drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS",
           "ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS_NO_OP")) {
     AddAttributeProperty("ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS", drive, rows);
   }
@@ -179,7 +177,7 @@ VLKSAL::DevicePropertySection Details(const Handle& drive, const DriveKind& kind
     AddAttributeProperty("ATTR_NAME_RAID", drive, rows);
   }
   if (drive->HasAttribute("ATTR_NAME_LOGICAL_DRIVE_TYPE") &&
-      !Is(drive, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE")) {
+      !drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE")) {
     if (drive->HasAttribute("ATTR_NAME_CYLINDERS") && drive->HasAttribute("ATTR_NAME_HEADS") &&
         drive->HasAttribute("ATTR_NAME_SECTORS")) {
       AppendRow(rows, "ATTR_NAME_DRIVE_GEOMETRY",
@@ -202,7 +200,7 @@ VLKSAL::DevicePropertySection Details(const Handle& drive, const DriveKind& kind
 
 // An enabled controller cache, unless the controller reports it disabled.
 void AddArrayAccelerator(const Handle& drive, VLKSAL::DevicePropertyRows& rows) {
-  if (!Is(drive, "ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED")) {
+  if (!drive->HasAttributeAndIs("ATTR_NAME_ARRAY_ACCELERATOR", "ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED")) {
     AddAttributeProperty("ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR", drive, rows);
     return;
   }
@@ -221,8 +219,8 @@ void AddArrayAccelerator(const Handle& drive, VLKSAL::DevicePropertyRows& rows) 
     controller = ControllerOf(drive);
   }
   if (!controller) return;
-  if (Is(controller, "ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED") ||
-      Is(controller, "ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED")) {
+  if (controller->HasAttributeAndIs("ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED") ||
+      controller->HasAttributeAndIs("ATTR_NAME_CACHE_STATUS", "ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED")) {
     AppendRow(rows, GetDisplayLabel("ATTR_NAME_ARRAY_ACCELERATOR"), controller->GetValueFor("ATTR_NAME_CACHE_STATUS"));
   } else {
     AddAttributeProperty("ATTR_NAME_ARRAY_ACCELERATOR", drive, rows);
@@ -231,12 +229,12 @@ void AddArrayAccelerator(const Handle& drive, VLKSAL::DevicePropertyRows& rows) 
 
 void AddSsdCacheEntries(const Handle& drive, VLKSAL::DevicePropertyRows& rows) {
   AddAttributeProperty("ATTR_NAME_CACHE_WRITE_POLICY_STATUS", drive, rows);
-  if (!Is(drive, "ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER")) {
+  if (!drive->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER")) {
     AddAttributeProperty("ATTR_NAME_CACHE_WRITE_POLICY", drive, rows);
   }
   AddRequestedWritePolicy(drive, rows);
   AddAttributeProperty("ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT", drive, rows);
-  if (!Is(drive, "ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN") ||
+  if (!drive->HasAttributeAndIs("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN") ||
       !drive->HasAttribute("ATTR_NAME_CACHE_LUN")) {
     return;
   }
@@ -280,7 +278,7 @@ VLKSAL::DevicePropertySection DevicePath(const Handle& drive) {
   section.first = "STR_DEVICE_PATH";
   const Handle array = drive->GetParent();
   const Handle controller = array ? array->GetParent() : Handle();
-  if (controller && Is(controller, "ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
+  if (controller && controller->HasAttributeAndIs("ATTR_NAME_TYPE", "ATTR_VALUE_TYPE_ARRAY_CONTROLLER")) {
     bool embedded = false;
     std::string location, name, marketing;
     GetControllerNameAndLocation(controller, embedded, location, name, marketing);
@@ -330,10 +328,10 @@ VLKSAL::DevicePropertySections GetLogicalDriveDetails(const Common::shared_ptr<C
   VLKSAL::DevicePropertySections page;
   if (!drive) return page;
   DriveKind kind;
-  kind.cache = Is(drive, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE");
-  kind.backup = Is(drive, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP") ||
-                Is(drive, "ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN");
-  kind.cached = Is(drive, "ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN");
+  kind.cache = drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE");
+  kind.backup = drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP") ||
+                drive->HasAttributeAndIs("ATTR_NAME_LOGICAL_DRIVE_TYPE", "ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN");
+  kind.cached = drive->HasAttributeAndIs("ATTR_NAME_CACHING_ASSOCIATION", "ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN");
   kind.raid = drive->GetValueFor("ATTR_NAME_RAID");
   kind.size = GetUsableSizeText(drive, true);
   if (level < 0) return page;
