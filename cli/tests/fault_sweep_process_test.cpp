@@ -85,7 +85,10 @@ json Normalized(json value) {
   if (value.is_object()) {
     json out = json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
-      if (it.key() == "faults") continue;
+      // The count of the volumes a controller has made names the next one
+      // apart from those before it; a rollback that deletes a volume made
+      // midway takes no count back, and no configuration holds it.
+      if (it.key() == "faults" || it.key() == "logicalDrivesMade") continue;
       json inner = Normalized(it.value());
       const bool empty = inner.is_null() || (inner.is_boolean() && !inner.get<bool>()) ||
                          (inner.is_number() && inner == 0) || (inner.is_string() && inner.get<std::string>().empty()) ||
