@@ -36,29 +36,24 @@ const char kPattern[] = "ATTR_VALUE_ERASE_PATTERN_";
 
 class SubmitAnywhereTest : public DialogTopologyTest, public ::testing::WithParamInterface<SubmitCase> {
  protected:
-  SubmitAnywhereTest() : DialogTopologyTest(TopologyOf(GetParam().dialog), SlotOf(GetParam().dialog)) {}
+  SubmitAnywhereTest() : DialogTopologyTest(PlaceOf(GetParam().dialog).topology, PlaceOf(GetParam().dialog).slot) {}
 
-  static const char* TopologyOf(Dialog dialog) {
-    switch (dialog) {
-      case Dialog::kCreateLogicalDrive:
-        return "create-lab.json";
-      case Dialog::kEraseDrive:
-        return "erase-lab.json";
-      case Dialog::kIdentificationLeds:
-        break;
+  // The copy and the controller each dialog is opened on.
+  struct Place {
+    Dialog dialog;
+    const char* topology;
+    const char* slot;
+  };
+  static const Place& PlaceOf(Dialog dialog) {
+    static const Place kPlaces[] = {
+        {Dialog::kCreateLogicalDrive, "create-lab.json", "1"},
+        {Dialog::kEraseDrive, "erase-lab.json", "0"},
+        {Dialog::kIdentificationLeds, "two-arrays.json", ""},
+    };
+    for (const Place& place : kPlaces) {
+      if (place.dialog == dialog) return place;
     }
-    return "two-arrays.json";
-  }
-  static const char* SlotOf(Dialog dialog) {
-    switch (dialog) {
-      case Dialog::kCreateLogicalDrive:
-        return "1";
-      case Dialog::kEraseDrive:
-        return "0";
-      case Dialog::kIdentificationLeds:
-        break;
-    }
-    return "";
+    return kPlaces[0];
   }
 
   // For an error page, the controller refuses the first change the
