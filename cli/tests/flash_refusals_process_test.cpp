@@ -317,7 +317,7 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
   EXPECT_EQ(Sep(0, 3)["revision"], "3.00");
-  EXPECT_FALSE(Controller(0)["information"]["backgroundActivity"]["paused"]);
+  EXPECT_FALSE(Controller(0).value("information", json::object()).contains("backgroundActivity"));
 }
 
 TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {
