@@ -1,0 +1,17 @@
+// The firmware image of "flash" read from the file the user named: its
+// length checked against what the device takes before a byte is read, a
+// component package unpacked. Every refusal is printed, naming the file.
+#ifndef QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
+#define QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/flash_arguments.h"
+#include "cli/words/cli_printer.h"
+
+// false after the refusal is printed.
+bool ReadFlashImage(CLIPrinter& printer, const std::string& file, FlashKind kind, std::vector<std::uint8_t>& bytes);
+
+#endif  // QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
