@@ -71,6 +71,11 @@ void CheckTransferSize(CLIPrinter& printer, bool& failed, const std::string& mod
   } else if (std::to_string(ParseNumber(size)) != size || ParseNumber(size) == 0) {
     // A transfer size of 0 would never reach the end of the image.
     Refuse(printer, failed, "Invalid parameters. transfersize invalid");
+  } else if (ParseNumber(size) > Operations::kWriteBufferFieldMax) {
+    // A WRITE BUFFER carries its length in 24 bits.
+    Refuse(printer, failed,
+           "Invalid parameters. transfersize must be at most " + std::to_string(Operations::kWriteBufferFieldMax) +
+               ".");
   }
 }
 

@@ -79,6 +79,8 @@ void StorageCLI::Flash() {
   if (request.operationName == Interface::FlashMod::PhysicalDrive::OPERATION_PHYSICAL_DRIVE_WRITE_DEFERRED_UPDATE &&
       !DeferredImageFits(printer, file, bytes.size(), request.driveMode, request.transferSize))
     return;
+  if (!FlashImageHasFirmware(printer, file, request.kind, bytes)) return;
+  const FlashRevisionCheck revision(device, request, bytes);
   const Operations::FirmwareImage image(std::move(bytes));
   SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_ADDRESS, image.AsArgument());
   SetExplicitArgument(*operation, FSEP::ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.Size())));
@@ -89,16 +91,20 @@ void StorageCLI::Flash() {
       return;
     }
   }
-  const FlashRevisionCheck revision(device, request);
   printer.PrintLine("Flashing in progress...");
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
-  // Whatever happened, the next command shows what the device reports.
+  // Whatever happened, the next command shows what the device reports,
+  // and what it shows is judged on every way out.
   device->Refresh();
+  const FlashRevisionCheck::Effect effect = revision.Check();
   if (!result.IsSuccess()) {
-    PrintFlashFailure(printer, result);
+    PrintFlashFailure(printer, result, request.kind, effect);
     return;
   }
-  if (!revision.Confirm(printer)) return;
+  if (!effect.problem.empty()) {
+    CError::PrintError(printer, "The image was sent, but " + effect.problem, "", 1);
+    return;
+  }
   printer.PrintLine("Done.");
 }

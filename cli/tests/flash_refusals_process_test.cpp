@@ -198,7 +198,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.sent) << run.output;
     if (c.sent) {
-      EXPECT_NE(run.output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("Status: Image refused by the device"), std::string::npos) << run.output;
     }
     const json after = Controller(0);
     EXPECT_EQ(after["firmwareVersion"], before["firmwareVersion"]);
@@ -295,17 +295,26 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   Use("drive-flash-lab.json");
   CopyImage("hpd9.bin");
   qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 60000));
+  // The drive refuses the short last piece of an image it does not know.
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_NE(Flat(m_output).find("Error: The image was sent, but the physical drive still reports firmware "
-                                "revision HPD8: the flash did not take effect."),
-            std::string::npos)
-      << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
   // The whole image takes effect, and is reported done.
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+
+  // Flashed again with the revision it now runs, the drive takes all four
+  // pieces once more: no failure.
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+  std::size_t pieces = 0;
+  for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
+  EXPECT_EQ(pieces, 4u);
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
 }
 
@@ -315,7 +324,11 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
   AddFault(0, {{"scsiOpcode", "0x3B"}, {"device", "15875"}, {"commandStatus", 4}, {"after", 3}, {"count", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: The image was downloaded to the SEP, but not activated: the SEP refused the "
+                                "activation and runs the firmware it ran before."),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << m_output;
   EXPECT_EQ(Sep(0, 3)["revision"], "3.00");
   EXPECT_FALSE(Controller(0)["information"]["backgroundActivity"]["paused"]);
 }
@@ -358,6 +371,13 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
        "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
        "hot-plug events are still held.",
        true, true},
+      // Sixty bytes of the image: the SEP took them without a word but
+      // still runs 2.00, so nothing says the image was flashed.
+      {"sep-flash-lab.json", "s60.bin", "ctrl slot=0 sep 15872 flash file=s60.bin forced",
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
+       "Error: The image was sent, but the controller refused to resume: background activity is still paused and "
+       "hot-plug events are still held.",
+       true, true},
       // A pause the controller refused left nothing paused: its resume's
       // refusal leaves nothing behind either, and the flash stands.
       {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
@@ -367,7 +387,10 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.message);
     Use(c.lab);
-    CopyImage(c.image);
+    CopyImage("sep-m7.bin");
+    qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
+    if (std::string(c.image) != "s60.bin") CopyImage(c.image);
+    const json before = Saved();
     for (const json& fault : c.faults) AddFault(0, fault);
     EXPECT_EQ(RunCli(c.command), c.status) << m_output;
     EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
@@ -379,6 +402,10 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
     const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
     EXPECT_EQ(activity.value("paused", false), c.paused) << activity.dump();
     EXPECT_EQ(activity.value("hotPlugHeld", false), c.hotPlugHeld) << activity.dump();
+    if (std::string(c.image) == "s60.bin") {
+      EXPECT_EQ(m_output.find("flashed"), std::string::npos) << m_output;
+      EXPECT_EQ(Sep(0, 0)["revision"], before["controllers"][0]["enclosures"][0]["sep"]["revision"]);
+    }
   }
 }
 
