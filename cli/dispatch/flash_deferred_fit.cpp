@@ -21,7 +21,8 @@ bool DeferredImageFits(CLIPrinter& printer, const std::string& file, std::size_t
                            "", 1);
       } else {
         CError::PrintError(printer,
-                           "Invalid parameters. transfersize " + transferSize +
+                           "Invalid parameters. transfersize " +
+                               (transferSize.empty() ? std::to_string(pieces) + " (the default)" : transferSize) +
                                " cuts the image into more pieces than a deferred update holds (at most " +
                                std::to_string(Operations::kMaximumDeferredChunks) + " chunks of " +
                                std::to_string(Operations::kDeferredChunkLength) +

@@ -184,6 +184,31 @@ TEST_F(SepFlashTest, ASepThatDoesNotReportTheRevisionItsImageCarriesFails) {
   EXPECT_EQ(SavedRevision(0, 3), "3.10");
 }
 
+// The SEP's revision is read through its controller after the flash: a
+// SEP the controller no longer reports leaves what it runs unknown, and
+// the flash does not end "Done.".
+TEST_F(SepFlashTest, ASepNotFoundWhenItsControllerIsReadAgainFailsWithThatReason) {
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 0) << m_output;
+  // The enclosure reads (0x65) the flash sent up to its last WRITE BUFFER;
+  // every later one is refused.
+  std::size_t reads = 0;
+  for (const Sent& s : m_sent) {
+    if (BmicOpcode(s) == 0x65) ++reads;
+    if (s.toDevice && s.cdb.size() >= 10 && s.cdb[0] == 0x3B && s.cdb[3] == 0 && s.cdb[4] == 0x20) break;
+  }
+  json lab = m_lab;
+  lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x65"}, {"commandStatus", 4}, {"after", reads}}});
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error: The image was sent, but the SEP was not found when its controller was\n"
+                          "       read again: the firmware it runs is not known."),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(WriteBuffers(0x07).size(), 3u);
+  EXPECT_EQ(SavedRevision(0, 0), "2.10");
+}
+
 TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRestarts) {
   // 15874 answers the last chunk of its good image with a refusal; its
   // product takes the image all the same and goes on to the reset.
