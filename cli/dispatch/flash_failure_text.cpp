@@ -70,7 +70,8 @@ std::string FailureDetail(const Core::OperationReturn& result) {
   // when it was not found again after its reset.
   const char* additional = Interface::FlashMod::OperationReturn::ATTR_NAME_ADDITIONAL_STATUS;
   if (result.HasAttribute(additional))
-    detail.append(detail.empty() ? "Additional status " : ", additional status ").append(result.GetValueFor(additional));
+    detail.append(detail.empty() ? "Additional status " : ", additional status ")
+        .append(result.GetValueFor(additional));
   return detail;
 }
 

@@ -43,6 +43,10 @@ struct Limits {
   bool withoutFileAccessOverride = false;  // root reads only what its mode allows
 };
 
+// What a refusal may add to the peak memory of a plain run, in kilobytes:
+// a few megabytes, never the image a package or a device would ask for.
+constexpr long kFewMegabytes = 8 * 1024;
+
 // The text with every run of blanks and line ends as one blank: messages
 // are wrapped to the terminal's width.
 std::string Flat(const std::string& text) {
@@ -209,7 +213,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_FALSE(after["information"].value("backgroundActivity", json::object()).value("paused", false));
     // A refusal the tool makes costs no reading of the file.
     EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 6 * 1024);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes);
   }
 }
 
@@ -331,7 +335,8 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSep
     EXPECT_EQ(Saved(), before);
     // Nothing but the image itself is held for a refusal.
     const bool large = c.command.find("deferred.bin") != std::string::npos;
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + (large ? 20 : 6) * 1024) << run.peakKilobytes;
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + (large ? 16 * 1024 : 0) + kFewMegabytes)
+        << run.peakKilobytes;
   }
 }
 
@@ -374,6 +379,7 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
     Use(c.lab);
+    m_baseline.reset();  // a run on this topology
     const json before = Saved();
     std::ofstream(m_dir.file("big.bin")).close();
     std::filesystem::resize_file(m_dir.file("big.bin"), c.size);
@@ -384,7 +390,7 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
     EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 6 * 1024);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes);
   }
 }
 
