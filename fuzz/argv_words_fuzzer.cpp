@@ -1,7 +1,8 @@
 // The argument vector to command words: whatever bytes a parameter's value
 // holds (quotes, backslashes, blanks, ";", "="), given as one argument or as
 // a configuration line, it reaches the command as that one value, byte for
-// byte, in the one command piece it was given in.
+// byte, in the one command piece it was given in (a value quoted whole, as
+// in ldl="My Label", is read without the quotes).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,6 +16,16 @@ namespace {
 // The words a command piece is read as.
 std::vector<std::string> Words(const std::string& piece) {
   return SplitQuoted(ExpandAbbreviations(piece), false, ' ');
+}
+
+// The value a command reads for value: the value itself, but for one the
+// caller quoted whole, with no quote or backslash inside, whose quotes are
+// the caller's quoting.
+std::string ValueRead(const std::string& value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"' &&
+      value.find_first_of("\"\\", 1) == value.size() - 1)
+    return value.substr(1, value.size() - 2);
+  return value;
 }
 
 }  // namespace
@@ -36,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> storage = {"qmvlkcli", "ctrl", "slot=2", "setctrlpasswd"};
   for (const std::string& value : values) {
     // Free-text names, whose values keep their case.
-    const std::string word = (storage.size() % 2 == 0 ? "spassword=" : "logicaldrivelabel=") + value;
-    storage.push_back(word);
-    expected.push_back(word);
+    const std::string name = storage.size() % 2 == 0 ? "spassword=" : "logicaldrivelabel=";
+    storage.push_back(name + value);
+    expected.push_back(name + ValueRead(value));
   }
   std::vector<char*> argv;
   for (std::string& word : storage) argv.push_back(word.data());
@@ -55,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QMVLKCLI::MergeConfigText("password=" + value + "\n", text, messages);
     const std::vector<std::string> merged = QMVLKCLI::SplitCommandText(text);
     if (merged.size() != 1 || Words(merged[0]) != std::vector<std::string>{"controller", "slot=2", "login",
-                                                                           "password=" + value})
+                                                                           "password=" + ValueRead(value)})
       std::abort();
   }
   return 0;
