@@ -65,8 +65,8 @@ void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb) {
   out << line.dump() << '\n';
 }
 
-void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice,
-                        const std::vector<std::uint8_t>& dataOut) {
+void AppendToCommandLog(std::uint32_t slot, const std::vector<std::uint8_t>& cdb, std::size_t length,
+                        bool toDevice, const std::vector<std::uint8_t>& dataOut) {
   std::lock_guard<std::mutex> lock(LogMutex());
   if (LogPath().empty()) return;
   const auto hex = [](const std::vector<std::uint8_t>& bytes) {
@@ -79,7 +79,11 @@ void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length
     }
     return text;
   };
-  nlohmann::json line = {{"cdb", hex(cdb)}, {"length", length}, {"toDevice", toDevice}, {"clock", VirtualNow()}};
+  nlohmann::json line = {{"slot", slot},
+                         {"cdb", hex(cdb)},
+                         {"length", length},
+                         {"toDevice", toDevice},
+                         {"clock", VirtualNow()}};
   if (!dataOut.empty()) line["data"] = hex(dataOut);
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';

@@ -3,12 +3,13 @@
 // commands and SCSI CDBs alike, for the controller or a device behind it)
 // is appended there as one JSON line:
 //
-//   {"cdb": "26000000000011020000", "length": 512, "toDevice": false,
+//   {"slot": 0, "cdb": "26000000000011020000", "length": 512, "toDevice": false,
 //    "clock": 1000050000}
 //
-// (the CDB as hex digits without blanks, the transfer length either way,
-// whether it was addressed to a LUN behind the controller, and the virtual
-// clock in microseconds when it arrived, sim/virtual_now.h), so that
+// (the slot of the controller it reached, the CDB as hex digits without
+// blanks, the transfer length either way, whether it was addressed to a
+// LUN behind the controller, and the virtual clock in microseconds when it
+// arrived, sim/virtual_now.h), so that
 // tests of the built programs can count what a run sent. A command that
 // carries data to the controller or device has the bytes it sent too (the
 // first 4096 of them), as hex digits: "data": "0000FF...", except an
@@ -40,9 +41,10 @@ namespace Sim {
 
 // Starts logging to path; an empty path stops it.
 void SetCommandLogPath(const std::string& path);
+// slot: the slot of the controller the command reached;
 // dataOut: the bytes a command sent; empty for one that sent none.
-void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice,
-                        const std::vector<std::uint8_t>& dataOut = {});
+void AppendToCommandLog(std::uint32_t slot, const std::vector<std::uint8_t>& cdb, std::size_t length,
+                        bool toDevice, const std::vector<std::uint8_t>& dataOut = {});
 void AppendDeviceRequestToCommandLog(unsigned long code, const std::string& sasAddress);
 void AppendHostRescanToCommandLog(const std::string& host);
 void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb);

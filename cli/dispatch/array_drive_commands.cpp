@@ -267,7 +267,7 @@ void StorageCLI::Add() {
   const DeviceHandle array = first ? GetArrayOfDevice(first) : DeviceHandle();
   const DeviceHandle controller = first ? GetControllerOfDevice(first) : DeviceHandle();
   if (!stop) {
-    if (utils.m_selectedDevices.size() > 1) {
+    if (utils.TargetDeviceCount() > 1) {
       Error(m_printer, "You cannot add drives to more than one logicaldrive or array.");
       stop = true;
     } else if (drives.empty() && parityWord == "default") {

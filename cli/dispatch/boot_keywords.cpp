@@ -214,7 +214,7 @@ void ModifyBootVolumeKeyword(StorageUTILS& utils, CLIPrinter& printer) {
       target->HasAttributeAndIs("ATTR_NAME_DRIVE_EXPOSED_TO_OS", "ATTR_VALUE_DRIVE_EXPOSED_TO_OS_FALSE"))
     fail("The physical drive is not exposed to the OS. If it is part of a configured RAID volume, it cannot be set as "
          "the boot volume.");
-  if (utils.m_selectedDevices.size() != 1)
+  if (utils.TargetDeviceCount() != 1)
     fail("Only one logical drive can be specified for this operation.");
   else if (!failed && IsOfType(target, kLogicalDrive) &&
            target->HasAttributeAndIs("ATTR_NAME_STATUS", "ATTR_VALUE_STATUS_FAILED"))
@@ -259,7 +259,7 @@ void ModifyBootControllerKeyword(StorageUTILS& utils, CLIPrinter& printer) {
   bool failed = false;
   utils.CheckUnusedParameters(failed);
   utils.RequireTargetType(failed, kController, "The specified target must be a controller.");
-  if (utils.m_selectedDevices.size() != 1) {
+  if (utils.TargetDeviceCount() != 1) {
     CError::PrintError(printer, "Only one controller can be specified for this operation.", "", 1);
     failed = true;
   }

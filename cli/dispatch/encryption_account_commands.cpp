@@ -13,6 +13,7 @@
 #include <cctype>
 
 #include "cli/dispatch/encryption_frame.h"
+#include "cli/dispatch/parameter_replay.h"
 #include "cli/dispatch/parse_number.h"
 #include "cli/dispatch/storage_cli.h"
 #include "cli/facade/device_names.h"
@@ -196,20 +197,18 @@ void StorageCLI::WipeCommandSecrets() {
 
 void StorageCLI::RunForEachEncryptionTarget(void (StorageCLI::*handler)()) {
   StorageUTILS& utils = *m_pUtils;
-  ParameterList parameters = utils.m_parameters;
-  bool first = true;
-  for (const auto& entry : utils.m_selectedDevices) {
-    if (!entry.first) continue;
-    if (!first) {
-      for (auto& parameter : utils.m_parameters) Common::SecureClear(parameter.second);
-      utils.m_parameters = parameters;
+  {
+    const ParameterReplay parameters(utils.m_parameters);
+    bool first = true;
+    for (const auto& entry : utils.m_selectedDevices) {
+      if (!entry.first) continue;
+      if (!first) parameters.Restore(utils.m_parameters);
+      first = false;
+      m_encryptionTarget = entry.first;
+      (this->*handler)();
     }
-    first = false;
-    m_encryptionTarget = entry.first;
-    (this->*handler)();
+    m_encryptionTarget.reset();
   }
-  m_encryptionTarget.reset();
-  for (auto& parameter : parameters) Common::SecureClear(parameter.second);
   WipeCommandSecrets();
 }
 

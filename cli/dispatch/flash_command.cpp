@@ -47,10 +47,10 @@ void StorageCLI::Flash() {
   CLIPrinter& printer = m_printer;
   bool failed = false;
   const std::string file = TakeParameterValue(utils.m_parameters, "file", "");
-  if (utils.m_selectedDevices.size() > 1) {
+  if (utils.TargetDeviceCount() > 1) {
     CError::PrintError(printer,
                        "Invalid target syntax. Flashing works on one device at a time; the target names " +
-                           std::to_string(utils.m_selectedDevices.size()) + " devices.",
+                           std::to_string(utils.TargetDeviceCount()) + " devices.",
                        "", 1);
     return;
   }

@@ -130,7 +130,7 @@ DeviceHandle First(const StorageUTILS& utils) {
 // A keyword that acts on one device: a target that selects several is
 // refused, so that no selected device is silently left out.
 void RequireSingleTarget(StorageUTILS& utils, bool& failed) {
-  if (failed || utils.m_selectedDevices.size() <= 1) return;
+  if (failed || utils.TargetDeviceCount() <= 1) return;
   CError::PrintError(utils.m_printer, kSingleMessage, "", 1);
   failed = true;
 }

@@ -235,7 +235,7 @@ void ModifyLogicalDriveNumber(StorageUTILS& utils) {
     Error(utils, "Value must be between 1 and " + limitText);
     return;
   }
-  if (utils.m_selectedDevices.size() != 1) {
+  if (utils.TargetDeviceCount() != 1) {
     Error(utils, "Must specify only one device for this operation.");
     return;
   }

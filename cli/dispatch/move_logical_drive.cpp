@@ -102,7 +102,7 @@ void StorageCLI::MoveLogicalDrive(const Common::shared_ptr<Core::Device>& target
   }
   // The checks below are made for one logical drive; the move must not
   // reach others that were never checked.
-  if (utils.m_selectedDevices.size() != 1) {
+  if (utils.TargetDeviceCount() != 1) {
     CError::PrintError(m_printer, "Must specify only one device for this operation.", "", 1);
     return;
   }

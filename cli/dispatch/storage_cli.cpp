@@ -56,6 +56,7 @@ void StorageCLI::Reset() {
   m_targetWords.clear();
   m_commandWords.clear();
   m_pUtils->m_parameters.clear();
+  m_pUtils->m_targetDevices = 0;
   m_pUtils->m_errorFlag = false;
 }
 
@@ -213,6 +214,7 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
   TargetDeviceList::Resolve(m_target, utils.m_commandText, utils.m_selectedDevices.begin(),
                             utils.m_selectedDevices.end(), false, lockMode, command);
   TargetDeviceList::AppendDevicesTo(m_target, utils.m_selectedDevices);
+  utils.m_targetDevices = utils.m_selectedDevices.size();
   // A device word that found nothing on a controller whose read failed
   // says why: the controller's failed reads follow the error, since the
   // devices behind them could not be discovered.
@@ -249,6 +251,15 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
 }
 
 bool StorageCLI::RunChangingHandler(const std::string& word) {
+  if (RunOncePerController(word)) return true;
+  return RunHandler(word);
+}
+
+void StorageCLI::ShowControllerHeading(const Common::shared_ptr<Core::Device>& controller) {
+  ShowControllerPlainly(m_printer, controller);
+}
+
+bool StorageCLI::RunHandler(const std::string& word) {
   // "target" resolves and locks its target and does nothing more. The
   // handlers of the words not listed here are not part of this build: they
   // are refused, never reported as done.

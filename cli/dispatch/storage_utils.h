@@ -11,6 +11,8 @@
 #ifndef QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_
 #define QMVLK_CLI_DISPATCH_STORAGE_UTILS_H_
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,6 +125,12 @@ class StorageUTILS {
   std::string m_commandText;
   ParameterList m_parameters;
   SelectedDevices m_selectedDevices;
+  // How many devices the command's target selected, over every controller
+  // it names, while the command runs on one controller's share of them.
+  std::size_t m_targetDevices = 0;
+  // The count a keyword that acts on one device judges: the whole target's,
+  // never less than the selection at hand.
+  std::size_t TargetDeviceCount() const { return std::max(m_targetDevices, m_selectedDevices.size()); }
   bool m_errorFlag;
   // A copy of VLKSCL_PRIVATE::_gEnableCommandLineHistory.
   bool m_interactive;

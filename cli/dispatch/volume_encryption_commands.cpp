@@ -18,7 +18,9 @@
 #include "cli/strings/string_mapper.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/prompts.h"
+#include "common/secure_zero.h"
 #include "core/attributes/configmod_volume_encryption.h"
+#include "core/attributes/storagemod_array_controller_features.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
@@ -28,6 +30,7 @@
 namespace {
 
 namespace V = Interface::ConfigMod::VolumeEncryption;
+namespace AC = Interface::StorageMod::ArrayController;
 namespace Cap = Interface::NIMBMod::Capability;
 namespace Dev = Interface::NIMBMod::Device;
 using DevicePtr = Common::shared_ptr<Core::Device>;
@@ -190,9 +193,19 @@ void StorageCLI::Rekey() {
   const bool forced = TakeFlagParameter(utils.m_parameters, "forced");
 
   bool error = false;
-  m_encryptionTarget = target;
-  Login(true, &error);
-  m_encryptionTarget.reset();
+  const DevicePtr controller = GetControllerOfDevice(target);
+  if (controller && controller->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_ENABLED, AC::ATTR_VALUE_ENCRYPTION_ENABLED_FALSE)) {
+    // A controller whose encryption is off has no keys to renew: the
+    // account given is not tried on it, so that no login attempt of it is
+    // spent, and the rekey operation then says why it is not offered.
+    (void)TakeParameterValue(utils.m_parameters, "user", "");
+    std::string password = EncryptionFrame::TakeSecret(utils.m_parameters, "password");
+    Common::SecureClear(password);
+  } else {
+    m_encryptionTarget = target;
+    Login(true, &error);
+    m_encryptionTarget.reset();
+  }
   utils.CheckUnusedParameters(error, true);
   std::string answer;
   if (!error && !forced && !ConfirmOrPrompt(kRekeyQuestion, true, answer)) error = true;

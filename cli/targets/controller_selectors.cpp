@@ -134,7 +134,11 @@ bool CTarget::ResolveController(size_t position, const std::string& commandWord)
   const auto [name, value] = SplitNameValue(s, '=');
 
   if (s == "all" || s == "noncx") {
-    SelectControllers(FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {}), false);
+    // A command that changes configuration reads every controller afresh,
+    // as it reads the one controller a slot names: its checks then see the
+    // same devices and states on each controller as they would see on it
+    // alone.
+    SelectControllers(FindInTree(Controller::ATTR_VALUE_TYPE_ARRAY_CONTROLLER, {}), m_lockMode);
     if (s == "all") {
       DeviceList failed = FindInTree(Interface::StorageMod::FailedArrayController::ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER, {});
       for (auto it = failed.begin(); it != failed.end(); ++it) m_selection.emplace_back(*it, false);

@@ -259,6 +259,8 @@ inline int RunTool(const std::vector<std::string>& words, const std::string& top
 // microseconds) when it arrived; or a host rescan, which has no CDB and
 // names the host it rescanned.
 struct SentCommand {
+  // The slot of the controller it reached.
+  std::uint32_t slot = 0;
   std::vector<std::uint8_t> cdb;
   std::size_t length = 0;
   bool toDevice = false;
@@ -301,6 +303,7 @@ inline std::vector<SentCommand> ReadCommandLog(const std::string& path) {
       return out;
     };
     SentCommand command;
+    command.slot = entry.value("slot", 0u);
     command.cdb = bytes(entry["cdb"]);
     command.data = bytes(entry.value("data", ""));
     command.length = entry.value("length", 0u);

@@ -170,9 +170,10 @@ TEST_F(ModifyCommandTest, RefusedCommandsSayWhyAndChangeNothing) {
       // No search-for-spares switch is reported by this controller.
       {"controller-settings.json", {"ctrl", "slot=0", "modify", "replacemissingspares=no"},
        "There are no options currently available."},
-      // The first controller has no logical drive to set a rebuild
-      // priority for; the run stops there.
-      {"two-controllers.json", {"ctrl", "all", "modify", "rebuildpriority=high"}, "Reason: Controller not configured"},
+      // A controller without a logical drive has no rebuild priority to
+      // set (with "ctrl all" the other controller still gets its own:
+      // multi_controller_targets_process_test.cpp).
+      {"two-controllers.json", {"ctrl", "slot=0", "modify", "rebuildpriority=high"}, "Reason: Controller not configured"},
   };
   for (Case& c : cases) {
     std::string label;

@@ -1,0 +1,283 @@
+// A changing command whose target names several controllers ("controller
+// all") does on each controller what the same command does on that
+// controller alone: the built tool runs it on a copy of a topology of
+// several controllers, then once per controller by its slot on a fresh
+// copy, and the writes each controller received, its saved state, the
+// messages under its heading and the exit status are compared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::ReadCommandLog;
+using qmvlk_test::ReadFile;
+using qmvlk_test::RunTool;
+using qmvlk_test::ScratchDir;
+using qmvlk_test::SentCommand;
+
+// What one run left behind.
+struct Outcome {
+  int status = 0;
+  std::string output;
+  // Per slot: the writes it received (controller commands carrying data
+  // and data sent to its devices), as CDB and data length.
+  std::map<int, std::vector<std::string>> writes;
+  // Per slot: the controller as saved, secrets' salted digests stood in
+  // for by their presence (the salt is drawn per run).
+  std::map<int, json> saved;
+};
+
+// A salted digest depends on the random salt drawn for it; its presence is
+// what the comparison can hold equal.
+void MaskDigests(json& value) {
+  if (value.is_object() && value.contains("salt") && value.contains("sha256")) {
+    value = "digest";
+    return;
+  }
+  if (value.is_structured())
+    for (auto& item : value) MaskDigests(item);
+}
+
+// The echo of a refused command line ("Command Line Entered:") repeats the
+// target as typed; the comparison holds the rest of it equal.
+std::string WithoutEchoedTarget(std::string text) {
+  for (const std::string target : {"controller all ", "controller slot=\""}) {
+    for (auto at = text.find(target); at != std::string::npos; at = text.find(target, at)) {
+      const auto end = target.back() == '"' ? text.find("\" ", at + target.size()) + 2 : at + target.size();
+      text.replace(at, end - at, "<target> ");
+      at += 9;
+    }
+  }
+  return text;
+}
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(" \n\t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \n\t") - first + 1);
+}
+
+class MultiControllerTargets : public ::testing::Test {
+ protected:
+  // The bundled topology name, cut to the controllers of slots (all when
+  // empty).
+  static json Topology(const std::string& name, const std::vector<int>& slots) {
+    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/" + name);
+    json topology = json::parse(in);
+    if (!slots.empty()) {
+      json kept = json::array();
+      for (const json& controller : topology["controllers"])
+        if (std::count(slots.begin(), slots.end(), controller.value("slot", 0)) != 0) kept.push_back(controller);
+      topology["controllers"] = kept;
+    }
+    return topology;
+  }
+
+  Outcome Run(const json& topology, const std::string& command) {
+    ScratchDir dir;
+    const std::string copy = dir.file("topology.json");
+    std::ofstream(copy) << topology.dump(2);
+    Outcome outcome;
+    outcome.status = RunTool(qmvlk_test::CommandWords(command), copy, dir, outcome.output);
+    for (const SentCommand& sent : ReadCommandLog(dir.file("commands.log"))) {
+      if (!sent.hostRescan.empty() || !(sent.IsWrite() || (sent.toDevice && !sent.data.empty()))) continue;
+      std::ostringstream text;
+      for (const std::uint8_t byte : sent.cdb) text << std::hex << static_cast<int>(byte) << ' ';
+      text << "/ " << std::dec << sent.length;
+      outcome.writes[static_cast<int>(sent.slot)].push_back(text.str());
+    }
+    const json saved = json::parse(ReadFile(copy));
+    for (json controller : saved["controllers"]) {
+      MaskDigests(controller);
+      outcome.saved[controller.value("slot", 0)] = controller;
+    }
+    return outcome;
+  }
+
+  // The messages printed under each controller's heading ("Corvex ... in
+  // Slot N ... (sn: ...)"), by slot, and the text before the first one.
+  static std::map<int, std::string> Blocks(const std::string& output, std::string& before) {
+    std::map<int, std::string> blocks;
+    std::istringstream lines(output);
+    int slot = -1;
+    for (std::string line; std::getline(lines, line);) {
+      const auto at = line.find(" in Slot ");
+      if (line.compare(0, 7, "Corvex ") == 0 && at != std::string::npos && line.find("(sn: ") != std::string::npos) {
+        slot = std::stoi(line.substr(at + 9));
+        blocks[slot];
+        continue;
+      }
+      (slot < 0 ? before : blocks[slot]) += line + "\n";
+    }
+    return blocks;
+  }
+
+  // Runs "controller all <command>" and "controller slot=N <command>" for
+  // every controller of the topology and compares them.
+  // first, when given, is a command run before it in the same run.
+  void ExpectEachAsAlone(const std::string& name, const std::vector<int>& slots, const std::string& command,
+                         const std::string& first) {
+    SCOPED_TRACE(name + ": " + first + command);
+    const json topology = Topology(name, slots);
+    const Outcome all = Run(topology, first + "controller all " + command);
+    std::string before;
+    const std::map<int, std::string> blocks = Blocks(all.output, before);
+    bool anyFailed = false;
+    for (const json& controller : topology["controllers"]) {
+      const int slot = controller.value("slot", 0);
+      SCOPED_TRACE("slot " + std::to_string(slot));
+      const Outcome alone = Run(topology, first + "controller slot=" + std::to_string(slot) + " " + command);
+      anyFailed = anyFailed || alone.status != 0;
+      EXPECT_EQ(all.writes.count(slot) ? all.writes.at(slot) : std::vector<std::string>(),
+                alone.writes.count(slot) ? alone.writes.at(slot) : std::vector<std::string>());
+      EXPECT_EQ(all.saved.at(slot), alone.saved.at(slot));
+      // Its messages stand under its own heading; what the controller's
+      // selection printed before the command (a firmware advisory) comes
+      // before the first heading.
+      ASSERT_EQ(blocks.count(slot), 1u) << all.output;
+      const std::string block = Trim(WithoutEchoedTarget(blocks.at(slot)));
+      const std::string own = Trim(WithoutEchoedTarget(alone.output));
+      ASSERT_GE(own.size(), block.size()) << all.output << "\n---- alone:\n" << alone.output;
+      EXPECT_EQ(own.substr(own.size() - block.size()), block) << all.output << "\n---- alone:\n" << alone.output;
+      const std::string selection = Trim(own.substr(0, own.size() - block.size()));
+      EXPECT_NE(before.find(selection), std::string::npos) << all.output << "\n---- alone:\n" << alone.output;
+    }
+    EXPECT_EQ(all.status != 0, anyFailed) << all.output;
+  }
+};
+
+struct Case {
+  const char* topology;
+  std::vector<int> slots;
+  const char* command;
+  const char* first = "";
+};
+
+// Every changing command word a controller target takes, on topologies of
+// several controllers; the encryption words on encryption-lab (whose
+// slots 1 and 2 hold encrypted logical drives, 7 has encryption off with
+// slot 1's passwords, 3 and 5 were never set up), the others on
+// two-controllers (a configured C800e and an unconfigured C400i).
+const Case kCases[] = {
+    {"encryption-lab.json", {1, 2}, "clearencryptionconfig forced"},
+    {"encryption-lab.json", {}, "clearencryptionconfig forced"},
+    {"encryption-lab.json", {1, 2, 7}, "rekey forced"},
+    {"encryption-lab.json", {}, "rekey forced", "controller slot=2 login user=crypto password=Crypto#Lab2 ; "},
+    {"encryption-lab.json", {}, "rekey forced user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {}, "login user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2, 3}, "logout"},
+    {"encryption-lab.json", {}, "rescankeys"},
+    {"encryption-lab.json", {}, "setctrlpasswd spassword=Abcd#123 user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2, 4}, "removectrlpasswd forced"},
+    {"encryption-lab.json", {1, 2, 7}, "setpasswd suser=user spassword=Usr#1234 user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {2, 3, 7},
+     "enableencryption encryption=on localkeymanagermode=on mixedvolumes=on user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2, 6}, "setrecoveryparams question=Pet answer=Rex#1234 user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2, 6}, "recoverpassword answer=Rex#1234 password=Newpass#12"},
+    {"encryption-lab.json", {1, 2, 3}, "setmasterkey masterkey=Master#Key#12345 user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2}, "setmasterkeycache masterkeycache=on user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2}, "import masterkey=Foreign#Key#1234 user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2}, "encode forced user=crypto password=Crypto#Lab2"},
+    {"encryption-lab.json", {1, 2}, "modify fwlock=on user=crypto password=Crypto#Lab2"},
+    {"two-controllers.json", {}, "modify rebuildpriority=high"},
+    {"two-controllers.json", {}, "modify dpo=enable"},
+    {"two-controllers.json", {}, "reenablecache"},
+    {"two-controllers.json", {}, "create type=ld drives=allunassigned raid=0 forced"},
+    {"two-controllers.json", {}, "setcache cacheratio=50/50"},
+    {"two-controllers.json", {}, "add spares=allunassigned"},
+    {"two-controllers.json", {}, "splitmirror action=splitwithbackup"},
+    {"two-controllers.json", {}, "showmbr"},
+};
+
+class EachControllerAsAlone : public MultiControllerTargets, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(EachControllerAsAlone, WritesStateMessagesAndStatus) {
+  ExpectEachAsAlone(GetParam().topology, GetParam().slots, GetParam().command, GetParam().first);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChangingWords, EachControllerAsAlone, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = std::to_string(info.index) + "_";
+                           for (const char* c = info.param.command; *c != '\0' && *c != ' '; ++c)
+                             if (std::isalnum(static_cast<unsigned char>(*c)) != 0) name += *c;
+                           return name;
+                         });
+
+// A controller named by its serial number gets what the same command sent
+// it named by its slot; two controllers carrying one serial number (a
+// replaced board's copy) are each served as alone.
+TEST_F(MultiControllerTargets, ASerialNumberTargetIsEachControllerItNames) {
+  const json topology = Topology("encryption-lab.json", {1, 2});
+  for (const char* command : {"clearencryptionconfig forced", "rekey forced user=crypto password=Crypto#Lab2",
+                              "setctrlpasswd spassword=Abcd#123 user=crypto password=Crypto#Lab2"}) {
+    SCOPED_TRACE(command);
+    const Outcome bySerial = Run(topology, std::string("controller serialnumber=CVXLAB000002 ") + command);
+    const Outcome bySlot = Run(topology, std::string("controller slot=2 ") + command);
+    EXPECT_EQ(bySerial.status, bySlot.status);
+    EXPECT_EQ(bySerial.writes, bySlot.writes);
+    EXPECT_EQ(bySerial.saved, bySlot.saved);
+  }
+  json twins = topology;
+  twins["controllers"][1]["serialNumber"] = twins["controllers"][0]["serialNumber"];
+  const Outcome both = Run(twins, "controller serialnumber=CVXLAB000001 clearencryptionconfig forced");
+  EXPECT_NE(both.status, 0) << both.output;
+  EXPECT_TRUE(both.writes.empty()) << both.output;
+  std::string before;
+  EXPECT_EQ(Blocks(both.output, before).size(), 2u) << both.output;
+}
+
+// The factory reset is refused on each controller that holds encrypted
+// logical drives, as on it alone: nothing is sent, each refusal stands
+// under its controller, and the command fails.
+TEST_F(MultiControllerTargets, FactoryResetRefusedOnEveryControllerWithEncryptedDrives) {
+  const json topology = Topology("encryption-lab.json", {1, 2});
+  const Outcome all = Run(topology, "controller all clearencryptionconfig forced");
+  EXPECT_NE(all.status, 0);
+  EXPECT_TRUE(all.writes.empty()) << all.output;
+  EXPECT_EQ(all.saved.at(1), Run(topology, "controller slot=1 show").saved.at(1));
+  std::string before;
+  const auto blocks = Blocks(all.output, before);
+  for (const int slot : {1, 2}) {
+    ASSERT_EQ(blocks.count(slot), 1u) << all.output;
+    EXPECT_NE(qmvlk_test::Unwrapped(blocks.at(slot)).find("All encrypted logical drives must be deleted"),
+              std::string::npos)
+        << all.output;
+  }
+}
+
+// With one account given for every controller, no login attempt is spent
+// on a controller whose encryption is off (slot 7), alone or among others.
+TEST_F(MultiControllerTargets, RekeySpendsNoLoginOnAControllerWithEncryptionOff) {
+  const json topology = Topology("encryption-lab.json", {2, 7});
+  for (const char* target : {"controller all", "controller slot=7"}) {
+    const Outcome run = Run(topology, std::string(target) + " rekey forced user=crypto password=Crypto#Lab2");
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_EQ(run.saved.at(7)["information"]["encryption"]["cryptoAttempts"], 5) << run.output;
+    EXPECT_EQ(run.writes.count(7), 0u) << run.output;
+  }
+}
+
+// "delete" and "flash" judge a target of several controllers as a whole
+// and refuse it before anything is sent.
+TEST_F(MultiControllerTargets, DeleteAndFlashRefuseSeveralControllersAtOnce) {
+  const json topology = Topology("two-controllers.json", {});
+  for (const char* command : {"controller all delete forced", "controller all flash file=none.bin forced"}) {
+    SCOPED_TRACE(command);
+    const Outcome run = Run(topology, command);
+    EXPECT_NE(run.status, 0) << run.output;
+    EXPECT_TRUE(run.writes.empty()) << run.output;
+  }
+}
+
+}  // namespace
