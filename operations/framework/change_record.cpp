@@ -32,13 +32,6 @@ std::string Join(const std::vector<std::string>& ids) {
   return text;
 }
 
-// "id<TAB>text" lines.
-std::string Lines(const Pairs& pairs) {
-  std::vector<std::string> lines;
-  for (const auto& entry : pairs) lines.push_back(entry.first + "\t" + entry.second);
-  return Join(lines);
-}
-
 // The records alive, oldest first: the change under way, for the clean-up
 // of an interrupting signal. Only the thread that runs commands makes
 // records.
@@ -89,16 +82,34 @@ struct ChangeRecord::Outcome {
 
   bool Leaves() const { return !changed.empty() || !unrestored.empty() || !settings.empty(); }
 
+  // Adds to what result tells already (a step that published before
+  // this record's own failure): ids and lines once each, a device changed
+  // somewhere no longer counted as unchanged.
   void Publish(Core::OperationReturn& result) const {
     if (result.IsSuccess()) result.SetAttribute(Ret::ATTR_NAME_STATUS, Core::AttributeValue(Ret::ATTR_VALUE_STATUS_FAILURE));
-    if (!how.empty()) result.SetAttribute(kChangedHow, Core::AttributeValue(Lines(how)));
-    if (Leaves()) {
-      result.SetAttribute(kChangedDevices, Core::AttributeValue(Join(changed)));
-      result.SetAttribute(kUnchangedDevices, Core::AttributeValue(Join(unchanged)));
+    const auto ids = [&](const char* attribute, const std::vector<std::string>& more) {
+      std::vector<std::string> all = ChangeRecord::Ids(result.GetValueFor(attribute));
+      for (const std::string& id : more) AddOnce(all, id);
+      return all;
+    };
+    const auto lines = [&](const char* attribute, const Pairs& more) {
+      std::vector<std::string> all = ChangeRecord::Ids(result.GetValueFor(attribute));
+      for (const auto& entry : more) AddOnce(all, entry.first + "\t" + entry.second);
+      if (!all.empty()) result.SetAttribute(attribute, Core::AttributeValue(Join(all)));
+    };
+    const std::vector<std::string> allChanged = ids(kChangedDevices, changed);
+    std::vector<std::string> allUnchanged;
+    for (const std::string& id : ids(kUnchangedDevices, unchanged))
+      if (!Holds(allChanged, id)) allUnchanged.push_back(id);
+    lines(kChangedHow, how);
+    if (Leaves() || result.HasAttribute(kChangedDevices)) {
+      result.SetAttribute(kChangedDevices, Core::AttributeValue(Join(allChanged)));
+      result.SetAttribute(kUnchangedDevices, Core::AttributeValue(Join(allUnchanged)));
     }
-    if (!unrestored.empty()) result.SetAttribute(kUnrestoredSettings, Core::AttributeValue(Lines(unrestored)));
-    if (!settings.empty()) result.SetAttribute(kChangedSettings, Core::AttributeValue(Lines(settings)));
-    if (!restored.empty()) result.SetAttribute(kRestoredDevices, Core::AttributeValue(Join(restored)));
+    lines(kUnrestoredSettings, unrestored);
+    lines(kChangedSettings, settings);
+    const std::vector<std::string> allRestored = ids(kRestoredDevices, restored);
+    if (!allRestored.empty()) result.SetAttribute(kRestoredDevices, Core::AttributeValue(Join(allRestored)));
     if (undoFailed) result.SetAttribute(kUndoFailed, Core::AttributeValue("true"));
   }
 };
@@ -209,6 +220,17 @@ void ChangeRecord::Settle() {
   m_undoFailed = false;
 }
 
+void ChangeRecord::JoinInto(ChangeRecord& outer) {
+  for (const std::string& id : m_planned) AddOnce(outer.m_planned, id);
+  for (const std::string& id : m_changed) AddOnce(outer.m_changed, id);
+  outer.m_steps.insert(outer.m_steps.end(), m_steps.begin(), m_steps.end());
+  outer.m_how.insert(outer.m_how.end(), m_how.begin(), m_how.end());
+  outer.m_settings.insert(outer.m_settings.end(), m_settings.begin(), m_settings.end());
+  outer.m_unrestored.insert(outer.m_unrestored.end(), m_unrestored.begin(), m_unrestored.end());
+  outer.m_undoFailed = outer.m_undoFailed || m_undoFailed;
+  Settle();
+}
+
 bool ChangeRecord::Fail(Core::OperationReturn& result) {
   Outcome outcome;
   RunUndo(outcome);
@@ -266,6 +288,12 @@ bool ChangeRecord::AbandonAll(Core::OperationReturn& result) {
   all.restored.erase(std::remove_if(all.restored.begin(), all.restored.end(), left), all.restored.end());
   all.Publish(result);
   return !all.undoFailed;
+}
+
+void ChangeRecord::CarryPartialState(const Core::OperationReturn& from, Core::OperationReturn& to) {
+  for (const char* attribute : {kChangedDevices, kUnchangedDevices, kUndoFailed, kChangedHow, kUnrestoredSettings,
+                                kChangedSettings, kRestoredDevices})
+    if (from.HasAttribute(attribute)) to.SetAttribute(attribute, Core::AttributeValue(from.GetValueFor(attribute)));
 }
 
 std::vector<std::string> ChangeRecord::Ids(const std::string& text) {

@@ -89,6 +89,9 @@ class ChangeRecord {
   // The change is complete (or its owner undid it): forgets every step,
   // undoing nothing.
   void Settle();
+  // A step of a larger change that succeeded: its devices and undo steps
+  // become outer's, to be undone should a later step fail.
+  void JoinInto(ChangeRecord& outer);
 
   // Undoes what can be undone and publishes the partial state into result,
   // whose status becomes a failure if it was a success. False when an undo
@@ -103,6 +106,10 @@ class ChangeRecord {
   // changed; false when an undo step failed. For the clean-up of an
   // interrupting signal.
   static bool AbandonAll(Core::OperationReturn& result);
+
+  // Copies what from tells of a partial state into to (a result that
+  // replaces from).
+  static void CarryPartialState(const Core::OperationReturn& from, Core::OperationReturn& to);
 
   // The ids in text, split at kIdSeparator.
   static std::vector<std::string> Ids(const std::string& text);

@@ -1,0 +1,138 @@
+// The built tool on copies of the bundled topologies where a change fails
+// and then its undo fails too, or a step has no undo: the words name each
+// setting and device as the saved topology has it afterwards, never a
+// device as changed by the command's own verb when only a setting of it
+// was left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ChangeLeftBehindTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  void SetFaults(int controller, const json& faults) {
+    json topology = Saved();
+    topology["controllers"][controller]["faults"] = faults;
+    Save(topology);
+  }
+  // The output with its wrapped lines joined: messages are wrapped to the
+  // terminal's width.
+  std::string Flat() const {
+    std::string flat;
+    for (const char c : m_output) {
+      const bool blank = c == ' ' || c == '\n';
+      if (blank && !flat.empty() && flat.back() == ' ') continue;
+      flat.push_back(blank ? ' ' : c);
+    }
+    return flat;
+  }
+  static json Parameters(json topology, int controller = 0) {
+    return topology["controllers"][controller]["information"].value("parameters", json::object());
+  }
+  static std::size_t LogicalDriveCount(json topology, int controller) {
+    std::size_t count = 0;
+    for (const json& array : topology["controllers"][controller].value("arrays", json::array()))
+      count += array.value("logicalDrives", json::array()).size();
+    return count;
+  }
+};
+
+json Refused(const char* opcode, int after = 0, int count = -1) {
+  json fault = {{"opcode", opcode}, {"commandStatus", 4}};
+  if (after > 0) fault["after"] = after;
+  if (count > 0) fault["count"] = count;
+  return fault;
+}
+
+TEST_F(ChangeLeftBehindTest, ABootVolumeSettingThatCouldNotBeWrittenBackIsNamedAsThatSetting) {
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
+  SetFaults(0, json::array({Refused("0x51"), Refused("0x63", 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
+  EXPECT_NE(std::string::npos, Flat().find("the boot volume setting of Corvex C400i in Slot 2 could not be written back; "
+                                           "logicaldrive 3 was left as it was."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, Flat().find("was deleted")) << m_output;
+  // As the words say: the drive stays, its boot role is gone.
+  json saved = Saved();
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 2));
+  EXPECT_EQ(std::string(32, '0'), Parameters(saved)["primaryBootVolume"]);
+}
+
+TEST_F(ChangeLeftBehindTest, AClearRefusedOnAPredictiveControllerPutsItsSpareActivationBackOrNamesIt) {
+  struct Case {
+    json faults;
+    int driveFlags;      // as saved afterwards
+    const char* told;    // "" when everything was put back
+  } const cases[] = {
+      {json::array({Refused("0x6E")}), 128, ""},
+      {json::array({Refused("0x6E"), Refused("0x63", 1)}), 0,
+       "the spare activation mode of Corvex C400i in Slot 0 (Embedded) could not be written back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults.dump());
+    UseTopology("spares-lab.json");
+    ASSERT_EQ(128, Parameters(Saved()).value("driveFlags", 0));
+    SetFaults(0, c.faults);
+    EXPECT_EQ(1, Run("ctrl slot=0 delete forced override"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    if (*c.told != '\0') {
+      EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    }
+    const json saved = Saved();
+    EXPECT_EQ(c.driveFlags, Parameters(saved).value("driveFlags", 0));
+    EXPECT_EQ(2u, saved["controllers"][0]["arrays"].size());
+  }
+}
+
+TEST_F(ChangeLeftBehindTest, ACachePairNotMadeNamesTheCacheRatioItCouldNotPutBack) {
+  UseTopology("ssd-caching-lab.json");
+  const json before = Saved()["controllers"][0]["information"].value("cache", json::object());
+  SetFaults(0, json::array({Refused("0xC0", 1)}));
+  EXPECT_NE(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"));
+  EXPECT_NE(std::string::npos, Flat().find("the cache ratio of Corvex C400i in Slot 0 (Embedded) could not be written back"))
+      << m_output;
+  const json cache = Saved()["controllers"][0]["information"].value("cache", json::object());
+  EXPECT_NE(before.value("readPercent", json()), cache.value("readPercent", json())) << "the ratio the words name";
+}
+
+TEST_F(ChangeLeftBehindTest, ANewArrayTheControllerWillNotTakeOffAgainIsSaidToStay) {
+  UseTopology("create-lab.json");
+  SetFaults(0, json::array({Refused("0xC0", 0, 1), Refused("0x63")}));
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024"));
+  EXPECT_NE(std::string::npos, Flat().find("Error: array A and logicaldrive 1 were created, but could not be deleted "
+                                           "again: they stay on the controller."))
+      << m_output;
+  const json saved = Saved();
+  EXPECT_EQ(1u, LogicalDriveCount(saved, 0));
+}
+
+TEST_F(ChangeLeftBehindTest, ALabelRefusedAfterTheCreationSaysTheCachingWasNotEnabledEither) {
+  UseTopology("single-controller.json");
+  SetFaults(0, json::array({Refused("0x57")}));
+  EXPECT_EQ(1, Run("ctrl slot=0 array A create type=ld size=16 raid=0 logicaldrivelabel=nightly"));
+  EXPECT_NE(std::string::npos, Flat().find("was created, but its logicaldrivelabel setting could not be applied, and its "
+                                           "caching was not enabled."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("caching=default")) << m_output;
+}
+
+TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithTheirNewKeys) {
+  UseTopology("encryption-lab.json");
+  // Slot 2 is the second controller; its array B holds logical drives 2 and 3.
+  SetFaults(1, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 45}, {"count", 1}}}));
+  EXPECT_EQ(1, Run("ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2"));
+  EXPECT_NE(std::string::npos, Flat().find("logicaldrive 2 was rekeyed; logicaldrive 3 was left as it was.")) << m_output;
+  json saved = Saved();
+  json& controller = saved["controllers"][1];
+  ASSERT_EQ(2, controller["slot"]);
+  EXPECT_EQ(1, FindLogicalDrive(controller, 1)->value("details", json::object()).value("rekeys", 0));
+  EXPECT_EQ(0, FindLogicalDrive(controller, 2)->value("details", json::object()).value("rekeys", 0));
+}
+
+}  // namespace
