@@ -32,6 +32,9 @@ const HowText kHowTexts[] = {
      " were split, but their broken-off copies are not marked as their backups"},
     {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",
      " refused to resume: their background activity is still paused"},
+    {ChangeRecord::kHowPausedHoldingHotPlug,
+     " refused to resume: its background activity is still paused and hot-plug events are held",
+     " refused to resume: their background activity is still paused and hot-plug events are held"},
 };
 
 // What a setting a step changed is called, before "of" and the device.
@@ -117,6 +120,25 @@ std::string ChangeNames::NameOf(const std::string& uniqueId) const {
   return it == m_names.end() || it->second.empty() ? uniqueId : it->second;
 }
 
+namespace {
+
+// "a was done", "a and b were done".
+std::string WereDone(const std::vector<std::string>& names, const std::string& done) {
+  return ListOfNames(names) + (names.size() == 1 ? " was " : " were ") + done;
+}
+
+// Parts joined into sentences, with the devices left unchanged at the end.
+std::string Sentences(std::vector<std::string> parts, const std::vector<std::string>& unchanged) {
+  if (!parts.empty() && !unchanged.empty())
+    parts.push_back(ListOfNames(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
+  if (!text.empty()) text += ".";
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result, const std::string& done) const {
   // Devices changed in a way of their own are told apart, each kind in a
   // sentence of its own.
@@ -134,7 +156,7 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
       changed.push_back(NameOf(id));
   }
   std::vector<std::string> parts;
-  if (!changed.empty()) parts.push_back(ListOfNames(changed) + (changed.size() == 1 ? " was " : " were ") + done);
+  if (!changed.empty()) parts.push_back(WereDone(changed, done));
   for (std::size_t row = 0; row < special.size(); ++row)
     if (!special[row].empty())
       parts.push_back(ListOfNames(special[row]) + (special[row].size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
@@ -145,19 +167,6 @@ std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result,
   return parts;
 }
 
-namespace {
-
-// Parts joined into sentences, with the devices left unchanged at the end.
-std::string Sentences(std::vector<std::string> parts, const std::vector<std::string>& unchanged) {
-  if (!parts.empty() && !unchanged.empty())
-    parts.push_back(ListOfNames(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
-  std::string text;
-  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
-  if (!text.empty()) text += ".";
-  return text;
-}
-
-}  // namespace
 
 std::vector<std::string> ChangeNames::NamesIn(const Core::OperationReturn& result, const char* attribute) const {
   std::vector<std::string> out;
@@ -175,6 +184,17 @@ std::string ChangeNames::Describe(const Core::OperationReturn& result, const std
   return text;
 }
 
+std::string ChangeNames::Tell(const std::vector<std::string>& changedIds, const std::vector<std::string>& unchangedIds,
+                              const std::string& done) const {
+  std::vector<std::string> changed;
+  for (const std::string& id : changedIds) changed.push_back(NameOf(id));
+  std::vector<std::string> unchanged;
+  for (const std::string& id : unchangedIds) unchanged.push_back(NameOf(id));
+  std::vector<std::string> parts;
+  if (!changed.empty()) parts.push_back(WereDone(changed, done));
+  return Sentences(parts, unchanged);
+}
+
 std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) const {
   std::vector<std::string> parts = Parts(result, "changed");
   // What was put back, the resumed controllers told as such.
@@ -184,7 +204,9 @@ std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) 
   std::vector<std::string> resumed;
   for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices))) {
     const auto kind = how.find(id);
-    (kind != how.end() && kind->second == ChangeRecord::kHowPaused ? resumed : restored).push_back(NameOf(id));
+    const bool paused = kind != how.end() && (kind->second == ChangeRecord::kHowPaused ||
+                                              kind->second == ChangeRecord::kHowPausedHoldingHotPlug);
+    (paused ? resumed : restored).push_back(NameOf(id));
   }
   if (!resumed.empty())
     parts.push_back("background activity on " + ListOfNames(resumed) + " was resumed");

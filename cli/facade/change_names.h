@@ -39,6 +39,12 @@ class ChangeNames {
   // written back").
   std::string Describe(const Core::OperationReturn& result, const std::string& done) const;
 
+  // The same sentence for the ids of a command that changed devices one
+  // by one: "logicaldrive 2 was changed; logicaldrive 1 was left as it
+  // was."
+  std::string Tell(const std::vector<std::string>& changedIds, const std::vector<std::string>& unchangedIds,
+                   const std::string& done) const;
+
   // The sentences of a change abandoned by an interruption
   // (ChangeRecord::AbandonAll): what stays changed, what was put back
   // (a paused controller's resumed background activity), what was never

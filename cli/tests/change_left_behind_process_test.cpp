@@ -20,17 +20,7 @@ class ChangeLeftBehindTest : public qmvlk_test::TopologyCopyTest {
     topology["controllers"][controller]["faults"] = faults;
     Save(topology);
   }
-  // The output with its wrapped lines joined: messages are wrapped to the
-  // terminal's width.
-  std::string Flat() const {
-    std::string flat;
-    for (const char c : m_output) {
-      const bool blank = c == ' ' || c == '\n';
-      if (blank && !flat.empty() && flat.back() == ' ') continue;
-      flat.push_back(blank ? ' ' : c);
-    }
-    return flat;
-  }
+  std::string Flat() const { return qmvlk_test::Unwrapped(m_output); }
   static json Parameters(json topology, int controller = 0) {
     return topology["controllers"][controller]["information"].value("parameters", json::object());
   }
@@ -133,6 +123,81 @@ TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithThe
   ASSERT_EQ(2, controller["slot"]);
   EXPECT_EQ(1, FindLogicalDrive(controller, 1)->value("details", json::object()).value("rekeys", 0));
   EXPECT_EQ(0, FindLogicalDrive(controller, 2)->value("details", json::object()).value("rekeys", 0));
+}
+
+TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPaused) {
+  struct Case {
+    json fault;
+    bool paused;  // as saved afterwards
+  } const cases[] = {
+      {Refused("0x99"), true},
+      // Refused once: the second resume takes.
+      {Refused("0x99", 0, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    UseTopology("actions-lab.json");
+    SetFaults(0, json::array({c.fault}));
+    EXPECT_EQ(1, Run("ctrl slot=0 modify pdrescan"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    const bool told = Flat().find("refused to resume: its background activity is still paused and hot-plug events are "
+                                  "held") != std::string::npos;
+    EXPECT_EQ(c.paused, told) << m_output;
+    const json activity = Saved()["controllers"][0]["information"].value("backgroundActivity", json::object());
+    EXPECT_EQ(c.paused, activity.value("paused", false));
+    EXPECT_EQ(c.paused, activity.value("hotPlugHeld", false));
+  }
+}
+
+// A command over several devices that one of them refuses says which were
+// changed and which were not, as the saved topology has them.
+TEST_F(ChangeLeftBehindTest, ACommandOverSeveralDevicesThatOneRefusesNamesThoseItChanged) {
+  struct Case {
+    const char* topology;
+    int controller;  // the one that refuses once
+    const char* fault;
+    const char* command;
+    const char* told;
+  } const cases[] = {
+      {"cache-lab.json", 0, "0xC0", "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
+       "Error: logicaldrive 2 and logicaldrive 3 were changed; logicaldrive 1 was left as it was."},
+      {"cache-lab.json", 1, "0xC2", "ctrl all setcache action=flushdisable",
+       "Error: Corvex C400i in Slot 0 (Embedded) was changed; Corvex C400i in Slot 1 and Corvex C400i in Slot 3 were "
+       "left as they were."},
+      {"led-lab.json", 2, "0x6E", "ctrl slot=3 modify clearconfigdata forced",
+       "physicaldrive 1I:1:1 was cleared; physicaldrive 1I:1:2 was left as it was."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    const json before = Saved();
+    json fault = Refused(c.fault, 0, 1);
+    if (std::string(c.fault) == "0x6E") fault["after"] = 1;
+    SetFaults(c.controller, json::array({fault}));
+    EXPECT_EQ(1, Run(c.command));
+    EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    EXPECT_NE(Saved()["controllers"], json(before["controllers"])) << "something was changed, as told";
+  }
+}
+
+TEST_F(ChangeLeftBehindTest, ASettingTheControllerCouldNotReportIsThatReadsErrorBeforeAnyChange) {
+  for (const char* command : {"ctrl slot=0 modify rebuildmode=manual", "ctrl slot=0 modify rebuildpriority=high"}) {
+    SCOPED_TRACE(command);
+    UseTopology("controller-modes.json");
+    SetFaults(0, json::array({Refused("0x64")}));
+    EXPECT_EQ(1, Run(command));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    EXPECT_EQ(0u, Count(0x63, true)) << "nothing sent";
+  }
+}
+
+TEST_F(ChangeLeftBehindTest, ABypassRefusedOnADriveOfTheArrayPutsTheCachingAndTheOtherDrivesBack) {
+  UseTopology("cache-lab.json");
+  const json before = Saved()["controllers"][0]["arrays"];
+  SetFaults(0, json::array({Refused("0x51", 1, 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
+  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+  EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
 }
 
 }  // namespace

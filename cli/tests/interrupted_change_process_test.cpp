@@ -51,17 +51,7 @@ class InterruptedChangeTest : public qmvlk_test::TopologyCopyTest {
     }
     return topology;
   }
-  // The output with its wrapped lines joined: messages are wrapped to the
-  // terminal's width.
-  std::string Flat() const {
-    std::string flat;
-    for (const char c : m_output) {
-      const bool blank = c == ' ' || c == '\n';
-      if (blank && !flat.empty() && flat.back() == ' ') continue;
-      flat.push_back(blank ? ' ' : c);
-    }
-    return flat;
-  }
+  std::string Flat() const { return qmvlk_test::Unwrapped(m_output); }
   // Files the run left in the scratch directory beside those it was given.
   std::vector<std::string> HiddenFiles() const {
     std::vector<std::string> names;
@@ -71,13 +61,13 @@ class InterruptedChangeTest : public qmvlk_test::TopologyCopyTest {
     }
     return names;
   }
-  // A copy of the bundled controller image made size bytes long.
+  // A copy of the bundled controller image made size bytes long, the rest
+  // zeros (a sparse file: it takes no room on the disk).
   std::string LongImage(std::size_t size) {
-    std::ifstream in(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/ctrl-170.bin", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bytes.resize(size, '\0');
     const std::string path = m_dir.file("long.bin");
-    std::ofstream(path, std::ios::binary) << bytes;
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/ctrl-170.bin", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, size);
     return path;
   }
   // Whether the first controller of topology is paused, as the simulator
@@ -121,9 +111,9 @@ TEST_F(InterruptedChangeTest, ASignalFromOutsideDuringAFlashEndsItTheSameWay) {
   UseTopology("flash-lab.json");
   LongImage(4096 * 16384);
   const json before = SavedState();
+  // No command log: the thousands of segments would fill it for nothing.
   qmvlk_test::Child child(QMVLKCLI_PATH, qmvlk_test::CommandWords("ctrl slot=0 flash file=long.bin forced"),
-                          {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=" + m_log, "OZTCLI="}, "",
-                          m_dir.path());
+                          {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=", "OZTCLI="}, "", m_dir.path());
   // Sent once the controller is paused (the simulator saves that at once)
   // and the segments flow.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

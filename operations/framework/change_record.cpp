@@ -61,6 +61,7 @@ const char ChangeRecord::kChangedHow[] = "ChangedHow";
 const char ChangeRecord::kHowCachePairBroken[] = "CachePairBroken";
 const char ChangeRecord::kHowSplitUnmarked[] = "SplitUnmarked";
 const char ChangeRecord::kHowPaused[] = "Paused";
+const char ChangeRecord::kHowPausedHoldingHotPlug[] = "PausedHoldingHotPlug";
 const char ChangeRecord::kUnrestoredSettings[] = "UnrestoredSettings";
 const char ChangeRecord::kChangedSettings[] = "ChangedSettings";
 const char ChangeRecord::kRestoredDevices[] = "RestoredDevices";

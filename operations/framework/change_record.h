@@ -69,6 +69,8 @@ class ChangeRecord {
   // The how of a controller whose background activity was paused; its
   // undo is the resume.
   static const char kHowPaused[];
+  // The same with the controller's hot-plug events held back.
+  static const char kHowPausedHoldingHotPlug[];
   // What a step changed (the words are the command line's).
   static const char kWhatBootVolumes[];       // the controller's boot volumes
   static const char kWhatSignatureBlocks[];   // a volume's boot and partition signatures
