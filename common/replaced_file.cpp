@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/held_lock_files.h"
+#include "common/temporary_files.h"
+
 namespace Common {
 
 namespace {
@@ -52,7 +55,14 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
   std::string pattern = directory + "/." + name + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
-  const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+  int fd = -1;
+  {
+    // Made and recorded with signals held, so that an interruption never
+    // finds the file unrecorded.
+    VLKCOMMON::ScopedSignalBlock block;
+    fd = ::mkostemp(buffer.data(), O_CLOEXEC);
+    if (fd >= 0) m_temporarySlot = TemporaryFiles::Add(buffer.data());
+  }
   if (fd < 0) return;
   m_temporary = buffer.data();
   ::fchmod(fd, exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask()));
@@ -61,6 +71,8 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
     ::close(fd);
     ::unlink(m_temporary.c_str());
     m_temporary.clear();
+    TemporaryFiles::Drop(m_temporarySlot);
+    m_temporarySlot = -1;
     return;
   }
   Adopt(file);
@@ -73,6 +85,7 @@ void OutputStreamToReplacedFile::Discard() {
   m_done = true;
   close();
   if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+  TemporaryFiles::Drop(m_temporarySlot);
 }
 
 bool OutputStreamToReplacedFile::Commit() {
@@ -81,9 +94,13 @@ bool OutputStreamToReplacedFile::Commit() {
   const bool opened = isOpen();
   bool whole = opened && close();
   if (m_temporary.empty()) return whole;
-  if (whole && ::rename(m_temporary.c_str(), m_target.c_str()) == 0) return true;
+  if (whole && ::rename(m_temporary.c_str(), m_target.c_str()) == 0) {
+    TemporaryFiles::Drop(m_temporarySlot);
+    return true;
+  }
   const int error = errno;  // what failed, not the removal's outcome
   ::unlink(m_temporary.c_str());
+  TemporaryFiles::Drop(m_temporarySlot);
   errno = error;
   return false;
 }

@@ -13,7 +13,9 @@
 // A name that reaches no regular file (a device node such as /dev/null, a
 // FIFO) cannot be replaced: it is opened and written directly. A symbolic
 // link is followed, and the file it names is replaced. A new file gets the
-// old one's permissions, or 0666 less the umask.
+// old one's permissions, or 0666 less the umask. The new file is recorded
+// in TemporaryFiles while it exists, so that a signal that ends the
+// process removes it too.
 
 #ifndef QMVLK_COMMON_REPLACED_FILE_H_
 #define QMVLK_COMMON_REPLACED_FILE_H_
@@ -39,6 +41,7 @@ class OutputStreamToReplacedFile : public OutputStreamToFile {
  private:
   std::string m_temporary;  // empty when written directly
   std::string m_target;
+  int m_temporarySlot = -1;  // its entry in TemporaryFiles
   bool m_done = false;
 };
 

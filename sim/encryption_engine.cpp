@@ -503,7 +503,8 @@ EncryptionWriteOutcome ReturnToFactory(Controller& controller, const std::uint8_
 // off a unit (the mark cleared), and marks a plaintext one plaintext again,
 // as the heal of a logical drive laid out anew does. A missing unit, a unit
 // in the wrong state or an unknown key type is refused and nothing is
-// saved. Each accepted request is counted under its key type in "rekeys".
+// saved. Each accepted request is counted under its key type in "rekeys",
+// and a unit rekey also in its unit's details "rekeys".
 // Key type 8 on an encrypted logical drive erases it: its "blocks" are
 // dropped, so that it reads back as zeros.
 constexpr std::uint32_t kRekeyWholeController = 1;
@@ -583,6 +584,10 @@ EncryptionWriteOutcome Rekey(Controller& controller, const std::uint8_t* data, s
       if (erased != nullptr) *erased = static_cast<std::uint16_t>(Bytes::Get32(data, 24));
     } else if (keyType != kRekeyOneUnit) {
       unit.SetEncrypted(keyType != kRekeyDisableOnUnit);
+    } else {
+      // Which units have a new key: counted on the unit itself.
+      nlohmann::json& details = Unit::ObjectMember(*unit.extra, "details");
+      details["rekeys"] = Json::ValueOr(details, "rekeys", std::uint32_t{0}) + 1;
     }
   }
   nlohmann::json& counts = Unit::ObjectMember(Engine(controller), "rekeys");

@@ -1,5 +1,7 @@
 #include "sim/fault.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -121,6 +123,33 @@ bool ParseIoctlRequest(const nlohmann::json& value, unsigned long& request) {
   return true;
 }
 
+namespace {
+
+// The signals a "signal" fault may send, by name.
+struct SignalRow {
+  const char* name;
+  int number;
+};
+const SignalRow kSignals[] = {{"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}};
+
+bool ParseSignal(const nlohmann::json& value, int& number) {
+  if (!value.is_string()) return false;
+  for (const SignalRow& row : kSignals)
+    if (value.get<std::string>() == row.name) {
+      number = row.number;
+      return true;
+    }
+  return false;
+}
+
+const char* SignalName(int number) {
+  for (const SignalRow& row : kSignals)
+    if (row.number == number) return row.name;
+  return "SIGINT";
+}
+
+}  // namespace
+
 bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error) {
   fault = Fault{};
   if (!json.is_object()) {
@@ -177,8 +206,14 @@ bool FaultFromJson(const nlohmann::json& json, Fault& fault, std::string& error)
         return false;
       }
       fault.remaining = static_cast<long>(count);
+    } else if (json.contains("signal")) {
+      fault.outcome = Fault::Outcome::kSignal;
+      if (!ParseSignal(json["signal"], fault.signalNumber)) {
+        error = "\"signal\" wants \"SIGHUP\", \"SIGINT\" or \"SIGTERM\"";
+        return false;
+      }
     } else {
-      error = "a command fault needs \"commandStatus\", \"checkCondition\", \"unitAttention\" or \"taskSetFull\"";
+      error = "a command fault needs \"commandStatus\", \"checkCondition\", \"unitAttention\", \"taskSetFull\" or \"signal\"";
       return false;
     }
   } else {
@@ -243,6 +278,9 @@ nlohmann::json FaultToJson(const Fault& fault) {
           json["taskSetFull"] = fault.remaining < 0 ? 0 : fault.remaining;
           if (fault.after > 0) json["after"] = fault.after;
           return json;
+        case Fault::Outcome::kSignal:
+          json["signal"] = SignalName(fault.signalNumber);
+          break;
         case Fault::Outcome::kErrno:
           break;
       }

@@ -3,7 +3,9 @@
 // command answered with a chosen command status or CHECK CONDITION, and a
 // unit attention or a full task set for the first sends; a command fault may let its first
 // matching sends pass ("after"); a SCSI fault may aim at one device behind
-// the controller ("device"). Error paths above are tested with
+// the controller ("device"); a command fault may instead send the tool's
+// own process a signal as the command arrives ("signal"), an interruption
+// at a chosen point of a change. Error paths above are tested with
 // these.
 #pragma once
 
@@ -27,6 +29,7 @@ struct Fault {
     kCheckCondition,  // CHECK CONDITION with the sense below
     kUnitAttention,   // CHECK CONDITION, UNIT ATTENTION, power on or reset
     kTaskSetFull,     // SCSI status TASK SET FULL (0x28), no sense
+    kSignal,          // answered as usual, the host's process sent `signalNumber` as it arrives
   };
 
   Trigger trigger = Trigger::kCommand;
@@ -44,6 +47,7 @@ struct Fault {
   std::uint8_t senseKey = 0;
   std::uint8_t asc = 0;
   std::uint8_t ascq = 0;
+  int signalNumber = 0;
   // How many times the fault fires; -1 for ever. A unit attention or task
   // set full fault fires for its first N sends.
   long remaining = -1;

@@ -1,5 +1,7 @@
 #include "sim/simulated_controller.h"
 
+#include <signal.h>
+
 #include "sim/cache_config_writes.h"
 
 #include <algorithm>
@@ -238,6 +240,10 @@ bool SimulatedController::ApplyFiredFault(const std::optional<Fault>& fault, Scs
       exchange.scsiStatus = kScsiStatusTaskSetFull;
       exchange.transferred = 0;
       break;
+    case Fault::Outcome::kSignal:
+      // The command itself is answered as usual.
+      ::raise(fault->signalNumber);
+      return false;
     case Fault::Outcome::kErrno:
       return false;
   }

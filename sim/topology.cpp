@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "common/held_lock_files.h"
 #include "sim/controller_information.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
@@ -748,6 +749,10 @@ bool WriteTopologyText(const std::string& path, const std::string& text, std::st
     error = "cannot write the topology file " + path + ": " + std::strerror(errno);
     return false;
   }
+  // A controller keeps its state whatever happens to the host's process:
+  // a signal waits until the new state is in place, and never leaves the
+  // temporary file behind.
+  VLKCOMMON::ScopedSignalBlock holdSignals;
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
   if (fd < 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/debug_log.h"
+#include "common/interruption.h"
 #include "sysmod/port/platform_port.h"
 
 namespace Core::SysMod {
@@ -70,6 +71,9 @@ bool DeviceNode::OpenNode(const std::string& path, int flags) {
 }
 
 bool DoIoctl(std::int32_t descriptor, unsigned long request, void* argument, std::uint32_t& errorOut) {
+  // Between two commands a change can be undone: an interrupting signal is
+  // taken here.
+  Common::Interruption::CheckPoint();
   const int rc = Interface::SysMod::Platform::Get().Ioctl(descriptor, request, argument);
   if (rc >= 0) return true;
   errorOut = static_cast<std::uint32_t>(-rc);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/debug_log.h"
+#include "common/interruption.h"
 #include "sysmod/aac_pass_through.h"
 #include "sysmod/ata_pass_through.h"
 #include "sysmod/command_trace.h"
@@ -275,6 +276,7 @@ bool SendSMPOnNode(DeviceNode& node, const AddressFields& fields, Cmd::SMPReques
 
 bool SendNVMEAdminCommand(DeviceNode& node, Cmd::NVMERequest* request) {
   if (!node.IsOpen()) return false;
+  Common::Interruption::CheckPoint();
   const int rc = Interface::SysMod::Platform::Get().Ioctl(node.descriptor, NVME_IOCTL_ADMIN_CMD, &request->command);
   return rc == 0;
 }

@@ -12,6 +12,7 @@
 
 #include "cli/dispatch/create_command.h"
 #include "cli/dispatch/create_op.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/facade/mfacade.h"
@@ -483,10 +484,12 @@ void CachingLogicalDriveCreator::CreateLogicalDrive() {
   if (policy != "default")
     SetExplicitArgument(operation, "ATTR_NAME_CACHE_WRITE_POLICY", policy);
   m_performed = true;
+  const ChangeNames names(m_dataDrive);
   const Core::OperationReturn result = m_dataDrive->Perform(operation);
   operation->ClearArguments();
   if (!result.IsSuccess()) {
-    m_facade.CheckOperationReturn(result);
+    // A cache setting the pairing could not put back is named.
+    names.CheckChangeReturn(m_printer, result, "changed");
     m_failed = true;
     return;
   }

@@ -10,6 +10,7 @@
 #include "common/string_utils.h"
 
 #include "cli/dispatch/storage_cli.h"
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/device_relations.h"
 #include "cli/strings/string_mapper.h"
@@ -67,6 +68,7 @@ const char kDriveState[] =
     "the \"show\" command to check the status of the drives you are attempting to use.";
 const char kNotCreated[] = "Array not created.";
 
+using Operations::FindDevices;
 using Operations::FindFirstDevice;
 using Operations::Is;
 
@@ -186,7 +188,11 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   if (!m_texts.caching.empty()) {
     const int before = CError::GetErrorCode();
     ApplyAccelerator(controller, target, number, bypassChanged);
-    if (before == 0 && CError::GetErrorCode() != 0) PrintUnappliedSetting(controller, number, "caching=" + m_texts.caching);
+    // A choice the administrator did not type is not quoted back.
+    if (before == 0 && CError::GetErrorCode() != 0)
+      PrintUnappliedSetting(controller, number,
+                            m_texts.caching == "default" ? "its caching could not be enabled"
+                                                         : "its setting caching=" + m_texts.caching + " could not be applied");
   }
   if (m_texts.volatileEncryptionKeys.empty()) return false;
   const Handle logicalDrive = FindFirstDevice(
@@ -197,15 +203,16 @@ bool CCreateOp::Perform(Handle target, Common::shared_ptr<Core::DeviceOperation>
   else
     CError::PrintError(m_printer, CMFacade::kCommandFailedMessage, "", 1);
   if (before == 0 && CError::GetErrorCode() != 0)
-    PrintUnappliedSetting(controller, number, "volatileencryptionkeys=" + m_texts.volatileEncryptionKeys);
+    PrintUnappliedSetting(controller, number,
+                          "its setting volatileencryptionkeys=" + m_texts.volatileEncryptionKeys + " could not be applied");
   return false;
 }
 
-void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& setting) {
+void CCreateOp::PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause) {
   const Handle made = FindFirstDevice(
       controller, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   const std::string name = made ? GetDeviceTypeText(made, 0) : std::string("The new logical drive");
-  CError::PrintError(m_printer, name + " was created, but its setting " + setting + " could not be applied.", "", 1);
+  CError::PrintError(m_printer, name + " was created, but " + clause + ".", "", 1);
 }
 
 void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& number) {
@@ -215,10 +222,15 @@ void CCreateOp::PrintKeptLogicalDrive(const Handle& array, const std::string& nu
       FindFirstDevice(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE), Is(LD::ATTR_NAME_DRIVE_NUMBER, number)});
   if (!kept) return;
   const std::string name = GetDeviceTypeText(kept, 0);
+  // The caching step comes after the creation: a creation that failed
+  // never reached it.
+  const std::string caching =
+      m_texts.caching == "disable" || m_lastFailedSetting == "caching" ? "" : ", and its caching was not enabled";
   CError::PrintError(m_printer,
                      m_lastFailedSetting.empty()
-                         ? name + " was created, but it could not be read back."
-                         : name + " was created, but its " + m_lastFailedSetting + " setting could not be applied.",
+                         ? name + " was created, but it could not be read back" + caching + "."
+                         : name + " was created, but its " + m_lastFailedSetting + " setting could not be applied" +
+                               caching + ".",
                      "", 1);
 }
 
@@ -261,8 +273,19 @@ void CCreateOp::RemoveNewArray(const Handle& controller, const Handle& array) {
   // gives its drives back. Nothing is sent, and no controller setting is
   // applied again as the deletion of a last array would.
   if (CountArrayLogicalDrives(array) != 0) {
+    // What the command made is named before it goes: should the controller
+    // refuse to take it off again, the words say that it stays.
+    std::vector<std::string> made{GetDeviceTypeText(array, 0)};
+    for (const Handle& drive : FindDevices(array, {Is(Dev::ATTR_NAME_TYPE, LD::ATTR_VALUE_TYPE_LOGICAL_DRIVE)}))
+      made.push_back(GetDeviceTypeText(drive, 0));
+    const std::string arrayId = array->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
     const int code = CError::GetErrorCode();
     m_facade.DeleteArray(array);
+    (void)Operations::ReenumerateAll(controller);
+    if (FindFirstDevice(controller, {Is(Dev::ATTR_NAME_UNIQUE_ID, arrayId)}))
+      CError::PrintError(m_printer,
+                         ListOfNames(made) + " were created, but could not be deleted again: they stay on the controller.",
+                         "", 1);
     CError::SetErrorCode(code == 0 ? 1 : code);
     return;
   }

@@ -86,7 +86,8 @@ class CCreateOp : public CPerformOp {
   // after the controller took it, and which of its settings failed.
   void PrintKeptLogicalDrive(const Handle& array, const std::string& number);
   // Says that a setting applied after the creation was not applied.
-  void PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& setting);
+  // "<the new logical drive> was created, but <clause>."
+  void PrintUnappliedSetting(const Handle& controller, const std::string& number, const std::string& clause);
 
   Texts m_texts;
   CMFacade m_facade;

@@ -181,10 +181,21 @@ void StorageCLI::RecoverPassword() {
   SetExplicitArgument(operation, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_QUESTION, question);
   SetExplicitArgument(operation, Recovery::ATTR_NAME_ENCRYPTION_RECOVERY_ANSWER, answer);
   SetExplicitArgument(operation, Config::ATTR_NAME_NEW_PASSWORD, password);
+  const std::string attemptsBefore = target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO);
   const Core::OperationReturn result = target->Perform(operation);
   EncryptionFrame::Reread(target);
   if (result.IsSuccess()) return;
-  if (target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO)) {
+  // Only an answer the controller checked costs an attempt: a request it
+  // refused before any check is that refusal, not a wrong answer.
+  const bool checked = !target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) ||
+                       attemptsBefore.empty() ||
+                       target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) != attemptsBefore;
+  if (!checked) {
+    CError::PrintError(m_printer,
+                       "The controller refused the password recovery request; the crypto officer password was not "
+                       "changed.",
+                       "", 1);
+  } else if (target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO)) {
     CError::PrintError(m_printer,
                        "Invalid crypto recovery answer.\nYou have " +
                            target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO) +

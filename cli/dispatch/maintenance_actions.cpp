@@ -187,7 +187,7 @@ void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {
     utils.PerformSingleParameterOperation("action", kCacheFlag, kFlushDisable, kControllerType, kControllerMessage);
     return;
   }
-  // Any other value asks what the controller offers.
+  // Any other value gets what the controller offers.
   const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(utils.m_selectedDevices.front().first);
   if (!controller || !controller->HasOperation(kFlushDisable)) {
     CError::PrintOperationNotSupported(printer, controller ? controller : utils.m_selectedDevices.front().first,
@@ -203,5 +203,8 @@ void SetCache(StorageUTILS& utils, CLIPrinter& printer, bool physicalView) {
       flags = finder.FindFirst();
     }
   }
+  // A word the command does not take is refused, the listing showing what
+  // it takes; only "?" asks for the listing alone.
+  if (value != "?") CError::PrintError(printer, CMFacade::FormatInvalidOptionMessage(controller, kCacheFlag, value), "", 1);
   printer.PrintLine(CMFacade::FormatParameterOptions(flags, kCacheFlag, controller, "", "", false));
 }

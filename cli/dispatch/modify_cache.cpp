@@ -148,10 +148,16 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
                               "If no logical drives are enabled for caching, the cache ratio will be set to 100% "
                               "Read/0% Write. Continue? (y/n)");
   if (failed) return;
+  // Each drive is changed as it would be alone; when some were refused,
+  // the end says which drives were changed and which were not.
+  std::vector<std::string> changedIds;
+  std::vector<std::string> unchangedIds;
+  const ChangeNames allNames(utils.m_selectedDevices.front().first);
   for (const auto& selected : utils.m_selectedDevices) {
     const DeviceHandle& drive = selected.first;
     const ChangeNames names(drive);
     const bool changed = StorageCLI::ModifyArrayAccelerator(utils, drive, value);
+    (changed ? changedIds : unchangedIds).push_back(drive->GetValueFor(kUniqueId));
     drive->Refresh();
     if (!changed || drive->HasAttribute(kAccelerator)) continue;
     // The re-read of the drive's caching was refused (it marks the failed
@@ -165,6 +171,8 @@ void ModifyArrayAcceleratorKeyword(StorageUTILS& utils, bool forced) {
                            "back.",
                        "", 1);
   }
+  if (!changedIds.empty() && !unchangedIds.empty())
+    CError::PrintError(utils.m_printer, allNames.Tell(changedIds, unchangedIds, "changed"), "", 1);
 }
 
 bool StorageCLI::ModifyArrayAccelerator(StorageUTILS& utils, const DeviceHandle& logicalDrive,

@@ -22,6 +22,7 @@
 #include "cli/dispatch/modify_blink.h"
 #include "cli/dispatch/modify_erase.h"
 #include "cli/dispatch/storage_cli.h"
+#include "cli/show/read_failure_report.h"
 #include "cli/dispatch/storage_utils.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -231,6 +232,10 @@ void StorageCLI::Modify() {
     CError::PrintError(m_printer, "Invalid parameters.", "", 1);
     return;
   }
+  // A setting the controller could not report is a failed read, not a
+  // value it holds: the read's error, and nothing is sent.
+  for (const auto& selected : utils.m_selectedDevices)
+    if (ReportReadFailures(m_printer, selected.first, false)) return;
   switch (keyword->handler) {
     case Handler::kRebuildPriority:
       RewriteRebuildPriority(utils);

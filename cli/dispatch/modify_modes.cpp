@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/facade/change_names.h"
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
-#include "cli/show/read_failure_report.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
@@ -137,12 +137,14 @@ void RequireSingleTarget(StorageUTILS& utils, bool& failed) {
 
 // Performs the operation with its arguments set, reports a failed result
 // (true then) and clears the arguments.
-bool PerformFailed(StorageUTILS& utils, const DeviceHandle& device, const OperationHandle& operation) {
+bool PerformFailed(StorageUTILS& utils, const DeviceHandle& device, const OperationHandle& operation,
+                   const char* done = "changed") {
+  // A change that failed midway says which devices it changed.
+  const ChangeNames names(device);
   const Core::OperationReturn result = device->Perform(operation);
   operation->ClearArguments();
   if (result.IsSuccess()) return false;
-  CMFacade facade(utils.m_printer);
-  facade.CheckOperationReturn(result);
+  names.CheckChangeReturn(utils.m_printer, result, done);
   return true;
 }
 
@@ -428,9 +430,6 @@ void ModifyPowerMode(StorageUTILS& utils, bool forced) {
   // is asked.
   std::vector<std::pair<DeviceHandle, CMFacade::ParameterList>> accepted;
   for (const auto& selected : utils.m_selectedDevices) {
-    // A power mode the controller could not report is a failed read, not
-    // a value the controller refuses.
-    if (ReportReadFailures(utils.m_printer, selected.first, false)) return;
     CMFacade::ParameterList parameters;
     parameters.push_back(Common::pair<std::string, std::string>(kPowerModeArgument, value));
     if (!facade.ValidateParameters(selected.first, kSetPowerMode, parameters)) return;
@@ -498,7 +497,7 @@ void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
   ConfirmUnlessForced(declined, forced, kClearConfigQuestion);
   if (declined) return;
   const OperationHandle operation = device->GetOperation(kClearRis);
-  if (operation && !PerformFailed(utils, device, operation)) device->Refresh();
+  if (operation && !PerformFailed(utils, device, operation, "cleared")) device->Refresh();
 }
 
 // ---- rebuildmode and startrebuild

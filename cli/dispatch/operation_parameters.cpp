@@ -18,9 +18,11 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/capability_finder.h"
 #include "core/device_operation.h"
 
@@ -116,13 +118,26 @@ void StorageUTILS::PerformAndCheck(const DeviceHandle& device, const OperationHa
 
 void StorageUTILS::PerformOperation(const std::string& operationName, const CMFacade::ParameterList& parameters) {
   CMFacade facade(m_printer);
+  // The devices done before one failed, and those it stopped before: told
+  // when the command stops midway over several devices.
+  std::vector<std::string> done;
+  std::vector<std::string> left;
+  const ChangeNames names = ChangeNames::OfTree(GetTargetRoot());
   for (const auto& selected : m_selectedDevices) {
-    if (CError::GetErrorCode() != 0) return;
     const DeviceHandle& device = selected.first;
+    if (!device) continue;
+    const std::string id = device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
+    if (CError::GetErrorCode() != 0) {
+      left.push_back(id);
+      continue;
+    }
     CMFacade::ParameterList copy = parameters;
-    if (!facade.ValidateParameters(device, operationName, copy)) continue;
-    const OperationHandle operation = device->GetOperation(operationName);
-    if (!operation) continue;
+    const OperationHandle operation =
+        facade.ValidateParameters(device, operationName, copy) ? device->GetOperation(operationName) : OperationHandle();
+    if (!operation) {
+      left.push_back(id);
+      continue;
+    }
     // A "default" the capabilities did not turn into a value would set
     // nothing and report success; it is refused instead.
     bool refused = false;
@@ -133,10 +148,15 @@ void StorageUTILS::PerformOperation(const std::string& operationName, const CMFa
       refused = true;
       break;
     }
-    if (refused) continue;
+    if (refused) {
+      left.push_back(id);
+      continue;
+    }
     for (const auto& parameter : copy) SetExplicitArgument(operation, parameter.first, parameter.second);
     PerformAndCheck(device, operation);
+    (CError::GetErrorCode() == 0 ? done : left).push_back(id);
   }
+  if (!done.empty() && !left.empty()) CError::PrintError(m_printer, names.Tell(done, left, "changed"), "", 1);
 }
 
 void StorageUTILS::PerformSingleParameterOperation(const std::string& keyword, const std::string& attributeName,

@@ -272,6 +272,10 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
   if (!activation.empty()) {
     if (activation != "predictive" && activation != "failure") {
       const DeviceHandle controller = GetControllerOfDevice(first);
+      // A word the command does not take is refused, the listing showing
+      // what it takes; only "?" asks for the listing alone.
+      if (activation != "?")
+        CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(controller, kSpareMode, activation), "", 1);
       if (!controller->HasOperation(kSetSpareMode)) {
         CError::PrintOperationNotSupported(m_printer, controller, kSetSpareMode);
       } else {
@@ -295,6 +299,8 @@ void StorageCLI::AddSpares(bool replace, bool forced) {
                                                   : "dedicated";
   if (spareType != "dedicated" && spareType != "autoreplace") {
     const DeviceHandle array = GetArrayOfDevice(first);
+    if (spareType != "?")
+      CError::PrintError(m_printer, CMFacade::FormatInvalidOptionMessage(array, kRebuildMode, spareType), "", 1);
     if (!array->HasOperation(kManageSpares)) {
       CError::PrintOperationNotSupported(m_printer, array, kManageSpares);
       return;

@@ -230,9 +230,14 @@ void StorageCLI::Rekey() {
     if (!failed && device->HasOperation(V::OPERATION_WRITE_SET_ENCRYPTION_REKEY)) {
       const auto operation = device->GetOperation(V::OPERATION_WRITE_SET_ENCRYPTION_REKEY);
       if (operation) {
+        const ChangeNames names(device);
         const Core::OperationReturn result = device->Perform(operation);
         if (result.IsSuccess()) {
           rekeyed = true;
+        } else if (result.HasAttribute(Operations::ChangeRecord::kChangedDevices)) {
+          // Some drives of the array have their new keys: they are named.
+          EncryptionFrame::Reread(owner);
+          names.CheckChangeReturn(m_printer, result, "rekeyed");
         } else {
           // The controller is read again before its failure is told; the
           // failure is the command's own, whatever the device.

@@ -1,12 +1,15 @@
 #include "cli/facade/change_names.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/words/cli_error.h"
 #include "core/attributes/nimbmod_device.h"
+#include "core/attributes/storagemod_array_controller.h"
 #include "core/device_finder.h"
 #include "operations/framework/change_record.h"
 
@@ -27,7 +30,53 @@ const HowText kHowTexts[] = {
      " lost their SSD caches: the cache pairs were broken, and the controller cannot pair them again"},
     {ChangeRecord::kHowSplitUnmarked, " was split, but its broken-off copy is not marked as its backup",
      " were split, but their broken-off copies are not marked as their backups"},
+    {ChangeRecord::kHowPaused, " refused to resume: its background activity is still paused",
+     " refused to resume: their background activity is still paused"},
+    {ChangeRecord::kHowPausedHoldingHotPlug,
+     " refused to resume: its background activity is still paused and hot-plug events are held",
+     " refused to resume: their background activity is still paused and hot-plug events are held"},
 };
+
+// What a setting a step changed is called, before "of" and the device.
+struct WhatText {
+  const char* what;
+  const char* words;
+  bool plural;
+};
+const WhatText kWhatTexts[] = {
+    {ChangeRecord::kWhatBootVolumes, "the boot volume setting", false},
+    {ChangeRecord::kWhatSignatureBlocks, "the boot and partition signatures", true},
+    {ChangeRecord::kWhatSpareActivation, "the spare activation mode", false},
+    {ChangeRecord::kWhatCacheRatio, "the cache ratio", false},
+    {ChangeRecord::kWhatCaching, "the caching setting", false},
+    {ChangeRecord::kWhatHostAccess, "the host visibility", false},
+};
+
+const WhatText* RowOf(const std::string& what) {
+  for (const WhatText& row : kWhatTexts)
+    if (what == row.what) return &row;
+  return nullptr;
+}
+
+std::string WordsOf(const std::string& what) {
+  const WhatText* row = RowOf(what);
+  return row != nullptr ? row->words : what;
+}
+
+const char* WasOf(const std::string& what) {
+  const WhatText* row = RowOf(what);
+  return row != nullptr && row->plural ? " were changed" : " was changed";
+}
+
+// The "id<TAB>text" lines of attribute in result.
+std::vector<std::pair<std::string, std::string> > Lines(const Core::OperationReturn& result, const char* attribute) {
+  std::vector<std::pair<std::string, std::string> > lines;
+  for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(attribute))) {
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos) lines.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+  }
+  return lines;
+}
 
 
 }  // namespace
@@ -42,8 +91,21 @@ std::string ListOfNames(const std::vector<std::string>& names) {
   return text;
 }
 
-ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) {
-  const Common::shared_ptr<Core::Device> controller = GetControllerOfDevice(device);
+ChangeNames::ChangeNames(const Common::shared_ptr<Core::Device>& device) { NameBelow(GetControllerOfDevice(device)); }
+
+ChangeNames ChangeNames::OfTree(const Common::shared_ptr<Core::Device>& root) {
+  ChangeNames names;
+  if (!root) return names;
+  Core::DeviceFinder finder(root);
+  Core::DeviceFinder::DeviceList found;
+  finder.Find(found, Core::DeviceFinder::kDepthFirst);
+  for (const Common::shared_ptr<Core::Device>& each : found)
+    if (each && each->HasAttributeAndIs(Dev::ATTR_NAME_TYPE, Interface::StorageMod::ArrayController::ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+      names.NameBelow(each);
+  return names;
+}
+
+void ChangeNames::NameBelow(const Common::shared_ptr<Core::Device>& controller) {
   if (!controller) return;
   m_names[controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID)] = GetDeviceTypeText(controller, 0);
   Core::DeviceFinder finder(controller);
@@ -58,20 +120,30 @@ std::string ChangeNames::NameOf(const std::string& uniqueId) const {
   return it == m_names.end() || it->second.empty() ? uniqueId : it->second;
 }
 
-std::string ChangeNames::Describe(const Core::OperationReturn& result, const std::string& done) const {
+namespace {
+
+// "a was done", "a and b were done".
+std::string WereDone(const std::vector<std::string>& names, const std::string& done) {
+  return ListOfNames(names) + (names.size() == 1 ? " was " : " were ") + done;
+}
+
+// Parts joined into sentences, with the devices left unchanged at the end.
+std::string Sentences(std::vector<std::string> parts, const std::vector<std::string>& unchanged) {
+  if (!parts.empty() && !unchanged.empty())
+    parts.push_back(ListOfNames(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
   std::string text;
-  const auto names = [&](const char* attribute) {
-    std::vector<std::string> out;
-    for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(attribute))) out.push_back(NameOf(id));
-    return out;
-  };
+  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
+  if (!text.empty()) text += ".";
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ChangeNames::Parts(const Core::OperationReturn& result, const std::string& done) const {
   // Devices changed in a way of their own are told apart, each kind in a
   // sentence of its own.
   std::map<std::string, std::string> how;
-  for (const std::string& line : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedHow))) {
-    const std::size_t tab = line.find('\t');
-    if (tab != std::string::npos) how[line.substr(0, tab)] = line.substr(tab + 1);
-  }
+  for (const auto& line : Lines(result, ChangeRecord::kChangedHow)) how[line.first] = line.second;
   std::vector<std::string> changed;
   std::vector<std::vector<std::string> > special(sizeof kHowTexts / sizeof kHowTexts[0]);
   for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices))) {
@@ -83,21 +155,69 @@ std::string ChangeNames::Describe(const Core::OperationReturn& result, const std
     else
       changed.push_back(NameOf(id));
   }
-  const std::vector<std::string> unchanged = names(ChangeRecord::kUnchangedDevices);
   std::vector<std::string> parts;
-  if (!changed.empty()) parts.push_back(ListOfNames(changed) + (changed.size() == 1 ? " was " : " were ") + done);
+  if (!changed.empty()) parts.push_back(WereDone(changed, done));
   for (std::size_t row = 0; row < special.size(); ++row)
     if (!special[row].empty())
       parts.push_back(ListOfNames(special[row]) + (special[row].size() == 1 ? kHowTexts[row].one : kHowTexts[row].many));
-  if (!parts.empty() && !unchanged.empty())
-    parts.push_back(ListOfNames(unchanged) + (unchanged.size() == 1 ? " was left as it was" : " were left as they were"));
-  for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : "; ") + parts[i];
-  if (!text.empty()) text += ".";
-  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true")) {
+  for (const auto& line : Lines(result, ChangeRecord::kUnrestoredSettings))
+    parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + " could not be written back");
+  for (const auto& line : Lines(result, ChangeRecord::kChangedSettings))
+    parts.push_back(WordsOf(line.second) + " of " + NameOf(line.first) + WasOf(line.second));
+  return parts;
+}
+
+
+std::vector<std::string> ChangeNames::NamesIn(const Core::OperationReturn& result, const char* attribute) const {
+  std::vector<std::string> out;
+  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(attribute))) out.push_back(NameOf(id));
+  return out;
+}
+
+std::string ChangeNames::Describe(const Core::OperationReturn& result, const std::string& done) const {
+  std::string text = Sentences(Parts(result, done), NamesIn(result, ChangeRecord::kUnchangedDevices));
+  // A write-back named above needs no second word.
+  if (result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true") && !result.HasAttribute(ChangeRecord::kUnrestoredSettings)) {
     if (!text.empty()) text += " ";
     text += "Writing back the earlier settings failed too.";
   }
   return text;
+}
+
+std::string ChangeNames::Tell(const std::vector<std::string>& changedIds, const std::vector<std::string>& unchangedIds,
+                              const std::string& done) const {
+  std::vector<std::string> changed;
+  for (const std::string& id : changedIds) changed.push_back(NameOf(id));
+  std::vector<std::string> unchanged;
+  for (const std::string& id : unchangedIds) unchanged.push_back(NameOf(id));
+  std::vector<std::string> parts;
+  if (!changed.empty()) parts.push_back(WereDone(changed, done));
+  return Sentences(parts, unchanged);
+}
+
+std::string ChangeNames::DescribeAbandoned(const Core::OperationReturn& result) const {
+  std::vector<std::string> parts = Parts(result, "changed");
+  // What was put back, the resumed controllers told as such.
+  std::map<std::string, std::string> how;
+  for (const auto& line : Lines(result, ChangeRecord::kChangedHow)) how[line.first] = line.second;
+  std::vector<std::string> restored;
+  std::vector<std::string> resumed;
+  for (const std::string& id : ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices))) {
+    const auto kind = how.find(id);
+    const bool paused = kind != how.end() && (kind->second == ChangeRecord::kHowPaused ||
+                                              kind->second == ChangeRecord::kHowPausedHoldingHotPlug);
+    (paused ? resumed : restored).push_back(NameOf(id));
+  }
+  if (!resumed.empty())
+    parts.push_back("background activity on " + ListOfNames(resumed) + " was resumed");
+  if (!restored.empty())
+    parts.push_back(ListOfNames(restored) + (restored.size() == 1 ? " was put back as it was" : " were put back as they were"));
+  // Devices put back were told above; the others were never touched.
+  std::vector<std::string> untouched;
+  const std::vector<std::string> back = NamesIn(result, ChangeRecord::kRestoredDevices);
+  for (const std::string& name : NamesIn(result, ChangeRecord::kUnchangedDevices))
+    if (std::find(back.begin(), back.end(), name) == back.end()) untouched.push_back(name);
+  return Sentences(parts, untouched);
 }
 
 void ChangeNames::CheckChangeReturn(CLIPrinter& printer, const Core::OperationReturn& result, const std::string& done,

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "cli/facade/change_names.h"
 #include "cli/runner/client_command.h"
 #include "cli/runner/command_executor.h"
 #include "cli/runner/command_runner.h"
@@ -19,9 +20,14 @@
 #include "cli/words/command_words.h"
 #include "cli/words/secret_parameters.h"
 #include "cli/targets/target.h"
+#include "cli/words/cli_error.h"
+#include "common/interruption.h"
 #include "common/secure_zero.h"
 #include "common/system_info.h"
+#include "common/temporary_files.h"
+#include "core/attributes/nimbmod_operation_return.h"
 #include "core/controller_lock.h"
+#include "operations/framework/change_record.h"
 
 namespace QMVLKCLI {
 
@@ -39,12 +45,100 @@ constexpr char kInteractiveModeError[] =
 
 constexpr char kLockSemaphorePrefix[] = "sem.qmvlk.lock";
 
-// The signal handler: only async-signal-safe calls. It removes the lock
-// files this process holds and ends at once, without exit handlers.
-[[noreturn]] void cleanup(int signalNumber) {
+// The signals that ask the tool to end (rather than report a fault in
+// it): a change under way is undone before the process ends.
+bool AsksToEnd(int signalNumber) {
+  switch (signalNumber) {
+    case SIGHUP:
+    case SIGINT:
+    case SIGQUIT:
+    case SIGTERM:
+    case SIGALRM:
+    case SIGUSR1:
+    case SIGUSR2:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// "SIGINT" and the like, for the message of an interruption.
+const char* SignalName(int signalNumber) {
+  switch (signalNumber) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGTERM: return "SIGTERM";
+    case SIGALRM: return "SIGALRM";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGUSR2: return "SIGUSR2";
+    default: return "a signal";
+  }
+}
+
+// Async-signal-safe: writes text whole to the standard output.
+void WriteOut(const char* text) {
+  size_t length = std::strlen(text);
+  while (length > 0) {
+    const ssize_t written = ::write(STDOUT_FILENO, text, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+// The end of an interrupted run on the thread that runs commands, between
+// two of its controller commands: the change under way is undone as a
+// failure midway would undo it, the temporary files go, and the words say
+// what is left.
+[[noreturn]] void EndInterrupted(int signalNumber) {
+  Core::OperationReturn left(Interface::NIMBMod::OperationReturn::ATTR_VALUE_STATUS_SUCCESS);
+  Operations::ChangeRecord::AbandonAll(left);
+  Common::TemporaryFiles::RemoveAll();
+  const std::string told = ChangeNames::OfTree(GetTargetRoot()).DescribeAbandoned(left);
+  const std::string text =
+      std::string("The command was interrupted by ") + SignalName(signalNumber) + (told.empty() ? "." : ": " + told);
+  std::fflush(stdout);
+  WriteOut(("\n" + WrapText(text, "Error: ", 79) + "\n").c_str());
+  VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
+}
+
+// The end of a run whose signal came while a command finished with no
+// controller command left to send: the command's own words tell what it
+// did, and the pieces after it do not run.
+[[noreturn]] void EndAfterCommand(int signalNumber) {
+  Common::TemporaryFiles::RemoveAll();
+  std::fflush(stdout);
+  const std::string text = std::string("The command was interrupted by ") + SignalName(signalNumber) +
+                           " as it ended; the words above say what it did.";
+  WriteOut(("\n" + WrapText(text, "Error: ", 79) + "\n").c_str());
+  VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
+}
+
+// The signal handler: only async-signal-safe calls. A signal that asks the
+// tool to end while a change is under way is handed to the thread that
+// runs commands (EndInterrupted, at its next controller command); any
+// other signal, a second one, or one with no change under way removes the
+// temporary and lock files this process holds and ends it at once,
+// without exit handlers.
+void cleanup(int signalNumber) {
   // A signal that arrives while the shell reads a line must not leave the
   // terminal raw.
   VLKSCL_PRIVATE::RestoreTerminalIfRaw();
+  if (AsksToEnd(signalNumber) && Common::Interruption::Pending() == 0 &&
+      Common::Interruption::ChangesUnderWay() > 0) {
+    Common::Interruption::Raise(signalNumber);
+    return;
+  }
+  Common::TemporaryFiles::RemoveAll();
+  if (AsksToEnd(signalNumber)) {
+    WriteOut("\nError: The command was interrupted by ");
+    WriteOut(SignalName(signalNumber));
+    WriteOut(Common::Interruption::Pending() == 0
+                 ? ".\n"
+                 : " again, before the change under way was undone: what it changed is left as it is.\n");
+  }
   VLKCOMMON::ReleaseAllControllerLocksAndExit(signalNumber);
 }
 
@@ -349,8 +443,11 @@ void InstallSignalCleanup() {
   struct sigaction action {};
   action.sa_handler = cleanup;
   sigfillset(&action.sa_mask);  // no second handler runs on top of the first
-  action.sa_flags = 0;
+  // A signal held for the thread that runs commands must not break the
+  // system call it arrived in.
+  action.sa_flags = SA_RESTART;
   for (const int signalNumber : kSignals) ::sigaction(signalNumber, &action, nullptr);
+  Common::Interruption::SetCleanup(&EndInterrupted);
   // Past a file size limit a write fails (EFBIG) and the command says so
   // and removes what it began, rather than the tool ending mid-file.
   ::signal(SIGXFSZ, SIG_IGN);
@@ -417,6 +514,7 @@ int Main(int argc, char** argv) {
       const int pieceResult = RunCommand(piece, isOfflineMode, stop);
       Common::SecureClear(piece);
       if (pieceResult != 0) result = pieceResult;
+      if (Common::Interruption::Pending() != 0) EndAfterCommand(Common::Interruption::Pending());
       if (stop) break;
     }
     for (std::string& piece : pieces) Common::SecureClear(piece);

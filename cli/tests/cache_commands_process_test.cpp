@@ -148,6 +148,20 @@ TEST_F(CacheCommandsProcessTest, SetCacheFlushesAndDisablesThenEnablesEveryContr
   EXPECT_EQ(0, Run("ctrl slot=1 ld 1 modify arrayaccelerator=disable forced", output)) << output;
 }
 
+// A word setcache does not take is refused with the choices, nothing sent;
+// "?" lists them alone.
+TEST_F(CacheCommandsProcessTest, SetCacheRefusesAnActionItDoesNotTake) {
+  Load("two-arrays.json");
+  std::string output;
+  EXPECT_EQ(1, Run("ctrl all setcache action=bogus", output)) << output;
+  EXPECT_TRUE(Has(output, "Error: \"action=bogus\" is not a valid option for Corvex C400i in Slot 2")) << output;
+  EXPECT_TRUE(Has(output, "Available options are: flushenable flushdisable")) << output;
+  EXPECT_TRUE(Writes().empty()) << output;
+  EXPECT_EQ(0, Run("ctrl all setcache action=?", output)) << output;
+  EXPECT_FALSE(Has(output, "Error:")) << output;
+  EXPECT_TRUE(Has(output, "Available options are:")) << output;
+}
+
 TEST_F(CacheCommandsProcessTest, SsdArrayMovesBetweenIoBypassAndTheControllerCache) {
   Load("cache-lab.json");
   std::string output;

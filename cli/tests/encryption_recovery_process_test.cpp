@@ -88,6 +88,22 @@ TEST_F(EncryptionRecoveryProcessTest, TheStoredAnswerReplacesTheCryptoPassword) 
   for (const char* secret : {kAnswer, kNewPassword}) EXPECT_EQ(std::string::npos, saved.find(secret)) << secret;
 }
 
+// A check the controller refuses before looking at the answer costs no
+// attempt, and is told as the refusal it is.
+TEST_F(EncryptionRecoveryProcessTest, ARefusedRecoveryRequestIsNotToldAsAWrongAnswer) {
+  std::string output;
+  ASSERT_EQ(0, RunWords(StoreWords(kQuestion, kAnswer), output)) << output;
+  nlohmann::json topology = Saved();
+  Engine(topology, 1)["abortedFunctions"] = nlohmann::json::array({22});
+  qmvlk_test::WriteFile(m_topology, topology.dump(2));
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 recoverpassword answer=") + kAnswer + " password=" + kNewPassword, output));
+  EXPECT_TRUE(Has(output, "The controller refused the password recovery request; the crypto officer password was not "
+                          "changed."))
+      << output;
+  EXPECT_FALSE(Has(output, "Invalid crypto recovery answer")) << output;
+  EXPECT_EQ(1, Run(std::string("ctrl slot=1 login user=crypto password=") + kNewPassword, output));
+}
+
 TEST_F(EncryptionRecoveryProcessTest, ALoggedInRunIsRefusedBeforeAnythingIsAsked) {
   std::string output;
   ASSERT_EQ(0, RunWords(StoreWords(kQuestion, kAnswer), output)) << output;

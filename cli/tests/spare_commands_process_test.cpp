@@ -129,6 +129,30 @@ TEST_F(SpareCommandsProcessTest, QueriesListTheOfferedChoices) {
   EXPECT_EQ(0, SpareMapWrites());
 }
 
+// A word these parameters do not take is refused: an error, a non-zero
+// exit and the choices, never the listing alone and 0.
+TEST_F(SpareCommandsProcessTest, AValueTheCommandDoesNotTakeIsAnErrorWithTheChoices) {
+  const struct {
+    const char* command;
+    const char* message;
+    const char* listed;
+  } cases[] = {
+      {"ctrl slot=0 array A add spares=1I:1:6 sparetype=bogus", "Error: \"sparetype=bogus\" is not a valid option for array A",
+       "Available options are:\n   dedicated\n   autoreplace"},
+      {"ctrl slot=0 array A add spares=1I:1:6 spareactivationmode=bogus",
+       "Error: \"spareactivationmode=bogus\" is not a valid option for Corvex C400i in Slot 0", "failure"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Load("spares-lab.json");
+    std::string output;
+    EXPECT_EQ(1, Run(c.command, output)) << output;
+    EXPECT_TRUE(Has(output, c.message)) << output;
+    EXPECT_TRUE(Has(output, c.listed)) << output;
+    EXPECT_EQ(0, SpareMapWrites());
+  }
+}
+
 TEST_F(SpareCommandsProcessTest, RefusedCommandsChangeNothing) {
   const struct {
     const char* topology;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temporary_files.h"
 #include "common/tests/scratch_dir.h"
 
 namespace {
@@ -95,6 +96,38 @@ TEST(ReplacedFileTest, ANameInADirectoryThatDoesNotExistOpensNothing) {
   EXPECT_FALSE(file.isOpen());
   EXPECT_FALSE(file.Commit());
   EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReplacedFileTest, TheNewFileIsRecordedForTheSignalCleanUpOnlyWhileItExists) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string path = dir.file("r.zip");
+  WriteAll(path, "old");
+  const std::size_t before = Common::TemporaryFiles::Count();
+  {
+    Common::OutputStreamToReplacedFile committed(path);
+    committed.write("new", 3);
+    EXPECT_EQ(before + 1, Common::TemporaryFiles::Count());
+    ASSERT_TRUE(committed.Commit());
+    EXPECT_EQ(before, Common::TemporaryFiles::Count());
+  }
+  {
+    Common::OutputStreamToReplacedFile dropped(path);
+    EXPECT_EQ(before + 1, Common::TemporaryFiles::Count());
+  }
+  EXPECT_EQ(before, Common::TemporaryFiles::Count());
+  // What a signal's clean-up does with a file being written: it goes, and
+  // the old file stays.
+  Common::OutputStreamToReplacedFile interrupted(path);
+  interrupted.write("half", 4);
+  Common::TemporaryFiles::RemoveAll();
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"r.zip"});
+  EXPECT_EQ(ReadAll(path), "new");
+  EXPECT_EQ(0u, Common::TemporaryFiles::Count());
 }
 
 }  // namespace

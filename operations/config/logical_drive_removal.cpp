@@ -108,7 +108,8 @@ bool ClearBootVolume(Schema::LogicalDrive& drive, const Handle& controller, Chan
   SetControllerCommand<SetControllerParametersTrait> set;
   set.SetBuffer(parameters);
   if (!ExecuteAndRecordCommand(set, *transport, result) || !result.IsSuccess()) return false;
-  change.Changed(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), [transport, sensed] {
+  change.ChangedSetting(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatBootVolumes,
+                        [transport, sensed] {
     SetControllerCommand<SetControllerParametersTrait> back;
     back.SetBuffer(sensed);
     Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
@@ -133,7 +134,8 @@ void RemoveVolume(Schema::LogicalDrive& drive, const Handle& controller, Core::O
       Schema::LogicalDrive::InvalidateBootSignature(drive);
       Schema::LogicalDrive::InvalidateGptHeaders(drive);
       Schema::LogicalDrive* target = &drive;
-      own.Changed(driveId, [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved); });
+      own.ChangedSetting(driveId, ChangeRecord::kWhatSignatureBlocks,
+                         [target, saved] { return Schema::RestoreSignatureBlocks(*target, saved); });
     }
   }
   result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_SUCCESS);

@@ -20,6 +20,7 @@
 #include "operations/config/controller_parameter_block.h"
 #include "operations/config/logical_drive_removal.h"
 #include "operations/config/reapply_controller_settings.h"
+#include "operations/config/write_set_spare_mode.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
@@ -62,52 +63,40 @@ class DeleteableConfigurationFilter : public Core::Filter {
   }
 };
 
-// The spare-mode operation with its default (legacy) mode, run while the
-// controller is predictive.
-void ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result) {
+// Legacy spare activation on a predictive controller that offers the
+// spare mode, as a step of the clear: written back should the clear fail.
+void ResetSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result, ChangeRecord& change) {
   if (!controller.HasAttributeAndIs(AC::ATTR_NAME_PREDICTIVE_SPARE_REBUILD, AC::ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
     return;
   if (!controller.HasOperation(Config::OPERATION_WRITE_SET_SPARE_MODE)) return;
-  const Common::shared_ptr<Core::DeviceOperation> spareMode = controller.GetOperation(Config::OPERATION_WRITE_SET_SPARE_MODE);
-  if (!spareMode) return;
-  spareMode->ValidateArguments(controller.GetSelf());
-  result = controller.Perform(spareMode);
+  WriteSetSpareMode::ResetToLegacy(controller, result, change);
 }
 
-// A data volume whose signatures were invalidated before the clear, with
-// the blocks as they were.
-struct Invalidated {
-  Schema::LogicalDrive* drive;
-  Schema::SignatureBlocks blocks;
-};
-
-// Sends the clear, the volumes' signatures invalidated first and written
-// back when the controller refuses it.
-void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives, Core::OperationReturn& result) {
-  std::vector<Invalidated> changed;
+// Sends the clear, the volumes' signatures invalidated first, each with
+// its write-back in change for a clear the controller refuses.
+void ClearWithCommand(Schema::ArrayController& controller, const Handles& drives, Core::OperationReturn& result,
+                      ChangeRecord& change) {
   for (const Handle& handle : drives) {
     Schema::LogicalDrive* drive = dynamic_cast<Schema::LogicalDrive*>(handle.get());
     if (drive == nullptr) continue;
     if (drive->HasAttributeAndIs(LD::ATTR_NAME_CACHING_ASSOCIATION, LD::ATTR_VALUE_CACHING_ASSOCIATION_CACHE_LUN))
       continue;
     if (!Schema::LogicalDrive::IsStatusUsable(*drive)) continue;
-    Invalidated entry{drive, Schema::SaveSignatureBlocks(*drive)};
+    const Schema::SignatureBlocks saved = Schema::SaveSignatureBlocks(*drive);
     // Blocks that could not be kept are not changed: the controller may
     // still refuse the clear.
-    if (!entry.blocks.complete) continue;
+    if (!saved.complete) continue;
     Schema::LogicalDrive::InvalidateBootSignature(*drive);
     Schema::LogicalDrive::InvalidateGptHeaders(*drive);
-    changed.push_back(std::move(entry));
+    change.ChangedSetting(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                          ChangeRecord::kWhatSignatureBlocks,
+                          [drive, saved] { return Schema::RestoreSignatureBlocks(*drive, saved); });
   }
   SetControllerCommand<ClearControllerConfigTrait> clear(0, 0);
   clear.GetBuffer() = Common::copy_ptr<CLEAR_CONTROLLER_CONFIG>::ByteArray(sizeof(CLEAR_CONTROLLER_CONFIG));
   std::memset(clear.GetBytes(), 0, sizeof(CLEAR_CONTROLLER_CONFIG));
   clear.GetBytes()[0] = kClearWholeConfiguration;  // dwActionBits, little-endian
-  if (ExecuteAndRecordCommand(clear, controller, result)) return;
-  for (const Invalidated& entry : changed)
-    if (!Schema::RestoreSignatureBlocks(*entry.drive, entry.blocks))
-      Common::DebugLog::Printf("The signature blocks of logical drive %u could not be written back",
-                               static_cast<unsigned>(Schema::LogicalDrive::GetDriveNumber(*entry.drive)));
+  ExecuteAndRecordCommand(clear, controller, result);
 }
 
 void ResetParameters(Schema::ArrayController& controller, Core::OperationReturn& result) {
@@ -139,29 +128,38 @@ Core::OperationReturn WriteClearConfiguration::visit(Schema::ArrayController& co
       return result;
     }
   }
-  ResetSpareMode(controller, result);
+  // The spare mode and the signatures go back when the clear itself fails;
+  // a deletion drive by drive tells what it removed.
+  ChangeRecord change;
+  ResetSpareMode(controller, result, change);
   if (result.IsSuccess()) result = ReapplyControllerSettings(controller.GetSelf(), true);
-  if (!result.IsSuccess()) return result;
+  if (!result.IsSuccess()) {
+    change.Fail(result);
+    return result;
+  }
 
   if (controller.HasAttributeAndIs(AC::ATTR_NAME_CLEAR_CONTROLLER_CONFIG_SUPPORTED,
                                    AC::ATTR_VALUE_CLEAR_CONTROLLER_CONFIG_SUPPORTED_TRUE))
-    ClearWithCommand(controller, drives, result);
+    ClearWithCommand(controller, drives, result, change);
   else
     DeleteLogicalDrives(result, controller, true, false);
-  if (!result.IsSuccess()) return result;
+  if (!result.IsSuccess()) {
+    change.Fail(result);
+    return result;
+  }
+  // The signatures went with their volumes, legacy activation is the
+  // cleared controller's: what stays is the volumes' removal.
+  change.Settle();
+  for (const Handle& drive : drives) change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
 
   for (const Handle& array : FindArrays(controller.GetSelf())) {
     Schema::Array* changed = dynamic_cast<Schema::Array*>(array.get());
     if (changed != nullptr) changed->SetChangedFlag(true);
   }
   ResetParameters(controller, result);
-  if (!result.IsSuccess()) {
-    // The logical drives are gone; only the last reset of the controller's
-    // parameters did not take.
-    ChangeRecord change;
-    for (const Handle& drive : drives) change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
-    change.Fail(result);
-  }
+  // The logical drives are gone when only the last reset of the
+  // controller's parameters did not take.
+  if (!result.IsSuccess()) change.Fail(result);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "operations/config/write_clear_ris.h"
 
 #include <cstring>
+#include <vector>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
@@ -13,6 +14,7 @@
 #include "core/attributes/storagemod_physical_drive_details.h"
 #include "core/filter.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -95,15 +97,28 @@ Common::shared_ptr<Core::Filter> WriteClearRIS::pFilterImpl() const {
 
 Core::OperationReturn WriteClearRIS::visit(Schema::ArrayController& controller) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
-  for (const Common::shared_ptr<Core::Device>& device : FindPhysicalDrives(controller.GetSelf())) {
-    if (!IsMasked(*device)) continue;
+  // A cleared drive's data cannot be put back: a refusal midway tells
+  // which drives were cleared and which were not.
+  ChangeRecord change;
+  std::vector<Common::shared_ptr<Core::Device> > masked;
+  for (const Common::shared_ptr<Core::Device>& device : FindPhysicalDrives(controller.GetSelf()))
+    if (IsMasked(*device)) {
+      masked.push_back(device);
+      change.Plan(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+    }
+  for (const Common::shared_ptr<Core::Device>& device : masked) {
     auto* drive = dynamic_cast<Schema::PhysicalDrive*>(device.get());
     if (drive == nullptr || !device->HasAttribute(PD::ATTR_NAME_DEVICE_NUMBER)) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       result.SetAttribute(Core::Attribute(Ret::ATTR_NAME_OPERATION_FAILURE_REASON, Core::AttributeValue(kNoDriveNumber)));
+      change.Fail(result);
       return result;
     }
-    if (!ClearDrive(*drive, result)) return result;
+    if (!ClearDrive(*drive, result) || !result.IsSuccess()) {
+      change.Fail(result);
+      return result;
+    }
+    change.Changed(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
   }
   return result;
 }

@@ -38,6 +38,7 @@
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/encryption/encryption.h"
 #include "operations/framework/creation_filters.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -443,7 +444,9 @@ Core::OperationReturn WriteCreateLogicalDrive::Create(Schema::Array& array, Core
     // A caching drive that caches nothing is taken off again.
     RemoveCachingDrive(array, m_volumes.back().number);
     m_volumes.pop_back();
-    result = Failure(nullptr);
+    Core::OperationReturn failed = Failure(nullptr);
+    ChangeRecord::CarryPartialState(result, failed);
+    result = failed;
   }
   if (!result.IsSuccess()) {
     // What was made stays, and is said: the device tree learns it too.

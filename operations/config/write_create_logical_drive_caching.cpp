@@ -21,6 +21,7 @@
 #include "core/device_finder.h"
 #include "operations/config/cache_config_status.h"
 #include "operations/config/write_create_logical_drive.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/drive_map_reader.h"
 #include "operations/framework/execute_and_record.h"
@@ -200,7 +201,11 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   // What the controller had is kept to be written back should the pair
   // not be made, so that a failed creation leaves the cache as it was.
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> sense;
-  bool changed = false;
+  ChangeRecord change;
+  const std::string controllerId = [&] {
+    const Handle parent = FindParentController(array.GetSelf());
+    return parent ? parent->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID) : std::string();
+  }();
   if (ExecuteAndRecordCommand(sense, array, result)) {
     Common::copy_ptr<_CACHE_CONFIG_STATUS> edited = sense.GetBuffer();
     if (!EnableCacheFor(edited, array.GetMaxLogicalDrivesSupported(), primary, number)) {
@@ -212,7 +217,16 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
     edited->wWriteCacheSize = edited->wTotalMemorySize;
     SetControllerCommand<SetControllerCacheConfigStatusTrait> set;
     set.SetBuffer(edited);
-    changed = ExecuteAndRecordCommand(set, array, result) && result.IsSuccess();
+    if (ExecuteAndRecordCommand(set, array, result) && result.IsSuccess()) {
+      Schema::Array* transport = &array;
+      const Common::copy_ptr<_CACHE_CONFIG_STATUS> sensed = sense.GetBuffer();
+      change.ChangedSetting(controllerId, ChangeRecord::kWhatCacheRatio, [transport, sensed] {
+        Core::OperationReturn restored(Ret::ATTR_VALUE_STATUS_SUCCESS);
+        SetControllerCommand<SetControllerCacheConfigStatusTrait> restore;
+        restore.SetBuffer(sensed);
+        return ExecuteAndRecordCommand(restore, *transport, restored) && restored.IsSuccess();
+      });
+    }
   }
   SenseControllerCommand<SenseControllerCacheConfigStatusTrait> again;
   if (ExecuteAndRecordCommand(again, array, result) && again.GetBuffer()->bDisableFlag != 0) {
@@ -225,14 +239,8 @@ bool WriteCreateLogicalDrive::ConfigureSSDCaching(Schema::Array& array, std::uin
   SetSSDCacheCreate bind(number);
   bind.SetBuffer(create);
   ExecuteAndRecordCommand(bind, *target, result);
-  if (!result.IsSuccess() && changed) {
-    // The result keeps the failure; the write-back has a result of its own.
-    Core::OperationReturn restored(Ret::ATTR_VALUE_STATUS_SUCCESS);
-    SetControllerCommand<SetControllerCacheConfigStatusTrait> restore;
-    restore.SetBuffer(sense.GetBuffer());
-    if (!ExecuteAndRecordCommand(restore, array, restored) || !restored.IsSuccess())
-      Common::DebugLog::Printf("The cache configuration could not be written back after a failed SSD cache pairing");
-  }
+  // A pair not made leaves the cache as it was, or says that it could not.
+  if (!result.IsSuccess()) change.Fail(result);
   return result.IsSuccess();
 }
 

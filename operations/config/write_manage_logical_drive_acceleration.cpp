@@ -8,6 +8,7 @@
 #include "common/string_utils.h"
 #include "core/attributes/configmod_cache_operations.h"
 #include "core/attributes/configmod_unavailable_operation_reason.h"
+#include "core/attributes/nimbmod_device.h"
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/attributes/nimbmod_unavailable_operation_reason.h"
 #include "core/attributes/storagemod_array_controller_info.h"
@@ -21,6 +22,7 @@
 #include "operations/config/cache_config_status.h"
 #include "operations/config/parameter_capabilities.h"
 #include "operations/framework/apply_filter.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/device_lookup.h"
 #include "operations/framework/execute_and_record.h"
@@ -134,9 +136,20 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
   }
   if (current && ioPath) return result;
 
+  // The caching the bypass turns off and each drive's record go back when
+  // a later drive is refused.
+  ChangeRecord change;
   std::vector<std::uint16_t> numbers;
-  for (const Handle& drive : FindLogicalDrives(self))
-    numbers.push_back(Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER)));
+  std::vector<std::uint16_t> cached;  // the drives whose caching was on
+  std::vector<std::string> ids;
+  for (const Handle& drive : FindLogicalDrives(self)) {
+    const std::uint16_t number = Common::StringToNumber<std::uint16_t>(drive->GetValueFor(LD::ATTR_NAME_DRIVE_NUMBER));
+    numbers.push_back(number);
+    ids.push_back(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
+    change.Plan(ids.back());
+    if (drive->HasAttributeAndIs(LD::ATTR_NAME_ARRAY_ACCELERATOR, LD::ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED))
+      cached.push_back(number);
+  }
 
   if (ioPath) {
     // A cached primary volume would keep its SSD cache beside the bypass;
@@ -147,11 +160,24 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
     }
     SenseCacheConfigStatus(result, controller, false, numbers);
     if (!result.IsSuccess()) return result;
+    if (!cached.empty())
+      change.ChangedSetting(array.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), ChangeRecord::kWhatCaching,
+                            [controller, cached] {
+                              Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+                              SenseCacheConfigStatus(undo, controller, true, cached);
+                              return undo.IsSuccess();
+                            });
   }
-  for (std::uint16_t number : numbers) {
+  Schema::Array* transport = &array;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::uint16_t number = numbers[i];
     SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> sense(number);
-    if (!ExecuteAndRecordCommand(sense, array, result)) return result;
-    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sense.GetBuffer();
+    if (!ExecuteAndRecordCommand(sense, array, result) || !result.IsSuccess()) {
+      change.Fail(result);
+      return result;
+    }
+    const Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> sensed = sense.GetBuffer();
+    Common::copy_ptr<_LOGICAL_DRIVE_CONFIG> record = sensed;
     if (ioPath) {
       record->bMoreUnitFlags = static_cast<std::uint8_t>(record->bMoreUnitFlags | kIoBypassFlag);
     } else {
@@ -160,11 +186,23 @@ Core::OperationReturn WriteManageLogicalDriveAcceleration::visit(Schema::Array& 
     Schema::LogicalDrive::SetConfigurationTypeCode(controller, array, record);
     SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> set(number);
     set.SetBuffer(record);
-    if (!ExecuteAndRecordCommand(set, array, result)) return result;
+    if (!ExecuteAndRecordCommand(set, array, result) || !result.IsSuccess()) {
+      change.Fail(result);
+      return result;
+    }
+    change.Changed(ids[i], [transport, number, sensed] {
+      SetLogicalDriveCommand<SetLogicalDriveConfigurationTrait> back(number);
+      back.SetBuffer(sensed);
+      Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+      return ExecuteAndRecordCommand(back, *transport, undo) && undo.IsSuccess();
+    });
   }
   if (!ioPath) {
     SenseCacheConfigStatus(result, controller, acceleratorOn, numbers);
-    if (!result.IsSuccess()) return result;
+    if (!result.IsSuccess()) {
+      change.Fail(result);
+      return result;
+    }
   }
   array.SetAcceleratedIOPath(ioPath);
   return result;

@@ -198,7 +198,13 @@ void UpdateRaid0SpareMaps(Core::Device& controller, Core::OperationReturn& resul
   }
 }
 
-void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result) {
+void WriteSetSpareMode::ResetToLegacy(Schema::ArrayController& controller, Core::OperationReturn& result,
+                                      ChangeRecord& change) {
+  if (IsPredictive(controller)) ToggleSpareMode(controller, result, &change);
+}
+
+void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result,
+                                        ChangeRecord* outer) {
   ControllerParameterBlock block;
   if (!SenseControllerParameterBlock(controller, result, block)) return;
   if (block.bytes() == nullptr || block.size() <= kDriveConfigurationFlags)
@@ -214,12 +220,17 @@ void WriteSetSpareMode::ToggleSpareMode(Schema::ArrayController& controller, Cor
   // it stands for: the maps written and then the mode are written back.
   ChangeRecord change;
   Schema::ArrayController* target = &controller;
-  change.Changed(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), [target, sensed] {
-    Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
-    return SetControllerParameterBlock(*target, sensed, undo);
-  });
+  change.ChangedSetting(controller.GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID),
+                        ChangeRecord::kWhatSpareActivation, [target, sensed] {
+                          Core::OperationReturn undo(Ret::ATTR_VALUE_STATUS_SUCCESS);
+                          return SetControllerParameterBlock(*target, sensed, undo);
+                        });
   UpdateRaid0SpareMaps(controller, result, !turningOn, &change);
-  if (!result.IsSuccess()) change.Fail(result);
+  if (!result.IsSuccess()) {
+    change.Fail(result);
+  } else if (outer != nullptr) {
+    change.JoinInto(*outer);
+  }
 }
 
 Core::OperationReturn WriteSetSpareMode::visit(Schema::ArrayController& controller) {

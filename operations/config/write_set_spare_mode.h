@@ -41,10 +41,16 @@ class WriteSetSpareMode : public Schema::VisitorArrayController,
   unsigned int typeImpl() const override { return KIND_WRITE; }
   Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
+  // Puts a predictive controller back to legacy spare activation as a step
+  // of a larger change: once it succeeded, the undo steps of the mode and
+  // of the maps are change's. Nothing is sent to a legacy controller.
+  static void ResetToLegacy(Schema::ArrayController& controller, Core::OperationReturn& result, ChangeRecord& change);
+
  private:
   // Flips the mode bit and, once the controller took it, re-maps the
-  // RAID 0 spares.
-  static void ToggleSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result);
+  // RAID 0 spares; a failure is undone, a success joins outer when given.
+  static void ToggleSpareMode(Schema::ArrayController& controller, Core::OperationReturn& result,
+                              ChangeRecord* outer = nullptr);
 };
 
 // Gives every RAID 0 logical drive (with a status, not failed) of every

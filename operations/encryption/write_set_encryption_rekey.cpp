@@ -7,6 +7,7 @@
 #include "operations/encryption/owning_arrays.h"
 #include "operations/encryption/unit_encryption_parts.h"
 #include "operations/encryption/volume_encryption_filters.h"
+#include "operations/framework/change_record.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/filter_support.h"
 #include "operations/framework/transformation_filters.h"
@@ -194,12 +195,21 @@ Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::PhysicalDrive& driv
 Core::OperationReturn WriteSetEncryptionRekey::visit(Schema::Array& array) {
   const DeviceList drives = FindLogicalDrives(array.GetSelf());
   return RunRekey(*this, ControllerOf(array), [&drives](Encryption& encryption, Core::OperationReturn& result) {
+    // A new key cannot be taken back: a request refused midway tells which
+    // drives have theirs and which do not.
+    ChangeRecord change;
+    for (const auto& drive : drives)
+      if (IsEncrypted(drive) && drive->IsFalse(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE))
+        change.Plan(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     for (const auto& drive : drives) {
       if (!IsEncrypted(drive) || !drive->IsFalse(V::ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE)) continue;
       // A failed request leaves the result failed, and a failed result
       // sends nothing more.
       encryption.RekeyUnit(Schema::LogicalDrive::GetDriveNumber(*drive), result);
+      if (!result.IsSuccess()) break;
+      change.Changed(drive->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID));
     }
+    if (!result.IsSuccess()) change.Fail(result);
   });
 }
 

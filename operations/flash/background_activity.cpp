@@ -3,6 +3,7 @@
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
 #include "command/csmi_pause_resume_activity.h"
+#include "common/interruption.h"
 #include "core/attributes/flashmod_array_controller.h"
 #include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_sep.h"
@@ -101,16 +102,34 @@ bool ResumeControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugE
 FlashPause::FlashPause(BMICDevice& controller, bool holdHotPlugEvents)
     : m_controller(controller),
       m_holdHotPlugEvents(holdHotPlugEvents),
-      m_paused(PauseControllerActivity(controller, holdHotPlugEvents ? 1 : 0)) {}
+      m_paused(PauseControllerActivity(controller, holdHotPlugEvents ? 1 : 0)) {
+  const Core::Device* device = dynamic_cast<const Core::Device*>(&controller);
+  if (!m_paused || device == nullptr) return;
+  BMICDevice* transport = &controller;
+  m_change.ChangedHow(device->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID), ChangeRecord::kHowPaused,
+                      [transport] { return ResumeControllerActivity(*transport, 0); });
+}
 
 FlashPause::~FlashPause() {
-  if (!m_resumed) ResumeControllerActivity(m_controller, 0);
+  if (!m_resumed) {
+    Common::Interruption::Hold hold;
+    ResumeControllerActivity(m_controller, 0);
+  }
+  m_change.Settle();
 }
 
 void FlashPause::Resume(Core::OperationReturn& result) {
   namespace FRet = Interface::FlashMod::OperationReturn;
   m_resumed = true;
-  if (ResumeControllerActivity(m_controller, 0) || !m_paused) return;
+  bool resumed = false;
+  {
+    // Sent whole: an interruption is taken after it, with nothing left to
+    // resume.
+    Common::Interruption::Hold hold;
+    resumed = ResumeControllerActivity(m_controller, 0);
+    m_change.Settle();
+  }
+  if (resumed || !m_paused) return;
   if (result.IsSuccess()) result = Core::OperationReturn(FRet::ATTR_VALUE_STATUS_ACTIVITY_NOT_RESUMED);
   result.SetAttribute(Core::Attribute(
       FRet::ATTR_NAME_UNRESUMED_ACTIVITY,

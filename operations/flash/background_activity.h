@@ -28,6 +28,7 @@
 #include "core/capability.h"
 #include "core/device_operation.h"
 #include "core/operation_return.h"
+#include "operations/framework/change_record.h"
 #include "schema/array_controller.h"
 #include "schema/hba_drive.h"
 #include "schema/sep.h"
@@ -46,6 +47,8 @@ bool ResumeControllerActivity(BMICDevice& controller, std::uint32_t holdHotPlugE
 // status) and carries
 // ATTR_NAME_UNRESUMED_ACTIVITY, with hot-plug events held when the pause
 // held them. A pause never resumed is resumed, unchecked, on destruction.
+// While it lasts, the pause is a change under way whose undo is the
+// resume: a signal that interrupts the flash resumes the controller.
 class FlashPause {
  public:
   FlashPause(BMICDevice& controller, bool holdHotPlugEvents);
@@ -56,6 +59,8 @@ class FlashPause {
   void Resume(Core::OperationReturn& result);
 
  private:
+  // First: the change is under way before the pause is sent.
+  ChangeRecord m_change;
   BMICDevice& m_controller;
   bool m_holdHotPlugEvents;
   bool m_paused;

@@ -15,6 +15,15 @@
 // ids, in plan order) and whether an undo step failed; the command line
 // turns these into device names. A result without these attributes was
 // either a success or changed nothing.
+//
+// A step may say what it changed on its device (a kWhat constant): when
+// its undo fails, or it has none, the result then names that setting of
+// the device (kUnrestoredSettings, kChangedSettings) rather than counting
+// the device as changed by the operation itself.
+//
+// Every record alive is also the process's record of the change under
+// way: an interrupting signal's clean-up undoes them all (AbandonAll), the
+// latest first, as if each had failed.
 
 #ifndef QMVLK_OPERATIONS_FRAMEWORK_CHANGE_RECORD_H_
 #define QMVLK_OPERATIONS_FRAMEWORK_CHANGE_RECORD_H_
@@ -33,6 +42,11 @@ class ChangeRecord {
   // Writes back one sensed state; false when the controller refused it.
   typedef std::function<bool()> Undo;
 
+  ChangeRecord();
+  ~ChangeRecord();
+  ChangeRecord(const ChangeRecord&) = delete;
+  ChangeRecord& operator=(const ChangeRecord&) = delete;
+
   // Result attributes: unique ids joined by kIdSeparator, and "true".
   static const char kChangedDevices[];
   static const char kUnchangedDevices[];
@@ -46,6 +60,24 @@ class ChangeRecord {
   // as its backup.
   static const char kHowSplitUnmarked[];
   static const char kIdSeparator = '\n';
+  // Lines "id<TAB>what": the settings whose write-back failed, and those
+  // changed by a step that has no undo.
+  static const char kUnrestoredSettings[];
+  static const char kChangedSettings[];
+  // The ids of the devices changed and then put back by their undo steps.
+  static const char kRestoredDevices[];
+  // The how of a controller whose background activity was paused; its
+  // undo is the resume.
+  static const char kHowPaused[];
+  // The same with the controller's hot-plug events held back.
+  static const char kHowPausedHoldingHotPlug[];
+  // What a step changed (the words are the command line's).
+  static const char kWhatBootVolumes[];       // the controller's boot volumes
+  static const char kWhatSignatureBlocks[];   // a volume's boot and partition signatures
+  static const char kWhatSpareActivation[];   // the controller's spare activation mode
+  static const char kWhatCacheRatio[];        // the controller's cache ratio
+  static const char kWhatCaching[];           // a logical drive's caching
+  static const char kWhatHostAccess[];        // a drive's visibility to the host
 
   // deviceId is one the operation means to change (kept once, in order).
   void Plan(const std::string& deviceId);
@@ -53,6 +85,15 @@ class ChangeRecord {
   void Changed(const std::string& deviceId, Undo undo = nullptr);
   // The same for a change of kind how (a kHow constant).
   void ChangedHow(const std::string& deviceId, const char* how, Undo undo = nullptr);
+  // A change of what (a kWhat constant) on deviceId.
+  void ChangedSetting(const std::string& deviceId, const char* what, Undo undo = nullptr);
+
+  // The change is complete (or its owner undid it): forgets every step,
+  // undoing nothing.
+  void Settle();
+  // A step of a larger change that succeeded: its devices and undo steps
+  // become outer's, to be undone should a later step fail.
+  void JoinInto(ChangeRecord& outer);
 
   // Undoes what can be undone and publishes the partial state into result,
   // whose status becomes a failure if it was a success. False when an undo
@@ -62,6 +103,16 @@ class ChangeRecord {
   // failed undo, pass on to outer instead of a result.
   bool FailInto(ChangeRecord& outer);
 
+  // Fails every record alive, the latest first, publishing into result
+  // what they leave together with what the records that ended in success
+  // changed; false when an undo step failed. For the clean-up of an
+  // interrupting signal.
+  static bool AbandonAll(Core::OperationReturn& result);
+
+  // Copies what from tells of a partial state into to (a result that
+  // replaces from).
+  static void CarryPartialState(const Core::OperationReturn& from, Core::OperationReturn& to);
+
   // The ids in text, split at kIdSeparator.
   static std::vector<std::string> Ids(const std::string& text);
 
@@ -69,16 +120,22 @@ class ChangeRecord {
   struct Step {
     std::string deviceId;
     Undo undo;
+    const char* what;
   };
+  // What undoing leaves, in plan order.
+  struct Outcome;
+
   std::vector<std::string> m_planned;
   std::vector<std::string> m_changed;
   std::vector<Step> m_steps;
   std::vector<std::pair<std::string, std::string> > m_how;
+  std::vector<std::pair<std::string, std::string> > m_settings;    // changed without undo
+  std::vector<std::pair<std::string, std::string> > m_unrestored;  // a step's failed write-back
   bool m_undoFailed = false;
 
-  // Runs the undo steps; the devices still changed, in plan order, into
-  // changed and the others into unchanged. Empties the record.
-  bool RunUndo(std::vector<std::string>& changed, std::vector<std::string>& unchanged);
+  void AddStep(const std::string& deviceId, const char* what, Undo undo);
+  // Runs the undo steps into outcome and empties the record.
+  void RunUndo(Outcome& outcome);
 };
 
 }  // namespace Operations

@@ -68,3 +68,56 @@ TEST(ChangeRecordTest, AStepOfALargerChangePassesWhatStayedChangedAndHowToTheOut
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChangeRecordTest, ASettingWhoseWriteBackFailsIsNamedAsThatSettingAndNotAsTheDevicesOwnChange) {
+  ChangeRecord outer;
+  outer.Plan("ld3");
+  {
+    ChangeRecord step;
+    step.ChangedSetting("ctrl", ChangeRecord::kWhatBootVolumes, [] { return false; });
+    step.ChangedSetting("ld3", ChangeRecord::kWhatSignatureBlocks, [] { return true; });
+    EXPECT_FALSE(step.FailInto(outer));
+  }
+  outer.ChangedSetting("ctrl", ChangeRecord::kWhatCacheRatio);
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_FAILURE);
+  EXPECT_FALSE(outer.Fail(result));
+  EXPECT_EQ("", result.GetValueFor(ChangeRecord::kChangedDevices));
+  EXPECT_EQ((std::vector<std::string>{"ld3"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices)));
+  EXPECT_EQ(std::string("ctrl\t") + ChangeRecord::kWhatBootVolumes, result.GetValueFor(ChangeRecord::kUnrestoredSettings));
+  EXPECT_EQ(std::string("ctrl\t") + ChangeRecord::kWhatCacheRatio, result.GetValueFor(ChangeRecord::kChangedSettings));
+  EXPECT_TRUE(result.HasAttributeAndIs(ChangeRecord::kUndoFailed, "true"));
+}
+
+TEST(ChangeRecordTest, AbandoningUndoesEveryRecordAliveTheLatestFirstAndTellsWhatEarlierRecordsCompleted) {
+  {
+    ChangeRecord done;
+    done.Changed("ld1");
+    done.ChangedSetting("ctrl", ChangeRecord::kWhatBootVolumes, [] { return true; });
+  }
+  std::vector<std::string> order;
+  ChangeRecord outer;
+  outer.Plan("ld2");
+  outer.Plan("ld4");
+  outer.Changed("ld2", [&] { order.push_back("ld2"); return true; });
+  ChangeRecord inner;
+  inner.ChangedHow("ctrl2", ChangeRecord::kHowPaused, [&] { order.push_back("ctrl2"); return true; });
+  inner.Changed("ld3", [&] { order.push_back("ld3"); return false; });
+  Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);
+  EXPECT_FALSE(ChangeRecord::AbandonAll(result));
+  EXPECT_EQ((std::vector<std::string>{"ld3", "ctrl2", "ld2"}), order);
+  EXPECT_FALSE(result.IsSuccess());
+  EXPECT_EQ((std::vector<std::string>{"ld1", "ld3"}), ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kChangedDevices)));
+  EXPECT_EQ(std::string("ctrl\t") + ChangeRecord::kWhatBootVolumes, result.GetValueFor(ChangeRecord::kChangedSettings));
+  EXPECT_EQ((std::vector<std::string>{"ctrl2", "ld2"}),
+            ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kRestoredDevices)));
+  EXPECT_EQ((std::vector<std::string>{"ctrl2", "ld2", "ld4"}),
+            ChangeRecord::Ids(result.GetValueFor(ChangeRecord::kUnchangedDevices)));
+  // Every record is spent: nothing is undone twice.
+  Core::OperationReturn again;
+  ChangeRecord::AbandonAll(again);
+  EXPECT_EQ((std::vector<std::string>{"ld3", "ctrl2", "ld2"}), order);
+}
+
+}  // namespace

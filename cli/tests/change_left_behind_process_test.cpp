@@ -1,0 +1,203 @@
+// The built tool on copies of the bundled topologies where a change fails
+// and then its undo fails too, or a step has no undo: the words name each
+// setting and device as the saved topology has it afterwards, never a
+// device as changed by the command's own verb when only a setting of it
+// was left behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ChangeLeftBehindTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  void SetFaults(int controller, const json& faults) {
+    json topology = Saved();
+    topology["controllers"][controller]["faults"] = faults;
+    Save(topology);
+  }
+  std::string Flat() const { return qmvlk_test::Unwrapped(m_output); }
+  static json Parameters(json topology, int controller = 0) {
+    return topology["controllers"][controller]["information"].value("parameters", json::object());
+  }
+  static std::size_t LogicalDriveCount(json topology, int controller) {
+    std::size_t count = 0;
+    for (const json& array : topology["controllers"][controller].value("arrays", json::array()))
+      count += array.value("logicalDrives", json::array()).size();
+    return count;
+  }
+};
+
+json Refused(const char* opcode, int after = 0, int count = -1) {
+  json fault = {{"opcode", opcode}, {"commandStatus", 4}};
+  if (after > 0) fault["after"] = after;
+  if (count > 0) fault["count"] = count;
+  return fault;
+}
+
+TEST_F(ChangeLeftBehindTest, ABootVolumeSettingThatCouldNotBeWrittenBackIsNamedAsThatSetting) {
+  UseTopology("two-arrays.json");
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
+  SetFaults(0, json::array({Refused("0x51"), Refused("0x63", 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=2 ld 3 delete forced"));
+  EXPECT_NE(std::string::npos, Flat().find("the boot volume setting of Corvex C400i in Slot 2 could not be written back; "
+                                           "logicaldrive 3 was left as it was."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, Flat().find("was deleted")) << m_output;
+  // As the words say: the drive stays, its boot role is gone.
+  json saved = Saved();
+  EXPECT_NE(nullptr, FindLogicalDrive(Controller(saved), 2));
+  EXPECT_EQ(std::string(32, '0'), Parameters(saved)["primaryBootVolume"]);
+}
+
+TEST_F(ChangeLeftBehindTest, AClearRefusedOnAPredictiveControllerPutsItsSpareActivationBackOrNamesIt) {
+  struct Case {
+    json faults;
+    int driveFlags;      // as saved afterwards
+    const char* told;    // "" when everything was put back
+  } const cases[] = {
+      {json::array({Refused("0x6E")}), 128, ""},
+      {json::array({Refused("0x6E"), Refused("0x63", 1)}), 0,
+       "the spare activation mode of Corvex C400i in Slot 0 (Embedded) could not be written back"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.faults.dump());
+    UseTopology("spares-lab.json");
+    ASSERT_EQ(128, Parameters(Saved()).value("driveFlags", 0));
+    SetFaults(0, c.faults);
+    EXPECT_EQ(1, Run("ctrl slot=0 delete forced override"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    if (*c.told != '\0') {
+      EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    }
+    const json saved = Saved();
+    EXPECT_EQ(c.driveFlags, Parameters(saved).value("driveFlags", 0));
+    EXPECT_EQ(2u, saved["controllers"][0]["arrays"].size());
+  }
+}
+
+TEST_F(ChangeLeftBehindTest, ACachePairNotMadeNamesTheCacheRatioItCouldNotPutBack) {
+  UseTopology("ssd-caching-lab.json");
+  const json before = Saved()["controllers"][0]["information"].value("cache", json::object());
+  SetFaults(0, json::array({Refused("0xC0", 1)}));
+  EXPECT_NE(0, Run("ctrl slot=0 create type=ldcache drives=1I:1:5,1I:1:6 datald=1 raid=1 size=max forced"));
+  EXPECT_NE(std::string::npos, Flat().find("the cache ratio of Corvex C400i in Slot 0 (Embedded) could not be written back"))
+      << m_output;
+  const json cache = Saved()["controllers"][0]["information"].value("cache", json::object());
+  EXPECT_NE(before.value("readPercent", json()), cache.value("readPercent", json())) << "the ratio the words name";
+}
+
+TEST_F(ChangeLeftBehindTest, ANewArrayTheControllerWillNotTakeOffAgainIsSaidToStay) {
+  UseTopology("create-lab.json");
+  SetFaults(0, json::array({Refused("0xC0", 0, 1), Refused("0x63")}));
+  EXPECT_EQ(1, Run("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=1024"));
+  EXPECT_NE(std::string::npos, Flat().find("Error: array A and logicaldrive 1 were created, but could not be deleted "
+                                           "again: they stay on the controller."))
+      << m_output;
+  const json saved = Saved();
+  EXPECT_EQ(1u, LogicalDriveCount(saved, 0));
+}
+
+TEST_F(ChangeLeftBehindTest, ALabelRefusedAfterTheCreationSaysTheCachingWasNotEnabledEither) {
+  UseTopology("single-controller.json");
+  SetFaults(0, json::array({Refused("0x57")}));
+  EXPECT_EQ(1, Run("ctrl slot=0 array A create type=ld size=16 raid=0 logicaldrivelabel=nightly"));
+  EXPECT_NE(std::string::npos, Flat().find("was created, but its logicaldrivelabel setting could not be applied, and its "
+                                           "caching was not enabled."))
+      << m_output;
+  EXPECT_EQ(std::string::npos, m_output.find("caching=default")) << m_output;
+}
+
+TEST_F(ChangeLeftBehindTest, ARekeyRefusedMidwayOverAnArrayNamesTheDrivesWithTheirNewKeys) {
+  UseTopology("encryption-lab.json");
+  // Slot 2 is the second controller; its array B holds logical drives 2 and 3.
+  SetFaults(1, json::array({{{"opcode", "0x1E"}, {"commandStatus", 4}, {"after", 45}, {"count", 1}}}));
+  EXPECT_EQ(1, Run("ctrl slot=2 array B rekey forced user=crypto password=Crypto#Lab2"));
+  EXPECT_NE(std::string::npos, Flat().find("logicaldrive 2 was rekeyed; logicaldrive 3 was left as it was.")) << m_output;
+  json saved = Saved();
+  json& controller = saved["controllers"][1];
+  ASSERT_EQ(2, controller["slot"]);
+  EXPECT_EQ(1, FindLogicalDrive(controller, 1)->value("details", json::object()).value("rekeys", 0));
+  EXPECT_EQ(0, FindLogicalDrive(controller, 2)->value("details", json::object()).value("rekeys", 0));
+}
+
+TEST_F(ChangeLeftBehindTest, ARescanWhoseResumeIsRefusedSaysTheControllerStaysPaused) {
+  struct Case {
+    json fault;
+    bool paused;  // as saved afterwards
+  } const cases[] = {
+      {Refused("0x99"), true},
+      // Refused once: the second resume takes.
+      {Refused("0x99", 0, 1), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault.dump());
+    UseTopology("actions-lab.json");
+    SetFaults(0, json::array({c.fault}));
+    EXPECT_EQ(1, Run("ctrl slot=0 modify pdrescan"));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    const bool told = Flat().find("refused to resume: its background activity is still paused and hot-plug events are "
+                                  "held") != std::string::npos;
+    EXPECT_EQ(c.paused, told) << m_output;
+    const json activity = Saved()["controllers"][0]["information"].value("backgroundActivity", json::object());
+    EXPECT_EQ(c.paused, activity.value("paused", false));
+    EXPECT_EQ(c.paused, activity.value("hotPlugHeld", false));
+  }
+}
+
+// A command over several devices that one of them refuses says which were
+// changed and which were not, as the saved topology has them.
+TEST_F(ChangeLeftBehindTest, ACommandOverSeveralDevicesThatOneRefusesNamesThoseItChanged) {
+  struct Case {
+    const char* topology;
+    int controller;  // the one that refuses once
+    const char* fault;
+    const char* command;
+    const char* told;
+  } const cases[] = {
+      {"cache-lab.json", 0, "0xC0", "ctrl slot=0 ld all modify arrayaccelerator=disable forced",
+       "Error: logicaldrive 2 and logicaldrive 3 were changed; logicaldrive 1 was left as it was."},
+      {"cache-lab.json", 1, "0xC2", "ctrl all setcache action=flushdisable",
+       "Error: Corvex C400i in Slot 0 (Embedded) was changed; Corvex C400i in Slot 1 and Corvex C400i in Slot 3 were "
+       "left as they were."},
+      {"led-lab.json", 2, "0x6E", "ctrl slot=3 modify clearconfigdata forced",
+       "physicaldrive 1I:1:1 was cleared; physicaldrive 1I:1:2 was left as it was."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    UseTopology(c.topology);
+    const json before = Saved();
+    json fault = Refused(c.fault, 0, 1);
+    if (std::string(c.fault) == "0x6E") fault["after"] = 1;
+    SetFaults(c.controller, json::array({fault}));
+    EXPECT_EQ(1, Run(c.command));
+    EXPECT_NE(std::string::npos, Flat().find(c.told)) << m_output;
+    EXPECT_NE(Saved()["controllers"], json(before["controllers"])) << "something was changed, as told";
+  }
+}
+
+TEST_F(ChangeLeftBehindTest, ASettingTheControllerCouldNotReportIsThatReadsErrorBeforeAnyChange) {
+  for (const char* command : {"ctrl slot=0 modify rebuildmode=manual", "ctrl slot=0 modify rebuildpriority=high"}) {
+    SCOPED_TRACE(command);
+    UseTopology("controller-modes.json");
+    SetFaults(0, json::array({Refused("0x64")}));
+    EXPECT_EQ(1, Run(command));
+    EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+    EXPECT_EQ(0u, Count(0x63, true)) << "nothing sent";
+  }
+}
+
+TEST_F(ChangeLeftBehindTest, ABypassRefusedOnADriveOfTheArrayPutsTheCachingAndTheOtherDrivesBack) {
+  UseTopology("cache-lab.json");
+  const json before = Saved()["controllers"][0]["arrays"];
+  SetFaults(0, json::array({Refused("0x51", 1, 1)}));
+  EXPECT_EQ(1, Run("ctrl slot=0 array a modify ssdflintpath=enable"));
+  EXPECT_NE(std::string::npos, m_output.find("Error: ")) << m_output;
+  EXPECT_EQ(before, Saved()["controllers"][0]["arrays"]);
+}
+
+}  // namespace

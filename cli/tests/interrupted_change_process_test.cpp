@@ -1,0 +1,188 @@
+// The built tool interrupted by SIGINT, SIGTERM or SIGHUP in the middle of
+// a change, on copies of the bundled topologies: it undoes what the
+// change had done (a paused controller is resumed), removes its temporary
+// files, says what was done and what was left, and ends with the signal's
+// number. The signals come from the simulated controller as a chosen
+// command arrives (a "signal" fault), so each lands at a known point, and
+// once from outside, at a moment of the run.
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "cli/tests/command_server.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Signal {
+  const char* name;
+  int number;
+};
+const Signal kSignals[] = {{"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
+class InterruptedChangeTest : public qmvlk_test::TopologyCopyTest {
+ protected:
+  // A signal as the after+1st command of opcode reaches the first
+  // controller.
+  static json SignalAt(const char* opcode, int after, const char* signal) {
+    return {{"opcode", opcode}, {"signal", signal}, {"after", after}, {"count", 1}};
+  }
+  void SetFaults(int controller, const json& faults) {
+    json topology = Saved();
+    topology["controllers"][controller]["faults"] = faults;
+    Save(topology);
+  }
+  // The saved topology without its faults (their counters change as they
+  // fire) and the background activity the simulator notes once a pause
+  // came (read by Activity).
+  json SavedState() const {
+    json topology = Saved();
+    for (json& controller : topology["controllers"]) {
+      controller.erase("faults");
+      if (controller.contains("information")) controller["information"].erase("backgroundActivity");
+    }
+    return topology;
+  }
+  std::string Flat() const { return qmvlk_test::Unwrapped(m_output); }
+  // Files the run left in the scratch directory beside those it was given.
+  std::vector<std::string> HiddenFiles() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+      const std::string name = entry.path().filename();
+      if (name[0] == '.' || name.find(".json.") != std::string::npos) names.push_back(name);
+    }
+    return names;
+  }
+  // A copy of the bundled controller image made size bytes long, the rest
+  // zeros (a sparse file: it takes no room on the disk).
+  std::string LongImage(std::size_t size) {
+    const std::string path = m_dir.file("long.bin");
+    std::filesystem::copy_file(std::string(QMVLK_SOURCE_DIR) + "/sim/topologies/flash-images/ctrl-170.bin", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, size);
+    return path;
+  }
+  // Whether the first controller of topology is paused, as the simulator
+  // saved it.
+  static bool Paused(const json& topology) {
+    const json pointer = topology.value(json::json_pointer("/controllers/0/information/backgroundActivity/paused"), false);
+    return pointer.is_boolean() && pointer.get<bool>();
+  }
+};
+
+TEST_F(InterruptedChangeTest, AFlashInterruptedAtAnyPointResumesTheControllerAndLeavesItsFirmware) {
+  // The pause itself, the first segment, a later one: the controller was
+  // paused at each, and is resumed.
+  const struct Point {
+    const char* opcode;
+    int after;
+  } points[] = {{"0x98", 0}, {"0xD2", 0}, {"0xD2", 9}};
+  for (const Signal& signal : kSignals) {
+    for (const Point& point : points) {
+      SCOPED_TRACE(std::string(signal.name) + " at " + point.opcode + " after " + std::to_string(point.after));
+      UseTopology("flash-lab.json");
+      LongImage(64 * 16384);
+      const json before = SavedState();
+      SetFaults(0, json::array({SignalAt(point.opcode, point.after, signal.name)}));
+      EXPECT_EQ(signal.number, Run("ctrl slot=0 flash file=long.bin forced"));
+      EXPECT_NE(std::string::npos,
+                Flat().find(std::string("Error: The command was interrupted by ") + signal.name +
+                            ": background activity on Corvex C400i in Slot 0 (Embedded) was resumed."))
+          << m_output;
+      EXPECT_EQ(std::string::npos, m_output.find("Done")) << m_output;
+      EXPECT_EQ(0u, WithOpcode(0xF7).size());
+      ASSERT_FALSE(WithOpcode(0x99).empty());
+      // As the controller keeps it: running, on the firmware it had.
+      EXPECT_EQ(before.dump(), SavedState().dump());
+      EXPECT_FALSE(Paused(Saved()));
+    }
+  }
+}
+
+TEST_F(InterruptedChangeTest, ASignalFromOutsideDuringAFlashEndsItTheSameWay) {
+  UseTopology("flash-lab.json");
+  LongImage(4096 * 16384);
+  const json before = SavedState();
+  // No command log: the thousands of segments would fill it for nothing.
+  qmvlk_test::Child child(QMVLKCLI_PATH, qmvlk_test::CommandWords("ctrl slot=0 flash file=long.bin forced"),
+                          {"QMVLK_SIMULATION=" + m_topology, "QMVLK_SIMULATION_LOG=", "OZTCLI="}, "", m_dir.path());
+  // Sent once the controller is paused (the simulator saves that at once)
+  // and the segments flow.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  bool flowing = false;
+  while (!flowing && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const json saved = json::parse(qmvlk_test::ReadFile(m_topology), nullptr, false);
+    flowing = saved.is_object() && Paused(saved);
+  }
+  ASSERT_TRUE(flowing);
+  ::kill(child.pid(), SIGINT);
+  EXPECT_EQ(SIGINT, child.Wait());
+  m_output = child.output();
+  EXPECT_NE(std::string::npos,
+            Flat().find("Error: The command was interrupted by SIGINT: background activity on Corvex C400i in Slot 0 "
+                        "(Embedded) was resumed."))
+      << m_output;
+  EXPECT_EQ(before.dump(), SavedState().dump());
+  EXPECT_FALSE(Paused(Saved()));
+  EXPECT_TRUE(HiddenFiles().empty());
+}
+
+TEST_F(InterruptedChangeTest, ADeletionInterruptedBeforeItsRemovalPutsTheBootVolumeBackAndOneAfterSaysWhatItDid) {
+  struct Case {
+    const char* opcode;  // the signal comes as this command arrives
+    bool removed;
+    const char* told;
+  } const cases[] = {
+      // The boot volume entry was cleared: it is written back.
+      {"0x63", false, ": logicaldrive 3 and Corvex C400i in Slot 2 were put back as they were."},
+      // The removal was taken: nothing puts it back.
+      {"0x51", true,
+       ": logicaldrive 3 was changed; the boot volume setting of Corvex C400i in Slot 2 was changed."},
+  };
+  for (const Signal& signal : kSignals) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(signal.name) + " at " + c.opcode);
+      UseTopology("two-arrays.json");
+      ASSERT_EQ(0, Run("ctrl slot=2 ld 3 modify bootvolume=primary")) << m_output;
+      const json before = SavedState();
+      SetFaults(0, json::array({SignalAt(c.opcode, 0, signal.name)}));
+      EXPECT_EQ(signal.number, Run("ctrl slot=2 ld 3 delete forced"));
+      EXPECT_NE(std::string::npos,
+                Flat().find(std::string("Error: The command was interrupted by ") + signal.name + c.told))
+          << m_output;
+      json saved = Saved();
+      const std::string boot = Controller(saved)["information"]["parameters"]["primaryBootVolume"];
+      if (c.removed) {
+        EXPECT_EQ(nullptr, FindLogicalDrive(Controller(saved), 2));
+        EXPECT_EQ(std::string(32, '0'), boot);
+      } else {
+        EXPECT_EQ(before.dump(), SavedState().dump());
+      }
+    }
+  }
+}
+
+TEST_F(InterruptedChangeTest, AnInterruptedReportLeavesTheOldFileAndNoTemporaryFile) {
+  for (const Signal& signal : kSignals) {
+    SCOPED_TRACE(signal.name);
+    UseTopology("report-lab.json");
+    qmvlk_test::WriteFile(m_dir.file("r.zip"), "old");
+    SetFaults(0, json::array({SignalAt("any", 30, signal.name)}));
+    EXPECT_EQ(signal.number, Run("ctrl all diag file=r.zip"));
+    EXPECT_NE(std::string::npos, Flat().find(std::string("Error: The command was interrupted by ") + signal.name))
+        << m_output;
+    EXPECT_EQ("old", qmvlk_test::ReadFile(m_dir.file("r.zip")));
+    EXPECT_TRUE(HiddenFiles().empty());
+  }
+}
+
+}  // namespace

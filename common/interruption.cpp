@@ -1,0 +1,46 @@
+#include "common/interruption.h"
+
+#include <atomic>
+
+namespace Common {
+
+namespace {
+
+static_assert(std::atomic<int>::is_always_lock_free, "read in signal handlers");
+
+std::atomic<int> gPending(0);
+std::atomic<int> gChanges(0);
+// Holds in force, and 1 more while the clean-up runs (it never ends).
+std::atomic<int> gHolds(0);
+std::atomic<Interruption::Cleanup> gCleanup(nullptr);
+
+}  // namespace
+
+void Interruption::SetCleanup(Cleanup cleanup) { gCleanup.store(cleanup); }
+
+void Interruption::Raise(int signalNumber) {
+  int none = 0;
+  gPending.compare_exchange_strong(none, signalNumber);
+}
+
+int Interruption::Pending() { return gPending.load(); }
+
+void Interruption::CheckPoint() {
+  const int signalNumber = gPending.load();
+  if (signalNumber == 0 || gHolds.load() != 0) return;
+  const Cleanup cleanup = gCleanup.load();
+  if (cleanup == nullptr) return;
+  // The clean-up sends commands of its own (the undo steps): their check
+  // points must not start it again.
+  gHolds.fetch_add(1);
+  cleanup(signalNumber);
+}
+
+int Interruption::ChangesUnderWay() { return gChanges.load(); }
+void Interruption::BeginChange() { gChanges.fetch_add(1); }
+void Interruption::EndChange() { gChanges.fetch_sub(1); }
+
+Interruption::Hold::Hold() { gHolds.fetch_add(1); }
+Interruption::Hold::~Hold() { gHolds.fetch_sub(1); }
+
+}  // namespace Common

@@ -1,0 +1,59 @@
+// Interruption: a signal that asks the process to end while a change is
+// under way, held until the thread that runs commands reaches a point
+// where the change can be undone.
+//
+// The signal handler only records the signal (Raise). The thread that
+// runs commands calls CheckPoint before each command it sends to a
+// device; when a signal is pending there, the installed clean-up runs on
+// that thread, between two commands, and ends the process. A Hold keeps
+// the clean-up from starting inside a sequence that must run whole (an
+// undo already under way); the pending signal is then taken at the next
+// check point after it.
+//
+//   Common::Interruption::SetCleanup(&EndInterrupted);  // at start-up
+//   Common::Interruption::CheckPoint();                 // before a send
+//
+// The count of changes under way (BeginChange .. EndChange) tells the
+// handler whether there is anything to undo; without one it may end the
+// process at once.
+
+#ifndef QMVLK_COMMON_INTERRUPTION_H_
+#define QMVLK_COMMON_INTERRUPTION_H_
+
+namespace Common {
+
+class Interruption {
+ public:
+  // The clean-up: runs on the thread that runs commands with the pending
+  // signal's number and does not return.
+  typedef void (*Cleanup)(int signalNumber);
+
+  static void SetCleanup(Cleanup cleanup);
+
+  // Async-signal-safe: records signalNumber as pending (the first one
+  // recorded stays).
+  static void Raise(int signalNumber);
+  // The pending signal's number, 0 when none.
+  static int Pending();
+  // Runs the clean-up when a signal is pending, no Hold is in force and
+  // the clean-up is not already running.
+  static void CheckPoint();
+
+  // Async-signal-safe: the number of changes under way.
+  static int ChangesUnderWay();
+  static void BeginChange();
+  static void EndChange();
+
+  // Defers the clean-up for its lifetime.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+};
+
+}  // namespace Common
+
+#endif  // QMVLK_COMMON_INTERRUPTION_H_
