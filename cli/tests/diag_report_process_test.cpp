@@ -380,14 +380,14 @@ TEST_F(DiagReportProcessTest, AFailedSenseIsASectionOfCriticalFields) {
   for (const nlohmann::json& level : identify["levels"]) EXPECT_NE("Critical", level);
 }
 
-// A controller that answers its first identifies and then refuses every
-// one, the command's own among them (the report shares the reads of its
-// command, each structure read once): the report names it as a
+// A controller that answers its first identify (the start-up's) and then
+// refuses every one, the command's own among them (the report shares the
+// reads of its command, each structure read once): the report names it as a
 // controller whose slot is not known, in its records and in its lock-up
 // member, never with the bare "UNKNOWN" of discovery.
 TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}}});
   Save();
   std::string output;
   ASSERT_EQ(0, Run("ctrl slot=0 diag file=u.zip", output)) << output;
@@ -397,9 +397,10 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
   EXPECT_EQ("Corvex C400i in Unknown Slot", zip["devices"][0]["marketingName"]);
   EXPECT_NE(std::string::npos, zip["text"].get<std::string>().find("Report for Corvex C400i in Unknown Slot"));
   // Without a slot and without a serial number read, the lock-up member
-  // carries neither.
+  // carries the controller's position in the report.
   const std::vector<std::string> members = zip["members"].get<std::vector<std::string>>();
-  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), "LockupDetails_.bin")) << zip["members"].dump();
+  EXPECT_NE(members.end(), std::find(members.begin(), members.end(), "LockupDetails_ctrl_1.bin"))
+      << zip["members"].dump();
   for (const std::string& member : members) EXPECT_EQ(std::string::npos, member.find("UNKNOWN")) << member;
   EXPECT_EQ(0, zip["secretHits"].get<int>());
   EXPECT_TRUE(zip["checksumOk"].get<bool>());
@@ -411,7 +412,7 @@ TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsIsInAnUnknownSlot) {
 // identify is still that controller's error.
 TEST_F(DiagReportProcessTest, AControllerWhoseIdentifyFailsKeepsEveryDeviceShowLists) {
   m_parsed["controllers"][0]["faults"] =
-      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 2}}});
+      nlohmann::json::array({{{"opcode", "0x11"}, {"commandStatus", 4}, {"after", 1}}});
   Save();
   std::string config;
   ASSERT_EQ(0, Run("ctrl slot=0 show config", config)) << config;
