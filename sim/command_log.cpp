@@ -65,7 +65,7 @@ void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb) {
   out << line.dump() << '\n';
 }
 
-void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length, bool toDevice,
+void AppendToCommandLog(const CommandTarget& target, const std::vector<std::uint8_t>& cdb, std::size_t length,
                         const std::vector<std::uint8_t>& dataOut) {
   std::lock_guard<std::mutex> lock(LogMutex());
   if (LogPath().empty()) return;
@@ -79,7 +79,12 @@ void AppendToCommandLog(const std::vector<std::uint8_t>& cdb, std::size_t length
     }
     return text;
   };
-  nlohmann::json line = {{"cdb", hex(cdb)}, {"length", length}, {"toDevice", toDevice}, {"clock", VirtualNow()}};
+  nlohmann::json line = {{"cdb", hex(cdb)},
+                         {"length", length},
+                         {"toDevice", !target.lun.empty()},
+                         {"controller", target.controller},
+                         {"clock", VirtualNow()}};
+  if (!target.lun.empty()) line["lun"] = hex(target.lun);
   if (!dataOut.empty()) line["data"] = hex(dataOut);
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';

@@ -1,6 +1,7 @@
 // Which found controllers enter a target's selection, and the controller
 // locks around a command that changes configuration.
 
+#include "cli/session/executor_state.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -94,7 +95,9 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   for (TargetEntry& entry : m_selection) {
     if (CError::m_nErrorCode != 0) break;
     if (reenumerate && entry.first && gRefreshControllers) {
-      VLKCOMMON::FlushDeviceCache(entry.first);
+      // What the start-up read just before this command is current: the
+      // re-enumeration takes it from the cache instead of reading it again.
+      if (!VLKSCL_PRIVATE::_gTreeReadForCommand) VLKCOMMON::FlushDeviceCache(entry.first);
       VLKCOMMON::DeferredReenumeratePredicate predicate;
       entry.first->Reenumerate(predicate);
       // Read during this command: the handlers need not read it again.
