@@ -51,10 +51,13 @@ StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
 }
 
 StorageCLI::~StorageCLI() {
+  // A command's text and words may carry a secret: none outlives it.
+  WipeCommandSecrets();
   if (m_ownsUtils) delete m_pUtils;
 }
 
 void StorageCLI::Reset() {
+  WipeCommandSecrets();
   m_pUtils->m_commandText.clear();
   m_words.clear();
   m_targetWords.clear();
