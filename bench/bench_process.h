@@ -29,14 +29,15 @@ constexpr char kGeneratedRack[] = "large-16x256.json";
 
 struct Timing {
   double wallSeconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child, all its threads
   long peakKilobytes = 0;
   int status = -1;
 };
 
 // Runs program (argv[0], looked up on the path) with the environment and
 // PATH=/usr/bin:/bin, its input from inputPath and its output to
-// outputPath, its errors going nowhere; wall time, peak RSS and exit status
-// (-1 when it did not exit) of the child.
+// outputPath, its errors going nowhere; wall time, CPU time, peak RSS and
+// exit status (-1 when it did not exit) of the child.
 inline Timing RunProgram(std::vector<std::string> arguments, std::vector<std::string> environment,
                          const std::string& inputPath = "/dev/null", const std::string& outputPath = "/dev/null") {
   std::vector<char*> argv;
@@ -63,6 +64,8 @@ inline Timing RunProgram(std::vector<std::string> arguments, std::vector<std::st
   struct rusage usage {};
   ::wait4(child, &status, 0, &usage);
   timing.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = [](const struct timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  timing.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   timing.peakKilobytes = usage.ru_maxrss;
   timing.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return timing;

@@ -6,14 +6,16 @@
 //    exec, wait4), the median and the largest of several runs.
 //  * The compression the report cannot avoid: the zip's members are read
 //    back uncompressed and each is compressed by `gzip -6` in the same run;
-//    the report's wall time is given as a multiple of that.
+//    the report's wall time and its CPU time (user and system, all its
+//    threads: the figure a machine loaded by other work leaves alone) are
+//    given as multiples of gzip's.
 //  * The requests that reached the simulated controllers, from the
-//    simulator's command log (QMVLK_SIMULATION_LOG): controller commands by
-//    opcode set against the distinct structures they read (distinct CDBs,
-//    which name the opcode, the block and the drive or logical drive,
-//    times the controllers reported: the racks give every controller the
-//    same devices), and the most sends of any one CDB on one controller;
-//    SCSI commands to the drives by CDB byte 0, per drive.
+//    simulator's command log (QMVLK_SIMULATION_LOG), which names the
+//    controller of every command and the device (LUN) of every command for
+//    a device behind it: the sends set against the distinct requests, a
+//    request being its CDB on its controller and device, for the
+//    controllers' own commands by opcode and for the commands to the
+//    devices by CDB byte 0; and the most sends of any one request.
 //  * With --callgrind, the instructions of one run of each case (valgrind),
 //    the figure that stays put on a shared, busy machine.
 //
@@ -102,11 +104,16 @@ std::vector<MemberFile> ExtractMembers(const std::string& zipPath, const std::st
   return members;
 }
 
+// Sends and distinct requests of one kind of command.
+struct Tally {
+  std::uint64_t sent = 0;
+  std::set<std::string> distinct;  // controller, device and CDB of each request
+};
+
 struct Requests {
-  std::map<int, std::uint64_t> bmicSent;           // controller commands by opcode
-  std::map<int, std::set<std::string>> bmicCdbs;   // their distinct CDBs
-  std::map<std::string, std::uint64_t> perCdb;     // sends of each controller-command CDB
-  std::map<int, std::uint64_t> scsiSent;           // other CDBs by byte 0
+  std::map<int, Tally> controller;  // the controllers' own commands, by opcode
+  std::map<int, Tally> device;      // commands to the devices behind them, by CDB byte 0
+  std::map<std::string, std::uint64_t> perRequest;
 };
 
 Requests ReadCommandLog(const std::string& path) {
@@ -116,22 +123,34 @@ Requests ReadCommandLog(const std::string& path) {
     const nlohmann::json entry = nlohmann::json::parse(line, nullptr, false);
     if (!entry.is_object() || !entry.contains("cdb")) continue;
     const std::string cdb = entry["cdb"];
-    if (cdb.size() < 20) {
-      if (cdb.size() >= 2) ++requests.scsiSent[std::stoi(cdb.substr(0, 2), nullptr, 16)];
-      continue;
-    }
+    if (cdb.size() < 2) continue;
+    const std::string lun = entry.value("lun", "");
+    const std::string request = entry.value("controller", "") + "/" + lun + "/" + cdb;
     const int first = std::stoi(cdb.substr(0, 2), nullptr, 16);
-    const bool controllerCommand = (first == 0x26 || first == 0x27) && !entry.value("toDevice", false);
-    if (!controllerCommand) {
-      ++requests.scsiSent[first];
-      continue;
-    }
-    const int opcode = std::stoi(cdb.substr(12, 2), nullptr, 16);
-    ++requests.bmicSent[opcode];
-    requests.bmicCdbs[opcode].insert(cdb);
-    ++requests.perCdb[cdb];
+    const bool controllerCommand = (first == 0x26 || first == 0x27) && lun.empty() && cdb.size() >= 20;
+    Tally& tally = controllerCommand ? requests.controller[std::stoi(cdb.substr(12, 2), nullptr, 16)]
+                                     : requests.device[first];
+    ++tally.sent;
+    tally.distinct.insert(request);
+    ++requests.perRequest[request];
   }
   return requests;
+}
+
+// Prints each kind's sends against its distinct requests, and answers the
+// totals.
+void PrintTallies(const char* title, const std::map<int, Tally>& tallies, std::uint64_t& sent,
+                  std::uint64_t& distinct) {
+  sent = 0;
+  distinct = 0;
+  std::printf("  %s (sent / distinct):", title);
+  for (const auto& [code, tally] : tallies) {
+    sent += tally.sent;
+    distinct += tally.distinct.size();
+    std::printf(" %02X:%llu/%zu", code, static_cast<unsigned long long>(tally.sent), tally.distinct.size());
+  }
+  std::printf("\n    total %llu / %llu = %.2fx\n", static_cast<unsigned long long>(sent),
+              static_cast<unsigned long long>(distinct), distinct ? static_cast<double>(sent) / distinct : 0.0);
 }
 
 std::uint64_t CountInstructions(const std::string& directory, const Case& c) {
@@ -188,8 +207,8 @@ int main(int argc, char** argv) {
   if (generated) cases.push_back({kGeneratedRack, {"ctrl", "all", "diag"}, 0, 16});
 
   std::string table =
-      "case | wall s | gzip -6 s | wall / gzip | peak RSS MB | members MB | requests / structures | "
-      "most sends of one CDB | instructions | us per device | instructions per device\n";
+      "case | wall s | gzip -6 s | wall / gzip | CPU s | gzip -6 CPU s | CPU / gzip | peak RSS MB | members MB | "
+      "requests / distinct | most sends of one request | instructions | us per device | instructions per device\n";
   for (const Case& c : cases) {
     const std::string zip = directory + "/report.zip";
     std::vector<Timing> runs;
@@ -202,11 +221,18 @@ int main(int argc, char** argv) {
     // The members of the last run, each compressed by gzip -6.
     const std::vector<MemberFile> members = ExtractMembers(zip, directory);
     double gzipSeconds = 0;
+    double gzipCpuSeconds = 0;
     std::uint64_t memberBytes = 0;
     for (const MemberFile& m : members) {
-      gzipSeconds += RunProgram({"gzip", "-6", "-c"}, {}, m.path).wallSeconds;
+      const Timing gzip = RunProgram({"gzip", "-6", "-c"}, {}, m.path);
+      gzipSeconds += gzip.wallSeconds;
+      gzipCpuSeconds += gzip.cpuSeconds;
       memberBytes += m.size;
     }
+    std::vector<double> cpu;
+    for (const Timing& t : runs) cpu.push_back(t.cpuSeconds);
+    std::sort(cpu.begin(), cpu.end());
+    const double cpuSeconds = cpu[cpu.size() / 2];
 
     const std::string log = directory + "/commands.log";
     RunDiag(directory, c, zip, log);
@@ -222,40 +248,35 @@ int main(int argc, char** argv) {
                 median.wallSeconds, repeats, runs.front().wallSeconds, peak / 1024.0);
     std::printf("  members:");
     for (const MemberFile& m : members) std::printf(" %s %.2f MB", m.name.c_str(), m.size / 1e6);
-    std::printf("\n  gzip -6 of the members %.2f s; the report took %.2fx that\n", gzipSeconds,
-                gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0);
-    std::uint64_t sent = 0, structures = 0, most = 0;
-    std::printf("  controller commands by opcode (sent / distinct structures):");
-    for (const auto& [opcode, count] : requests.bmicSent) {
-      const std::uint64_t distinct = requests.bmicCdbs.at(opcode).size() * static_cast<std::uint64_t>(c.controllers);
-      sent += count;
-      structures += distinct;
-      std::printf(" %02X:%llu/%llu", opcode, static_cast<unsigned long long>(count),
-                  static_cast<unsigned long long>(distinct));
-    }
-    for (const auto& [cdb, count] : requests.perCdb) most = std::max(most, count);
-    const double mostPerController = static_cast<double>(most) / c.controllers;
-    std::printf("\n  total %llu / %llu = %.2fx; the most sends of one CDB on one controller: %.1f\n",
+    std::printf("\n  gzip -6 of the members %.2f s wall, %.2f s CPU; the report took %.2fx that wall time\n",
+                gzipSeconds, gzipCpuSeconds, gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0);
+    std::printf("  CPU (user + system) %.2f s (median; %.2f to %.2f s): %.2fx gzip's\n", cpuSeconds, cpu.front(),
+                cpu.back(), gzipCpuSeconds > 0 ? cpuSeconds / gzipCpuSeconds : 0.0);
+    std::uint64_t controllerSent = 0, controllerDistinct = 0, deviceSent = 0, deviceDistinct = 0, most = 0;
+    PrintTallies("controller commands by opcode", requests.controller, controllerSent, controllerDistinct);
+    PrintTallies("commands to the devices by CDB byte 0", requests.device, deviceSent, deviceDistinct);
+    for (const auto& [request, count] : requests.perRequest) most = std::max(most, count);
+    const std::uint64_t sent = controllerSent + deviceSent;
+    const std::uint64_t structures = controllerDistinct + deviceDistinct;
+    std::printf("  all requests %llu / %llu = %.2fx; the most sends of one request: %llu\n",
                 static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
-                structures ? static_cast<double>(sent) / structures : 0.0, mostPerController);
-    std::printf("  SCSI commands to the %llu drives by CDB byte 0 (sent, per drive):",
-                static_cast<unsigned long long>(drives));
-    for (const auto& [opcode, count] : requests.scsiSent)
-      std::printf(" %02X:%llu (%.2f)", opcode, static_cast<unsigned long long>(count),
-                  drives ? static_cast<double>(count) / drives : 0.0);
-    std::printf("\n  %llu devices (controllers, drives, logical drives): %.1f us per device",
+                structures ? static_cast<double>(sent) / structures : 0.0, static_cast<unsigned long long>(most));
+    std::printf("  %llu devices (controllers, drives, logical drives): %.1f us per device",
                 static_cast<unsigned long long>(devices), median.wallSeconds * 1e6 / devices);
     if (instructions != 0)
       std::printf(", %llu instructions, %.0f per device", static_cast<unsigned long long>(instructions),
                   static_cast<double>(instructions) / devices);
     std::printf("\n");
 
-    char row[512];
-    std::snprintf(row, sizeof row, "%s | %.2f | %.2f | %.2f | %.1f | %.1f | %llu/%llu = %.2fx | %.1f | %llu | %.1f | %.0f\n",
+    char row[768];
+    std::snprintf(row, sizeof row,
+                  "%s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.1f | %.1f | %llu/%llu = %.2fx | %llu | %llu | %.1f | "
+                  "%.0f\n",
                   label.c_str(), median.wallSeconds, gzipSeconds, gzipSeconds > 0 ? median.wallSeconds / gzipSeconds : 0.0,
-                  peak / 1024.0, memberBytes / 1e6, static_cast<unsigned long long>(sent),
-                  static_cast<unsigned long long>(structures), structures ? static_cast<double>(sent) / structures : 0.0,
-                  mostPerController, static_cast<unsigned long long>(instructions), median.wallSeconds * 1e6 / devices,
+                  cpuSeconds, gzipCpuSeconds, gzipCpuSeconds > 0 ? cpuSeconds / gzipCpuSeconds : 0.0, peak / 1024.0,
+                  memberBytes / 1e6, static_cast<unsigned long long>(sent), static_cast<unsigned long long>(structures),
+                  structures ? static_cast<double>(sent) / structures : 0.0, static_cast<unsigned long long>(most),
+                  static_cast<unsigned long long>(instructions), median.wallSeconds * 1e6 / devices,
                   instructions ? static_cast<double>(instructions) / devices : 0.0);
     table += row;
   }

@@ -20,6 +20,15 @@ constexpr std::uint8_t kNvmeFromDrive = 0x02;
 // SMP functions from 0x80 on configure the expander.
 constexpr std::uint8_t kFirstSmpConfigureFunction = 0x80;
 
+// SANITIZE STATUS EXT: the SANITIZE DEVICE command with feature 0 and no
+// data asks the drive's sanitize state; only its CLEAR SANITIZE OPERATION
+// FAILED bit (count bit 0) changes anything.
+constexpr std::uint8_t kAtaSanitizeDevice = 0xB4;
+bool IsAtaStatusQuery(const Cmd::ATARequest& request) {
+  return request.command == kAtaSanitizeDevice && request.featuresHigh == 0 && request.featuresLow == 0 &&
+         (request.countLow & 0x01) == 0;
+}
+
 // Runs a request that may change what the controller would answer.
 template <typename Send>
 bool SendChanging(const std::string& address, Send send) {
@@ -61,8 +70,15 @@ bool SendSCSIRequest(const std::string& address, Cmd::SCSIRequest* request, bool
 
 bool SendATARequest(const std::string& address, Cmd::ATARequest* request) {
   if (request == nullptr) return false;
-  if (request->direction == Cmd::kDirectionIn) return Core::SysMod::SendATARequest(address, request);
-  return SendChanging(address, [&] { return Core::SysMod::SendATARequest(address, request); });
+  if (request->direction != Cmd::kDirectionIn && !IsAtaStatusQuery(*request))
+    return SendChanging(address, [&] { return Core::SysMod::SendATARequest(address, request); });
+  bool cacheable = false;
+  AtaQuestion question;
+  std::uint64_t generation = 0;
+  if (ReadCache::ServeATA(address, *request, cacheable, question, generation)) return true;
+  const bool sent = Core::SysMod::SendATARequest(address, request);
+  if (sent && cacheable) ReadCache::StoreATA(address, question, *request, generation);
+  return sent;
 }
 
 bool SendNVMERequest(const std::string& address, Cmd::NVMERequest* request) {
@@ -92,11 +108,14 @@ bool SendCSMIRequest(const std::string& address, unsigned char* request) {
 // A rescan asks the host to look again at what the controller exposes: the
 // host's device lists may change, the controller's answers do not, so they
 // stay cached (the controller-information read rescans on every read, and
-// would otherwise have every structure read twice per command).
+// would otherwise have every structure read twice per command). In a
+// read-only run nothing changes what the controller exposes, so the lists
+// it gave stay too: the run reads each of them once.
 bool RescanDevice(const std::string& address) {
-  ReadCache::InvalidateDeviceLists(address);
+  const bool keepLists = IsReadOnlyRunOpen();
+  if (!keepLists) ReadCache::InvalidateDeviceLists(address);
   const bool result = Core::SysMod::RescanDevice(address);
-  ReadCache::InvalidateDeviceLists(address);
+  if (!keepLists) ReadCache::InvalidateDeviceLists(address);
   return result;
 }
 

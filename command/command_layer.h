@@ -28,9 +28,10 @@ bool SendBMICRequest(const std::string& address, Interface::SysMod::Command::BMI
 bool SendSCSIRequest(const std::string& address, Interface::SysMod::Command::SCSIRequest* request, bool bypass,
                      bool noStore);
 
-// Never cached. Reads (data in, NVMe commands that transfer from the
-// drive, SMP report functions) leave the cache alone; everything else
-// empties the controller's state.
+// Never cached, but for an ATA read inside a read-only run (read_cache.h).
+// Reads (data in, the ATA sanitize status, NVMe commands that transfer
+// from the drive, SMP report functions) leave the cache alone; everything
+// else empties the controller's state.
 bool SendATARequest(const std::string& address, Interface::SysMod::Command::ATARequest* request);
 bool SendNVMERequest(const std::string& address, Interface::SysMod::Command::NVMERequest* request);
 bool SendSMPRequest(const std::string& address, Interface::SysMod::Command::SMPRequest* request);

@@ -21,8 +21,7 @@ bool TestUnitReady::Issue(SCSIDevice& device) {
 }
 
 SCSIRequestSense::SCSIRequestSense(std::uint8_t* buffer, std::uint32_t length) : m_buffer(buffer), m_length(length) {
-  SetNoCacheStore(true);
-  SetBypassCache(true);
+  RequireCurrentAnswer();
 }
 
 bool SCSIRequestSense::Issue(SCSIDevice& device) {
@@ -40,8 +39,7 @@ SCSIReportSupportedOpCodes::SCSIReportSupportedOpCodes(std::uint8_t* buffer, std
       m_operationCode(operationCode),
       m_serviceAction(serviceAction),
       m_reportingOptions(reportingOptions) {
-  SetNoCacheStore(true);
-  SetBypassCache(true);
+  RequireCurrentAnswer();
 }
 
 bool SCSIReportSupportedOpCodes::Issue(SCSIDevice& device) {

@@ -18,8 +18,8 @@ class TestUnitReady : public ScsiCommand {
   std::uint8_t m_cdb[6] = {};
 };
 
-// Never answered from the read cache. The one-byte allocation length
-// carries at most 255, so a longer buffer asks for 255 bytes rather than
+// The drive's current sense: answered from the read cache only inside a
+// read-only run. The one-byte allocation length carries at most 255, so a longer buffer asks for 255 bytes rather than
 // for none.
 class SCSIRequestSense : public ScsiCommand {
  public:
@@ -34,7 +34,8 @@ class SCSIRequestSense : public ScsiCommand {
   std::uint8_t m_cdb[6] = {};
 };
 
-// Never answered from the read cache.
+// The drive's current answer: from the read cache only inside a read-only
+// run.
 class SCSIReportSupportedOpCodes : public ScsiCommand {
  public:
   SCSIReportSupportedOpCodes(std::uint8_t* buffer, std::uint32_t length, std::uint8_t operationCode,

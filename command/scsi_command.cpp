@@ -2,7 +2,15 @@
 
 #include <cstring>
 
+#include "command/read_cache.h"
+
 ScsiCommand::ScsiCommand() { std::memset(&m_request, 0, sizeof m_request); }
+
+void ScsiCommand::RequireCurrentAnswer() {
+  const bool current = !Interface::CommandMod::IsReadOnlyRunOpen();
+  m_bypassCache = current;
+  m_noCacheStore = current;
+}
 
 bool ScsiCommand::Issue(SCSIDevice& device) {
   m_answered = device.Send(*this);

@@ -24,6 +24,10 @@ class ScsiCommand : public SCSIStatus {
 
   void SetNoCacheStore(bool const& value) { m_noCacheStore = value; }
   void SetBypassCache(bool const& value) { m_bypassCache = value; }
+  // The answer as the device holds it now: neither served from nor kept in
+  // the cache, unless a read-only run is open (command/read_cache.h), whose
+  // cached answers are current.
+  void RequireCurrentAnswer();
   void SetTimeout(unsigned int const& seconds) { m_timeout = seconds; }
   bool GetNoCacheStore() const { return m_noCacheStore; }
   bool GetBypassCache() const { return m_bypassCache; }

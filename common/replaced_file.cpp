@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "common/held_lock_files.h"
@@ -28,6 +29,33 @@ void SplitPath(const std::string& path, std::string& directory, std::string& nam
   }
 }
 
+// The path a chain of symbolic links starting at path ends in, followed
+// link by link whether or not that end exists yet; path itself when it is
+// no link. False, with errno ELOOP, for a chain that does not end.
+bool FollowLinks(const std::string& path, std::string& end) {
+  // The limit the system itself puts on a chain of links.
+  constexpr int kMostLinks = 40;
+  end = path;
+  for (int links = 0; links < kMostLinks; ++links) {
+    struct stat info {};
+    if (::lstat(end.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::vector<char> named(PATH_MAX + 1);
+    const ssize_t length = ::readlink(end.c_str(), named.data(), named.size() - 1);
+    if (length < 0) return true;
+    std::string target(named.data(), static_cast<std::size_t>(length));
+    if (target.empty() || target[0] != '/') {
+      // A relative link is read from the directory that holds it.
+      std::string directory;
+      std::string name;
+      SplitPath(end, directory, name);
+      target = directory + "/" + target;
+    }
+    end = target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -37,21 +65,26 @@ mode_t CurrentUmask() {
 }  // namespace
 
 OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) : m_target(path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    // The file the link names is the one to replace, not the link.
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr) m_target = resolved;
+  // The file a link names is the one to replace, not the link: a link to a
+  // file not there yet gets it made where it points.
+  if (!FollowLinks(path, m_target)) {
+    m_openError = errno;
+    return;
   }
+  struct stat info {};
   const bool exists = ::stat(m_target.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
     Adopt(std::fopen(m_target.c_str(), "wb"));
+    if (!isOpen()) m_openError = errno;
     return;
   }
   std::string directory;
   std::string name;
   SplitPath(m_target, directory, name);
-  if (name.empty()) return;
+  if (name.empty()) {
+    m_openError = EISDIR;
+    return;
+  }
   std::string pattern = directory + "/." + name + ".XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -63,11 +96,15 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
     fd = ::mkostemp(buffer.data(), O_CLOEXEC);
     if (fd >= 0) m_temporarySlot = TemporaryFiles::Add(buffer.data());
   }
-  if (fd < 0) return;
+  if (fd < 0) {
+    m_openError = errno;
+    return;
+  }
   m_temporary = buffer.data();
   ::fchmod(fd, exists ? (info.st_mode & 07777) : (0666 & ~CurrentUmask()));
   FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
+    m_openError = errno;
     ::close(fd);
     ::unlink(m_temporary.c_str());
     m_temporary.clear();
@@ -76,6 +113,10 @@ OutputStreamToReplacedFile::OutputStreamToReplacedFile(const std::string& path) 
     return;
   }
   Adopt(file);
+}
+
+std::string OutputStreamToReplacedFile::OpenErrorText() const {
+  return m_openError == 0 ? std::string() : std::string(std::strerror(m_openError));
 }
 
 OutputStreamToReplacedFile::~OutputStreamToReplacedFile() { Discard(); }

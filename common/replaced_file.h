@@ -12,10 +12,11 @@
 //
 // A name that reaches no regular file (a device node such as /dev/null, a
 // FIFO) cannot be replaced: it is opened and written directly. A symbolic
-// link is followed, and the file it names is replaced. A new file gets the
-// old one's permissions, or 0666 less the umask. The new file is recorded
-// in TemporaryFiles while it exists, so that a signal that ends the
-// process removes it too.
+// link is followed, and the file it names is replaced, or made when it is
+// not there yet; the link stays. A new file gets the old one's
+// permissions, or 0666 less the umask. The new file is recorded in
+// TemporaryFiles while it exists, so that a signal that ends the process
+// removes it too.
 
 #ifndef QMVLK_COMMON_REPLACED_FILE_H_
 #define QMVLK_COMMON_REPLACED_FILE_H_
@@ -38,7 +39,12 @@ class OutputStreamToReplacedFile : public OutputStreamToFile {
   // (what the destructor does for a stream not committed).
   void Discard();
 
+  // Why a stream that is not open could not be opened, in the system's
+  // words ("Permission denied"); empty for an open stream.
+  std::string OpenErrorText() const;
+
  private:
+  int m_openError = 0;
   std::string m_temporary;  // empty when written directly
   std::string m_target;
   int m_temporarySlot = -1;  // its entry in TemporaryFiles

@@ -65,8 +65,8 @@ void AppendMessageToCommandLog(const std::vector<std::uint8_t>& cdb) {
   out << line.dump() << '\n';
 }
 
-void AppendToCommandLog(std::uint32_t slot, const std::vector<std::uint8_t>& cdb, std::size_t length,
-                        bool toDevice, const std::vector<std::uint8_t>& dataOut) {
+void AppendToCommandLog(const CommandTarget& target, const std::vector<std::uint8_t>& cdb, std::size_t length,
+                        const std::vector<std::uint8_t>& dataOut) {
   std::lock_guard<std::mutex> lock(LogMutex());
   if (LogPath().empty()) return;
   const auto hex = [](const std::vector<std::uint8_t>& bytes) {
@@ -79,11 +79,13 @@ void AppendToCommandLog(std::uint32_t slot, const std::vector<std::uint8_t>& cdb
     }
     return text;
   };
-  nlohmann::json line = {{"slot", slot},
+  nlohmann::json line = {{"slot", target.slot},
                          {"cdb", hex(cdb)},
                          {"length", length},
-                         {"toDevice", toDevice},
+                         {"toDevice", !target.lun.empty()},
+                         {"controller", target.controller},
                          {"clock", VirtualNow()}};
+  if (!target.lun.empty()) line["lun"] = hex(target.lun);
   if (!dataOut.empty()) line["data"] = hex(dataOut);
   std::ofstream out(LogPath(), std::ios::app);
   out << line.dump() << '\n';

@@ -188,8 +188,9 @@ void SimulatedController::Execute(ScsiExchange& exchange) {
     // of those the log keeps the CDB and the length only.
     const bool secret = sent.cdb.size() > ControllerCdb::kOpcode && sent.cdb[0] == ControllerCdb::kWrite &&
                         sent.cdb[ControllerCdb::kOpcode] == kOpcodeEncryption;
-    AppendToCommandLog(Model().slot, sent.cdb, exchange.dataLength, sent.toDevice,
-                       secret ? std::vector<std::uint8_t>{} : sent.dataOut);
+    CommandTarget target{Model().slot, Model().name, {}};
+    if (sent.toDevice) target.lun.assign(exchange.lun.begin(), exchange.lun.end());
+    AppendToCommandLog(target, sent.cdb, exchange.dataLength, secret ? std::vector<std::uint8_t>{} : sent.dataOut);
     m_counters.RecordCdb(std::move(sent));
   }
   const std::uint8_t operation = exchange.cdb[0];

@@ -12,7 +12,6 @@
 #include "cli/dispatch/storage_cli.h"
 #include "cli/session/interaction.h"
 #include "cli/words/cli_error.h"
-#include "command/read_cache.h"
 #include "common/output_stream.h"
 #include "common/replaced_file.h"
 #include "core/attributes/nimbmod_device.h"
@@ -84,10 +83,8 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
     }
   }
 
-  // The command changes nothing, and the cache holds only what was read
-  // since the command's rescan emptied it: the report's refreshes and its
-  // walk share those reads, each structure read once.
-  const Interface::CommandMod::ReadOnlyRun readOnlyRun;
+  // Runs inside the command's read-only run (StorageCLI::Dispatch): the
+  // report's refreshes and its walk share the selection's reads.
   VLKSDL::Initialize(false, false, false, "2.40.13.0");
   if (!ids.empty()) {
     // An empty selection would stand for every controller: a target that
@@ -109,7 +106,9 @@ void StorageCLI::Diag(bool reportCommand, bool ssdCommand) {
   VLKSCL_PRIVATE::SCLAbortReason reason = VLKSCL_PRIVATE::kAbortNone;
   if (!VLKSCL_PRIVATE::Interact(VLKSCL_PRIVATE::kStatusReportFile, fileText, value, reason) || value == 0) {
     if (reason == VLKSCL_PRIVATE::kAbortFileOpenFailed) {
-      CError::PrintError(m_printer, "Could not open file ", "", 1);
+      // The refusal's text is the system's reason, when the runner knows it.
+      CError::PrintError(m_printer, "Could not open file " + file + (fileText.empty() ? "" : ": " + fileText) + ".",
+                         "", 1);
       m_printer.PrintLine("");
     } else if (reason == VLKSCL_PRIVATE::kAbortFileNameNeeded) {
       CError::PrintError(m_printer, "\n   You must provide a filename to obtain diagnostic information.\n\n", "", 1);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <optional>
 
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
@@ -18,6 +19,7 @@
 #include "cli/show/show_op.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/keyword_tables.h"
+#include "command/read_cache.h"
 #include "common/string_utils.h"
 
 namespace {
@@ -207,6 +209,13 @@ void StorageCLI::Dispatch(const std::string&, bool& reportCommand) {
     Cli::Help::RunHelpCommand(m_printer, text, [this] { return m_implicitTarget.RemembersMixedModeController(); });
     return;
   }
+
+  // A report changes nothing: its target's reads and its own are one run
+  // of reads, each structure read once. The cache holds only what this
+  // command read: what the start-up read just before it, or nothing after
+  // the selection emptied the controller's cache.
+  std::optional<Interface::CommandMod::ReadOnlyRun> readOnlyRun;
+  if (reportWords) readOnlyRun.emplace();
 
   // The target: its devices, locked for a command that changes them.
   utils.m_selectedDevices.clear();

@@ -158,8 +158,8 @@ int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, 
   return RemoteCommand("/ContinueCLICommand.json", "PN0=ParamIn&PV0=" + answer, output, status, parameterText);
 }
 
-int AbortCLICommand(SCLAbortReason reason) {
-  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason);
+int AbortCLICommand(SCLAbortReason reason, const std::string& cause) {
+  if (!IsRemote()) return VLKSCL_PRIVATE::AbortCommand(reason, cause);
   Reply reply;
   bool reached = false;
   Common::OutputStreamToConsole console;

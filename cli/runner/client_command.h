@@ -37,7 +37,9 @@ int BeginCLICommand(const std::string& commandText, Common::OutputStream& output
                     std::string& parameterText);
 int ContinueCLICommand(const std::string& answer, Common::OutputStream& output, VLKSCL_PRIVATE::SCLStatus& status,
                        std::string& parameterText);
-int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason);
+// cause: why the refused question could not be answered (a report file's
+// open error, in the system's words); only a local command hears it.
+int AbortCLICommand(VLKSCL_PRIVATE::SCLAbortReason reason, const std::string& cause = "");
 
 // Tells a remote server that the client ends, then stops the executor.
 void ExitCLIApplication();

@@ -57,6 +57,7 @@ void SCLCommandExecutor::InitializeApplication(bool threaded) {
   if (!GetApplicationLayer().Initialize(m_applicationName, m_logToConsole, _gIsOfflineCLI, error)) {
     m_startError = error.empty() ? std::string("The device tree could not be built.") : error;
   }
+  _gTreeReadForCommand = m_startError.empty();
 }
 
 int SCLCommandExecutor::ExecuteCommand() {
@@ -99,6 +100,8 @@ int SCLCommandExecutor::ExecuteCommand() {
   Common::SecureClear(text);
   Common::SecureClear(area.commandText);
 
+  // A command after this one finds the tree as this one left it.
+  _gTreeReadForCommand = false;
   if (_gEnableCommandLineHistory) CurrentCommandLine.RestoreTerminal();
   if (_gIsOfflineCLI || _gDoPage) printer.FlushPaged();
 
@@ -314,9 +317,10 @@ int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCL
   return HandOver(output, status, parameterText);
 }
 
-int AbortCommand(SCLAbortReason reason) {
+int AbortCommand(SCLAbortReason reason, const std::string& cause) {
   SCLCommandExecutor::SCLCommArea& area = gCurrentCommArea;
   area.abortReason = reason;
+  area.commandText = cause;
   Common::OutputStreamToConsole console;
   SCLStatus status = kStatusDone;
   std::string parameterText;

@@ -42,7 +42,9 @@ class SCLClientCallback {
   // The questions (status 5 to 8). Each returns true when answered; a
   // refusal returns false and, where there is one, sets reason. text holds
   // the question on entry and the answer on return; for a report file,
-  // value carries the address of the stream to write the report to.
+  // value carries the address of the stream to write the report to, and a
+  // refusal leaves in text why the file could not be opened (the system's
+  // words, or the empty text).
   virtual bool ReportFile(std::string& text, uintptr_t& value, SCLAbortReason& reason) = 0;
   virtual bool Confirmation(std::string& text, SCLAbortReason& reason) = 0;
   virtual bool Prompt(std::string& text) = 0;
@@ -132,7 +134,9 @@ int BeginCommand(const std::string& commandText, Common::OutputStream& output, S
                  std::string& parameterText);
 int ContinueCommand(const std::string& answer, Common::OutputStream& output, SCLStatus& status,
                     std::string& parameterText);
-int AbortCommand(SCLAbortReason reason);
+// A refusal may carry its cause (why a report file could not be opened, in
+// the system's words): the command's question returns it as its text.
+int AbortCommand(SCLAbortReason reason, const std::string& cause = "");
 
 }  // namespace VLKSCL_PRIVATE
 

@@ -131,8 +131,8 @@ bool IsRemote() { return !QMVLKCLI::sRemoteServerAddress.empty(); }
 
 // A refused delivery: the abort's result, which is never 0 since the
 // command did not do what it was asked.
-int Refuse(SCLAbortReason reason) {
-  const int result = AbortCLICommand(reason);
+int Refuse(SCLAbortReason reason, const std::string& cause = "") {
+  const int result = AbortCLICommand(reason, cause);
   return result != 0 ? result : 1;
 }
 
@@ -221,7 +221,7 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
           // A report that does not reach the file whole never replaces
           // what the file held.
           Common::OutputStreamToReplacedFile file(fileName);
-          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed);
+          if (!file.isOpen()) return Refuse(kAbortFileOpenFailed, file.OpenErrorText());
           Say("\n   Generating diagnostic report...");
           result = ContinueCLICommand("", file, status, parameterText);
           const bool failed = result != 0 || status == kStatusError || status == kStatusErrorExit;
@@ -298,7 +298,7 @@ int RunPiece(const std::string& piece, bool offline, bool& stop) {
         }
         Common::OutputStreamToReplacedFile file(mountPoint + baseName);
         if (!file.isOpen()) {
-          const int refused = Refuse(kAbortFileOpenFailed);
+          const int refused = Refuse(kAbortFileOpenFailed, file.OpenErrorText());
           media.Unmount(mountPoint);
           return refused;
         }

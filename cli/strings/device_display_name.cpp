@@ -6,6 +6,7 @@
 #include "core/attributes/storagemod_array_controller_status.h"
 #include "core/attributes/storagemod_failed_array_controller.h"
 #include "core/attributes/storagemod_host_bus_adapter.h"
+#include "core/controller_slot.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string PlaceName(Core::Device& controller, const std::string& modelName, co
   const bool inBlade =
       controller.HasAttribute(AC::ATTR_NAME_BLADE_SLOT) && controller.GetValueFor(AC::ATTR_NAME_BLADE_SLOT) != "0";
   const std::string bay = controller.GetValueFor(AC::ATTR_NAME_BLADE_SLOT);
-  if (slot == AC::ATTR_VALUE_SLOT_UNKNOWN) {
+  if (Core::IsUnknownControllerSlot(slot)) {
     return mapper.Format(Msg::STR_CONTROLLER_NAME_UNKNOWN_SLOT, {modelName});
   }
   if (slot == "0") {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/session/executor_state.h"
 #include "cli/strings/device_display_name.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
@@ -106,7 +107,11 @@ size_t CTarget::SelectControllers(const DeviceList& found, bool reenumerate) {
   for (TargetEntry& entry : m_selection) {
     if (CError::m_nErrorCode != 0) break;
     if (reenumerate && entry.first && gRefreshControllers) {
-      VLKCOMMON::FlushDeviceCache(entry.first);
+      // For a command that only reads, what the start-up read just before
+      // it is current: the re-enumeration takes it from the cache instead
+      // of reading it again. A changing command reads afresh what it will
+      // change.
+      if (m_lockMode || !VLKSCL_PRIVATE::_gTreeReadForCommand) VLKCOMMON::FlushDeviceCache(entry.first);
       VLKCOMMON::DeferredReenumeratePredicate predicate;
       entry.first->Reenumerate(predicate);
       // Read during this command: the handlers need not read it again.

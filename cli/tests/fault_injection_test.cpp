@@ -137,7 +137,7 @@ TEST(FaultInjectionTest, AFailedReadIsReportedAndNoDeviceVanishes) {
        {"Embedded", "Slot 0", "not detected"},
        false},
       {"identify controller always", {{"opcode", "0x11"}, {"commandStatus", 4}}, 2, nullptr, 0, show, 1,
-       {"\nError: Corvex C400i in Slot UNKNOWN: The controller identify data (IDENTIFY CONTROLLER) could not be "
+       {"\nError: Corvex C400i in Unknown Slot: The controller identify data (IDENTIFY CONTROLLER) could not be "
         "read.\n"},
        {"Embedded", "Slot 0"},
        false},

@@ -68,6 +68,16 @@ struct ScsiRead {
   std::uint8_t sense[32] = {};
 };
 
+// The ATA SANITIZE DEVICE command, without data, to the logical drive.
+bool SanitizeDevice(std::uint8_t features, std::uint8_t count) {
+  Cmd::ATARequest r{};
+  r.direction = Cmd::kDirectionNone;
+  r.command = 0xB4;
+  r.featuresLow = features;
+  r.countLow = count;
+  return CM::SendATARequest(kLogicalDrive, &r);
+}
+
 class ReadCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -186,6 +196,86 @@ TEST_F(ReadCacheTest, FailuresAreNeverKept) {
   BmicRead refused(0x12);
   EXPECT_FALSE(refused.Send());
   EXPECT_FALSE(CM::GetControllerCacheState(kController));
+}
+
+// A command a drive does not take at all (ILLEGAL REQUEST) is refused the
+// same way while nothing changes: a read-only run asks once and hears the
+// refusal again from memory; outside a run every refusal is asked anew,
+// and a refusal of another kind is asked anew in a run too.
+TEST_F(ReadCacheTest, ARefusalIsKeptOnlyInAReadOnlyRunAndOnlyForAnIllegalRequest) {
+  std::uint8_t senseKey = 5;
+  scope.controller->respond = [&](const Exchange&, std::uint8_t*) {
+    Answer a;
+    a.scsiStatus = 2;
+    a.commandStatus = 1;
+    a.senseKey = senseKey;
+    a.asc = 0x20;
+    return a;
+  };
+  const std::vector<std::uint8_t> report = {0xA3, 0x0C, 0x02, 0x48, 0x00, 0x03, 0, 0, 0x02, 0, 0, 0};
+  const auto Ask = [&] {
+    ScsiRead read(report, 512);
+    EXPECT_TRUE(read.Send(kLogicalDrive));
+    EXPECT_EQ(read.request.scsiStatus, 2);
+    EXPECT_EQ(read.sense[2] & 0x0F, senseKey);
+  };
+  Ask();
+  Ask();
+  EXPECT_EQ(Sent(), 2u);
+  {
+    const CM::ReadOnlyRun run;
+    Ask();
+    Ask();
+    Ask();
+    EXPECT_EQ(Sent(), 3u);
+    senseKey = 6;
+    CM::ClearControllerCache(kController);
+    Ask();
+    Ask();
+    EXPECT_EQ(Sent(), 5u);
+  }
+}
+
+// A drive's ATA reads go to it every time, except inside a read-only run,
+// which asks each once and hears the same data again from memory; a
+// command that changes the drive still empties the cache.
+TEST_F(ReadCacheTest, AtaReadsAreKeptOnlyInsideAReadOnlyRun) {
+  // The drive returns its registers as CHECK CONDITION sense, NO SENSE.
+  scope.controller->respond = [this](const Exchange& e, std::uint8_t* data) {
+    if (data != nullptr) std::memset(data, static_cast<int>(Sent()), e.length);
+    Answer a;
+    a.scsiStatus = 2;
+    a.commandStatus = 1;
+    return a;
+  };
+  const auto Identify = [] {
+    std::vector<std::uint8_t> data(512);
+    Cmd::ATARequest r{};
+    r.direction = Cmd::kDirectionIn;
+    r.command = 0xEC;
+    r.buffer = data.data();
+    r.length = static_cast<std::uint32_t>(data.size());
+    EXPECT_TRUE(CM::SendATARequest(kLogicalDrive, &r));
+    return data;
+  };
+  const auto Status = [] { EXPECT_TRUE(SanitizeDevice(0, 0)); };
+  Identify();
+  Identify();
+  Status();
+  Status();
+  EXPECT_EQ(Sent(), 4u);
+  {
+    const CM::ReadOnlyRun run;
+    const std::vector<std::uint8_t> first = Identify();
+    EXPECT_EQ(first, Identify());
+    Status();
+    Status();
+    EXPECT_EQ(Sent(), 6u);
+    EXPECT_TRUE(SanitizeDevice(0x12, 0));  // a block erase
+    EXPECT_EQ(Sent(), 7u);
+    Identify();
+    EXPECT_EQ(Sent(), 8u);
+  }
 }
 
 TEST_F(ReadCacheTest, EncryptionReadsAreNeverKept) {
@@ -349,14 +439,9 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
        },
        true},
       {"SCSI read", [] { ScsiRead({0x25, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 8).Send(kLogicalDrive); }, false},
-      {"ATA without data",
-       [] {
-         Cmd::ATARequest r{};
-         r.direction = Cmd::kDirectionNone;
-         r.command = 0xB4;
-         CM::SendATARequest(kLogicalDrive, &r);
-       },
-       true},
+      {"ATA without data (sanitize block erase)", [] { SanitizeDevice(0x12, 0); }, true},
+      {"ATA sanitize status", [] { SanitizeDevice(0, 0); }, false},
+      {"ATA sanitize status clearing a failure", [] { SanitizeDevice(0, 1); }, true},
       {"ATA read",
        [] {
          std::uint8_t data[512];
@@ -441,7 +526,7 @@ TEST_F(ReadCacheTest, AnyRequestThatIsNotARead) {
   }
 }
 
-TEST_F(ReadCacheTest, RescanForgetsTheDeviceListsButKeepsTheAnswers) {
+TEST_F(ReadCacheTest, RescanForgetsTheDeviceListsOutsideAReadOnlyRunButKeepsTheAnswers) {
   CM::ClearControllerCache(kController);
   BmicRead read(0x11);
   ASSERT_TRUE(read.Send());
@@ -460,6 +545,25 @@ TEST_F(ReadCacheTest, RescanForgetsTheDeviceListsButKeepsTheAnswers) {
   const std::size_t before = Sent();
   ASSERT_TRUE(BmicRead(0x11).Send());
   EXPECT_EQ(Sent(), before);
+
+  // In a read-only run the lists stay as well.
+  const auto ListsRead = [] {
+    CM::CacheLock lock;
+    return CM::FindControllerCacheState(kController)->logicalDevicesRead &&
+           CM::FindControllerCacheState(kController)->physicalDevicesRead;
+  };
+  {
+    CM::CacheLock lock;
+    CM::FindControllerCacheState(kController)->logicalDevicesRead = true;
+    CM::FindControllerCacheState(kController)->physicalDevicesRead = true;
+  }
+  {
+    const CM::ReadOnlyRun run;
+    CM::RescanDevice(kController);
+    EXPECT_TRUE(ListsRead());
+  }
+  CM::RescanDevice(kController);
+  EXPECT_FALSE(ListsRead());
 }
 
 TEST_F(ReadCacheTest, DiscoveryHoldsTheLockOnlyForItsBookkeeping) {

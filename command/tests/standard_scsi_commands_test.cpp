@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "command/read_cache.h"
 #include "command/scsi_basic_commands.h"
 #include "command/scsi_block_commands.h"
 #include "command/scsi_inquiry_commands.h"
@@ -99,12 +100,21 @@ TEST(StandardScsiCommandsTest, SanitizeOverwriteSendsItsOwnParameterList) {
   EXPECT_EQ(Hex(device.sent[0].dataOut), "01 00 00 04 00 00 00 00");
 }
 
-TEST(StandardScsiCommandsTest, RequestSenseAndReportOpCodesBypassTheCache) {
+// Both ask for the drive's current answer: past the cache, except in a
+// read-only run, which reads each answer once.
+TEST(StandardScsiCommandsTest, RequestSenseAndReportOpCodesBypassTheCacheOutsideAReadOnlyRun) {
   std::uint8_t buffer[32];
+  {
+    SCSIRequestSense sense(buffer, sizeof buffer);
+    SCSIReportSupportedOpCodes report(buffer, sizeof buffer, 0, 0, 0);
+    EXPECT_TRUE(sense.GetBypassCache() && sense.GetNoCacheStore());
+    EXPECT_TRUE(report.GetBypassCache() && report.GetNoCacheStore());
+  }
+  const Interface::CommandMod::ReadOnlyRun run;
   SCSIRequestSense sense(buffer, sizeof buffer);
   SCSIReportSupportedOpCodes report(buffer, sizeof buffer, 0, 0, 0);
-  EXPECT_TRUE(sense.GetBypassCache() && sense.GetNoCacheStore());
-  EXPECT_TRUE(report.GetBypassCache() && report.GetNoCacheStore());
+  EXPECT_FALSE(sense.GetBypassCache() || sense.GetNoCacheStore());
+  EXPECT_FALSE(report.GetBypassCache() || report.GetNoCacheStore());
 }
 
 TEST(StandardScsiCommandsTest, CapacityFieldsTurnToHostOrderOnlyAfterSuccess) {

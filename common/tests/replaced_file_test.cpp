@@ -17,13 +17,7 @@ using qmvlk_test::ReadAll;
 using qmvlk_test::TempDir;
 using qmvlk_test::WriteAll;
 
-std::vector<std::string> Names(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+std::vector<std::string> Names(const std::string& directory) { return qmvlk_test::EntryNames(directory); }
 
 TEST(ReplacedFileTest, TheOldFileStaysUntilTheNewOneIsWhole) {
   TempDir dir;
@@ -94,8 +88,51 @@ TEST(ReplacedFileTest, ANameInADirectoryThatDoesNotExistOpensNothing) {
   ASSERT_TRUE(dir.ok());
   Common::OutputStreamToReplacedFile file(dir.file("missing/report.zip"));
   EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ("No such file or directory", file.OpenErrorText());
   EXPECT_FALSE(file.Commit());
   EXPECT_TRUE(Names(dir.path()).empty());
+}
+
+// A link whose file is not there yet: the file is made where the link
+// points (a relative link read from the link's own directory, a chain of
+// links to its end), and the link stays a link. A link into a directory
+// that does not exist, or a chain that never ends, opens nothing and says
+// why.
+TEST(ReplacedFileTest, ALinkToAFileNotThereYetMakesItWhereItPoints) {
+  TempDir dir;
+  ASSERT_TRUE(dir.ok());
+  std::filesystem::create_directory(dir.file("kept"));
+  std::filesystem::create_directory(dir.file("links"));
+  std::filesystem::create_symlink("../kept/new.zip", dir.file("links/relative.zip"));
+  std::filesystem::create_symlink(dir.file("links/relative.zip"), dir.file("chain.zip"));
+  for (const char* name : {"links/relative.zip", "chain.zip"}) {
+    std::filesystem::remove(dir.file("kept/new.zip"));
+    {
+      Common::OutputStreamToReplacedFile file(dir.file(name));
+      ASSERT_TRUE(file.isOpen()) << name;
+      EXPECT_EQ("", file.OpenErrorText());
+      file.write("new", 3);
+      ASSERT_TRUE(file.Commit()) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name))) << name;
+    EXPECT_EQ(ReadAll(dir.file("kept/new.zip")), "new") << name;
+    EXPECT_EQ(Names(dir.file("kept")), std::vector<std::string>{"new.zip"}) << name;
+  }
+
+  std::filesystem::create_symlink("nowhere/target.zip", dir.file("dangling.zip"));
+  std::filesystem::create_symlink("loop.zip", dir.file("loop.zip"));
+  const struct {
+    const char* name;
+    const char* reason;
+  } refused[] = {{"dangling.zip", "No such file or directory"}, {"loop.zip", "Too many levels of symbolic links"}};
+  for (const auto& c : refused) {
+    Common::OutputStreamToReplacedFile file(dir.file(c.name));
+    EXPECT_FALSE(file.isOpen()) << c.name;
+    EXPECT_EQ(c.reason, file.OpenErrorText()) << c.name;
+    EXPECT_FALSE(file.Commit());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(c.name))) << c.name;
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"chain.zip", "dangling.zip", "kept", "links", "loop.zip"}));
 }
 
 }  // namespace

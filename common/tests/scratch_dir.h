@@ -1,13 +1,16 @@
 // Test support shared by the tests of every layer: a scratch directory under
-// /tmp that is removed with everything in it, and whole-file helpers.
+// /tmp that is removed with everything in it, whole-file helpers and the
+// names a directory holds.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace qmvlk_test {
 
@@ -40,6 +43,15 @@ inline std::string ReadAll(const std::string& path) {
 inline void WriteAll(const std::string& path, const std::string& content) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+// The names in directory, sorted: what a test finds left beside a file.
+inline std::vector<std::string> EntryNames(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace qmvlk_test

@@ -12,6 +12,7 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/filter.h"
 #include "core/global_capability_mask.h"
+#include "core/controller_slot.h"
 #include "operations/info/read_array_controller_bootable_status.h"
 #include "sysmod/boot_order.h"
 #include "sysmod/efi_variables.h"
@@ -41,7 +42,7 @@ class WriteSetBootControllerFilter : public Core::Filter {
       return result;
     }
     if (!device || !device->HasAttribute(AC::ATTR_NAME_SLOT) ||
-        device->HasAttributeAndIs(AC::ATTR_NAME_SLOT, AC::ATTR_VALUE_SLOT_UNKNOWN)) {
+        Core::IsUnknownControllerSlot(device->GetValueFor(AC::ATTR_NAME_SLOT))) {
       result.SetUnavailableReason(
           Interface::NIMBMod::UnavailableOperationReason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
       return result;
@@ -64,7 +65,7 @@ Core::OperationReturn WriteSetBootController::visit(Schema::ArrayController& con
   if (!controller.HasAttribute(AC::ATTR_NAME_SLOT)) return Core::OperationReturn(Ret::ATTR_VALUE_STATUS_NOT_SUPPORTED);
   const std::string slotText = controller.GetValueFor(AC::ATTR_NAME_SLOT);
   const std::int64_t slotNumber = ReadArrayControllerBootableStatus::TextToNumber(slotText);
-  if (slotText == AC::ATTR_VALUE_SLOT_UNKNOWN || slotNumber < 0 || slotNumber > kLargestRecordSlot) {
+  if (Core::IsUnknownControllerSlot(slotText) || slotNumber < 0 || slotNumber > kLargestRecordSlot) {
     result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
     SetReturnStatus(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID, AC::ATTR_NAME_SLOT, result);
     return result;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "core/attribute_source.h"
+#include "core/attributes/storagemod_array_controller.h"
 #include "sysmod/device_address.h"
 
 namespace Operations {
@@ -19,8 +20,9 @@ namespace Operations {
 // What the identify data adds for a running controller.
 struct RunningControllerFacts {
   bool running = false;
-  // The slot when the slot text gives none: bPCISlot in decimal.
-  std::string slotFallback = "UNKNOWN";
+  // The slot when the slot text gives none: bPCISlot in decimal, or the
+  // unknown-slot value without an answered identify.
+  std::string slotFallback = Interface::StorageMod::ArrayController::ATTR_VALUE_SLOT_UNKNOWN;
   // The 4 bytes of sRAMFirmwareRev as they came.
   std::string firmwareRevision;
   // The identify command was answered; when false, the slot fallback and

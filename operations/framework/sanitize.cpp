@@ -179,7 +179,7 @@ void Sanitize::DetectSCSISupport() {
   Decode::Support support;
   std::uint8_t list[kVpdListLength] = {};
   SCSIReadVPDPage readList(list, sizeof list, kSupportedVpdPages);
-  readList.SetBypassCache(true);
+  readList.RequireCurrentAnswer();
   readList.SetTimeout(kVpdListTimeout);
   if (readList.Send(device) && Decode::ListsVpdPage(list, sizeof list, Decode::kInformationPage)) {
     std::uint8_t page[VPDPageD0::kLength] = {};

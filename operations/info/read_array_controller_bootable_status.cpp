@@ -9,6 +9,7 @@
 #include "core/attributes/storagemod_array_controller_settings.h"
 #include "core/attributes/storagemod_unavailable_operation_reason.h"
 #include "core/filter.h"
+#include "core/controller_slot.h"
 #include "sysmod/boot_order.h"
 #include "sysmod/legacy_ev_interface.h"
 
@@ -34,7 +35,7 @@ class BootableStatusFilter : public Core::Filter {
       return result;
     }
     if (!device->HasAttribute(AC::ATTR_NAME_SLOT) || !device->HasAttribute(AC::ATTR_NAME_SUBSYSTEM_ID) ||
-        device->HasAttributeAndIs(AC::ATTR_NAME_SLOT, AC::ATTR_VALUE_SLOT_UNKNOWN) ||
+        Core::IsUnknownControllerSlot(device->GetValueFor(AC::ATTR_NAME_SLOT)) ||
         device->HasAttribute(AC::ATTR_NAME_CABINET))
       result.SetUnavailableReason(Reason::ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
     return result;

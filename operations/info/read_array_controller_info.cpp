@@ -13,6 +13,7 @@
 #include "core/attributes/storagemod_array_controller_models.h"
 #include "core/controller_identity_table.h"
 #include "core/read_failures.h"
+#include "core/controller_slot.h"
 #include "operations/discovery/controller_attributes.h"
 #include "operations/discovery/logical_drive_reads.h"
 #include "operations/framework/bus_rescan_type.h"
@@ -85,7 +86,7 @@ bool CheckLogicalDriveConfigVersions(Schema::ArrayController& controller, std::u
 void CompleteUnidentifiedIdentity(AttributeWriter& out, const Schema::ArrayController& controller,
                                   const _IDENTIFY_CONTROLLER& identify) {
   if (!controller.HasAttribute(Interface::NIMBMod::ReadFailure::ATTR_NAME_READ_FAILURE_IDENTIFY)) return;
-  if (controller.GetValueFor(AC::ATTR_NAME_SLOT) == "UNKNOWN") {
+  if (Core::IsUnknownControllerSlot(controller.GetValueFor(AC::ATTR_NAME_SLOT))) {
     out.Publish(AC::ATTR_NAME_SLOT, std::to_string(static_cast<unsigned int>(identify.bPCISlot)));
   }
   if (!controller.HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION)) {

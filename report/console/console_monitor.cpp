@@ -4,10 +4,10 @@
 #include <chrono>
 #include <cstring>
 #include <limits>
-#include <system_error>
 
 #include "command/controller_command.h"
 #include "command/controller_traits.h"
+#include "common/started_thread.h"
 #include "common/string_utils.h"
 #include "sysmod/port/platform_port.h"
 
@@ -91,15 +91,13 @@ int ConsoleMonitor::Start() {
     m_pollFailed = false;
     m_pollFailure.clear();
   }
-  try {
-    m_thread = std::thread(&ConsoleMonitor::MonitorThread, this);
-  } catch (const std::system_error& error) {
+  const int error = Common::StartThread(m_thread, &ConsoleMonitor::MonitorThread, this);
+  if (error != 0) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_running = false;
     m_changed.notify_all();
-    return error.code().value() != 0 ? error.code().value() : EAGAIN;
   }
-  return 0;
+  return error;
 }
 
 void ConsoleMonitor::Pause() { Sleep(kPollPauseMicroseconds); }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <vector>
 
 #include "common/compression.h"
 #include "common/path_utils.h"
@@ -104,13 +105,16 @@ bool CollectSerialLogs(Common::OutputStream& out, Common::vector<ConsoleFailure>
   zipFile handle = zip.createZip();
   if (handle == nullptr) return false;
   bool complete = true;
-  for (const std::string& id : SDLGlobals.m_reportDevices) {
-    const VLKSDL_PRIVATE::DevicePtr device = VLKSDL_PRIVATE::SelectedDevice(id);
+  std::vector<VLKSDL_PRIVATE::DevicePtr> devices;
+  for (const std::string& id : SDLGlobals.m_reportDevices) devices.push_back(VLKSDL_PRIVATE::SelectedDevice(id));
+  const std::vector<std::string> suffixes = VLKSDL_PRIVATE::ControllerMemberSuffixes(devices);
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    const VLKSDL_PRIVATE::DevicePtr& device = devices[i];
     if (!device) {
       complete = false;
       continue;
     }
-    const std::string suffix = VLKSDL_PRIVATE::ControllerMemberSuffix(device);
+    const std::string& suffix = suffixes[i];
     std::string failure;
     std::string console = VLKSDL_PRIVATE::CaptureConsole(device, nullptr, nullptr, failure);
     if (!failure.empty()) {

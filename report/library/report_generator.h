@@ -110,6 +110,10 @@ class CReportGenerator {
 
   PropertyPtr MakeRecordProperty(const RecordPtr& record, bool deviceFlag);
   void AddStructureRecord(const RecordPtr& record, const PropertyPtr& parent);
+  // The same on one thread, as the walk and its worker do it on two: the
+  // texts of the tree that record shows are read for the current device
+  // first, then the record is converted from them.
+  void ReadAndAddStructureRecord(const RecordPtr& record, const PropertyPtr& parent);
   PropertyPtr AddCompositeRecord(const RecordPtr& record, const PropertyPtr& parent);
   PropertyPtr MakeMemberStructureProperty(const RecordPtr& record);
   void AddMemberAnnotations(const Common::map<std::string, Core::AttributeValue>& map, const PropertyPtr& parent,
@@ -141,7 +145,7 @@ class CReportGenerator {
   // The device an association names, searched from root.
   static AssociatedDevice ReadAssociatedDevice(const Core::AttributeValue& association, const DevicePtr& root);
   // The same three for the current device, from the texts the walk read
-  // when it gave them.
+  // for it; nothing of the tree is read here.
   std::string FormatDeviceAttribute(const Core::AttributeValue& named) const;
   std::string AssociatedDeviceName(const Core::AttributeValue& association) const;
   AssociatedDevice FindAssociatedDevice(const Core::AttributeValue& association) const;

@@ -3,6 +3,7 @@
 // flag and drive-map members, the device look-up behind an association,
 // and the advisory messages. The records are only read.
 
+#include <cassert>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -113,31 +114,45 @@ void ReadTreeTexts(const RecordPtr& record, const CReportGenerator::DevicePtr& d
 
 }  // namespace
 
-// The three readers of the device tree below answer from the texts read
-// for the current device on the walk's thread when the walk gave them, and
-// read the tree themselves otherwise.
+namespace {
+
+// The text the walk read for a record entry's value. Every entry the
+// conversion shows was read (ReadDeviceTreeTexts): a miss is a fault of
+// the walk, caught by the tests, and never made up for by reading the tree
+// from the conversion's thread while the walk changes it.
+template <typename Table>
+const typename Table::mapped_type* ReadText(const Table* table, const Core::AttributeValue& value) {
+  const auto found = table != nullptr ? table->find(value.GetHolder()) : typename Table::const_iterator();
+  const bool read = table != nullptr && found != table->end();
+  assert(read && "the walk reads every tree text the records show");
+  return read ? &found->second : nullptr;
+}
+
+}  // namespace
+
+void CReportGenerator::ReadAndAddStructureRecord(const RecordPtr& record, const PropertyPtr& parent) {
+  DeviceTreeTexts texts;
+  ReadDeviceTreeTexts(record, m_currentDevice, m_root, texts);
+  const DeviceTreeTexts* const given = m_treeTexts;
+  m_treeTexts = &texts;
+  AddStructureRecord(record, parent);
+  m_treeTexts = given;
+}
+
 std::string CReportGenerator::FormatDeviceAttribute(const Core::AttributeValue& named) const {
-  if (m_treeTexts != nullptr) {
-    const auto found = m_treeTexts->attributes.find(named.GetHolder());
-    if (found != m_treeTexts->attributes.end()) return found->second;
-  }
-  return CYRNPresenter::FormatAttribute(named, m_currentDevice);
+  const std::string* text = ReadText(m_treeTexts != nullptr ? &m_treeTexts->attributes : nullptr, named);
+  return text != nullptr ? *text : std::string();
 }
 
 std::string CReportGenerator::AssociatedDeviceName(const Core::AttributeValue& association) const {
-  if (m_treeTexts != nullptr) {
-    const auto found = m_treeTexts->names.find(association.GetHolder());
-    if (found != m_treeTexts->names.end()) return found->second;
-  }
-  return ReadAssociatedDeviceName(association, m_currentDevice);
+  const std::string* name = ReadText(m_treeTexts != nullptr ? &m_treeTexts->names : nullptr, association);
+  return name != nullptr ? *name : std::string();
 }
 
 CReportGenerator::AssociatedDevice CReportGenerator::FindAssociatedDevice(const Core::AttributeValue& association) const {
-  if (m_treeTexts != nullptr) {
-    const auto found = m_treeTexts->devices.find(association.GetHolder());
-    if (found != m_treeTexts->devices.end()) return found->second;
-  }
-  return ReadAssociatedDevice(association, m_root);
+  const AssociatedDevice* device =
+      ReadText(m_treeTexts != nullptr ? &m_treeTexts->devices : nullptr, association);
+  return device != nullptr ? *device : AssociatedDevice();
 }
 
 std::string CReportGenerator::ReadAssociatedDeviceName(const Core::AttributeValue& association,

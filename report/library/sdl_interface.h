@@ -112,9 +112,10 @@ struct ConsoleFailure {
 };
 
 // Writes one zip to out with, for every selected controller in selection
-// order, its pending console text ("serial_log_" + slot_N or sn_SERIAL +
-// ".txt") and its base-code debug log ("basecode_log_..." ".bin", when the
-// controller offers the read and it succeeds). True when every member went
+// order, its pending console text ("serial_log_" + slot_N, sn_SERIAL or
+// ctrl_POSITION + ".txt", each controller's part its own) and its
+// base-code debug log ("basecode_log_..." ".bin", when the controller
+// offers the read and it succeeds). True when every member went
 // into the archive, the archive was closed and its bytes written; false
 // otherwise and for an empty selection. A console that refused a poll ends
 // its capture there and is appended to consoleFailures; its serial log

@@ -1,16 +1,14 @@
 #include "report/library/walk_worker.h"
 
-#include <system_error>
 #include <utility>
+
+#include "common/started_thread.h"
 
 namespace VLKSDL_PRIVATE {
 
 WalkWorker::WalkWorker() {
-  try {
-    m_thread = std::thread(&WalkWorker::Loop, this);
-  } catch (const std::system_error&) {
-    // Without a thread every job runs where it is handed over.
-  }
+  // Without a thread every job runs where it is handed over.
+  Common::StartThread(m_thread, &WalkWorker::Loop, this);
 }
 
 WalkWorker::~WalkWorker() {

@@ -1,6 +1,7 @@
 #include "report/presenter/cyrn_presenter.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "common/interned_name.h"
 #include "common/string_utils.h"
@@ -21,10 +22,6 @@ constexpr std::string::size_type kShortHexText = 40;
 // The length of the longest key of sm_displayValues: no longer key is
 // looked up, so a long value (a byte list) is never hashed.
 std::string::size_type longestValueKey = 0;
-
-void FillOnFirstUse() {
-  if (CYRNPresenter::sm_displayValues.empty()) CYRNPresenter::InitDisplayTables();
-}
 
 // "All Zeroes (n x [0x00])" for a list of equal zero elements ("0x" and
 // the same count of digits, one blank before each element after the
@@ -77,22 +74,28 @@ std::string NameText(const std::string& value, std::string_view context) {
 std::size_t CYRNPresenter::TextHash::operator()(std::string_view text) const { return Common::NameHash(text); }
 
 void CYRNPresenter::InitDisplayTables() {
-  for (const DisplayNameRow& row : DisplayNameRows()) sm_displayNames[row.attribute] = row.reportName;
-  for (const DisplayValueRow& row : DisplayValueRows()) {
-    const std::string key = std::string(row.first) + row.value;
-    longestValueKey = std::max(longestValueKey, key.size());
-    sm_displayValues[key] = row.text;
-  }
+  // The walk and the record worker format values at the same time: the
+  // tables are filled once, by whichever comes first, and the others wait
+  // for it.
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    for (const DisplayNameRow& row : DisplayNameRows()) sm_displayNames[row.attribute] = row.reportName;
+    for (const DisplayValueRow& row : DisplayValueRows()) {
+      const std::string key = std::string(row.first) + row.value;
+      longestValueKey = std::max(longestValueKey, key.size());
+      sm_displayValues[key] = row.text;
+    }
+  });
 }
 
 std::string CYRNPresenter::GetDisplayName(std::string_view name) {
-  FillOnFirstUse();
+  InitDisplayTables();
   const Table::const_iterator found = sm_displayNames.find(name);
   return found != sm_displayNames.end() ? found->second : std::string(name);
 }
 
 std::string CYRNPresenter::FormatValue(std::string_view name, const std::string& value, std::string_view context) {
-  FillOnFirstUse();
+  InitDisplayTables();
   if (name.size() + value.size() <= longestValueKey) {
     // The key is made in a buffer kept from call to call: nearly every
     // value of a report passes here, and most keys are longer than a

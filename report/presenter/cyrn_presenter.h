@@ -5,9 +5,10 @@
 // attribute name to the element or attribute name of the report files
 // ("ATTR_NAME_MEMBER" is the element "MetaProperty"), sm_displayValues maps
 // an attribute name followed directly by one of its values to the text the
-// report shows for it. Both are filled on first use (from
-// display_table_rows.cpp) and only read afterwards; nothing is locked, as
-// one report is generated at a time. Lookups never insert a key: a miss
+// report shows for it. Both are filled once, on first use (from
+// display_table_rows.cpp), under a once-guard, and only read afterwards,
+// so threads of one report may look up at the same time. Lookups never
+// insert a key: a miss
 // gives back the caller's text. They are hashed: every value of a report
 // is looked up, and the report's values run into the hundreds of
 // thousands.
@@ -42,7 +43,8 @@ class CYRNPresenter {
   static Table sm_displayNames;
   static Table sm_displayValues;
 
-  // Assigns every row of both tables; running it again changes nothing.
+  // Fills both tables, once in a process; later calls wait for the fill
+  // and change nothing.
   static void InitDisplayTables();
 
   // The report name of an attribute or element; the name itself when the

@@ -5,6 +5,7 @@
 #include "core/attributes/storagemod_host_bus_adapter.h"
 #include "core/device_finder.h"
 #include "core/mod_root.h"
+#include "core/controller_slot.h"
 #include "report/presenter/device_report_names.h"
 
 namespace VLKSDL_PRIVATE {
@@ -28,7 +29,7 @@ void GetControllerReportName(ReportDevice controller, bool& embedded, std::strin
   }
   const std::string marketing = controller->GetValueFor(AC::ATTR_NAME_MARKETING_NAME);
   const std::string slot = controller->GetValueFor(AC::ATTR_NAME_SLOT);
-  if (IsUnknownControllerSlot(slot)) {
+  if (Core::IsUnknownControllerSlot(slot)) {
     name = marketing + " in Unknown Slot";
     return;
   }

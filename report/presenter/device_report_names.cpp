@@ -22,6 +22,7 @@
 #include "core/attributes/storagemod_storage_enclosure.h"
 #include "core/attributes/storagemod_storage_volume.h"
 #include "core/attributes/storagemod_tape_drive.h"
+#include "core/controller_slot.h"
 #include "report/presenter/block_bytes.h"
 #include "common/capacity_text.h"
 
@@ -181,10 +182,6 @@ std::string GetReportDeviceName(ReportDevice device) {
   return std::string();
 }
 
-bool IsUnknownControllerSlot(const std::string& slot) {
-  return slot == AC::ATTR_VALUE_SLOT_UNKNOWN || slot == "UNKNOWN";
-}
-
 std::string GetArrayControllerReportName(ReportDevice controller) {
   std::string name;
   if (controller->HasAttribute(AC::ATTR_NAME_MARKETING_NAME)) {
@@ -208,7 +205,7 @@ std::string GetArrayControllerReportName(ReportDevice controller) {
   }
   if (!controller->HasAttribute(AC::ATTR_NAME_SLOT)) return name;
   const std::string slot = controller->GetValueFor(AC::ATTR_NAME_SLOT);
-  if (IsUnknownControllerSlot(slot)) {
+  if (Core::IsUnknownControllerSlot(slot)) {
     name += " in Unknown Slot";
   } else if (slot == "0") {
     name += " in Embedded Slot";

@@ -17,11 +17,6 @@ namespace VLKSDL_PRIVATE {
 
 typedef Common::shared_ptr<Core::Device> ReportDevice;
 
-// Whether a controller's slot value says that its slot is not known: the
-// unknown-slot value, or the text "UNKNOWN" that discovery leaves when
-// neither the adapter's slot text nor the controller's identify gave a slot.
-bool IsUnknownControllerSlot(const std::string& slot);
-
 // Chooses the rule by the device's type; the empty text for a type without
 // one (a storage volume, the module root, a device without a type).
 std::string GetReportDeviceName(ReportDevice device);

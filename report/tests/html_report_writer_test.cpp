@@ -181,30 +181,23 @@ TEST(HtmlReportWriterTest, OnlyTheDeviceStartTagAndSectionCaptionsEndLines) {
   EXPECT_EQ(Count(html, "</th></tr>\r\n"), 5u);
 }
 
-// The first member row of a process is an alternate one, and the
-// alternation runs on from one rendering to the next.
-TEST(HtmlReportWriterTest, MemberRowsAlternateAcrossRenderings) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process
-  EXPECT_EXIT(
-      {
-        const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
-        const PropertyPtr device = Add(root, "Device", {{"id", "C"}, {"marketingName", "Corvex"}});
-        const PropertyPtr section = Add(device, "MetaStructure", {{"id", "S"}});
-        Add(section, "MetaProperty", {{"id", "a"}, {"value", "1"}});
-        Add(section, "MetaPropertyStructure", {{"id", "b"}});
-        Add(section, "MetaProperty", {{"id", "c"}, {"value", "3"}});
-        const std::string first = Render(0);
-        const std::string second = Render(0);
-        const std::string alt = "<tr class=\"altRowColor\"><td";
-        const bool ok = first.find(alt + " width=\"20%\">a</td>") != std::string::npos &&
-                        first.find("<tr><td>b</td>") != std::string::npos &&
-                        first.find(alt + " width=\"20%\">c</td>") != std::string::npos &&
-                        second.find("<tr><td width=\"20%\">a</td>") != std::string::npos &&
-                        second.find(alt + ">b</td>") != std::string::npos &&
-                        second.find("<tr><td width=\"20%\">c</td>") != std::string::npos;
-        std::exit(ok ? 0 : 1);
-      },
-      testing::ExitedWithCode(0), "");
+// Member rows alternate through a rendering, across sections and devices,
+// the first an alternate one; a second rendering of the same tree is the
+// same bytes (each rendering keeps its own alternation).
+TEST(HtmlReportWriterTest, MemberRowsAlternateThroughEachRenderingAlike) {
+  const PropertyPtr root = PropertyFactory::GetRoot("YRNReport");
+  const PropertyPtr device = Add(root, "Device", {{"id", "C"}, {"marketingName", "Corvex"}});
+  const PropertyPtr section = Add(device, "MetaStructure", {{"id", "S"}});
+  Add(section, "MetaProperty", {{"id", "a"}, {"value", "1"}});
+  Add(section, "MetaPropertyStructure", {{"id", "b"}});
+  const PropertyPtr other = Add(root, "Device", {{"id", "D"}, {"marketingName", "Corvex 2"}});
+  Add(Add(other, "MetaStructure", {{"id", "T"}}), "MetaProperty", {{"id", "c"}, {"value", "3"}});
+  const std::string first = Render(0);
+  const std::string alt = "<tr class=\"altRowColor\"><td";
+  EXPECT_NE(std::string::npos, first.find(alt + " width=\"20%\">a</td>")) << first;
+  EXPECT_NE(std::string::npos, first.find("<tr><td>b</td>")) << first;
+  EXPECT_NE(std::string::npos, first.find(alt + " width=\"20%\">c</td>")) << first;
+  EXPECT_EQ(first, Render(0));
 }
 
 }  // namespace

@@ -12,10 +12,6 @@ const char kHtmlBreadcrumbSeparator[] = "&#160;&#8594;&#160;";
 
 namespace {
 
-// Set while the next member row is an alternate one; never reset, so the
-// alternation runs on across sections, devices and reports.
-bool g_alternateRow = true;
-
 const char kDeviceLinkStart[] =
     "<a style=\"cursor:hand;cursor:pointer;\" title=\"Click to scroll to this device\" ";
 const char kRisHexDumpNote[] =
@@ -42,12 +38,12 @@ std::string Variation(const PropertyPtr& property) {
   return " (" + EscapeHtml(variation) + ")";
 }
 
-void WriteRowStart(Common::OutputStream& out) {
-  out << (g_alternateRow ? "<tr class=\"altRowColor\">" : "<tr>");
-  g_alternateRow = !g_alternateRow;
+void WriteRowStart(Common::OutputStream& out, HtmlRowAlternation& rows) {
+  out << (rows.alternate ? "<tr class=\"altRowColor\">" : "<tr>");
+  rows.alternate = !rows.alternate;
 }
 
-void WriteDevice(Common::OutputStream& out, const PropertyPtr& device) {
+void WriteDevice(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& device) {
   out << "<table id=\"" << Attr(device, "id")
       << "\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" width=\"100%\" class=\"dataTable\">\n";
   out << "<caption>" << Breadcrumb(device) << Attr(device, "marketingName") << "</caption>";
@@ -83,7 +79,7 @@ void WriteDevice(Common::OutputStream& out, const PropertyPtr& device) {
   }
   for (Property::ChildIterator it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) {
     const PropertyPtr child = *it;
-    WriteHtmlProperty(out, child);
+    WriteHtmlProperty(out, child, rows);
   }
   out << "</table>";
 }
@@ -107,17 +103,17 @@ void WriteErrors(Common::OutputStream& out, const PropertyPtr& errors) {
   }
 }
 
-void WriteStructure(Common::OutputStream& out, const PropertyPtr& structure) {
+void WriteStructure(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& structure) {
   out << "<tr class=\"captionRow\" id=\"" << Attr(structure, "id") << "\">" << "<th colspan=\"3\">"
       << Breadcrumb(structure) << Attr(structure, "id") << Variation(structure) << "</th></tr>" << "\r\n";
   for (Property::ChildIterator it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it) {
     const PropertyPtr child = *it;
-    WriteHtmlProperty(out, child);
+    WriteHtmlProperty(out, child, rows);
   }
 }
 
-void WriteMember(Common::OutputStream& out, const PropertyPtr& member) {
-  WriteRowStart(out);
+void WriteMember(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& member) {
+  WriteRowStart(out, rows);
   const std::string& id = member->AttributeText("id");
   out << "<td width=\"20%\">" << HtmlEscaped{id} << "</td>" << "<td width=\"80%\" colspan=\"2\">";
   if (id == "RIS Hex Dump") {
@@ -128,8 +124,8 @@ void WriteMember(Common::OutputStream& out, const PropertyPtr& member) {
   out << "</td></tr>";
 }
 
-void WriteMemberTable(Common::OutputStream& out, const PropertyPtr& table) {
-  WriteRowStart(out);
+void WriteMemberTable(Common::OutputStream& out, HtmlRowAlternation& rows, const PropertyPtr& table) {
+  WriteRowStart(out, rows);
   out << "<td>" << Attr(table, "id") << "</td>" << "<td colspan=\"2\">";
   const std::string valueText = GetPropertyValueText(table);
   if (valueText != "empty") out << HtmlEscaped{valueText};
@@ -161,19 +157,24 @@ const char* HtmlSeverityIcon(const std::string& severity) {
   return "images/infostat12.png";
 }
 
-void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property) {
+void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property, HtmlRowAlternation& rows) {
   const std::string& name = property->GetName();
   if (name == "Device") {
-    WriteDevice(out, property);
+    WriteDevice(out, rows, property);
   } else if (name == "Errors") {
     WriteErrors(out, property);
   } else if (name == "MetaStructure") {
-    WriteStructure(out, property);
+    WriteStructure(out, rows, property);
   } else if (name == "MetaProperty") {
-    WriteMember(out, property);
+    WriteMember(out, rows, property);
   } else if (name == "MetaPropertyStructure") {
-    WriteMemberTable(out, property);
+    WriteMemberTable(out, rows, property);
   }
+}
+
+void WriteHtmlProperty(Common::OutputStream& out, const PropertyPtr& property) {
+  HtmlRowAlternation rows;
+  WriteHtmlProperty(out, property, rows);
 }
 
 void WriteHtmlDeviceLinkTree(const PropertyPtr& device, Common::OutputStream& out) {

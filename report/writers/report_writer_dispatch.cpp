@@ -164,9 +164,10 @@ void WriteHtmlReportFrame(Property& root, Common::OutputStream& out) {
   if (!errorText.empty()) out << errorText << kSpacerRow;
   out << "</table>";
 
+  HtmlRowAlternation rows;
   for (Property::ChildIterator it = root.ChildrenBegin(); it != root.ChildrenEnd(); ++it) {
     const PropertyPtr device = *it;
-    if (!IsInformationItem(device)) WriteHtmlProperty(out, device);
+    if (!IsInformationItem(device)) WriteHtmlProperty(out, device, rows);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "sal/views/device_display_names.h"
 
 #include "core/device_finder.h"
+#include "core/controller_slot.h"
 
 namespace VLKSAL_PRIVATE {
 
@@ -28,7 +29,7 @@ void GetControllerNameAndLocation(Common::shared_ptr<Core::Device> controller, b
   const bool blade = controller->HasAttribute("ATTR_NAME_BLADE_SLOT") &&
                      controller->GetValueFor("ATTR_NAME_BLADE_SLOT") != "0";
   const std::string b = blade ? controller->GetValueFor("ATTR_NAME_BLADE_SLOT") : std::string();
-  if (slot == "ATTR_VALUE_SLOT_UNKNOWN") {
+  if (Core::IsUnknownControllerSlot(slot)) {
     name = Joined("STR_CONTROLLER_NAME_UNKNOWN_SLOT", n);
     marketingName = Joined("STR_CONTROLLER_NAME_UNKNOWN_SLOT", m);
   } else if (slot == "0" && blade) {

@@ -119,7 +119,9 @@ TEST_F(ControllerDiscoveryTest, AdapterThatIsNotRunningBecomesAFailedControllerW
               failed.GetValueFor(Interface::StorageMod::FailedArrayController::
                                      ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE));
     EXPECT_FALSE(failed.HasAttribute(AC::ATTR_NAME_FIRMWARE_VERSION));
-    EXPECT_EQ("UNKNOWN", failed.GetValueFor(AC::ATTR_NAME_SLOT));
+    // Without a slot in its slot text or identify: the unknown-slot value,
+    // which every layer reads as such.
+    EXPECT_EQ(AC::ATTR_VALUE_SLOT_UNKNOWN, failed.GetValueFor(AC::ATTR_NAME_SLOT));
   }
 }
 

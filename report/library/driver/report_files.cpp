@@ -1,6 +1,8 @@
 #include "report/library/driver/report_files.h"
 
 #include <cstdio>
+#include <set>
+#include <utility>
 
 #include "common/compression.h"
 #include "common/path_utils.h"
@@ -8,6 +10,7 @@
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/attributes/storagemod_array_controller_info.h"
 #include "core/device_finder.h"
+#include "core/controller_slot.h"
 #include "report/presenter/device_report_names.h"
 #include "sysmod/port/platform_port.h"
 
@@ -44,19 +47,40 @@ std::string SafeMemberName(const std::string& text) {
   return name;
 }
 
+namespace {
+
+// The part a controller's own attributes give; empty with neither a known
+// slot nor a serial number.
 std::string ControllerMemberSuffix(const Common::shared_ptr<Core::Device>& controller) {
   namespace AC = Interface::StorageMod::ArrayController;
   std::string name;
   if (!controller) return name;
   if (controller->HasAttribute(AC::ATTR_NAME_SLOT) &&
-      !VLKSDL_PRIVATE::IsUnknownControllerSlot(controller->GetValueFor(AC::ATTR_NAME_SLOT))) {
+      !Core::IsUnknownControllerSlot(controller->GetValueFor(AC::ATTR_NAME_SLOT))) {
     name.append("slot_");
     name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_SLOT)));
-  } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)) {
+  } else if (controller->HasAttribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER) &&
+             !controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER).empty()) {
     name.append("sn_");
     name.append(SafeMemberName(controller->GetValueFor(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER)));
   }
   return name;
+}
+
+}  // namespace
+
+std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers) {
+  std::vector<std::string> suffixes;
+  std::set<std::string> taken;
+  for (std::size_t i = 0; i < controllers.size(); ++i) {
+    std::string suffix = ControllerMemberSuffix(controllers[i]);
+    // The parts of slots and serial numbers start "slot_" or "sn_": a
+    // position part never meets one of them.
+    if (suffix.empty() || taken.count(suffix) != 0) suffix = "ctrl_" + std::to_string(i + 1);
+    taken.insert(suffix);
+    suffixes.push_back(std::move(suffix));
+  }
+  return suffixes;
 }
 
 bool GetSerialOutputFiles(const Common::shared_ptr<Core::Device>& root, const std::string& uniqueId,

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/shared_ptr.h"
 #include "core/device.h"
@@ -33,10 +34,14 @@ bool IsDecimalSlot(const std::string& slot);
 // text with every byte but letters, digits, ".", "_" and "-" written "_".
 std::string SafeMemberName(const std::string& text);
 
-// The part of a controller's zip member names that tells the controller:
-// "slot_" and its slot, or "sn_" and its serial number when its slot is
-// unknown, each made safe as a member name; empty with neither.
-std::string ControllerMemberSuffix(const Common::shared_ptr<Core::Device>& controller);
+// The parts of zip member names that tell the controllers of one report
+// apart, one per controller in report order: "slot_" and its slot, or
+// "sn_" and its serial number when its slot is unknown, each made safe as
+// a member name; "ctrl_" and its position in the report (from 1) when it
+// has neither, or when a controller before it already took that part. No
+// two controllers of the list share a part, so no member of one controller
+// takes the name of another's.
+std::vector<std::string> ControllerMemberSuffixes(const std::vector<Common::shared_ptr<Core::Device>>& controllers);
 
 // The serial-output files of the device with that unique id below root:
 // the directory, "slot." and the slot, and the same with ".old". False

@@ -4,12 +4,14 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
-#include <system_error>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "common/started_thread.h"
 #include "common/string_utils.h"
 #include "core/attributes/diagnosticmod_array_controller.h"
 #include "core/attributes/nimbmod_device.h"
@@ -70,11 +72,8 @@ class ZipMemberStream : public Common::OutputStream {
 
   explicit ZipMemberStream(Sink sink) : m_sink(std::move(sink)) {
     m_buffer.resize(kPiece);
-    try {
-      m_worker = std::thread(&ZipMemberStream::DeflateHandedPieces, this);
-    } catch (const std::system_error&) {
-      // Deflated inline instead.
-    }
+    // Without a thread the pieces are deflated inline instead.
+    Common::StartThread(m_worker, &ZipMemberStream::DeflateHandedPieces, this);
   }
   ~ZipMemberStream() override { StopWorker(); }
   ZipMemberStream(const ZipMemberStream&) = delete;
@@ -211,11 +210,7 @@ class PreparedMember {
  public:
   explicit PreparedMember(std::function<void(Common::OutputStream&)> writeMember)
       : m_writeMember(std::move(writeMember)) {
-    try {
-      m_thread = std::thread(&PreparedMember::Make, this);
-    } catch (const std::system_error&) {
-      Make();
-    }
+    if (Common::StartThread(m_thread, &PreparedMember::Make, this) != 0) Make();
   }
   ~PreparedMember() { Wait(); }
   PreparedMember(const PreparedMember&) = delete;
@@ -254,14 +249,38 @@ class PreparedMember {
   std::thread m_thread;
 };
 
-// Adds a prepared member to the open archive, its checksum line to
-// checksums.
+// Adds a prepared member to the open archive under a name no member of it
+// has yet (taken into names), its checksum line to checksums.
 bool AddPreparedMember(zipFile zip, const std::string& name, time_t now, PreparedMember& member,
-                       std::string& checksums) {
-  if (!member.Wait()) return false;
+                       std::set<std::string>& names, std::string& checksums) {
+  if (!member.Wait() || !names.insert(name).second) return false;
   if (!Common::Compression::AddDeflatedZipEntry(zip, name.c_str(), &now, member.Deflater())) return false;
   checksums.append(MakeChecksumLine(name, member.Size(), member.Sum()));
   return true;
+}
+
+// The member-name part of each top-level device of ids below root, by
+// unique id, decided once per report from the devices the walk reported.
+std::map<std::string, std::string> MemberSuffixesById(const Common::shared_ptr<Core::Device>& root,
+                                                       const std::string& ids) {
+  std::vector<std::string> listed;
+  std::string list = ids;
+  bool more = !list.empty();
+  while (more) {
+    std::string id;
+    SplitFirstDeviceId(list, id, more);
+    listed.push_back(id);
+  }
+  std::vector<Common::shared_ptr<Core::Device>> devices(listed.size());
+  for (Core::Device::ChildIterator it = root->ChildrenBegin(); it != root->ChildrenEnd(); ++it) {
+    const std::string id = (*it)->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID);
+    for (std::size_t i = 0; i < listed.size(); ++i)
+      if (listed[i] == id && !devices[i]) devices[i] = *it;
+  }
+  const std::vector<std::string> suffixes = ControllerMemberSuffixes(devices);
+  std::map<std::string, std::string> byId;
+  for (std::size_t i = 0; i < listed.size(); ++i) byId.emplace(listed[i], suffixes[i]);
+  return byId;
 }
 
 }  // namespace
@@ -312,14 +331,15 @@ void SDReportHelper::StartReport(const DevicePtr& root, const std::string& ids, 
   // Marked active before the thread exists, so that a second background
   // start is refused at once.
   m_running = true;
-  try {
-    std::thread(&SDReportHelper::GenerateReportThreadFunc, this, args).detach();
-  } catch (const std::system_error&) {
+  std::thread run;
+  if (Common::StartThread(run, &SDReportHelper::GenerateReportThreadFunc, this, args) != 0) {
     // No thread: the run ends here, and its caller hears of the end.
     delete args;
     m_running = false;
     if (callback != nullptr) callback(context);
+    return;
   }
+  run.detach();
 }
 
 void SDReportHelper::GenerateReportThreadFunc(RunArgs* args) {
@@ -360,8 +380,10 @@ void SDReportHelper::GenerateReportThreadFunc(RunArgs* args) {
   if (callback != nullptr) callback(context);
 }
 
+bool SDReportHelper::TakeMemberName(const std::string& name) { return m_memberNames.insert(name).second; }
+
 bool SDReportHelper::AddFileToZip(const std::string& name, time_t modified, const std::string& bytes) {
-  if (m_zipHandle == nullptr || m_zipClosed) return false;
+  if (m_zipHandle == nullptr || m_zipClosed || !TakeMemberName(name)) return false;
   return Common::Compression::AddZipEntry(m_zipHandle, name.c_str(), &modified, bytes.data(),
                                           static_cast<uint32_t>(bytes.size()));
 }
@@ -376,7 +398,7 @@ bool SDReportHelper::AddMember(const std::string& name, time_t now, const std::s
 bool SDReportHelper::AddWrittenMember(const std::string& name, time_t now,
                                       const std::function<void(Common::OutputStream&)>& writeMember,
                                       std::string& checksums) {
-  if (m_zipHandle == nullptr || m_zipClosed) return false;
+  if (m_zipHandle == nullptr || m_zipClosed || !TakeMemberName(name)) return false;
   if (!Common::Compression::OpenZipEntry(m_zipHandle, name.c_str(), &now)) return false;
   zipFile zip = m_zipHandle;
   ZipMemberStream member(
@@ -396,6 +418,7 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     return [this, format](Common::OutputStream& out) { WriteReportMember(m_generator, format, out); };
   };
   m_zipClosed = false;
+  m_memberNames.clear();
   std::string checksums;
   bool added = true;
   if (wearGauge) {
@@ -414,10 +437,12 @@ bool SDReportHelper::WriteMembers(const DevicePtr& root, const std::string& ids,
     PreparedMember xml(Rendering(2));
     std::vector<FileMember> files;
     ReadSerialOutput(root, ids, files);
-    ReadLockupDumps(root, ids, files);
-    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, checksums) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, checksums) &&
-            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, checksums);
+    // Named as the walk found the controllers: the refresh before the
+    // dumps may find one of them less well known.
+    ReadLockupDumps(root, ids, MemberSuffixesById(root, ids), files);
+    added = AddPreparedMember(m_zipHandle, "YRNReport.htm", now, html, m_memberNames, checksums) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.txt", now, text, m_memberNames, checksums) &&
+            AddPreparedMember(m_zipHandle, "YRNReport.xml", now, xml, m_memberNames, checksums);
     for (const FileMember& file : files) {
       if (!added) break;
       added = AddMember(file.name, now, file.bytes, checksums);
@@ -435,13 +460,18 @@ void SDReportHelper::ReadSerialOutput(const DevicePtr& root, const std::string& 
     std::string directory, current, previous;
     if (!GetSerialOutputFiles(root, id, directory, current, previous)) continue;
     for (const std::string& name : {current, previous}) {
+      // Two devices of one slot name the same saved file: it is copied once.
+      bool copied = false;
+      for (const FileMember& file : files) copied = copied || file.name == name;
       std::string contents;
-      if (FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
+      if (!copied && FileExists(directory, name, contents)) files.push_back(FileMember{name, std::move(contents)});
     }
   }
 }
 
-void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files) {
+void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& ids,
+                                     const std::map<std::string, std::string>& suffixes,
+                                     std::vector<FileMember>& files) {
   if (!root) return;
   RefreshTopLevel(root);
   namespace AC = SM::ArrayController;
@@ -449,6 +479,8 @@ void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& i
     const DevicePtr controller = *it;
     if (TypeOf(controller) != AC::ATTR_VALUE_TYPE_ARRAY_CONTROLLER) continue;
     if (!IsIdInList(ids, controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID))) continue;
+    const auto suffix = suffixes.find(controller->GetValueFor(Dev::ATTR_NAME_UNIQUE_ID));
+    if (suffix == suffixes.end()) continue;
     if (!controller->HasOperation(Log::OPERATION_READ_DEBUG_LOG)) continue;
     Common::shared_ptr<Core::DeviceOperation> operation = controller->GetOperation(Log::OPERATION_READ_DEBUG_LOG);
     if (!operation) continue;
@@ -464,7 +496,7 @@ void SDReportHelper::ReadLockupDumps(const DevicePtr& root, const std::string& i
     const uint32_t count = static_cast<uint32_t>(size);
     if (bytes.size() > count) bytes.resize(count);
     std::string name = "LockupDetails_";
-    name.append(ControllerMemberSuffix(controller));
+    name.append(suffix->second);
     name.append(".bin");
     files.push_back(FileMember{std::move(name), std::move(bytes)});
   }

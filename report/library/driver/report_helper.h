@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,8 +97,13 @@ class SDReportHelper : public YRNStateReporter {
   // Appends the saved serial output (current, then previous) of each device
   // of ids, in the order of the list.
   void ReadSerialOutput(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
-  // Appends the last lock-up dump of each array controller of ids below root.
-  void ReadLockupDumps(const DevicePtr& root, const std::string& ids, std::vector<FileMember>& files);
+  // Appends the last lock-up dump of each array controller of ids below
+  // root, its name told by its part of suffixes (by unique id).
+  void ReadLockupDumps(const DevicePtr& root, const std::string& ids,
+                       const std::map<std::string, std::string>& suffixes, std::vector<FileMember>& files);
+  // Takes name for a member of the current archive; false when a member of
+  // that name was added before (never two members of one name).
+  bool TakeMemberName(const std::string& name);
   bool AddMember(const std::string& name, time_t now, const std::string& bytes, std::string& checksums);
   // Adds a member whose bytes writeMember writes, deflated as they come.
   bool AddWrittenMember(const std::string& name, time_t now,
@@ -114,6 +121,7 @@ class SDReportHelper : public YRNStateReporter {
   zipFile m_zipHandle;
   bool m_zipFailed;  // a member or the archive itself could not be written
   bool m_zipClosed;
+  std::set<std::string> m_memberNames;  // the names in the current archive
 };
 
 }  // namespace VLKSDL_PRIVATE

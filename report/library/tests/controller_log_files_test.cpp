@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,13 @@ namespace {
 namespace AC = Interface::StorageMod::ArrayController;
 
 
+presenter_test::Handle Controller(const char* slot, const char* serial) {
+  presenter_test::Handle controller(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c"));
+  if (slot != nullptr) controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SLOT, slot));
+  if (serial != nullptr) controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, serial));
+  return controller;
+}
+
 TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
   const struct {
     const char* slot;    // nullptr: no slot attribute
@@ -32,22 +40,29 @@ TEST(ControllerMemberSuffixTest, SlotThenSerialNumberNameTheController) {
   } cases[] = {
       {"3", "CVX1", "slot_3"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
-      {"UNKNOWN", "CVX4IDGL0009", "sn_CVX4IDGL0009"},  // discovery found no slot
       {nullptr, "CVX4IDGL0009", "sn_CVX4IDGL0009"},
       {AC::ATTR_VALUE_SLOT_UNKNOWN, "../x y", "sn_.._x_y"},
       {"../1", nullptr, "slot_.._1"},
-      {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, ""},
-      {nullptr, nullptr, ""},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, "", "ctrl_1"},
+      {AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr, "ctrl_1"},
+      {nullptr, nullptr, "ctrl_1"},
   };
   for (const auto& c : cases) {
-    presenter_test::Handle controller(new SalTest::Node("ATTR_VALUE_TYPE_ARRAY_CONTROLLER", "c"));
-    if (c.slot != nullptr) controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_SLOT, c.slot));
-    if (c.serial != nullptr)
-      controller->SetAttribute(Core::Attribute(AC::ATTR_NAME_CONTROLLER_SERIAL_NUMBER, c.serial));
-    EXPECT_EQ(c.suffix, VLKSDL_PRIVATE::ControllerMemberSuffix(controller))
+    EXPECT_EQ(std::vector<std::string>{c.suffix}, VLKSDL_PRIVATE::ControllerMemberSuffixes({Controller(c.slot, c.serial)}))
         << (c.slot ? c.slot : "-") << " " << (c.serial ? c.serial : "-");
   }
-  EXPECT_EQ("", VLKSDL_PRIVATE::ControllerMemberSuffix(presenter_test::Handle()));
+}
+
+// Controllers that nothing tells apart, or that tell the same, still get
+// parts of their own: their positions in the report.
+TEST(ControllerMemberSuffixTest, NoTwoControllersShareAPart) {
+  const std::vector<presenter_test::Handle> controllers = {
+      Controller(AC::ATTR_VALUE_SLOT_UNKNOWN, nullptr), Controller("1", nullptr),
+      Controller(nullptr, nullptr),                     Controller("1", "CVX7"),
+      Controller(AC::ATTR_VALUE_SLOT_UNKNOWN, "CVX7"),  presenter_test::Handle(),
+      Controller(nullptr, "CVX7")};
+  const std::vector<std::string> expected = {"ctrl_1", "slot_1", "ctrl_3", "ctrl_4", "sn_CVX7", "ctrl_6", "ctrl_7"};
+  EXPECT_EQ(expected, VLKSDL_PRIVATE::ControllerMemberSuffixes(controllers));
 }
 
 class ControllerLogFilesTest : public DiagLabTest {

@@ -78,7 +78,7 @@ class ReportRecordsTest : public ::testing::Test {
   std::string Convert(const RecordNode& record, const char* deviceType, const std::vector<std::string>& keys) {
     PropertyPtr device = PropertyFactory::Create("Device");
     device->SetAttribute("deviceType", deviceType);
-    generator_.AddStructureRecord(record, device);
+    generator_.ReadAndAddStructureRecord(record, device);
     std::string text;
     for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it) text += (text.empty() ? "" : " ") + Outline(*it, keys);
     return text;
@@ -137,7 +137,7 @@ TEST_F(ReportRecordsTest, TheSenseCodeComesBeforeItsQualifierOnlyWhenItFollowsIt
   };
   for (const auto& c : cases) {
     PropertyPtr parent = PropertyFactory::Create("Device");
-    generator_.AddStructureRecord(c.record, parent);
+    generator_.ReadAndAddStructureRecord(c.record, parent);
     std::string order;
     PropertyPtr structure = *parent->ChildrenBegin();
     for (auto it = structure->ChildrenBegin(); it != structure->ChildrenEnd(); ++it)
@@ -159,7 +159,7 @@ TEST_F(ReportRecordsTest, AnIndexWithoutADeviceShowsNoneAndEachBitItsAnnotations
                                   {bitWithStatus, bitWithout});
   const RecordNode empty = Record("ATTR_NAME_INDEX", {{"ATTR_NAME_VALUE", Core::AttributeValue("8")}});
   PropertyPtr parent = PropertyFactory::Create("Device");
-  generator_.AddStructureRecord(Member("bFlags", "0x28", {index, empty}), parent);
+  generator_.ReadAndAddStructureRecord(Member("bFlags", "0x28", {index, empty}), parent);
   EXPECT_EQ(
       "MetaPropertyStructure{id=Flags;size=4;value=0x28}["
       "MetaStructure[MetaProperty{id=Index;size=1;value=7} MetaProperty{id=Device;size=4;value=None} "
@@ -180,7 +180,7 @@ std::string LogOrder(CReportGenerator& generator, const char* errorsLogged, cons
   RecordNode log = Structure("SERIAL_SCSI_PHYSICAL_DRIVE_ERROR_LOG", {Member("wEntryCount", entryCount),
                                                                       Member("dwErrorsLogged", errorsLogged), entries});
   PropertyPtr parent = PropertyFactory::Create("Device");
-  generator.AddStructureRecord(log, parent);
+  generator.ReadAndAddStructureRecord(log, parent);
   PropertyPtr structure = *parent->ChildrenBegin();
   PropertyPtr shown;
   int members = 0;
@@ -227,7 +227,7 @@ TEST_F(ReportRecordsTest, ByteBuffersLoseTheirPrefixesAndPortElementsShowTheirNu
   };
   for (const auto& c : buffers) {
     PropertyPtr parent = PropertyFactory::Create("Device");
-    generator_.AddStructureRecord(Member(c.name, c.value), parent);
+    generator_.ReadAndAddStructureRecord(Member(c.name, c.value), parent);
     EXPECT_EQ(c.shown, (*parent->ChildrenBegin())->GetAttribute("value")) << c.name;
   }
 
@@ -244,7 +244,7 @@ TEST_F(ReportRecordsTest, ByteBuffersLoseTheirPrefixesAndPortElementsShowTheirNu
     RecordNode ports = Record("ATTR_NAME_MEMBER_STRUCTURE",
                               {{"ATTR_NAME_NAME", Core::AttributeValue("internalPortInfo")}}, {element});
     PropertyPtr parent = PropertyFactory::Create("Device");
-    generator_.AddStructureRecord(ports, parent);
+    generator_.ReadAndAddStructureRecord(ports, parent);
     PropertyPtr shown = *(*parent->ChildrenBegin())->ChildrenBegin();
     PropertyPtr first = *shown->ChildrenBegin();
     EXPECT_EQ("Index", first->GetAttribute("id"));

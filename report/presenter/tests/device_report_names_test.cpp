@@ -142,7 +142,6 @@ TEST(DeviceReportNameTest, EachRuleByItsAttributes) {
        "M in slot 3"},
       {kAC, {{"ATTR_NAME_MARKETING_NAME", "M"}, {"ATTR_NAME_CABINET", "0"}}, "M"},
       {kAC, {{"ATTR_NAME_MARKETING_NAME", "M"}, {"ATTR_NAME_SLOT", "ATTR_VALUE_SLOT_UNKNOWN"}}, "M in Unknown Slot"},
-      {kAC, {{"ATTR_NAME_MARKETING_NAME", "M"}, {"ATTR_NAME_SLOT", "UNKNOWN"}}, "M in Unknown Slot"},
       {kAC, {{"ATTR_NAME_MARKETING_NAME", ""}}, ""},
       {kAC,
        {{"ATTR_NAME_ADAPTER_TYPE", "ATTR_VALUE_ADAPTER_TYPE_GENERIC_ARRAY_CONTROLLER"}},

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "common/tests/fresh_process.h"
 #include "report/presenter/cyrn_presenter.h"
@@ -400,6 +402,22 @@ TEST(PresenterTablesTest, DisplayNames) {
   for (const auto& c : cases) EXPECT_EQ(c.second, CYRNPresenter::GetDisplayName(c.first)) << c.first;
   // A miss inserts nothing.
   EXPECT_EQ(19u, CYRNPresenter::sm_displayNames.size());
+}
+
+// In a fresh process: the walk and the record worker may look up first at
+// the same time; each waits for the one fill and sees every row.
+TEST(PresenterTablesTest, ThreadsLookingUpFirstAllSeeTheWholeTables) {
+  qmvlk_test::InFreshProcess([] {
+    constexpr int kThreads = 8;
+    std::vector<std::string> names(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+      threads.emplace_back([&names, i] { names[i] = CYRNPresenter::GetDisplayName("ATTR_NAME_ACCESS_ID"); });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& name : names) EXPECT_EQ("accessID", name);
+    EXPECT_EQ(19u, CYRNPresenter::sm_displayNames.size());
+    EXPECT_EQ(193u, CYRNPresenter::sm_displayValues.size());
+  });
 }
 
 struct ValueCase {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/device_finder.h"
+#include "core/root_settings.h"
 #include "sal/sal_globals.h"
 #include "sal/tests/sal_test_tree.h"
 #include "sal/views/array_lists.h"
@@ -237,6 +238,10 @@ TEST_F(EntryPointsTest, TheModuleRootSelectedReadsTheTreeOnceForTheDrivesOnly) {
   Select(Manager().GetRootDevice());
   EXPECT_EQ("", List("TypeCorvexController")) << "the module root is no controller";
   EXPECT_EQ(0u, m_port->GetCounters().TotalCommands()) << "the controller list reads no controller";
+  // What the selection read stays in the read cache; emptied, the reads
+  // of the tree reach the controllers and are counted.
+  VLKCOMMON::FlushDeviceCache(Manager().GetRootDevice());
+  m_port->GetCounters().Reset();
   VLKSAL::GetDevices("TypeLogicalDrive");
   const std::uint64_t once = m_port->GetCounters().TotalCommands();
   EXPECT_GT(once, 0u) << "the drive lists read the whole tree first";

@@ -1,0 +1,84 @@
+// What a diagnostic report asks of the controllers, as the simulator's
+// command log counts it: the built tool on a copy of a bundled topology,
+// each request being its CDB on its controller and, for a device behind
+// the controller, that device's LUN. A report changes nothing, so it reads
+// each structure once: the start-up's reads, the selection's and the
+// report's own are one run of reads, whether the command names one
+// controller or all of them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "cli/tests/diag_topology_fixture.h"
+
+namespace {
+
+using qmvlk_test::ReadFile;
+
+class DiagReportRequestsProcessTest : public DiagTopologyTest {
+ protected:
+  // Every request of the last run that went out more than once, with the
+  // times it went out.
+  std::map<std::string, int> Repeated() {
+    std::map<std::string, int> sends;
+    std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+    for (std::string line; std::getline(lines, line);) {
+      const nlohmann::json entry = nlohmann::json::parse(line);
+      if (!entry.contains("cdb")) continue;
+      ++sends[entry.value("controller", "?") + " " + entry.value("lun", "-") + " " + entry["cdb"].get<std::string>()];
+    }
+    std::map<std::string, int> repeated;
+    for (const auto& [request, count] : sends)
+      if (count > 1) repeated.emplace(request, count);
+    EXPECT_FALSE(sends.empty());
+    return repeated;
+  }
+};
+
+TEST_F(DiagReportRequestsProcessTest, EveryRequestGoesOutOnce) {
+  const struct {
+    const char* topology;
+    const char* command;
+  } cases[] = {
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip"},
+      {"diag-lab.json", "ctrl slot=1 diag file=r.zip"},
+      {"diag-lab.json", "ctrl all diag file=r.zip"},
+      {"diag-lab.json", "ctrl slot=0 diag file=r.zip ssdrpt=on"},
+      {"large-8x128.json", "ctrl slot=2 diag file=r.zip"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.topology) + ": " + c.command);
+    Load(c.topology);
+    std::string output;
+    ASSERT_EQ(0, Run(c.command, output)) << output;
+    EXPECT_NE(std::string::npos, output.find("...done")) << output;
+    EXPECT_EQ((std::map<std::string, int>{}), Repeated());
+  }
+}
+
+// The log tells each request's controller and device apart: the same CDB
+// to two drives, or to two controllers, is two requests.
+TEST_F(DiagReportRequestsProcessTest, TheLogNamesTheControllerAndTheDevice) {
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl all diag file=r.zip", output)) << output;
+  std::map<std::string, std::map<std::string, int>> luns;  // CDB -> LUN -> sends
+  std::map<std::string, std::map<std::string, int>> controllers;
+  std::istringstream lines(ReadFile(m_dir.file("commands.log")));
+  for (std::string line; std::getline(lines, line);) {
+    const nlohmann::json entry = nlohmann::json::parse(line);
+    if (!entry.contains("cdb")) continue;
+    ASSERT_TRUE(entry.contains("controller")) << line;
+    EXPECT_EQ(entry["toDevice"].get<bool>(), entry.contains("lun")) << line;
+    const std::string cdb = entry["cdb"];
+    ++controllers[cdb][entry["controller"]];
+    if (entry.contains("lun")) ++luns[cdb][entry["lun"]];
+  }
+  // The identify of every controller, and the standard inquiry of many
+  // drives.
+  EXPECT_EQ(4u, controllers["26000000000011020000"].size());
+  EXPECT_GT(luns["120000006000"].size() + luns["120100006000"].size(), 10u);
+}
+
+}  // namespace
