@@ -143,10 +143,9 @@ bool Refuse(std::string& reason, const std::string& why) {
 // The logical drive's size that a record gives: the 64-bit count, which
 // a drive too large for the geometry table carries (the table then full),
 // or one ending inside the table's last cylinder (the blocks past its
-// whole cylinders, which the table cannot name); else the table, whose
-// checksum must hold. currentSize is kept when the table names as many
-// cylinders as it has.
-bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t& size, std::string& reason) {
+// whole cylinders, which the table cannot name); else the table's whole
+// cylinders, whose checksum must hold.
+bool SizeOf(const std::uint8_t* record, std::uint64_t& size, std::string& reason) {
   using namespace LogicalDriveConfig;
   const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
   const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
@@ -165,7 +164,7 @@ bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t
   std::uint8_t sum = 0;
   for (std::size_t i = 0; i < kParameterTableSize; ++i) sum = static_cast<std::uint8_t>(sum + record[kParameterTable + i]);
   if (sum != 0) return Refuse(reason, "the geometry table's checksum is wrong");
-  size = currentSize / cylinder == cylinders ? currentSize : cylinders * cylinder;
+  size = cylinders * cylinder;
   return true;
 }
 
@@ -814,10 +813,10 @@ bool ApplyLogicalDriveJoin(Controller& controller, std::uint16_t number, const s
   const std::optional<LogicalDriveExtent> a = ExtentOf(controller, *keeper.array, *keeper.drive);
   const std::optional<LogicalDriveExtent> b = ExtentOf(controller, *partner.array, *partner.drive);
   // A twin written from the keeper's record has the size that record
-  // names, which leaves out blocks past the last whole cylinder.
+  // names.
   std::uint64_t named = 0;
   std::string unused;
-  const bool twinSize = !halves && SizeOf(sensed->data(), 0, named, unused) && named == partner.drive->sizeBlocks;
+  const bool twinSize = !halves && SizeOf(sensed->data(), named, unused) && named == partner.drive->sizeBlocks;
   if (!a || !b || (keeper.drive->sizeBlocks != partner.drive->sizeBlocks && !twinSize) || a->dataOffset != b->dataOffset ||
       keeper.drive->stripeSize != partner.drive->stripeSize)
     return Refuse(reason, otherName + " differs from " + name + " in size, offset or strip (" +
@@ -974,11 +973,9 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     offset = Bytes::Get64(record, kExtendedOffsetToData);
   }
 
-  // The size: the 64-bit count, or the geometry table. A table that names
-  // as many cylinders as the current size keeps the current size, which
-  // may end inside a cylinder.
+  // The size: the 64-bit count, or the geometry table.
   std::uint64_t size = 0;
-  if (!SizeOf(record, target.drive->sizeBlocks, size, reason)) return false;
+  if (!SizeOf(record, size, reason)) return false;
   // A change keeps the drive's blocks: it never makes the drive smaller.
   if (change && size < target.drive->sizeBlocks)
     return Refuse(reason, "the size " + std::to_string(size) + " is below the drive's " +
