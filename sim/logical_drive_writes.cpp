@@ -22,6 +22,8 @@ constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
 constexpr std::uint64_t kFull16 = 0xFFFF;
 constexpr std::size_t kEvenMoreControllerFlags = 268;  // identify controller, u32
 constexpr std::uint32_t kLargeOffsetsBit = 1u << 9;    // 64-bit data offsets
+constexpr std::size_t kMoreControllerFlags = 145;      // identify controller, u8
+constexpr std::uint8_t kLargeLogicalDrivesBit = 0x80;  // drives beyond 2^32 - 1 blocks
 constexpr std::uint32_t kDefaultReservedBlocks = 32;
 constexpr std::uint8_t kStatusFailed = 1;
 constexpr std::uint8_t kStatusInterimRecovery = 3;
@@ -78,6 +80,19 @@ bool LargeOffsetsSupported(const Controller& controller) {
   const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
   return identify.size() >= kEvenMoreControllerFlags + 4 &&
          (Bytes::Get32(identify.data(), kEvenMoreControllerFlags) & kLargeOffsetsBit) != 0;
+}
+
+// Whether the controller's identify data sets bit of its more-controller
+// flags byte.
+bool HasMoreControllerFlag(const Controller& controller, std::uint8_t bit) {
+  const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
+  return identify.size() > kMoreControllerFlags && (identify[kMoreControllerFlags] & bit) != 0;
+}
+
+// Whether the controller makes logical drives of more than 2^32 - 1
+// blocks.
+bool LargeLogicalDrivesSupported(const Controller& controller) {
+  return HasMoreControllerFlag(controller, kLargeLogicalDrivesBit);
 }
 
 // A drive the controller is erasing, or whose erase it keeps a word of,
@@ -546,17 +561,13 @@ constexpr std::uint8_t kBreakUpSplit = 1;
 constexpr std::uint8_t kBreakUpRemirror = 2;   // join, the addressed drive's blocks win
 constexpr std::uint8_t kBreakUpRollback = 14;  // the same, sent to the backup half
 constexpr std::size_t kOtherVolumeDriveNumber = 232;
-constexpr std::size_t kMoreControllerFlags = 145;  // identify controller, u8
 constexpr std::uint8_t kJoinSplitBit = 0x10;
 // The keys a logical drive split from its array keeps until it is split
 // too: the drives that leave and the array they go to.
 constexpr const char* kSplitPendingKey = "splitPending";
 constexpr const char* kSplitIntoKey = "splitInto";
 
-bool JoinSplitSupported(const Controller& controller) {
-  const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
-  return identify.size() > kMoreControllerFlags && (identify[kMoreControllerFlags] & kJoinSplitBit) != 0;
-}
+bool JoinSplitSupported(const Controller& controller) { return HasMoreControllerFlag(controller, kJoinSplitBit); }
 
 nlohmann::json& DetailsOf(LogicalDrive& drive) {
   nlohmann::json& details = drive.extra["details"];
@@ -976,6 +987,10 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
   // The size: the 64-bit count, or the geometry table.
   std::uint64_t size = 0;
   if (!SizeOf(record, size, reason)) return false;
+  // Without large logical drive support no drive is made or grown beyond
+  // 2^32 - 1 blocks.
+  if (size > kFull32 && size > target.drive->sizeBlocks && !LargeLogicalDrivesSupported(controller))
+    return Refuse(reason, "the size " + std::to_string(size) + " is beyond the 2^32 - 1 blocks the controller holds");
   // A change keeps the drive's blocks: it never makes the drive smaller.
   if (change && size < target.drive->sizeBlocks)
     return Refuse(reason, "the size " + std::to_string(size) + " is below the drive's " +
