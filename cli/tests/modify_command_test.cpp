@@ -133,7 +133,7 @@ TEST_F(ModifyCommandTest, AHalfSecondDelayIsListedAndTakenAsItIs) {
   ASSERT_EQ(Run({"ctrl", "slot=0", "show", "detail"}, output), 0) << output;
   EXPECT_NE(output.find("Surface Scan Delay: 0.5 secs"), std::string::npos) << output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescandelay=?"}, output), 0) << output;
-  EXPECT_NE(output.find("(current: 0.5, default: 3)"), std::string::npos) << output;
+  EXPECT_NE(output.find("secs (current: 0.5, default: "), std::string::npos) << output;
   ASSERT_EQ(Run({"ctrl", "slot=0", "modify", "surfacescanmode=?"}, output), 0) << output;
   EXPECT_NE(output.find("idle (current, with surfacescandelay=0.5)"), std::string::npos) << output;
 

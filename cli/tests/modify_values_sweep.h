@@ -29,6 +29,8 @@ class ModifyValuesSweepTest : public ModifyValuesProcessTest, public ::testing::
 // The values a listing offers that the command then refuses, with the
 // reason it gives: the listing holds them whatever the device (the
 // keyword's own fixed list), the refusal says why this device takes none.
+// "drivetype" qualifies a "drives=" list and changes nothing alone. An
+// empty kind stands for every kind.
 struct ListedRefusal {
   const char* keyword;
   const char* kind;
@@ -39,11 +41,14 @@ inline constexpr ListedRefusal kListedRefusals[] = {
     {"rebuildmode", "controller", "This controller does not support changing the disable automatic rebuild flag."},
     {"led", "sep", "This operation is not supported with the current configuration."},
     {"bootvolume", "controller", "Reason: Controller not configured"},
+    {"drivetype", "", "No drive list (drives=xxx) was supplied with the command."},
 };
 
 inline bool IsListedRefusal(const std::string& keyword, const std::string& kind, const std::string& output) {
   for (const ListedRefusal& refusal : kListedRefusals)
-    if (keyword == refusal.keyword && kind == refusal.kind && ShowsUnwrapped(output, refusal.reason)) return true;
+    if (keyword == refusal.keyword && (*refusal.kind == '\0' || kind == refusal.kind) &&
+        ShowsUnwrapped(output, refusal.reason))
+      return true;
   return false;
 }
 
