@@ -239,6 +239,8 @@ namespace {
 bool TakeCreatedSpareMap(Controller& controller, Array& array, std::uint16_t number, const std::uint8_t* record,
                          std::size_t length, std::string& reason);
 void KeepVisibility(LogicalDrive& drive, const std::uint8_t* record);
+bool ApplyIoBypassWrite(Controller& controller, const Located& target, const std::uint8_t* record,
+                        std::string& reason);
 
 // Byte 87 bit 4 of a new drive's record makes it a cache LUN.
 constexpr std::size_t kNewLogicalDriveProperty = 87;
@@ -291,6 +293,10 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
     if (drive.number != number) continue;
     KeepVisibility(drive, record);
     if ((record[kNewLogicalDriveProperty] & kCacheLunBit) != 0) drive.extra["details"]["cacheLun"] = true;
+    // A drive made in an array whose I/O bypasses the cache does so too.
+    if ((record[LogicalDriveConfig::kMoreUnitFlags] & kIoBypassBit) != 0 &&
+        !ApplyIoBypassWrite(trial, Located{home, &drive}, record, reason))
+      return false;
   }
   // With encryption on, the controller encrypts every drive it makes.
   if (EncryptsNewVolumes(trial)) {
