@@ -168,6 +168,24 @@ bool LogicalDriveGeometry::ComputeParityGroups(const std::string& raid,
   return false;
 }
 
+std::uint64_t LogicalDriveGeometry::RoundDownToCylinders(
+    std::uint64_t blocks, unsigned char heads, unsigned char sectorsPerTrack) {
+  const std::uint64_t cylinder =
+      static_cast<std::uint64_t>(heads) * sectorsPerTrack;
+  const bool belowBoundary =
+      (sectorsPerTrack == 32 && blocks < MAX_BOOT_BOUNDARY_32) ||
+      (sectorsPerTrack == 63 && blocks < MAX_BOOT_BOUNDARY_63);
+  return belowBoundary && cylinder != 0 ? blocks - blocks % cylinder : blocks;
+}
+
+std::uint64_t LogicalDriveGeometry::RoundUpToCylinders(
+    std::uint64_t blocks, unsigned char heads, unsigned char sectorsPerTrack) {
+  const std::uint64_t down = RoundDownToCylinders(blocks, heads, sectorsPerTrack);
+  if (down == blocks) return blocks;
+  // The next whole cylinder; at the boundary nothing is rounded any more.
+  return down + static_cast<std::uint64_t>(heads) * sectorsPerTrack;
+}
+
 void LogicalDriveGeometry::ComputeMaxSize(
     const bool& largeLogicalDriveSupported, const bool& cylinderLimitLifted,
     const bool& cachingVolume, const std::uint64_t& freeBlocks,
@@ -182,11 +200,7 @@ void LogicalDriveGeometry::ComputeMaxSize(
   const std::uint64_t partial = stripeSize == 0 ? 0 : perDrive % stripeSize;
   std::uint64_t m = (perDrive - partial) * dataDriveCount + partial;
 
-  const std::uint64_t cylinder = static_cast<std::uint64_t>(sectorsPerTrack) * 255;
-  if ((sectorsPerTrack == 32 && m < MAX_BOOT_BOUNDARY_32) ||
-      (sectorsPerTrack == 63 && m < MAX_BOOT_BOUNDARY_63)) {
-    m -= m % cylinder;
-  }
+  m = RoundDownToCylinders(m, 255, sectorsPerTrack);
 
   if (!largeLogicalDriveSupported) {
     m = std::min(m, MAX_LOGICAL_DRIVE_BOUNDARY);

@@ -93,6 +93,20 @@ class LogicalDriveGeometry {
                                   const unsigned char& parityGroups,
                                   unsigned short& dataDrives);
 
+  // blocks rounded down to whole cylinders of heads x sectorsPerTrack, the
+  // size the geometry table holds for a drive of 32 or 63 sectors a track
+  // below the boot boundary of its sector count; any other size, or a
+  // geometry without cylinders, as it is.
+  static std::uint64_t RoundDownToCylinders(std::uint64_t blocks,
+                                            unsigned char heads,
+                                            unsigned char sectorsPerTrack);
+  // The smallest size at or above blocks that RoundDownToCylinders keeps
+  // at or above blocks: blocks itself when nothing is rounded, else the
+  // next whole cylinder.
+  static std::uint64_t RoundUpToCylinders(std::uint64_t blocks,
+                                          unsigned char heads,
+                                          unsigned char sectorsPerTrack);
+
   // The largest logical drive, in blocks, that freeBlocks of free space
   // over driveCount drives hold with dataDriveCount data drives and the
   // given stripe size: whole stripes per drive times the data drives plus

@@ -208,11 +208,13 @@ std::optional<std::vector<std::uint8_t>> BuildLogicalDriveConfig(const Controlle
   Bytes::Put16(p, kAssignedDrives, static_cast<std::uint16_t>(placed->dataDrives.size()));
   Bytes::Put16(p, kFaultToleranceMode, layout.faultTolerance);
   Bytes::Put16(p, kDrivesForFaultTolerance, layout.drivesForFaultTolerance);
-  // The 64-bit size is given only when the geometry table cannot hold it:
+  // The 64-bit size is given only when the geometry table cannot name it:
   // more cylinders than its 16-bit field (the big-logical-drive bit says
-  // the same).
-  const bool beyondTable = drive.sizeBlocks / (kSectors * kHeads) > kMaxCylinderCount;
-  Bytes::Put64(p, kBigBlocksInLogicalDrive, beyondTable ? drive.sizeBlocks : 0);
+  // so), or blocks past the table's last whole cylinder.
+  const std::uint64_t cylinder = std::uint64_t{kSectors} * kHeads;
+  const bool beyondTable = drive.sizeBlocks / cylinder > kMaxCylinderCount;
+  const bool insideLastCylinder = drive.sizeBlocks % cylinder != 0;
+  Bytes::Put64(p, kBigBlocksInLogicalDrive, beyondTable || insideLastCylinder ? drive.sizeBlocks : 0);
   Bytes::Put16(p, kBlockSize, static_cast<std::uint16_t>(BlockSizeOf(controller, placed)));
   Bytes::Put8(p, kNumberOfParityGroups, layout.parityGroups);
   PutParameterTable(data, drive.sizeBlocks);

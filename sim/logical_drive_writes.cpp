@@ -23,6 +23,8 @@ constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
 constexpr std::uint64_t kFull16 = 0xFFFF;
 constexpr std::size_t kEvenMoreControllerFlags = 268;  // identify controller, u32
 constexpr std::uint32_t kLargeOffsetsBit = 1u << 9;    // 64-bit data offsets
+constexpr std::size_t kMoreControllerFlags = 145;      // identify controller, u8
+constexpr std::uint8_t kLargeLogicalDrivesBit = 0x80;  // drives beyond 2^32 - 1 blocks
 constexpr std::uint32_t kDefaultReservedBlocks = 32;
 constexpr std::uint8_t kStatusFailed = 1;
 constexpr std::uint8_t kStatusInterimRecovery = 3;
@@ -79,6 +81,19 @@ bool LargeOffsetsSupported(const Controller& controller) {
   const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
   return identify.size() >= kEvenMoreControllerFlags + 4 &&
          (Bytes::Get32(identify.data(), kEvenMoreControllerFlags) & kLargeOffsetsBit) != 0;
+}
+
+// Whether the controller's identify data sets bit of its more-controller
+// flags byte.
+bool HasMoreControllerFlag(const Controller& controller, std::uint8_t bit) {
+  const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
+  return identify.size() > kMoreControllerFlags && (identify[kMoreControllerFlags] & bit) != 0;
+}
+
+// Whether the controller makes logical drives of more than 2^32 - 1
+// blocks.
+bool LargeLogicalDrivesSupported(const Controller& controller) {
+  return HasMoreControllerFlag(controller, kLargeLogicalDrivesBit);
 }
 
 // A drive the controller is erasing, or whose erase it keeps a word of,
@@ -144,10 +159,9 @@ bool Refuse(std::string& reason, const std::string& why) {
 // The logical drive's size that a record gives: the 64-bit count, which
 // a drive too large for the geometry table carries (the table then full),
 // or one ending inside the table's last cylinder (the blocks past its
-// whole cylinders, which the table cannot name); else the table, whose
-// checksum must hold. currentSize is kept when the table names as many
-// cylinders as it has.
-bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t& size, std::string& reason) {
+// whole cylinders, which the table cannot name); else the table's whole
+// cylinders, whose checksum must hold.
+bool SizeOf(const std::uint8_t* record, std::uint64_t& size, std::string& reason) {
   using namespace LogicalDriveConfig;
   const std::uint64_t cylinder = std::uint64_t{Bytes::Get8(record, kMaxHeads)} * Bytes::Get8(record, kSectorsPerTrack);
   const std::uint64_t cylinders = Bytes::Get16(record, kMaxCylinders);
@@ -166,7 +180,7 @@ bool SizeOf(const std::uint8_t* record, std::uint64_t currentSize, std::uint64_t
   std::uint8_t sum = 0;
   for (std::size_t i = 0; i < kParameterTableSize; ++i) sum = static_cast<std::uint8_t>(sum + record[kParameterTable + i]);
   if (sum != 0) return Refuse(reason, "the geometry table's checksum is wrong");
-  size = currentSize / cylinder == cylinders ? currentSize : cylinders * cylinder;
+  size = cylinders * cylinder;
   return true;
 }
 
@@ -556,17 +570,13 @@ constexpr std::uint8_t kBreakUpSplit = 1;
 constexpr std::uint8_t kBreakUpRemirror = 2;   // join, the addressed drive's blocks win
 constexpr std::uint8_t kBreakUpRollback = 14;  // the same, sent to the backup half
 constexpr std::size_t kOtherVolumeDriveNumber = 232;
-constexpr std::size_t kMoreControllerFlags = 145;  // identify controller, u8
 constexpr std::uint8_t kJoinSplitBit = 0x10;
 // The keys a logical drive split from its array keeps until it is split
 // too: the drives that leave and the array they go to.
 constexpr const char* kSplitPendingKey = "splitPending";
 constexpr const char* kSplitIntoKey = "splitInto";
 
-bool JoinSplitSupported(const Controller& controller) {
-  const std::vector<std::uint8_t> identify = BuildIdentifyController(controller);
-  return identify.size() > kMoreControllerFlags && (identify[kMoreControllerFlags] & kJoinSplitBit) != 0;
-}
+bool JoinSplitSupported(const Controller& controller) { return HasMoreControllerFlag(controller, kJoinSplitBit); }
 
 nlohmann::json& DetailsOf(LogicalDrive& drive) {
   nlohmann::json& details = drive.extra["details"];
@@ -823,10 +833,10 @@ bool ApplyLogicalDriveJoin(Controller& controller, std::uint16_t number, const s
   const std::optional<LogicalDriveExtent> a = ExtentOf(controller, *keeper.array, *keeper.drive);
   const std::optional<LogicalDriveExtent> b = ExtentOf(controller, *partner.array, *partner.drive);
   // A twin written from the keeper's record has the size that record
-  // names, which leaves out blocks past the last whole cylinder.
+  // names.
   std::uint64_t named = 0;
   std::string unused;
-  const bool twinSize = !halves && SizeOf(sensed->data(), 0, named, unused) && named == partner.drive->sizeBlocks;
+  const bool twinSize = !halves && SizeOf(sensed->data(), named, unused) && named == partner.drive->sizeBlocks;
   if (!a || !b || (keeper.drive->sizeBlocks != partner.drive->sizeBlocks && !twinSize) || a->dataOffset != b->dataOffset ||
       keeper.drive->stripeSize != partner.drive->stripeSize)
     return Refuse(reason, otherName + " differs from " + name + " in size, offset or strip (" +
@@ -983,11 +993,13 @@ bool ApplyLogicalDriveConfigWrite(Controller& controller, std::uint8_t opcode, s
     offset = Bytes::Get64(record, kExtendedOffsetToData);
   }
 
-  // The size: the 64-bit count, or the geometry table. A table that names
-  // as many cylinders as the current size keeps the current size, which
-  // may end inside a cylinder.
+  // The size: the 64-bit count, or the geometry table.
   std::uint64_t size = 0;
-  if (!SizeOf(record, target.drive->sizeBlocks, size, reason)) return false;
+  if (!SizeOf(record, size, reason)) return false;
+  // Without large logical drive support no drive is made or grown beyond
+  // 2^32 - 1 blocks.
+  if (size > kFull32 && size > target.drive->sizeBlocks && !LargeLogicalDrivesSupported(controller))
+    return Refuse(reason, "the size " + std::to_string(size) + " is beyond the 2^32 - 1 blocks the controller holds");
   // A change keeps the drive's blocks: it never makes the drive smaller.
   if (change && size < target.drive->sizeBlocks)
     return Refuse(reason, "the size " + std::to_string(size) + " is below the drive's " +

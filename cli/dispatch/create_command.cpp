@@ -54,8 +54,8 @@ bool IsDigits(const std::string& text) {
 }
 
 bool Confirm(const std::string& text) {
-  std::string answer;
-  return ConfirmOrPrompt(text, true, answer);
+  bool declined = false;
+  return ConfirmUnlessForced(declined, false, text);
 }
 
 bool IsControllerOrArray(CMFacade& facade, const Handle& target) {

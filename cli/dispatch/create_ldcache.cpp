@@ -51,8 +51,8 @@ bool IsDigits(const std::string& text) {
 }
 
 bool Confirm(const std::string& text) {
-  std::string answer;
-  return ConfirmOrPrompt(text, true, answer);
+  bool declined = false;
+  return ConfirmUnlessForced(declined, false, text);
 }
 
 // The devices of type below root, root included, in depth-first order.

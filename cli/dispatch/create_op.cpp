@@ -425,34 +425,24 @@ Handle CCreateOp::CreateArray(const Handle& target, const DriveList& drives) {
     const bool visible = drive->HasAttributeAndIs(PD::ATTR_NAME_DRIVE_EXPOSED_TO_OS, PD::ATTR_VALUE_DRIVE_EXPOSED_TO_OS_TRUE);
     if (!m_forced && visible) exposed = true;
     if (visible && drive->HasAttributeAndIs(PD::ATTR_NAME_BOOT_TARGET, PD::ATTR_VALUE_BOOT_TARGET_TRUE)) {
-      std::string answer;
-      if (!ConfirmOrPrompt(GetDeviceTypeText(drive, 0) +
-                               " This drive is visible to the OS and has been set as a boot target. This may result in "
-                               "data might be lost. Continue? (y/n)",
-                           true, answer)) {
-        refused = true;
+      if (!ConfirmUnlessForced(refused, false,
+                               GetDeviceTypeText(drive, 0) +
+                                   " This drive is visible to the OS and has been set as a boot target. This may "
+                                   "result in data might be lost. Continue? (y/n)"))
         break;
-      }
     }
   }
-  if (!refused && !m_forced) {
-    std::string answer;
-    if (predictive &&
-        !ConfirmOrPrompt(" You have selected at least one physical drive which is in a predictive failure state. Using a "
-                         "drive that is in this state is not recommended as it may increase the chance of array failure "
-                         "and lead to potential data loss. Continue? (y/n)",
-                         true, answer)) {
-      CError::PrintError(m_printer, kNotCreated, "", 1);
-      refused = true;
-    }
-    if (!refused && exposed &&
-        !ConfirmOrPrompt("One or more selected drive are currently exposed to the OS. This action will cause the "
-                         "physical drive(s) to be removed from the operating system. Continue? (y/n)",
-                         true, answer)) {
-      CError::PrintError(m_printer, kNotCreated, "", 1);
-      refused = true;
-    }
-  }
+  if (!refused && predictive &&
+      !ConfirmUnlessForced(refused, m_forced,
+                           " You have selected at least one physical drive which is in a predictive failure state. "
+                           "Using a drive that is in this state is not recommended as it may increase the chance of "
+                           "array failure and lead to potential data loss. Continue? (y/n)"))
+    CError::PrintError(m_printer, kNotCreated, "", 1);
+  if (!refused && exposed &&
+      !ConfirmUnlessForced(refused, m_forced,
+                           "One or more selected drive are currently exposed to the OS. This action will cause the "
+                           "physical drive(s) to be removed from the operating system. Continue? (y/n)"))
+    CError::PrintError(m_printer, kNotCreated, "", 1);
   if (accepted > 0 && skipped > 0)
     m_printer.PrintLine(
         "\nWarning: The specified range included drives that were previously\n         assigned and will be omitted "

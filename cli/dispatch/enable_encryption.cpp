@@ -131,11 +131,11 @@ void StorageCLI::EnableEncryption() {
                        "", 1);
     return;
   }
-  if (!forced && encryption == "off" && target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT) &&
-      Common::StringToNumber(target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT)) != 0) {
-    std::string answer;
-    if (!ConfirmOrPrompt(kTurnOffWarning, true, answer)) return;
-  }
+  bool declined = false;
+  if (encryption == "off" && target->HasAttribute(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT) &&
+      Common::StringToNumber(target->GetValueFor(AC::ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT)) != 0 &&
+      !ConfirmUnlessForced(declined, forced, kTurnOffWarning))
+    return;
   const Common::shared_ptr<Core::DeviceOperation> operation =
       EncryptionFrame::FindOperation(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_MODE);
   if (!operation) return;

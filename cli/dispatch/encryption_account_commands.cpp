@@ -443,8 +443,8 @@ void StorageCLI::RemoveCtrlPasswd() {
   if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD,
                                 AC::ATTR_VALUE_ENCRYPTION_HAS_LOCKED_VOLUMES_MISSING_BOOT_PASSWORD_TRUE) &&
       !forced) {
-    std::string answer;
-    if (!ConfirmOrPrompt(kRemoveWarning, true, answer)) return;
+    bool declined = false;
+    if (!ConfirmUnlessForced(declined, false, kRemoveWarning)) return;
   }
   const Common::shared_ptr<Core::DeviceOperation> operation =
       EncryptionFrame::FindOperation(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_BOOT_PASSWORD_REMOVE);

@@ -58,13 +58,11 @@ void StorageCLI::ClearEncryptionConfig() {
       return;
     }
   }
-  if (!forced) {
-    std::string answer;
-    if (!ConfirmOrPrompt(kClearWarning, true, answer)) return;
-    if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_KEK_MODE, AC::ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE) &&
-        !ConfirmOrPrompt(kRemoteKeyWarning, true, answer))
-      return;
-  }
+  bool declined = false;
+  if (!ConfirmUnlessForced(declined, forced, kClearWarning)) return;
+  if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_KEK_MODE, AC::ATTR_VALUE_ENCRYPTION_KEK_MODE_REMOTE) &&
+      !ConfirmUnlessForced(declined, forced, kRemoteKeyWarning))
+    return;
   if (!target->HasOperation(Config::OPERATION_WRITE_SET_ENCRYPTION_RETURN_TO_FACTORY_MODE)) {
     if (target->HasAttributeAndIs(AC::ATTR_NAME_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET,
                                   AC::ATTR_VALUE_ENCRYPTION_CRYPTO_OFFICER_PASSWORD_SET_TRUE)) {

@@ -122,10 +122,8 @@ void StorageCLI::SetMasterKeyCache() {
   if (!facade.PrintRangeOptions(target, kCacheOperation, kRetryAttempts, checked, "retrycnt", kCacheEnable,
                                 kCacheEnableTrue))
     return;
-  if (attempts == "0") {
-    std::string answer;
-    if (!ConfirmOrPrompt(kZeroAttempts, true, answer)) return;
-  }
+  bool declined = false;
+  if (attempts == "0" && !ConfirmUnlessForced(declined, false, kZeroAttempts)) return;
   checked = interval;
   if (!facade.PrintRangeOptions(target, kCacheOperation, kRetryInterval, checked, "retryinterval", kCacheEnable,
                                 kCacheEnableTrue))

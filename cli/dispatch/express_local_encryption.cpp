@@ -123,8 +123,8 @@ void StorageCLI::ExpressLocalEncryption() {
     CError::PrintError(m_printer, EncryptionFrame::kAlreadyInitialized, "", 1);
     return;
   }
-  std::string answer;
-  if (!forced && !ConfirmOrPrompt(kExpressWarning, true, answer)) return;
+  bool declined = false;
+  if (!ConfirmUnlessForced(declined, forced, kExpressWarning)) return;
   if (!target->HasOperation(Config::OPERATION_WRITE_SET_ENCRYPTION_MODE)) {
     CError::PrintOperationNotSupported(m_printer, target, Config::OPERATION_WRITE_SET_ENCRYPTION_ONE_BUTTON_SETUP);
     return;
@@ -137,7 +137,9 @@ void StorageCLI::ExpressLocalEncryption() {
   }
   SetExplicitArgument(operation, AC::ATTR_NAME_ENCRYPTION_SETUP_TYPE, AC::ATTR_VALUE_ENCRYPTION_SETUP_TYPE_AUTO);
   if (OffersEncode(operation->pCapabilities(target))) {
-    if (encryptPlaintext == "yes" || forced || ConfirmOrPrompt(kEncodeQuestion, true, answer))
+    // Declining the encoding only leaves the plain text volumes as they are.
+    bool plainKept = false;
+    if (encryptPlaintext == "yes" || ConfirmUnlessForced(plainKept, forced, kEncodeQuestion))
       SetExplicitArgument(operation, Config::ATTR_NAME_ENCRYPTION_ENCODE_DATA, Config::ATTR_VALUE_ENCRYPTION_ENCODE_DATA_TRUE);
   }
 

@@ -7,6 +7,8 @@
 // that matches selects its handler. Keywords whose handler this build does
 // not have yet are refused by name, never reported as done.
 
+#include "cli/dispatch/modify_command.h"
+
 #include <iterator>
 #include <string>
 
@@ -209,6 +211,12 @@ void RewriteRebuildPriority(StorageUTILS& utils) {
 }
 
 }  // namespace
+
+std::vector<std::string> ModifyKeywords() {
+  std::vector<std::string> words;
+  for (const Keyword& keyword : kKeywords) words.push_back(keyword.word);
+  return words;
+}
 
 void StorageCLI::Modify() {
   StorageUTILS& utils = *m_pUtils;

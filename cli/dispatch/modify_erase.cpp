@@ -64,8 +64,8 @@ void PrintRefusalBlock(CLIPrinter& printer, const DeviceHandle& drive, const std
 
 // A per-drive confirmation; true when the user went on.
 bool Confirm(const std::string& text) {
-  std::string unused;
-  return ConfirmOrPrompt(text, true, unused);
+  bool declined = false;
+  return ConfirmUnlessForced(declined, false, text);
 }
 
 // What the examination found for one drive that stays selected: the

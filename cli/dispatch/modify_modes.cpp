@@ -14,12 +14,12 @@
 #include "cli/words/command_words.h"
 #include "cli/words/prompts.h"
 #include "command/structures/controller_parameters.h"
-#include "common/any.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability_finder.h"
 #include "core/device_finder.h"
 #include "core/device_operation.h"
 #include "operations/config/controller_parameter_block.h"
+#include "operations/config/raw_bmic_command.h"
 #include "schema/array_controller.h"
 #include "sysmod/requests.h"
 
@@ -116,7 +116,6 @@ const char kNoRebuildFlag[] = "This controller does not support changing the dis
 constexpr std::uint8_t kOpcodeSetParameters = 0x63;
 constexpr std::uint8_t kOpcodeStartRebuild = 0x13;
 constexpr std::size_t kParameterBlockSize = sizeof(_CONTROLLER_PARAMETERS);
-constexpr std::size_t kSenseSize = 32;
 constexpr std::uint32_t kManualRebuildBit = 0x04;
 
 bool Is(const DeviceHandle& device, const char* name, const char* value) {
@@ -502,25 +501,9 @@ void ModifyClearConfigData(StorageUTILS& utils, bool forced) {
 
 // ---- rebuildmode and startrebuild
 
-// A raw controller command and the buffers it owns.
-struct RawRequest {
-  RawRequest(std::uint32_t direction, std::uint8_t opcode) : data(kParameterBlockSize, 0), sense(kSenseSize, 0) {
-    std::memset(&request, 0, sizeof request);
-    request.direction = direction;
-    request.opcode = opcode;
-    request.buffer = data.data();
-    request.length = static_cast<std::uint32_t>(data.size());
-    request.sense = sense.data();
-    request.senseLength = static_cast<std::uint32_t>(sense.size());
-  }
-  Interface::SysMod::Command::BMICRequest request;
-  std::vector<std::uint8_t> data;
-  std::vector<std::uint8_t> sense;
-};
-
-bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation, RawRequest& raw) {
-  SetExplicitArgument(operation, kBmicRequest,
-                      Core::AttributeValue::Of<Interface::SysMod::Command::BMICRequest*>(&raw.request));
+bool SendRaw(StorageUTILS& utils, const DeviceHandle& c, const OperationHandle& operation,
+             Operations::OwnedBMICRequest& raw) {
+  SetExplicitArgument(operation, kBmicRequest, raw.Argument());
   return !PerformFailed(utils, c, operation);
 }
 
@@ -578,7 +561,8 @@ void ModifyRebuildMode(StorageUTILS& utils) {
   }
   block.dwMoreConfigFlags =
       toManual ? (block.dwMoreConfigFlags | kManualRebuildBit) : (block.dwMoreConfigFlags & ~kManualRebuildBit);
-  RawRequest write(Interface::SysMod::Command::kDirectionOut, kOpcodeSetParameters);
+  Operations::OwnedBMICRequest write(Interface::SysMod::Command::kDirectionOut, kOpcodeSetParameters,
+                                     kParameterBlockSize);
   std::memcpy(write.data.data(), &block, sizeof block);
   if (SendRaw(utils, c, operation, write)) c->Refresh();
 }
@@ -601,7 +585,8 @@ void StartRebuild(StorageUTILS& utils) {
   }
   const OperationHandle operation = c->GetOperation(kBmicCommand);
   if (!operation) return;
-  RawRequest start(Interface::SysMod::Command::kDirectionNone, kOpcodeStartRebuild);
+  Operations::OwnedBMICRequest start(Interface::SysMod::Command::kDirectionNone, kOpcodeStartRebuild,
+                                     kParameterBlockSize);
   if (SendRaw(utils, c, operation, start)) c->Refresh();
 }
 

@@ -18,6 +18,7 @@
 #include "cli/facade/device_names.h"
 #include "cli/facade/mfacade.h"
 #include "cli/session/operation_arguments.h"
+#include "cli/strings/tenths_of_seconds.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
 #include "common/string_utils.h"
@@ -300,13 +301,15 @@ void StorageUTILS::ModifySurfaceScan(const DeviceHandle& device, const std::stri
   if (delay.empty() && mode == "disable") seconds = "0";
   if (delay.empty() && mode == "high") seconds = "1";
   if (!seconds.empty()) {
-    unsigned value = 0;
-    if (!ReadTypedNumber(seconds, kSurfaceDelayMax, value)) {
+    // Tenths of a second: the controller keeps a delay of half a second,
+    // and the listing shows it so. One tenth is how the controller says
+    // "high": no delay takes it.
+    std::uint32_t tenths = 0;
+    if (!ReadSecondsAsTenths(seconds, kSurfaceDelayMax * 10, tenths) || tenths == 1) {
       CError::PrintError(m_printer, "Expecting \"surfacescandelay=0|1..30|?\"", "", 1);
       return;
     }
-    // Tenths of a second; mode "high" is the delay of one tenth.
-    add(kSurfaceDelayExtended, std::to_string(mode == "high" ? value : value * 10));
+    add(kSurfaceDelayExtended, std::to_string(mode == "high" ? 1 : tenths));
   }
   if (!count.empty()) {
     if (!device->HasAttributeAndIs(kParallelSupported, kParallelSupportedTrue)) {

@@ -185,8 +185,8 @@ void StorageCLI::SplitMirror() {
     drives.insert(drives.end(), ids.begin(), ids.end());
   }
   if (missing) return;
-  std::string answer;
-  if (backup && !forced && !ConfirmOrPrompt(kBackupQuestion, true, answer)) return;
+  bool declined = false;
+  if (backup && !ConfirmUnlessForced(declined, forced, kBackupQuestion)) return;
   for (const std::string& id : drives)
     SetExplicitArgument(operation, kUniqueId, id);
   const ChangeNames names(array);

@@ -131,10 +131,8 @@ void StorageCLI::Encode() {
     error = true;
     if (!handled) CError::PrintError(m_printer, MapString(V::ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_NOT_LOGGED_IN), "", 1);
   }
-  if (!error && preserve == "no" && !forced) {
-    std::string answer;
-    if (!ConfirmOrPrompt(DataLossQuestion(m_printer, utils.m_selectedDevices), true, answer)) error = true;
-  }
+  if (!error && preserve == "no" && !forced)
+    ConfirmUnlessForced(error, false, DataLossQuestion(m_printer, utils.m_selectedDevices));
   if (!error && !IsOfType(m_printer, target, kTypeLogicalDrive) && !IsOfType(m_printer, target, kTypeArray)) {
     CError::PrintError(m_printer, kNotALogicalDrive, "", 1);
     error = true;
@@ -207,8 +205,7 @@ void StorageCLI::Rekey() {
     m_encryptionTarget.reset();
   }
   utils.CheckUnusedParameters(error, true);
-  std::string answer;
-  if (!error && !forced && !ConfirmOrPrompt(kRekeyQuestion, true, answer)) error = true;
+  ConfirmUnlessForced(error, forced, kRekeyQuestion);
   if (error) {
     WipeCommandSecrets();
     return;

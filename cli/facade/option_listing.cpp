@@ -14,6 +14,8 @@
 #include "cli/facade/value_helpers.h"
 #include "cli/strings/attribute_value_format.h"
 #include "cli/strings/size_format.h"
+#include "cli/strings/tenths_of_seconds.h"
+#include "common/string_utils.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/capability.h"
 #include "core/device_finder.h"
@@ -86,9 +88,24 @@ void CurrentAndDefault(const CapabilityHandle& capabilityClass, const std::strin
   }
 }
 
-void SurfaceScanDelay(const CapabilityHandle& capabilityClass, const std::string& attributeName, std::string& text) {
+// The idle delay of a controller that keeps it in tenths of a second, as
+// it is typed ("0.5"); empty for a disabled or high priority scan, or a
+// controller without the tenths.
+std::string IdleDelay(const DeviceHandle& device) {
+  const char* const extended = "ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED";
+  if (!device || !device->HasAttribute(extended)) return "";
+  const std::uint32_t tenths = Common::StringToNumber<std::uint32_t>(device->GetValueFor(extended));
+  return tenths > 1 ? TenthsAsSeconds(tenths) : "";
+}
+
+void SurfaceScanDelay(const CapabilityHandle& capabilityClass, const std::string& attributeName,
+                      const DeviceHandle& device, std::string& text) {
   std::string current, byDefault;
   CurrentAndDefault(capabilityClass, attributeName, current, byDefault);
+  // The whole seconds would show a delay of half a second as 0, which
+  // typed back disables the scan.
+  const std::string idle = IdleDelay(device);
+  if (!idle.empty()) current = idle;
   text += kLine + capabilityClass->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE) + " = disabled | [1.." +
           capabilityClass->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE) + "] secs (current: " + current +
           ", default: " + byDefault + ")\n";
@@ -102,10 +119,13 @@ void SurfaceScanMode(const CapabilityHandle& capabilityClass, std::string& text)
   CurrentAndDefault(capabilityClass, name, current, byDefault);
   const std::string currentClass = current == "0" ? "disable" : current == "1" ? "high" : "idle";
   const std::string defaultClass = byDefault == "0" ? "disable" : byDefault == "1" ? "high" : "idle";
-  // The extended delay is kept in tenths of a second; it is shown in whole
-  // seconds.
-  if (extended && current != "1") current = std::to_string(std::strtoul(current.c_str(), nullptr, 10) / 10);
-  if (extended && byDefault != "1") byDefault = std::to_string(std::strtoul(byDefault.c_str(), nullptr, 10) / 10);
+  // The extended delay is kept in tenths of a second; it is shown in
+  // seconds as it is typed.
+  const auto seconds = [](const std::string& tenths) {
+    return TenthsAsSeconds(static_cast<std::uint32_t>(std::strtoul(tenths.c_str(), nullptr, 10)));
+  };
+  if (extended && current != "1") current = seconds(current);
+  if (extended && byDefault != "1") byDefault = seconds(byDefault);
   for (const char* mode : {"disable", "high"}) {
     text += kLine + std::string(mode);
     if (currentClass == mode) text += " (current)";
@@ -256,7 +276,7 @@ std::string CMFacade::FormatParameterOptions(const CapabilityHandle& capabilityC
       text += kLine + std::string("Max: ") + capabilityClass->GetValueFor(Cap::ATTR_NAME_MAXIMUM_VALUE);
       text += kLine + std::string("Min: ") + capabilityClass->GetValueFor(Cap::ATTR_NAME_MINIMUM_VALUE);
     } else if (classAttribute == "ATTR_NAME_SURFACE_ANALYSIS_DELAY") {
-      SurfaceScanDelay(capabilityClass, attributeName, text);
+      SurfaceScanDelay(capabilityClass, attributeName, device, text);
     } else if (attributeName == "surfacescanmode") {
       SurfaceScanMode(capabilityClass, text);
     } else if (classAttribute == "ATTR_NAME_BOOT_VOLUME_PRECEDENCE") {

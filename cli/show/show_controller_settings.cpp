@@ -10,6 +10,7 @@
 #include "cli/show/controller_display.h"
 #include "cli/show/show_text.h"
 #include "cli/strings/string_mapper.h"
+#include "cli/strings/tenths_of_seconds.h"
 #include "common/any.h"
 #include "common/string_utils.h"
 #include "core/attribute_value.h"
@@ -49,10 +50,8 @@ void ControllerDisplay::PrintLogicalDriveSettings() {
     std::string delay = "0";
     if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)) {
       // The controller keeps this delay in tenths of a second.
-      const std::uint32_t tenths =
-          Common::StringToNumber<std::uint32_t>(m_controller->GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED));
-      delay = std::to_string(tenths / 10);
-      if (tenths % 10 != 0) delay += "." + std::to_string(tenths % 10);
+      delay = TenthsAsSeconds(
+          Common::StringToNumber<std::uint32_t>(m_controller->GetValueFor(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY_EXTENDED)));
     } else if (Has(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY)) {
       delay = Raw(AC::ATTR_NAME_SURFACE_ANALYSIS_DELAY);
     }
@@ -94,7 +93,7 @@ void ControllerDisplay::PrintRaidModeSettings() {
 
 void ControllerDisplay::PrintCacheLines() {
   Line(AC::ATTR_NAME_CACHE_BOARD_PRESENT, "Cache Board Present: ");
-  if (Has(AC::ATTR_NAME_CACHE_STATUS)) Composed("Cache Status: " + ShowText::CacheStatusValue(m_controller));
+  if (Has(AC::ATTR_NAME_CACHE_STATUS)) Composed("Cache Status: " + ShowText::DisplayValue(m_controller, AC::ATTR_NAME_CACHE_STATUS));
   MappedLine(AC::ATTR_NAME_CACHE_STATE);
 
   if (m_hasLogicalDrives) {

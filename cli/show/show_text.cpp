@@ -4,7 +4,6 @@
 #include "cli/strings/string_mapper.h"
 #include "common/string_utils.h"
 #include "core/attributes/nimbmod_device.h"
-#include "core/attributes/storagemod_array_controller_info.h"
 
 namespace ShowText {
 
@@ -27,15 +26,6 @@ std::string DisplayValueOf(const std::string& attributeName, const std::string& 
   std::string shown = FormatAttributeValue(attributeName, Printable(value), "");
   Common::TrimInPlace(shown);
   return shown;
-}
-
-std::string CacheStatusValue(const Common::shared_ptr<Core::Device>& controller) {
-  namespace AC = Interface::StorageMod::ArrayController;
-  if (!controller || !controller->HasAttribute(AC::ATTR_NAME_CACHE_STATUS)) return "";
-  const bool disabled = controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_DISABLED, AC::ATTR_VALUE_CACHE_DISABLED_TRUE);
-  if (disabled && controller->HasAttributeAndIs(AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_OK))
-    return DisplayValueOf(AC::ATTR_NAME_CACHE_STATUS, AC::ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED);
-  return DisplayValue(controller, AC::ATTR_NAME_CACHE_STATUS);
 }
 
 std::string CacheRatioText(const std::string& value) {

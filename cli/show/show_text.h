@@ -34,12 +34,6 @@ std::string DisplayValue(const Common::shared_ptr<Core::Device>& device, std::st
 // or a record's), formatted for the attribute name with no device type.
 std::string DisplayValueOf(const std::string& attributeName, const std::string& value);
 
-// The cache status a user is shown: the controller's status, except that a
-// configured cache the controller reports disabled (flushed and disabled
-// on request) shows as temporarily disabled, not as OK; "" without a
-// status.
-std::string CacheStatusValue(const Common::shared_ptr<Core::Device>& controller);
-
 // The display text of a cache ratio value: its display row, or, for a
 // ratio of shares that has none, "R% Read / W% Write" composed from the
 // value's own numbers, so that no constant name is ever shown.

@@ -104,7 +104,7 @@ void CStatusOp::PrintController(const Handle& controller) {
   m_statusPrinter.PrintListValue(Formatted(controller, Controller::ATTR_NAME_STATUS), "   Controller Status: ", "\n",
                                  0);
   if (controller->HasAttribute(Controller::ATTR_NAME_CACHE_STATUS)) {
-    m_statusPrinter.PrintListValue(ShowText::CacheStatusValue(controller), "   Cache Status: ", "\n", 0);
+    m_statusPrinter.PrintListValue(ShowText::DisplayValue(controller, Controller::ATTR_NAME_CACHE_STATUS), "   Cache Status: ", "\n", 0);
   }
   if (controller->HasAttribute(Controller::ATTR_NAME_BATTERY_STATUS)) {
     m_statusPrinter.PrintListValue(Formatted(controller, Controller::ATTR_NAME_BATTERY_STATUS),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -81,6 +82,43 @@ TEST_F(CreateCommandTest, NamingAnArraysDrivesPutsASecondDriveOnIt) {
   EXPECT_EQ("0,1", Layout()) << Text();
   ASSERT_EQ(0, Run("ctrl slot=1 show config", output)) << output;
   EXPECT_EQ(std::string::npos, output.find("array B")) << output;
+}
+
+// A size in megabytes becomes the whole cylinders of the geometry table
+// the controller holds the drive in: the configuration sent names them
+// alone (no 64-bit size beside them), and the drive is saved and shown at
+// that size. 100 MB are 204800 blocks: 25 cylinders of 8160 blocks and 800
+// more with 32 sectors a track, 12 of 16065 with 63.
+TEST_F(CreateCommandTest, AUsersSizeIsMadeInWholeCylinders) {
+  const struct {
+    const char* sectors;
+    unsigned cylinders;
+    std::uint64_t blocks;
+    const char* shown;
+  } cases[] = {
+      {"", 25, 204000, "Cylinders: 25\n"},
+      {" sectors=63", 12, 192780, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    UseTopology("create-lab.json");
+    ASSERT_EQ(0, Run(std::string("ctrl slot=1 create type=ld drives=1I:1:1-1I:1:3 raid=5 size=100") + c.sectors))
+        << m_output;
+    std::vector<qmvlk_test::SentCommand> sets;
+    for (const qmvlk_test::SentCommand& sent : WithOpcode(0x51))
+      if (sent.IsWrite()) sets.push_back(sent);
+    ASSERT_EQ(1u, sets.size());
+    const std::vector<std::uint8_t>& record = sets[0].data;
+    ASSERT_LE(48u, record.size());
+    std::uint64_t big = 0;
+    for (int i = 7; i >= 0; --i) big = big << 8 | record[16 + i];
+    EXPECT_EQ(0u, big);
+    EXPECT_EQ(c.cylinders, unsigned{record[30]} | unsigned{record[31]} << 8);
+    EXPECT_EQ(c.blocks, Arrays()[0]["logicalDrives"][0]["sizeBlocks"].get<std::uint64_t>()) << Text();
+    if (c.shown == nullptr) continue;
+    ASSERT_EQ(0, Run("ctrl slot=1 ld 1 show")) << m_output;
+    EXPECT_NE(std::string::npos, m_output.find(c.shown)) << m_output;
+  }
 }
 
 TEST_F(CreateCommandTest, QueriesListTheOffersAndChangeNothing) {

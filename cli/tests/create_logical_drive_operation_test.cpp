@@ -280,7 +280,10 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   ASSERT_TRUE(array);
   const std::string id = Id(controller);
   const unsigned undos = ConfigMod::CommandManager.CanUndo(id);
+  // 1024000 blocks are 125 cylinders of 8160 blocks and 4000 more: the
+  // drive made holds the cylinders, and so does the one the redo makes.
   ASSERT_TRUE(CreateOn(array, Raid1("1024000")).IsSuccess());
+  EXPECT_EQ(1020000u, SavedController(1)["arrays"][0]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
   EXPECT_EQ("Create Logical Drive 0", ConfigMod::CommandManager.GetUndoDescription(id));
 
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteUndo())).IsSuccess());
@@ -291,7 +294,7 @@ TEST_F(CreateLogicalDriveOperationTest, UndoDeletesTheDriveAndRedoMakesItAgain) 
   ASSERT_TRUE(controller->Perform(Common::shared_ptr<Core::DeviceOperation>(new Operations::WriteRedo())).IsSuccess());
   const json again = SavedController(1);
   ASSERT_EQ(1u, again["arrays"].size());
-  EXPECT_EQ(1024000u, again["arrays"][0]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_EQ(1020000u, again["arrays"][0]["logicalDrives"].at(0)["sizeBlocks"].get<std::uint64_t>());
   EXPECT_EQ(undos + 1, ConfigMod::CommandManager.CanUndo(id)) << "the same record, back on the undo stack";
   EXPECT_EQ(0u, ConfigMod::CommandManager.CanRedo(id));
 }

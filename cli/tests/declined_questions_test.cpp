@@ -10,6 +10,7 @@
 #include "cli/tests/command_server.h"
 #include "cli/tests/simulated_app_fixture.h"
 #include "cli/words/cli_error.h"
+#include "cli/words/prompts.h"
 
 namespace {
 
@@ -47,6 +48,24 @@ TEST_F(DeclinedQuestionsTest, EndsWithoutAnErrorCodeAndChangesNothing) {
     EXPECT_EQ(1, g_asked) << command << "\n" << output;
     EXPECT_EQ(0, CError::m_nErrorCode) << command << "\n" << output;
     EXPECT_EQ(before, qmvlk_test::ReadFile(TopologyPath())) << command;
+  }
+}
+
+// A step that already failed is never made good by "forced": the change
+// does not go on, and nothing is asked.
+TEST_F(DeclinedQuestionsTest, AnEarlierFailureStopsTheChangeWhateverForcedSays) {
+  const struct {
+    bool failed;
+    bool forced;
+    bool goesOn;
+    int asked;
+  } cases[] = {{true, true, false, 0}, {true, false, false, 0}, {false, true, true, 0}, {false, false, false, 1}};
+  for (const auto& c : cases) {
+    g_asked = 0;
+    bool failed = c.failed;
+    EXPECT_EQ(c.goesOn, ConfirmUnlessForced(failed, c.forced, "Continue?")) << c.failed << c.forced;
+    EXPECT_EQ(c.asked, g_asked) << c.failed << c.forced;
+    EXPECT_EQ(c.failed || c.asked != 0, failed) << c.failed << c.forced;
   }
 }
 

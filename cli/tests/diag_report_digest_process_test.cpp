@@ -126,10 +126,12 @@ TEST_F(DiagReportDigestProcessTest, EveryMemberKeepsItsBytesAndTheChecksumListsT
         {"slot.0", "30b69d3a72286c1395480de15f1ad77c36b5ba607699224507d810294a01c277"},
         {"slot.0.old", "e293dc90ca08d540389238a58a3499767c8da951de8961622b209f70a2db8c66"},
         {"LockupDetails_slot_0.bin", "62c651cc772dcbbd816ac5784ccefe5f9ed3248bec0d424bdfab3afcebcf69fe"}}},
+      // Logical drive 2's 1000000 blocks end inside a cylinder: its record
+      // names them by the 64-bit size.
       {"report-lab.json",
-       {{"YRNReport.htm", "068a419f58ddc9f7af9810dd2409ae8f0f5f0717bf52d6793480ccf00d377836"},
-        {"YRNReport.txt", "dbc7beae989c66e0be11d81f99bf6f086d37f9cbb4d93e465caf742296a9fe87"},
-        {"YRNReport.xml", "e6509167378dd0cf1d7a9a6c54a8d0f67512a417f9bdef36a4faa81c2fab758e"},
+       {{"YRNReport.htm", "6affb49694e57d9e188a68e9c52dedaed94d9953aa9eccf1f3c8eacc4db72728"},
+        {"YRNReport.txt", "3abcf34ebcec9984fd69021e374c7d84a31b199421ec3d1abaaacba633927a7a"},
+        {"YRNReport.xml", "8e9c1178bc985cea7af3bbd0ec6f202e80417a4e565e372b8498dee01e4a7057"},
         {"LockupDetails_slot_0.bin", "e20e4c5c727ab3412c3bffb5ef1ebb8d6e6fef9961a5897140c7d01c35f74909"}}},
   };
   for (const auto& c : cases) {

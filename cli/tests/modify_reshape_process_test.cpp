@@ -95,9 +95,11 @@ TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
        "Warning: The logicaldrivelabel specified has been truncated."},
       // extend-lab.json's RAID 5 on four drives becomes RAID 6 with a strip
       // of 128 KB (256 blocks).
+      // Its 1000000000 blocks end inside a cylinder: every one is kept.
       {"extend-lab.json", "ctrl slot=0 ld 1 modify raid=6 stripsize=128 forced",
        {{"/controllers/0/arrays/0/logicalDrives/0/raidLevel", "6"},
-        {"/controllers/0/arrays/0/logicalDrives/0/stripeSize", 256}},
+        {"/controllers/0/arrays/0/logicalDrives/0/stripeSize", 256},
+        {"/controllers/0/arrays/0/logicalDrives/0/sizeBlocks", 1000000000}},
        ""},
       // A shorter list of the array's own drives goes to "remove":
       // transform-lab.json's B gives up 1I:1:7.
@@ -123,6 +125,25 @@ TEST_F(ModifyReshapeProcessTest, LogicalDriveChangesAreSaved) {
   EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify raid=0")) << m_output;
   EXPECT_TRUE(ShowsUnwrapped(m_output, "you must use the \"forced\" flag")) << m_output;
   EXPECT_EQ(before, Text());
+}
+
+// spare-mode-sep.json's logical drive 1 holds 2000000 blocks, 245
+// cylinders of 8160 blocks and 800 more. It grows in whole cylinders: the
+// least size offered is 246 of them (2007360 blocks, 980 MB), which is
+// taken as typed; a size below it is an invalid value and sends nothing.
+TEST_F(ModifyReshapeProcessTest, AnExtensionOffersTheWholeCylindersItTakes) {
+  UseTopology("spare-mode-sep.json");
+  const std::string before = Text();
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=?")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "   Min: 980 (Units in MB)\n")) << m_output;
+  EXPECT_EQ(1, Run("ctrl slot=0 ld 1 modify size=979 forced")) << m_output;
+  EXPECT_TRUE(ShowsUnwrapped(m_output, "Error: \"size=979\" is not a valid option for logicaldrive 1")) << m_output;
+  EXPECT_EQ(0u, Writes());
+  EXPECT_EQ(before, Text());
+  ASSERT_EQ(0, Run("ctrl slot=0 ld 1 modify size=980 forced")) << m_output;
+  const json drives = Saved()["controllers"][0]["arrays"][0]["logicalDrives"];
+  EXPECT_EQ(2007360u, drives[0]["sizeBlocks"].get<std::uint64_t>());
+  EXPECT_EQ(2000000u, drives[1]["sizeBlocks"].get<std::uint64_t>()) << "the drive behind it keeps its size";
 }
 
 // move-lab.json's arrays A (logical drive 1) and B (2 and 3) lie on two

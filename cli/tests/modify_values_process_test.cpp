@@ -64,10 +64,22 @@ TEST_F(ModifyValuesProcessTest, ASanitizeAnsweredWithAnErrorSenseKeyFails) {
       if (controller.value("slot", -1) == 0)
         controller["faults"] = json::array({{{"scsiOpcode", "0x85"},
                                              {"device", "1I:1:12"},
+                                             {"after", 6},
+                                             {"count", 1},
                                              {"checkCondition", {{"senseKey", 4}, {"asc", "0x44"}, {"ascq", 0}}}}});
   });
   EXPECT_NE(0, Run(line)) << m_output;
   EXPECT_NE(clean, m_output);
+  // The fault met the block erase itself (ATA SANITIZE DEVICE 0xB4 with
+  // feature 0x12, in an ATA PASS-THROUGH): it went out, and the drive was
+  // asked nothing after it, where a clean run goes on to read the
+  // sanitize's status.
+  const qmvlk_test::SentCommand* last = nullptr;
+  for (const qmvlk_test::SentCommand& sent : m_sent)
+    if (sent.cdb.size() == 16 && sent.cdb[0] == 0x85) last = &sent;
+  ASSERT_NE(nullptr, last);
+  EXPECT_EQ(0xB4, last->cdb[14]);
+  EXPECT_EQ(0x12, last->cdb[4]);
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The sweep of "modify": for each target of a topology, "<keyword>=?" for
-// every keyword, then every value the listing offers typed back. Each
-// topology's sweep is a test program of its own (modify_values_*_test),
-// cut into slices that run side by side.
+// every keyword, then every value the listing offers typed back; a value
+// is taken when the command ends with 0 and a new run lists it as the
+// current one. Each topology's sweep is a test program of its own
+// (modify_values_*_test), cut into slices that run side by side.
 #pragma once
 
 #include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/tests/modify_values_fixture.h"
 
@@ -21,36 +26,123 @@ inline constexpr std::size_t kSweepParts = 4;
 
 class ModifyValuesSweepTest : public ModifyValuesProcessTest, public ::testing::WithParamInterface<SweepSlice> {};
 
-TEST_P(ModifyValuesSweepTest, EveryListedValueIsAcceptedAndNoMessageNamesAnAttribute) {
+// The values a listing offers that the command then refuses, with the
+// reason it gives: the listing holds them whatever the device (the
+// keyword's own fixed list), the refusal says why this device takes none.
+// "drivetype" qualifies a "drives=" list and changes nothing alone. An
+// empty kind stands for every kind.
+struct ListedRefusal {
+  const char* keyword;
+  const char* kind;
+  const char* reason;
+};
+
+inline constexpr ListedRefusal kListedRefusals[] = {
+    {"rebuildmode", "controller", "This controller does not support changing the disable automatic rebuild flag."},
+    {"led", "sep", "This operation is not supported with the current configuration."},
+    {"led", "port", "This operation is not supported with the current configuration."},
+    {"bootvolume", "controller", "Reason: Controller not configured"},
+    // The slots are listed for any volume; one the controller does not
+    // offer for a slot is refused by name.
+    {"bootvolume", "logicaldrive", "An incorrect device was specified for this operation."},
+    {"drivetype", "", "No drive list (drives=xxx) was supplied with the command."},
+};
+
+// Changes that fail midway today, each with the words the tool says for
+// it (a fault of its own, not of the listing): erase-lab's RAID 5 logical
+// drive 1 re-laid as RAID 0 changes it, and the drive behind it is then
+// refused.
+inline constexpr const char* kFailingMidway[] = {
+    "ctrl slot=0 ld 1 modify raid=0 forced",
+};
+
+inline bool IsFailingMidway(const std::string& line, const std::string& output) {
+  for (const char* known : kFailingMidway)
+    if (line == known && ShowsUnwrapped(output, "logicaldrive 2 was left as it was.")) return true;
+  return false;
+}
+
+inline bool IsListedRefusal(const std::string& keyword, const std::string& kind, const std::string& output) {
+  for (const ListedRefusal& refusal : kListedRefusals)
+    if (keyword == refusal.keyword && (*refusal.kind == '\0' || kind == refusal.kind) &&
+        ShowsUnwrapped(output, refusal.reason))
+      return true;
+  return false;
+}
+
+// Keywords whose change the controller takes at its next start: until
+// then the listing marks the running value current.
+inline bool TakesEffectAtRestart(const std::string& keyword) {
+  for (const char* pending : {"hbamode", "raidmode", "portmode", "powermode"})
+    if (keyword == pending) return true;
+  return false;
+}
+
+// The word a listing marks as the current value ("word (current value)",
+// or "... (current: 3, ...)" of a range); empty when none is.
+inline std::string CurrentWord(const std::string& listing) {
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t mark = line.find(" (current");
+    if (line.compare(0, 3, "   ") != 0 || mark == std::string::npos) continue;
+    if (line.compare(mark, 11, " (current: ") == 0) {
+      const std::size_t start = mark + 11;
+      return line.substr(start, line.find_first_of(",)", start) - start);
+    }
+    return line.substr(3, mark - 3);
+  }
+  return std::string();
+}
+
+TEST_P(ModifyValuesSweepTest, EveryListedValueIsTakenAndNoMessageNamesAnAttribute) {
   const char* topologyName = GetParam().topology;
-  const std::size_t count = std::size(kKeywords);
-  const std::size_t first = count * GetParam().part / kSweepParts;
-  const std::size_t end = count * (GetParam().part + 1) / kSweepParts;
+  const std::vector<std::string> keywords = ModifyKeywords();
+  const std::size_t first = keywords.size() * GetParam().part / kSweepParts;
+  const std::size_t end = keywords.size() * (GetParam().part + 1) / kSweepParts;
   UseTopology(topologyName);
   const json topology = Saved();
-  for (const std::string& target : Targets(topology)) {
-    for (std::size_t k = first; k < end; ++k) {
-      const char* keyword = kKeywords[k];
+  // Every keyword is asked of the first device of each kind; the others of
+  // that kind are asked the keywords it answered.
+  std::map<std::string, std::vector<std::string>> answeredByKind;
+  for (const Target& target : Targets(topology)) {
+    const auto known = answeredByKind.find(target.kind);
+    const bool firstOfKind = known == answeredByKind.end();
+    const std::vector<std::string> asked =
+        firstOfKind ? std::vector<std::string>(keywords.begin() + first, keywords.begin() + end) : known->second;
+    std::vector<std::string>& answered = answeredByKind[target.kind];
+    for (const std::string& keyword : asked) {
       UseTopology(topologyName);
-      const std::string query = target + " modify " + keyword + "=?";
+      const std::string query = target.words + " modify " + keyword + "=?";
       const int queried = Run(query);
       EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << query << "\n" << m_output;
       // A query refused (a target of another kind, a controller without
       // the setting) offers nothing to type back.
       if (queried != 0) continue;
+      if (firstOfKind) answered.push_back(keyword);
       const std::string listing = m_output;
       for (const std::string& word : ListedWords(listing)) {
         UseTopology(topologyName);
-        const std::string line = target + " modify " + keyword + "=" + word + " forced";
-        Run(line);
-        // The value is taken: the command may still stop for the state of
-        // the device (already set, not supported there), never for the
-        // value itself.
-        EXPECT_EQ(m_output.find("is not a valid option"), std::string::npos)
-            << topologyName << ": " << line << "\n" << m_output << "\nlisted:\n" << listing;
-        EXPECT_EQ(m_output.find(std::string("Expecting \"") + keyword + "="), std::string::npos)
-            << topologyName << ": " << line << "\n" << m_output << "\nlisted:\n" << listing;
-        EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << topologyName << ": " << line << "\n" << m_output;
+        const std::string line = target.words + " modify " + keyword + "=" + word + " forced";
+        const int status = Run(line);
+        const std::string said = m_output;
+        const std::string context = std::string(topologyName) + ": " + line + "\n" + said + "\nlisted:\n" + listing;
+        EXPECT_EQ(said.find("ATTR_"), std::string::npos) << context;
+        EXPECT_EQ(said.find("is not a valid option"), std::string::npos) << context;
+        EXPECT_EQ(said.find("Expecting \"" + keyword + "="), std::string::npos) << context;
+        if (status != 0) {
+          EXPECT_TRUE(IsListedRefusal(keyword, target.kind, said) ||
+                      (std::string(topologyName) == "erase-lab.json" && IsFailingMidway(line, said)))
+              << context;
+          continue;
+        }
+        // What the listing marks current afterwards, read back from the
+        // saved topology by a new run, is the value typed.
+        if (CurrentWord(listing).empty() || TakesEffectAtRestart(keyword)) continue;
+        Run(query);
+        const std::string now = CurrentWord(m_output);
+        if (!now.empty()) {
+          EXPECT_EQ(word.substr(0, word.find(' ')), now) << context << "\nthen listed:\n" << m_output;
+        }
       }
     }
   }

@@ -161,7 +161,10 @@ bool VirtualArray::BuildLogicalDriveConfig(const VirtualLogicalDrive& record, co
   const std::uint64_t cylinderBlocks = std::uint64_t{record.m_heads} * record.m_sectors;
   const std::uint64_t cylinders = cylinderBlocks == 0 ? ~std::uint64_t{0} : p.usableBlocks / cylinderBlocks;
   if (cylinders <= Schema::LogicalDrive::MAX_CYLINDERS) {
-    r.qwBigBlocksInLogicalDrive = ControllerQWord();
+    // Blocks past the table's whole cylinders are named by the 64-bit
+    // count: a drive re-laid keeps every block it has.
+    const std::uint64_t beside = p.usableBlocks % cylinderBlocks == 0 ? 0 : p.usableBlocks;
+    std::memcpy(&r.qwBigBlocksInLogicalDrive, &beside, sizeof beside);
     Schema::DRIVE_PARAM_TABLE table = Schema::LogicalDrive::GetParamTable(r);
     Schema::LogicalDrive::InitializeHeader(table, record.m_heads, record.m_sectors,
                                            static_cast<unsigned short>(cylinders));

@@ -1,5 +1,7 @@
 #include "operations/config/raw_bmic_command.h"
 
+#include <cstring>
+
 #include "command/bmic_command.h"
 #include "command/protocol_devices.h"
 #include "core/attributes/nimbmod_operation_return.h"
@@ -63,6 +65,19 @@ void Invalid(Core::OperationReturn& result) {
 }
 
 }  // namespace
+
+OwnedBMICRequest::OwnedBMICRequest(std::uint32_t direction, std::uint8_t opcode, std::size_t dataLength)
+    : data(dataLength, 0), sense(kSenseLength, 0) {
+  std::memset(&request, 0, sizeof request);
+  request.direction = direction;
+  request.opcode = opcode;
+  request.buffer = data.data();
+  request.length = static_cast<std::uint32_t>(data.size());
+  request.sense = sense.data();
+  request.senseLength = static_cast<std::uint32_t>(sense.size());
+}
+
+Core::AttributeValue OwnedBMICRequest::Argument() { return Core::AttributeValue::Of<BMICRequest*>(&request); }
 
 Core::OperationReturn ReadBMICCommand::visit(Core::Device& device) {
   Core::OperationReturn result(Ret::ATTR_VALUE_STATUS_SUCCESS);

@@ -23,11 +23,34 @@
 #ifndef QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_
 #define QMVLK_OPERATIONS_CONFIG_RAW_BMIC_COMMAND_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "core/attribute_value.h"
 #include "core/device_operation.h"
+#include "sysmod/requests.h"
 
 namespace Operations {
+
+// A bare request block for WriteBMICCommand together with the data and
+// sense buffers it points at, so that they live as long as the request:
+// zero-filled, the data buffer dataLength bytes. Argument() is the value
+// of ATTR_NAME_BMIC_REQUEST.
+struct OwnedBMICRequest {
+  static constexpr std::size_t kSenseLength = 32;
+
+  OwnedBMICRequest(std::uint32_t direction, std::uint8_t opcode, std::size_t dataLength);
+  OwnedBMICRequest(const OwnedBMICRequest&) = delete;
+  OwnedBMICRequest& operator=(const OwnedBMICRequest&) = delete;
+
+  Core::AttributeValue Argument();
+
+  Interface::SysMod::Command::BMICRequest request;
+  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> sense;
+};
 
 class ReadBMICCommand : public Core::DeviceOperation {
  public:

@@ -237,13 +237,7 @@ void VirtualArray::ExtendLogicalDrive(std::uint16_t number, std::uint64_t usable
   for (VirtualLogicalDrive& record : m_logicalDrives) {
     LogicalDriveLayout& p = record.m_planned;
     if (record.m_number == number && !after) {
-      std::uint64_t size = usableBlocks;
-      const std::uint64_t cylinder = std::uint64_t{record.m_heads} * record.m_sectors;
-      // A record without heads has no cylinder to round to.
-      const bool belowBoundary = (record.m_sectors == 32 && size < Schema::LogicalDrive::MAX_BOOT_BOUNDARY_32) ||
-                                 (record.m_sectors == 63 && size < Schema::LogicalDrive::MAX_BOOT_BOUNDARY_63);
-      if (belowBoundary && cylinder != 0) size -= size % cylinder;
-      p.usableBlocks = size;
+      p.usableBlocks = Schema::LogicalDrive::RoundDownToCylinders(usableBlocks, record.m_heads, record.m_sectors);
       p.alignment = m_alignment;
       ResizePlanned(record);
       after = true;

@@ -28,6 +28,7 @@
 #include "core/filter.h"
 #include "core/operation_arguments.h"
 #include "operations/config/drive_suitability.h"
+#include "operations/config/write_create_logical_drive.h"
 #include "operations/framework/apply_filter.h"
 #include "operations/framework/controller_status_filters.h"
 #include "operations/framework/creation_filters.h"
@@ -275,14 +276,14 @@ Core::OperationReturn WriteCreateArrayClone::visit(Schema::ArrayController& visi
   std::size_t made = 0;
   for (const std::vector<std::string>& values : layouts) {
     const Handle array = FindArrayBy(controller, A::ATTR_NAME_ARRAY_NUMBER, number);
-    const Common::shared_ptr<Core::DeviceOperation> create =
-        array ? array->GetOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)
-              : Common::shared_ptr<Core::DeviceOperation>();
-    if (!create) {
+    if (!array || !array->HasOperation(Interface::ConfigMod::Array::OPERATION_WRITE_CREATE_LOGICAL_DRIVE)) {
       result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_FAILURE);
       break;
     }
-    create->ClearArguments();
+    // A copy is the source's drive as it is, every block of it.
+    WriteCreateLogicalDrive* const typed = new WriteCreateLogicalDrive();
+    typed->KeepExactSize();
+    const Common::shared_ptr<Core::DeviceOperation> create(typed);
     for (std::size_t i = 0; i < values.size(); ++i)
       if (!values[i].empty())
         Core::SetExplicitArgument(create, kCopied[i], values[i]);

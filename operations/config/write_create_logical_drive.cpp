@@ -563,6 +563,7 @@ bool WriteCreateLogicalDrive::Redo() {
   // last): the creation itself checks everything it needs.
   const Common::shared_ptr<Core::DeviceOperation> create(new WriteCreateLogicalDrive());
   WriteCreateLogicalDrive* typed = static_cast<WriteCreateLogicalDrive*>(create.get());
+  typed->KeepExactSize();
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
   auto set = [&](const char* name, const std::string& value) {
     if (!value.empty()) Core::SetActionArgument(*create, tag, name, value);

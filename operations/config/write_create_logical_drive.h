@@ -66,6 +66,12 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   // "Create Logical Drive " and the number of the (last) drive made.
   std::string GetDescription() override;
 
+  // Gives the size asked for whole instead of rounding it down to the
+  // cylinders of the geometry table: a drive made again as it was (the
+  // undo of its deletion, a redo, a copy of an array) keeps every block it
+  // had. Set on an operation object of the caller's own.
+  void KeepExactSize() { m_exactSize = true; }
+
   // The volumes the last successful run made, in the order made.
   const std::vector<Volume>& GetVolumes() const { return m_volumes; }
 
@@ -102,7 +108,10 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
   }
   // Size, volume count and geometry. False, with reason set and nothing
   // written, for a count of 0 or beyond the controller's room, a size
-  // whose total overflows or exceeds largest, or below the minimum.
+  // whose total overflows or exceeds largest, or below the minimum. A size
+  // the table holds is rounded down to its whole cylinders (volumeBlocks
+  // is the size made), unless KeepExactSize asked for every block or the
+  // drive is a caching drive.
   bool DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& config, Core::Device& controller, std::uint16_t& volumes,
                              std::uint16_t existing, std::uint64_t largest, std::string& reason,
                              std::uint64_t& volumeBlocks);
@@ -140,6 +149,7 @@ class WriteCreateLogicalDrive : public Schema::VisitorArray,
 
  protected:
   bool m_isCaching = false;
+  bool m_exactSize = false;
   // The drive a caching drive caches: named by ATTR_NAME_PRIMARY_LUN_TO_CACHE
   // when started on the cache array, else the logical drive started on.
   bool m_primaryLunFromArgument = false;

@@ -136,10 +136,13 @@ bool WriteCreateLogicalDrive::DecodeSizeAndGeometry(_LOGICAL_DRIVE_CONFIG& confi
   Schema::DRIVE_PARAM_TABLE table = Schema::LogicalDrive::GetParamTable(config);
   if (cylinders <= Schema::LogicalDrive::MAX_CYLINDERS) {
     Schema::LogicalDrive::InitializeHeader(table, kHeads, sectors, static_cast<unsigned short>(cylinders));
-    // A size that is no whole number of cylinders is given whole as well:
-    // the table alone would make the drive smaller than asked (a drive
-    // made again after its deletion would lose its last blocks).
-    if (size % cylinderBlocks != 0) std::memcpy(&config.qwBigBlocksInLogicalDrive, &size, sizeof size);
+    // The drive holds the table's whole cylinders. A drive made again as
+    // it was keeps its blocks past them, and so does a caching drive, whose
+    // least size (0x2000000 blocks) is no whole number of cylinders: its
+    // size is given whole as well.
+    if (!m_exactSize && !m_isCaching) size = cylinders * cylinderBlocks;
+    const std::uint64_t beside = size % cylinderBlocks == 0 ? 0 : size;
+    std::memcpy(&config.qwBigBlocksInLogicalDrive, &beside, sizeof beside);
   } else {
     config.bLogicalDriveProperty |= kBigLogicalDrive;
     std::memcpy(&config.qwBigBlocksInLogicalDrive, &size, sizeof size);

@@ -170,7 +170,9 @@ bool WriteDeleteLogicalDrive::Undo() {
   }
   // An array whose last logical drive went offers no creation until it is
   // discovered again: the creation checks what it needs itself.
-  const Common::shared_ptr<Core::DeviceOperation> create(new WriteCreateLogicalDrive());
+  WriteCreateLogicalDrive* const remake = new WriteCreateLogicalDrive();
+  remake->KeepExactSize();
+  const Common::shared_ptr<Core::DeviceOperation> create(remake);
   const Core::DeviceOperation::EnAction tag = Core::DeviceOperation::ACTION_EXPLICIT;
   Core::SetActionArgument(*create, tag, Config::ATTR_NAME_VOLUME_VISIBLE, m_visibility);
   Core::SetActionArgument(*create, tag, LD::ATTR_NAME_RAID, m_raid);

@@ -117,10 +117,17 @@ CapHandle WriteExtendLogicalDrive::pCapabilitiesImpl(Handle device) {
   std::uint64_t maximum = 0;
   Schema::LogicalDrive::ComputeMaxSize(controller->IsLargeLogicalDriveSupported(), true, false, space, sectors, granule,
                                        drives, dataDrives, maximum, false);
-  if (maximum <= usable) return root;
+  // The drive grows in whole cylinders of its table (the planner rounds
+  // down to them): the least size offered is the one that keeps every
+  // block the drive has.
+  const unsigned char heads =
+      device->HasAttribute(LD::ATTR_NAME_HEADS) ? static_cast<unsigned char>(Number(device->GetValueFor(LD::ATTR_NAME_HEADS)))
+                                                : 255;
+  const std::uint64_t least = Schema::LogicalDrive::RoundUpToCylinders(usable, heads, sectors);
+  if (maximum <= usable || maximum < least) return root;
   const CapHandle size =
       PC::Parameter(LD::ATTR_NAME_USEABLE_BLOCKS, Cap::ATTR_VALUE_INSTANCE_TYPE_BLOCK, Cap::ATTR_VALUE_INSTANCE_RANGE_OPEN);
-  PC::SetLimits(size, current, std::to_string(maximum));
+  PC::SetLimits(size, std::to_string(least), std::to_string(maximum));
   PC::AddValue(size, current, false, true);
   PC::AddValue(size, std::to_string(maximum), true, false);
   root->AddChild(size);
@@ -150,8 +157,9 @@ Core::OperationReturn WriteExtendLogicalDrive::visit(Schema::LogicalDrive& drive
   plan->ExtendLogicalDrive(number, requested);
   // The planner rounds the size down to whole cylinders; a size that lands
   // below the current one is refused before anything is sent.
+  const std::uint64_t usable = Number(drive.GetValueFor(LD::ATTR_NAME_USEABLE_BLOCKS));
   for (auto it = plan->LogicalDrivesBegin(); it != plan->LogicalDrivesEnd(); ++it)
-    if (it->m_number == number && it->m_planned.usableBlocks < minimum) return Refused();
+    if (it->m_number == number && it->m_planned.usableBlocks < usable) return Refused();
   return plan->Commit(false);
 }
 

@@ -124,9 +124,12 @@ TEST_F(RecordWriterTest, EachPlannedValueLandsInItsOwnBytesAndNothingElseChanges
          r.m_predictiveSpareRebuild = true;
        },
        {{114, 1, 0x08}}},
-      // 65,535 cylinders of 255 x 32 blocks, and one block short of the next.
-      {"the last size the geometry table holds", noEdit, sized(534773759),
+      // 65,535 cylinders of 255 x 32 blocks; then one block short of the
+      // next, which the 64-bit size names beside the table.
+      {"the last size the geometry table holds", noEdit, sized(534765600),
        {{16, 8, 0}, {30, 2, 65535}, {32, 1, 255}, {44, 1, 32}}},
+      {"blocks past the last cylinder", noEdit, sized(534773759),
+       {{16, 8, 534773759}, {30, 2, 65535}, {32, 1, 255}, {44, 1, 32}}},
       {"one block more: the 64-bit size", noEdit, sized(534773760),
        {{16, 8, 534773760}, {30, 2, 0xFFFF}, {42, 2, 0xFFFF}, {32, 1, 255}, {44, 1, 32}}},
       {"RAID 50 in 3 groups, regrouped", [](std::vector<std::uint8_t>& b) { Put(b, 254, 2, 0x1234); },

@@ -36,7 +36,7 @@ class LogicalDriveChangeTest : public ::testing::Test {
   const LogicalDrive& Drive() const { return controller->arrays.at(0).logicalDrives.at(kNumber); }
 
   // The drive's own record with a new fault-tolerance code, strip and
-  // 64-bit size (0: the size the table holds).
+  // 64-bit size (0: the size as sensed).
   std::vector<std::uint8_t> Record(std::uint8_t code, std::uint16_t drivesForFaultTolerance, std::uint16_t strip,
                                    std::uint64_t blocks) {
     using namespace LogicalDriveConfig;
@@ -92,6 +92,12 @@ TEST_F(LogicalDriveChangeTest, ANewLevelOrStripWithinTheTransformationMemoryIsTa
 
 TEST_F(LogicalDriveChangeTest, WhatTheControllerCannotTransformChangesNothing) {
   const std::uint64_t size = Drive().sizeBlocks;
+  // The drive's 500000000 blocks end inside a cylinder: its sensed record
+  // names them by the 64-bit size, without which the table's whole
+  // cylinders are the size.
+  std::vector<std::uint8_t> tableAlone = Record(FaultTolerance::kParity, 1, 128, 0);
+  ASSERT_EQ(size, Bytes::Get64(tableAlone.data(), LogicalDriveConfig::kBigBlocksInLogicalDrive));
+  Bytes::Put64(tableAlone.data(), LogicalDriveConfig::kBigBlocksInLogicalDrive, 0);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> record;
@@ -99,6 +105,7 @@ TEST_F(LogicalDriveChangeTest, WhatTheControllerCannotTransformChangesNothing) {
   } cases[] = {
       {"a strip of 1024 (full stripe 3072)", Record(FaultTolerance::kParity, 1, 1024, 0), "the full stripe change"},
       {"a smaller size", Record(FaultTolerance::kParity, 1, 128, size - 8160 * 4 - 1), "the size "},
+      {"the table's whole cylinders alone", tableAlone, "the size "},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Change(c.record)) << c.what;

@@ -94,6 +94,28 @@ TEST_F(LogicalDriveCreateTest, WhatAControllerRefusesChangesNothing) {
   }
 }
 
+// A controller without large logical drive support (bit 7 of identify
+// byte 145) makes no drive beyond 2^32 - 1 blocks; one with it does.
+TEST_F(LogicalDriveCreateTest, ADriveBeyond32BitsNeedsLargeLogicalDriveSupport) {
+  using namespace LogicalDriveConfig;
+  constexpr std::uint64_t kBlocks = 4400000000ull;  // RAID 0 on two drives of 2344225968
+  std::vector<std::uint8_t> record = Record({3, 4}, 0);
+  Bytes::Put16(record.data(), kFaultToleranceMode, 0);
+  Bytes::Put16(record.data(), kDrivesForFaultTolerance, 0);
+  Bytes::Put16(record.data(), kMaxCylinders, 0xFFFF);
+  Bytes::Put16(record.data(), kLandingZone, 0xFFFF);
+  Bytes::Put64(record.data(), kBigBlocksInLogicalDrive, kBlocks);
+  EXPECT_FALSE(Set(5, record));
+  EXPECT_EQ(0u, reason.rfind("the size 4400000000 is beyond", 0)) << reason;
+  EXPECT_EQ(1u, controller->arrays.size());
+
+  controller->extra["information"]["identify"]["moreFlags"] = 0xB0;
+  ASSERT_TRUE(Set(5, record)) << reason;
+  ASSERT_EQ(2u, controller->arrays.size());
+  ASSERT_EQ(1u, controller->arrays.back().logicalDrives.size());
+  EXPECT_EQ(kBlocks, controller->arrays.back().logicalDrives[0].sizeBlocks);
+}
+
 TEST_F(LogicalDriveCreateTest, DrivesOfTwoArraysAreRefused) {
   ASSERT_TRUE(Set(5, Record({3, 4}, 0))) << reason;
   EXPECT_FALSE(Set(6, Record({1, 2, 3, 4}, 0)));

@@ -31,7 +31,7 @@ struct SizeCase {
   std::uint16_t existing;
   std::uint64_t largest;
   const char* reason;  // "" when accepted
-  std::uint64_t perVolume;
+  std::uint64_t perVolume;  // the size made: whole cylinders
 };
 
 class DecodeSizeTest : public ::testing::TestWithParam<SizeCase> {};
@@ -67,6 +67,10 @@ TEST_P(DecodeSizeTest, ChecksInOrderAndWritesOnlyWhenAccepted) {
   EXPECT_EQ(c.perVolume, perVolume);
   const Schema::DRIVE_PARAM_TABLE table = Schema::LogicalDrive::GetParamTable(config);
   EXPECT_EQ(255, table.bMaxHeads);
+  EXPECT_EQ(perVolume, std::uint64_t{table.wMaxCylinders} * table.bMaxHeads * table.bSectorsPerTrack);
+  std::uint64_t stored = 1;
+  std::memcpy(&stored, &config.qwBigBlocksInLogicalDrive, sizeof stored);
+  EXPECT_EQ(0u, stored) << "the table names the size";
 }
 
 constexpr std::uint64_t kBig = 255ull * 63 * 65536;
@@ -74,12 +78,14 @@ constexpr std::uint64_t kBig = 255ull * 63 * 65536;
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecodeSizeTest,
     ::testing::Values(
-        SizeCase{"TwoVolumesShareTheTotal", "100000", "2", "63", "", 0, 1000000, "", 50000},
+        // 50000 blocks each: 3 cylinders of 16065 blocks with 63 sectors,
+        // 6 of 8160 with 32.
+        SizeCase{"TwoVolumesShareTheTotal", "100000", "2", "63", "", 0, 1000000, "", 48195},
         SizeCase{"ThirtyTwoSectorsMinimum", "60000", "2", "32", "", 0, 1000000,
                  Config::ATTR_VALUE_OPERATION_FAILURE_REASON_SIZE_TOO_SMALL, 0},
         SizeCase{"NoVolumes", "100000", "0", "32", "", 0, 1000000,
                  Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_SMALL, 0},
-        SizeCase{"TwoOfThirtyTwoLeft", "100000", "2", "32", "", 30, 1000000, "", 50000},
+        SizeCase{"TwoOfThirtyTwoLeft", "100000", "2", "32", "", 30, 1000000, "", 48960},
         SizeCase{"ThreeOfTwoLeft", "100000", "3", "32", "", 30, 1000000,
                  Config::ATTR_VALUE_OPERATION_FAILURE_REASON_VOLUME_COUNT_TOO_BIG, 0},
         // 3 x 6148914691236517206 wraps to 2 in 64 bits.
@@ -107,6 +113,30 @@ TEST(DecodeSizeTest, ASizeBeyondTheCylindersIsStoredWhole) {
   std::memcpy(&stored, &config.qwBigBlocksInLogicalDrive, sizeof stored);
   EXPECT_EQ(kBig, stored);
   EXPECT_EQ(65535, Schema::LogicalDrive::GetParamTable(config).wMaxCylinders);
+}
+
+// A drive made again as it was keeps the blocks past its last cylinder:
+// the table names the cylinders, the 64-bit size all of it.
+TEST(DecodeSizeTest, AnExactSizeKeepsTheBlocksPastItsCylinders) {
+  qmvlk_test::FakeControllerScope scope;
+  Schema::ArrayController controller(qmvlk_test::FakeAddress(), 32, 128, "K");
+  Operations::WriteCreateLogicalDrive operation;
+  operation.KeepExactSize();
+  operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                        Core::Attribute(LD::ATTR_NAME_USEABLE_BLOCKS, Core::AttributeValue("50000"))));
+  operation.SetArgument(Core::DeviceOperation::Argument(Core::DeviceOperation::ACTION_EXPLICIT,
+                                                        Core::Attribute(LD::ATTR_NAME_SECTORS, Core::AttributeValue("32"))));
+  _LOGICAL_DRIVE_CONFIG config{};
+  std::uint16_t volumes = 1;
+  std::string reason;
+  std::uint64_t perVolume = 0;
+  ASSERT_TRUE(operation.DecodeSizeAndGeometry(config, controller, volumes, 0, 1000000, reason, perVolume)) << reason;
+  EXPECT_EQ(50000u, perVolume);
+  std::uint64_t stored = 0;
+  std::memcpy(&stored, &config.qwBigBlocksInLogicalDrive, sizeof stored);
+  EXPECT_EQ(50000u, stored);
+  EXPECT_EQ(6, Schema::LogicalDrive::GetParamTable(config).wMaxCylinders);
+  EXPECT_EQ(0, config.bLogicalDriveProperty & 1) << "the table is not full";
 }
 
 struct LineCase {
