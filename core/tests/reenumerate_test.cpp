@@ -7,6 +7,7 @@
 
 #include "core/attributes/nimbmod_operation_return.h"
 #include "core/module_switches.h"
+#include "core/operation_arguments.h"
 #include "core/tests/reenum_schema.h"
 
 namespace {
@@ -524,7 +525,7 @@ TEST_F(ReenumerateTest, WriteThatReenumeratesInItsVisitKeepsItsArguments) {
   Common::shared_ptr<Core::Device> shelf = ChildById(box, "SH:1");
   ASSERT_TRUE(shelf->HasOperation("REENUMERATING_WRITE"));
 
-  write->SetArgument(DeviceOperation::Argument(DeviceOperation::ACTION_EXPLICIT, Core::Attribute(kX, "7")));
+  Core::SetExplicitArgument(*write, kX, "7");
   EXPECT_TRUE(shelf->Perform(write).IsSuccess());
 
   EXPECT_EQ("7", before);
