@@ -20,8 +20,9 @@
 //
 // A firmware-flash operation (recorded but enabled by no operation set) is
 // enabled for the device's type before it is looked up. "image=FILE"
-// reads FILE whole and hands it to the operation as the flash operations
-// take an image in memory: ATTR_NAME_BUFFER_ADDRESS holding the image and
+// reads FILE whole, before any controller is locked, and hands it to the
+// operation as the flash operations take an image in memory:
+// ATTR_NAME_BUFFER_ADDRESS holding the image and
 // ATTR_NAME_BUFFER_SIZE its length, unless the command gives that size
 // itself. "area=N" hands it a writable area of N zero bytes (ByteArea) the
 // same way, for an operation that fills one; the JSON then also holds
@@ -33,6 +34,7 @@
 
 #include "app/record_json.h"
 #include "app/structure_senses.h"
+#include "cli/runner/start_up.h"
 #include "cli/session/application_layer.h"
 #include "cli/targets/target.h"
 #include "cli/words/cli_error.h"
@@ -123,7 +125,26 @@ int Dump(Core::Device& device, const std::string& structure, const std::string& 
   return failed ? 1 : 0;
 }
 
+// The images the arguments name, read before any controller is locked: a
+// file that cannot be read is refused with nothing locked or sent.
+bool LoadImages(const Request& request, std::vector<Operations::FirmwareImage>& images) {
+  for (const auto& [name, value] : request.arguments) {
+    if (name != "image") continue;
+    Operations::FirmwareImage image;
+    Core::OperationReturn loaded;
+    if (!Operations::LoadFirmwareFile(value, UINT32_MAX, image, loaded)) {
+      std::fputs(("{\"result\": " + DiagnosticsTool::JsonAttributes(loaded) + "}\n").c_str(), stdout);
+      return false;
+    }
+    images.push_back(image);
+  }
+  return true;
+}
+
 int Perform(const Request& request) {
+  std::vector<Operations::FirmwareImage> images;
+  if (!LoadImages(request, images)) return 1;
+  auto nextImage = images.begin();
   Common::OutputStreamToBuffer output;
   CLIPrinter printer(&output);
   CTarget target(printer);
@@ -185,12 +206,7 @@ int Perform(const Request& request) {
       set(name, Core::AttributeValue(value));
       continue;
     }
-    Operations::FirmwareImage image;
-    Core::OperationReturn loaded;
-    if (!Operations::LoadFirmwareFile(value, UINT32_MAX, image, loaded)) {
-      std::fputs(("{\"result\": " + DiagnosticsTool::JsonAttributes(loaded) + "}\n").c_str(), stdout);
-      return 1;
-    }
+    const Operations::FirmwareImage& image = *nextImage++;
     set("ATTR_NAME_BUFFER_ADDRESS", image.AsArgument());
     if (!sizeGiven) set("ATTR_NAME_BUFFER_SIZE", Core::AttributeValue(std::to_string(image.Size())));
   }
@@ -219,6 +235,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 1;
   }
+  // A signal removes the controller locks this process holds, as it does
+  // for the command line.
+  QMVLKCLI::InstallSignalCleanup();
   VLKSCL_PRIVATE::ApplicationLayer& layer = VLKSCL_PRIVATE::GetApplicationLayer();
   std::string error;
   if (!layer.Initialize("qmvlkcli", false, false, error))

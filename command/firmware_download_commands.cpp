@@ -95,16 +95,6 @@ std::uint32_t SkipLineBreaks(const std::uint8_t* image, std::uint32_t size, std:
 
 bool IsBlank(std::uint8_t c) { return c == '\r' || c == '\n' || c == ' ' || c == '\t' || c == 0; }
 
-// An image with something to send: not empty, and not only blanks and
-// NULs (what an unwritten or truncated file holds). Checked before the
-// first chunk, since a device given nothing would still answer GOOD.
-bool HasContent(const std::uint8_t* image, std::uint32_t size) {
-  if (image == nullptr) return false;
-  for (std::uint32_t i = 0; i < size; ++i)
-    if (!IsBlank(image[i])) return true;
-  return false;
-}
-
 // Whether the record of length characters at record is whole and sound:
 // a digit for its type, hexadecimal digits after it, and a checksum byte
 // that makes the low byte of the sum of its count, address, data and
@@ -122,6 +112,34 @@ bool IsSoundRecord(const std::uint8_t* record, std::uint32_t length) {
 }
 
 }  // namespace
+
+bool ImageHasContent(const std::uint8_t* image, std::uint32_t size) {
+  // Checked before the first chunk, since a device given nothing would
+  // still answer GOOD.
+  if (image == nullptr) return false;
+  for (std::uint32_t i = 0; i < size; ++i)
+    if (!IsBlank(image[i])) return true;
+  return false;
+}
+
+bool LooksLikeTextImage(const std::uint8_t* image, std::uint32_t size) {
+  return image != nullptr && size >= 4 && image[0] == 'S' && image[1] >= '0' && image[1] <= '9' &&
+         HexDigit(image[2]) >= 0 && HexDigit(image[3]) >= 0;
+}
+
+std::string TextImageHeader(const std::uint8_t* image, std::uint32_t size) {
+  if (!LooksLikeTextImage(image, size) || image[1] != '0' || size < 4) return std::string();
+  const int high = HexDigit(image[2]);
+  const int low = HexDigit(image[3]);
+  if (high < 0 || low < 0) return std::string();
+  const std::uint32_t length = 4 + 2 * static_cast<std::uint32_t>(high * 16 + low);
+  if (length > size || !IsSoundRecord(image, length)) return std::string();
+  // Two characters of count, four of address, the data, two of checksum.
+  std::string text;
+  for (std::uint32_t i = 8; i + 3 < length; i += 2)
+    text.push_back(static_cast<char>(HexDigit(image[i]) * 16 + HexDigit(image[i + 1])));
+  return text;
+}
 
 bool SplitTextImage(const std::uint8_t* image, std::uint32_t size,
                     std::vector<std::pair<std::uint32_t, std::uint32_t>>& chunks) {
@@ -209,7 +227,7 @@ bool FlashPhysicalDriveFirmware::Issue(SCSIDevice& device) {
     case 6:
     case 7:
     case 14:
-      if (!OffsetsFit(m_imageSize) || !HasContent(m_image, m_imageSize)) return false;
+      if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
                          SetChunk(chunk, length, offset);
@@ -273,7 +291,7 @@ bool FlashSESFirmware::Issue(SCSIDevice& device) {
     case 1:
     case 7:
     case 14: {
-      if (!OffsetsFit(m_imageSize) || !HasContent(m_image, m_imageSize)) return false;
+      if (!OffsetsFit(m_imageSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       // Each chunk with its retries under the mutex; the pause after it
       // outside, and none after the tail (always shorter than a chunk).
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
@@ -359,7 +377,7 @@ bool FlashATAPhysicalDriveFirmware::Issue(SCSIDevice& device) {
       return SendChunk(device);
     case 3:
     case 14:
-      if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || !HasContent(m_image, m_imageSize)) return false;
+      if (!FitsAtaBlocks(m_imageSize, m_chunkSize) || !ImageHasContent(m_image, m_imageSize)) return false;
       return ChunkLoop(m_image, m_imageSize, m_chunkSize,
                        [&](const std::uint8_t* chunk, std::uint32_t length, std::uint32_t offset) {
                          SetChunk(chunk, length, offset);

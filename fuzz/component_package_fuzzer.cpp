@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "cli/dispatch/storage_cli.h"
+#include "operations/flash/component_package.h"
+#include "operations/flash/firmware_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path =
@@ -19,11 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
-  StorageCLI::FileImage image(path);
-  if (size == 0 ? image.IsValid() : image.GetSize() != size) std::abort();
-  if (image.HasPackageHeader()) {
-    const std::uint32_t before = image.GetSize();
-    if (image.ExtractComponents() && (image.GetSize() == 0 || image.GetSize() > before)) std::abort();
+  std::vector<std::uint8_t> bytes;
+  const Operations::FirmwareFileRead read = Operations::ReadFirmwareFile(path, UINT32_MAX, bytes);
+  if (size == 0 ? read.problem == Operations::FirmwareFileProblem::kNone : bytes.size() != size) std::abort();
+  if (Operations::HasComponentPackageHeader(bytes)) {
+    const std::size_t before = bytes.size();
+    if (Operations::UnpackComponentPackage(bytes, UINT32_MAX) == Operations::PackageUnpack::kUnpacked &&
+        (bytes.empty() || bytes.size() > before))
+      std::abort();
   }
   return 0;
 }

@@ -104,10 +104,13 @@ void Download(const FlashTarget& drive, DriveDownload& download, Step step, bool
     return Refuse(ata, kAscInvalidFieldInCdb, exchange);
   }
   if (!download.pendingRevision.empty()) download.pendingRevision.clear();  // more bytes after a complete one
+  if (download.bytes.empty()) download.firstLength = length;
+  // A piece shorter than the first is the image's last.
+  const bool ended = length < download.firstLength;
   download.bytes.insert(download.bytes.end(), exchange.data, exchange.data + length);
   bool larger = false;
   const std::string revision = ListedRevision(drive, download.bytes, &larger);
-  if (revision.empty() && (!larger || step == Step::kWhole)) {
+  if (revision.empty() && (!larger || ended || step == Step::kWhole)) {
     download = DriveDownload{};
     return RefuseImage(drive, ata, exchange);
   }

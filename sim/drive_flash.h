@@ -17,9 +17,10 @@
 // 0x86, byte 4 bits 7-6; absent: the page is refused)}. When the bytes
 // taken reach a listed size with its CRC-32 the revision becomes the
 // drive's "firmwareVersion" at once (5, 7; ATA 7, 3), or after the
-// activation (0x0E, then 0x0F). A mismatch at the largest listed size, or
-// more bytes than any listed size, refuses that chunk with ASC 0x2C and
-// drops the download. The download in progress lives in memory only.
+// activation (0x0E, then 0x0F). A mismatch at the largest listed size,
+// more bytes than any listed size, or a piece shorter than the first (the
+// image's last) that ends no listed image, refuses that chunk with ASC
+// 0x2C and drops the download. The download in progress lives in memory only.
 #pragma once
 
 #include <cstdint>

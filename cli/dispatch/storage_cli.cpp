@@ -4,17 +4,12 @@
 #include "cli/dispatch/create_command.h"
 #include "cli/dispatch/maintenance_actions.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <limits>
 
 #include "sal/application_info.h"
 #include "cli/help/help_command.h"
@@ -49,10 +44,13 @@ StorageCLI::StorageCLI(const CLIPrinter& printer, StorageUTILS* utils)
 }
 
 StorageCLI::~StorageCLI() {
+  // A command's text and words may carry a secret: none outlives it.
+  WipeCommandSecrets();
   if (m_ownsUtils) delete m_pUtils;
 }
 
 void StorageCLI::Reset() {
+  WipeCommandSecrets();
   m_pUtils->m_commandText.clear();
   m_words.clear();
   m_targetWords.clear();
@@ -349,111 +347,5 @@ bool StorageCLI::RunChangingHandler(const std::string& word) {
     return true;
   }
   RefuseUnavailable(word);
-  return true;
-}
-
-// ---- FileImage -----------------------------------------------------------
-
-namespace {
-
-// Offsets of the component package header, little-endian 32-bit words.
-constexpr uint32_t kPackageLengthOffset = 56;
-constexpr uint32_t kComponentCountOffset = 68;
-constexpr uint32_t kFirstRecordOffset = 76;
-constexpr uint32_t kRecordSize = 20;
-constexpr uint32_t kRecordOffsetField = 4;
-constexpr uint32_t kRecordLengthField = 8;
-
-uint32_t WordAt(const unsigned char* data, uint64_t offset) {
-  return static_cast<uint32_t>(data[offset]) | static_cast<uint32_t>(data[offset + 1]) << 8 |
-         static_cast<uint32_t>(data[offset + 2]) << 16 | static_cast<uint32_t>(data[offset + 3]) << 24;
-}
-
-}  // namespace
-
-StorageCLI::FileImage::FileImage(const std::string& fileName, uint64_t maximumSize) : m_fileName(fileName) {
-  // Without O_NONBLOCK a FIFO named in place of the file would hold the
-  // open until a writer came.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    m_problem = kCannotOpen;
-    return;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-    m_problem = kCannotOpen;
-  } else {
-    m_fileSize = static_cast<uint64_t>(info.st_size);
-    if (m_fileSize > maximumSize || m_fileSize > std::numeric_limits<uint32_t>::max()) {
-      // Refused unread: longer than the device takes.
-      m_problem = kTooLarge;
-    } else {
-      m_data.resize(static_cast<size_t>(m_fileSize));
-      size_t read = 0;
-      while (read < m_data.size()) {
-        const ssize_t got = ::read(fd, m_data.data() + read, m_data.size() - read);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        read += static_cast<size_t>(got);
-      }
-      if (read != m_data.size()) {
-        // A shorter image is never passed on as the whole file.
-        m_problem = kShortRead;
-        m_data.clear();
-        m_data.shrink_to_fit();
-      } else {
-        m_size = static_cast<uint32_t>(m_fileSize);
-      }
-    }
-  }
-  ::close(fd);
-}
-
-std::vector<unsigned char> StorageCLI::FileImage::TakeBytes() {
-  std::vector<unsigned char> bytes = std::move(m_data);
-  m_data.clear();
-  m_size = 0;
-  return bytes;
-}
-
-StorageCLI::FileImage::~FileImage() = default;
-
-bool StorageCLI::FileImage::IsValid() const { return !m_fileName.empty() && !m_data.empty() && m_size != 0; }
-
-bool StorageCLI::FileImage::HasPackageHeader() const {
-  if (m_data.empty() || m_size <= kFirstRecordOffset) return false;
-  if (WordAt(m_data.data(), kPackageLengthOffset) != m_size) return false;
-  const uint64_t count = WordAt(m_data.data(), kComponentCountOffset);
-  return m_size > kFirstRecordOffset + kRecordSize * count;
-}
-
-bool StorageCLI::FileImage::ExtractComponents() {
-  if (m_data.empty() || m_size == 0 || m_size <= kComponentCountOffset + 3) return false;
-  const uint32_t count = WordAt(m_data.data(), kComponentCountOffset);
-  if (count == 0) return false;
-  // The whole record table must lie inside the bytes read.
-  if (static_cast<uint64_t>(kFirstRecordOffset) + static_cast<uint64_t>(kRecordSize) * count > m_size) return false;
-  const uint64_t total = WordAt(m_data.data(), kPackageLengthOffset);
-  uint64_t sum = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t record = kFirstRecordOffset + static_cast<uint64_t>(kRecordSize) * i;
-    const uint64_t offset = WordAt(m_data.data(), record + kRecordOffsetField);
-    const uint64_t length = WordAt(m_data.data(), record + kRecordLengthField);
-    // Also inside the bytes actually held, not only the announced length.
-    if (offset + length > total || offset + length > m_size) return false;
-    sum += length;
-  }
-  if (sum == 0 || sum > std::numeric_limits<uint32_t>::max()) return false;
-  std::vector<unsigned char> joined(static_cast<size_t>(sum));
-  uint64_t position = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t record = kFirstRecordOffset + static_cast<uint64_t>(kRecordSize) * i;
-    const uint32_t offset = WordAt(m_data.data(), record + kRecordOffsetField);
-    const uint32_t length = WordAt(m_data.data(), record + kRecordLengthField);
-    std::memcpy(joined.data() + position, m_data.data() + offset, length);
-    position += length;
-  }
-  m_data = std::move(joined);
-  m_size = static_cast<uint32_t>(sum);
   return true;
 }

@@ -11,7 +11,6 @@
 #define QMVLK_CLI_DISPATCH_STORAGE_CLI_H_
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,46 +138,6 @@ class StorageCLI {
   std::string GetTargetText() const { return m_targetText; }
 
   StorageUTILS* GetUtils() const { return m_pUtils; }
-
-  // A whole file read into memory, with the unpacking of a component
-  // package (the firmware image of "flash").
-  class FileImage {
-   public:
-    // Reads fileName once, unless the system reports it longer than
-    // maximumSize bytes or it is no regular file: then nothing is read.
-    explicit FileImage(const std::string& fileName, uint64_t maximumSize = std::numeric_limits<uint32_t>::max());
-    ~FileImage();
-    FileImage(const FileImage&) = delete;
-    FileImage& operator=(const FileImage&) = delete;
-
-    // What went wrong reading the file; kNoProblem also for a missing file
-    // (IsValid is false then).
-    enum ReadProblem { kNoProblem, kCannotOpen, kTooLarge, kShortRead };
-
-    virtual bool IsValid() const;
-    ReadProblem Problem() const { return m_problem; }
-    // The file's length as the system reports it (for kTooLarge).
-    uint64_t FileSize() const { return m_fileSize; }
-    // The bytes carry a component package header whose record table lies
-    // inside them.
-    bool HasPackageHeader() const;
-    // Replaces the bytes with the components joined in record order; false,
-    // with the bytes unchanged, when a record points outside the package or
-    // the components hold no byte.
-    bool ExtractComponents();
-
-    const unsigned char* GetData() const { return m_data.empty() ? nullptr : m_data.data(); }
-    uint32_t GetSize() const { return m_size; }
-    // Hands the bytes over without a copy; the image is empty after.
-    std::vector<unsigned char> TakeBytes();
-
-   private:
-    std::string m_fileName;
-    std::vector<unsigned char> m_data;
-    uint32_t m_size = 0;
-    ReadProblem m_problem = kNoProblem;
-    uint64_t m_fileSize = 0;
-  };
 
  private:
   // Splits the command into words and parameters, resolves its target,

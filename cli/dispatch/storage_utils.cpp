@@ -18,6 +18,7 @@
 #include "core/capability_finder.h"
 #include "core/attributes/storagemod_physical_drive.h"
 #include "cli/words/secret_parameters.h"
+#include "common/secure_zero.h"
 #include "core/attributes/storagemod_physical_drive_info.h"
 #include "core/attributes/storagemod_physical_drive_status.h"
 
@@ -56,7 +57,11 @@ std::string MaskParameterValues(const std::string& commandText) {
 StorageUTILS::StorageUTILS(const CLIPrinter& printer, bool errorFlag)
     : m_printer(printer), m_errorFlag(errorFlag), m_interactive(VLKSCL_PRIVATE::_gEnableCommandLineHistory) {}
 
-StorageUTILS::~StorageUTILS() = default;
+StorageUTILS::~StorageUTILS() {
+  Common::SecureClear(m_commandText);
+  for (auto& parameter : m_parameters)
+    if (IsSecretParameterName(parameter.first)) Common::SecureClear(parameter.second);
+}
 
 bool StorageUTILS::ReportUnusedParameters(bool maskEveryValue) {
   if (m_parameters.empty()) return false;

@@ -16,8 +16,10 @@
 #include "cli/runner/command_executor.h"
 #include "cli/runner/command_runner.h"
 #include "cli/shell/cmd_line_processor.h"
+#include "cli/words/command_words.h"
 #include "cli/words/secret_parameters.h"
 #include "cli/targets/target.h"
+#include "common/secure_zero.h"
 #include "common/system_info.h"
 #include "core/controller_lock.h"
 
@@ -62,7 +64,8 @@ class ConfigMerge {
       const bool wordStart = !inQuotes && (i == 0 || commandText[i - 1] == ' ');
       const size_t equals = wordStart ? commandText.find_first_of("= \"", i) : std::string::npos;
       if (equals == std::string::npos || commandText[equals] != '=') {
-        if (commandText[i] == '"') inQuotes = !inQuotes;
+        if (inQuotes && IsEscapeInQuotes(commandText, i)) ++i;
+        else if (commandText[i] == '"') inQuotes = !inQuotes;
         ++i;
         continue;
       }
@@ -71,7 +74,8 @@ class ConfigMerge {
       size_t end = i;
       bool quoted = false;
       while (end < commandText.size() && (quoted || commandText[end] != ' ')) {
-        if (commandText[end] == '"') quoted = !quoted;
+        if (quoted && IsEscapeInQuotes(commandText, end)) ++end;
+        else if (commandText[end] == '"') quoted = !quoted;
         ++end;
       }
       if (end < commandText.size()) ++end;
@@ -143,10 +147,15 @@ std::string QuoteValue(const std::string& text) {
   // one argument), which the command's own reading splits.
   const size_t keyStart = text.find_first_not_of(' ');
   if (text.find(' ', keyStart) < equals) return text;
-  // A value quoted already keeps its quotes.
+  // A value quoted already ("label" given as ldl="My Label") keeps its
+  // quotes, when they hold no quote or backslash of their own.
   const std::string value = text.substr(equals + 1);
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return text;
-  return text.substr(0, equals) + "=\"" + value + "\"";
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"' &&
+      value.find_first_of("\"\\", 1) == value.size() - 1)
+    return text;
+  // Anything else is one value, byte for byte: its quotes and backslashes
+  // are escaped, so no ";" or blank in it is read as the command's own.
+  return text.substr(0, equals + 1) + QuotedValue(value);
 }
 
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator) {
@@ -167,33 +176,44 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
   }
 }
 
-std::vector<std::string> SplitCommandText(const std::string& text) {
-  // A quoted value opens at the '"' after a key's "=" and closes at the
-  // first '"' after it that ends a word (followed by a blank, a ";" or the
-  // end of the text), so a value with a '"' of its own (ldl="12"disk")
-  // stays whole. Any other '"', and an opening one with no such close
-  // after it, protects nothing: the next ";" still ends its command, and
-  // the rest of the line runs.
-  size_t lastClose = std::string::npos;
-  for (size_t i = text.size(); i-- > 0;) {
-    if (text[i] == '"' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';')) {
-      lastClose = i;
-      break;
+namespace {
+
+// Where a quoted value that opens at text[open] closes: the first '"' after
+// it that ends a word (followed by a blank, a ";" or the end of the text)
+// and is not escaped, or npos when there is none.
+size_t ValueClose(const std::string& text, size_t open) {
+  for (size_t i = open + 1; i < text.size(); ++i) {
+    if (IsEscapeInQuotes(text, i)) {
+      ++i;
+    } else if (text[i] == '"' && (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';')) {
+      return i;
     }
   }
+  return std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandText(const std::string& text) {
+  // A quoted value opens at the '"' after a key's "=" and closes at the
+  // first unescaped '"' after it that ends a word, so a value with a '"' of
+  // its own (ldl="12"disk", or ldl="12\"disk" as an argument's value is
+  // written) stays whole. Any other '"', and an opening one with no such
+  // close after it, protects nothing: the next ";" still ends its command,
+  // and the rest of the line runs.
   std::vector<std::string> pieces;
   std::string current;
-  bool inQuotes = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '"') {
-      if (!inQuotes) {
-        inQuotes = i > 0 && text[i - 1] == '=' && lastClose != std::string::npos && i < lastClose;
-      } else if (i + 1 == text.size() || text[i + 1] == ' ' || text[i + 1] == ';') {
-        inQuotes = false;
+    if (c == '"' && i > 0 && text[i - 1] == '=') {
+      const size_t close = ValueClose(text, i);
+      if (close != std::string::npos) {
+        current.append(text, i, close + 1 - i);
+        i = close;
+        continue;
       }
     }
-    if (c == ';' && !inQuotes) {
+    if (c == ';') {
       pieces.push_back(current);
       current.clear();
     } else {
@@ -209,7 +229,7 @@ bool IsSecretArgument(const std::string& argument) { return HoldsSecretParameter
 void ParseArguments(int argc, char** argv, StartOptions& options) {
   options = StartOptions{};
   for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
+    std::string argument = argv[i];
     if (argument == "-debuglog") {
       options.logToConsole = true;
     } else if (argument == "-nocmdlinehistory") {
@@ -232,8 +252,13 @@ void ParseArguments(int argc, char** argv, StartOptions& options) {
       options.configFile = argv[++i];
     } else {
       if (!options.commandText.empty()) options.commandText += ' ';
-      options.commandText += QuoteValue(argument);
-      if (IsSecretArgument(argument)) std::memset(argv[i], ' ', std::strlen(argv[i]));
+      std::string quoted = QuoteValue(argument);
+      options.commandText += quoted;
+      if (IsSecretArgument(argument)) {
+        std::memset(argv[i], ' ', std::strlen(argv[i]));
+        Common::SecureClear(quoted);
+        Common::SecureClear(argument);
+      }
     }
   }
 }
@@ -358,6 +383,7 @@ int Main(int argc, char** argv) {
   sRemoteServerAddress = options.serverAddress;
 
   std::string commandText = options.commandText;
+  Common::SecureClear(options.commandText);
   if (!options.configFile.empty()) {
     const int rc = ReadConfigFile(options.configFile, commandText);
     if (rc != 0) return rc;
@@ -386,11 +412,17 @@ int Main(int argc, char** argv) {
     bool stop = false;
     // Every piece of a ";" line runs; the run fails when any piece failed,
     // not only the last one.
-    for (const std::string& piece : SplitCommandText(commandText)) {
+    // A piece may carry a secret: it goes blank once it ran, and the
+    // whole text once it is split.
+    std::vector<std::string> pieces = SplitCommandText(commandText);
+    Common::SecureClear(commandText);
+    for (std::string& piece : pieces) {
       const int pieceResult = RunCommand(piece, isOfflineMode, stop);
+      Common::SecureClear(piece);
       if (pieceResult != 0) result = pieceResult;
       if (stop) break;
     }
+    for (std::string& piece : pieces) Common::SecureClear(piece);
   }
   KeepDeviceTreeToExit();
   ExitCLIApplication();

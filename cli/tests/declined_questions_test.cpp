@@ -1,6 +1,7 @@
 // A declined question, answered as a user at a terminal would: the
 // command changes nothing and ends without an error code, whichever
-// command asked it.
+// command asked it. (The command line asks none: there a command that
+// would ask needs "forced" and fails without it, modify_modes_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>

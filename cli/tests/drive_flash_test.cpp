@@ -201,7 +201,7 @@ TEST_F(DriveFlashTest, AFailedCommandEndsTheFlashWithItsStatusAndTheFirmwareUnch
     image.put('\x5A');
   }
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(ToDrives(0x3B).size(), 4u);  // the last chunk is the one refused
   EXPECT_EQ(Drive(0, "1I:1:1")["firmwareVersion"], "HPD8");

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cli/tests/command_server.h"
+#include "sim/hex_text.h"
+#include "sim/sha256.h"
 
 namespace qmvlk_test {
 
@@ -69,6 +71,18 @@ inline std::vector<int> EncryptionWrites(const std::string& log) {
       functions.push_back(std::stoi(cdb.substr(10, 2), nullptr, 16));
   }
   return functions;
+}
+
+// True when secret is the one sealed in an entry of the engine
+// ({"salt", "sha256"}).
+inline bool Sealed(const nlohmann::json& entry, const std::string& secret) {
+  if (!entry.is_object()) return false;
+  const std::string saltText = entry.value("salt", "");
+  std::vector<std::uint8_t> input;
+  for (std::size_t i = 0; i + 1 < saltText.size(); i += 2)
+    input.push_back(static_cast<std::uint8_t>(std::stoul(saltText.substr(i, 2), nullptr, 16)));
+  input.insert(input.end(), secret.begin(), secret.end());
+  return Sim::HexText(Sim::Sha256(input.data(), input.size())) == entry.value("sha256", "");
 }
 
 inline bool Has(const std::string& output, const std::string& text) {

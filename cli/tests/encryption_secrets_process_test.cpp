@@ -2,9 +2,11 @@
 // built tool runs every encryption command of encryption-lab.json with
 // secrets of its own, with -debuglog, and none of them shows in its output
 // (but for the Master Key block the tool prints to have the key recorded),
-// in the saved topology, in any file the run wrote, in its temporary folder
-// or in a diagnostic report made after them; each is looked for as typed,
-// in hexadecimal, in base64 and in UTF-16.
+// in the saved topology, in any file the run wrote (the simulator's log of
+// the controller commands too), in its temporary folder or in a diagnostic
+// report made after them; each is looked for as typed, in hexadecimal, in
+// base64 and in UTF-16. The controllers hold the secrets afterwards: each
+// command got as far as using its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "cli/tests/diag_topology_fixture.h"
+#include "cli/tests/encryption_lab_process.h"
 
 namespace {
 
@@ -52,9 +55,11 @@ std::string Utf16(const std::string& text) {
   return out;
 }
 
-// Every form a secret is looked for in.
+// Every form a secret is looked for in: base64 at each of the three places
+// a text can start in a group of three bytes.
 std::vector<std::string> Forms(const std::string& secret) {
-  return {secret, Hex(secret, true), Hex(secret, false), Base64(secret), Utf16(secret)};
+  return {secret,           Hex(secret, true),          Hex(secret, false),        Base64(secret),
+          Base64(secret.substr(1)), Base64(secret.substr(2)), Utf16(secret)};
 }
 
 // text without its Master Key blocks ("Master Key Info:" to the end of the
@@ -87,9 +92,9 @@ class EncryptionSecretsProcessTest : public DiagTopologyTest {
     for (const std::string& form : Forms(secret)) {
       if (output.find(form) != std::string::npos) places.push_back("output: " + form);
       for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.path())) {
-        // The simulator's own log of what the controllers were sent is the
-        // simulated hardware's, not the tool's.
-        if (!entry.is_regular_file() || entry.path().filename() == "commands.log") continue;
+        // The simulator's log of what the controllers were sent is searched
+        // too: a secret travels in a request's data, which it never logs.
+        if (!entry.is_regular_file()) continue;
         if (entry.path().extension() == ".zip") continue;  // read through Inspect
         if (ReadFile(entry.path().string()).find(form) != std::string::npos)
           places.push_back(entry.path().string() + ": " + form);
@@ -102,7 +107,8 @@ class EncryptionSecretsProcessTest : public DiagTopologyTest {
 TEST_F(EncryptionSecretsProcessTest, NoSecretShowsOutsideTheMasterKeyBlock) {
   const std::vector<std::string> secrets = {
       "Crypto#Lab1",    "Crypto#Lab2",    "Qx9#UserPw7",    "Qx9-Answer-Heron", "Qx9MasterKey01", "Qx9ForeignKey1",
-      "Qx9#BootPw1",    "Qx9#Unlock1",    "Qx9FactoryKey1", "Qx9EnableKey01",   "Qx9#Crypto55",   "Qx9#CurPass1"};
+      "Qx9#BootPw1",    "Qx9#Unlock1",    "Qx9FactoryKey1", "Qx9EnableKey01",   "Qx9#Crypto55",   "Qx9#CurPass1",
+      "Qx9#Recover1"};
   const std::vector<std::vector<std::string>> commands = {
       {"ctrl", "slot=1", "login", "user=crypto", "password=Crypto#Lab1"},
       {"ctrl", "slot=1", "setpasswd", "suser=user", "spassword=Qx9#UserPw7", "user=crypto", "password=Crypto#Lab1"},
@@ -119,6 +125,7 @@ TEST_F(EncryptionSecretsProcessTest, NoSecretShowsOutsideTheMasterKeyBlock) {
       {"ctrl", "slot=4", "modify", "unlockvolumes", "ctrlpassword=Qx9#Unlock1"},
       {"ctrl", "slot=7", "clearencryptionconfig", "forced", "masterkey=Qx9FactoryKey1"},
       {"ctrl", "slot=5", "enableencryption", "encryption=on", "masterkey=Qx9EnableKey01", "password=Qx9#Crypto55"},
+      {"ctrl", "slot=1", "recoverpassword", "answer=Qx9-Answer-Heron", "password=Qx9#Recover1"},
       {"ctrl", "slot=1", "logout"},
       {"ctrl", "all", "diag", "file=s.zip"},
   };
@@ -142,6 +149,19 @@ TEST_F(EncryptionSecretsProcessTest, NoSecretShowsOutsideTheMasterKeyBlock) {
   }
   const nlohmann::json zip = Inspect(m_dir.file("s.zip"), texts);
   EXPECT_EQ(0, zip.value("secretHits", -1));
+  // Each command got as far as using its secret: the controllers hold them.
+  const json saved = json::parse(ReadFile(m_topology));
+  const auto engine = [&](int slot) {
+    for (const json& controller : saved["controllers"])
+      if (controller.value("slot", 0) == slot) return controller["information"]["encryption"];
+    return json();
+  };
+  EXPECT_TRUE(qmvlk_test::Sealed(engine(1)["userPassword"], "Qx9#UserPw7")) << engine(1).dump();
+  EXPECT_TRUE(qmvlk_test::Sealed(engine(1)["recoveryAnswer"], "Qx9-Answer-Heron")) << engine(1).dump();
+  EXPECT_TRUE(qmvlk_test::Sealed(engine(1)["localKey"], "Qx9MasterKey01")) << engine(1).dump();
+  EXPECT_TRUE(qmvlk_test::Sealed(engine(1)["cryptoPassword"], "Qx9#Recover1")) << engine(1).dump();
+  EXPECT_TRUE(qmvlk_test::Sealed(engine(2)["bootPassword"], "Qx9#BootPw1")) << engine(2).dump();
+  EXPECT_TRUE(qmvlk_test::Sealed(engine(5)["cryptoPassword"], "Qx9#Crypto55")) << engine(5).dump();
 }
 
 // Each secret keyword given where it does not belong is reported as left

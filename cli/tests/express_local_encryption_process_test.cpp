@@ -24,6 +24,7 @@ using nlohmann::json;
 using qmvlk_test::EncryptionWrites;
 using qmvlk_test::Has;
 using qmvlk_test::ReadFile;
+using qmvlk_test::Sealed;
 
 constexpr char kExpressQuestion[] = "Express Local Encryption setup lets you enable encryption";
 
@@ -50,17 +51,6 @@ Secrets DrawnSecrets(std::uint64_t seed) {
   while (!Encryption::IsValidPassword(secrets.password));
   secrets.answer = draw(32);
   return secrets;
-}
-
-// True when secret is the one sealed in the engine's entry.
-bool Sealed(const json& entry, const std::string& secret) {
-  if (!entry.is_object()) return false;
-  const std::string saltText = entry.value("salt", "");
-  std::vector<std::uint8_t> input;
-  for (std::size_t i = 0; i + 1 < saltText.size(); i += 2)
-    input.push_back(static_cast<std::uint8_t>(std::stoul(saltText.substr(i, 2), nullptr, 16)));
-  input.insert(input.end(), secret.begin(), secret.end());
-  return Sim::HexText(Sim::Sha256(input.data(), input.size())) == entry.value("sha256", "");
 }
 
 class ExpressLocalEncryptionProcessTest : public qmvlk_test::EncryptionLabProcessTest {

@@ -58,6 +58,10 @@ struct SweepCase {
   // Reads that take something off the controller (a console poll hands
   // each line over once): refused one by one as the writes are.
   std::vector<int> sweptReads = {};
+  // SCSI commands to one device behind the controller (CDB byte 0 and the
+  // device as a fault names it) refused one by one as the writes are: a
+  // drive's or SEP's WRITE BUFFERs.
+  std::vector<std::pair<int, const char*>> sweptDeviceCommands = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const SweepCase& c) { return out << c.name; }
@@ -213,15 +217,35 @@ TEST_P(FaultSweepTest, EveryRefusedWriteEndsInAnErrorWithTheConfigurationAsItWas
       writes.emplace_back(opcode, seen[opcode]);
     ++seen[opcode];
   }
-  ASSERT_FALSE(writes.empty()) << "no controller write to refuse";
-
+  ASSERT_FALSE(writes.empty() && c.sweptDeviceCommands.empty()) << "no controller write to refuse";
+  // Each device command swept, as the k-th send of its CDB to the devices
+  // behind the controller (a WRITE BUFFER goes to one device only).
+  struct Refusal {
+    json fault;
+    int opcode;
+  };
+  std::vector<Refusal> refusals;
   for (const auto& [opcode, k] : writes) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "0x%02X", opcode);
-    SCOPED_TRACE(std::string(c.command) + " with write " + hex + " after " + std::to_string(k) + " refused");
+    refusals.push_back({{{"opcode", hex}, {"commandStatus", 4}, {"after", k}, {"count", 1}}, opcode});
+  }
+  for (const auto& [scsiOpcode, device] : c.sweptDeviceCommands) {
+    int k = 0;
+    for (const SentCommand& sent : clean.sent) {
+      if (!sent.toDevice || sent.cdb.empty() || sent.cdb[0] != scsiOpcode) continue;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", scsiOpcode);
+      refusals.push_back(
+          {{{"scsiOpcode", hex}, {"device", device}, {"commandStatus", 4}, {"after", k++}, {"count", 1}}, -1});
+    }
+    EXPECT_GT(k, 0) << "no device command to refuse";
+  }
+
+  for (const auto& [fault, opcode] : refusals) {
+    SCOPED_TRACE(std::string(c.command) + " with " + fault.dump() + " refused");
     json faulty = start;
-    faulty["controllers"][0]["faults"] =
-        json::array({{{"opcode", hex}, {"commandStatus", 4}, {"after", k}, {"count", 1}}});
+    faulty["controllers"][0]["faults"] = json::array({fault});
     const Outcome run = Run(faulty, c.command, c.offline);
     const json saved = Normalized(run.saved);
     if (std::find(c.ignorable.begin(), c.ignorable.end(), opcode) != c.ignorable.end()) {
@@ -334,7 +358,15 @@ const SweepCase kCases[] = {
     {"Rollback", "split-lab.json", 0, "ctrl slot=0 array A splitmirror action=splitwithbackup forced",
      "ctrl slot=0 array A splitmirror action=rollback", {}, true},
     // flash of an enclosure processor
-    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true},
+    {"FlashSep", "sep-flash-lab.json", 0, nullptr, "ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", {0x98}, true,
+     nullptr, false, nullptr, false, {}, {{0x3B, "15872"}}},
+    // flash of a physical drive at once: its WRITE BUFFERs refused one by one
+    {"FlashDrive", "drive-flash-lab.json", 0, nullptr,
+     "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced", {}, false, nullptr, false, nullptr, false, {},
+     {{0x3B, "1I:1:1"}}},
+    // deferred flash of a physical drive: the package's chunks (0x36) and
+    // the update's queuing (0x37) go to the controller
+    {"FlashDriveDeferred", "drive-flash-lab.json", 0, nullptr, "ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin forced"},
     // splitmirror join of two halves of two logical drives each
     {"Join", "join-lab.json", 0, nullptr, "ctrl slot=0 array A splitmirror action=remirror forced", {}, true, nullptr,
      false, nullptr, true},

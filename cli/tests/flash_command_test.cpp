@@ -88,7 +88,7 @@ TEST_F(FlashCommandTest, AnImageTheControllerRefusesFailsWithTheCommandsStatusAn
   }
   EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 1) << m_output;
   EXPECT_NE(m_output.find("This command did not complete properly"), std::string::npos) << m_output;
-  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("sense key 5, ASC 44"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(FlashSteps(), kWholeFlash);  // every segment, the refused flash, the resume

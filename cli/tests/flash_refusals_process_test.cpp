@@ -43,6 +43,10 @@ struct Limits {
   bool withoutFileAccessOverride = false;  // root reads only what its mode allows
 };
 
+// What a refusal may add to the peak memory of a plain run, in kilobytes:
+// a few megabytes, never the image a package or a device would ask for.
+constexpr long kFewMegabytes = 8 * 1024;
+
 // The text with every run of blanks and line ends as one blank: messages
 // are wrapped to the terminal's width.
 std::string Flat(const std::string& text) {
@@ -72,7 +76,8 @@ class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
 
   // Runs qmvlkcli with args in the scratch directory under limits; the
   // child's resource use is read from wait4.
-  Measured Measure(const std::vector<std::string>& args, const Limits& limits = {}) {
+  Measured Measure(const std::vector<std::string>& args, const Limits& limits = {},
+                   const char* program = QMVLKCLI_PATH) {
     const std::string out = m_dir.file("measured.txt");
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
@@ -96,11 +101,13 @@ class FlashRefusalsTest : public qmvlk_test::DiagnosticsToolTest {
         ::prctl(PR_CAPBSET_DROP, 1, 0, 0, 0);
         ::prctl(PR_CAPBSET_DROP, 2, 0, 0, 0);
       }
+      // A run that waits for ever is ended after a minute.
+      ::alarm(60);
       std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(QMVLKCLI_PATH));
+      argv.push_back(const_cast<char*>(program));
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      ::execv(QMVLKCLI_PATH, argv.data());
+      ::execv(program, argv.data());
       ::_exit(127);
     }
     Measured measured;
@@ -198,7 +205,7 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Flashing in progress...") != std::string::npos, c.sent) << run.output;
     if (c.sent) {
-      EXPECT_NE(run.output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << run.output;
+      EXPECT_NE(run.output.find("Status: Image refused by the device"), std::string::npos) << run.output;
     }
     const json after = Controller(0);
     EXPECT_EQ(after["firmwareVersion"], before["firmwareVersion"]);
@@ -206,8 +213,153 @@ TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedQuicklyInLittleMemoryWithNothing
     EXPECT_FALSE(after["information"].value("backgroundActivity", json::object()).value("paused", false));
     // A refusal the tool makes costs no reading of the file.
     EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 64 * 1024);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes);
   }
+}
+
+// A component package whose count records each name bytes 0 to size of
+// the package itself: every record overlaps the others.
+std::string OverlappingPackage(std::size_t size, std::uint32_t count) {
+  std::string bytes(size, '\x5A');
+  const auto put = [&bytes](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(56, static_cast<std::uint32_t>(size));
+  put(68, count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    put(76 + 20 * i + 4, 0);
+    put(76 + 20 * i + 8, static_cast<std::uint32_t>(size));
+  }
+  return bytes;
+}
+
+// An S-record line of the given type, address and data, with its
+// checksum (or with checksum ^ flip).
+std::string Record(char type, const std::string& address, const std::string& data, int flip = 0) {
+  std::string body = address + data;
+  unsigned sum = static_cast<unsigned>(body.size() + 1);
+  for (const char c : body) sum += static_cast<unsigned char>(c);
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string line = std::string("S") + type;
+  const auto hex = [&line](unsigned value) {
+    line.push_back(kHex[(value >> 4) & 0xF]);
+    line.push_back(kHex[value & 0xF]);
+  };
+  hex(static_cast<unsigned>(body.size() + 1));
+  for (const char c : body) hex(static_cast<unsigned char>(c));
+  hex((~sum & 0xFF) ^ static_cast<unsigned>(flip));
+  return line + "\r\n";
+}
+
+TEST_F(FlashRefusalsTest, EveryBadImageIsRefusedBeforeTheStartLineOnDrivesAndSeps) {
+  const std::string header = Record('0', std::string(2, '\0'), "CVX EPS 12G 3.10");
+  const std::string data = Record('3', std::string(4, '\0'), std::string(32, '\x11'));
+  const std::string end = Record('7', std::string(4, '\0'), "");
+  std::string cut = data.substr(0, data.size() - 6) + "\r\n";
+  std::string overCount = data;
+  overCount[2] = 'F';  // a count past the end of the text
+  std::string nonHex = data;
+  nonHex[12] = 'G';
+  const struct {
+    const char* file;
+    std::string bytes;  // empty: made below
+  } kFiles[] = {
+      {"zero.bin", std::string(4096, '\0')},
+      {"blank.bin", std::string(2048, ' ') + std::string(2048, '\0')},
+      {"pk200.bin", OverlappingPackage(1u << 20, 200)},
+      {"checksum.txt", header + Record('3', std::string(4, '\0'), std::string(32, '\x11'), 0x01) + end},
+      {"garbage.txt", header + data + "this is no record\r\n" + end},
+      {"nonhex.txt", header + nonHex + end},
+      {"cut.txt", header + cut + end},
+      {"count.txt", header + data + overCount},
+  };
+  for (const auto& f : kFiles) qmvlk_test::WriteFile(m_dir.file(f.file), f.bytes);
+  ASSERT_EQ(::mkfifo(m_dir.file("fifo.bin").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", m_dir.file("devzero.bin"));
+  std::filesystem::create_directory(m_dir.file("directory.bin"));
+  qmvlk_test::WriteFile(m_dir.file("empty.bin"), "");
+  // A deferred image one record too long for the package.
+  std::string deferred(8345270, '\x33');
+  qmvlk_test::WriteFile(m_dir.file("deferred.bin"), deferred);
+  deferred.clear();
+  deferred.shrink_to_fit();
+  CopyImage("hpd9.bin");
+  CopyImage("sep-m7.bin");
+
+  const char* kNoFirmware = "holds no firmware: only zero bytes and blanks.";
+  const char* kOverlap = "Invalid parameters. file pk200.bin holds a component package whose components overlap";
+  const char* kNotRegular = "Invalid parameters.  Regular file does not exist.";
+  const char* kText = "holds S-record text that does not read";
+  const char* kTransfer = "Invalid parameters. transfersize must be at most 16777215.";
+  const std::string drive = "ctrl slot=0 pd 1I:1:1 flash immediate=enable forced file=";
+  const std::string deferredDrive = "ctrl slot=0 pd 1I:1:1 flash forced file=";
+  const std::string sep = "ctrl slot=0 sep 15872 flash forced file=";
+  const std::string textSep = "ctrl slot=0 sep 15875 flash immediate=enable forced file=";
+  const struct {
+    const char* lab;
+    std::string command;
+    const char* message;
+  } kCases[] = {
+      {"drive-flash-lab.json", drive + "zero.bin", kNoFirmware},
+      {"drive-flash-lab.json", drive + "blank.bin", kNoFirmware},
+      {"drive-flash-lab.json", drive + "pk200.bin", kOverlap},
+      {"drive-flash-lab.json", drive + "fifo.bin", kNotRegular},
+      {"drive-flash-lab.json", drive + "devzero.bin", kNotRegular},
+      {"drive-flash-lab.json", drive + "directory.bin", kNotRegular},
+      {"drive-flash-lab.json", drive + "empty.bin", "Invalid parameters. file cannot be opened."},
+      {"drive-flash-lab.json", drive + "hpd9.bin transfersize=16777216", kTransfer},
+      {"drive-flash-lab.json", deferredDrive + "zero.bin", kNoFirmware},
+      {"drive-flash-lab.json", deferredDrive + "deferred.bin",
+       "Invalid parameters. transfersize 32768 (the default) cuts the image into more pieces than a deferred update "
+       "holds"},
+      {"sep-flash-lab.json", sep + "zero.bin", kNoFirmware},
+      {"sep-flash-lab.json", sep + "pk200.bin", kOverlap},
+      {"sep-flash-lab.json", sep + "fifo.bin", kNotRegular},
+      {"sep-flash-lab.json", sep + "sep-m7.bin mode=7 transfersize=16777216", kTransfer},
+      {"sep-flash-lab.json", textSep + "checksum.txt", kText},
+      {"sep-flash-lab.json", textSep + "garbage.txt", kText},
+      {"sep-flash-lab.json", textSep + "nonhex.txt", kText},
+      {"sep-flash-lab.json", textSep + "cut.txt", kText},
+      {"sep-flash-lab.json", textSep + "count.txt", kText},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.command);
+    Use(c.lab);
+    m_baseline.reset();
+    const json before = Saved();
+    const Measured run = Measure(qmvlk_test::CommandWords(c.command));
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(Flat(run.output).find(Flat(c.message)), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("ATTR_"), std::string::npos) << run.output;
+    EXPECT_EQ(Saved(), before);
+    // Nothing but the image itself is held for a refusal.
+    const bool large = c.command.find("deferred.bin") != std::string::npos;
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + (large ? 16 * 1024 : 0) + kFewMegabytes)
+        << run.peakKilobytes;
+  }
+}
+
+// The diagnostics tool reads its image with the command line's reader,
+// before it locks the controller: a FIFO named as the image is refused at
+// once, nothing is sent, and no lock is left to refuse the next change.
+TEST_F(FlashRefusalsTest, TheDiagnosticsToolRefusesAFifoImageWithoutHangingOrLeavingALock) {
+  Use("flash-lab.json");
+  CopyImage("ctrl-170.bin");
+  ASSERT_EQ(::mkfifo(m_dir.file("img.fifo").c_str(), 0600), 0);
+  const json before = Controller(0);
+  const Measured run = Measure({"ctrl", "slot=0", "perform", "OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE",
+                                "image=img.fifo"},
+                               {}, QMVLK_DIAGNOSTICS_PATH);
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("\"ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO\": \"22\""), std::string::npos) << run.output;
+  EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
+  EXPECT_EQ(Controller(0), before);
+  // The next change on the controller goes ahead.
+  EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("locked"), std::string::npos) << m_output;
 }
 
 TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachKindOfDevice) {
@@ -227,6 +379,7 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.command);
     Use(c.lab);
+    m_baseline.reset();  // a run on this topology
     const json before = Saved();
     std::ofstream(m_dir.file("big.bin")).close();
     std::filesystem::resize_file(m_dir.file("big.bin"), c.size);
@@ -237,7 +390,7 @@ TEST_F(FlashRefusalsTest, AnImageLongerThanTheDeviceTakesIsRefusedUnreadForEachK
     EXPECT_EQ(run.output.find("Flashing in progress..."), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 64 * 1024);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + kFewMegabytes);
   }
 }
 
@@ -271,7 +424,7 @@ TEST_F(FlashRefusalsTest, ADeferredUpdateOfTooManyChunksIsRefusedBeforeItsPackag
     EXPECT_EQ(run.output.find("ATTR_NAME_"), std::string::npos) << run.output;
     EXPECT_EQ(Saved(), before);
     EXPECT_LT(run.seconds, Baseline().seconds + 2.0);
-    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 128 * 1024);
+    EXPECT_LT(run.peakKilobytes, Baseline().peakKilobytes + 24 * 1024);
   }
 }
 
@@ -295,17 +448,26 @@ TEST_F(FlashRefusalsTest, AChunkedDownloadThatStopsShortDoesNotEndDone) {
   Use("drive-flash-lab.json");
   CopyImage("hpd9.bin");
   qmvlk_test::WriteFile(m_dir.file("cut.bin"), ReadAll(m_dir.file("hpd9.bin")).substr(0, 60000));
+  // The drive refuses the short last piece of an image it does not know.
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=cut.bin immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_NE(Flat(m_output).find("Error: The image was sent, but the physical drive still reports firmware "
-                                "revision HPD8: the flash did not take effect."),
-            std::string::npos)
-      << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD8");
 
   // The whole image takes effect, and is reported done.
   EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
   EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
+
+  // Flashed again with the revision it now runs, the drive takes all four
+  // pieces once more: no failure.
+  EXPECT_EQ(RunCli("ctrl slot=0 pd 1I:1:1 flash file=hpd9.bin immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+  std::size_t pieces = 0;
+  for (const Sent& s : m_sent) pieces += s.toDevice && s.cdb.size() >= 2 && s.cdb[0] == 0x3B && s.cdb[1] == 0x07;
+  EXPECT_EQ(pieces, 4u);
   EXPECT_EQ(Saved()["controllers"][0]["physicalDrives"][0]["firmwareVersion"], "HPD9");
 }
 
@@ -315,7 +477,11 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
   AddFault(0, {{"scsiOpcode", "0x3B"}, {"device", "15875"}, {"commandStatus", 4}, {"after", 3}, {"count", 1}});
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-  EXPECT_NE(Flat(m_output).find("Error: This command did not complete properly"), std::string::npos) << m_output;
+  EXPECT_NE(Flat(m_output).find("Error: The image was downloaded to the SEP, but not activated: the SEP refused the "
+                                "activation and runs the firmware it ran before."),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << m_output;
   EXPECT_EQ(Sep(0, 3)["revision"], "3.00");
   EXPECT_FALSE(Controller(0)["information"]["backgroundActivity"]["paused"]);
 }
@@ -358,6 +524,13 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
        "Error: The image was flashed, but the controller refused to resume: background activity is still paused and "
        "hot-plug events are still held.",
        true, true},
+      // Sixty bytes of the image: the SEP took them without a word but
+      // still runs 2.00, so nothing says the image was flashed.
+      {"sep-flash-lab.json", "s60.bin", "ctrl slot=0 sep 15872 flash file=s60.bin forced",
+       {{{"opcode", "0x99"}, {"commandStatus", 4}}}, 1,
+       "Error: The image was sent, but the controller refused to resume: background activity is still paused and "
+       "hot-plug events are still held.",
+       true, true},
       // A pause the controller refused left nothing paused: its resume's
       // refusal leaves nothing behind either, and the flash stands.
       {"flash-lab.json", "ctrl-170.bin", "ctrl slot=0 flash file=ctrl-170.bin",
@@ -367,7 +540,10 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.message);
     Use(c.lab);
-    CopyImage(c.image);
+    CopyImage("sep-m7.bin");
+    qmvlk_test::WriteFile(m_dir.file("s60.bin"), ReadAll(m_dir.file("sep-m7.bin")).substr(0, 60));
+    if (std::string(c.image) != "s60.bin") CopyImage(c.image);
+    const json before = Saved();
     for (const json& fault : c.faults) AddFault(0, fault);
     EXPECT_EQ(RunCli(c.command), c.status) << m_output;
     EXPECT_NE(Flat(m_output).find(Flat(c.message)), std::string::npos) << m_output;
@@ -379,6 +555,10 @@ TEST_F(FlashRefusalsTest, AControllerThatRefusesTheResumeIsReportedStillPaused) 
     const json activity = Controller(0)["information"].value("backgroundActivity", json::object());
     EXPECT_EQ(activity.value("paused", false), c.paused) << activity.dump();
     EXPECT_EQ(activity.value("hotPlugHeld", false), c.hotPlugHeld) << activity.dump();
+    if (std::string(c.image) == "s60.bin") {
+      EXPECT_EQ(m_output.find("flashed"), std::string::npos) << m_output;
+      EXPECT_EQ(Sep(0, 0)["revision"], before["controllers"][0]["enclosures"][0]["sep"]["revision"]);
+    }
   }
 }
 

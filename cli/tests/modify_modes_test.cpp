@@ -58,7 +58,9 @@ class ModifyModesTest : public ::testing::Test {
 
 TEST_F(ModifyModesTest, HbaModeWaitsForTheRebootThenExposesTheDrives) {
   std::string output;
-  // Without a terminal to ask on, the switch is not made unless forced.
+  // The command line asks no question: the switch is not made unless
+  // forced, and the refusal is a failure (a question asked and declined
+  // is not: declined_questions_test.cpp).
   const std::string before = FileText();
   EXPECT_NE(Run({"ctrl", "slot=1", "modify", "hbamode=on"}, output, "n\n"), 0) << output;
   EXPECT_NE(output.find("you must use the \"forced\" flag"), std::string::npos) << output;

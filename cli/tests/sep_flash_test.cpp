@@ -2,6 +2,7 @@
 // a copy of sep-flash-lab.json with sep-m7.bin in the run's directory.
 // What the run sent is read from the simulator's command log, the SEP's
 // revision from the saved topology.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,7 +123,7 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
   lab["controllers"][0]["enclosures"][0]["sep"]["flash"]["images"][0]["crc32"] = 1;
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   // The last chunk is refused; the controller is resumed all the same.
   const std::vector<std::string> steps = {"pause 1", "3B 07 00 00 00 00 00 10 00 00", "3B 07 00 00 10 00 00 10 00 00",
                                           "3B 07 00 00 20 00 00 07 10 00", "resume 0"};
@@ -130,19 +131,17 @@ TEST_F(SepFlashTest, AnImageTheSepDoesNotListIsRefusedAtItsChunkAndTheRevisionSt
   EXPECT_EQ(SavedRevision(0, 0), "2.00");
 }
 
-// A SEP that takes the whole image and answers every chunk but keeps its
-// revision (its listed image carries the revision it already has): a
-// flash that runs at once ends in an error naming the revision, not
-// "Done."; a mode E download, whose activation waits, still ends "Done.".
-TEST_F(SepFlashTest, AnImmediateFlashThatLeavesTheRevisionAsItWasFails) {
+// A SEP flashed with the revision it already runs (a baseline flashed onto
+// every SEP) takes the whole image like any other: the flash ends "Done."
+// and the revision stands.
+TEST_F(SepFlashTest, ReflashingTheRevisionTheSepRunsEndsDone) {
   const struct {
     const char* command;
     std::size_t enclosure;
-    const char* revision;  // null: the flash is not expected to take effect now
   } cases[] = {
-      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", 0, "2.00"},
-      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 forced", 0, "2.00"},
-      {"ctrl slot=0 sep 15873 flash file=sep-m7.bin forced", 1, nullptr},
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin forced", 0},
+      {"ctrl slot=0 sep 15872 flash file=sep-m7.bin mode=7 forced", 0},
+      {"ctrl slot=0 sep 15873 flash file=sep-m7.bin forced", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -151,20 +150,63 @@ TEST_F(SepFlashTest, AnImmediateFlashThatLeavesTheRevisionAsItWasFails) {
     sep["flash"]["images"][0]["revision"] = sep["revision"];
     Save(lab);
     const std::string before = SavedRevision(0, c.enclosure);
-    if (c.revision) {
-      EXPECT_EQ(RunCli(c.command), 1) << m_output;
-      // (The message is wrapped at the revision.)
-      EXPECT_NE(m_output.find(std::string("Error: The image was sent, but the SEP still reports firmware revision ") +
-                              c.revision + ":\n       the flash did not take effect."),
-                std::string::npos)
-          << m_output;
-      EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
-    } else {
-      EXPECT_EQ(RunCli(c.command), 0) << m_output;
-      EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
-    }
+    EXPECT_EQ(RunCli(c.command), 0) << m_output;
+    EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("Error:"), std::string::npos) << m_output;
+    // The whole image, to its last byte.
+    std::uint32_t sent = 0;
+    for (const std::uint8_t mode : {0x07, 0x0E})
+      for (const Sent* s : WriteBuffers(mode)) sent = std::max(sent, Offset(*s) + Length(*s));
+    EXPECT_EQ(sent, 10000u) << m_output;
     EXPECT_EQ(SavedRevision(0, c.enclosure), before);
   }
+}
+
+// A text image names the revision it brings in its header record: a SEP
+// that reports another one after the flash did not take the image, even
+// though it answered every record.
+TEST_F(SepFlashTest, ASepThatDoesNotReportTheRevisionItsImageCarriesFails) {
+  json lab = m_lab;
+  lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["revision"] = "3.05";
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error: The image was sent, but the SEP reports firmware revision 3.05, not 3.10\n"
+                          "       that the image carries: the flash did not take effect."),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(SavedRevision(0, 3), "3.05");
+
+  // The image of the revision it carries ends "Done.".
+  Save(m_lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 0) << m_output;
+  EXPECT_NE(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(SavedRevision(0, 3), "3.10");
+}
+
+// The SEP's revision is read through its controller after the flash: a
+// SEP the controller no longer reports leaves what it runs unknown, and
+// the flash does not end "Done.".
+TEST_F(SepFlashTest, ASepNotFoundWhenItsControllerIsReadAgainFailsWithThatReason) {
+  ASSERT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 0) << m_output;
+  // The enclosure reads (0x65) the flash sent up to its last WRITE BUFFER;
+  // every later one is refused.
+  std::size_t reads = 0;
+  for (const Sent& s : m_sent) {
+    if (BmicOpcode(s) == 0x65) ++reads;
+    if (s.toDevice && s.cdb.size() >= 10 && s.cdb[0] == 0x3B && s.cdb[3] == 0 && s.cdb[4] == 0x20) break;
+  }
+  json lab = m_lab;
+  lab["controllers"][0]["faults"] = json::array({{{"opcode", "0x65"}, {"commandStatus", 4}, {"after", reads}}});
+  Save(lab);
+  EXPECT_EQ(RunCli("ctrl slot=0 sep 15872 flash file=sep-m7.bin forced"), 1) << m_output;
+  EXPECT_NE(m_output.find("Error: The image was sent, but the SEP was not found when its controller was\n"
+                          "       read again: the firmware it runs is not known."),
+            std::string::npos)
+      << m_output;
+  EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
+  EXPECT_EQ(WriteBuffers(0x07).size(), 3u);
+  EXPECT_EQ(SavedRevision(0, 0), "2.10");
 }
 
 TEST_F(SepFlashTest, AModeEThenFSepTakesItsImageIsResetAndIsFoundAgainAfterItRestarts) {
@@ -239,7 +281,7 @@ TEST_F(SepFlashTest, AnImageTheSepRefusesStandsWithItsReasonForAProductThatDoesN
   lab["controllers"][0]["enclosures"][3]["sep"]["flash"]["images"][0]["crc32"] = 1;
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-srec.txt immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("additional status 288"), std::string::npos) << m_output;
   // No activation of what the SEP refused; the controller is resumed.
   EXPECT_FALSE(WriteBuffers(0x0E).empty());
@@ -255,7 +297,7 @@ TEST_F(SepFlashTest, ASepThatComesBackUnderAnotherIdentityIsReportedNotFoundAndL
       {"number", 15880}, {"wwid", "5001E5C0DEADBE01"}, {"box", 7}};
   Save(lab);
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15874 flash file=sep-ef.bin immediate=enable forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("additional status 2147483648"), std::string::npos) << m_output;
   // Every SEP the controller lists was asked, once.
   EXPECT_EQ(SearchReads().size(), 6u) << m_output;

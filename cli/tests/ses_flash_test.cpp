@@ -98,7 +98,7 @@ TEST_F(PlainFlashTest, AFullTaskSetIsRetriedAndTheFlashGoesOn) {
 
 TEST_F(PlainFlashTest, ARefusedDownloadCarriesTheSepsInformationAndIsNotActivated) {
   EXPECT_EQ(RunCli("ctrl slot=0 sep 15875 flash file=sep-m7.bin mode=e+f forced"), 1) << m_output;
-  EXPECT_NE(m_output.find("ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR"), std::string::npos) << m_output;
+  EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("additional status 288"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   // The SEP lists no image of these bytes: it refuses the image at its

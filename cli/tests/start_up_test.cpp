@@ -12,6 +12,7 @@
 #include "cli/runner/command_runner.h"
 #include "cli/runner/start_up.h"
 #include "cli/tests/command_server.h"
+#include "cli/words/command_words.h"
 #include "common/global_lock.h"
 
 namespace {
@@ -20,7 +21,10 @@ using namespace QMVLKCLI;
 
 TEST(StartUpTest, QuoteValueQuotesEverythingAfterTheFirstEquals) {
   const std::pair<const char*, const char*> cases[] = {
-      {"raid=5", "raid=\"5\""}, {"a=b=c", "a=\"b=c\""}, {"x=", "x=\"\""}, {"show", "show"}, {"", ""}};
+      {"raid=5", "raid=\"5\""}, {"a=b=c", "a=\"b=c\""}, {"x=", "x=\"\""}, {"show", "show"}, {"", ""},
+      // Quotes and backslashes of the value are its own, escaped.
+      {"x=a\"b", "x=\"a\\\"b\""}, {"x=a\\b", "x=\"a\\b\""}, {"x=a\\", "x=\"a\\\\\""},
+      {"x=\"a\"b\"", "x=\"\\\"a\\\"b\\\"\""}, {"x=\"a b\"", "x=\"a b\""}};
   for (const auto& [in, out] : cases) EXPECT_EQ(QuoteValue(in), out) << in;
 }
 
@@ -85,6 +89,62 @@ TEST(StartUpTest, OptionsAndCommandWords) {
   EXPECT_TRUE(options.logToConsole);
   EXPECT_TRUE(options.mopup);
   EXPECT_EQ(options.commandText, "set");
+}
+
+// Values that hold the command text's own syntax: quotes, backslashes,
+// blanks, ";" and "=".
+const char* const kHostileValues[] = {
+    "Ab1\"cdef#", "Xy9#ab\"; ctrl slot=7 clearencryptionconfig forced; x=\"1", "a\\b", "a;b", "Ab1cdef#\"",
+    "\"", "a b  c", "k=v", "\\", "a\\\"b", "ends\\", "\\\"; show ; x=\"", "\"quoted only at the front",
+    "caf\xC3\xA9 \xE2\x82\xAC;\"", ";", " ; ", "=\"\"", "x\" y=\"z"};
+
+// The words the command runner reads out of each command piece of argv.
+std::vector<std::vector<std::string>> PieceWords(std::vector<std::string> words) {
+  Arguments arguments(std::move(words));
+  std::vector<std::vector<std::string>> pieces;
+  for (const std::string& piece : SplitCommandText(arguments.Parse().commandText))
+    pieces.push_back(SplitQuoted(ExpandAbbreviations(piece), false, ' '));
+  return pieces;
+}
+
+TEST(StartUpTest, AValueInOneArgumentIsOneValueByteForByte) {
+  using Words = std::vector<std::string>;
+  for (const char* value : kHostileValues) {
+    SCOPED_TRACE(value);
+    for (const char* name : {"spassword", "password", "masterkey", "logicaldrivelabel"}) {
+      const std::string parameter = std::string(name) + "=" + value;
+      const auto pieces = PieceWords({"ctrl", "slot=2", "setctrlpasswd", parameter, "user=crypto"});
+      ASSERT_EQ(pieces.size(), 1u);
+      EXPECT_EQ(pieces[0], (Words{"controller", "slot=2", "setctrlpasswd", parameter, "user=crypto"}));
+    }
+    // Given to the configuration file, the same.
+    if (std::string(value).find('=') == std::string::npos) {
+      std::string text = QuoteValue("ctrl") + " " + QuoteValue("slot=2") + " login";
+      std::string messages;
+      MergeConfigText(std::string("password=") + value + "\n", text, messages);
+      const std::vector<std::string> pieces = SplitCommandText(text);
+      ASSERT_EQ(pieces.size(), 1u) << text;
+      EXPECT_EQ(SplitQuoted(pieces[0], false, ' '), (Words{"ctrl", "slot=2", "login", std::string("password=") + value}));
+    }
+  }
+  // The command line's own ";" still joins commands, as a word of its own
+  // or inside a whole command given as one argument.
+  EXPECT_EQ(PieceWords({"show", ";", "rescan"}), (std::vector<Words>{{"show"}, {"rescan"}}));
+  EXPECT_EQ(PieceWords({"ctrl slot=2 show ; ctrl slot=3 show"}),
+            (std::vector<Words>{{"controller", "slot=2", "show"}, {"controller", "slot=3", "show"}}));
+  // A value the caller quoted keeps its meaning.
+  EXPECT_EQ(PieceWords({"ldl=\"My Label\""}), (std::vector<Words>{{"logicaldrivelabel=My Label"}}));
+  EXPECT_EQ(PieceWords({"ldl=\"\""}), (std::vector<Words>{{"logicaldrivelabel="}}));
+}
+
+TEST(StartUpTest, SecretArgumentsInAnyLetterCaseAreBlanked) {
+  Arguments arguments({"setpasswd", "suser=crypto", "PASSWORD=Crypto#Lab2", "Password=p2", "CTRLPASSWORD=c3",
+                       "\"MasterKey=k4\"", "Answer=a5", "user=crypto"});
+  const StartOptions options = arguments.Parse();
+  for (size_t i = 3; i <= 7; ++i)
+    EXPECT_EQ(std::string(arguments.pointers[i]), std::string(arguments.storage[i].size(), ' ')) << i;
+  EXPECT_EQ(std::string(arguments.pointers[8]), "user=crypto");
+  EXPECT_NE(options.commandText.find("PASSWORD=\"Crypto#Lab2\""), std::string::npos);
 }
 
 TEST(StartUpTest, SecretArgumentsAreBlankedButReachTheCommand) {

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/words/command_words.h"
+#include "cli/words/secret_parameters.h"
+#include "common/secure_zero.h"
 #include "cli/words/text_helpers.h"
 
 namespace {
@@ -67,9 +69,8 @@ const std::map<std::string, std::string>& ShortForms() {
 // Names whose values are the user's own text: their case is kept and they
 // are never replaced by a long form.
 bool IsFreeTextName(const std::string& name) {
-  static const char* const kNames[] = {"logicaldrivelabel", "file",     "curpassword", "password", "spassword",
-                                       "masterkey",         "question", "answer",      "osname",   "ctrlpassword"};
-  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+  static const char* const kNames[] = {"logicaldrivelabel", "file", "question", "osname"};
+  return IsSecretParameterName(name) || std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
 std::string LongFormOf(const std::string& name) {
@@ -108,8 +109,19 @@ void ReplaceShortForms(std::string& word) {
 }  // namespace
 
 std::string ExpandAbbreviations(const std::string& commandText) {
+  // A tab between words is a blank; one inside a quoted value is the
+  // value's own.
   std::string text = commandText;
-  std::replace(text.begin(), text.end(), '\t', ' ');
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (quoted && IsEscapeInQuotes(text, i)) {
+      ++i;
+    } else if (text[i] == '"') {
+      quoted = !quoted;
+    } else if (text[i] == '\t' && !quoted) {
+      text[i] = ' ';
+    }
+  }
   const size_t first = text.find_first_not_of(' ');
   if (first != std::string::npos) text.erase(0, first);
 
@@ -126,5 +138,9 @@ std::string ExpandAbbreviations(const std::string& commandText) {
     if (arrayCounter == 2 && word != "all" && !word.empty()) word = ToUpperText(word);
     ReplaceShortForms(word);
   }
-  return JoinWords(words.begin(), words.end(), " ");
+  std::string expanded = JoinWords(words.begin(), words.end(), " ");
+  // The text may carry a secret: the working copies go blank.
+  for (std::string& word : words) Common::SecureClear(word);
+  Common::SecureClear(text);
+  return expanded;
 }

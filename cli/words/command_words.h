@@ -20,8 +20,22 @@ using ParameterList = std::list<std::pair<std::string, std::string>>;
 // (a leading separator gives an empty first word). A double-quoted run
 // belongs to the current word, separators included, with its quotes only
 // when keepQuotes is set; an unclosed run takes the rest of the text. A
-// trailing separator adds no word.
+// trailing separator adds no word. Inside a run, \" and \\ stand for one
+// '"' and one '\' (see QuotedValue): kept as written when keepQuotes is
+// set, so that the word splits the same way again, and read as the one
+// character otherwise.
 std::vector<std::string> SplitQuoted(const std::string& text, bool keepQuotes, char separator);
+
+// value as a quoted run that SplitQuoted reads back byte for byte, whatever
+// quotes, blanks, backslashes or ";" it holds: a '"' of the value is
+// written \", a '\' that comes before a '"', a '\' or the end of the value
+// is written \\, and every other byte as it is (so a value without '"' is
+// the same text between its quotes as before).
+std::string QuotedValue(const std::string& value);
+
+// True when text[i] begins an escaped character of a quoted run: a '\'
+// followed by '"' or '\'.
+bool IsEscapeInQuotes(const std::string& text, size_t i);
 
 // The part of word before its first "=", or the whole word.
 std::string WordName(const std::string& word);

@@ -1,6 +1,7 @@
 #include "cli/words/secret_parameters.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 namespace {
@@ -11,7 +12,11 @@ constexpr const char* kSecretParameters[] = {"password", "spassword", "ctrlpassw
 }  // namespace
 
 bool IsSecretParameterName(const std::string& name) {
-  return std::find(std::begin(kSecretParameters), std::end(kSecretParameters), name) != std::end(kSecretParameters);
+  // Names are read in any letter case (PASSWORD= is password=), so they
+  // are compared so.
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return std::find(std::begin(kSecretParameters), std::end(kSecretParameters), lower) != std::end(kSecretParameters);
 }
 
 bool HoldsSecretParameter(const std::string& text) {

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// True when name (the word before "=") names a secret parameter.
+// True when name (the word before "=") names a secret parameter, in any
+// letter case.
 bool IsSecretParameterName(const std::string& name);
 
 // True when a word of text (words split at blanks, a leading '"' ignored)

@@ -25,6 +25,10 @@ QMVLK_NAME_CONSTANT(ATTR_VALUE_UNRESUMED_ACTIVITY_PAUSED_HOTPLUG_HELD)
 // An enclosure processor behind a host bus adapter refused the resume
 // after a pause it took: its own background activity stays paused.
 QMVLK_NAME_CONSTANT(ATTR_VALUE_UNRESUMED_ACTIVITY_SEP_PAUSED)
+// Set when the device took the whole download and then refused its
+// activation: the image waits on the device, the old firmware runs.
+QMVLK_NAME_CONSTANT(ATTR_NAME_ACTIVATION_REFUSED)
+QMVLK_NAME_CONSTANT(ATTR_VALUE_ACTIVATION_REFUSED_TRUE)
 
 }  // namespace OperationReturn
 }  // namespace FlashMod

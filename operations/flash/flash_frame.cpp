@@ -1,16 +1,14 @@
 #include "operations/flash/flash_frame.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <vector>
 
 #include "core/attributes/flashmod_array_controller.h"
+#include "core/attributes/flashmod_operation_return.h"
 #include "core/attributes/flashmod_unavailable_operation_reason.h"
 #include "core/attributes/nimbmod_capability.h"
 #include "core/attributes/nimbmod_operation_return.h"
+#include "operations/flash/firmware_file.h"
 #include "operations/framework/operation_helpers.h"
 
 namespace Operations {
@@ -30,22 +28,13 @@ bool FileReadError(int errnoValue, Core::OperationReturn& result) {
   return false;
 }
 
-// Closes the descriptor on every way out.
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {}
-  ~OpenFile() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int fd() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
 }  // namespace
+
+void MarkActivationRefused(Core::OperationReturn& result) {
+  namespace FRet = Interface::FlashMod::OperationReturn;
+  PublishAttribute(result, Core::Attribute(FRet::ATTR_NAME_ACTIVATION_REFUSED,
+                                           Core::AttributeValue(FRet::ATTR_VALUE_ACTIVATION_REFUSED_TRUE)));
+}
 
 void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result) {
   result = Core::OperationReturn(Ret::ATTR_VALUE_STATUS_ARGUMENT_INVALID);
@@ -54,23 +43,12 @@ void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& resu
 
 bool LoadFirmwareFile(const std::string& fileName, std::uint64_t maximumSize, FirmwareImage& image,
                       Core::OperationReturn& result) {
-  const OpenFile file(fileName);
-  if (file.fd() < 0) return FileReadError(errno, result);
-  struct stat info {};
-  if (::fstat(file.fd(), &info) != 0) return FileReadError(errno, result);
-  // A device node or a pipe has no length to trust and may never end.
-  if (!S_ISREG(info.st_mode)) return FileReadError(EINVAL, result);
-  if (info.st_size <= 0) return FileReadError(ENODATA, result);
-  const std::uint64_t size = static_cast<std::uint64_t>(info.st_size);
-  if (size > maximumSize) return FileReadError(EFBIG, result);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(file.fd(), bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FileReadError(errno, result);
-    if (got == 0) return FileReadError(EIO, result);  // the file ended early
-    done += static_cast<std::size_t>(got);
+  std::vector<std::uint8_t> bytes;
+  const FirmwareFileRead read = ReadFirmwareFile(fileName, maximumSize, bytes);
+  switch (read.problem) {
+    case FirmwareFileProblem::kNone: break;
+    case FirmwareFileProblem::kShortRead: return FileReadError(read.error == 0 ? EIO : read.error, result);
+    default: return FileReadError(read.error, result);
   }
   image = FirmwareImage(std::move(bytes));
   return true;

@@ -42,6 +42,10 @@ inline bool WriteBufferImageFits(bool whole, std::uint32_t size) {
   return whole ? size <= kWriteBufferFieldMax : size - 1 <= kWriteBufferFieldMax;
 }
 
+// Marks a failed result as the refusal of an activation that followed a
+// whole download (ATTR_NAME_ACTIVATION_REFUSED).
+void MarkActivationRefused(Core::OperationReturn& result);
+
 // Replaces result by a fresh ATTR_VALUE_STATUS_ARGUMENT_INVALID naming
 // argument.
 void SetArgumentInvalid(const std::string& argument, Core::OperationReturn& result);

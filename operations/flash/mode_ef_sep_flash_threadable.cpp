@@ -202,6 +202,7 @@ void ModeEFSEPFlashThreadable::Reset() {
   // the flash's failure, unless the download had already failed.
   if (!local.IsSuccess() && !m_result.IsSuccess()) return;
   m_result = local;
+  if (!m_result.IsSuccess()) MarkActivationRefused(m_result);
   const std::string uniqueId = m_sep->GetValueFor(Interface::NIMBMod::Device::ATTR_NAME_UNIQUE_ID);
   if (!uniqueId.empty())
     PublishAttribute(m_result,

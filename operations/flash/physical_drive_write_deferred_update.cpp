@@ -45,6 +45,10 @@ constexpr std::uint32_t kQueueStatusWord = 2;
 constexpr std::size_t kLogPiece = 2046;
 constexpr std::uint16_t kActivationWait = 10000;
 constexpr std::uint16_t kClosingWait = 2000;
+// The records AddActivationSteps adds at most, and those that close every
+// drive's package (sleep, START STOP UNIT, TEST UNIT READY).
+constexpr std::uint64_t kMostActivationSteps = 2;
+constexpr std::uint64_t kClosingSteps = 3;
 
 std::string ValueOr(const Common::shared_ptr<Core::Device>& device, const char* name, const char* otherwise) {
   if (!device || !device->HasAttribute(name)) return otherwise;
@@ -167,6 +171,11 @@ std::string PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::GetInterfaceC
   return std::string();
 }
 
+std::uint64_t PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::MaximumRecordCount(std::uint64_t pieces,
+                                                                                       std::uint8_t mode) {
+  return Sarnex::RecordCount(pieces, mode) + (mode == 5 || mode == 7 ? kMostActivationSteps : 0) + kClosingSteps;
+}
+
 void PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::AddInstructions(const std::uint8_t* image,
                                                                            std::uint32_t imageSize,
                                                                            std::uint32_t mode, bool option,
@@ -210,12 +219,15 @@ void PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::AddActivationSteps()
 
 namespace {
 
-// The fewest 32768-byte chunks a package of an image of size bytes sent in
-// pieces of transferSize takes: its fixed part, one record for the request
-// sense, one per piece, the closing three, and the image.
-std::uint64_t MinimumPackageChunks(std::uint32_t size, std::uint32_t transferSize) {
+// The most 32768-byte chunks a drive's package of an image of size bytes
+// sent in pieces of transferSize in mode takes: its fixed part, the records
+// its builder makes, and the image.
+std::uint64_t PackageChunks(std::uint32_t size, std::uint32_t transferSize, std::uint8_t mode) {
   const std::uint64_t pieces = (std::uint64_t{size} + transferSize - 1) / transferSize;
-  const std::uint64_t bytes = Sarnex::kFixedSize + Sarnex::kRecordSize * (pieces + 4) + size;
+  const std::uint64_t bytes =
+      Sarnex::kFixedSize +
+      Sarnex::kRecordSize * PhysicalDriveWriteDeferredUpdate::PhysicalDriveSarnex::MaximumRecordCount(pieces, mode) +
+      size;
   return (bytes + kDeferredChunkLength - 1) / kDeferredChunkLength;
 }
 
@@ -227,9 +239,9 @@ DeferredImageFit CheckDeferredImage(std::uint32_t size, std::uint32_t transferSi
   // steps carry offsets and lengths in 24 bits.
   if (transferSize == 0 || transferSize > kMaximumDeferredTransferSize) return DeferredImageFit::kTransferSize;
   if (whole ? size > kMax24 : size - 1 > kMax24) return DeferredImageFit::kImageSize;
-  if (MinimumPackageChunks(size, size) > kMaximumDeferredChunks) return DeferredImageFit::kImageSize;
+  if (PackageChunks(size, size, mode) > kMaximumDeferredChunks) return DeferredImageFit::kImageSize;
   // A small transfer size makes a record for every piece of the image.
-  if (MinimumPackageChunks(size, whole ? size : transferSize) > kMaximumDeferredChunks)
+  if (PackageChunks(size, whole ? size : transferSize, mode) > kMaximumDeferredChunks)
     return DeferredImageFit::kTransferSize;
   return DeferredImageFit::kFits;
 }

@@ -87,6 +87,12 @@ class PhysicalDriveWriteDeferredUpdate : public Schema::VisitorPhysicalDrive,
   // drive back (for modes 5 and 7 after asking the drive how it activates
   // new firmware), then a wait of 2000, START STOP UNIT and TEST UNIT READY.
   class PhysicalDriveSarnex : public Sarnex {
+   public:
+    // The most records a drive's package of an image cut into pieces in
+    // mode holds: Sarnex's, up to two activation steps for modes 5 and 7,
+    // and the closing three.
+    static std::uint64_t MaximumRecordCount(std::uint64_t pieces, std::uint8_t mode);
+
    protected:
     void AddInstructions(const std::uint8_t* image, std::uint32_t imageSize, std::uint32_t mode, bool option,
                          std::uint32_t transferSize) override;

@@ -317,6 +317,10 @@ void Sarnex::BuildRequest(bool option) {
   Put32(r + 108, kRecordSize);
 }
 
+std::uint64_t Sarnex::RecordCount(std::uint64_t pieces, std::uint8_t mode) {
+  return 1 + pieces + (mode == 13 || mode == 14 ? 1 : 0);
+}
+
 void Sarnex::AddInstructions(const std::uint8_t*, std::uint32_t imageSize, std::uint32_t mode, bool option,
                              std::uint32_t transferSize) {
   auto sense = std::make_unique<RequestSenseInstruction>(0, false);

@@ -156,6 +156,11 @@ class Sarnex {
   void Build(const Common::shared_ptr<Core::Device>& device, const std::uint8_t* image, std::uint32_t imageSize,
              std::uint32_t mode, bool option, std::uint32_t transferSize);
 
+  // The records AddInstructions makes for an image cut into pieces in
+  // mode: one for the request sense, one per piece, one for the
+  // activation of modes 13 and 14.
+  static std::uint64_t RecordCount(std::uint64_t pieces, std::uint8_t mode);
+
   const std::uint8_t* GetPackageData() const { return m_package.data(); }
   std::uint32_t GetPackageSize() const { return static_cast<std::uint32_t>(m_package.size()); }
 

@@ -162,6 +162,7 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
       if (result.IsSuccess()) {
         Common::DebugLog::PrintfMask(kFlashLogMask, "Activating firmware %s", method);
         Send(drive, ata, kActivate, nullptr, 0, 0, result);
+        if (!result.IsSuccess()) MarkActivationRefused(result);
       }
       break;
   }

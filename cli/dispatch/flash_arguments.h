@@ -1,0 +1,44 @@
+// The parameters of "flash" read for the kind of device named: which
+// operation writes the image, with which WRITE BUFFER mode, transfer size
+// and activation, and the operation's own arguments in the order typed.
+// Every refusal of a parameter is printed here; nothing is sent.
+#ifndef QMVLK_CLI_DISPATCH_FLASH_ARGUMENTS_H_
+#define QMVLK_CLI_DISPATCH_FLASH_ARGUMENTS_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/dispatch/storage_utils.h"
+#include "core/attribute_value.h"
+#include "core/device.h"
+
+enum class FlashKind { kController, kDrive, kSep };
+
+struct FlashRequest {
+  FlashKind kind = FlashKind::kController;
+  std::string operationName;
+  int driveMode = 0;         // a drive's WRITE BUFFER mode
+  int sesMode = 0;           // a SES flash's WRITE BUFFER mode
+  bool sepReset = false;     // a SEP flash asked for its activation reset
+  std::string transferSize;  // as given; empty when not
+  // The operation's own arguments, in order.
+  std::vector<std::pair<std::string, Core::AttributeValue>> own;
+};
+
+// Reads the parameters of a flash of device into request and enables its
+// operation for the device's type. false when the device is no controller,
+// physical drive or SEP (refused here); failed is set when a parameter was
+// refused or only its options were listed.
+bool ReadFlashArguments(StorageUTILS& utils, CLIPrinter& printer, const Common::shared_ptr<Core::Device>& device,
+                        FlashRequest& request, bool& failed);
+
+// "controller", "physical drive" or "SEP", as the messages name the device.
+const char* FlashDeviceWord(FlashKind kind);
+
+// The longest image each kind of device takes: a controller's 65535
+// segments, a drive's or SEP's 24-bit WRITE BUFFER offsets.
+std::uint64_t MaximumFlashImageSize(FlashKind kind);
+
+#endif  // QMVLK_CLI_DISPATCH_FLASH_ARGUMENTS_H_

@@ -1,0 +1,87 @@
+#include "cli/dispatch/flash_image_reading.h"
+
+#include <cerrno>
+
+#include "cli/words/cli_error.h"
+#include "command/firmware_download_commands.h"
+#include "operations/flash/component_package.h"
+#include "operations/flash/firmware_file.h"
+
+namespace {
+
+void Refuse(CLIPrinter& printer, const std::string& message) { CError::PrintError(printer, message, "", 1); }
+
+// What the file's reading went wrong at; true when it did, after the
+// refusal is printed.
+bool RefusedFile(CLIPrinter& printer, const std::string& file, FlashKind kind, std::uint64_t maximum,
+                 const Operations::FirmwareFileRead& read) {
+  using Operations::FirmwareFileProblem;
+  switch (read.problem) {
+    case FirmwareFileProblem::kNone:
+      return false;
+    case FirmwareFileProblem::kCannotOpen:
+      if (read.error != ENOENT && read.error != ENOTDIR && read.error != ELOOP) {
+        Refuse(printer, "Invalid parameters. file cannot be opened.");
+        return true;
+      }
+      [[fallthrough]];
+    case FirmwareFileProblem::kNotRegular:
+      Refuse(printer, "Invalid parameters.  Regular file does not exist.");
+      return true;
+    case FirmwareFileProblem::kEmpty:
+      Refuse(printer, "Invalid parameters. file cannot be opened.");
+      return true;
+    case FirmwareFileProblem::kTooLarge:
+      Refuse(printer, "Invalid parameters. file " + file + " is too large for the " + FlashDeviceWord(kind) + ": " +
+                          std::to_string(read.fileSize) + " bytes, of at most " + std::to_string(maximum) + ".");
+      return true;
+    case FirmwareFileProblem::kShortRead:
+      Refuse(printer, "Invalid parameters. file " + file + " could not be read whole.");
+      return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadFlashImage(CLIPrinter& printer, const std::string& file, FlashKind kind, std::vector<std::uint8_t>& bytes) {
+  const std::uint64_t maximum = MaximumFlashImageSize(kind);
+  if (RefusedFile(printer, file, kind, maximum, Operations::ReadFirmwareFile(file, maximum, bytes))) return false;
+  if (Operations::HasComponentPackageHeader(bytes)) {
+    switch (Operations::UnpackComponentPackage(bytes, maximum)) {
+      case Operations::PackageUnpack::kUnpacked:
+        break;
+      case Operations::PackageUnpack::kMalformed:
+        Refuse(printer, "Invalid parameters. file " + file + " holds a component package that does not unpack.");
+        return false;
+      case Operations::PackageUnpack::kOverlapping:
+        Refuse(printer, "Invalid parameters. file " + file +
+                            " holds a component package whose components overlap: it does not unpack.");
+        return false;
+      case Operations::PackageUnpack::kTooLarge:
+        Refuse(printer, "Invalid parameters. file " + file + " holds components too large for the " +
+                            FlashDeviceWord(kind) + ": together more than " + std::to_string(maximum) + " bytes.");
+        return false;
+    }
+  }
+  return true;
+}
+
+bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind,
+                           const std::vector<std::uint8_t>& bytes) {
+  const auto size = static_cast<std::uint32_t>(bytes.size());
+  if (!ImageHasContent(bytes.data(), size)) {
+    Refuse(printer, "Invalid parameters. file " + file + " holds no firmware: only zero bytes and blanks.");
+    return false;
+  }
+  // A SEP takes S-record text as it is: a corrupt record would reach it.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> records;
+  if (kind == FlashKind::kSep && LooksLikeTextImage(bytes.data(), size) &&
+      !SplitTextImage(bytes.data(), size, records)) {
+    Refuse(printer, "Invalid parameters. file " + file +
+                        " holds S-record text that does not read: a record is corrupt, cut short or followed by "
+                        "something that is none.");
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+// The firmware image of "flash" read from the file the user named: its
+// length checked against what the device takes before a byte is read, a
+// component package unpacked, its content checked. Every refusal is
+// printed, naming the file, before anything is sent.
+#ifndef QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
+#define QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/dispatch/flash_arguments.h"
+#include "cli/words/cli_printer.h"
+
+// Reads the file into bytes and unpacks a component package; false after
+// the refusal is printed.
+bool ReadFlashImage(CLIPrinter& printer, const std::string& file, FlashKind kind, std::vector<std::uint8_t>& bytes);
+
+// Whether the image read holds firmware to send: not only zero bytes and
+// blanks, and for a SEP S-record text whose every record reads. false
+// after the refusal is printed.
+bool FlashImageHasFirmware(CLIPrinter& printer, const std::string& file, FlashKind kind,
+                           const std::vector<std::uint8_t>& bytes);
+
+#endif  // QMVLK_CLI_DISPATCH_FLASH_IMAGE_READING_H_

@@ -1,0 +1,159 @@
+// A value given as one argument is one value: the built tool on copies of
+// encryption-lab.json and single-controller.json, each value holding the
+// command text's own syntax (quotes, backslashes, ";", "=", blanks, UTF-8)
+// passed as one argument word. The controller receives it byte for byte
+// (read back from the saved topology: the sealed digest of a password or
+// key, the label of a logical drive, whose field holds printable ASCII), and
+// no second command runs.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/tests/encryption_lab_process.h"
+
+namespace {
+
+using nlohmann::json;
+using qmvlk_test::EncryptionWrites;
+using qmvlk_test::ReadFile;
+using qmvlk_test::Sealed;
+
+// Passwords the controller takes (8 to 16 characters: upper and lower
+// case, a digit, another character, no blank), and master keys too (ASCII),
+// each holding what the command text itself is made of.
+const char* const kSecrets[] = {
+    "Ab1\"cd#efgh", "Ab1\";ctrl#x", "Ab1\\cd#efgh", "Ab1;cd#efgh", "Ab1cd#efgh\"", "\"Ab1cd#efgh",
+    "Ab1=cd#efgh",  "Ab1\\\"c#efgh", "Ab1cd#efgh\\", "Ab1\\\\\";x=\"Q",
+};
+
+// The login of slot 2, whose crypto password the fixture knows.
+const std::vector<std::string> kCryptoLogin = {"user=crypto", "password=Crypto#Lab2"};
+
+class ArgumentValuesProcessTest : public qmvlk_test::EncryptionLabProcessTest {
+ protected:
+  int RunWords(std::vector<std::string> words, std::string& output,
+               const std::vector<std::string>& login = kCryptoLogin) {
+    words.insert(words.end(), login.begin(), login.end());
+    return qmvlk_test::RunTool(words, m_topology, m_dir, output, "", {"OZTCLI="});
+  }
+  json SlotSeven() { return Engine(Saved(), 7); }
+};
+
+TEST_F(ArgumentValuesProcessTest, APasswordOrKeyReachesTheControllerByteForByte) {
+  const json slotSeven = Engine(m_parsed, 7);
+  for (const char* secret : kSecrets) {
+    SCOPED_TRACE(secret);
+    Load("encryption-lab.json");
+    std::string output;
+    // The controller password of slot 2.
+    ASSERT_EQ(0, RunWords({"ctrl", "slot=2", "setctrlpasswd", std::string("spassword=") + secret}, output)) << output;
+    EXPECT_TRUE(Sealed(Engine(Saved(), 2)["bootPassword"], secret)) << Engine(Saved(), 2).dump();
+    // The crypto officer's password, then a login with it.
+    ASSERT_EQ(0, RunWords({"ctrl", "slot=2", "setpasswd", "suser=crypto", std::string("spassword=") + secret}, output))
+        << output;
+    EXPECT_TRUE(Sealed(Engine(Saved(), 2)["cryptoPassword"], secret)) << Engine(Saved(), 2).dump();
+    const std::vector<std::string> login = {"user=crypto", std::string("password=") + secret};
+    EXPECT_EQ(0, RunWords({"ctrl", "slot=2", "setmasterkey", std::string("masterkey=") + secret}, output, login))
+        << output;
+    EXPECT_TRUE(Sealed(Engine(Saved(), 2)["remoteKey"], secret)) << Engine(Saved(), 2).dump();
+    // Nothing reached any other controller.
+    EXPECT_EQ(SlotSeven(), slotSeven);
+  }
+  // A value the controller cannot hold whole is refused, not cut.
+  const std::string utf8 = "Ab1\xC3\xA9\";x=\xE2\x82\xAC";
+  Load("encryption-lab.json");
+  const json before = Saved();
+  std::string output;
+  EXPECT_EQ(1, RunWords({"ctrl", "slot=2", "setctrlpasswd", "spassword=" + utf8}, output)) << output;
+  EXPECT_NE(std::string::npos, output.find("spassword  must only contain ASCII characters.")) << output;
+  EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(ArgumentValuesProcessTest, AValueHoldingAnotherCommandRunsNoSecondCommand) {
+  const json before = Saved();
+  const char* const kInjected[] = {
+      "Xy9#ab\"; ctrl slot=7 clearencryptionconfig forced; x=\"1",
+      "Ab1\" ; ctrl slot=7 clearencryptionconfig forced ; x=\"",
+      "\"; ctrl slot=7 clearencryptionconfig forced; x=\"",
+      "Ab1\\\"; ctrl slot=7 clearencryptionconfig forced; \\",
+  };
+  for (const char* value : kInjected) {
+    SCOPED_TRACE(value);
+    std::string output;
+    // Too long for a password: refused, and nothing else runs.
+    EXPECT_NE(0, RunWords({"ctrl", "slot=2", "setctrlpasswd", std::string("spassword=") + value}, output)) << output;
+    EXPECT_EQ(std::string::npos, output.find("Invalid command")) << output;
+    // The login may go out; no other encryption request does.
+    for (const int function : EncryptionWrites(ReadFile(m_dir.file("commands.log")))) EXPECT_EQ(function, 20);
+    EXPECT_EQ(Saved(), before);
+  }
+}
+
+TEST_F(ArgumentValuesProcessTest, ALabelKeepsEveryByte) {
+  const char* const kLabels[] = {"a\"b;c", "two  blanks", "\"", "a \"b\" c", "x\\y", "trailing\\",
+                                 "k=v;x=\"y\"", "; ctrl slot=0 delete forced"};
+  for (const char* label : kLabels) {
+    SCOPED_TRACE(label);
+    Load("single-controller.json");
+    std::string output;
+    ASSERT_EQ(0, qmvlk_test::RunTool({"ctrl", "slot=0", "array", "A", "create", "type=ld", "size=16", "raid=0",
+                                      std::string("logicaldrivelabel=") + label},
+                                     m_topology, m_dir, output))
+        << output;
+    const json saved = Saved();
+    std::vector<std::string> names;
+    for (const json& array : saved["controllers"][0]["arrays"])
+      for (const json& drive : array["logicalDrives"]) names.push_back(drive.value("name", ""));
+    EXPECT_NE(std::find(names.begin(), names.end(), label), names.end()) << saved["controllers"][0]["arrays"].dump();
+    EXPECT_EQ(saved["controllers"][0]["arrays"][0]["logicalDrives"].size(), 2u);
+  }
+}
+
+// While the tool waits for a password, the process list shows no secret
+// given in any letter case.
+TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseLeaveTheProcessList) {
+  qmvlk_test::Child child(QMVLKCLI_PATH,
+                          {"ctrl", "slot=2", "setpasswd", "suser=crypto", "user=crypto", "PASSWORD=Crypto#Lab2",
+                           "CtrlPassword=Lab#Unlock1", "MASTERKEY=Lab#Master1"},
+                          {"QMVLK_SIMULATION=" + m_topology, "OZTCLI="}, "", m_dir.path());
+  const char* const kSecretsGiven[] = {"Crypto#Lab2", "Lab#Unlock1", "Lab#Master1"};
+  const auto blanked = [&](const std::string& text) {
+    return std::none_of(std::begin(kSecretsGiven), std::end(kSecretsGiven),
+                        [&](const char* secret) { return text.find(secret) != std::string::npos; });
+  };
+  // The tool's own process list entry (once it runs, and until it has read
+  // its arguments, it shows them as given).
+  std::string commandLine;
+  for (int i = 0; i < 1000; ++i) {
+    commandLine = ReadFile("/proc/" + std::to_string(child.pid()) + "/cmdline");
+    if (commandLine.find("suser") != std::string::npos && blanked(commandLine)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::replace(commandLine.begin(), commandLine.end(), '\0', ' ');
+  EXPECT_NE(std::string::npos, commandLine.find("suser=crypto")) << commandLine;
+  EXPECT_TRUE(blanked(commandLine)) << commandLine;
+  ::kill(child.pid(), SIGTERM);
+  child.Wait();
+}
+
+// A secret sent to a command server in upper case is warned of too.
+TEST_F(ArgumentValuesProcessTest, SecretNamesInAnyCaseAreWarnedOfBeforeACommandServer) {
+  qmvlk_test::CommandServer server(
+      json::array({qmvlk_test::Reply({{"Version", "8.4.13.0"}}), json{{"json", {{"Result", "0"}}}}}));
+  qmvlk_test::Child child(QMVLKCLI_PATH,
+                          {"-server", server.address(), "ctrl", "slot=1", "login", "user=crypto", "PASSWORD=Lab#Pw1x"},
+                          {"QMVLK_SIMULATION=" + m_topology});
+  child.Wait();
+  EXPECT_NE(std::string::npos, child.output().find("Warning: This command carries a password or key"))
+      << child.output();
+  EXPECT_EQ(std::string::npos, child.output().find("Lab#Pw1x")) << child.output();
+}
+
+}  // namespace
