@@ -28,8 +28,6 @@ const char kRaid[] = "ATTR_NAME_RAID";
 const char kParityGroups[] = "ATTR_NAME_PARITY_GROUP_COUNT";
 const char kStripeSize[] = "ATTR_NAME_STRIPE_SIZE";
 
-using VLKSAL_PRIVATE::IsOneOf;
-
 bool EndsWithIncrement(const std::string& name) {
   static const std::string kIncrement = "_INCREMENT";
   return name.size() >= kIncrement.size() && name.compare(name.size() - kIncrement.size(), kIncrement.size(), kIncrement) == 0;

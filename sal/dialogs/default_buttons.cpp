@@ -39,8 +39,6 @@ const char* const kClearOperations[] = {
     "OPERATION_WRITE_CLEAR_RIS",
 };
 
-using VLKSAL_PRIVATE::IsOneOf;
-
 }  // namespace
 
 Common::vector<VLKSAL::OperationButton> DefaultButtons(const std::string& operationName) {

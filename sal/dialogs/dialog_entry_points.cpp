@@ -29,8 +29,6 @@ const char* const kHbaModeDisabling[] = {
     "OPERATION_WRITE_ENABLE_RAID",
 };
 
-using VLKSAL_PRIVATE::IsOneOf;
-
 VLKSAL::OperationPagePtr ErrorPage(const std::string& operation, const char* text) {
   VLKSAL::OperationPagePtr page(new VLKSAL::OperationPage(operation));
   page->m_Messages.push_back(VLKSAL::OperationMessage("ERROR", text));

@@ -91,8 +91,6 @@ const char* const kDeletingOperations[] = {
     "OPERATION_WRITE_DELETE_CACHING_ARRAY", "OPERATION_WRITE_ERASE_DRIVE", "OPERATION_WRITE_EXPAND_ARRAY",
 };
 
-using VLKSAL_PRIVATE::IsOneOf;
-
 std::string FirstTarget() {
   const Common::vector<std::string>& targets = SALGlobals.m_operationTexts;
   return targets.empty() ? std::string() : targets[0];
