@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "sim/cache_config_layout.h"
 #include "sim/controller_information.h"
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
@@ -12,7 +13,6 @@ namespace Sim {
 namespace {
 
 constexpr std::size_t kShortMapBytes = 4;
-constexpr std::size_t kOffsetToExtendedMap = 9;  // u16
 constexpr std::uint32_t kShortMapLimit = 32;
 constexpr std::uint32_t kCreate = 1;
 constexpr std::uint32_t kDestroyForced = 2;
@@ -51,21 +51,9 @@ bool IsInCachePair(const Controller& controller, std::uint16_t number) {
 
 namespace {
 
-// _CACHE_CONFIG_STATUS offsets the cache-status form reads.
-constexpr std::size_t kRecordBytes = 512;
-constexpr std::size_t kReadCacheSize = 4;   // u16
-constexpr std::size_t kWriteCacheSize = 6;  // u16
-constexpr std::size_t kDisableFlag = 8;
+constexpr std::size_t kRecordBytes = Cache::kSize;
 constexpr std::size_t kFreeHeadEnd = 11;  // bytes 0-10: map, sizes, flag, offset
-constexpr std::size_t kConfigurationFlags = 15;
 constexpr std::uint8_t kSettableFlags = 0x06;  // no-battery write cache, wait for room
-constexpr std::size_t kCacheFlags = 32;        // u32
-constexpr std::size_t kTotalMemorySize = 38;   // u16
-constexpr std::size_t kBoardPresent = 210;
-// The shares the controller reports follow the sizes a write sets: a
-// record sensed before an earlier size change carries the old ones.
-constexpr std::size_t kPercentRead = 224;
-constexpr std::size_t kPercentWrite = 225;
 constexpr std::uint32_t kTemporarilyDisabled = 0x02;
 
 nlohmann::json& CacheSection(Controller& controller) {
@@ -89,25 +77,25 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
   std::size_t mapOffset = 0;
   std::size_t mapBytes = kShortMapBytes;
   if (limit > kShortMapLimit) {
-    mapOffset = Bytes::Get16(record, kOffsetToExtendedMap);
+    mapOffset = Bytes::Get16(record, Cache::kOffsetToExtendedMap);
     mapBytes = (limit + 7) / 8;
-    if (mapOffset != Bytes::Get16(reported.data(), kOffsetToExtendedMap) || length - mapOffset < mapBytes)
+    if (mapOffset != Bytes::Get16(reported.data(), Cache::kOffsetToExtendedMap) || length - mapOffset < mapBytes)
       return Refuse(reason, "the cache-disabled map offset " + std::to_string(mapOffset) + " is not the controller's");
   }
   for (std::size_t i = kFreeHeadEnd; i < kRecordBytes && i < reported.size(); ++i) {
     if (limit > kShortMapLimit && i >= mapOffset && i < mapOffset + mapBytes) continue;
-    if (i == kPercentRead || i == kPercentWrite) continue;
-    const std::uint8_t mask = i == kConfigurationFlags ? static_cast<std::uint8_t>(~kSettableFlags) : 0xFF;
+    if (i == Cache::kPercentRead || i == Cache::kPercentWrite) continue;
+    const std::uint8_t mask = i == Cache::kConfigurationFlags ? static_cast<std::uint8_t>(~kSettableFlags) : 0xFF;
     if ((record[i] & mask) != (reported[i] & mask))
       return Refuse(reason, "byte " + std::to_string(i) + " of the cache configuration is not the host's to change");
   }
-  const std::uint16_t total = Bytes::Get16(record, kTotalMemorySize);
-  const std::uint16_t read = Bytes::Get16(record, kReadCacheSize);
-  const std::uint16_t write = Bytes::Get16(record, kWriteCacheSize);
+  const std::uint16_t total = Bytes::Get16(record, Cache::kTotalMemorySize);
+  const std::uint16_t read = Bytes::Get16(record, Cache::kReadCacheSize);
+  const std::uint16_t write = Bytes::Get16(record, Cache::kWriteCacheSize);
   if (static_cast<std::uint32_t>(read) + write > total)
     return Refuse(reason, "a read cache of " + std::to_string(read) + " and a write cache of " + std::to_string(write) +
                               " exceed the memory of " + std::to_string(total));
-  const std::uint8_t allOff = Bytes::Get8(record, kDisableFlag);
+  const std::uint8_t allOff = Bytes::Get8(record, Cache::kDisableFlag);
   if (allOff > 1) return Refuse(reason, "the all-off flag " + std::to_string(allOff) + " is neither 0 nor 1");
 
   for (std::size_t bit = 0; bit < mapBytes * 8 && bit < limit; ++bit) {
@@ -128,22 +116,23 @@ bool ApplyCacheConfigStatusWrite(Controller& controller, const std::uint8_t* rec
   const auto keep = [&controller](const char* key, unsigned value, unsigned before) {
     if (value != before) CacheSection(controller)[key] = value;
   };
-  const std::uint16_t readBefore = Bytes::Get16(reported.data(), kReadCacheSize);
-  const std::uint16_t writeBefore = Bytes::Get16(reported.data(), kWriteCacheSize);
+  const std::uint16_t readBefore = Bytes::Get16(reported.data(), Cache::kReadCacheSize);
+  const std::uint16_t writeBefore = Bytes::Get16(reported.data(), Cache::kWriteCacheSize);
   if (read != readBefore || write != writeBefore) {
     keep("readCache", read, readBefore);
     keep("writeCache", write, writeBefore);
-    // The shares follow new sizes, as parts of the battery-backed memory
-    // the sizes were cut from, rounded to the nearest whole percent.
-    const std::uint32_t backed = BackedCacheMemory(controller);
+    // The shares follow new sizes, as parts of the whole memory the host
+    // cut them from, rounded to the nearest whole percent (the shares a
+    // record sensed before an earlier size change carries are the old
+    // ones).
     const unsigned readShare =
-        backed == 0 ? 0 : std::min(100u, static_cast<unsigned>((read * 200u + backed) / (2u * backed)));
-    const unsigned writeShare = backed == 0 || read + write == 0 ? 0 : 100u - readShare;
-    keep("readPercent", readShare, reported[kPercentRead]);
-    keep("writePercent", writeShare, reported[kPercentWrite]);
+        total == 0 ? 0 : std::min(100u, static_cast<unsigned>((read * 200u + total) / (2u * total)));
+    const unsigned writeShare = total == 0 || read + write == 0 ? 0 : 100u - readShare;
+    keep("readPercent", readShare, reported[Cache::kPercentRead]);
+    keep("writePercent", writeShare, reported[Cache::kPercentWrite]);
   }
-  keep("disableFlag", allOff, Bytes::Get8(reported.data(), kDisableFlag));
-  keep("configurationFlags", record[kConfigurationFlags], reported[kConfigurationFlags]);
+  keep("disableFlag", allOff, Bytes::Get8(reported.data(), Cache::kDisableFlag));
+  keep("configurationFlags", record[Cache::kConfigurationFlags], reported[Cache::kConfigurationFlags]);
   return true;
 }
 
@@ -151,12 +140,12 @@ bool ApplyFlushDisableCache(Controller& controller, const std::uint8_t* record, 
                             std::string& reason) {
   if (record == nullptr || length < kRecordBytes) return Refuse(reason, "the flush-and-disable block is short");
   const std::vector<std::uint8_t> reported = BuildCacheConfigStatus(controller);
-  if (Bytes::Get8(reported.data(), kBoardPresent) == 0) return Refuse(reason, "no cache board is present");
+  if (Bytes::Get8(reported.data(), Cache::kBoardPresent) == 0) return Refuse(reason, "no cache board is present");
   const std::uint16_t flag = Bytes::Get16(record, 0);
   if (flag > 1) return Refuse(reason, "the disable flag " + std::to_string(flag) + " is neither 0 nor 1");
   for (std::size_t i = 2; i < kRecordBytes; ++i)
     if (record[i] != 0) return Refuse(reason, "byte " + std::to_string(i) + " of the flush-and-disable block is not 0");
-  std::uint32_t flags = Bytes::Get32(reported.data(), kCacheFlags);
+  std::uint32_t flags = Bytes::Get32(reported.data(), Cache::kCacheFlags);
   flags = flag == 1 ? (flags | kTemporarilyDisabled) : (flags & ~kTemporarilyDisabled);
   CacheSection(controller)["flags"] = flags;
   return true;

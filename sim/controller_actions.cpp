@@ -22,7 +22,12 @@ void PauseBackgroundActivity(Controller& controller, bool holdHotPlugEvents) {
 bool ResumeBackgroundActivity(Controller& controller) {
   const bool paused =
       Json::FlagOr(Json::ObjectOr(Json::ObjectOr(controller.extra, "information"), kActivityKey), "paused", false);
-  controller.extra["information"][kActivityKey] = {{"paused", false}, {"hotPlugHeld", false}};
+  // Resumed, the controller is as it was before the pause: no record stays.
+  const auto information = controller.extra.find("information");
+  if (information != controller.extra.end() && information->is_object()) {
+    information->erase(kActivityKey);
+    if (information->empty()) controller.extra.erase(information);
+  }
   if (!paused || controller.waitingDrives.empty()) return paused;
   for (PhysicalDrive& drive : controller.waitingDrives) {
     drive.extra.erase(kWaitingKey);

@@ -1,9 +1,10 @@
 // The controller commands of the simulated controller that act on drives
 // and on the cache module without data to read back:
-//   0x98 pause background activity (block: hold back hot-plug events) and
-//        0x99 resume it, kept as "information.backgroundActivity"
-//        {"paused", "hotPlugHeld"}. After a pause, a resume lets the drives
-//        waiting for a rescan ("onRescan") join the controller's drives.
+//   0x98 pause background activity (block: hold back hot-plug events),
+//        kept as "information.backgroundActivity" {"paused", "hotPlugHeld"},
+//        and 0x99 resume it, which removes that record. After a pause, a
+//        resume lets the drives waiting for a rescan ("onRescan") join the
+//        controller's drives.
 //   0x52 bypass volume state: for a logical drive disabled by a failed
 //        expansion ("details.expandFailure"), clears that flag; accepted
 //        unchanged for any other drive the controller has (a logical-drive

@@ -10,6 +10,7 @@
 #include "sim/enclosure_processors.h"
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
+#include "sim/logical_drive_blocks.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/lun_reports.h"
 #include "sim/reserved_sector.h"
@@ -57,41 +58,6 @@ const LogicalDrive* FindLogicalDrive(const Controller& controller, std::uint16_t
     for (const LogicalDrive& drive : array.logicalDrives)
       if (drive.number == number) return &drive;
   return nullptr;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The drive's "blocks": block address (decimal) -> hex digits of the bytes
-// from the start of that block on; the rest of the last block reads zero.
-// An entry that is not of that form seeds nothing.
-void SeedBlocks(const LogicalDrive& logical, SimulatedVolume& volume) {
-  const auto seeds = logical.extra.find("blocks");
-  if (seeds == logical.extra.end() || !seeds->is_object()) return;
-  const std::uint32_t blockSize = volume.Blocks().BlockSize();
-  for (auto it = seeds->begin(); it != seeds->end(); ++it) {
-    if (!it->is_string() || it.key().empty() ||
-        it.key().find_first_not_of("0123456789") != std::string::npos || it.key().size() > 18)
-      continue;
-    const std::string text = it->get<std::string>();
-    if (text.empty() || text.size() % 2 != 0) continue;
-    std::vector<std::uint8_t> bytes;
-    bool valid = true;
-    for (std::size_t i = 0; valid && i < text.size(); i += 2) {
-      const int high = HexDigit(text[i]);
-      const int low = HexDigit(text[i + 1]);
-      valid = high >= 0 && low >= 0;
-      bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-    }
-    if (!valid) continue;
-    const std::uint32_t count = static_cast<std::uint32_t>((bytes.size() + blockSize - 1) / blockSize);
-    bytes.resize(std::size_t{count} * blockSize, 0);
-    volume.SeedBlocks(std::stoull(it.key()), count, bytes.data());
-  }
 }
 
 }  // namespace
@@ -202,10 +168,12 @@ bool ControllerDevices::Execute(Controller& controller, ScsiExchange& exchange) 
   if (drive != nullptr && model != nullptr) {
     drive->Execute(exchange, ReservedSectorContent(controller, *model));
     AdjustInquiryVersion(*model, exchange);
-  } else if (drive != nullptr)
+  } else if (drive != nullptr) {
     drive->Execute(exchange);
-  else
+  } else {
     volume->Execute(exchange);
+    KeepVolumeWrites(controller, volumeModel->number, *volume, exchange);
+  }
   // A sanitize started, left or failed stays with the drive's description.
   const DriveSanitize* sanitize = drive != nullptr && model != nullptr ? drive->TakeSanitizeChange() : nullptr;
   if (sanitize != nullptr) {

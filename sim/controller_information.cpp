@@ -11,6 +11,7 @@
 #include "sim/attached_devices.h"
 #include "sim/boot_volumes.h"
 #include "sim/bus_parameters.h"
+#include "sim/cache_config_layout.h"
 #include "sim/controller_ports.h"
 #include "sim/drive_error_log.h"
 #include "sim/drive_sanitize.h"
@@ -95,34 +96,6 @@ constexpr std::uint8_t kDefaultMoreFlags = 0x30;
 // enabled; n-way mirroring supported.
 constexpr std::uint8_t kDefaultFeatures[Id::kFeaturesSupportedSize] = {0x03, 0x3C, 0, 0, 0, 0x01, 0, 0, 0, 0, 0};
 
-namespace Cache {
-constexpr std::size_t kReadCacheSize = 4;
-constexpr std::size_t kWriteCacheSize = 6;
-constexpr std::size_t kDisableFlag = 8;
-constexpr std::size_t kConfigurationFlags = 15;
-constexpr std::size_t kTotalStructureLength = 16;
-constexpr std::size_t kMaximumLogicalDevices = 20;
-constexpr std::size_t kFixedStructureLength = 24;
-constexpr std::size_t kCacheFlags = 32;
-constexpr std::size_t kDisableCode = 36;
-constexpr std::size_t kTotalMemorySize = 38;
-constexpr std::size_t kBatteryCount = 40;
-constexpr std::size_t kBatteryStatus = 42;
-constexpr std::size_t kFailedBatteries = 208;
-constexpr std::size_t kBoardPresent = 210;
-constexpr std::size_t kNvramLoadStatus = 216;
-constexpr std::size_t kShiftFactor = 217;
-constexpr std::size_t kNonBatteryBacked = 218;
-constexpr std::size_t kTotalAvailableMemory = 222;
-constexpr std::size_t kPercentRead = 224;
-constexpr std::size_t kPercentWrite = 225;
-constexpr std::size_t kDefaultPercentRead = 226;
-constexpr std::size_t kDefaultPercentWrite = 227;
-constexpr std::size_t kInstalledBatteries = 228;
-constexpr std::size_t kSupportFlags = 230;
-constexpr std::size_t kSize = 512;
-constexpr std::size_t kFixedSize = 256;
-}  // namespace Cache
 
 namespace Subsystem {
 constexpr std::size_t kChassisSerialNumber = 4;  // 32 characters
@@ -261,13 +234,6 @@ std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller
   return data;
 }
 
-std::uint32_t BackedCacheMemory(const Controller& controller) {
-  const nlohmann::json& c = Section(controller, "cache");
-  const std::uint16_t total = Value<std::uint16_t>(c, "totalMemory", Flag(c, "boardPresent", true) ? 2048 : 0);
-  const std::uint16_t nonBacked = Value<std::uint16_t>(c, "nonBatteryBacked", 0);
-  return total > nonBacked ? total - nonBacked : 0;
-}
-
 std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   const nlohmann::json& c = Section(controller, "cache");
   std::vector<std::uint8_t> data(Cache::kSize, 0);
@@ -276,10 +242,11 @@ std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller) {
   const std::uint16_t total = Value<std::uint16_t>(c, "totalMemory", board ? 2048 : 0);
   const std::uint8_t readPercent = Value<std::uint8_t>(c, "readPercent", 10);
   const std::uint8_t writePercent = Value<std::uint8_t>(c, "writePercent", 90);
-  const std::uint32_t backed = BackedCacheMemory(controller);
-  Bytes::Put16(p, Cache::kReadCacheSize, Value<std::uint16_t>(c, "readCache", static_cast<std::uint16_t>(backed * readPercent / 100)));
+  // The shares are parts of the whole memory, as the host splits it.
+  Bytes::Put16(p, Cache::kReadCacheSize,
+               Value<std::uint16_t>(c, "readCache", static_cast<std::uint16_t>(total * readPercent / 100)));
   Bytes::Put16(p, Cache::kWriteCacheSize,
-               Value<std::uint16_t>(c, "writeCache", static_cast<std::uint16_t>(backed * writePercent / 100)));
+               Value<std::uint16_t>(c, "writeCache", static_cast<std::uint16_t>(total * writePercent / 100)));
   Bytes::Put8(p, Cache::kDisableFlag, Value<std::uint8_t>(c, "disableFlag", 0));
   Bytes::Put8(p, Cache::kConfigurationFlags, Value<std::uint8_t>(c, "configurationFlags", 0));
   Bytes::Put32(p, Cache::kTotalStructureLength, static_cast<std::uint32_t>(Cache::kSize));

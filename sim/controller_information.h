@@ -104,9 +104,6 @@ void PutIdentifyFeatures(const Controller& controller, std::vector<std::uint8_t>
 std::vector<std::uint8_t> BuildExpansionAbility(const Controller& controller);
 std::vector<std::uint8_t> BuildSubsystemInformation(const Controller& controller);
 std::vector<std::uint8_t> BuildCacheConfigStatus(const Controller& controller);
-// The battery-backed cache memory the read and write shares are parts of:
-// the total less what no battery backs.
-std::uint32_t BackedCacheMemory(const Controller& controller);
 std::vector<std::uint8_t> BuildCacheRamInfo(const Controller& controller);
 std::vector<std::uint8_t> BuildControllerParameters(const Controller& controller);
 std::vector<std::uint8_t> BuildSurfaceStatus(const Controller& controller);

@@ -7,6 +7,7 @@
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/sep_settings.h"
+#include "sim/topology_update.h"
 
 namespace Sim {
 
@@ -144,11 +145,15 @@ void RebootController(Controller& controller) {
   }
 }
 
-bool RebootTopologyFile(const std::string& path, std::string& error) {
+bool RebootTopologyFile(const std::string& named, std::string& error) {
+  std::string path;
+  if (!ResolveTopologyPath(named, path, error)) return false;
   Topology topology;
   if (!LoadTopologyFile(path, topology, error)) return false;
   for (Controller& controller : topology.controllers) RebootController(controller);
-  return SaveTopologyFile(path, topology, error);
+  bool merged = false;
+  std::shared_ptr<const std::string> seen = topology.sourceText;
+  return SaveTopologyChanges(path, topology, seen, merged, error);
 }
 
 }  // namespace Sim

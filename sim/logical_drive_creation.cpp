@@ -4,6 +4,7 @@
 
 #include "sim/encryption_engine.h"
 #include "sim/json_values.h"
+#include "sim/logical_drive_structures.h"
 #include "sim/logical_drive_writes.h"
 
 namespace Sim {
@@ -64,6 +65,10 @@ bool CreateLogicalDrive(Controller& controller, std::uint16_t number, const std:
     if (drive.number != number) continue;
     KeepVisibility(drive, record);
     if ((record[kNewLogicalDriveProperty] & kCacheLunBit) != 0) drive.extra["details"]["cacheLun"] = true;
+    // A drive made in an array whose I/O bypasses the cache does so too.
+    if ((record[LogicalDriveConfig::kMoreUnitFlags] & kIoBypassBit) != 0 &&
+        !ApplyIoBypassWrite(trial, Located{home, &drive}, record, reason))
+      return false;
   }
   // With encryption on, the controller encrypts every drive it makes.
   if (EncryptsNewVolumes(trial)) {

@@ -29,6 +29,7 @@
 #include "sim/json_values.h"
 #include "sim/le_bytes.h"
 #include "sim/local_nvram.h"
+#include "sim/logical_drive_blocks.h"
 #include "sim/logical_drive_details.h"
 #include "sim/logical_drive_structures.h"
 #include "sim/logical_drive_label.h"
@@ -602,6 +603,7 @@ void SimulatedController::TransferLogicalDrive(const Command& command, ScsiExcha
     return;
   }
   volume->TransferBlocks(exchange, command.commandValue, command.transferLength, command.write);
+  KeepVolumeWrites(Model(), command.driveNumber, *volume, exchange);
 }
 
 void SimulatedController::WriteControllerSettings(const Command& command, ScsiExchange& exchange) {

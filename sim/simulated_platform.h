@@ -113,6 +113,9 @@ class SimulatedPort final : public Interface::SysMod::Platform::Port, public Hea
   mutable std::mutex m_mutex;
   std::string m_path;
   Topology m_topology;
+  // The file's text as this run last read or wrote it: a save merges in
+  // what another run saved since (sim/topology_update.h).
+  std::shared_ptr<const std::string> m_fileText;
   Counters m_counters;
   FaultSet m_faults;
   VirtualFiles m_files;

@@ -16,6 +16,7 @@
 #include "sim/enclosure_processors.h"
 #include "sim/removable_media.h"
 #include "sim/simulated_platform.h"
+#include "sim/topology_update.h"
 #include "sim/virtual_now.h"
 #include "sim/wire_formats.h"
 
@@ -44,11 +45,31 @@ std::string HostOfRescanFile(const std::string& path) {
 
 bool IsBsgPath(const std::string& path) { return path.find("/dev/bsg") != std::string::npos; }
 
+// A save that failed ends the command that asked for it with a failure; the
+// controller's answer cannot carry why, so the platform says it.
+void ReportSaveFailure(const std::string& error) { std::fprintf(stderr, "Error: %s\n", error.c_str()); }
+
+// What a run does not take over from the file it loads: an enclosure
+// processor away after its restart is back by the next run, the time it
+// was away until counted on another run's clock.
+void PrepareForRun(Topology& topology) {
+  for (Controller& controller : topology.controllers)
+    for (Enclosure& enclosure : controller.enclosures) {
+      const auto sep = enclosure.extra.find("sep");
+      if (sep != enclosure.extra.end() && sep->is_object()) sep->erase("awayUntil");
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPath, std::string& error) {
+  std::string file;
+  if (!ResolveTopologyPath(topologyPath, file, error)) return nullptr;
   Topology topology;
-  if (!LoadTopologyFile(topologyPath, topology, error)) return nullptr;
+  if (!LoadTopologyFile(file, topology, error)) {
+    if (file != topologyPath) error += " (" + topologyPath + " leads to it)";
+    return nullptr;
+  }
   const auto seed = topology.extra.find("randomSeed");
   if (seed != topology.extra.end() && !seed->is_number_unsigned()) {
     error = topologyPath + ": \"randomSeed\" must be a non-negative integer";
@@ -59,7 +80,7 @@ std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPa
       error = topologyPath + ": " + error;
       return nullptr;
     }
-  std::shared_ptr<SimulatedPort> port(new SimulatedPort(topologyPath, std::move(topology)));
+  std::shared_ptr<SimulatedPort> port(new SimulatedPort(file, std::move(topology)));
   const char* commandLog = std::getenv("QMVLK_SIMULATION_LOG");
   if (commandLog != nullptr && *commandLog != '\0') SetCommandLogPath(commandLog);
   if (!port->m_adaptersError.empty()) {
@@ -70,17 +91,11 @@ std::shared_ptr<SimulatedPort> SimulatedPort::Load(const std::string& topologyPa
 }
 
 SimulatedPort::SimulatedPort(std::string path, Topology topology)
-    : m_path(std::move(path)), m_topology(std::move(topology)) {
+    : m_path(std::move(path)), m_topology(std::move(topology)), m_fileText(m_topology.sourceText) {
   if (m_topology.removableMedia) m_mounts = m_topology.removableMedia->mounts;
   const auto seed = m_topology.extra.find("randomSeed");
   if (seed != m_topology.extra.end() && seed->is_number_unsigned()) m_random = RandomStream(seed->get<std::uint64_t>());
-  // An enclosure processor away after its restart is back by the next run:
-  // the time it was away until counted on another run's clock.
-  for (Controller& controller : m_topology.controllers)
-    for (Enclosure& enclosure : controller.enclosures) {
-      const auto sep = enclosure.extra.find("sep");
-      if (sep != enclosure.extra.end() && sep->is_object()) sep->erase("awayUntil");
-    }
+  PrepareForRun(m_topology);
   SetVirtualNow(kClockStart);
   Rebuild();
   for (const SimulatedController& controller : m_controllers)
@@ -115,7 +130,36 @@ std::vector<SimulatedPort::MountCall> SimulatedPort::MountCalls() const {
   return m_mountCalls;
 }
 
-bool SimulatedPort::SaveLocked(std::string& error) { return SaveTopologyFile(m_path, m_topology, error); }
+bool SimulatedPort::SaveLocked(std::string& error) {
+  bool merged = false;
+  if (SaveTopologyChanges(m_path, m_topology, m_fileText, merged, error)) {
+    if (merged) {
+      // Another run's changes came in: the controllers show them too.
+      PrepareForRun(m_topology);
+      Rebuild();
+    }
+    return true;
+  }
+  // A change that could not be kept is not in force: the controllers hold
+  // what the file holds, and the run says why.
+  Topology saved;
+  std::string unread;
+  bool restored = LoadTopologyFile(m_path, saved, unread);
+  if (restored) {
+    m_fileText = saved.sourceText;
+  } else if (m_fileText != nullptr && ParseTopology(*m_fileText, saved, unread)) {
+    // The file cannot be read now: it held what this run last saw there.
+    saved.sourceText = m_topology.sourceText;
+    restored = true;
+  }
+  if (restored) {
+    PrepareForRun(saved);
+    m_topology = std::move(saved);
+    Rebuild();
+  }
+  ReportSaveFailure(error);
+  return false;
+}
 
 Topology SimulatedPort::GetTopology() const {
   std::lock_guard<std::mutex> lock(m_mutex);

@@ -122,11 +122,20 @@ void SimulatedVolume::TransferBlocks(ScsiExchange& exchange, std::uint64_t lba, 
   if (bytes > 0 && (exchange.data == nullptr || bytes > exchange.dataLength ||
                     (write ? !exchange.DataOut() : !exchange.DataIn())))
     return exchange.CheckCondition(kSenseKeyIllegalRequest, kAscInvalidFieldInCdb, 0);
-  if (write)
+  if (write) {
     m_blocks.Write(lba, count, exchange.data);
-  else
+    m_written = {lba, count};
+  } else
     m_blocks.Read(lba, count, exchange.data);
   exchange.transferred = bytes;
+}
+
+bool SimulatedVolume::TakeWrittenBlocks(std::uint64_t& lba, std::uint32_t& count) {
+  if (m_written.count == 0) return false;
+  lba = m_written.lba;
+  count = m_written.count;
+  m_written = {};
+  return true;
 }
 
 }  // namespace Sim

@@ -62,6 +62,8 @@ class SimulatedVolume {
   // data buffer, which must hold them: READ and WRITE, and the
   // controller's read and write logical drive commands.
   void TransferBlocks(ScsiExchange& exchange, std::uint64_t lba, std::uint32_t count, bool write);
+  // The blocks the last command wrote, told once: false when none since.
+  bool TakeWrittenBlocks(std::uint64_t& lba, std::uint32_t& count);
 
  private:
   void Inquiry(ScsiExchange& exchange);
@@ -69,6 +71,10 @@ class SimulatedVolume {
 
   VolumeIdentity m_identity;
   BlockStore m_blocks{512};
+  struct Written {
+    std::uint64_t lba = 0;
+    std::uint32_t count = 0;  // 0: none
+  } m_written;
 };
 
 }  // namespace Sim

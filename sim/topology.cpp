@@ -18,6 +18,7 @@
 #include "sim/hex_text.h"
 #include "sim/json_values.h"
 #include "sim/topology_shape.h"
+#include "sim/topology_text.h"
 
 namespace Sim {
 
@@ -570,9 +571,88 @@ json TopologyJson(const Topology& topology) {
   return root;
 }
 
-// The text to save for topology: in the shape of the file it was loaded
-// from where there is one, else in full.
-std::string SavedText(const Topology& topology) {
+}  // namespace
+
+nlohmann::json TopologyToJson(const Topology& topology) { return TopologyJson(topology); }
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// A list of object under key; null where there is none.
+template <typename J>
+J* ListAt(J& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  const auto found = object.find(key);
+  return found != object.end() && found->is_array() ? &*found : nullptr;
+}
+
+// Calls visit(shaped list, wanted list, got list) for each list of drives
+// that get numbers (a controller's physical drives, an array's logical
+// drives) found in all three forms at the same places.
+template <typename Visit>
+void ForEachDriveList(ordered_json& shaped, const json& wanted, const json& got, const Visit& visit) {
+  ordered_json* controllers = ListAt(shaped, "controllers");
+  const json* wantedControllers = ListAt(wanted, "controllers");
+  const json* gotControllers = ListAt(got, "controllers");
+  if (controllers == nullptr || wantedControllers == nullptr || gotControllers == nullptr ||
+      controllers->size() != wantedControllers->size() || controllers->size() != gotControllers->size())
+    return;
+  const auto visitList = [&visit](ordered_json& in, const json& w, const json& g, const char* key) {
+    ordered_json* list = ListAt(in, key);
+    const json* wantedList = ListAt(w, key);
+    const json* gotList = ListAt(g, key);
+    if (list != nullptr && wantedList != nullptr && gotList != nullptr && list->size() == wantedList->size() &&
+        list->size() == gotList->size())
+      visit(*list, *wantedList, *gotList);
+  };
+  for (std::size_t i = 0; i < controllers->size(); ++i) {
+    ordered_json& controller = (*controllers)[i];
+    visitList(controller, (*wantedControllers)[i], (*gotControllers)[i], "physicalDrives");
+    ordered_json* arrays = ListAt(controller, "arrays");
+    const json* wantedArrays = ListAt((*wantedControllers)[i], "arrays");
+    const json* gotArrays = ListAt((*gotControllers)[i], "arrays");
+    if (arrays == nullptr || wantedArrays == nullptr || gotArrays == nullptr || arrays->size() != wantedArrays->size() ||
+        arrays->size() != gotArrays->size())
+      continue;
+    for (std::size_t a = 0; a < arrays->size(); ++a)
+      visitList((*arrays)[a], (*wantedArrays)[a], (*gotArrays)[a], "logicalDrives");
+  }
+}
+
+// A drive number the file leaves to the loader (the lowest free one) is
+// written once the saved text would give the drive another number: a
+// deleted logical drive must not renumber those after it.
+void PinDerivedNumbers(ordered_json& shaped, const json& now) {
+  bool derived = false;
+  ForEachDriveList(shaped, now, now, [&derived](const ordered_json& drives, const json&, const json&) {
+    for (const ordered_json& drive : drives) derived = derived || (drive.is_object() && !drive.contains("number"));
+  });
+  // Each round pins the numbers that moved; pinning one can move another
+  // left to the loader.
+  for (int round = 0; derived && round < 8; ++round) {
+    Topology again;
+    std::string error;
+    if (!ParseTopology(shaped.dump(), again, error)) return;
+    const json reread = TopologyJson(again);
+    bool pinned = false;
+    ForEachDriveList(shaped, now, reread, [&pinned](ordered_json& drives, const json& wanted, const json& got) {
+      for (std::size_t k = 0; k < drives.size(); ++k) {
+        const auto want = wanted[k].find("number");
+        if (!drives[k].is_object() || drives[k].contains("number") || want == wanted[k].end() ||
+            !want->is_number_unsigned() || *want == got[k].value("number", json()))
+          continue;
+        drives[k]["number"] = want->get<std::uint64_t>();
+        pinned = true;
+      }
+    });
+    if (!pinned) return;
+  }
+}
+
+}  // namespace
+
+std::string TopologyFileText(const Topology& topology) {
   const json now = TopologyJson(topology);
   if (topology.sourceText == nullptr) return now.dump(2) + "\n";
   const std::string& source = *topology.sourceText;
@@ -580,26 +660,18 @@ std::string SavedText(const Topology& topology) {
   std::string error;
   nlohmann::ordered_json file = nlohmann::ordered_json::parse(source, nullptr, false);
   if (file.is_discarded() || !ParseTopology(source, asRead, error)) return now.dump(2) + "\n";
-  const nlohmann::ordered_json shaped = KeepFileShape(file, TopologyJson(asRead), now);
+  nlohmann::ordered_json shaped = KeepFileShape(file, TopologyJson(asRead), now);
   if (shaped == file) return source;
-  return shaped.dump(2) + "\n";
+  PinDerivedNumbers(shaped, now);
+  return EditTopologyText(source, file, shaped);
 }
-
-}  // namespace
 
 std::string SerializeTopology(const Topology& topology) { return TopologyJson(topology).dump(2) + "\n"; }
 
-bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error) {
-  // Non-blocking, so that a FIFO nobody writes to cannot hold the open;
-  // only a regular file of a sane size is read.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = "cannot read the topology file " + path + ": " + std::strerror(errno);
-    return false;
-  }
+bool ReadTopologyText(int fd, const std::string& path, std::string& text, std::string& error) {
   struct stat info {};
-  std::string text;
   std::string fault;
+  text.clear();
   bool ok = fstat(fd, &info) == 0;
   if (ok && !S_ISREG(info.st_mode)) {
     fault = "the topology file " + path + " is not a regular file";
@@ -614,7 +686,7 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
     text.resize(static_cast<std::size_t>(info.st_size) + 1);
     for (;;) {
       if (have == text.size()) text.resize(have + kGrowth);
-      const ssize_t n = read(fd, text.data() + have, text.size() - have);
+      const ssize_t n = pread(fd, text.data() + have, text.size() - have, static_cast<off_t>(have));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         ok = n == 0;
@@ -631,11 +703,23 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
   } else {
     fault = "cannot read the topology file " + path + ": " + std::strerror(errno);
   }
-  close(fd);
-  if (!fault.empty()) {
-    error = fault;
+  if (fault.empty()) return true;
+  error = fault;
+  return false;
+}
+
+bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error) {
+  // Non-blocking, so that a FIFO nobody writes to cannot hold the open;
+  // only a regular file of a sane size is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read the topology file " + path + ": " + std::strerror(errno);
     return false;
   }
+  std::string text;
+  const bool read = ReadTopologyText(fd, path, text, error);
+  close(fd);
+  if (!read) return false;
   if (!ParseTopology(text, topology, error)) {
     error = path + ": " + error;
     return false;
@@ -645,6 +729,10 @@ bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& 
 }
 
 bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error) {
+  return WriteTopologyText(path, TopologyFileText(topology), error);
+}
+
+bool WriteTopologyText(const std::string& path, const std::string& text, std::string& error) {
   // The rename below replaces whatever the name stands for: only a regular
   // file (or none yet) may be replaced, never a link or a device node, and
   // the new file keeps the old one's mode and owner.
@@ -660,7 +748,6 @@ bool SaveTopologyFile(const std::string& path, const Topology& topology, std::st
     error = "cannot write the topology file " + path + ": " + std::strerror(errno);
     return false;
   }
-  const std::string text = SavedText(topology);
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());  // O_EXCL: never reuses or follows an existing name
   if (fd < 0) {

@@ -175,11 +175,24 @@ struct Topology {
 bool ParseTopology(const std::string& text, Topology& topology, std::string& error);
 std::string SerializeTopology(const Topology& topology);
 
+// The full form of topology, every key written out.
+nlohmann::json TopologyToJson(const Topology& topology);
+// The text a save writes for topology: in the shape of the file it was
+// loaded from where there is one (sim/topology_shape.h), else in full.
+std::string TopologyFileText(const Topology& topology);
+
+// Reads the regular file open at fd (path names it in errors) whole, from
+// its start.
+bool ReadTopologyText(int fd, const std::string& path, std::string& text, std::string& error);
 bool LoadTopologyFile(const std::string& path, Topology& topology, std::string& error);
 // Writes the topology to a temporary file beside path and renames it over
 // path, so that a reader sees either the old or the new file, never a part.
 // A topology loaded from a file is written in that file's shape: what did
 // not change stays as the file had it, byte for byte when nothing did.
+// Whatever path holds is replaced: a run that shares the file with others
+// saves through SaveTopologyChanges (sim/topology_update.h).
 bool SaveTopologyFile(const std::string& path, const Topology& topology, std::string& error);
+// Writes text to path that way; only a regular file (or none) is replaced.
+bool WriteTopologyText(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace Sim

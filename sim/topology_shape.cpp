@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/json_values.h"
+#include "sim/list_entry_identity.h"
 
 namespace Sim {
 
@@ -17,43 +18,24 @@ using nlohmann::ordered_json;
 
 namespace {
 
-constexpr const char* kIdentityKeys[] = {"location", "id", "path", "number", "address"};
-
 ordered_json Ordered(const json& value) { return ordered_json::parse(value.dump()); }
-
-// The identity key element carries, with its value; none for a scalar or
-// an object without one.
-template <typename J>
-std::optional<std::pair<const char*, std::string>> Identity(const J& element) {
-  if (!element.is_object()) return std::nullopt;
-  for (const char* key : kIdentityKeys) {
-    const auto it = element.find(key);
-    if (it == element.end()) continue;
-    std::uint64_t number = 0;
-    if (it->is_string() && Json::TextToUnsigned(it->template get_ref<const std::string&>(), number))
-      return std::make_pair(key, std::to_string(number));
-    if (it->is_number_unsigned()) return std::make_pair(key, std::to_string(it->template get<std::uint64_t>()));
-    return std::make_pair(key, it->dump());
-  }
-  return std::nullopt;
-}
 
 // The index in list of the entry with element's identity, else index
 // itself where the list is that long and its entry has no identity of
 // element's key.
 template <typename J, typename K>
 std::optional<std::size_t> Match(const J& list, const K& element, std::size_t index) {
-  const auto identity = Identity(element);
+  const auto identity = ListEntryIdentity(element);
   if (identity) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const auto other = Identity(list[i]);
+      const auto other = ListEntryIdentity(list[i]);
       if (other && other->first == identity->first) {
         if (other->second == identity->second) return i;
       }
     }
   }
   if (index >= list.size()) return std::nullopt;
-  const auto other = Identity(list[index]);
+  const auto other = ListEntryIdentity(list[index]);
   if (identity && other && other->first == identity->first) return std::nullopt;
   return index;
 }
@@ -71,8 +53,9 @@ ordered_json InFileForm(const ordered_json* file, const json& now) {
   const std::string& text = file->get_ref<const std::string&>();
   std::uint64_t ignored = 0;
   if (!Json::TextToUnsigned(text, ignored)) return Ordered(now);
-  if (text.rfind("0x", 0) != 0) return std::to_string(value);
+  if (text.size() < 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return std::to_string(value);
   std::string hex = Json::Hex(value, static_cast<int>(text.size() - 2));
+  hex[1] = text[1];  // "0X3000" keeps its capital X
   if (std::any_of(text.begin() + 2, text.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)); }))
     std::transform(hex.begin() + 2, hex.end(), hex.begin() + 2, [](char c) { return std::tolower(c); });
   return hex;

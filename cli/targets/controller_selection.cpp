@@ -1,12 +1,16 @@
 // Which found controllers enter a target's selection, and the controller
 // locks around a command that changes configuration.
 
+#include <string>
+#include <vector>
+
 #include "cli/strings/device_display_name.h"
 #include "cli/words/cli_error.h"
 #include "cli/words/command_words.h"
 #include "cli/words/keyword_tables.h"
 #include "cli/targets/reenumerate_predicate.h"
 #include "cli/targets/target.h"
+#include "common/open_file_holders.h"
 #include "core/attributes/nimbmod_device.h"
 #include "core/attributes/storagemod_array_controller.h"
 #include "core/controller_lock.h"
@@ -37,12 +41,20 @@ bool DeferredReenumeratePredicate::ShouldDeferWriteOperations() { return true; }
 
 namespace {
 
-// Names the lock file that refuses a controller: a file left by an instance
-// that ended without its clean-up keeps the controller locked until it is
-// deleted by hand, and nothing records whether its holder is still alive.
+// Names the lock file that refuses a controller and whether the run that
+// took it still runs: its creator keeps it open while it holds the lock,
+// so a file no running process holds open was left by a run that ended
+// without its clean-up (killed), and keeps the controller locked until it
+// is deleted by hand.
 std::string LockFileDetail(const Common::shared_ptr<Core::Device>& controller) {
-  return "Lock file: " + VLKCOMMON::GetControllerLockFileName(controller) +
-         " (delete it only when no other instance is running)\n";
+  const std::string file = VLKCOMMON::GetControllerLockFileName(controller);
+  const std::vector<long> holders = VLKCOMMON::ProcessesHoldingOpen(file);
+  if (holders.empty())
+    return "Lock file: " + file +
+           " (no running process holds it: the run that took it has ended; delete it to free the controller)\n";
+  std::string ids;
+  for (const long id : holders) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+  return "Lock file: " + file + " (held by process " + ids + ", which is still running)\n";
 }
 
 }  // namespace

@@ -166,6 +166,18 @@ TEST_F(CacheCommandsProcessTest, SsdArrayMovesBetweenIoBypassAndTheControllerCac
   EXPECT_TRUE(Has(output, "Caching:  Enabled")) << output;
 }
 
+// A logical drive made in an array whose I/O bypasses the cache bypasses
+// it too, and the array keeps showing the bypass.
+TEST_F(CacheCommandsProcessTest, ANewLogicalDriveOfABypassArrayKeepsTheBypass) {
+  Load("cache-lab.json");
+  std::string output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array a modify ssdflintpath=enable", output)) << output;
+  ASSERT_EQ(0, Run("ctrl slot=0 array A create type=ld size=1000 caching=enable", output)) << output;
+  EXPECT_EQ((std::vector<int>{0, 1, 3}), DrivesWith(0, "ioBypass"));
+  ASSERT_EQ(0, Run("ctrl slot=0 array A show detail", output)) << output;
+  EXPECT_TRUE(Has(output, "QMK SSD Flintpath: enable")) << output;
+}
+
 // The caching choice of a new logical drive is the accelerator change
 // made once the drive exists; on 32 logical-drive slots the map is the
 // 4 bytes at 0.

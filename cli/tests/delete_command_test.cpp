@@ -186,6 +186,11 @@ TEST_F(DeleteCommandTest, ShowAndFixTheBootRecord) {
   ASSERT_EQ(0, Run("ctrl slot=2 ld 1 fixmbr", output)) << output;
   EXPECT_NE(std::string::npos, output.find("Fixing MBR ...\nFixed!\n")) << output;
   EXPECT_NE(std::string::npos, output.find("00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 AA \n")) << output;
+  // The block written is saved: the next run reads the repaired signature.
+  EXPECT_EQ(std::string(1020, '0') + "55AA", Saved()["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"]["0"]);
+  ASSERT_EQ(0, Run("ctrl slot=2 ld 1 showmbr", output)) << output;
+  EXPECT_NE(std::string::npos, output.find("00 00 00 00 00 00 00 00 00 00 00 00 00 00 55 AA \n")) << output;
+  EXPECT_EQ(std::string::npos, output.find("DE AD")) << output;
 
   // A block 0 that carries no invalidated signature is left alone.
   UseTopology("two-arrays.json");

@@ -72,7 +72,7 @@ TEST_F(FlashCommandTest, ControllerTakesTheImageInThreeSegmentsAndKeepsItPending
   const json information = Information(0);
   EXPECT_EQ(information["flash"]["pendingVersion"], "1.70");
   EXPECT_EQ(information["flash"]["lastImage"], json({{"size", 40000}, {"crc32", 893910920}, {"zirl", false}}));
-  EXPECT_EQ(information["backgroundActivity"]["paused"], false);
+  EXPECT_FALSE(information.contains("backgroundActivity")) << "resumed, nothing stays paused";
   EXPECT_EQ(Controller(0)["firmwareVersion"], "1.60");
 
   // The controller runs its old firmware until it restarts.
@@ -86,15 +86,17 @@ TEST_F(FlashCommandTest, AnImageTheControllerRefusesFailsWithTheCommandsStatusAn
     image.seekp(20000);
     image.put('\x5A');
   }
+  const std::string before = qmvlk_test::ReadFile(m_topology);
   EXPECT_EQ(RunCli("ctrl slot=0 flash file=ctrl-170.bin"), 1) << m_output;
   EXPECT_NE(m_output.find("This command did not complete properly"), std::string::npos) << m_output;
   EXPECT_NE(m_output.find("Status: Image refused by the device"), std::string::npos) << m_output;
+  // The pause and the resume around the refused flash leave no trace.
+  EXPECT_EQ(qmvlk_test::ReadFile(m_topology), before);
   EXPECT_NE(m_output.find("sense key 5, ASC 44"), std::string::npos) << m_output;
   EXPECT_EQ(m_output.find("Done."), std::string::npos) << m_output;
   EXPECT_EQ(FlashSteps(), kWholeFlash);  // every segment, the refused flash, the resume
   const json information = Information(0);
   EXPECT_FALSE(information["flash"].contains("pendingVersion"));
-  EXPECT_EQ(information["backgroundActivity"]["paused"], false);
 }
 
 TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
@@ -108,7 +110,7 @@ TEST_F(FlashCommandTest, AFailedSegmentEndsTheTransferWithOnlyTheResume) {
       {0x98, 0, 0}, {0xD3, 0, 0}, {0xD2, 0x00000301, 16384}, {0xD2, 0x00000302, 16384}, {0x99, 0, 0}};
   EXPECT_EQ(FlashSteps(), expected);
   EXPECT_FALSE(Information(0)["flash"].contains("pendingVersion"));
-  EXPECT_EQ(Information(0)["backgroundActivity"]["paused"], false);
+  EXPECT_FALSE(Information(0).contains("backgroundActivity"));
 
   // The operation's own result carries the failing command's five fields.
   Save(lab);

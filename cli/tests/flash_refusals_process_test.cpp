@@ -483,7 +483,7 @@ TEST_F(FlashRefusalsTest, ARefusedActivationOfASepIsAFailure) {
       << m_output;
   EXPECT_EQ(m_output.find("ATTR_"), std::string::npos) << m_output;
   EXPECT_EQ(Sep(0, 3)["revision"], "3.00");
-  EXPECT_FALSE(Controller(0)["information"]["backgroundActivity"]["paused"]);
+  EXPECT_FALSE(Controller(0).value("information", json::object()).contains("backgroundActivity"));
 }
 
 TEST_F(FlashRefusalsTest, WhatTheSepAddedToItsRefusalIsSaidOnce) {

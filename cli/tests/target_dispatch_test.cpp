@@ -2,6 +2,7 @@
 // syntax errors, every controller selector, the levels below it, the
 // controller checks, and the controller locks around a changing command.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -343,13 +344,25 @@ TEST_F(TargetDispatchTest, LocksAreTakenAroundChangingCommandsAndRefusedWhenHeld
   std::ofstream(LockFile(m_slot2)).put('\n');
   std::vector<std::string> ids;
   const std::string refused = Run("controller all create type=logicaldrive", &ids);
+  // Left by a run that ended: nobody holds it open.
   EXPECT_NE(refused.find("\" is locked by another instance of a configuration utility.\nLock file: " +
-                         LockFile(m_slot2) + " (delete it only when no other instance is running)\n"),
+                         LockFile(m_slot2) +
+                         " (no running process holds it: the run that took it has ended; delete it to free the "
+                         "controller)\n"),
             std::string::npos)
       << refused;
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:F9"}));  // no array controller left; nothing runs
   EXPECT_EQ(CError::m_nErrorCode, 1);
   EXPECT_FALSE(std::filesystem::exists(LockFile(m_slot1)));
+  {
+    // Held open, as the run that took it holds it: that run is named.
+    std::ifstream held(LockFile(m_slot2));
+    const std::string named = Run("controller all create type=logicaldrive", &ids);
+    EXPECT_NE(named.find("Lock file: " + LockFile(m_slot2) + " (held by process " + std::to_string(::getpid()) +
+                         ", which is still running)\n"),
+              std::string::npos)
+        << named;
+  }
   // Reading commands take no lock and do not look.
   Run("controller slot=2 show", &ids);
   EXPECT_EQ(ids, (std::vector<std::string>{"TC:C2"}));

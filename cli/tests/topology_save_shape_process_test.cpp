@@ -105,6 +105,26 @@ class TopologySaveShapeTest : public ::testing::Test {
     return changed;
   }
 
+  // The lines of the original and of the saved file between their common
+  // first and last lines, as a diff shows them: what the change touched.
+  std::pair<std::size_t, std::size_t> DifferingLines() const {
+    const auto lines = [](const std::string& text) {
+      std::vector<std::string> out;
+      std::istringstream in(text);
+      for (std::string line; std::getline(in, line);) out.push_back(line);
+      return out;
+    };
+    const std::vector<std::string> before = lines(m_original);
+    const std::vector<std::string> after = lines(ReadFile(m_topology));
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+      ++tail;
+    return {before.size() - head - tail, after.size() - head - tail};
+  }
+
   ScratchDir m_dir;
   std::string m_topology;
   std::string m_log = m_dir.file("commands.log");
@@ -124,6 +144,11 @@ TEST_P(SingleSettingTest, ChangesOnlyThatSettingsKeys) {
   UseTopology(GetParam().topology);
   ASSERT_EQ(Run(GetParam().command), 0) << m_output;
   EXPECT_EQ(Changed(), GetParam().keys);
+  // A diff shows the lines of that setting, and every other line stays as
+  // it was, byte for byte.
+  const auto [removed, added] = DifferingLines();
+  EXPECT_LE(removed, 1u);
+  EXPECT_LE(added, 6u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,7 +180,7 @@ class CacheRatioTest : public TopologySaveShapeTest, public ::testing::WithParam
 TEST_P(CacheRatioTest, StaysThroughAWriteThatDoesNotChangeIt) {
   UseTopology(GetParam().topology);
   const std::string ctrl = std::string("ctrl slot=") + GetParam().slot;
-  Run(ctrl + " " + GetParam().command);
+  ASSERT_EQ(Run(ctrl + " " + GetParam().command), 0) << m_output;
   ASSERT_EQ(Run(ctrl + " show detail"), 0) << m_output;
   EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, "Cache Ratio: 10% Read / 90% Write")) << m_output;
   const json saved = json::parse(ReadFile(m_topology));
@@ -174,6 +199,36 @@ INSTANTIATE_TEST_SUITE_P(
                       CacheWrite{"controller-settings.json", "0", "modify nobatterywritecache=enable forced"},
                       CacheWrite{"controller-settings.json", "0", "modify waitforcacheroom=enable"},
                       CacheWrite{"controller-settings.json", "0", "create type=ld drives=1I:1:3 raid=0"}));
+
+struct RatioWrite {
+  const char* ratio;    // the cacheratio value set
+  unsigned readCache;   // the sizes the host cut from the 333 of memory
+  unsigned writeCache;
+};
+
+class BackedCacheRatioTest : public TopologySaveShapeTest, public ::testing::WithParamInterface<RatioWrite> {};
+
+// With memory no battery backs, the ratio set is the ratio shown: the host
+// splits the whole memory, and the controller's shares are parts of it.
+TEST_P(BackedCacheRatioTest, ShowsTheRatioSet) {
+  UseTopology("cache-backing-lab.json");
+  const std::string ratio = GetParam().ratio;
+  ASSERT_EQ(Run("ctrl slot=0 modify cacheratio=" + ratio), 0) << m_output;
+  ASSERT_EQ(Run("ctrl slot=0 show detail"), 0) << m_output;
+  const std::string read = ratio.substr(0, ratio.find('/'));
+  const std::string write = ratio.substr(ratio.find('/') + 1);
+  EXPECT_TRUE(qmvlk_test::ShowsUnwrapped(m_output, "Cache Ratio: " + read + "% Read / " + write + "% Write")) << m_output;
+  const json cache = json::parse(ReadFile(m_topology))["controllers"][0]["information"]["cache"];
+  EXPECT_EQ(cache["readCache"], GetParam().readCache) << cache.dump();
+  EXPECT_EQ(cache["writeCache"], GetParam().writeCache) << cache.dump();
+  EXPECT_EQ(cache["readPercent"], std::stoi(read)) << cache.dump();
+  EXPECT_EQ(cache["writePercent"], std::stoi(write)) << cache.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, BackedCacheRatioTest,
+                         ::testing::Values(RatioWrite{"5/95", 17, 316}, RatioWrite{"15/85", 50, 283},
+                                           RatioWrite{"45/55", 150, 183}, RatioWrite{"85/15", 284, 49},
+                                           RatioWrite{"95/5", 317, 16}));
 
 // The passwords, recovery answers and keys an encryption command sends
 // are kept out of the simulator's command log.

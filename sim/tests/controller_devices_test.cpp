@@ -415,7 +415,7 @@ TEST_F(ControllerDevicesTest, LogicalVolumeNamesItselfAsTheLogicalReportDoes) {
   EXPECT_EQ(Big(&capacity16[8], 4), 512u);
 }
 
-TEST_F(ControllerDevicesTest, VolumeBlocksAreSharedByScsiAndControllerCommandsAndStayInMemory) {
+TEST_F(ControllerDevicesTest, VolumeBlocksAreSharedByScsiAndControllerCommandsAndSaved) {
   nlohmann::json topology = BaseTopology();
   Start(topology);
   std::vector<std::uint8_t> out(1024), in(1024, 0xEE);
@@ -464,14 +464,20 @@ TEST_F(ControllerDevicesTest, VolumeBlocksAreSharedByScsiAndControllerCommandsAn
   Send(r);
   EXPECT_EQ(in, out);
 
-  // They were never written to the topology file: a new port reads zeros.
+  // They are saved in the drive's "blocks", one entry per block written,
+  // so a new port reads them.
+  const nlohmann::json saved = nlohmann::json::parse(std::ifstream(m_topologyPath));
+  const nlohmann::json& blocks = saved["controllers"][0]["arrays"][0]["logicalDrives"][0]["blocks"];
+  EXPECT_EQ(blocks.size(), 3u) << blocks.dump();
+  EXPECT_EQ(blocks.value("0", ""), std::string(1020, '0') + "55AA");
   m_port->Close(m_fd);
-  Load(nlohmann::json::parse(std::ifstream(m_topologyPath)));
+  Load(saved);
   m_fd = OpenNode();
+  std::fill(in.begin(), in.end(), 0);
   r = Scsi(kVolume0, Read10(998, 2), kTypeRead, in.data(), 1024);
   Send(r);
   EXPECT_EQ(r.CommandStatus(), 0);
-  EXPECT_EQ(in, std::vector<std::uint8_t>(1024, 0));
+  EXPECT_EQ(in, out);
 }
 
 TEST_F(ControllerDevicesTest, TransfersBeyondTheVolumeOrTheBufferAreRefused) {

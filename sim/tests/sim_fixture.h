@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -64,6 +65,14 @@ class SimFixture : public PortFixture {
     const int fd = m_port->Open(node, O_RDWR);
     EXPECT_GE(fd, 0) << node;
     return fd;
+  }
+
+  // The whole text of the file at path.
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 
   const std::string m_topologyPath = TopologyPath();

@@ -25,13 +25,6 @@ class TopologyInputTest : public SimFixture {
     std::ofstream(m_topologyPath) << text;
     return SimulatedPort::Load(m_topologyPath, error);
   }
-
-  static std::string ReadAll(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
 };
 
 TEST_F(TopologyInputTest, AMistypedValueInAnySectionNamesItsKey) {

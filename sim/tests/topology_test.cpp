@@ -351,6 +351,49 @@ TEST_F(TopologyTest, ChangesAreSavedAtomicallyAndSeenByTheNextRun) {
   EXPECT_EQ(files, 1u);
 }
 
+// Two runs loaded from one file: each saves what the other saved meanwhile
+// together with its own change, and shows it.
+TEST_F(TopologyTest, TwoRunsOnOneFileKeepBothChanges) {
+  SimulatedPort& first = Load(BaseTopology());
+  std::string error;
+  std::shared_ptr<SimulatedPort> second = SimulatedPort::Load(m_topologyPath, error);
+  ASSERT_NE(second, nullptr) << error;
+  ASSERT_TRUE(first.ChangeTopology([](Topology& t) { t.controllers[0].firmwareVersion = "3.00"; }, error)) << error;
+  ASSERT_TRUE(second->ChangeTopology([](Topology& t) { t.controllers[0].arrays[0].logicalDrives[0].name = "kept"; },
+                                     error))
+      << error;
+  Topology saved;
+  ASSERT_TRUE(LoadTopologyFile(m_topologyPath, saved, error)) << error;
+  EXPECT_EQ(saved.controllers[0].firmwareVersion, "3.00");
+  EXPECT_EQ(saved.controllers[0].arrays[0].logicalDrives[0].name, "kept");
+  std::string text;
+  ASSERT_EQ(second->ReadFile("/proc/driver/qmra/qmra0", text), 0);
+  EXPECT_NE(text.find("Firmware Version: 3.00"), std::string::npos) << text;
+  // The first run saves over the second's change without losing it.
+  ASSERT_TRUE(first.ChangeTopology([](Topology& t) { t.controllers[0].serialNumber = "CVX-AGAIN"; }, error)) << error;
+  ASSERT_TRUE(LoadTopologyFile(m_topologyPath, saved, error)) << error;
+  EXPECT_EQ(saved.controllers[0].arrays[0].logicalDrives[0].name, "kept");
+  EXPECT_EQ(saved.controllers[0].serialNumber, "CVX-AGAIN");
+}
+
+// A run whose change collides with what another run saved since it read
+// the file is refused, names the place, and then holds what the file holds.
+TEST_F(TopologyTest, AChangeThatCannotBeMergedIsRefused) {
+  SimulatedPort& first = Load(BaseTopology());
+  std::string error;
+  std::shared_ptr<SimulatedPort> second = SimulatedPort::Load(m_topologyPath, error);
+  ASSERT_NE(second, nullptr) << error;
+  ASSERT_TRUE(first.ChangeTopology([](Topology& t) { t.controllers[0].firmwareVersion = "3.00"; }, error)) << error;
+  const std::string kept = ReadAll(m_topologyPath);
+  EXPECT_FALSE(second->ChangeTopology([](Topology& t) { t.controllers[0].firmwareVersion = "4.00"; }, error));
+  EXPECT_NE(error.find("another run changed /controllers/0/firmwareVersion"), std::string::npos) << error;
+  EXPECT_EQ(ReadAll(m_topologyPath), kept);
+  EXPECT_EQ(second->GetTopology().controllers[0].firmwareVersion, "3.00");
+  std::string text;
+  ASSERT_EQ(second->ReadFile("/proc/driver/qmra/qmra0", text), 0);
+  EXPECT_NE(text.find("Firmware Version: 3.00"), std::string::npos) << text;
+}
+
 TEST_F(TopologyTest, AFailedSaveIsReported) {
   SimulatedPort& port = Load(BaseTopology());
   std::filesystem::remove_all(m_directory);
